@@ -109,6 +109,9 @@ TEST_F(SheetDriverTest, ActionsAUserCannotTakeAreNamed) {
 struct Notifications {
   std::vector<std::pair<int, int>> seen;
   std::vector<int> helpFor;  // the control id of each WM_HELP the dialog heard
+  DWORD helpContext = 0;
+  std::vector<int> menuFor;  // the control id of each WM_CONTEXTMENU the dialog heard
+  POINT menuAt{};
   bool Has(int id, int code) const {
     for (const auto& n : seen)
       if (n.first == id && n.second == code) return true;
@@ -172,6 +175,12 @@ INT_PTR CALLBACK ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   auto* log = reinterpret_cast<Notifications*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (message == WM_HELP && log) {
     log->helpFor.push_back(reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId);
+    log->helpContext = static_cast<DWORD>(reinterpret_cast<const HELPINFO*>(lParam)->dwContextId);
+    return TRUE;
+  }
+  if (message == WM_CONTEXTMENU && log) {
+    log->menuFor.push_back(GetDlgCtrlID(reinterpret_cast<HWND>(wParam)));
+    log->menuAt = POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
     return TRUE;
   }
   if (message == WM_NOTIFY && log) {
@@ -266,6 +275,30 @@ TEST(SheetDriver, HelpPasteRowsAndTheCloseBoxAreAUsersInput) {
       {"F1 on a button",
        [](sheetdriver::Driver& d) { d.Press(sheetdriver::Key::F1); },
        [](sheetdriver::Driver&, const Notifications& log) { EXPECT_EQ(log.helpFor, std::vector<int>{kPush}); }},
+      {"a right click on the check box asks its dialog for the context menu at the click",
+       [](sheetdriver::Driver& d) { EXPECT_TRUE(d.RightClick(kCheck)); },
+       [](sheetdriver::Driver& d, const Notifications& log) {
+         EXPECT_EQ(log.menuFor, std::vector<int>{kCheck});
+         RECT r{};
+         GetWindowRect(d.Control(kCheck), &r);
+         EXPECT_EQ(log.menuAt.x, (r.left + r.right) / 2);
+         EXPECT_EQ(log.menuAt.y, (r.top + r.bottom) / 2) << "screen coordinates of the control's centre";
+         EXPECT_EQ(d.Checked(kCheck), BST_UNCHECKED) << "the right button does not check it";
+       }},
+      {"the caption's help button, then a click on the push button: help, no press",
+       [](sheetdriver::Driver& d) {
+         // A dialog whose caption has the help button (DS_CONTEXTHELP gives it this style).
+         SetWindowLongW(d.Window(), GWL_EXSTYLE, GetWindowLongW(d.Window(), GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+         SetWindowContextHelpId(d.Control(kPush), 4711);
+         EXPECT_TRUE(d.ContextHelp(kPush));
+         d.Click(kCheck);
+       },
+       [](sheetdriver::Driver& d, const Notifications& log) {
+         EXPECT_EQ(log.helpFor, std::vector<int>{kPush});
+         EXPECT_EQ(log.helpContext, 4711u);
+         EXPECT_FALSE(log.Has(kPush, BN_CLICKED)) << "the click asked for help";
+         EXPECT_EQ(d.Checked(kCheck), BST_CHECKED) << "the next click presses again";
+       }},
       {"a paste replaces the text with the clipboard's first line, one change",
        [](sheetdriver::Driver& d) {
          d.Type(kEdit, u"old");
@@ -326,10 +359,13 @@ TEST(SheetDriver, HelpPasteRowsAndTheCloseBoxAreAUsersInput) {
                                                               [](sheetdriver::Driver& d) {
                                                                 EXPECT_FALSE(d.Select(kView, 8));
                                                                 EXPECT_FALSE(d.Paste(kHidden, u"x"));
+                                                                EXPECT_FALSE(d.ContextHelp(kPush));
                                                                 d.Cancel();
                                                                 EXPECT_FALSE(d.Close());
                                                               });
-  EXPECT_EQ(r.failures, "select 17: no row 8 of 8\npaste 16: the control is hidden\nclose: the window is gone\n");
+  EXPECT_EQ(r.failures,
+            "select 17: no row 8 of 8\npaste 16: the control is hidden\ncontext help 10: the window has no help "
+            "button\nclose: the window is gone\n");
 }
 
 // A dialog opened by its own code: the actions run once it shows, a dialog they leave open

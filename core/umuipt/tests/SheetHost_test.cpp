@@ -468,12 +468,13 @@ TEST_F(SheetHostTest, HelpOfThePagesAndTheSheetButtons) {
   platform::ClearHelpCallLog();
   OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
     HWND sheet = d.Window();
-    SendMessageW(sheet, PSM_SETCURSEL, 0, 0);  // the page of title 2
-    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    d.Page(0);  // the page of title 2
+    // The printing system's sheet has no Help button, so no input of a user makes PSN_HELP
+    // here: the page gets it as the sheet's Help button would send it.
     PSHNOTIFY help{{sheet, 0, static_cast<UINT>(PSN_HELP)}, 0};
-    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
-    SendMessageW(GetDlgItem(sheet, 30001), WM_HELP, 0, 0);
-    SendMessageW(GetDlgItem(sheet, 30002), WM_HELP, 0, 0);
+    SendMessageW(d.CurrentPageWindow(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+    // The caption's "?" and then a click on the sheet's "Profile..." button.
+    EXPECT_TRUE(d.ContextHelp(30001)) << d.Failures();
     d.Cancel();
   });
   const auto log = platform::HelpCallLog();

@@ -70,6 +70,9 @@ PLATAPI void SetDialogIdleTime(DWORD milliseconds);
 // IsDialogMessage of the control's dialog, as a modal loop would; so the control's and the
 // dialog's answers are done when the call returns. UserKey goes to the focus window.
 PLATAPI void UserClick(HWND control);
+// A right-button click at the control's centre: the window's procedure (DefWindowProc) answers
+// the button's release with WM_CONTEXTMENU at that point in screen coordinates.
+PLATAPI void UserRightClick(HWND control);
 PLATAPI void UserType(HWND control, const std::u16string& text);
 PLATAPI void UserKey(UINT virtualKey, bool shift = false);
 // Picks the item of a list box, combo box or ComboBoxEx as a click on it would (index -1: none).

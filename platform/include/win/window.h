@@ -312,6 +312,7 @@ typedef BOOL(CALLBACK* PROPENUMPROCW)(HWND, LPCWSTR, HANDLE);
 #define HTCLIENT 1
 #define HTCAPTION 2
 #define SC_CLOSE 0xF060
+#define SC_CONTEXTHELP 0xF180
 #define MA_ACTIVATE 1
 #define MA_NOACTIVATE 3
 
@@ -631,6 +632,9 @@ PLATAPI BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param
 PLATAPI BOOL WINAPI EnumThreadWindows(DWORD thread, WNDENUMPROC proc, LPARAM param);
 // Properties: named handles kept with a window until removed or the window is destroyed.
 PLATAPI BOOL WINAPI SetPropW(HWND window, LPCWSTR name, HANDLE data);
+// The help context a window's WM_HELP carries after a click in context-help mode (0: none).
+PLATAPI BOOL WINAPI SetWindowContextHelpId(HWND window, DWORD id);
+PLATAPI DWORD WINAPI GetWindowContextHelpId(HWND window);
 PLATAPI BOOL WINAPI SetPropA(HWND window, LPCSTR name, HANDLE data);
 PLATAPI HANDLE WINAPI GetPropW(HWND window, LPCWSTR name);
 PLATAPI HANDLE WINAPI GetPropA(HWND window, LPCSTR name);

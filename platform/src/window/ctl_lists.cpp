@@ -827,6 +827,16 @@ void UserClick(HWND control) {
   wnd::PumpUntilIdle();
 }
 
+void UserRightClick(HWND control) {
+  if (!IsWindow(control)) return;
+  RECT r;
+  GetClientRect(control, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, at);
+  PostMessageW(control, WM_RBUTTONUP, 0, at);
+  wnd::PumpUntilIdle();
+}
+
 void UserType(HWND control, const std::u16string& text) {
   if (!IsWindow(control)) return;
   if (GetFocus() != control) SetFocus(control);

@@ -80,6 +80,8 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(window, WM_CLOSE, 0, 0);
+      if ((wParam & 0xFFF0) == SC_CONTEXTHELP && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CONTEXTHELP))
+        MyQueue()->contextHelp = window;
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -125,6 +127,12 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         CallProc(window, WM_MOVE, 0, MAKELPARAM(pos->x + off.x, pos->y + off.y));
       }
       return 0;
+    }
+    case WM_RBUTTONUP: {
+      // The release of the right button asks for the window's context menu at that point.
+      POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      ClientToScreen(window, &at);
+      return SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(at.x, at.y));
     }
     case WM_CONTEXTMENU:
     case WM_HELP:

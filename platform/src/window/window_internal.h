@@ -59,6 +59,7 @@ struct Window {
   std::vector<HWND> children;  // z-order, top first
   DWORD thread = 0;
   LONG_PTR userData = 0;
+  DWORD contextHelpId = 0;  // SetWindowContextHelpId
   HINSTANCE instance = nullptr;
   std::vector<uint8_t> extra;
   std::vector<std::pair<std::u16string, HANDLE>> props;
@@ -162,6 +163,10 @@ struct ThreadQueue {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  // The window whose caption help button was clicked (SC_CONTEXTHELP): its next click on a
+  // window of its own asks that window for help instead of pressing it.
+  HWND contextHelp = nullptr;
+  bool swallowButtonUp = false;
   int inSend = 0;
   MSG current{};
 };

@@ -385,6 +385,31 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
+namespace {
+// After a click on the caption's help button the next left click is no press: a click on the
+// window or one of its descendants sends that window WM_HELP (which DefWindowProc passes up to
+// its dialog) with the window's help context and the point in screen coordinates; a click
+// anywhere else only ends the mode. The button's release that follows is dropped with it.
+bool ContextHelpClick(const MSG& msg) {
+  const std::shared_ptr<ThreadQueue> queue = MyQueue();
+  if (msg.message == WM_LBUTTONUP && queue->swallowButtonUp) {
+    queue->swallowButtonUp = false;
+    return true;
+  }
+  if (msg.message != WM_LBUTTONDOWN || !queue->contextHelp) return false;
+  HWND helpOf = queue->contextHelp;
+  queue->contextHelp = nullptr;
+  if (msg.hwnd != helpOf && !IsChild(helpOf, msg.hwnd)) return false;
+  queue->swallowButtonUp = true;
+  POINT at{static_cast<int16_t>(LOWORD(msg.lParam)), static_cast<int16_t>(HIWORD(msg.lParam))};
+  ClientToScreen(msg.hwnd, &at);
+  HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, GetDlgCtrlID(msg.hwnd), msg.hwnd,
+                GetWindowContextHelpId(msg.hwnd), at};
+  SendMessageW(msg.hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  return true;
+}
+}  // namespace
+
 LRESULT WINAPI DispatchMessageW(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
@@ -396,6 +421,7 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
     return 0;
   }
+  if (ContextHelpClick(*msg)) return 0;
   const LRESULT result = CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
   // A procedure that answers WM_PAINT without BeginPaint leaves its window invalid; it is
   // validated here so that the loop does not spin on it.

@@ -1218,6 +1218,16 @@ BOOL WINAPI EnumThreadWindows(DWORD thread, WNDENUMPROC proc, LPARAM param) {
   return TRUE;
 }
 
+BOOL WINAPI SetWindowContextHelpId(HWND window, DWORD id) {
+  return With(window, [&](Window& w) { w.contextHelpId = id; }) ? TRUE : FALSE;
+}
+
+DWORD WINAPI GetWindowContextHelpId(HWND window) {
+  DWORD id = 0;
+  With(window, [&](Window& w) { id = w.contextHelpId; });
+  return id;
+}
+
 BOOL WINAPI SetPropW(HWND window, LPCWSTR name, HANDLE data) {
   const std::u16string key = Upper(NameOf(name));
   return With(window, [&](Window& w) {

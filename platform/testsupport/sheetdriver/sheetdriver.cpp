@@ -36,13 +36,22 @@ bool IsComboBox(HWND w) {
 }
 
 // A child dialog (a sheet's page, a page's group) is a container, never the control sought:
-// its id may repeat a control's.
-HWND FindBelow(HWND root, int id) {
+// its id may repeat a control's. With visibleOnly only a shown control counts.
+HWND FindBelow(HWND root, int id, bool visibleOnly) {
   for (HWND c = GetWindow(root, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (GetDlgCtrlID(c) == id && !(GetWindowLongW(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) return c;
-    if (HWND inner = FindBelow(c, id)) return inner;
+    if (GetDlgCtrlID(c) == id && !(GetWindowLongW(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) &&
+        (!visibleOnly || IsWindowVisible(c)))
+      return c;
+    if (HWND inner = FindBelow(c, id, visibleOnly)) return inner;
   }
   return nullptr;
+}
+
+// Where several controls share an id (a sheet frame's buttons, one set for each page, of
+// which only the current page's show), the one a user sees is meant.
+HWND FindBelow(HWND root, int id) {
+  if (HWND shown = FindBelow(root, id, true)) return shown;
+  return FindBelow(root, id, false);
 }
 
 std::u16string WindowText(HWND w) {
@@ -109,6 +118,26 @@ HWND Driver::Find(const char* action, int id) const {
 
 bool Driver::Click(int id) {
   SHEETDRIVER_USABLE("click", id, control)
+  platform::UserClick(control);
+  return true;
+}
+
+bool Driver::RightClick(int id) {
+  SHEETDRIVER_USABLE("right-click", id, control)
+  platform::UserRightClick(control);
+  return true;
+}
+
+bool Driver::ContextHelp(int id) {
+  SHEETDRIVER_USABLE("context help", id, control)
+  if (!(GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_CONTEXTHELP)) {
+    Fail("context help " + std::to_string(id) + ": the window has no help button");
+    return false;
+  }
+  RECT r{};
+  GetWindowRect(window_, &r);
+  PostMessageW(window_, WM_SYSCOMMAND, SC_CONTEXTHELP, MAKELPARAM(r.right, r.top));
+  platform::PumpMessages();
   platform::UserClick(control);
   return true;
 }
@@ -438,6 +467,10 @@ bool RunScript(Driver& driver, const std::string& script, const std::string& nam
       if (!done(driver.Page(id))) return false;
     } else if (action == "click") {
       if (!done(driver.Click(id))) return false;
+    } else if (action == "rightclick") {
+      if (!done(driver.RightClick(id))) return false;
+    } else if (action == "contexthelp") {
+      if (!done(driver.ContextHelp(id))) return false;
     } else if (action == "type") {
       std::string text;
       std::getline(words >> std::ws, text);

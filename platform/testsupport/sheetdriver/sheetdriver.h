@@ -40,6 +40,13 @@ class Driver {
   HWND Control(int id) const;
 
   bool Click(int id);
+  // A right-button click on the control: its window answers with WM_CONTEXTMENU, which a
+  // control passes up to its dialog (the "What's This?" help of a dialog).
+  bool RightClick(int id);
+  // The caption's help button ("?") and then a click on the control: the control is not
+  // pressed but asked for its help (WM_HELP, passed up to its dialog). False, with a failure,
+  // when the window has no help button.
+  bool ContextHelp(int id);
   // Types the text into the control as a person's keys do; with replace the control's text is
   // selected first (EM_SETSEL over all of it, as a user's select-all would), so the typing
   // replaces it.
@@ -121,7 +128,7 @@ struct DialogOutcome {
 };
 DialogOutcome RunDialog(const std::function<void()>& open, const std::function<void(Driver&)>& user);
 
-// Applies a script of user actions, one a line: click <id>, type <id> <text>, paste <id>
+// Applies a script of user actions, one a line: click <id>, rightclick <id>, contexthelp <id>, type <id> <text>, paste <id>
 // <text>, select <id> <index>, key tab|return|escape|space|up|down|left|right|f1, close, page
 // <n> (zero-based); lines
 // starting with # are comments. Answers false with the line and its fault in *why at the first

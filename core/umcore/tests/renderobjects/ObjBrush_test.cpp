@@ -107,6 +107,51 @@ TEST(ObjBrush, SolidColourMissingFromAPaletteIsDitheredByGrey) {
   EXPECT_EQ(set, 32);
 }
 
+// A palette target of more than one bit a pixel gets the one-bit cell in its own pixels: the
+// light dots the entry nearest white, the others the entry nearest black (the preview's 8-bit
+// grey page, a 16-colour page). Before, the one-bit bytes landed in the first pixel of each
+// row: a light grey showed as black with a few grey columns.
+TEST(ObjBrush, DeepPaletteTargetsGetTheDitherCellInTheirOwnPixels) {
+  std::vector<RGBQUAD> ramp(256);
+  for (int i = 0; i < 256; ++i) ramp[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+  // Sixteen colours, white at 3 and black at 12, red and blue around them.
+  std::vector<RGBQUAD> sixteen(16, RGBQUAD{0, 0, 255, 0});
+  sixteen[3] = RGBQUAD{255, 255, 255, 0};
+  sixteen[12] = RGBQUAD{0, 0, 0, 0};
+  sixteen[7] = RGBQUAD{255, 0, 0, 0};
+  struct Case {
+    WORD bits;
+    std::vector<RGBQUAD> table;
+    uint32_t light, dark;
+  };
+  const Case cases[] = {{8, ramp, 255, 0}, {4, sixteen, 3, 12}};
+  for (const Case& c : cases) {
+    for (COLORREF color : {RGB(255, 230, 0), RGB(90, 140, 200), RGB(40, 0, 60)}) {
+      SCOPED_TRACE(testing::Message() << c.bits << " bits, colour " << std::hex << color);
+      // The one-bit cell of the same colour, read pixel by pixel (most significant bit first).
+      FakeBitmap mono(1, {RGBQUAD{0, 0, 255, 0}, RGBQUAD{255, 0, 0, 0}});
+      CObjBrush oneBit(nullptr);
+      oneBit.SetTargetBitmap(&mono);
+      *oneBit.GetLogBrush() = LOGBRUSH{BS_SOLID, color, 0};
+      ASSERT_NE(oneBit.GetHandle(), nullptr);
+
+      FakeBitmap target(c.bits, c.table);
+      CObjBrush brush(nullptr);
+      brush.SetTargetBitmap(&target);
+      *brush.GetLogBrush() = LOGBRUSH{BS_SOLID, color, 0};
+      ASSERT_NE(brush.GetHandle(), nullptr);
+      EXPECT_EQ(brush.GetPatternDib()->bmiHeader.biBitCount, c.bits);
+      const int stride = (8 * c.bits + 31) / 32 * 4;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const BYTE* row = brush.GetPatternBits() + y * stride;
+          const uint32_t value = c.bits == 8 ? row[x] : (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+          EXPECT_EQ(value, PixelSet(oneBit, 4, x, y) ? c.light : c.dark) << "pixel " << x << ", row " << y;
+        }
+    }
+  }
+}
+
 TEST(ObjBrush, ColoursThePaletteHoldsAndDeepTargetsGetPlainBrushes) {
   FakeBitmap mono = MonoTarget();
   FakeBitmap deep(24, {});

@@ -9,6 +9,20 @@ namespace {
 
 uint32_t TargetDepth(BITMAPINFOHEADER& header) { return uint32_t{header.biBitCount} * header.biPlanes; }
 
+// The entry of a colour table nearest to a grey level (the first of equals); without a table
+// the indices are levels from black (0) to white (the last index).
+uint32_t NearestEntry(const RGBQUAD* table, uint32_t count, int level) {
+  if (!table) return level ? count - 1 : 0;
+  uint32_t best = 0;
+  int bestDistance = 3 * 255 * 255 + 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    const int r = table[i].rgbRed - level, g = table[i].rgbGreen - level, b = table[i].rgbBlue - level;
+    const int distance = r * r + g * g + b * b;
+    if (distance < bestDistance) best = i, bestDistance = distance;
+  }
+  return best;
+}
+
 }  // namespace
 
 bool CObjBrush::IsColorInPalette() {
@@ -92,11 +106,26 @@ HBRUSH CObjBrush::RealizeDithered() {
   // gets only the rows it has.
   uint32_t grey = brushtables::Grey(m_logBrush.lbColor);
   int32_t rows = m_patternHeight < 8 ? m_patternHeight : 8;
-  for (int32_t r = 0; r < rows; ++r) {
-    BYTE row = 0;
-    for (int j = 0; j < 8; ++j)
-      if (grey >= brushtables::kDither[r][j]) row |= static_cast<BYTE>(1u << j);
-    bits[r * stride] = row;
+  if (depth == 1) {
+    for (int32_t r = 0; r < rows; ++r) {
+      BYTE row = 0;
+      for (int j = 0; j < 8; ++j)
+        if (grey >= brushtables::kDither[r][j]) row |= static_cast<BYTE>(1u << j);
+      bits[r * stride] = row;
+    }
+  } else {
+    // A target of 2, 4 or 8 bits a pixel gets the same 8 x 8 cell in its own pixels: where
+    // the one-bit cell has a 1 (the light dot) the entry nearest white, else the entry
+    // nearest black. Its one-bit bits would read there as a few dark-grey columns.
+    const uint32_t light = NearestEntry(m_target->GetColorTable(), colors, 255);
+    const uint32_t dark = NearestEntry(m_target->GetColorTable(), colors, 0);
+    const int32_t columns = m_patternWidth < 8 ? m_patternWidth : 8;
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t x = 0; x < columns; ++x) {
+        const uint32_t value = grey >= brushtables::kDither[r][7 - x] ? light : dark;
+        const uint32_t bit = static_cast<uint32_t>(x) * depth;
+        bits[static_cast<uint32_t>(r) * stride + bit / 8] |= static_cast<BYTE>(value << (8 - depth - bit % 8));
+      }
   }
 
   m_hPatternBrush = CreateDIBPatternBrushPt(dib, m_target->GetColorUsage());

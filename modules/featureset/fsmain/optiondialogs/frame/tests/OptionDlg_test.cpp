@@ -5,6 +5,7 @@
 // and the sub-classed edit and Cancel button.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "BaseDlgFixture.h"
 #include "optiondialogs/frame/OptionDlg.h"
 #include "platform/ui.h"
+#include "sheetdriver.h"
 #include "platform/text.h"
 #include "win/dialog.h"
 #include "win/help.h"
@@ -75,33 +77,32 @@ using OptionDialogFrame = BaseDialog;
 TEST_F(OptionDialogFrame, WritesTheCallersRecordAfterOkOnly) {
   struct Row {
     const char* name;
-    platform::DialogStep end;
+    std::function<void(sheetdriver::Driver&)> end;
     INT_PTR answer;
     bool written;
   };
   const Row rows[] = {
-      {"OK", [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); }, 1, true},
-      {"Cancel", [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); }, 0, false},
-      {"close box", [](HWND d) { SendMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0, false},
-      {"Escape", [](HWND) { platform::UserKey(VK_ESCAPE); }, 0, false},
+      {"OK", [](sheetdriver::Driver& d) { d.Ok(); }, 1, true},
+      {"Cancel", [](sheetdriver::Driver& d) { d.Cancel(); }, 0, false},
+      {"close box", [](sheetdriver::Driver& d) { d.Close(); }, 0, false},
+      {"Escape", [](sheetdriver::Driver& d) { d.Press(sheetdriver::Key::Escape); }, 0, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     StapleChoice choice;
     StapleDlg dialog(&choice);
     bool untouchedWhileOpen = false;
-    platform::AddDialogSteps({
-        [&](HWND d) {
-          platform::UserClick(GetDlgItem(d, kStaple));
-          SetFocus(GetDlgItem(d, kName));
-          SendDlgItemMessageW(d, kName, EM_SETSEL, 0, -1);
-          platform::UserType(GetDlgItem(d, kName), u"Mail");
+    INT_PTR answer = -2;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+        [&] { answer = dialog.DoModal(nullptr, &record, &collection); },
+        [&](sheetdriver::Driver& d) {
+          d.Click(kStaple);
+          d.Type(kName, u"Mail");
           untouchedWhileOpen = !choice.staple && choice.name == u"old";
-        },
-        row.end,
-    });
-    EXPECT_EQ(dialog.DoModal(nullptr, &record, &collection), row.answer);
-    EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+          row.end(d);
+        });
+    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(answer, row.answer);
     EXPECT_TRUE(untouchedWhileOpen) << "the caller's record changes only when the dialog ends";
     EXPECT_EQ(dialog.OkFlag(), row.written ? 1u : 0u);
     EXPECT_EQ(choice.staple, row.written);
@@ -114,27 +115,30 @@ TEST_F(OptionDialogFrame, TextsCaptionHelpAndReLayoutNumbers) {
   StapleChoice choice;
   StapleDlg dialog(&choice);
   HWND seen = nullptr, stapleBox = nullptr;
-  std::string caption, ok, cancel, staple;
-  platform::AddDialogSteps({
-      [&](HWND d) {
-        seen = d;
-        caption = Text(d);
-        ok = Text(GetDlgItem(d, IDOK));
-        cancel = Text(GetDlgItem(d, IDCANCEL));
-        stapleBox = GetDlgItem(d, kStaple);
-        staple = Text(stapleBox);
-        HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, kStaple, stapleBox, 0, {10, 10}};
-        SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-        SendMessageW(d, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(stapleBox), MAKELPARAM(20, 20));
-      },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-  });
-  EXPECT_EQ(dialog.DoModal(nullptr, &record, &collection), 0);
-  EXPECT_EQ(caption, "Test Options");
+  std::u16string caption, ok, cancel, staple;
+  INT_PTR answer = -2;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { answer = dialog.DoModal(nullptr, &record, &collection); },
+      [&](sheetdriver::Driver& d) {
+        seen = d.Window();
+        caption = d.Title();
+        ok = d.Text(IDOK);
+        cancel = d.Text(IDCANCEL);
+        stapleBox = d.Control(kStaple);
+        staple = d.Text(kStaple);
+        // F1 on the focused check box, then the right button on it ("What's This?").
+        d.Click(kStaple);
+        d.Press(sheetdriver::Key::F1);
+        d.RightClick(kStaple);
+        d.Cancel();
+      });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(caption, u"Test Options");
   EXPECT_EQ(platform::Utf16ToUtf8(dialog.Title()), "Test Options");
-  EXPECT_EQ(ok, "OK");
-  EXPECT_EQ(cancel, "Cancel");
-  EXPECT_EQ(staple, "Staple each copy");
+  EXPECT_EQ(ok, u"OK");
+  EXPECT_EQ(cancel, u"Cancel");
+  EXPECT_EQ(staple, u"Staple each copy");
   EXPECT_EQ(EntryCalls(), (std::vector<std::string>{
                               "ReLayOutDlg_Controls window " + Hex(seen) + " dialog 975 with collection",
                               "CallBigHelp item " + Hex(stapleBox) + " context 341 control 9112 with collection",
@@ -165,11 +169,15 @@ TEST_F(OptionDialogFrame, RightToLeftLanguagesOpenTheMirroredTemplate) {
     StapleChoice choice;
     StapleDlg dialog(&choice);
     bool mirrored = false;
-    platform::AddDialogSteps({[&](HWND d) {
-      mirrored = (GetWindowLongW(d, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
-      platform::UserClick(GetDlgItem(d, IDCANCEL));
-    }});
-    EXPECT_EQ(dialog.DoModal(nullptr, &record, &collection), 0);
+    INT_PTR answer = -2;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+        [&] { answer = dialog.DoModal(nullptr, &record, &collection); },
+        [&](sheetdriver::Driver& d) {
+          mirrored = (GetWindowLongW(d.Window(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+          d.Cancel();
+        });
+    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(answer, 0);
     EXPECT_EQ(dialog.GetTemplateID(), row.expected);
     EXPECT_EQ(mirrored, row.expected == kRightToLeftTemplate) << "the window is made from the chosen template";
   }
@@ -179,20 +187,23 @@ TEST_F(OptionDialogFrame, ADialogOpenedFromAnotherOfItsClassReachesItsOwnObject)
   StapleChoice outerChoice, innerChoice;
   StapleDlg outer(&outerChoice);
   StapleDlg inner(&innerChoice);
-  INT_PTR innerAnswer = -2;
+  INT_PTR outerAnswer = -2, innerAnswer = -2;
   bool outerStillOwnsItsWindow = false;
-  // The steps run in order: the first opens the inner dialog from the outer one, the next two
-  // run in the inner dialog's loop, the last in the outer's again.
-  platform::AddDialogSteps({
-      [&](HWND d) {
-        innerAnswer = inner.DoModal(d, &record, &collection);
-        outerStillOwnsItsWindow = CBoundDialog::BoundTo(d) == &outer;
-      },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, kStaple)); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-  });
-  EXPECT_EQ(outer.DoModal(nullptr, &record, &collection), 0);
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { outerAnswer = outer.DoModal(nullptr, &record, &collection); },
+      [&](sheetdriver::Driver& d) {
+        // The inner dialog opens from the outer one, as an option dialog opens another of its
+        // class; the user ticks its box and takes OK, then cancels the outer.
+        d.OnNextDialog([](sheetdriver::Driver& in) {
+          in.Click(kStaple);
+          in.Ok();
+        });
+        innerAnswer = inner.DoModal(d.Window(), &record, &collection);
+        outerStillOwnsItsWindow = CBoundDialog::BoundTo(d.Window()) == &outer;
+        d.Cancel();
+      });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(outerAnswer, 0);
   EXPECT_EQ(innerAnswer, 1);
   EXPECT_TRUE(outerStillOwnsItsWindow);
   EXPECT_TRUE(innerChoice.staple) << "the inner dialog wrote its own caller's record";
