@@ -23,6 +23,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
+#include "win/commctrl.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
 #include "win/spooler.h"
@@ -35,6 +36,8 @@ constexpr int kPrintSize = 1337, kSource = 1923, kMedia = 4124, kOutputBin = 192
 constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kRestore = 5124, kMailbox = 11693;
+// The summary list of the settings panel.
+constexpr int kSummaryList = 1192;
 
 using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*, SetupData*)>;
 
@@ -263,6 +266,95 @@ TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
   }
 }
 
+
+// The settings panel beside the sheet: the popup the sheet owns that holds the summary list.
+HWND PanelBeside(HWND sheet) {
+  struct Search {
+    HWND sheet, found;
+  } search{sheet, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (GetWindow(window, GW_OWNER) != s->sheet || !GetDlgItem(window, kSummaryList)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The summary lines as a person reads them: label, value.
+std::vector<std::pair<std::string, std::string>> SummaryLines(HWND panel) {
+  HWND list = GetDlgItem(panel, kSummaryList);
+  auto cell = [list](int item, int column) {
+    WCHAR text[260] = {};
+    LVITEMW c{};
+    c.iSubItem = column;
+    c.pszText = text;
+    c.cchTextMax = 260;
+    SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&c));
+    return Narrow(text);
+  };
+  std::vector<std::pair<std::string, std::string>> lines;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) lines.emplace_back(cell(i, 0), cell(i, 1));
+  return lines;
+}
+
+std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label) {
+  for (const auto& [l, v] : lines)
+    if (l == label) return v;
+  return "(no line)";
+}
+
+// The panel beside the sheet summarises the tab and follows each change made on it.
+TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+  std::vector<std::pair<std::string, std::string>> before, after;
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        HWND panel = PanelBeside(d.Window());
+        ASSERT_NE(panel, nullptr) << "the Basic tab shows the panel beside the sheet";
+        before = SummaryLines(panel);
+        d.Type(kCopies, u"3");
+        d.Click(kLandscape);
+        d.Click(kDuplex);
+        after = SummaryLines(panel);
+        d.Cancel();
+      });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  std::string all;
+  for (const auto& [l, v] : after) all += l + "=" + v + "; ";
+  EXPECT_EQ(ValueOf(before, "Basic"), "") << "the tab's heading";
+  EXPECT_EQ(ValueOf(before, "Paper Source"), "Auto Select") << all;
+  EXPECT_EQ(ValueOf(before, "Output Bin"), "Face Down") << all;
+  EXPECT_EQ(ValueOf(before, "Copies"), "1") << all;
+  EXPECT_EQ(ValueOf(before, "Orientation"), "Portrait") << all;
+  EXPECT_EQ(ValueOf(before, "Print on Both Sides"), "None") << all;
+  EXPECT_EQ(ValueOf(after, "Copies"), "3") << all;
+  EXPECT_EQ(ValueOf(after, "Orientation"), "Landscape") << all;
+  EXPECT_EQ(ValueOf(after, "Print on Both Sides"), "Long edge") << all;
+  EXPECT_EQ(ValueOf(after, "Collate"), "On") << all;
+}
+
+// In a right-to-left language the page is the mirrored form.
+TEST_F(BasicSheet, TheRightToLeftPageIsMirrored) {
+  platform::SetUserLangId(0x401);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        RECT source{}, orientation{};
+        GetWindowRect(d.Control(kSource), &source);
+        GetWindowRect(d.Control(kPortrait), &orientation);
+        EXPECT_GT(source.left, orientation.left) << "the paper lists stand on the right";
+        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-rtl.png"), "");
+        d.Cancel();
+      });
+  platform::SetUserLangId(0x409);
+  ASSERT_EQ(r.why, "");
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
