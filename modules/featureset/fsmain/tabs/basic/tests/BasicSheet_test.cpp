@@ -356,6 +356,45 @@ TEST_F(BasicSheet, TheRightToLeftPageIsMirrored) {
   ASSERT_EQ(r.why, "");
 }
 
+// On a sheet an application opened the restore button comes with the first change and puts
+// the printer's defaults back.
+TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  bool shown = false, enabledFirst = true, enabledAfterChange = false, enabledAfterRestore = true;
+  std::u16string copies;
+  int landscape = -1, mono = -1;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    shown = d.Visible(kRestore);
+    enabledFirst = d.Enabled(kRestore);
+    d.Click(kLandscape);
+    d.Type(kCopies, u"6");
+    d.Click(kMono);
+    enabledAfterChange = d.Enabled(kRestore);
+    d.Click(kRestore);
+    enabledAfterRestore = d.Enabled(kRestore);
+    copies = d.Text(kCopies);
+    landscape = d.Checked(kLandscape);
+    mono = d.Checked(kMono);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(enabledFirst) << "nothing to restore yet";
+  EXPECT_TRUE(enabledAfterChange);
+  EXPECT_FALSE(enabledAfterRestore);
+  EXPECT_EQ(Narrow(copies), "1");
+  EXPECT_EQ(landscape, BST_UNCHECKED);
+  EXPECT_EQ(mono, BST_UNCHECKED);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(Public(r.output)->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(Public(r.output)->dmCopies, 1);
+  EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
