@@ -9,6 +9,7 @@
 #include "panel/PreviewGeometry.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
