@@ -119,7 +119,14 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
     s->SettingFlags &= ~SettingsBit::Collate.mask;
     s->ColorMode = 2;
   };
+  const Edit monoLocked = [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::MonochromeLock.mask);
+    s->ColorMode = 0;
+  };
   const Row rows[] = {
+      {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Legal", u"Auto Select", u"Plain Paper",
+       u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
       {"M420DN defaults", samplemachine::kMono, defaults, u"Legal", u"Auto Select", u"Plain Paper", u"Face Down", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
