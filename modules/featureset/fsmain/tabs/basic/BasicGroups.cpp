@@ -61,8 +61,8 @@ void CControlSetBasic::SyncCollate() {
     rules::Put(s, SettingsBit::Collate, true);
     rules::Put(s, SettingsBit::SettingFlag15, true);
   }
-  Check(kCollate, rules::On(s, SettingsBit::Collate));
-  Enable(kCollate, !m_bCollateForced);
+  CheckItem(kCollate, rules::On(s, SettingsBit::Collate));
+  EnableItem(kCollate, !m_bCollateForced);
   if (CPanelDlg* panel = Panel()) {
     panel->SetCollate(rules::On(s, SettingsBit::Collate), nullptr);
     panel->SetReverseOrder(rules::On(s, SettingsBit::ReverseOrder), nullptr);
@@ -79,13 +79,13 @@ void CControlSetBasic::SetBindingButtons() {
   DriverSettingsFields* s = S();
   if (rules::On(s, SettingsBit::DuplexOn) || rules::On(s, SettingsBit::ManualDuplex)) {
     const bool longEdge = (s->DuplexBinding & settingsbit::DuplexBindingEdge) == settingsbit::BindingLongEdge;
-    Check(kLongEdge, longEdge);
-    Check(kShortEdge, !longEdge);
-    Check(kDuplexNone, false);
+    CheckItem(kLongEdge, longEdge);
+    CheckItem(kShortEdge, !longEdge);
+    CheckItem(kDuplexNone, false);
   } else {
-    Check(kDuplexNone, true);
-    Check(kLongEdge, false);
-    Check(kShortEdge, false);
+    CheckItem(kDuplexNone, true);
+    CheckItem(kLongEdge, false);
+    CheckItem(kShortEdge, false);
   }
 }
 
@@ -94,19 +94,19 @@ void CControlSetBasic::RefreshDuplexControls() {
   if (!s) return;
   // The usable bit follows the duplex rule of the paper, media and source.
   rules::Put(s, SettingsBit::DuplexApplies, IsDuplexAvailable());
-  Show(kManualDuplexOption, false);
-  Enable(kManualDuplexOption, false);
+  ShowItem(kManualDuplexOption, false);
+  EnableItem(kManualDuplexOption, false);
   const basicrules::DuplexGroupState group =
       basicrules::UpdateUnitDuplexGroup(basicrules::DuplexFactsOf(m_pModel, m_pSetup), s);
-  for (int id : {kDuplex, kDuplexNone, kLongEdge, kShortEdge, kDuplexGroup, kDuplexPicture}) Show(id, group.shown);
+  for (int id : {kDuplex, kDuplexNone, kLongEdge, kShortEdge, kDuplexGroup, kDuplexPicture}) ShowItem(id, group.shown);
   const bool locked = rules::On(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced);
   const bool on = rules::On(s, SettingsBit::DuplexOn);
-  Enable(kDuplex, group.enabled && !locked);
-  Enable(kDuplexGroup, group.enabled);
-  Enable(kDuplexNone, group.enabled);
-  Enable(kLongEdge, group.enabled && on);
-  Enable(kShortEdge, group.enabled && on);
-  Check(kDuplex, on);
+  EnableItem(kDuplex, group.enabled && !locked);
+  EnableItem(kDuplexGroup, group.enabled);
+  EnableItem(kDuplexNone, group.enabled);
+  EnableItem(kLongEdge, group.enabled && on);
+  EnableItem(kShortEdge, group.enabled && on);
+  CheckItem(kDuplex, on);
   SetBindingButtons();
   if (CPanelDlg* panel = Panel(); panel && panel->IsVisible()) {
     // While the page is brought up to date the panel's lines are pushed once at its end.
@@ -156,8 +156,8 @@ void CControlSetBasic::OnDuplexBinding(uint16_t binding) {
 void CControlSetBasic::SetOrientationButtons() {
   if (m_pDevMode->dmOrientation != DMORIENT_PORTRAIT && m_pDevMode->dmOrientation != DMORIENT_LANDSCAPE)
     m_pDevMode->dmOrientation = DMORIENT_PORTRAIT;
-  Check(kPortrait, m_pDevMode->dmOrientation == DMORIENT_PORTRAIT);
-  Check(kLandscape, m_pDevMode->dmOrientation == DMORIENT_LANDSCAPE);
+  CheckItem(kPortrait, m_pDevMode->dmOrientation == DMORIENT_PORTRAIT);
+  CheckItem(kLandscape, m_pDevMode->dmOrientation == DMORIENT_LANDSCAPE);
 }
 
 void CControlSetBasic::OnOrientation(int16_t orientation) {
@@ -178,30 +178,30 @@ void CControlSetBasic::UpdateColourControls() {
   const bool usable = (!rules::Model(m_pModel, MB::MonochromeDeviceRule) || !rules::On(m_pSetup, SetupFlag::MonochromeDevice)) &&
                       !rules::On(s, SettingsBit::MonochromeForced) && (!m_bColourSelectable || !monoLock);
   if (usable) {
-    Enable(kColour, m_bColourSelectable);
-    Enable(kMono, true);
+    EnableItem(kColour, m_bColourSelectable);
+    EnableItem(kMono, true);
   } else {
     if (ReadField(s, kSettingsColourLockLifted) == 0) SetColourMode(s, kColourModeMono);
-    Enable(kColour, false);
-    Enable(kMono, false);
+    EnableItem(kColour, false);
+    EnableItem(kMono, false);
   }
   if (ColourMode(s) != kColourModeColour && ColourMode(s) != kColourModeMono) SetColourMode(s, kColourModeMono);
   if (ColourMode(s) == kColourModeColour && !m_bColourSelectable) SetColourMode(s, kColourModeMono);
-  Check(kColour, ColourMode(s) == kColourModeColour);
-  Check(kMono, ColourMode(s) == kColourModeMono);
+  CheckItem(kColour, ColourMode(s) == kColourModeColour);
+  CheckItem(kMono, ColourMode(s) == kColourModeMono);
 }
 
 void CControlSetBasic::UpdateDimPrintCheck() {
   DriverSettingsFields* s = S();
   if (rules::On(m_pSetup, SetupUiFlag::LockTonerSave) || rules::On(s, SettingsBit::TonerSaveForced)) {
-    Enable(kDimPrint, false);
+    EnableItem(kDimPrint, false);
   } else if (IsDimPrintAvailable()) {
-    Enable(kDimPrint, true);
+    EnableItem(kDimPrint, true);
   } else {
     m_bDimPrintOn = false;
-    Enable(kDimPrint, false);
+    EnableItem(kDimPrint, false);
   }
-  Check(kDimPrint, m_bDimPrintOn);
+  CheckItem(kDimPrint, m_bDimPrintOn);
 }
 
 void CControlSetBasic::OnColourMode(uint16_t mode) {
@@ -222,8 +222,8 @@ void CControlSetBasic::ApplyLongPaperRules() {
   DriverSettingsFields* s = S();
   if (IsLongPaper()) {
     basicrules::ApplyLongPaper(s, PosterGrid(), &LongPaperState());
-    Check(kRotate, false);
-    Enable(kRotate, false);
+    CheckItem(kRotate, false);
+    EnableItem(kRotate, false);
     if (CPanelDlg* panel = Panel()) {
       panel->SetPosterLine(posterblock::kOneByOne);
       panel->SetScaling("100%");
@@ -233,7 +233,7 @@ void CControlSetBasic::ApplyLongPaperRules() {
     return;
   }
   if (basicrules::LeaveLongPaper(m_pSetup, s, &LongPaperState())) {
-    Enable(kRotate, rules::PdlCode(m_pSetup) != PdlLanguage::Pdf);
+    EnableItem(kRotate, rules::PdlCode(m_pSetup) != PdlLanguage::Pdf);
   } else if (CPanelDlg* panel = Panel()) {
     panel->SetNup(s->NupPages, nullptr);
   }
@@ -292,11 +292,11 @@ void CControlSetBasic::ApplyPrinterDefaults() {
   (void)SelectMediaType();
   RebuildPrintSizeList(false);
   SetOrientationButtons();
-  Check(kRotate, rules::On(s, SettingsBit::Rotated));
+  CheckItem(kRotate, rules::On(s, SettingsBit::Rotated));
   rules::Put(s, SettingsBit::ReverseOrder, rules::On(d, SettingsBit::ReverseOrder));
   rules::Put(s, SettingsBit::Collate, rules::On(d, SettingsBit::Collate));
   s->PrintPreview = d->PrintPreview;
-  Check(kPreview, s->PrintPreview != 0);
+  CheckItem(kPreview, s->PrintPreview != 0);
   s->OutputBin = d->OutputBin;
   if (m_bOutputBinsShown) {
     (void)SelectOutputBin();
@@ -329,7 +329,7 @@ void CControlSetBasic::OnRestoreDefaults() {
   if (!m_bRestoreAllowed) return;
   ApplyPrinterDefaults();
   m_bRestoreEnabled = false;
-  Enable(kRestore, false);
+  EnableItem(kRestore, false);
   (void)SyncPanel(kRestore);
   if (HWND list = Item(kPrintSize)) SetFocus(list);
 }

@@ -414,7 +414,7 @@ void CControlSetBasic::OnSourceChange() {
   }
   ApplyConstraints();
   RefreshDuplexControls();
-  Enable(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && rules::PdlCode(m_pSetup) != PdlLanguage::None);
+  EnableItem(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && rules::PdlCode(m_pSetup) != PdlLanguage::None);
 }
 
 void CControlSetBasic::OnMediaTypeChange() {
@@ -453,8 +453,8 @@ void CControlSetBasic::FillOutputBinList() {
   HWND list = Item(kOutputBin);
   ListEmpty(list);
   m_bOutputBinsShown = m_pOutputBins && m_nOutputBins > 0;
-  Enable(kOutputBin, m_bOutputBinsShown);
-  Enable(kOutputBinLabel, m_bOutputBinsShown);
+  EnableItem(kOutputBin, m_bOutputBinsShown);
+  EnableItem(kOutputBinLabel, m_bOutputBinsShown);
   WCHAR name[kNameChars];
   for (int i = 0; i < m_nOutputBins; ++i) {
     if (!m_pOutputBins[i].flag) continue;
@@ -498,27 +498,27 @@ void CControlSetBasic::UpdateOutputBinControls() {
   rules::Put(s, SettingsBit::OutputBinFlag5, kind == 2);
   rules::Put(s, SettingsBit::BinWithoutReverse, modelrec::Value(bin, modelrec::OutputBin::Value) == 0 && binKind == 0);
   const bool noReverse = rules::On(s, SettingsBit::BinWithoutReverse) || rules::Model(m_pModel, MB::DevicePageFeatures);
-  Show(kCollate, true);
-  Show(kReverseOrder, !noReverse);
+  ShowItem(kCollate, true);
+  ShowItem(kReverseOrder, !noReverse);
   if (!f && (!rules::Model(m_pModel, MB::FinisherTabAlways) || !m_pFinishers ||
              !ReadField(m_pFinishers[0].bytes, modelrec::Finisher::OffsetStacks)))
     rules::Put(s, SettingsBit::SeparationByOffset, false);
   SyncCollate();
   switch (GetInsertConflictLevel()) {
     case 1:
-      Enable(kReverseOrder, true);
+      EnableItem(kReverseOrder, true);
       break;
     case 2:
       rules::Put(s, SettingsBit::ReverseOrder, true);
-      Enable(kReverseOrder, false);
+      EnableItem(kReverseOrder, false);
       break;
     default:
       rules::Put(s, SettingsBit::ReverseOrder, false);
-      Enable(kReverseOrder, false);
+      EnableItem(kReverseOrder, false);
       break;
   }
   if (noReverse) rules::Put(s, SettingsBit::ReverseOrder, false);
-  Check(kReverseOrder, rules::On(s, SettingsBit::ReverseOrder));
+  CheckItem(kReverseOrder, rules::On(s, SettingsBit::ReverseOrder));
 }
 
 void CControlSetBasic::UpdateMailbox(bool afterChange) {
@@ -526,12 +526,12 @@ void CControlSetBasic::UpdateMailbox(bool afterChange) {
   int n = 0;
   for (int i = 0; i < m_nOutputBins && n < 64; ++i)
     if (m_pOutputBins[i].flag) codes[n++] = modelrec::Value(m_pOutputBins[i].record, modelrec::OutputBin::Value);
-  Show(kMailbox, basicrules::OffersMailbox(codes, n));
+  ShowItem(kMailbox, basicrules::OffersMailbox(codes, n));
   const basicrules::MailboxEffect effect = basicrules::MailboxEffectOf(modelrec::Value(CurrentOutputBin(), modelrec::OutputBin::Value));
   DriverSettingsFields* s = S();
   if (afterChange && effect == basicrules::MailboxEffect::kOn) rules::Put(s, SettingsBit::MailboxOn, true);
   if (afterChange && effect == basicrules::MailboxEffect::kOff) rules::Put(s, SettingsBit::MailboxOn, false);
-  Enable(kMailbox, effect != basicrules::MailboxEffect::kOff);
+  EnableItem(kMailbox, effect != basicrules::MailboxEffect::kOff);
 }
 
 void CControlSetBasic::OnOutputBinChange() {

@@ -64,13 +64,13 @@ TabTemplates CControlSetBasic::Templates() {
 }
 
 HWND CControlSetBasic::Item(int id) { return Page() ? GetDlgItem(Page(), id) : nullptr; }
-void CControlSetBasic::Enable(int id, bool on) {
+void CControlSetBasic::EnableItem(int id, bool on) {
   if (HWND c = Item(id)) EnableWindow(c, on ? TRUE : FALSE);
 }
-void CControlSetBasic::Show(int id, bool on) {
+void CControlSetBasic::ShowItem(int id, bool on) {
   if (HWND c = Item(id)) ShowWindow(c, on ? SW_SHOW : SW_HIDE);
 }
-void CControlSetBasic::Check(int id, bool on) {
+void CControlSetBasic::CheckItem(int id, bool on) {
   if (Page()) CheckDlgButton(Page(), id, on ? BST_CHECKED : BST_UNCHECKED);
 }
 bool CControlSetBasic::IsChecked(int id) { return Page() && IsDlgButtonChecked(Page(), id) == BST_CHECKED; }
@@ -102,9 +102,9 @@ bool CControlSetBasic::FillControls() {
   SendMessageW(Item(kCopies), EM_LIMITTEXT, kCopiesChars, 0);
   SendMessageW(Item(kCopiesSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kCopies)), 0);
   // Only application sheets restore the printer's defaults.
-  Show(kRestore, m_bRestoreAllowed);
-  Enable(kRestore, false);
-  Show(kManualDuplexOption, false);
+  ShowItem(kRestore, m_bRestoreAllowed);
+  EnableItem(kRestore, false);
+  ShowItem(kManualDuplexOption, false);
   if (rules::On(m_pSetup, SetupUiFlag::SettingsLockInForce) && IsStoredPasswordSet(kLockPasswordValue)) {
     RECT r{};
     GetClientRect(Page(), &r);
@@ -128,8 +128,8 @@ bool CControlSetBasic::OnSetActive() {
   ApplyConstraints();
 
   const bool sourceFixed = rules::On(m_pSetup, SetupUiFlag::SourceFixed);
-  Enable(kSource, !sourceFixed);
-  Enable(kSourceLabel, !sourceFixed);
+  EnableItem(kSource, !sourceFixed);
+  EnableItem(kSourceLabel, !sourceFixed);
   if (m_pSources && m_pCommon)
     (void)m_pCommon->SetMediaSourceInstallFlag(m_pSources, m_nSources, ReadField(m_pSetup, SetupField::InstalledOptions));
   (void)FillSourceList();
@@ -143,8 +143,8 @@ bool CControlSetBasic::OnSetActive() {
   }
   RebuildPrintSizeList(false);
   const bool mediaTypes = rules::Model(m_pModel, MB::MediaTypesOffered);
-  Show(kMedia, mediaTypes);
-  Show(kMediaLabel, mediaTypes);
+  ShowItem(kMedia, mediaTypes);
+  ShowItem(kMediaLabel, mediaTypes);
   if (mediaTypes) {
     (void)FillMediaTypeList();
     (void)SelectMediaType();
@@ -164,8 +164,8 @@ bool CControlSetBasic::OnSetActive() {
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
   }
-  Enable(kRotate, rotateUsable);
-  Check(kRotate, rules::On(s, SettingsBit::Rotated));
+  EnableItem(kRotate, rotateUsable);
+  CheckItem(kRotate, rules::On(s, SettingsBit::Rotated));
   SetOrientationButtons();
 
   ShowCopies();
@@ -182,29 +182,29 @@ bool CControlSetBasic::OnSetActive() {
   SyncCollate();
   ApplyConstraints();
   RefreshDuplexControls();
-  Enable(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && pdl != PdlLanguage::None);
+  EnableItem(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && pdl != PdlLanguage::None);
 
   m_bDimPrintOn = ((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask) != 0;
   UpdateDimPrintCheck();
   if (!m_bColourSelectable) s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 2);
   UpdateColourControls();
 
-  if (ReadBit(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced)) Enable(kDuplex, false);
+  if (ReadBit(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced)) EnableItem(kDuplex, false);
   if (pdl == PdlLanguage::Zorbitalk) {
-    Enable(kOutputBin, false);
-    Enable(kOutputBinLabel, false);
+    EnableItem(kOutputBin, false);
+    EnableItem(kOutputBinLabel, false);
     m_pDevMode->dmCopies = 1;
     s->CopyCount = 1;
     m_nCopies = 1;
     ShowCopies();
-    for (int id : {kCopiesLabel, kCopies, kCopiesSpin, kCollate, kReverseOrder}) Enable(id, false);
+    for (int id : {kCopiesLabel, kCopies, kCopiesSpin, kCollate, kReverseOrder}) EnableItem(id, false);
   }
   if (s->PdlCode != pdl) s->PdlCode = pdl;
   if (m_bRestoreAllowed) {
     m_bRestoreEnabled = m_bRestoreMode && !IsSameAsPrinterDefault();
-    Enable(kRestore, m_bRestoreEnabled);
+    EnableItem(kRestore, m_bRestoreEnabled);
   }
-  if (pdl != PdlLanguage::None) Check(kPreview, s->PrintPreview != 0);
+  if (pdl != PdlLanguage::None) CheckItem(kPreview, s->PrintPreview != 0);
   FollowPanel();
   RefreshPreview(true);
   if (CPanelDlg* panel = Panel()) panel->UpdateAllLines();
@@ -278,7 +278,7 @@ void CControlSetBasic::Refresh(CApiPrinterData*) {
 void CControlSetBasic::MarkChanged() {
   if (!m_bRestoreMode) return;
   m_bRestoreEnabled = true;
-  Enable(kRestore, true);
+  EnableItem(kRestore, true);
 }
 
 void CControlSetBasic::OnPageCommand(int id, int code, HWND) {

@@ -126,9 +126,9 @@ class CControlSetBasic : public CTabPage {
   int SyncPanel(int request);
 
   // Control helpers.
-  void Enable(int id, bool on);
-  void Show(int id, bool on);
-  void Check(int id, bool on);
+  void EnableItem(int id, bool on);
+  void ShowItem(int id, bool on);
+  void CheckItem(int id, bool on);
   bool IsChecked(int id);
   HWND Item(int id);
   DriverSettingsFields* S() { return reinterpret_cast<DriverSettingsFields*>(m_pSettings); }
