@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "colour/ColorPreview.h"
+#include "panel/picture/Media3D.h"
 #include "panel/picture/Output3D.h"
 #include "panel/PreviewDrawing.h"
 #include "fsmain/ApiCtrlSetCollection.h"
@@ -374,6 +375,16 @@ void CPanelDlg::OnInitDialog(HWND window) {
   }
   GetDlgItemClientRect(kPicture, &m_pictureRect, window);
   m_finisherKind = InstalledFinisherKind();
+  // The printer picture: made once, its values and cache file written back once.
+  if (!Universal()) {
+    if (!m_media3D) {
+      m_media3D = std::make_unique<CMedia3D>(m_printerData);
+      m_media3D->Load();
+    }
+    const SIZE size = PictureSize();
+    m_media3D->PrepareOnce(size.cx, size.cy);
+    m_media3D->Save();
+  }
 
   m_listWindow = GetDlgItem(window, kSummaryList);
   GetDlgItemClientRect(kSummaryList, &m_listRect, window);
@@ -431,10 +442,14 @@ void CPanelDlg::OnInitDialog(HWND window) {
   std::u16string lower;
   for (const WCHAR* c = path; *c; ++c) lower += static_cast<WCHAR>(std::towlower(*c));
   m_applicationHost = lower.find(u"explorer.exe") == std::u16string::npos;
-  if (Universal())
-    ShowPagePreview(false);
-  else
-    Update3DView();
+  if (Universal()) ShowPagePreview(false);
+}
+
+SIZE CPanelDlg::PictureSize() {
+  RECT button{};
+  const LONG bottom = m_panelWindow && GetDlgItemClientRect(kPreviewButton, &button, m_panelWindow) ? button.top
+                                                                                                  : m_pictureRect.bottom;
+  return SIZE{Width(m_pictureRect), bottom - m_pictureRect.top};
 }
 
 INT_PTR CPanelDlg::OnCommand(WPARAM wParam) {
@@ -487,8 +502,16 @@ void CPanelDlg::OnPaint() {
 
 void CPanelDlg::PaintPrinterPicture(HDC dc) {
   preview::FillColor(dc, m_pictureRect, kColors.background);
-  const uint8_t* picture = m_view3D ? m_view3D->GetBitmap() : nullptr;
-  const uint32_t size = m_view3D ? m_view3D->GetBitmapSize() : 0;
+  const bool off = !m_media3D || m_media3D->State() == 0;
+  const uint8_t* picture = nullptr;
+  uint32_t size = 0;
+  if (m_showMediaPicture && m_media3D && !m_media3D->Picture().empty()) {
+    picture = m_media3D->Picture().data();
+    size = static_cast<uint32_t>(m_media3D->Picture().size());
+  } else if (!m_showMediaPicture && m_view3D) {
+    picture = m_view3D->GetBitmap();
+    size = m_view3D->GetBitmapSize();
+  }
   BITMAPFILEHEADER file{};
   BITMAPINFOHEADER info{};
   if (picture && size >= sizeof file + sizeof info) {
@@ -514,7 +537,7 @@ void CPanelDlg::PaintPrinterPicture(HDC dc) {
     const std::vector<uint8_t> bits(picture + file.bfOffBits, picture + file.bfOffBits + stride * rows);
     StretchDIBits(dc, m_pictureRect.left, m_pictureRect.top, width, lines, 0, top, width, lines, bits.data(),
                   reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS, SRCCOPY);
-  } else {
+  } else if (off) {
     // The no-picture box: black with two centred lines of text.
     preview::FillColor(dc, m_pictureRect, RGB(0, 0, 0));
     HFONT font = preview::MenuFont(dc, u"Arial", 20, 600, 20);

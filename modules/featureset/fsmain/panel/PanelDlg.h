@@ -32,6 +32,7 @@
 #include "win/commctrl.h"
 
 class CColorPreview;
+class CMedia3D;
 class COutput3D;
 struct SummaryNode;
 
@@ -186,6 +187,8 @@ class CPanelDlg : public BaseDlg {
   INT_PTR OnNotify(const NMHDR* header);
   void OnPaint();
   void PaintPrinterPicture(HDC dc);
+  // The printer picture's size: the picture area's width, its height above the mode buttons.
+  SIZE PictureSize();
   void PaintColorSample(HDC dc);
   void RedrawPicture(bool erase);
   bool IsJobStorageAvailable();
@@ -244,6 +247,10 @@ class CPanelDlg : public BaseDlg {
   bool m_profileLineChanged = false;
   bool m_pdlIconShown = false;
   std::unique_ptr<COutput3D> m_view3D;
+  // The printer picture of mode 0 (the media side, made at WM_INITDIALOG and by RefreshAll),
+  // and which picture mode 0 shows: it, or the output side of m_view3D after Update3DView.
+  std::unique_ptr<CMedia3D> m_media3D;
+  bool m_showMediaPicture = true;
   uint8_t m_mode = kPrinterPicture;
   HIMAGELIST m_imageList = nullptr;
   SummaryNode* m_summaryHead = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "panel/picture/Media3D.h"
 #include "panel/picture/Output3D.h"
 #include "panel/PanelDlg.h"
 #include "panel/PanelTexts.h"
@@ -468,16 +469,22 @@ void CPanelDlg::Update3DView() {
   auto view = std::make_unique<COutput3D>(GetDlgItem(m_panelWindow, kPicture), m_printerData, rect);
   if (!view->Initialize()) debugmsg::Failure("CPanelDlg::Update3DView", "the printer picture has no settings to show");
   m_view3D = std::move(view);
+  m_showMediaPicture = false;
   if (m_mode == kPrinterPicture) RedrawPicture(true);
 }
 
 void CPanelDlg::InvalidatePreview(int) {
   if (Universal()) return;
+  m_showMediaPicture = true;
   if (m_mode == kPrinterPicture) RedrawPicture(true);
 }
 
 void CPanelDlg::RefreshAll() {
-  Update3DView();
+  if (m_media3D && m_panelWindow) {
+    const SIZE size = PictureSize();
+    m_media3D->Rebuild(size.cx, size.cy);
+    m_showMediaPicture = true;
+  }
   if (m_mode == kPrinterPicture) RedrawPicture(false);
 }
 

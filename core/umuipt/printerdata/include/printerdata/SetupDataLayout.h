@@ -226,6 +226,15 @@ constexpr Bit LocalDuplexAllowed = ClearedBit13;    // a manual duplex is offere
 constexpr Bit AboutPlugInsOff = PdlChanged;         // the About box offers no plug-in page
 }  // namespace SetupFlag
 
+// InstalledOptions (offset 36): bit i is installable option i. The printer picture's feeder
+// rule reads options 1, 3 and 4.
+namespace SetupInstalledOption {
+using Bit = FieldBit<uint32_t>;
+constexpr Bit Option1{SetupField::InstalledOptions, 1u << 1};
+constexpr Bit Option3{SetupField::InstalledOptions, 1u << 3};
+constexpr Bit Option4{SetupField::InstalledOptions, 1u << 4};
+}  // namespace SetupInstalledOption
+
 // SetupUiFlags (offset 16).
 namespace SetupUiFlag {
 using Bit = FieldBit<uint32_t>;

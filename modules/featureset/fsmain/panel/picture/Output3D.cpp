@@ -6,7 +6,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
-#include "panel/picture/BmpFileImage.h"
+#include "panel/picture/Vis3DLibrary.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
@@ -16,57 +16,13 @@
 
 namespace {
 
-constexpr char16_t kOutput3DSharedFiles[] = u"SOFTWARE\\Zembria Orlo\\Shared Files";
 constexpr uint32_t kNoPart = 0x10000000;
-constexpr size_t kPathLimit = 129;
 constexpr int kOptionAfterSetup = 16;
 constexpr uint32_t kColourPart1 = 0xC19762;
 constexpr uint32_t kColourPart2 = 0xB4E119;
 constexpr uint16_t kStapleLowByteOne = 1;
 
 uint32_t Part(uint32_t k) { return kNoPart | (1u << k); }
-
-bool ReadSharedValue(const char16_t* name, DWORD* value) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOutput3DSharedFiles, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  DWORD size = sizeof *value, type = 0;
-  const bool ok = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
-                  size == sizeof *value;
-  RegCloseKey(key);
-  return ok;
-}
-
-void WriteSharedValue(const char16_t* name, DWORD value) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kOutput3DSharedFiles, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return;
-  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
-}
-
-void DeleteSharedValue(const char16_t* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOutput3DSharedFiles, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-  RegDeleteValueW(key, name);
-  RegCloseKey(key);
-}
-
-std::string NarrowPlain(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out.push_back(static_cast<char>(*text & 0xFF));
-  return out;
-}
-
-std::string ModelToken(const std::u16string& driverName) {
-  std::vector<std::string> words;
-  std::istringstream in(NarrowPlain(driverName.c_str()));
-  for (std::string word; in >> word;) words.push_back(word);
-  if (words.empty()) return {};
-  if (words.size() < 2 || words[1] == "QV") return words[0];
-  if (words[1] == "Orlo") return words.size() > 2 ? words[2] : "VZ-";
-  return words[1];
-}
 
 // Whether an installed option of code `first` stands in the list without a later one of code
 // `second`.
@@ -84,117 +40,33 @@ bool NotFollowedBy(const std::vector<uint16_t>& codes, uint16_t first, uint16_t 
 COutput3D::COutput3D(HWND pictureWindow, CApiPrinterData* data, const RECT& rect)
     : m_window(pictureWindow), m_data(data), m_rect(rect) {}
 
-COutput3D::~COutput3D() {
-  if (m_library) FreeLibrary(m_library);
-}
+COutput3D::~COutput3D() = default;
 
 std::string COutput3D::CacheFileName(const std::string& driverDirectory, const std::u16string& driverName, int number) {
-  const std::string path = driverDirectory + ModelToken(driverName) + "Output" + std::to_string(number) + ".bmp";
+  const std::string path = driverDirectory + vis3d::ModelToken(driverName) + "Output" + std::to_string(number) + ".bmp";
   return path.size() <= kPathLimit ? path : std::string();
-}
-
-bool COutput3D::IsOwnCacheName(const std::string& path) const {
-  const std::string prefix = m_directory + ModelToken(m_data->GetDriverName() ? m_data->GetDriverName() : u"") + "Output";
-  if (path.size() > kPathLimit || path.compare(0, prefix.size(), prefix) != 0 || path.size() < prefix.size() + 5) return false;
-  const std::string rest = path.substr(prefix.size());
-  const size_t dot = rest.find(".bmp");
-  return dot != std::string::npos && dot > 0 && dot + 4 == rest.size() &&
-         rest.find_first_not_of("0123456789") == dot;
-}
-
-bool COutput3D::ReadValue(const char* name, void* data, uint32_t* size) {
-  const uint32_t given = *size;
-  if (m_userStore && m_data->GetUserValue(name, data, size)) return true;
-  *size = given;
-  return m_data->GetPrinterDataValue(name, data, size);
-}
-
-bool COutput3D::WriteValue(const char* name, uint32_t type, const void* data, uint32_t size) {
-  return m_userStore ? m_data->SetUserValue(name, data, type, size) : m_data->SetPrinterDataValue(name, type, data, size);
-}
-
-void COutput3D::DeleteValue(const char* name) {
-  if (m_userStore) {
-    m_data->DeleteUserValue(name);
-    return;
-  }
-  // A printer value goes through the spooler, as every other write of the printer data.
-  HANDLE printer = m_data->GetPrinterHandle();
-  if (!printer) return;
-  std::u16string wide(name, name + std::strlen(name));
-  DeletePrinterDataW(printer, wide.data());
 }
 
 bool COutput3D::NewCacheName() {
   for (int n = 1; n < 10000; ++n) {
-    const std::string path = CacheFileName(m_directory, m_data->GetDriverName() ? m_data->GetDriverName() : u"", n);
+    const std::string path = m_cache->FileName(n);
     if (path.empty()) return false;
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     m_cachePath = path;
-    std::u16string wide(path.begin(), path.end());
-    return WriteValue("Output3DBmpName", REG_SZ, wide.c_str(), static_cast<uint32_t>((wide.size() + 1) * 2));
+    return m_cache->WriteName(path);
   }
   return false;
 }
 
-bool COutput3D::LoadLibraryAndMode() {
-  const std::string path = m_directory + GetVis3DLibraryPath();
-  m_library = modulefolder::LoadFromItsFolder(path.c_str(), "COutput3D::LoadLibraryAndMode");
-  if (!m_library) {
-    WriteSharedValue(u"Show3D", 0);
-    return false;
-  }
-  using CheckFn = int (*)(const char16_t*);
-  const std::u16string wide(m_directory.begin(), m_directory.end());
-  const auto check = Entry<CheckFn>("Vis3Da_CheckDisplayDriver");
-  const uint32_t proposed = !check || check(wide.c_str()) == 1 ? 2 : 1;
-  DWORD show = 0, disable = 0;
-  if (ReadSharedValue(u"Show3D", &show)) {
-    DeleteSharedValue(u"Disable3D");
-    if (show == 0) return false;
-    m_viewMode = show;
-  } else if (ReadSharedValue(u"Disable3D", &disable) && disable == 1) {
-    DeleteSharedValue(u"Disable3D");
-    WriteSharedValue(u"Show3D", 0);
-    return false;
-  } else {
-    if (ReadSharedValue(u"Disable3D", &disable)) DeleteSharedValue(u"Disable3D");
-    WriteSharedValue(u"Show3D", proposed);
-    m_viewMode = proposed;
-  }
-  if (!BindEntries()) {
-    WriteSharedValue(u"Show3D", 0);
-    m_viewMode = 0;
-    return false;
-  }
-  return true;
-}
-
-bool COutput3D::BindEntries() {
-  for (const char* name : {"Vis3Da_Create", "Vis3Da_SetDataPath", "Vis3Da_CreateBmp", "Vis3Da_SetPicture", "Vis3Da_SetColor",
-                           "Vis3Da_ShowLeftSide", "Vis3Da_SetDistance", "Vis3Da_SetCamera", "Vis3Da_SetOption",
-                           "Vis3Da_SetHighlight", "Vis3Da_GetBitmapStream"})
-    if (!GetProcAddress(m_library, name)) return false;
-  return true;
-}
-
 void COutput3D::LoadStoredState() {
-  char16_t name[kPathLimit + 1] = {};
-  uint32_t size = sizeof name - sizeof(char16_t);
-  std::string stored;
-  if (ReadValue("Output3DBmpName", name, &size)) stored = NarrowPlain(name);
-  if (stored.empty() || !IsOwnCacheName(stored)) {
+  m_cachePath = m_cache->StoredName();
+  if (m_cachePath.empty()) {
     if (!NewCacheName()) m_noCacheFile = true;
     m_renderNeeded = true;
-  } else {
-    m_cachePath = stored;
   }
-  size = sizeof m_storedOptions;
-  if (!ReadValue("Output3DOptions", &m_storedOptions, &size)) m_renderNeeded = true;
-  size = sizeof m_storedSize;
-  if (!ReadValue("Output3DBmpSize", &m_storedSize, &size) || m_storedSize == 0) m_renderNeeded = true;
-  size = sizeof m_storedHighlight;
-  if (!ReadValue("Output3DHighLight", &m_storedHighlight, &size)) m_renderNeeded = true;
+  if (!m_cache->ReadDword("Options", &m_storedOptions)) m_renderNeeded = true;
+  if (!m_cache->ReadDword("BmpSize", &m_storedSize) || m_storedSize == 0) m_renderNeeded = true;
+  if (!m_cache->ReadDword("HighLight", &m_storedHighlight)) m_renderNeeded = true;
   m_highlight = m_storedHighlight;
 }
 
@@ -206,7 +78,8 @@ int COutput3D::Initialize() {
   if (!m_devMode || !m_settings || !m_setup) return 0;
   m_userStore = m_data->IsPrinterDataWriteProtected();
   m_common = std::make_unique<CPrinterCommonData>(m_data);
-  m_directory = NarrowPlain(m_data->GetDriverDirectory() ? m_data->GetDriverDirectory() : u"");
+  m_directory = vis3d::NarrowPlain(m_data->GetDriverDirectory() ? m_data->GetDriverDirectory() : u"");
+  m_cache = std::make_unique<vis3d::PictureCache>(m_data, m_directory, "Output", m_userStore, kPathLimit);
   const uint32_t installed = ReadField(m_setup, SetupField::InstalledOptions);
 
   // The selected output bin and its code.
@@ -221,7 +94,12 @@ int COutput3D::Initialize() {
     }
   }
   m_common->GetModelKinds(&m_kind, &m_family);
-  if (LoadLibraryAndMode()) {
+  m_viewMode = m_library.Load(m_directory,
+                              {"Vis3Da_Create", "Vis3Da_SetDataPath", "Vis3Da_CreateBmp", "Vis3Da_SetPicture",
+                               "Vis3Da_SetColor", "Vis3Da_ShowLeftSide", "Vis3Da_SetDistance", "Vis3Da_SetCamera",
+                               "Vis3Da_SetOption", "Vis3Da_SetHighlight", "Vis3Da_GetBitmapStream"},
+                              "COutput3D::Initialize");
+  if (m_viewMode != 0) {
     using CreateBmpFn = void (*)(int);
     Entry<CreateBmpFn>("Vis3Da_CreateBmp")(m_viewMode == 2 ? 1 : 2);
     LoadStoredState();
@@ -240,7 +118,7 @@ int COutput3D::Initialize() {
     m_options = m_common->ComputeBinFeatureMask(inputs, inputCount, m_options);
   }
 
-  if (m_viewMode != 0 && m_library) {
+  if (m_viewMode != 0) {
     const uint16_t mailbox = ReadField(m_settings, SETTINGS_FIELD(MailBox));
     const bool mailboxBin = m_binCode == 18 || m_binCode == 26 || m_binCode == 27 || m_binCode == 61 || m_binCode == 62;
     const uint32_t wanted = mailboxBin && (mailbox & SettingsBit::MailboxOn) ? (mailbox & SettingsBit::MailboxNumberMask) : m_binCode;
@@ -257,21 +135,8 @@ int COutput3D::Initialize() {
 }
 
 bool COutput3D::ReadCacheFile() {
-  // The cache is a file of this system's own: a link at its name is not read.
-  HANDLE file = CreateFileA(m_cachePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  // The file's own size counts, not the stored one; the picture must be a whole BMP image.
-  const DWORD size = GetFileSize(file, nullptr);
-  std::vector<uint8_t> bytes(size == INVALID_FILE_SIZE ? 0 : size);
-  DWORD read = 0;
-  const bool ok = !bytes.empty() && ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
-  CloseHandle(file);
-  if (!ok || size != m_storedSize) return false;
-  if (!bmpfile::IsWholeImage(bytes.data(), bytes.size())) {
-    debugmsg::Failure("COutput3D::ReadCacheFile", "the cached printer picture is no whole BMP image; it is made again");
-    return false;
-  }
+  std::vector<uint8_t> bytes = m_cache->ReadFile(m_cachePath, m_storedSize, "COutput3D::ReadCacheFile");
+  if (bytes.empty()) return false;
   m_bitmap = std::move(bytes);
   m_highlight = m_storedHighlight;
   return true;
@@ -424,32 +289,14 @@ void COutput3D::Render() {
 void COutput3D::Save() {
   if (m_saved) return;
   m_saved = true;
-  if (m_options != m_storedOptions || m_rendered) WriteValue("Output3DOptions", REG_DWORD, &m_options, sizeof m_options);
+  if (!m_cache) return;
+  if (m_options != m_storedOptions || m_rendered) m_cache->WriteDword("Options", m_options);
   const uint32_t size = GetBitmapSize();
-  if (size && size != m_storedSize) WriteValue("Output3DBmpSize", REG_DWORD, &size, sizeof size);
-  if (m_highlight != m_storedHighlight || m_rendered) WriteValue("Output3DHighLight", REG_DWORD, &m_highlight, sizeof m_highlight);
+  if (size && size != m_storedSize) m_cache->WriteDword("BmpSize", size);
+  if (m_highlight != m_storedHighlight || m_rendered) m_cache->WriteDword("HighLight", m_highlight);
   if (m_bitmap.empty() || !m_rendered || m_noCacheFile) return;
   if (m_cachePath.empty() && !NewCacheName()) return;
-  if (WriteCacheFile()) return;
+  if (m_cache->WriteFile(m_cachePath, m_bitmap)) return;
   debugmsg::Failure("COutput3D::Save", "the cached printer picture could not be written");
-  for (const char* name : {"Output3DBmpName", "Output3DOptions", "Output3DBmpSize"}) DeleteValue(name);
-}
-
-// The picture goes into a new owner-only file of the cache's folder, which then replaces the
-// name: whatever stands at the name (a link among them) is replaced, never written through.
-bool COutput3D::WriteCacheFile() {
-  const size_t slash = m_cachePath.rfind('\\');
-  if (slash == std::string::npos) return false;
-  char temporary[MAX_PATH] = {};
-  if (!GetTempFileNameA(m_cachePath.substr(0, slash).c_str(), "v3d", 0, temporary)) return false;
-  HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                            nullptr);
-  DWORD written = 0;
-  bool ok = file != INVALID_HANDLE_VALUE &&
-            WriteFile(file, m_bitmap.data(), static_cast<DWORD>(m_bitmap.size()), &written, nullptr) &&
-            written == m_bitmap.size();
-  if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
-  ok = ok && MoveFileExA(temporary, m_cachePath.c_str(), MOVEFILE_REPLACE_EXISTING);
-  if (!ok) DeleteFileA(temporary);
-  return ok;
+  for (const char* name : {"BmpName", "Options", "BmpSize"}) m_cache->Delete(name);
 }

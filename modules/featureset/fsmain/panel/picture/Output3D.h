@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include "panel/picture/Vis3DLibrary.h"
 #include "win/devmode.h"
 
 #include <cstdint>
@@ -53,24 +54,19 @@ class COutput3D {
   static std::string CacheFileName(const std::string& driverDirectory, const std::u16string& driverName, int number);
 
  private:
+  // The longest cache file path, in characters.
+  static constexpr size_t kPathLimit = 129;
   template <class F>
   F Entry(const char* name) const {
-    return reinterpret_cast<F>(GetProcAddress(m_library, name));
+    return m_library.Entry<F>(name);
   }
-  bool LoadLibraryAndMode();
-  bool BindEntries();
   void LoadStoredState();
-  bool ReadValue(const char* name, void* data, uint32_t* size);
-  bool WriteValue(const char* name, uint32_t type, const void* data, uint32_t size);
-  void DeleteValue(const char* name);
   bool NewCacheName();
-  bool IsOwnCacheName(const std::string& path) const;
   void SetUp();
   void Render();
   void Highlight();
   bool ReadCacheFile();
   void Save();
-  bool WriteCacheFile();
 
   HWND m_window = nullptr;
   CApiPrinterData* m_data = nullptr;
@@ -79,7 +75,8 @@ class COutput3D {
   const uint8_t* m_settings = nullptr;
   const uint8_t* m_setup = nullptr;
   std::unique_ptr<CPrinterCommonData> m_common;
-  HMODULE m_library = nullptr;
+  vis3d::Library m_library;
+  std::unique_ptr<vis3d::PictureCache> m_cache;
   uint32_t m_viewMode = 0;
   uint32_t m_kind = 0, m_family = 0;
   uint32_t m_options = 0, m_storedOptions = 0;

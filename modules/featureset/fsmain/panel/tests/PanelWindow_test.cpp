@@ -162,9 +162,10 @@ TEST_F(PanelWindow, HeadingsOpenOnTheirSignADoubleClickOrEnterAndStayClosedForTh
   DestroyWindow(sheet);
 }
 
-// In printer-picture mode the panel shows the 3D picture of the output side that the 3D
-// printer-view library draws (its stand-in here), above the mode buttons.
-TEST_F(PanelWindow, ThePrinterPictureModeShowsTheOutputSidePicture) {
+// In printer-picture mode the panel shows the 3D printer picture that the 3D printer-view
+// library draws (its stand-in here), above the mode buttons: the panel's own picture, made
+// when its window is, and written back once as its cache file.
+TEST_F(PanelWindow, ThePrinterPictureModeShowsThePrinterPicture) {
   zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll",
                           platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/VZ3MQX64.dll");
   // A model of the kind and family the library draws, its first output bin chosen.
@@ -181,6 +182,9 @@ TEST_F(PanelWindow, ThePrinterPictureModeShowsTheOutputSidePicture) {
   EXPECT_EQ(panel->Mode(), CPanelDlg::kPrinterPicture);
   panel->Show();
   EXPECT_EQ(zotest::CompareWithReference(panel->Window(), std::string(ZO_PANEL_REFERENCE_DIR) + "/printer-picture-3d.png"), "");
+  char16_t name[261] = {};
+  uint32_t size = sizeof name;
+  EXPECT_TRUE(pd.GetPrinterDataValue("Media3DBmpName", name, &size)) << "the picture's cache file is named";
   panel->Destroy();
   DestroyWindow(sheet);
 }
