@@ -56,6 +56,7 @@ void CControlSetBasic::SyncCollate() {
   in.devmode = m_pDevMode;
   in.finisher = CurrentFinisher();
   in.binCode = modelrec::Value(CurrentOutputBin(), modelrec::OutputBin::Value);
+  in.driverHandlesPages = NeedsDriverPageHandling(m_pModel, s, m_pSetup);
   m_bCollateForced = basicrules::IsCollateForced(in);
   if (m_bCollateForced) {
     rules::Put(s, SettingsBit::Collate, true);

@@ -44,6 +44,7 @@ bool IsCollateForced(const CollateInputs& in) {
   const DriverSettingsFields* s = in.settings;
   if (!s) return false;
   const ModelRecord* model = in.model;
+  if (in.driverHandlesPages) return true;
   if (rules::On(s, SettingsBit::StapleOn) || rules::On(s, SettingsBit::SeparationByOffset) ||
       rules::On(s, SettingsBit::SeparationByRotation))
     return true;

@@ -26,8 +26,9 @@ struct CollateInputs {
   const DEVMODEW* devmode = nullptr;
   const uint8_t* finisher = nullptr;
   uint16_t binCode = 0;
+  bool driverHandlesPages = false;  // the driver itself must put the pages in order
 };
-// True when the settings make collated copies unavoidable: stapling, offset or rotate
+// True when the settings make collated copies unavoidable: pages the driver handles, stapling, offset or rotate
 // sorting, interleaved transparencies the device cannot place, collation in job storage,
 // a poster, a booklet, the print preview, a saddle bin of a fold finisher, or the storage
 // collate bit where the model collates in storage.

@@ -244,6 +244,8 @@ bool CControlSetBasic::OnKillActive() {
   if (m_pDevMode->dmCollate == DMCOLLATE_TRUE) {
     const uint32_t storage = SetupFlag::StorageDevice.mask | SetupFlag::RamDisk.mask | SetupFlag::SecondStorage.mask;
     if (!(rules::DeviceFlags(m_pSetup) & storage) && CanRotateAnyMedia()) rules::Put(s, SettingsBit::JobBuffered, true);
+  } else if (!NeedsDriverPageHandling(m_pModel, s, m_pSetup)) {
+    rules::Put(s, SettingsBit::JobBuffered, false);
   }
   // Finishing the output bin cannot do is dropped.
   const uint8_t* finisher = CurrentFinisher();

@@ -11,6 +11,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "controlsets/RuleHelpers.h"
 #include "tabs/basic/BasicRules.h"
 
 namespace {
@@ -51,6 +52,9 @@ TEST(BasicRules, CollateIsForcedByTheSettingsThatNeedCollatedCopies) {
   };
   const Row rows[] = {
       {"nothing", [](ModelBytes&, SetupBytes&, DriverSettingsFields&, DEVMODEW&, uint8_t*, uint16_t*) {}, false},
+      {"covers the driver puts in", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         s.CoverFlags |= SettingsBit::CoverOn.mask;
+       }, true},
       {"stapling", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
          s.Staple |= SettingsBit::StapleOn.mask;
        }, true},
@@ -125,6 +129,7 @@ TEST(BasicRules, CollateIsForcedByTheSettingsThatNeedCollatedCopies) {
     in.devmode = &dm;
     in.finisher = finisher;
     in.binCode = bin;
+    in.driverHandlesPages = NeedsDriverPageHandling(model.get(), &settings, setup.get());
     EXPECT_EQ(basicrules::IsCollateForced(in), row.forced);
   }
 }

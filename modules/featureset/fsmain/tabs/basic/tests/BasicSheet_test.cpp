@@ -192,12 +192,15 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
         d.SelectText(kMedia, u"Recycled Paper");
         d.Type(kCopies, u"4");
         d.Click(kCollate);
+        EXPECT_EQ(d.Checked(kCollate), BST_UNCHECKED);
+        // Pages in reverse order are put in order by the driver, which needs collated copies.
         d.Click(kReverse);
+        EXPECT_EQ(d.Checked(kCollate), BST_CHECKED);
+        EXPECT_FALSE(d.Enabled(kCollate));
         d.Click(kLandscape);
         d.Click(kDuplex);
         d.Click(kShortEdge);
         if (colour) d.Click(kMono);
-        EXPECT_EQ(d.Checked(kCollate), BST_UNCHECKED);
         EXPECT_TRUE(d.Enabled(kLongEdge)) << "the binding is offered once duplex is on";
         if (ok)
           d.Ok();
@@ -233,8 +236,8 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(rec->MediaTypeIndex, colour ? 4 : 3);
       EXPECT_EQ(dm->dmCopies, 4);
       EXPECT_EQ(rec->CopyCount, 4);
-      EXPECT_EQ(dm->dmCollate, DMCOLLATE_FALSE);
-      EXPECT_FALSE(ReadBit(rec, SettingsBit::Collate));
+      EXPECT_EQ(dm->dmCollate, DMCOLLATE_TRUE);
+      EXPECT_TRUE(ReadBit(rec, SettingsBit::Collate));
       EXPECT_TRUE(ReadBit(rec, SettingsBit::ReverseOrder));
       EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
       EXPECT_TRUE(ReadBit(rec, SettingsBit::DuplexOn));
