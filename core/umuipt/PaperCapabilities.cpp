@@ -8,7 +8,7 @@
 
 #include "CapabilityLists.h"
 #include "CapabilityOutput.h"
-#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -23,10 +23,8 @@ constexpr uint16_t kUSEnglish = 1033;
 // The user-size entry of DC_PAPERSIZE: Letter for a US English user interface, else A4.
 constexpr POINT kUserSizeLetter = {2159, 2794};
 constexpr POINT kUserSizeA4 = {2100, 2970};
-constexpr size_t kCustomNameBytes = sizeof(decltype(custompaperlist::Name)::type);
-
 struct CustomSize {
-  char name[kCustomNameBytes + 1];
+  std::u16string name;
   uint32_t width;
   uint32_t length;
   uint32_t unit;
@@ -43,41 +41,23 @@ bool CollectPapers(CPrinterData* data, std::vector<ModelCapabilityRecord*>* pape
   return true;
 }
 
-// The custom sizes that the paper lists report: none with the PDF language. Only whole
-// 48-byte entries that the stored value holds count, at most "JwCPSCount" of them. False
-// when the list cannot be read: "JwCPSData" missing while the count is not 0, or no memory.
+// The custom sizes that the paper lists report, in the form of the printer's user-interface
+// language: none with the PDF language. Only whole entries that the stored value holds count,
+// at most "JwCPSCount" of them. False when the list cannot be read: "JwCPSData" missing while
+// the count is not 0, or no memory.
 bool ReadCustomSizes(const Printer& printer, std::vector<CustomSize>* sizes) {
   if (ReadField(printer.setup, SetupField::PdlId) == PdlLanguage::Pdf) return true;
-  uint32_t count = 0;
-  uint32_t size = sizeof count;
-  if (!printer.data->GetPrinterDataValue("JwCPSCount", &count, &size) || size != sizeof count) count = 0;
-  if (count == 0) return true;
-  uint32_t stored = 0;
-  printer.data->GetPrinterDataValue("JwCPSData", nullptr, &stored);
-  if (stored == 0) {
-    debugmsg::Failure("DrvDeviceCapabilities", "the custom paper sizes are counted but not stored");
+  custompaperlist::StoredList list;
+  if (!custompaperlist::Read(printer.data, &list)) {
+    debugmsg::Failure("DrvDeviceCapabilities", "the custom paper sizes cannot be read");
     return false;
   }
-  std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[stored]);
-  if (!bytes) return false;
-  uint32_t read = stored;
-  if (!printer.data->GetPrinterDataValue("JwCPSData", bytes.get(), &read)) return false;
-  read = std::min(read, stored);
-  const size_t entries = std::min<size_t>(count, read / custompaperlist::kEntrySize);
   try {
-    sizes->reserve(entries);
+    sizes->reserve(list.Count());
+    for (size_t i = 0; i < list.Count(); ++i) sizes->push_back({list.Name(i, CP_ACP), list.Width(i), list.Length(i), list.Unit(i)});
   } catch (const std::bad_alloc&) {
     debugmsg::Failure("ReadCustomSizes", "out of memory for the custom paper sizes");
     return false;
-  }
-  for (size_t i = 0; i < entries; ++i) {
-    const BYTE* entry = bytes.get() + i * custompaperlist::kEntrySize;
-    CustomSize custom = {};
-    std::memcpy(custom.name, FieldBytes(entry, custompaperlist::Name), kCustomNameBytes);
-    custom.width = ReadField(entry, custompaperlist::Width);
-    custom.length = ReadField(entry, custompaperlist::Length);
-    custom.unit = ReadField(entry, custompaperlist::Unit);
-    sizes->push_back(custom);
   }
   return true;
 }
@@ -92,8 +72,7 @@ LONG TenthsOfMillimetre(uint32_t value, uint32_t unit) {
 
 void PutCustomName(void* output, size_t index, const CustomSize& custom) {
   WCHAR name[kPaperNameWidth] = {};
-  MultiByteToWideChar(CP_ACP, 0, custom.name, -1, name, kPaperNameWidth - 1);
-  name[kPaperNameWidth - 1] = 0;
+  custom.name.copy(name, kPaperNameWidth - 1);
   PutName(output, index, kPaperNameWidth, name);
 }
 

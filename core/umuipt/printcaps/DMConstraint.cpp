@@ -22,8 +22,6 @@ std::array<uint8_t, N> CopyOf(const ModelCapabilityRecord* record) {
   return copy;
 }
 
-constexpr char kCpsCountValue[] = "JwCPSCount";
-constexpr char kCpsDataValue[] = "JwCPSData";
 constexpr char kIdtPasswordValue[] = "IDTPassword";
 
 }  // namespace
@@ -172,24 +170,8 @@ const uint8_t* CDMConstraint::FinisherOf(uint16_t x) {
   return finishers_[x].bytes;
 }
 
-bool CDMConstraint::ReadCpsEntry(int index, uint8_t (&entry)[custompaperlist::kEntrySize]) {
-  if (!printerData_ || index < 0) return false;
-  uint32_t count = 0;
-  uint32_t size = sizeof count;
-  if (!printerData_->GetPrinterDataValue(kCpsCountValue, &count, &size) || size == 0 || count == 0 ||
-      static_cast<uint32_t>(index) >= count)
-    return false;
-  uint32_t stored = 0;
-  printerData_->GetPrinterDataValue(kCpsDataValue, nullptr, &stored);
-  if (stored == 0) return false;
-  // Entries past what is stored read as zero; bytes past count entries are never used.
-  const size_t wanted = static_cast<size_t>(count) * custompaperlist::kEntrySize;
-  std::vector<uint8_t> data(std::max<size_t>(wanted, stored), 0);
-  uint32_t got = stored;
-  if (!printerData_->GetPrinterDataValue(kCpsDataValue, data.data(), &got)) return false;
-  std::memcpy(entry, data.data() + static_cast<size_t>(index) * custompaperlist::kEntrySize,
-              custompaperlist::kEntrySize);
-  return true;
+bool CDMConstraint::ReadCpsEntry(int index, custompaperlist::Extent* entry) {
+  return printerData_ && custompaperlist::ReadExtent(printerData_, index, entry);
 }
 
 bool CDMConstraint::HasIdtPassword() {

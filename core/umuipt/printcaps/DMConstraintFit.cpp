@@ -120,11 +120,11 @@ CDMConstraint::Extents CDMConstraint::SizeExtents(uint16_t index, bool usePrinta
     }
     return e;
   }
-  uint8_t entry[custompaperlist::kEntrySize] = {};
-  if (!ReadCpsEntry(index - papers, entry)) return e;  // an unknown user-defined size is 0 by 0
-  double width = ReadField(entry, custompaperlist::Width);
-  double height = ReadField(entry, custompaperlist::Length);
-  if (!custompaperlist::InTenthMillimetres(ReadField(entry, custompaperlist::Unit))) {
+  custompaperlist::Extent entry;
+  if (!ReadCpsEntry(index - papers, &entry)) return e;  // an unknown user-defined size is 0 by 0
+  double width = entry.width;
+  double height = entry.length;
+  if (!custompaperlist::InTenthMillimetres(entry.unit)) {
     width = std::trunc(width / 100 * 25.4 + 0.5);
     height = std::trunc(height / 100 * 25.4 + 0.5);
   }

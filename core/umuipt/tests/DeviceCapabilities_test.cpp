@@ -330,6 +330,44 @@ TEST_F(DeviceCapabilitiesTest, CustomSizesFollowTheUserSize) {
   EXPECT_EQ(Ask(u"Office", DC_MEDIAREADY, nullptr, dm), 11u);
 }
 
+// A Vietnamese user interface (here by the setup data's language override) keeps the list in
+// 80-byte entries with UTF-16 names, and the paper lists read it so; under any other language
+// the same values are read as 48-byte ones.
+TEST_F(DeviceCapabilitiesTest, CustomSizesOfTheVietnameseInterfaceAreWide) {
+  namespace list = custompaperlist;
+  std::vector<BYTE> data(2 * list::kWideEntryBytes, 0);
+  const std::u16string names[2] = {u"Th\u1EBB", u"B\u0103ng"};
+  const uint32_t sizes[2][3] = {{4000, 6000, 0}, {2100, 9000, 2}};
+  for (size_t i = 0; i < 2; ++i) {
+    BYTE* entry = data.data() + i * list::kWideEntryBytes;
+    std::memcpy(entry + list::WideName.offset, names[i].data(), names[i].size() * sizeof(char16_t));
+    WriteField(entry, list::WideWidth, sizes[i][0]);
+    WriteField(entry, list::WideLength, sizes[i][1]);
+    WriteField(entry, list::WideUnit, sizes[i][2]);
+  }
+  const uint32_t count = 2;
+  SetValue(u"Office", u"JwCPSCount", REG_DWORD, &count, sizeof count);
+  SetValue(u"Office", u"JwCPSData", REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
+  // The setup data's language override chooses the user-interface language.
+  auto language = [&](bool vietnamese) {
+    EditSetup(u"Office", [&](SetupData* setup) {
+      WriteField(setup, SetupField::LanguageOverrideOn, uint8_t{vietnamese});
+      WriteField(setup, SetupField::LanguageOverride, uint32_t{0x042A});
+    });
+  };
+  language(true);
+  EXPECT_EQ(Line(u"Office", DC_PAPERS), "size 14, answer 14: 1 5 7 9 11 13 70 20 27 28 37 256 296 297");
+  const std::string sizesLine = Line(u"Office", DC_PAPERSIZE);
+  EXPECT_NE(sizesLine.find(" 1016x1524 2100x9000"), std::string::npos) << sizesLine;
+  std::vector<char16_t> paperNames(64 * 14, 0);
+  ASSERT_EQ(Ask(u"Office", DC_PAPERNAMES, paperNames.data()), 14u);
+  EXPECT_EQ(std::u16string(paperNames.data() + 12 * 64), names[0]);
+  EXPECT_EQ(std::u16string(paperNames.data() + 13 * 64), names[1]);
+  language(false);
+  EXPECT_EQ(Line(u"Office", DC_PAPERSIZE).find(" 1016x1524 2100x9000"), std::string::npos)
+      << "the narrow form reads other numbers from the same bytes";
+}
+
 // A stored list is read within its own bytes: whole entries only, at most the count; a count
 // without a list answers 0.
 TEST_F(DeviceCapabilitiesTest, CustomSizeListsAreReadWithinTheStoredBytes) {

@@ -83,7 +83,7 @@ TEST(SampleModels, MonochromeA4Printer) {
   EXPECT_EQ(model.Get(modelrec::Model::DpiX), 600);
   EXPECT_EQ(model.Get(modelrec::Model::DpiY), 600);
   EXPECT_EQ(model.Get(modelrec::Model::PrintRate), 40);
-  EXPECT_EQ(model.Get(modelrec::Model::FlagsA), 0x108u);
+  EXPECT_EQ(model.Get(modelrec::Model::FlagsA), 0x10Cu);
   EXPECT_EQ(model.Get(modelrec::Model::FlagsC), 0x80100000u);
   EXPECT_EQ(modelrec::Code(reinterpret_cast<const ModelCapabilityRecord*>(model.bytes.data())), 0u);
   // Defaults: A4 (paper 3), Plain, Auto, FaceDown, 600 dpi; the DMRES items.

@@ -36,7 +36,8 @@ inline std::string ModelWithAccountingLine(const std::string& dir) {
   std::ifstream in(std::string(ZO_MODELS_SOURCE_DIR) + "/M420DN.txt");
   std::stringstream text;
   text << in.rdbuf();
-  std::string model = std::regex_replace(text.str(), std::regex("flagsA=0x00000108"), "flagsA=0x00001108 flagsE=0x00800000");
+  std::string model = std::regex_replace(text.str(), std::regex("flagsA=0x0000010C"), "flagsA=0x0000110C flagsE=0x00800000");
+  EXPECT_NE(model.find("flagsE="), std::string::npos) << "the sample model's flags line is not the one replaced here";
   model = std::regex_replace(model, std::regex("model M420DN"), "model M420JA");
   const std::string source = dir + "/M420JA.txt";
   std::ofstream(source) << model;

@@ -142,6 +142,12 @@ TEST_F(CheckerTest, PrintSizeIsFeedableFromTheSelectedInputBin) {
     WriteField(p.S(), CUSTOM_PAPER_FIELD(0, width), r.customWidth);
     WriteField(p.S(), CUSTOM_PAPER_FIELD(0, length), r.customHeight);
     WriteField(p.S(), CUSTOM_PAPER_FIELD(0, flags), r.customUnit);
+    if (r.source == 7 && r.customWidth) {
+      // The sample model's automatic bin feeds custom sizes; this row's bin has no limits.
+      uint8_t* bin = p.data.Record(mr::kCatInputBin, 0).data();
+      for (auto limit : {mr::InputBin::ExtentY, mr::InputBin::MinExtentY, mr::InputBin::ExtentX, mr::InputBin::MinExtentX})
+        WriteField(bin, limit, uint16_t{0});
+    }
     CDMConstraint c(&p.data);
     EXPECT_EQ(c.IsPrintSizeFeedable(p.Dm()), r.feedable) << r.what;
   }
@@ -224,18 +230,17 @@ TEST_F(CheckerTest, UserDefinedSizeEntries) {
       {"count present, data absent", {1, 0, 0, 0}, {}, 0, false, 0},
       {"index past the count", {1, 0, 0, 0}, CpsEntry(1000, 2000, 0), 1, false, 0},
       {"entry 0", {1, 0, 0, 0}, CpsEntry(1000, 2000, 0), 0, true, 1000},
-      {"entry past the stored data reads as zero", {2, 0, 0, 0}, CpsEntry(1000, 2000, 0), 1, true, 0},
+      {"an entry past the stored data is not read", {2, 0, 0, 0}, CpsEntry(1000, 2000, 0), 1, false, 0},
   };
   for (const Row& r : rows) {
     Printer p(samplemachine::kMono);
     p.data.SetValue("JwCPSCount", r.count);
     p.data.SetValue("JwCPSData", r.data);
     CDMConstraint c(&p.data);
-    uint8_t entry[custompaperlist::kEntrySize];
-    std::memset(entry, 0xAA, sizeof entry);
-    ASSERT_EQ(c.ReadCpsEntry(r.index, entry), r.found) << r.what;
+    custompaperlist::Extent entry;
+    ASSERT_EQ(c.ReadCpsEntry(r.index, &entry), r.found) << r.what;
     if (r.found) {
-      EXPECT_EQ(ReadField(entry, custompaperlist::Width), r.width) << r.what;
+      EXPECT_EQ(entry.width, r.width) << r.what;
     }
   }
 }

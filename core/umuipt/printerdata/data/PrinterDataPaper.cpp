@@ -3,12 +3,13 @@
 // into paper records of the model or custom paper records, with their geometry copied into
 // the driver settings record.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
-#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -213,9 +214,9 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
     if (!GetCurrentResolution()) return nullptr;
   }
   PaperFields dm = DevModePaperFields();
-  int32_t count = 0;
-  uint32_t size = sizeof count;
-  if (!GetPrinterDataValue("JwCPSCount", &count, &size) || count < 0) count = 0;
+  // A count above what a signed count holds reads as none, as a negative one always has.
+  const uint32_t stored = custompaperlist::ReadCount(this);
+  const int32_t count = stored > static_cast<uint32_t>(INT32_MAX) ? 0 : static_cast<int32_t>(stored);
   // A size given by the DEVMODE (a user size, or a custom code with a size of its own) is
   // taken as it stands.
   bool available = (count > 0 && index < count) || (dm.ok() && w && l);
@@ -250,15 +251,10 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
       m_pCustomPagePaper.reset();
       return nullptr;
     }
-    namespace list = custompaperlist;
-    std::vector<BYTE> table(static_cast<size_t>(count) * list::kEntrySize);
-    uint32_t tableSize = static_cast<uint32_t>(table.size());
-    GetPrinterDataValue("JwCPSData", table.data(), &tableSize);
-    if (index >= 0 && static_cast<size_t>(index + 1) * list::kEntrySize <= std::min<size_t>(tableSize, table.size())) {
-      const BYTE* entry = table.data() + static_cast<size_t>(index) * list::kEntrySize;
-      const int factor = list::InTenthMillimetres(ReadField(entry, list::Unit)) ? 1000 : 254;
-      w = static_cast<uint16_t>(MulDiv(static_cast<int>(ReadField(entry, list::Width)), factor, 1000));
-      l = static_cast<uint16_t>(MulDiv(static_cast<int>(ReadField(entry, list::Length)), factor, 1000));
+    if (custompaperlist::Extent entry; custompaperlist::ReadExtent(this, index, &entry)) {
+      const int factor = custompaperlist::InTenthMillimetres(entry.unit) ? 1000 : 254;
+      w = static_cast<uint16_t>(MulDiv(static_cast<int>(entry.width), factor, 1000));
+      l = static_cast<uint16_t>(MulDiv(static_cast<int>(entry.length), factor, 1000));
     }
   }
   std::unique_ptr<BYTE[]>& record = printSize ? m_pCustomPrintPaper : m_pCustomPagePaper;

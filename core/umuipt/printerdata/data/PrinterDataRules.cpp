@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
-#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
@@ -222,20 +222,6 @@ void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
   devmode->dmCollate = 1;
 }
 
-bool CPrinterData::ReadCustomPaperEntry(int index, BYTE entry[custompaperlist::kEntrySize]) {
-  uint32_t count = 0, size = sizeof count;
-  if (!GetPrinterDataValue("JwCPSCount", &count, &size) || count == 0 || index < 0 ||
-      static_cast<uint32_t>(index) >= count)
-    return false;
-  std::vector<BYTE> table(static_cast<size_t>(count) * custompaperlist::kEntrySize);
-  uint32_t tableSize = static_cast<uint32_t>(table.size());
-  if (!GetPrinterDataValue("JwCPSData", table.data(), &tableSize)) return false;
-  // An entry past the bytes actually stored is not read.
-  if (static_cast<size_t>(index + 1) * custompaperlist::kEntrySize > std::min<size_t>(tableSize, table.size())) return false;
-  std::memcpy(entry, table.data() + static_cast<size_t>(index) * custompaperlist::kEntrySize, custompaperlist::kEntrySize);
-  return true;
-}
-
 int CPrinterData::ComputeFitZoom(uint16_t target, int* horizontal, int* vertical, bool plainSizes) {
   *horizontal = *vertical = 0;
   DriverSettingsRecord* current = GetDriverSettings();
@@ -277,10 +263,10 @@ int CPrinterData::ComputeFitZoom(uint16_t target, int* horizontal, int* vertical
       }
       return;
     }
-    BYTE entry[custompaperlist::kEntrySize];
-    if (!ReadCustomPaperEntry(index - papers, entry)) return;
-    double w = ReadField(entry, custompaperlist::Width), h = ReadField(entry, custompaperlist::Length);
-    if (!custompaperlist::InTenthMillimetres(ReadField(entry, custompaperlist::Unit))) {
+    custompaperlist::Extent entry;
+    if (!custompaperlist::ReadExtent(this, index - papers, &entry)) return;
+    double w = entry.width, h = entry.length;
+    if (!custompaperlist::InTenthMillimetres(entry.unit)) {
       w = static_cast<uint32_t>(w / 100 * 25.4);
       h = static_cast<uint32_t>(h / 100 * 25.4);
     }

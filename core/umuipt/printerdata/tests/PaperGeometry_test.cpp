@@ -209,6 +209,57 @@ TEST_F(PaperTest, CustomSizesFromThePrintersTable) {
   EXPECT_EQ(ReadField(custom, Paper::Width), 2100) << "past the table: the default size";
 }
 
+// The Vietnamese user interface keeps its list in 80-byte entries, and so does a Vietnamese
+// language override of the setup data: the current paper and the fit zoom read them so; the
+// same bytes under another language are not read as 80-byte entries.
+TEST_F(PaperTest, CustomSizesOfTheVietnameseInterfaceAreWide) {
+  namespace list = custompaperlist;
+  BYTE table[2 * list::kWideEntryBytes] = {};
+  WriteField(table, list::WideWidth, 1500);
+  WriteField(table, list::WideLength, 2500);
+  WriteField(table, list::WideUnit, list::kUnitTenthMillimetre);
+  WriteField(table + list::kWideEntryBytes, list::WideWidth, 5000);
+  WriteField(table + list::kWideEntryBytes, list::WideLength, 7000);
+  WriteField(table + list::kWideEntryBytes, list::WideUnit, list::kUnitThousandthInch);
+  const int32_t count = 2;
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, 4));
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, table, sizeof table));
+  struct Case {
+    const char* what;
+    uint16_t language;
+    bool overrideOn;
+    uint16_t overrideLanguage;
+    bool wide;
+  } cases[] = {
+      {"Vietnamese", 0x042A, false, 0, true},
+      {"German with a Vietnamese override", 0x0407, true, 0x042A, true},
+      {"Vietnamese with a German override", 0x042A, true, 0x0407, false},
+  };
+  for (const Case& c : cases) {
+    pd.language = c.language;
+    WriteField(&pd.setup, SetupField::LanguageOverrideOn, uint8_t{c.overrideOn});
+    WriteField(&pd.setup, SetupField::LanguageOverride, uint32_t{c.overrideLanguage});
+    WriteField(&pd.settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(papers + 1));
+    ModelCapabilityRecord* custom = pd.GetCurrentPaperSize();
+    ASSERT_NE(custom, nullptr) << c.what;
+    if (c.wide) {
+      EXPECT_EQ(ReadField(custom, Paper::Width), 1270) << c.what << ": 5 x 7 inch";
+      EXPECT_EQ(ReadField(custom, Paper::Length), 1778) << c.what;
+    } else {
+      EXPECT_NE(ReadField(custom, Paper::Width), 1270) << c.what << ": not read as the wide form";
+    }
+    // The fit of the first entry (150 x 250 mm) onto A4 (210 x 297 mm less the margins).
+    WriteField(&pd.settings, SETTINGS_FIELD(PaperSizeIndex), static_cast<uint16_t>(papers));
+    int horizontal = 0, vertical = 0;
+    pd.ComputeFitZoom(a4, &horizontal, &vertical, true);
+    if (c.wide) {
+      EXPECT_EQ(horizontal, 2100 * 100 / 1500) << c.what;
+      EXPECT_EQ(vertical, 2970 * 100 / 2500) << c.what;
+    }
+    WriteField(&pd.settings, SETTINGS_FIELD(PaperSizeIndex), a4);
+  }
+}
+
 TEST_F(PaperTest, MissingInputsAnswerNothing) {
   pd.hasSetup = false;
   int32_t out[2] = {5, 5};

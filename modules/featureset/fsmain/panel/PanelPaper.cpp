@@ -9,15 +9,11 @@
 #include "panel/PanelTexts.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
-#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
-
-namespace {
-// The largest custom-size list the panel reads.
-constexpr uint32_t kMostCustomSizes = 1000;
-}  // namespace
+#include "win/devmode.h"
 
 void CPanelDlg::LoadCustomPaperSizes() {
   if (!m_printerData) return;
@@ -37,22 +33,10 @@ void CPanelDlg::LoadCustomPaperSizes() {
       devmodeFound = true;
     }
   }
-  const bool wide = (m_uiLanguage & 0xFF) == paneltext::kVietnamese;
-  const size_t entryBytes = wide ? custompaperlist::kWideEntryBytes : custompaperlist::kEntrySize;
-  uint32_t customCount = 0, size = sizeof customCount;
-  std::vector<uint8_t> custom;
-  if (m_printerData->GetPrinterDataValue("JwCPSCount", &customCount, &size) && customCount != 0) {
-    customCount = std::min(customCount, kMostCustomSizes);
-    custom.assign(customCount * entryBytes, 0);
-    uint32_t dataSize = static_cast<uint32_t>(custom.size());
-    if (!m_printerData->GetPrinterDataValue("JwCPSData", custom.data(), &dataSize)) {
-      debugmsg::Failure("CPanelDlg::LoadCustomPaperSizes", "the custom sizes could not be read");
-      custom.clear();
-    } else {
-      custom.resize(std::min<size_t>(custom.size(), dataSize / entryBytes * entryBytes));
-    }
-  }
-  const size_t customs = custom.size() / entryBytes;
+  custompaperlist::StoredList custom;
+  if (!custompaperlist::Read(m_printerData, custompaperlist::FormOfLanguage(m_uiLanguage), &custom))
+    debugmsg::Failure("CPanelDlg::LoadCustomPaperSizes", "the custom sizes could not be read");
+  const size_t customs = custom.Count();
   const uint8_t* devmodeEntry = table.data() + devmodePaper * PanelPaperData::kRecordBytes;
   const auto* s = reinterpret_cast<const DriverSettingsFields*>(m_pPrivateRecord);
   if (!s) return;
@@ -63,9 +47,8 @@ void CPanelDlg::LoadCustomPaperSizes() {
     }
     const size_t at = static_cast<size_t>(index - count);
     if (at < customs) {
-      const uint8_t* entry = custom.data() + at * entryBytes;
-      *width = wide ? ReadField(entry, custompaperlist::WideWidth) : ReadField(entry, custompaperlist::Width);
-      *height = wide ? ReadField(entry, custompaperlist::WideLength) : ReadField(entry, custompaperlist::Length);
+      *width = custom.Width(at);
+      *height = custom.Length(at);
     } else if (customs == 0) {
       std::memcpy(record, devmodeEntry, PanelPaperData::kRecordBytes);
     } else {
@@ -77,13 +60,7 @@ void CPanelDlg::LoadCustomPaperSizes() {
   take(s->PrintSizeIndex, m_paper.outputPaperRecord, &m_paper.customOutputWidth, &m_paper.customOutputHeight);
 }
 
-bool CPanelDlg::UsesDecimalComma() const {
-  switch (m_uiLanguage & 0xFF) {
-    case 5: case 6: case 7: case 10: case 11: case 12: case 14: case 16: case 19: case 20: case 22: case 24: case 25:
-    case 29: case 39: return true;
-    default: return false;
-  }
-}
+bool CPanelDlg::UsesDecimalComma() const { return custompaperlist::UsesDecimalComma(m_uiLanguage); }
 
 void CPanelDlg::SetDecimalCommaTexts(const char* width, const char* height) {
   const char* texts[2] = {width, height};

@@ -5,6 +5,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "win/devmode.h"
 
 namespace preview {
 namespace {

@@ -22,7 +22,7 @@
 #include <optional>
 
 #include "fsmain/DriverSettingsLayout.h"
-#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/DataTypes.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -75,8 +75,9 @@ class CDMConstraint {
   // ComputeFitPercent onto the print size, stored as the two 12-bit fit percents of the
   // print-size flags; answers the smaller, 0 without a settings record.
   int ComputeFitScale(DEVMODEW* devmode);
-  // Entry index of the user-defined sizes "JwCPSData"; false when it does not exist.
-  [[nodiscard]] bool ReadCpsEntry(int index, uint8_t (&entry)[custompaperlist::kEntrySize]);
+  // Entry index of the user-defined sizes "JwCPSData", in the form of the printer's
+  // user-interface language; false when it does not exist.
+  [[nodiscard]] bool ReadCpsEntry(int index, custompaperlist::Extent* entry);
   // The printer value "IDTPassword" holds a non-empty text.
   [[nodiscard]] bool HasIdtPassword();
 

@@ -123,6 +123,7 @@ namespace ModelBit {
 using Bit = FieldBit<uint32_t>;
 // FlagsA (+190).
 constexpr Bit ColourDevice{Model::FlagsA, 1u << 0};
+constexpr Bit CustomPaperSizes{Model::FlagsA, 1u << 2};   // the user may define custom paper sizes
 constexpr Bit MediaTypesOffered{Model::FlagsA, 1u << 3};
 constexpr Bit TrueTypeClass1{Model::FlagsA, 1u << 5};      // PCL XL TrueType characters of class 1 (clear: class 0)
 constexpr Bit SorterCopiesOff{Model::FlagsA, 1u << 7};     // a sorter bin does not make the page copies; a default
@@ -247,6 +248,7 @@ constexpr Bit PictureVariantOff{Model::FlagsE, 1u << 27};     // the variant fla
 constexpr uint32_t PictureVariantCodeMask = 0x1F;             // FlagsB bits 0-4
 // FlagsF (+210).
 constexpr Bit AdaptiveCompressionOff{Model::FlagsF, 1u << 18};  // with model code 16: no PCL5e raster method 5
+constexpr Bit PaperListOption{Model::FlagsF, 1u << 8};     // the custom paper size dialog offers its paper-list option
 constexpr Bit BookletFoldUnit{Model::FlagsF, 1u << 7};     // booklet fold unit: bin 69 folds in reverse
 constexpr Bit PclXlOptionDefault{Model::FlagsF, 1u << 9};   // the setup data's PclXlOption by default
 constexpr Bit JobSpoolPrint{Model::FlagsF, 1u << 12};
@@ -284,6 +286,7 @@ constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // ei
 // Paper size (category 3, 50 bytes).
 namespace Paper {
 constexpr TypedField<uint16_t> StringId{12};  // 1995: a regional paper
+constexpr TypedField<uint16_t> DescriptionId{14};  // the string that describes the paper
 constexpr TypedField<uint16_t> Code{16};      // the DEVMODE's dmPaperSize for this size
 constexpr TypedField<uint16_t> Flags{22};     // bit 0 booklet blocked
 constexpr TypedField<uint16_t> Width{24};     // 0.1 mm
@@ -352,7 +355,7 @@ constexpr TypedField<uint32_t> PaperMask{16};    // bit i: paper item i
 constexpr TypedField<uint16_t> MinExtentY{30};
 constexpr TypedField<uint16_t> MinExtentX{34};
 constexpr TypedField<uint8_t> CustomSizes{36};   // custom sizes may be fed
-constexpr TypedField<uint8_t> CustomSizesToo{37};  // or this byte
+constexpr TypedField<uint8_t> CustomSizesToo{37};  // custom sizes may be fed (either byte)
 constexpr TypedField<uint32_t> MediaMask{20};    // bit j: media type item j may be fed; 0 none named
 constexpr TypedField<uint8_t> Envelopes{38};     // envelopes may be fed
 constexpr TypedField<uint8_t> Sheets{39};        // sheets may be fed

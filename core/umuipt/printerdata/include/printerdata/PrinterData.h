@@ -541,9 +541,6 @@ class CPrinterData : public CApiPrinterData {
   // vertical percent (from the landscape sizes when the current DEVMODE is landscape); the
   // smaller one. plainSizes: take the paper records' own sizes.
   int ComputeFitZoom(uint16_t target, int* horizontal, int* vertical, bool plainSizes);
-  // Entry index of the printer's custom paper list ("JwCPSData", 48 bytes); false when the
-  // list does not hold it.
-  bool ReadCustomPaperEntry(int index, BYTE entry[custompaperlist::kEntrySize]);
   void ResetLayoutForPagesPerSheet(DEVMODEW* devmode);
 
  private:

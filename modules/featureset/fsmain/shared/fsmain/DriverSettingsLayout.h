@@ -28,6 +28,18 @@ struct CustomPaperEntry {
 };
 static_assert(sizeof(CustomPaperEntry) == 48);
 
+// The same block for the wide custom paper list (the Vietnamese user interface): the name in
+// UTF-16.
+struct CustomPaperEntryW {
+  uint32_t width;     // in the unit of flags bits 0-3
+  uint32_t length;
+  uint16_t number;    // custom size number
+  uint16_t reserved;
+  uint32_t flags;     // as CustomPaperEntry::flags
+  char16_t name[32];  // NUL-terminated
+};
+static_assert(sizeof(CustomPaperEntryW) == 80);
+
 struct DriverSettingsFields {
   DevmodePrivateRecord head;
   uint32_t SettingFlags;          // 16
@@ -213,7 +225,9 @@ struct DriverSettingsFields {
   uint8_t GroupPolicyNupPages;    // 1846
   uint8_t reserved1847;
   uint16_t GroupPolicyMailPageLimit; // 1848
-  uint8_t reserved1850[166];
+  uint8_t reserved1850[2];
+  CustomPaperEntryW CustomPaperWide[2]; // 1852, 1932
+  uint8_t reserved2012[4];
 };
 
 #pragma pack(pop)
@@ -259,6 +273,7 @@ ZO_AT(BookletFold, 1032); ZO_AT(StapleCount, 1036); ZO_AT(PolicyUserName, 1040);
 ZO_AT(PolicyFlags, 1816); ZO_AT(PolicyPaper, 1820); ZO_AT(PolicyNupPages, 1822);
 ZO_AT(PolicyMailPageLimit, 1824); ZO_AT(PolicyChanges, 1828); ZO_AT(GroupPolicyMarkers, 1836);
 ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPolicyMailPageLimit, 1848);
+ZO_AT(CustomPaperWide, 1852);
 #undef ZO_AT
 
 // Values of the layout fields that tools outside the sheets set by name (their flag bits are
@@ -300,6 +315,7 @@ constexpr Bit LightMode{SETTINGS_FIELD(SettingFlags), 1u << 25};
 constexpr Bit VirtualMailbox{SETTINGS_FIELD(SettingFlags), 1u << 26};
 constexpr Bit EMFSpooling{SETTINGS_FIELD(SettingFlags), 1u << 27};
 constexpr Bit PosterOn{SETTINGS_FIELD(SettingFlags), 1u << 28};
+constexpr Bit PaperListOption{SETTINGS_FIELD(SettingFlags), 1u << 29};  // the custom paper size dialog's option
 constexpr Bit PrintGreys{SETTINGS_FIELD(SettingFlags), 1u << 30};       // with model FlagsDWord bit 12
 // DuplexFlags (+64).
 constexpr Bit16 DuplexOn{SETTINGS_FIELD(DuplexFlags), 1u << 0};
@@ -445,6 +461,8 @@ constexpr uint32_t StapleCountMask = 0x3F;
 constexpr uint32_t CustomPaperUnitsMask = 0xF;
 constexpr uint32_t CustomPaperUnitInch = 0;
 constexpr uint32_t CustomPaperUnitMillimetre = 2;
+// CustomPaperEntry::flags bit 4 of the page-size block: the printer has a custom paper list.
+constexpr uint32_t CustomPaperListExists = 1u << 4;
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
@@ -571,3 +589,8 @@ constexpr size_t CustomPaperAt(size_t i) {
   return offsetof(DriverSettingsFields, CustomPaper) + i * sizeof(CustomPaperEntry);
 }
 #define CUSTOM_PAPER_FIELD(i, Member) FieldWithin(CustomPaperAt(i), RECORD_FIELD(CustomPaperEntry, Member))
+// The wide form's entry i and its fields.
+constexpr size_t CustomPaperWideAt(size_t i) {
+  return offsetof(DriverSettingsFields, CustomPaperWide) + i * sizeof(CustomPaperEntryW);
+}
+#define CUSTOM_PAPER_WIDE_FIELD(i, Member) FieldWithin(CustomPaperWideAt(i), RECORD_FIELD(CustomPaperEntryW, Member))
