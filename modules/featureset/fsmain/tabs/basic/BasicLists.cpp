@@ -2,6 +2,8 @@
 // bins; and what a change of each does to the other settings.
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "controlsets/RuleHelpers.h"
 #include "panel/PanelDlg.h"
@@ -250,7 +252,74 @@ bool CControlSetBasic::FillPrintSizeList() {
     }
     if (ListAdd(list, text, ItemValue(PaperCode(i), static_cast<uint16_t>(i))) < 0) return false;
   }
+  if (!CustomSizesOffered(source)) return true;
+  // The custom sizes follow the model's, numbered from the model's paper count on, each only
+  // when the source can feed it.
+  const ModelCapabilityRecord* bin = m_pSources[source].record;
+  for (size_t k = 0; k < m_customSizes.Count(); ++k) {
+    if (!m_customSizes.FitsSource(k, bin)) continue;
+    const int index = m_nPapers + static_cast<int>(k);
+    const std::u16string name = m_customSizes.Name(k, GetCodePage());
+    if (rules::On(s, SettingsBit::Centred)) {
+      std::swprintf(reinterpret_cast<wchar_t*>(text), kNameChars, L"%ls", reinterpret_cast<const wchar_t*>(name.c_str()));
+    } else {
+      std::swprintf(reinterpret_cast<wchar_t*>(text), kNameChars, L"%ls [%d%%] ",
+                    reinterpret_cast<const wchar_t*>(name.c_str()), ComputeZoomRatio(index, nullptr, nullptr));
+    }
+    const uint16_t code = static_cast<uint16_t>(kCustomPaperCodeBase + k);
+    if (ListAdd(list, text, ItemValue(code, static_cast<uint16_t>(index))) < 0) return false;
+  }
   return true;
+}
+
+bool CControlSetBasic::CustomSizesOffered(int source) {
+  if (source < 0 || !rules::Model(m_pModel, MB::CustomPaperSizes)) return false;
+  const ModelCapabilityRecord* bin = m_pSources[source].record;
+  return modelrec::Value(bin, modelrec::InputBin::CustomSizes) || modelrec::Value(bin, modelrec::InputBin::CustomSizesToo);
+}
+
+void CControlSetBasic::ApplyCustomPrintSize() {
+  DriverSettingsFields* s = S();
+  if (s->PrintSizeIndex < m_wPaperCount) return;
+  // A size the list no longer holds copies nothing.
+  (void)m_customSizes.CopyInto(m_pSettings, s->PrintSizeIndex - m_wPaperCount, CustomPaperSizes::Block::PrintSize);
+}
+
+void CControlSetBasic::OnCustomSize() {
+  DriverSettingsFields* s = S();
+  const uint16_t pageSize = s->PaperSizeIndex;
+  WCHAR before[kNameChars] = {}, after[kNameChars] = {};
+  const LRESULT at = SendMessageW(Item(kPrintSize), CB_GETCURSEL, 0, 0);
+  if (at >= 0) SendMessageW(Item(kPrintSize), CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(before));
+  const INT_PTR answer = m_customSizes.RunDialog(Page(), m_pSettings, m_pCollection);
+  if (answer < 0) debugmsg::Failure("CControlSetBasic::OnCustomSize", "the custom paper size dialog cannot be made");
+  // The list is read again whatever the dialog's answer: the printer's values decide.
+  if (!m_customSizes.Load(GetPrinterData()))
+    debugmsg::Failure("CControlSetBasic::OnCustomSize", "the custom paper sizes cannot be read");
+  if (!FillPrintSizeList()) {
+    m_pDevMode->dmPaperSize = static_cast<int16_t>(DefaultPaperCode());
+    s->PaperSizeIndex = 0;
+    for (int i = 0; i < m_nPapers; ++i)
+      if (PaperCode(i) == static_cast<uint16_t>(m_pDevMode->dmPaperSize)) s->PaperSizeIndex = static_cast<uint16_t>(i);
+  }
+  (void)SelectPrintSize(false);
+  if (answer == 1 && !IsSameAsPrinterDefault()) {
+    MarkChanged();
+    const LRESULT now = SendMessageW(Item(kPrintSize), CB_GETCURSEL, 0, 0);
+    if (now >= 0) SendMessageW(Item(kPrintSize), CB_GETLBTEXT, static_cast<WPARAM>(now), reinterpret_cast<LPARAM>(after));
+    if (std::wcscmp(reinterpret_cast<const wchar_t*>(before), reinterpret_cast<const wchar_t*>(after)) != 0)
+      if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(false);
+  }
+  ApplyCustomPrintSize();
+  UpdateZoom();
+  SetZoom(m_nFitZoom);
+  ApplyConstraints();
+  if (s->PaperSizeIndex != pageSize) {
+    ResetPoster();
+    SyncCollate();
+  }
+  if (CPanelDlg* panel = Panel(); panel && panel->IsVisible()) panel->LoadCustomPaperSizes();
+  RefreshDuplexControls();
 }
 
 bool CControlSetBasic::SelectPrintSize(bool follow) {
@@ -287,7 +356,20 @@ bool CControlSetBasic::SelectPrintSize(bool follow) {
 
 int CControlSetBasic::ComputeZoomRatio(int target, int* horizontal, int* vertical) {
   auto size = [this](int index, int* w, int* l) {
-    const ModelCapabilityRecord* paper = index >= 0 && index < m_nPapers ? m_pPapers[index].record : nullptr;
+    if (index >= m_nPapers) {
+      // A custom size: tenths of a millimetre kept, thousandths of an inch converted.
+      const size_t k = static_cast<size_t>(index - m_nPapers);
+      *w = *l = 0;
+      if (k >= m_customSizes.Count()) return;
+      const bool inch = (m_customSizes.Unit(k) & SettingsBit::CustomPaperUnitsMask) == SettingsBit::CustomPaperUnitInch;
+      auto tenths = [inch](uint32_t v) {
+        return inch ? static_cast<int>(static_cast<float>(v) / 100.0f * 25.4f) : static_cast<int>(v);
+      };
+      *w = tenths(m_customSizes.Width(k));
+      *l = tenths(m_customSizes.Length(k));
+      return;
+    }
+    const ModelCapabilityRecord* paper = index >= 0 ? m_pPapers[index].record : nullptr;
     *w = modelrec::Value(paper, modelrec::Paper::Width);
     *l = modelrec::Value(paper, modelrec::Paper::Length);
   };
@@ -343,6 +425,7 @@ void CControlSetBasic::OnPrintSizeChange() {
     const ModelCapabilityRecord* r = s->PrintSizeIndex < n ? pd->FindCapability(modelrec::kCatPaper, s->PrintSizeIndex) : nullptr;
     s->UniversalPaperCode = r ? modelrec::Value(r, modelrec::Paper::StringId) : static_cast<uint16_t>(s->PrintSizeIndex - n);
   }
+  ApplyCustomPrintSize();
   UpdateZoom();
   SetZoom(m_nFitZoom);
   rules::Put(s, SettingsBit::PrintSizeIsPaper, s->PaperSizeIndex == s->PrintSizeIndex);

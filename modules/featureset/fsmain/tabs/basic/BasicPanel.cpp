@@ -45,6 +45,12 @@ int CControlSetBasic::SyncPanel(int request) {
       (void)panel->RefreshProfileState();
       panel->ShowPagePreview(poster);
       break;
+    case kCustomSize:
+      panel->LoadCustomPaperSizes();
+      finishing();
+      (void)panel->RefreshProfileState();
+      panel->ShowPagePreview(poster);
+      break;
     case kSource: {
       panel->Refresh(0);
       panel->InvalidatePreview(s->InputBinIndex);

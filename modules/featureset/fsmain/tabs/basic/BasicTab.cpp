@@ -127,6 +127,16 @@ bool CControlSetBasic::OnSetActive() {
   InstallSheetProc();
   ApplyConstraints();
 
+  // The custom sizes as the printer keeps them now (another sheet may have changed them).
+  CApiPrinterData* data = GetPrinterData();
+  const bool customRead = m_customSizes.Load(data);
+  if (!customRead) debugmsg::Failure("CControlSetBasic::OnSetActive", "the custom paper sizes cannot be read");
+  CustomPaperEntry& pageBlock = s->CustomPaper[0];
+  pageBlock.flags = customRead && m_customSizes.Count() ? (pageBlock.flags | SettingsBit::CustomPaperListExists)
+                                                        : (pageBlock.flags & ~SettingsBit::CustomPaperListExists);
+  if (s->PrintSizeIndex >= m_wPaperCount) ApplyCustomPrintSize();
+  EnableItem(kCustomSize, rules::Model(m_pModel, MB::CustomPaperSizes) && rules::PdlCode(m_pSetup) != PdlLanguage::Pdf);
+
   const bool sourceFixed = rules::On(m_pSetup, SetupUiFlag::SourceFixed);
   EnableItem(kSource, !sourceFixed);
   EnableItem(kSourceLabel, !sourceFixed);
@@ -311,6 +321,11 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
         OnOutputBinChange();
       else
         ApplyConstraints();
+      break;
+    case kCustomSize:
+      if (!ready) break;
+      OnCustomSize();
+      (void)SyncPanel(kCustomSize);
       break;
     case kMailbox:
       // The mailbox dialog is not built yet: the button says so and changes nothing.

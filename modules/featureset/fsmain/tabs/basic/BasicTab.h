@@ -19,6 +19,7 @@
 #include "win/commctrl.h"
 
 #include "controlsets/SummaryTree.h"
+#include "optiondialogs/custompaper/CustomPaperSizes.h"
 #include "printerdata/PrinterCommonData.h"
 #include "tabs/basic/BasicIds.h"
 #include "tabs/basic/BasicRules.h"
@@ -103,7 +104,12 @@ class CControlSetBasic : public CTabPage {
   void OnDuplexBinding(uint16_t binding);
   void OnColourMode(uint16_t mode);
   void OnRestoreDefaults();
+  void OnCustomSize();
   void ConsumeProfileSignal();
+  // Custom sizes: whether the model and the current source offer them; the chosen custom
+  // print size copied into the settings record.
+  bool CustomSizesOffered(int source);
+  void ApplyCustomPrintSize();
 
   // Groups.
   void SyncCollate();
@@ -164,4 +170,5 @@ class CControlSetBasic : public CTabPage {
   bool m_bCopiesShownOnce = false;
   bool m_bFilling = false;  // set while the tab itself sets its controls
   SummaryTree* m_pSummary = nullptr;
+  CustomPaperSizes m_customSizes;  // the printer's custom paper sizes, read on each activation
 };

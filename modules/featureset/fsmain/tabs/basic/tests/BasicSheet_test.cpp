@@ -5,6 +5,8 @@
 // in a right-to-left language, and a duplex, copies and source choice reaching the printed job.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -36,6 +38,9 @@ constexpr int kPrintSize = 1337, kSource = 1923, kMedia = 4124, kOutputBin = 192
 constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kRestore = 5124, kMailbox = 11693;
+constexpr int kCustomSizeButton = 1339;
+// The custom paper size dialog's controls.
+constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
 // The summary list of the settings panel.
 constexpr int kSummaryList = 1192;
 
@@ -412,6 +417,17 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
+// What a command writes on its standard output.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
 // A duplex, copies and source choice made on the tab reaches the printed job: the PJL lines
 // of each copy's job and the PCL XL pages' duplex binding and media source.
 TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
@@ -478,6 +494,100 @@ TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
     EXPECT_EQ(op.Number(kDuplexPageMode), kDuplexVerticalBinding) << "page " << pages;
   }
   EXPECT_EQ(pages, 4) << "two pages in each of the two copies";
+}
+
+
+// A custom size made in the custom paper size dialog the tab opens and chosen as the print
+// size reaches the printed jobs: the PCL XL pages and the PDF page are the custom size.
+TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
+  // The sample printers print PDF, with which custom sizes are not offered: PCL XL.
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  std::u16string chosen;
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        ASSERT_TRUE(d.Enabled(kCustomSizeButton));
+        d.OnNextDialog([](sheetdriver::Driver& dialog) {
+          dialog.Click(kAddButton);
+          dialog.Type(kNameEdit, u"Card");
+          dialog.Type(kLengthEdit, u"8");
+          dialog.Type(kWidthEdit, u"5");
+          dialog.Click(kApplyButton);
+          dialog.Ok();
+        });
+        d.Click(kCustomSizeButton);
+        d.SelectText(kPrintSize, u"Card");
+        chosen = d.SelectionText(kPrintSize);
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(r.failures, "");
+  EXPECT_EQ(Narrow(chosen), "Card");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  EXPECT_EQ(s->PrintSizeIndex, 11) << "the first custom size follows the model's eleven papers";
+  EXPECT_EQ(std::string(s->CustomPaper[1].name), "Card");
+  EXPECT_EQ(s->CustomPaper[1].width, 5000u);
+  EXPECT_EQ(s->CustomPaper[1].length, 8000u);
+  {
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(samplemachine::kMono), &h, nullptr));
+    PRINTER_INFO_9W info = {reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(r.output.data()))};
+    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&info), 0));
+    ClosePrinter(h);
+  }
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kMono;
+  const printhost::DocumentMaker card = [](const GDIINFO& gi, ULONG) {
+    printhost::Document document;
+    document.name = u"Card";
+    printhost::Page page;
+    printhost::FillRectangle bar;
+    const LONG dpi = LONG(gi.ulLogPixelsY);
+    bar.rect = {dpi / 2, dpi / 2, 2 * dpi, dpi};
+    bar.fill = printhost::Fill::Solid(0x000000);
+    page.commands.push_back(bar);
+    document.pages.push_back(page);
+    return document;
+  };
+  const printhost::PrintResult printed = printhost::PrintDocument(card, options);
+  ASSERT_EQ(printed.pages, 1u);
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(ReadFile(machine_ + "/root/out/M420DN.prn"), &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  constexpr uint8_t kBeginPage = 0x43, kCustomMediaSize = 47, kCustomMediaSizeUnits = 48, kMediaSize = 37;
+  constexpr double kTenthsOfAMillimetre = 2;
+  int pages = 0;
+  for (const pxlread::Operator& op : read.ops) {
+    if (op.code != kBeginPage) continue;
+    ++pages;
+    EXPECT_EQ(op.Find(kMediaSize), nullptr) << "no named paper";
+    const pxlread::Value* size = op.Find(kCustomMediaSize);
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(op.Find(kCustomMediaSizeUnits), nullptr);
+    // 5 by 8 inches in tenths of a millimetre.
+    EXPECT_EQ(op.Number(kCustomMediaSizeUnits), kTenthsOfAMillimetre);
+    EXPECT_EQ(size->At(0), 1270);
+    EXPECT_EQ(size->At(1), 2032);
+  }
+  EXPECT_EQ(pages, 1);
+
+  // The same settings printed as PDF: the page is the custom size (5 by 8 inches in points).
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pdf"}).code, 0);
+  ASSERT_EQ(printhost::PrintDocument(card, options).pages, 1u);
+  // Read by qpdf, a reader we did not write: the file checks and its one page's media box.
+  const std::string path = machine_ + "/root/out/M420DN.prn";
+  ASSERT_EQ(std::system(("qpdf --check '" + path + "' > /dev/null").c_str()), 0);
+  const std::string qdf = Output("qpdf --qdf --object-streams=disable '" + path + "' -");
+  const size_t box = qdf.find("/MediaBox [");
+  ASSERT_NE(box, std::string::npos);
+  std::istringstream numbers(qdf.substr(box + 11, 80));
+  double x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+  numbers >> x0 >> y0 >> x1 >> y1;
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(y0, 0);
+  EXPECT_EQ(x1, 360);
+  EXPECT_EQ(y1, 576);
 }
 
 }  // namespace
