@@ -44,6 +44,10 @@ constexpr AllowedRepeat kAllowedRepeats[] = {
     {u"Default DevMode", false, 3,
      "the printing system's General page reads PRINTER_INFO_2, which carries the DEVMODE, by size and then "
      "data; the driver reads it once"},
+    {u"PrinterDriverData\\JwCPSCount", true, 3,
+     "the custom paper sizes are counted by the check of the DEVMODE's print size, by the panel's paper "
+     "lines and by the Basic tab's list, each at its own time (the panel and the tab read them again after "
+     "the custom size dialog stored a change)"},
 };
 
 const AllowedRepeat* AllowedFor(const platform::StoreRead& read, const std::u16string& printer, bool document) {
