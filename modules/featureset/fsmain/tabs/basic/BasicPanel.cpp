@@ -243,7 +243,7 @@ SummaryTree* CControlSetBasic::BuildSummary() {
 int CControlSetBasic::FindItemIndex(uint32_t kind, intptr_t item, uint32_t listId) {
   if (kind != kOutputBinKind) return -1;
   if (listId != kOutputBinListId || !item) return -2;
-  auto* code = reinterpret_cast<int*>(item);
+  auto* code = reinterpret_cast<intptr_t*>(item);  // the sheet owner's in-out value
   for (int i = 0; i < m_nOutputBins; ++i)
     if (m_pOutputBins[i].flag && modelrec::Value(m_pOutputBins[i].record, modelrec::OutputBin::Value) == *code) {
       *code = i;

@@ -44,8 +44,9 @@ class CControlSetBasic : public CTabPage {
   // The tab's lines of the settings summary (owned by the tab, rebuilt on each call); null
   // without the records.
   SummaryTree* BuildSummary() override;
-  // Kind 5 over list 1001: the position of the first usable output bin whose code is *item
-  // (stored in *item); -1 for another kind, -2 for another list or no such bin.
+  // Kind 5 over list 1001: item points to the sheet owner's intptr_t holding an output-bin
+  // code; the position of the first usable bin of that code (also stored there); -1 for
+  // another kind, -2 for another list or no such bin.
   int FindItemIndex(uint32_t kind, intptr_t item, uint32_t listId) override;
 
   // Whether the restore button is in use (application sheets) and currently enabled.
