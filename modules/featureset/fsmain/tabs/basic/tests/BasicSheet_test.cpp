@@ -37,7 +37,7 @@ namespace {
 constexpr int kPrintSize = 1337, kSource = 1923, kMedia = 4124, kOutputBin = 1925, kCopies = 1508;
 constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
-constexpr int kColour = 1828, kMono = 1083, kRestore = 5124, kMailbox = 11693;
+constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
 // The custom paper size dialog's controls.
 constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
@@ -206,6 +206,8 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
         d.Click(kDuplex);
         d.Click(kShortEdge);
         if (colour) d.Click(kMono);
+        if (!colour) d.Click(kDimPrint);
+        d.Click(kPreview);
         EXPECT_TRUE(d.Enabled(kLongEdge)) << "the binding is offered once duplex is on";
         if (ok)
           d.Ok();
@@ -249,6 +251,8 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(rec->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
       EXPECT_EQ(dm->dmDuplex, DMDUP_HORIZONTAL);
       EXPECT_EQ(rec->ColorMode & SettingsBit::ColourModeMask, 2);
+      EXPECT_EQ((rec->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, colour ? 0u : 1u);
+      EXPECT_EQ(rec->PrintPreview, 1);
     }
   }
 }
