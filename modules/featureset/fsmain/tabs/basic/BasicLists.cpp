@@ -2,7 +2,6 @@
 // bins; and what a change of each does to the other settings.
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 #include "controlsets/RuleHelpers.h"
@@ -110,8 +109,7 @@ bool CControlSetBasic::FillSourceList() {
         continue;
       }
       LoadText(ReadField(m_pMedia[j].bytes, modelrec::MediaType::StringId), name, kNameChars);
-      std::swprintf(reinterpret_cast<wchar_t*>(text), kNameChars, L"%ls (%ls)", reinterpret_cast<const wchar_t*>(automatic),
-                    reinterpret_cast<const wchar_t*>(name));
+      basicrules::CopyText(text, kNameChars, basicrules::WithMedia(automatic, name));
       if (ListAdd(list, text, ItemValue(kAutoSource, static_cast<uint16_t>(j))) < 0) return false;
     }
   }
@@ -248,7 +246,7 @@ bool CControlSetBasic::FillPrintSizeList() {
     } else {
       const int ratio = ComputeZoomRatio(i, nullptr, nullptr);
       if (ratio < 0) return false;
-      std::swprintf(reinterpret_cast<wchar_t*>(text), kNameChars, L"%ls  [%d%%]", reinterpret_cast<const wchar_t*>(name), ratio);
+      basicrules::CopyText(text, kNameChars, basicrules::ZoomText(name, ratio, false));
     }
     if (ListAdd(list, text, ItemValue(PaperCode(i), static_cast<uint16_t>(i))) < 0) return false;
   }
@@ -260,12 +258,9 @@ bool CControlSetBasic::FillPrintSizeList() {
     if (!m_customSizes.FitsSource(k, bin)) continue;
     const int index = m_nPapers + static_cast<int>(k);
     const std::u16string name = m_customSizes.Name(k, GetCodePage());
-    if (rules::On(s, SettingsBit::Centred)) {
-      std::swprintf(reinterpret_cast<wchar_t*>(text), kNameChars, L"%ls", reinterpret_cast<const wchar_t*>(name.c_str()));
-    } else {
-      std::swprintf(reinterpret_cast<wchar_t*>(text), kNameChars, L"%ls [%d%%] ",
-                    reinterpret_cast<const wchar_t*>(name.c_str()), ComputeZoomRatio(index, nullptr, nullptr));
-    }
+    basicrules::CopyText(text, kNameChars,
+                         rules::On(s, SettingsBit::Centred) ? name
+                                                            : basicrules::ZoomText(name, ComputeZoomRatio(index, nullptr, nullptr), true));
     const uint16_t code = static_cast<uint16_t>(kCustomPaperCodeBase + k);
     if (ListAdd(list, text, ItemValue(code, static_cast<uint16_t>(index))) < 0) return false;
   }
@@ -307,7 +302,7 @@ void CControlSetBasic::OnCustomSize() {
     MarkChanged();
     const LRESULT now = SendMessageW(Item(kPrintSize), CB_GETCURSEL, 0, 0);
     if (now >= 0) SendMessageW(Item(kPrintSize), CB_GETLBTEXT, static_cast<WPARAM>(now), reinterpret_cast<LPARAM>(after));
-    if (std::wcscmp(reinterpret_cast<const wchar_t*>(before), reinterpret_cast<const wchar_t*>(after)) != 0)
+    if (std::u16string(before) != std::u16string(after))
       if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(false);
   }
   ApplyCustomPrintSize();

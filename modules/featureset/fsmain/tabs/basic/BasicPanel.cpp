@@ -1,7 +1,6 @@
 // The Basic tab and the panel beside the sheet: the lines a change pushes, the tab's part of
 // the settings summary, and the output-bin lookup the sheet owner asks for.
 #include <cstdio>
-#include <cwchar>
 #include <new>
 
 #include "controlsets/RuleHelpers.h"
@@ -160,7 +159,7 @@ SummaryTree* CControlSetBasic::BuildSummary() {
     return value;
   };
   auto number = [&](int n) {
-    std::swprintf(reinterpret_cast<wchar_t*>(value), kSummaryChars, L"%d", n);
+    basicrules::CopyText(value, kSummaryChars, basicrules::Decimal(n));
     return value;
   };
 
@@ -183,8 +182,7 @@ SummaryTree* CControlSetBasic::BuildSummary() {
           break;
         }
       }
-      std::swprintf(reinterpret_cast<wchar_t*>(value), kSummaryChars, L"%ls (%ls)", reinterpret_cast<const wchar_t*>(automatic),
-                    reinterpret_cast<const wchar_t*>(media));
+      basicrules::CopyText(value, kSummaryChars, basicrules::WithMedia(automatic, media));
     }
     (void)line(sourceTitle, value);
     break;

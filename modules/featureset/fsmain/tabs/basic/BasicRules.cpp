@@ -3,6 +3,9 @@
 
 #include "win/spooler.h"
 
+#include <algorithm>
+#include <string>
+
 #include "tabs/basic/BasicIds.h"
 
 #include "controlsets/RuleHelpers.h"
@@ -223,6 +226,26 @@ int CopiesFromText(const WCHAR* text, int maxCopies, int* typed) {
     if (*c >= u'0' && *c <= u'9' && value < 100000) value = value * 10 + (*c - u'0');
   if (typed) *typed = value;
   return LimitCopies(value, maxCopies);
+}
+
+std::u16string Decimal(int n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string ZoomText(const std::u16string& name, int percent, bool customSize) {
+  return name + (customSize ? u" [" : u"  [") + Decimal(percent) + (customSize ? u"%] " : u"%]");
+}
+
+std::u16string WithMedia(const std::u16string& source, const std::u16string& media) {
+  return source + u" (" + media + u")";
+}
+
+void CopyText(WCHAR* out, size_t capacity, const std::u16string& text) {
+  if (!out || capacity == 0) return;
+  const size_t n = std::min(text.size(), capacity - 1);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), out);
+  out[n] = 0;
 }
 
 }  // namespace basicrules

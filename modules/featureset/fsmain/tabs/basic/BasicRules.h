@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DataTypes.h"
@@ -91,5 +93,14 @@ int LimitCopies(int copies, int maxCopies);
 // The most copies for a model's stated maximum: a model that states none (0) allows what the
 // DEVMODE's copies hold (32767), as the print path does.
 int MostCopies(uint16_t modelMaximum);
+
+// Texts of the lists and the summary, in UTF-16: a number in decimal; a paper name with its
+// zoom ("name  [p%]" for a model paper, "name [p%] " for a custom size); an automatic source
+// with its media type ("source (media)").
+std::u16string Decimal(int n);
+std::u16string ZoomText(const std::u16string& name, int percent, bool customSize);
+std::u16string WithMedia(const std::u16string& source, const std::u16string& media);
+// Copies text into out (capacity units, terminator included), cut where it does not fit.
+void CopyText(WCHAR* out, size_t capacity, const std::u16string& text);
 
 }  // namespace basicrules

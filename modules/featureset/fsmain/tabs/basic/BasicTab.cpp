@@ -3,7 +3,6 @@
 #include "tabs/basic/BasicTab.h"
 
 #include <cstdio>
-#include <cwchar>
 #include <string>
 
 #include "controlsets/RuleHelpers.h"

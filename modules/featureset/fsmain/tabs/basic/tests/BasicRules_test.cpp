@@ -279,7 +279,7 @@ TEST(BasicRules, TheDuplexFactsComeFromTheModelAndTheInstalledUnit) {
   EXPECT_TRUE(basicrules::DuplexFactsOf(builtIn.get(), none.get()).unitPresent);
 }
 
-TEST(BasicRules, TheSourceDecidesThePaperKindAndTheCopiesStayWithinOneAndTheMost) {
+TEST(BasicRules, TheSourceDecidesThePaperKindTheCopiesStayWithinOneAndTheMostAndTheTextsAreUtf16) {
   EXPECT_EQ(basicrules::PaperKindForSource(kPaperKindEnvelopes, 0, 1), kPaperKindSheets);
   EXPECT_EQ(basicrules::PaperKindForSource(kPaperKindSheets, 1, 0), kPaperKindEnvelopes);
   EXPECT_EQ(basicrules::PaperKindForSource(kPaperKindEnvelopes, 1, 1), kPaperKindEnvelopes);
@@ -292,6 +292,13 @@ TEST(BasicRules, TheSourceDecidesThePaperKindAndTheCopiesStayWithinOneAndTheMost
   EXPECT_EQ(basicrules::CopiesFromText(u"x", 99, &typed), 1);
   EXPECT_EQ(typed, 0);
   EXPECT_EQ(basicrules::MostCopies(0), 32767);
+  EXPECT_EQ(basicrules::ZoomText(u"A4", 141, false), u"A4  [141%]");
+  EXPECT_EQ(basicrules::ZoomText(u"Card", 58, true), u"Card [58%] ");
+  EXPECT_EQ(basicrules::WithMedia(u"Auto Select", u"Plain Paper"), u"Auto Select (Plain Paper)");
+  EXPECT_EQ(basicrules::Decimal(1234), u"1234");
+  WCHAR cut[4];
+  basicrules::CopyText(cut, 4, u"Letter");
+  EXPECT_EQ(std::u16string(cut), u"Let");
   EXPECT_EQ(basicrules::MostCopies(99), 99);
 }
 

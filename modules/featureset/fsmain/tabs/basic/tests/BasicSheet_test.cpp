@@ -129,19 +129,19 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
     s->ColorMode = 0;
   };
   const Row rows[] = {
-      {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Legal", u"Auto Select", u"Plain Paper",
+      {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Legal  [100%]", u"Auto Select", u"Plain Paper",
        u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
-      {"M420DN defaults", samplemachine::kMono, defaults, u"Legal", u"Auto Select", u"Plain Paper", u"Face Down", u"1",
+      {"M420DN defaults", samplemachine::kMono, defaults, u"Legal  [100%]", u"Auto Select", u"Plain Paper", u"Face Down", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
-      {"C750MF defaults", samplemachine::kColour, defaults, u"Legal", u"Auto Select", u"Plain Paper", u"Centre Tray", u"1",
+      {"C750MF defaults", samplemachine::kColour, defaults, u"Legal  [100%]", u"Auto Select", u"Plain Paper", u"Centre Tray", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_CHECKED, BST_UNCHECKED, false, true, "basic-colour.png"},
-      {"M420DN chosen", samplemachine::kMono, chosen, u"B5", u"Tray 1", u"Plain Paper", u"Face Down", u"3",
+      {"M420DN chosen", samplemachine::kMono, chosen, u"B5  [100%]", u"Tray 1", u"Plain Paper", u"Face Down", u"3",
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_CHECKED, true, false, nullptr},
-      {"C750MF chosen", samplemachine::kColour, chosen, u"A4", u"Tray 1", u"Plain Paper", u"Centre Tray", u"3",
+      {"C750MF chosen", samplemachine::kColour, chosen, u"A4  [100%]", u"Tray 1", u"Plain Paper", u"Centre Tray", u"3",
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_CHECKED, true, true, nullptr},
   };
@@ -193,7 +193,7 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
         d.SelectText(kSource, u"Tray 1");
-        d.SelectText(kPrintSize, u"A5");
+        d.SelectText(kPrintSize, u"A5  [68%]");  // A5 on a Letter page: 68 percent
         d.SelectText(kMedia, u"Recycled Paper");
         d.Type(kCopies, u"4");
         d.Click(kCollate);
@@ -520,13 +520,14 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
           dialog.Ok();
         });
         d.Click(kCustomSizeButton);
-        d.SelectText(kPrintSize, u"Card");
+        // The dialog made the new size the document's paper too: it prints at 100 percent.
+        d.SelectText(kPrintSize, u"Card [100%] ");
         chosen = d.SelectionText(kPrintSize);
         d.Ok();
       });
   ASSERT_EQ(r.why, "");
   ASSERT_EQ(r.failures, "");
-  EXPECT_EQ(Narrow(chosen), "Card");
+  EXPECT_EQ(Narrow(chosen), "Card [100%] ");
   ASSERT_FALSE(r.output.empty());
   const DriverSettingsFields* s = Settings(r.output);
   EXPECT_EQ(s->PrintSizeIndex, 11) << "the first custom size follows the model's eleven papers";
