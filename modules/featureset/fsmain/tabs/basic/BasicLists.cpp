@@ -94,7 +94,7 @@ bool CControlSetBasic::FillSourceList() {
   ListEmpty(list);
   m_nAutoMediaIndex = m_nAutoSourceIndex = 0;
   const uint8_t pdl = rules::PdlCode(m_pSetup);
-  const bool combined = rules::Model(m_pModel, MB::MediaTypesOffered) && rules::On(m_pSetup, SetupFlag::MediaTypeSources);
+  const bool combined = IsCombinedMode();
   WCHAR text[kNameChars], name[kNameChars];
   if (combined) {
     WCHAR automatic[kNameChars];
@@ -128,14 +128,32 @@ bool CControlSetBasic::FillSourceList() {
   return true;
 }
 
+bool CControlSetBasic::IsCombinedMode() {
+  return rules::Model(m_pModel, MB::MediaTypesOffered) && rules::On(m_pSetup, SetupFlag::MediaTypeSources);
+}
+
+uint16_t CControlSetBasic::DefaultMediaCode() {
+  return rules::Model(m_pModel, MB::UserMediaType) && PdlOffersUserMedia(rules::PdlCode(m_pSetup)) ? kUserMedia
+                                                                                                     : kPlainMedia;
+}
+
+void CControlSetBasic::FollowSourcePaperKind() {
+  const int source = CurrentSourceItem();
+  if (source < 0) return;
+  const ModelCapabilityRecord* r = m_pSources[source].record;
+  DriverSettingsFields* s = S();
+  WriteField(s, kSettingsPaperKind,
+             basicrules::PaperKindForSource(ReadField(s, kSettingsPaperKind), modelrec::Value(r, modelrec::InputBin::Envelopes),
+                                            modelrec::Value(r, modelrec::InputBin::Sheets)));
+}
+
 bool CControlSetBasic::SelectSource() {
   HWND list = Item(kSource);
   const LRESULT n = ListCount(list);
   if (n <= 0) return false;
   DriverSettingsFields* s = S();
-  const bool combined = rules::Model(m_pModel, MB::MediaTypesOffered) && rules::On(m_pSetup, SetupFlag::MediaTypeSources);
-  const uint16_t defaultMedia =
-      rules::Model(m_pModel, MB::UserMediaType) && PdlOffersUserMedia(rules::PdlCode(m_pSetup)) ? kUserMedia : kPlainMedia;
+  const bool combined = IsCombinedMode();
+  const uint16_t defaultMedia = DefaultMediaCode();
   LRESULT found = -1;
   for (LRESULT i = 0; i < n && found < 0; ++i) {
     const LRESULT v = ListData(list, i);
@@ -435,7 +453,7 @@ void CControlSetBasic::OnSourceChange() {
   const LRESULT v = ListSelected(Item(kSource));
   if (v < 0) return;
   DriverSettingsFields* s = S();
-  const bool combined = rules::Model(m_pModel, MB::MediaTypesOffered) && rules::On(m_pSetup, SetupFlag::MediaTypeSources);
+  const bool combined = IsCombinedMode();
   if (combined) {
     if (High(v) == kAutoSource) {
       if (Low(v) == s->MediaTypeIndex) {
@@ -452,8 +470,7 @@ void CControlSetBasic::OnSourceChange() {
       s->InputBinIndex = Low(v);
       s->MediaTypeIndex = static_cast<uint16_t>(m_nAutoMediaIndex);
     }
-    const uint16_t defaultMedia =
-        rules::Model(m_pModel, MB::UserMediaType) && PdlOffersUserMedia(rules::PdlCode(m_pSetup)) ? kUserMedia : kPlainMedia;
+    const uint16_t defaultMedia = DefaultMediaCode();
     m_pDevMode->dmMediaType = m_nMedia > 0 && s->MediaTypeIndex < m_nMedia
                                   ? ReadField(m_pMedia[s->MediaTypeIndex].bytes, modelrec::MediaType::Value)
                                   : defaultMedia;
@@ -463,13 +480,7 @@ void CControlSetBasic::OnSourceChange() {
   }
   m_pDevMode->dmDefaultSource = static_cast<int16_t>(High(v));
   MarkChanged();
-  const int source = CurrentSourceItem();
-  if (source >= 0) {
-    const ModelCapabilityRecord* r = m_pSources[source].record;
-    WriteField(s, kSettingsPaperKind,
-               basicrules::PaperKindForSource(ReadField(s, kSettingsPaperKind), modelrec::Value(r, modelrec::InputBin::Envelopes),
-                                              modelrec::Value(r, modelrec::InputBin::Sheets)));
-  }
+  FollowSourcePaperKind();
   if (!FillPrintSizeList()) debugmsg::Failure("CControlSetBasic::OnSourceChange", "the print-size list cannot be filled");
   rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
   (void)SelectPrintSize(false);

@@ -143,13 +143,7 @@ bool CControlSetBasic::OnSetActive() {
     (void)m_pCommon->SetMediaSourceInstallFlag(m_pSources, m_nSources, ReadField(m_pSetup, SetupField::InstalledOptions));
   (void)FillSourceList();
   (void)SelectSource();
-  const int source = CurrentSourceItem();
-  if (source >= 0) {
-    const ModelCapabilityRecord* r = m_pSources[source].record;
-    WriteField(s, kSettingsPaperKind,
-               basicrules::PaperKindForSource(ReadField(s, kSettingsPaperKind), modelrec::Value(r, modelrec::InputBin::Envelopes),
-                                              modelrec::Value(r, modelrec::InputBin::Sheets)));
-  }
+  FollowSourcePaperKind();
   RebuildPrintSizeList(false);
   const bool mediaTypes = rules::Model(m_pModel, MB::MediaTypesOffered);
   ShowItem(kMedia, mediaTypes);

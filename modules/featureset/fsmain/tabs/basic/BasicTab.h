@@ -80,6 +80,11 @@ class CControlSetBasic : public CTabPage {
   bool SelectOutputBin();
   void UpdateOutputBinControls();
   void UpdateMailbox(bool afterChange);
+  // The combined source-and-media mode; the media code an automatic source takes; the paper
+  // kind as the current source feeds it.
+  bool IsCombinedMode();
+  uint16_t DefaultMediaCode();
+  void FollowSourcePaperKind();
   // The current records: source, media type, output bin and its finisher (null when none).
   int CurrentSourceItem();
   const ModelCapabilityRecord* CurrentOutputBin();

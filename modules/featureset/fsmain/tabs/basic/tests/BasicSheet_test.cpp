@@ -432,6 +432,32 @@ std::string Output(const std::string& command) {
   return text;
 }
 
+// A document of pages with one black bar each, as an application draws it for the DC.
+printhost::Document Bars(const GDIINFO& gi, const char16_t* name, int pages) {
+  printhost::Document document;
+  document.name = name;
+  const LONG dpi = LONG(gi.ulLogPixelsY);
+  for (int i = 0; i < pages; ++i) {
+    printhost::Page page;
+    printhost::FillRectangle bar;
+    bar.rect = {dpi / 2, dpi / 2 + dpi * i / 4, 2 * dpi, dpi + dpi * i / 4};
+    bar.fill = printhost::Fill::Solid(0x000000);
+    page.commands.push_back(bar);
+    document.pages.push_back(page);
+  }
+  return document;
+}
+
+// The printing system keeps what printing preferences hand back as the user's own DEVMODE of
+// the printer, which GDI prints with.
+void KeepAsUserDefault(const char16_t* printer, const std::vector<BYTE>& devmode) {
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, nullptr));
+  PRINTER_INFO_9W info = {reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devmode.data()))};
+  EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&info), 0));
+  ClosePrinter(h);
+}
+
 // A duplex, copies and source choice made on the tab reaches the printed job: the PJL lines
 // of each copy's job and the PCL XL pages' duplex binding and media source.
 TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
@@ -449,33 +475,12 @@ TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
   ASSERT_EQ(r.why, "");
   ASSERT_EQ(r.failures, "");
   ASSERT_FALSE(r.output.empty());
-  // The printing system keeps the preferences as the user's own DEVMODE, which GDI prints with.
-  {
-    HANDLE h = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(samplemachine::kMono), &h, nullptr));
-    PRINTER_INFO_9W info = {reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(r.output.data()))};
-    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&info), 0));
-    ClosePrinter(h);
-  }
+  KeepAsUserDefault(samplemachine::kMono, r.output);
 
   printhost::PrintOptions options;
   options.printer = samplemachine::kMono;
   const printhost::PrintResult printed = printhost::PrintDocument(
-      [](const GDIINFO& gi, ULONG) {
-        printhost::Document document;
-        document.name = u"Basic tab";
-        for (int i = 0; i < 2; ++i) {
-          printhost::Page page;
-          printhost::FillRectangle bar;
-          const LONG dpi = LONG(gi.ulLogPixelsY);
-          bar.rect = {dpi, dpi * (1 + i), 4 * dpi, dpi * (2 + i)};
-          bar.fill = printhost::Fill::Solid(0x000000);
-          page.commands.push_back(bar);
-          document.pages.push_back(page);
-        }
-        return document;
-      },
-      options);
+      [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Basic tab", 2); }, options);
   ASSERT_EQ(printed.pages, 2u);
   const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
   ASSERT_FALSE(job.empty());
@@ -534,27 +539,10 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   EXPECT_EQ(std::string(s->CustomPaper[1].name), "Card");
   EXPECT_EQ(s->CustomPaper[1].width, 5000u);
   EXPECT_EQ(s->CustomPaper[1].length, 8000u);
-  {
-    HANDLE h = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(samplemachine::kMono), &h, nullptr));
-    PRINTER_INFO_9W info = {reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(r.output.data()))};
-    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&info), 0));
-    ClosePrinter(h);
-  }
+  KeepAsUserDefault(samplemachine::kMono, r.output);
   printhost::PrintOptions options;
   options.printer = samplemachine::kMono;
-  const printhost::DocumentMaker card = [](const GDIINFO& gi, ULONG) {
-    printhost::Document document;
-    document.name = u"Card";
-    printhost::Page page;
-    printhost::FillRectangle bar;
-    const LONG dpi = LONG(gi.ulLogPixelsY);
-    bar.rect = {dpi / 2, dpi / 2, 2 * dpi, dpi};
-    bar.fill = printhost::Fill::Solid(0x000000);
-    page.commands.push_back(bar);
-    document.pages.push_back(page);
-    return document;
-  };
+  const printhost::DocumentMaker card = [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Card", 1); };
   const printhost::PrintResult printed = printhost::PrintDocument(card, options);
   ASSERT_EQ(printed.pages, 1u);
   pxlread::Job read;
