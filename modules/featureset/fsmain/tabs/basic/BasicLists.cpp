@@ -24,6 +24,8 @@ namespace MB = modelrec::ModelBit;
 constexpr uint16_t kAutoSource = 7;
 constexpr uint16_t kUserMedia = 290;
 constexpr uint16_t kPlainMedia = 284;
+// The media code of transparencies.
+constexpr uint32_t kTransparencyMedia = 2;
 // The paper codes the default print size takes: Letter (US English), A4, Envelope DL.
 constexpr uint16_t kLetter = 1, kA4 = 9, kEnvelopeDl = 27;
 constexpr uint16_t kUsEnglish = 1033;
@@ -496,11 +498,7 @@ void CControlSetBasic::OnSourceChange() {
   }
   RecheckDuplex();
   ApplyConstraints();
-  if (rules::Model(m_pModel, MB::MediaTypesOffered) && m_pDevMode->dmMediaType != 2 &&
-      !rules::Model(m_pModel, MB::DevicePageFeatures)) {
-    rules::Put(s, SettingsBit::OhpInsertOn, false);
-    rules::Put(s, SettingsBit::OhpInsertOption, false);
-  }
+  DropTransparencyInterleave();
   ApplyConstraints();
   RefreshDuplexControls();
   EnableItem(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && rules::PdlCode(m_pSetup) != PdlLanguage::None);
@@ -515,15 +513,20 @@ void CControlSetBasic::OnMediaTypeChange() {
   m_pDevMode->dmMediaType = High(v);
   RecheckDuplex();
   ApplyConstraints();
-  if (rules::Model(m_pModel, MB::MediaTypesOffered) && m_pDevMode->dmMediaType != 2 &&
-      !rules::Model(m_pModel, MB::DevicePageFeatures)) {
-    rules::Put(s, SettingsBit::OhpInsertOn, false);
-    rules::Put(s, SettingsBit::OhpInsertOption, false);
-  }
+  DropTransparencyInterleave();
   ApplyConstraints();
   SyncCollate();
   RefreshDuplexControls();
   if (CPanelDlg* panel = Panel()) (void)panel->RefreshProfileState();
+}
+
+void CControlSetBasic::DropTransparencyInterleave() {
+  DriverSettingsFields* s = S();
+  if (rules::Model(m_pModel, MB::MediaTypesOffered) && m_pDevMode->dmMediaType != kTransparencyMedia &&
+      !rules::Model(m_pModel, MB::DevicePageFeatures)) {
+    rules::Put(s, SettingsBit::OhpInsertOn, false);
+    rules::Put(s, SettingsBit::OhpInsertOption, false);
+  }
 }
 
 const ModelCapabilityRecord* CControlSetBasic::CurrentOutputBin() {

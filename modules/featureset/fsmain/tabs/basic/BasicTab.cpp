@@ -234,11 +234,7 @@ bool CControlSetBasic::OnKillActive() {
   AdjustInsertFlags(m_pSetup, s, false);
   ResetPosterOnConflict(m_pSetup, s);
   ApplyPosterConstraints(m_pSetup, s);
-  if (rules::Model(m_pModel, MB::MediaTypesOffered) && m_pDevMode->dmMediaType != 2 &&
-      !rules::Model(m_pModel, MB::DevicePageFeatures)) {
-    rules::Put(s, SettingsBit::OhpInsertOn, false);
-    rules::Put(s, SettingsBit::OhpInsertOption, false);
-  }
+  DropTransparencyInterleave();
   s->PdlCode = rules::PdlCode(m_pSetup);
   s->CopyCount = static_cast<uint16_t>(m_nCopies);
   m_pDevMode->dmCopies = static_cast<int16_t>(m_nCopies);

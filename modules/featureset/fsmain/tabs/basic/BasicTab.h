@@ -85,6 +85,9 @@ class CControlSetBasic : public CTabPage {
   bool IsCombinedMode();
   uint16_t DefaultMediaCode();
   void FollowSourcePaperKind();
+  // Transparencies interleaved only while the media type is transparencies (the device
+  // interleaves its own where it handles the pages).
+  void DropTransparencyInterleave();
   // The current records: source, media type, output bin and its finisher (null when none).
   int CurrentSourceItem();
   const ModelCapabilityRecord* CurrentOutputBin();
