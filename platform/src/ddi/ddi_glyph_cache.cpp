@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -116,16 +115,8 @@ std::string Environment() {
 }
 
 // The file's bytes; empty when it cannot be read.
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return {};
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return {};
-  return bytes;
-}
+// The largest glyph cache file read: far above what its entry limit makes.
+constexpr size_t kMaxGlyphFileBytes = 64u << 20;
 
 std::string FileOf(const std::string& key) { return key.substr(0, key.find('\0')); }
 
@@ -174,8 +165,7 @@ void EnsureRead(State& s) {
   }
   s.environment = Environment();
   if (s.path.empty()) return;
-  s.file = ReadWhole(s.path);
-  if (s.file.empty() || !Decode(s.file)) s.sizes.clear();
+  if (!gdi::font::ReadCacheFile(s.path, kMaxGlyphFileBytes, &s.file) || !Decode(s.file)) s.sizes.clear();
 }
 
 bool FileHolds(State& s, const std::string& key, const gdi::font::PathStamp& stamp) {
@@ -268,8 +258,7 @@ bool Write(const std::string& path) {
     }
   {
     s.sizes.clear();
-    s.file = ReadWhole(path);
-    if (s.file.empty() || !Decode(s.file)) s.sizes.clear();
+    if (!gdi::font::ReadCacheFile(path, kMaxGlyphFileBytes, &s.file) || !Decode(s.file)) s.sizes.clear();
   }
   for (auto& [key, size] : mine) {
     Size& merged = s.sizes[key];

@@ -325,25 +325,31 @@ bool DecodeCatalogCache(std::string_view bytes, CatalogFacts* facts, FaceList* f
   return true;
 }
 
-bool ReadCatalogCache(const std::string& path, CatalogFacts* facts, FaceList* faces) {
+bool ReadCacheFile(const std::string& path, size_t maxBytes, std::string* bytes) {
+  bytes->clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  std::string bytes;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-            static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
+            static_cast<uint64_t>(st.st_size) <= maxBytes;
   if (ok) {
-    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes->resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
-    while (ok && got < bytes.size()) {
-      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    while (ok && got < bytes->size()) {
+      const ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) ok = false;
       else got += static_cast<size_t>(n);
     }
   }
   close(fd);
-  return ok && DecodeCatalogCache(bytes, facts, faces);
+  if (!ok) bytes->clear();
+  return ok;
+}
+
+bool ReadCatalogCache(const std::string& path, CatalogFacts* facts, FaceList* faces) {
+  std::string bytes;
+  return ReadCacheFile(path, kMaxFileBytes, &bytes) && DecodeCatalogCache(bytes, facts, faces);
 }
 
 bool WriteCatalogCache(const std::string& path, const CatalogFacts& facts, const FaceList& faces) {

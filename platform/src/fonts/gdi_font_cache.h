@@ -9,6 +9,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,10 @@ bool DecodeCatalogCache(std::string_view bytes, CatalogFacts* facts, FaceList* f
 // new temporary file beside it that then replaces it, so that a reader never sees half a file
 // (false when any step fails, leaving the old file).
 bool ReadCatalogCache(const std::string& path, CatalogFacts* facts, FaceList* faces);
+// The whole of a regular file of at most maxBytes (false, bytes empty, when it cannot be read
+// whole): the cache files are read at the start of every process that draws text, in one
+// read each.
+bool ReadCacheFile(const std::string& path, size_t maxBytes, std::string* bytes);
 bool WriteCatalogCache(const std::string& path, const CatalogFacts& facts, const FaceList& faces);
 
 // The catalog's faces in scan order: from the cache file at cachePath when its facts still

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 #include FT_TRUETYPE_TABLES_H
 
@@ -21,6 +22,43 @@ constexpr DWORD kGdiError = static_cast<DWORD>(GDI_ERROR);
 // GDI's tag holds the four characters in memory order; FreeType's reads them big-endian.
 FT_ULong FreeTypeTag(DWORD table) {
   return ((table & 0xFF) << 24) | ((table & 0xFF00) << 8) | ((table >> 8) & 0xFF00) | (table >> 24);
+}
+
+// The first directory entry of each table tag in a face and its length, read once: drivers ask
+// for table data glyph by glyph, a size and then the bytes, and every FreeType table lookup
+// walks the library's module list and the face's table directory. Faces stay open for the
+// process (OpenFace), so the entries are kept by face. Used under FtLock.
+struct TableEntry {
+  FT_ULong tag = 0, length = 0;
+};
+const std::vector<TableEntry>& TableDirectory(FT_Face face) {
+  static auto* directories = new std::map<FT_Face, std::vector<TableEntry>>;
+  auto [it, added] = directories->try_emplace(face);
+  if (added) {
+    FT_ULong count = 0;
+    if (FT_Sfnt_Table_Info(face, 0, nullptr, &count) == 0)
+      for (FT_UInt i = 0; i < count; ++i) {
+        TableEntry entry;
+        if (FT_Sfnt_Table_Info(face, i, &entry.tag, &entry.length) != 0) continue;
+        const bool seen = std::any_of(it->second.begin(), it->second.end(),
+                                      [&](const TableEntry& e) { return e.tag == entry.tag; });
+        if (!seen) it->second.push_back(entry);
+      }
+  }
+  return it->second;
+}
+
+// The length of the table as FreeType finds it: from the directory when the tag's first entry
+// holds data, else (a table missing or empty, where FreeType's own rules decide) from FreeType.
+FT_Error TableLength(FT_Face face, FT_ULong tag, FT_ULong* length) {
+  if (tag != 0)
+    for (const TableEntry& e : TableDirectory(face))
+      if (e.tag == tag && e.length != 0) {
+        *length = e.length;
+        return 0;
+      }
+  *length = 0;
+  return FT_Load_Sfnt_Table(face, tag, 0, nullptr, length);
 }
 
 }  // namespace
@@ -49,7 +87,7 @@ DWORD WINAPI GetFontData(HDC hdc, DWORD table, DWORD offset, LPVOID buffer, DWOR
   // FreeType reads the whole file for tag 0.
   FT_ULong tag = FreeTypeTag(table);
   FT_ULong length = 0;
-  if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) || offset > length) return kGdiError;
+  if (TableLength(face, tag, &length) || offset > length) return kGdiError;
   if (!buffer || size == 0) return static_cast<DWORD>(length);
   if (offset == length) return kGdiError;
   FT_ULong n = std::min<FT_ULong>(size, length - offset);

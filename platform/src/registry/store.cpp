@@ -233,6 +233,17 @@ bool Store::EnsureSchema(const char* area, int slot, const char* sql, const std:
   return true;
 }
 
+std::optional<Store::ContentMark> Store::Mark() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  // The pager brings its data version up to date when a read transaction starts; reading the
+  // database header starts one (and inside a ReadScope it stays open for the scope).
+  Stmt q(this, "PRAGMA schema_version");
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  unsigned int version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
+  return ContentMark{serial_, version, sqlite3_total_changes64(db_)};
+}
+
 bool Store::HasColumn(const char* table, const char* column) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   Stmt q(this, "SELECT 1 FROM pragma_table_info(?1) WHERE name=?2");

@@ -7,8 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -44,6 +46,19 @@ class Store {
   bool EnsureSchema(const char* area, int slot, const char* sql, const std::function<bool()>& upgrade = nullptr);
   // Whether the table has the column.
   bool HasColumn(const char* table, const char* column);
+
+  // A mark of the database's content: it differs after any change that this connection made
+  // (a row written, even before its commit) or that another connection, of this process or
+  // another, committed. Read in a read transaction that it starts when none has started:
+  // inside a ReadScope the mark is that of the snapshot the scope's later reads read. Null
+  // when it cannot be read; callers then read what they need afresh.
+  struct ContentMark {
+    uint64_t connection = 0;  // Serial()
+    uint32_t dataVersion = 0;
+    int64_t changes = 0;  // rows this connection has written since it opened
+    bool operator==(const ContentMark&) const = default;
+  };
+  std::optional<ContentMark> Mark();
 
   bool Exec(const char* sql);
   // One statement of no result through the kept statements (no parse after the first run),

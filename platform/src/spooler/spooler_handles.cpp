@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <optional>
 
 #include "platform/settings.h"
 #include "spooler/spooler_internal.h"
@@ -73,8 +76,27 @@ std::optional<Printer> HandlePrinter(const PrinterHandle& h) {
     SetLastError(ERROR_INVALID_HANDLE);
     return std::nullopt;
   }
+  Store* s = Db();
+  if (!s) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return std::nullopt;
+  }
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  const std::optional<Store::ContentMark> mark = s->Mark();
+  if (mark && h.held && h.held->mark == *mark) return h.held->row;
+  h.held.reset();
   auto p = PrinterById(h.printer);
-  if (!p) SetLastError(ERROR_INVALID_PRINTER_NAME);
+  if (!p) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return p;
+  }
+  if (mark) {
+    try {
+      h.held = PrinterHandle::HeldRow{*mark, *p};
+    } catch (const std::bad_alloc&) {
+      // Not held: the next call reads the row again.
+    }
+  }
   return p;
 }
 

@@ -162,12 +162,21 @@ struct PrinterHandle : Object {
     reg::KeyId id = 0;
   };
   std::vector<FoundKey> foundKeys;
+  // The printer's row as HandlePrinter last read it, with the store's content mark of that
+  // read: while the mark holds, no one has changed the store since, and the row is answered
+  // without reading it again. Used under the store's lock.
+  struct HeldRow {
+    Store::ContentMark mark;
+    Printer row;
+  };
+  mutable std::optional<HeldRow> held;
   ~PrinterHandle() override;
 };
 // The handle's object; null with ERROR_INVALID_HANDLE as the last error.
 std::shared_ptr<PrinterHandle> GetPrinter(HANDLE h);
 // The printer handle's current row; null (ERROR_INVALID_HANDLE or ERROR_INVALID_PRINTER_NAME
-// when the printer was deleted since) for other handles.
+// when the printer was deleted since) for other handles. The row is read again only when the
+// store changed since the handle last read it (Store::Mark).
 std::optional<Printer> HandlePrinter(const PrinterHandle& h);
 
 // Delivers a spooled job to its output file or port. Answers ERROR_SUCCESS or the error;

@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "files/paths.h"
 #include "platform/admin.h"
@@ -172,30 +173,42 @@ DWORD RunCommand(Job& job, DWORD command) {
 }
 
 // The kernel's identity of this boot; empty when it cannot be read.
-std::string BootId() {
-  std::ifstream in("/proc/sys/kernel/random/boot_id");
-  std::string id;
-  std::getline(in, id);
-  return id;
+// The first line of a small file under /proc, or empty when it cannot be read. Read with one
+// system call: the job's owner is made at every StartDocPrinter, and a file stream costs a
+// locale and a buffer each time.
+std::string FirstLine(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char buf[1024];
+  ssize_t n = read(fd, buf, sizeof buf);
+  close(fd);
+  if (n <= 0) return "";
+  std::string_view text(buf, static_cast<size_t>(n));
+  return std::string(text.substr(0, text.find('\n')));
 }
+
+std::string BootId() { return FirstLine("/proc/sys/kernel/random/boot_id"); }
 
 // The start time of a running process (clock ticks after boot), or empty when there is no
 // such process or it has ended (a zombie).
 std::string StartTime(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return "";
+  const std::string line = FirstLine(("/proc/" + std::to_string(pid) + "/stat").c_str());
   // The command name in parentheses may hold spaces; the fields after it are plain.
   size_t close = line.rfind(')');
   if (close == std::string::npos) return "";
-  std::istringstream fields(line.substr(close + 1));
-  std::string field, state;
-  fields >> state;
-  if (state == "Z" || state == "X" || state == "x") return "";
+  std::vector<std::string_view> fields;
+  const std::string_view rest = std::string_view(line).substr(close + 1);
+  for (size_t at = 0; at < rest.size() && fields.size() < 20;) {
+    at = rest.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) break;
+    size_t end = std::min(rest.find_first_of(" \t", at), rest.size());
+    fields.push_back(rest.substr(at, end - at));
+    at = end;
+  }
   // The state is field 3; the start time is field 22.
-  for (int i = 4; i <= 22; ++i)
-    if (!(fields >> field)) return "";
-  return field;
+  if (fields.empty() || fields[0] == "Z" || fields[0] == "X" || fields[0] == "x") return "";
+  if (fields.size() < 20) return "";
+  return std::string(fields[19]);
 }
 
 // The spooling and printing states that a live process holds.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/settings.h"
 #include "strings/codepage_tables.h"
@@ -18,8 +19,21 @@ bool IsLow(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 enum class Outcome { Ok, Invalid, Unsupported };
 
+// Every single-byte page of the table keeps 0x00-0x7F as US-ASCII, so text of those units
+// alone converts without the page's table (whose first use loads the page's iconv modules).
+template <class C>
+bool IsAscii(const C* s, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<std::make_unsigned_t<C>>(s[i]) >= 0x80) return false;
+  return true;
+}
+
 Outcome PageToWide(const CodePageDef& page, const char* s, size_t n, bool strict, std::u16string& out) {
   if (!page.IsDbcs()) {
+    if (IsAscii(s, n)) {
+      for (size_t i = 0; i < n; ++i) out.push_back(static_cast<char16_t>(s[i]));
+      return Outcome::Ok;
+    }
     const SingleByteTable* t = SingleByte(page);
     if (!t) return Outcome::Unsupported;
     for (size_t i = 0; i < n; ++i) {
@@ -59,6 +73,10 @@ Outcome PageToWide(const CodePageDef& page, const char* s, size_t n, bool strict
 Outcome WideToPage(const CodePageDef& page, const char16_t* s, size_t n, std::string_view defaultChar,
                    bool& usedDefault, std::string& out) {
   if (!page.IsDbcs()) {
+    if (IsAscii(s, n)) {
+      for (size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(s[i]));
+      return Outcome::Ok;
+    }
     const SingleByteTable* t = SingleByte(page);
     if (!t) return Outcome::Unsupported;
     for (size_t i = 0; i < n; ++i) {

@@ -30,7 +30,38 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 std::mutex g_cacheLock;
 
+// Windows-1252, the ANSI code page of most locales, from its published mapping: bytes 0x80-0x9F
+// (0 where the page assigns nothing); 0x00-0x7F are ASCII and 0xA0-0xFF Latin-1. Built in, so
+// that the page needs no iconv module: a process that converts text only in it loads none.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Windows maps the unassigned bytes 0x80-0x9F of its pages to the C1 controls of the same
+// value, in both directions.
+void FillFromWide(SingleByteTable& table) {
+  for (int b = 0; b < 256; ++b)
+    if (!table.defined[b]) table.toWide[b] = b >= 0x80 && b < 0xA0 ? static_cast<char16_t>(b) : u'\uFFFD';
+  for (int b = 255; b >= 0; --b) {
+    if (table.toWide[b] != u'\uFFFD') table.fromWide[table.toWide[b]] = static_cast<BYTE>(b);
+  }
+}
+
+std::unique_ptr<SingleByteTable> BuiltInTable(UINT codePage) {
+  if (codePage != 1252) return nullptr;
+  auto table = std::make_unique<SingleByteTable>();
+  for (int b = 0; b < 256; ++b) {
+    const char16_t c = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : static_cast<char16_t>(b);
+    table->defined[b] = c != 0 || b == 0;
+    table->toWide[b] = c;
+  }
+  FillFromWide(*table);
+  return table;
+}
+
 std::unique_ptr<SingleByteTable> BuildTable(const CodePageDef& page) {
+  if (auto table = BuiltInTable(page.codePage)) return table;
   iconv_t cd = iconv_open("UTF-16LE", page.iconvName);
   if (cd == kNoConverter) return nullptr;
   auto table = std::make_unique<SingleByteTable>();
@@ -48,16 +79,10 @@ std::unique_ptr<SingleByteTable> BuildTable(const CodePageDef& page) {
     size_t produced = (sizeof(out) - outLeft) / sizeof(char16_t);
     bool ok = r != static_cast<size_t>(-1) && produced == 1;
     table->defined[b] = ok;
-    // Windows maps the unassigned bytes 0x80-0x9F of its pages to the C1 controls of the
-    // same value, in both directions.
     if (ok) table->toWide[b] = out[0];
-    else if (b >= 0x80 && b < 0xA0) table->toWide[b] = static_cast<char16_t>(b);
-    else table->toWide[b] = u'\uFFFD';
   }
   iconv_close(cd);
-  for (int b = 255; b >= 0; --b) {
-    if (table->toWide[b] != u'\uFFFD') table->fromWide[table->toWide[b]] = static_cast<BYTE>(b);
-  }
+  FillFromWide(*table);
   return table;
 }
 

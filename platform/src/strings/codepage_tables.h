@@ -1,5 +1,6 @@
 // The code pages the platform converts and how: UTF-8 directly, single-byte pages through
-// a 256-entry table built once from iconv, double-byte pages through iconv descriptors.
+// a 256-entry table built once from iconv (Windows-1252's is built in), double-byte pages
+// through iconv descriptors.
 #pragma once
 
 #include <iconv.h>

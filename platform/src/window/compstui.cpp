@@ -364,7 +364,20 @@ LONG OpenPrinterSheet(HWND owner, PFNPROPSHEETUI driverFunction, LPARAM driverHe
                            : reinterpret_cast<const DEVICEPROPERTYHEADER*>(driverHeader)->hPrinter;
   sheet.caption = name ? name : u"";
   sheet.caption += document ? u" Printing Preferences" : u" Properties";
-  return CommonPropertySheetUIW(owner, PrinterSheetFunction, reinterpret_cast<LPARAM>(&sheet), result);
+  DWORD answered = CPSUI_CANCEL;
+  const LONG answer = CommonPropertySheetUIW(owner, PrinterSheetFunction, reinterpret_cast<LPARAM>(&sheet), &answered);
+  if (result) *result = answered;
+  // Printing preferences keep what the user chose after OK as the user's own settings of the
+  // printer (the per-user DEVMODE, SetPrinter level 9), as the printing system's Printers
+  // folder does; the driver only hands the settings back.
+  const auto* header = reinterpret_cast<const DOCUMENTPROPERTYHEADER*>(driverHeader);
+  if (document && answer >= 0 && answered == CPSUI_OK && (header->fMode & DM_USER_DEFAULT) && header->pdmOut &&
+      sheet.printer) {
+    PRINTER_INFO_9W info{header->pdmOut};
+    if (!SetPrinterW(sheet.printer, 9, reinterpret_cast<LPBYTE>(&info), 0))
+      OutputDebugStringA("compstui: the user's printing preferences could not be kept (SetPrinterW level 9)");
+  }
+  return answer;
 }
 
 }  // namespace platform

@@ -1577,6 +1577,55 @@ TEST_F(Spooler, AHandleReadsAPrinterKeyMadeAgain) {
   ClosePrinter(h);
 }
 
+// A handle answers its printer's row from what it read before only while no one changed the
+// store: a change by another process, by another handle of this process and a row deleted
+// through another connection are each seen at the handle's next call.
+TEST_F(Spooler, AHandleSeesItsPrinterAsOthersLeftIt) {
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE), other = Open(u"Office", PRINTER_ALL_ACCESS);
+  const auto comment = [&] {
+    auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+    return Str(reinterpret_cast<PRINTER_INFO_2W*>(b.data())->pComment);
+  };
+  const auto setComment = [](HANDLE on, const char16_t* text) {
+    auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(on, 2, p, cb, n); }, 0);
+    auto info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
+    info.pComment = W(text);
+    return SetPrinterW(on, 2, reinterpret_cast<LPBYTE>(&info), 0);
+  };
+  EXPECT_EQ(comment(), u"second floor");
+  EXPECT_EQ(comment(), u"second floor");
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The platform opens a connection of its own in the child.
+    HANDLE mine = nullptr;
+    PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    const bool ok = OpenPrinterW(W(u"Office"), &mine, &d) && setComment(mine, u"from another process");
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(comment(), u"from another process");
+
+  ASSERT_TRUE(setComment(other, u"from another handle")) << GetLastError();
+  EXPECT_EQ(comment(), u"from another handle");
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM spl_printers WHERE lname='office'", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  DWORD type = 0, value = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Any"), &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+            DWORD(ERROR_INVALID_PRINTER_NAME));
+  EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
+  ClosePrinter(other);
+  ClosePrinter(h);
+}
+
 // Once the store's tables are current, a process reads the printers while another holds the
 // store's write lock: its schema check writes nothing.
 TEST_F(Spooler, CurrentStoreIsReadWhileAnotherWrites) {

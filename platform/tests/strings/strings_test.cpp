@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <atomic>
 #include <cerrno>
@@ -351,6 +352,46 @@ TEST(CodePages, SingleBytePagesRoundTripEveryByte) {
   // Windows keeps 1252's unassigned 0x81 as U+0081 both ways.
   EXPECT_EQ(ToText(1252, "\x81"), u"\u0081");
   EXPECT_EQ(ToBytes(1252, u"\u0081"), "\x81");
+}
+
+// ASCII text converts without the page's table; with one character beyond ASCII it goes
+// through the table, which must read the ASCII part the same way in every single-byte page.
+TEST(CodePages, AsciiReadsTheSameWithAndWithoutThePagesTable) {
+  std::string ascii;
+  for (int b = 0; b < 0x80; ++b) ascii.push_back(static_cast<char>(b));
+  const std::u16string wide(ascii.begin(), ascii.end());
+  for (UINT cp : {437u, 737u, 850u, 852u, 857u, 862u, 866u, 874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u,
+                  1257u, 1258u, 20127u, 28591u, 28592u, 28593u, 28594u, 28595u, 28596u, 28597u, 28598u, 28599u,
+                  28603u, 28605u}) {
+    EXPECT_EQ(ToText(cp, ascii), wide) << cp;
+    EXPECT_EQ(ToBytes(cp, wide), ascii) << cp;
+    EXPECT_EQ(ToText(cp, ascii + "\xE9").substr(0, 0x80), wide) << cp;
+    EXPECT_EQ(ToBytes(cp, wide + u"\u00E9").substr(0, 0x80), ascii) << cp;
+  }
+}
+
+// Windows-1252's table is built in: it reads every byte as the system's iconv does, and the
+// bytes iconv leaves unassigned (all in 0x80-0x9F) as the C1 control of the same value.
+TEST(CodePages, BuiltInWindows1252AgreesWithIconv) {
+  iconv_t cd = iconv_open("UTF-16LE", "CP1252");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (int b = 1; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    char16_t out[2] = {};
+    char* inPtr = &in;
+    char* outPtr = reinterpret_cast<char*>(out);
+    size_t inLeft = 1, outLeft = sizeof out;
+    const bool assigned = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const std::string byte(1, in);
+    if (!assigned) {
+      EXPECT_TRUE(b >= 0x80 && b < 0xA0) << b;
+      out[0] = static_cast<char16_t>(b);
+    }
+    EXPECT_EQ(ToText(1252, byte), std::u16string(1, out[0])) << b;
+    EXPECT_EQ(ToBytes(1252, std::u16string(1, out[0])), byte) << b;
+  }
+  iconv_close(cd);
 }
 
 TEST(CodePages, SizeSemantics) {

@@ -245,6 +245,26 @@ TEST_F(CheckerTest, UserDefinedSizeEntries) {
   }
 }
 
+// Under a Vietnamese user interface (here the setup data's language override) the entries are
+// 80 bytes wide; the second entry's width lies at 80 + 64.
+TEST_F(CheckerTest, UserDefinedSizesOfTheVietnameseInterfaceAreWide) {
+  Printer p(samplemachine::kMono);
+  WriteField(p.data.GetSetupData(), SetupField::LanguageOverrideOn, uint8_t{1});
+  WriteField(p.data.GetSetupData(), SetupField::LanguageOverride, uint32_t{0x042A});
+  std::vector<uint8_t> data(2 * custompaperlist::kWideEntryBytes, 0);
+  WriteField(data.data() + custompaperlist::kWideEntryBytes, custompaperlist::WideWidth, 1500u);
+  WriteField(data.data() + custompaperlist::kWideEntryBytes, custompaperlist::WideLength, 2500u);
+  WriteField(data.data() + custompaperlist::kWideEntryBytes, custompaperlist::WideUnit, custompaperlist::kUnitTenthMillimetre);
+  p.data.SetDword("JwCPSCount", 2);
+  p.data.SetValue("JwCPSData", data);
+  CDMConstraint c(&p.data);
+  custompaperlist::Extent entry;
+  ASSERT_TRUE(c.ReadCpsEntry(1, &entry));
+  EXPECT_EQ(entry.width, 1500u);
+  EXPECT_EQ(entry.length, 2500u);
+  EXPECT_FALSE(c.ReadCpsEntry(2, &entry));
+}
+
 TEST_F(CheckerTest, IdtPasswordIsTestedForPresence) {
   Printer p(samplemachine::kMono);
   CDMConstraint c(&p.data);

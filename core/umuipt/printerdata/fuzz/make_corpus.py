@@ -167,6 +167,23 @@ def main():
         write("DeviceCapabilities_fuzz", name, bytes([n, 0]))
     write("DeviceCapabilities_fuzz", "papers-with-devmode", bytes([0, 1]) + wide["full"])
 
+    # Custom paper list: u8 form (bit 0 wide) and code page choice, u32 count, the stored
+    # entries (narrow: name[32], width, length, unit, selected; wide: UTF-16 name[32], the same).
+    def narrow_entry(name, w, l, unit, selected=0):
+        return name.encode("cp1252").ljust(32, b"\0")[:32] + u32(w) + u32(l) + u32(unit) + u32(selected)
+
+    def wide_entry(name, w, l, unit, selected=0):
+        return name.encode("utf-16-le").ljust(64, b"\0")[:64] + u32(w) + u32(l) + u32(unit) + u32(selected)
+
+    two = narrow_entry("Card", 4000, 6000, 0) + narrow_entry("Banner", 2100, 9000, 2, 1)
+    write("CustomPaperList_fuzz", "narrow-two", bytes([2]) + u32(2) + two)
+    write("CustomPaperList_fuzz", "narrow-counted-beyond", bytes([2]) + u32(7) + two)
+    write("CustomPaperList_fuzz", "narrow-part-entry", bytes([6]) + u32(2) + two[:70])
+    write("CustomPaperList_fuzz", "narrow-unterminated", bytes([6]) + u32(1) + b"\xe4" * 32 + u32(1) * 4)
+    write("CustomPaperList_fuzz", "wide-two", bytes([1]) + u32(2) + wide_entry("Th\u1ebb", 4000, 6000, 0)
+          + wide_entry("Gi\u1ea5y", 1016, 1524, 2, 1))
+    write("CustomPaperList_fuzz", "wide-twenty-five", bytes([1]) + u32(25) + wide_entry("W", 1, 2, 0) * 25)
+
     # Model readers: a model list of two lines; an empty compiled file; an index of size 0.
     write("ModelListFile_fuzz", "two-lines", b"M420DN,Zembria M420DN,1\r\nC750MF,Zembria C750MF,2\r\n")
     write("ModelChain_fuzz", "empty-file", bytes(9))

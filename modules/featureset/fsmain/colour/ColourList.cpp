@@ -1,5 +1,7 @@
 #include "colour/ColourList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -8,6 +10,9 @@ static_assert(sizeof(DriverSettingsFields::ColorAdjHue) + sizeof(DriverSettingsF
               sizeof(ColorAdjustValues));
 static_assert(offsetof(DriverSettingsFields, ColorAdjValues) ==
               offsetof(DriverSettingsFields, ColorAdjHue) + sizeof(DriverSettingsFields::ColorAdjHue));
+// The twelve floats after the hue rotation lie in the same order in both.
+static_assert(sizeof(ColorAdjustValues) - offsetof(ColorAdjustValues, sectorHue) ==
+              sizeof(DriverSettingsFields::ColorAdjValues));
 
 namespace {
 constexpr float kDefaultCurveStep = 48.6667f;
@@ -136,11 +141,19 @@ void ApplyColorEntry(const CColorListEntry& entry, DriverSettingsFields* setting
   settings->ColorAdjFlags = (settings->ColorAdjFlags & ~(ColourAdjMethodMask | ColourAdjHueTargetMask << ColourAdjHueTargetShift)) |
                             method | target << ColourAdjHueTargetShift;
   settings->ColorAdjListId = static_cast<uint32_t>(entry.sampleKind);
-  std::memcpy(FieldBytes(settings, SETTINGS_FIELD(ColorAdjHue)), &entry.values, sizeof(ColorAdjustValues));
+  // The settings hold the hue rotation as a float (the job control, the checks of the record
+  // and the panel read it so); the preset holds whole degrees.
+  settings->ColorAdjHue = static_cast<float>(entry.values.hueRotation);
+  std::memcpy(settings->ColorAdjValues,
+              reinterpret_cast<const uint8_t*>(&entry.values) + offsetof(ColorAdjustValues, sectorHue),
+              sizeof settings->ColorAdjValues);
 }
 
 ColorAdjustValues ColorValuesOf(const DriverSettingsFields* settings) {
   ColorAdjustValues values;
-  std::memcpy(&values, FieldBytes(settings, SETTINGS_FIELD(ColorAdjHue)), sizeof(ColorAdjustValues));
+  const float hue = settings->ColorAdjHue;
+  values.hueRotation = std::isfinite(hue) ? static_cast<int32_t>(std::lround(std::clamp(hue, -360.0f, 360.0f))) : 0;
+  std::memcpy(reinterpret_cast<uint8_t*>(&values) + offsetof(ColorAdjustValues, sectorHue), settings->ColorAdjValues,
+              sizeof settings->ColorAdjValues);
   return values;
 }

@@ -74,8 +74,9 @@ class CColorList {
 };
 
 // Copies a preset into the document settings: the method and hue target into their bits of
-// ColorAdjFlags (its other bits unchanged), the sample kind and the adjustment block. The curve
-// and the selected preset's id are not touched.
+// ColorAdjFlags (its other bits unchanged), the sample kind and the adjustment block (the hue
+// rotation as the settings' float). The curve and the selected preset's id are not touched.
 void ApplyColorEntry(const CColorListEntry& entry, DriverSettingsFields* settings);
-// The adjustment block the document settings hold (ColorAdjHue to the end of ColorAdjValues).
+// The adjustment block the document settings hold (ColorAdjHue to the end of ColorAdjValues):
+// the settings keep the hue rotation as a float, the preset as whole degrees (rounded).
 ColorAdjustValues ColorValuesOf(const DriverSettingsFields* settings);

@@ -570,9 +570,10 @@ bool BaseDlg::GetDlgItemClientRect(int id, RECT* out, HWND dialog) {
 
 void BaseDlg::ScreenToClientRect(HWND window, RECT* rect) {
   if (!rect) return;
+  // As a rectangle (two points), so that in a mirrored window its left edge stays left of its
+  // right edge and MoveWindow keeps the control's width.
   POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
-  ScreenToClient(window, &corners[0]);
-  ScreenToClient(window, &corners[1]);
+  MapWindowPoints(nullptr, window, corners, 2);
   *rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 

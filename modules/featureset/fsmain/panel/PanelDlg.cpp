@@ -575,6 +575,8 @@ void CPanelDlg::PaintColorSample(HDC dc) {
   if (!m_colorSample) m_colorSample = std::make_unique<CColorPreview>(m_pCollection, m_panelWindow);
   RECT button{};
   GetDlgItemClientRect(kColourButton, &button, m_panelWindow);
-  m_colorSample->Draw(dc, kPicture, 11, 11, 11, 11 + Height(button), kColors.background, 1);
+  const int32_t insets[4] = {11, 11, 11, 11 + Height(button)};
+  const COLORREF background = kColors.background;
+  m_colorSample->Draw(dc, kPicture, insets, &background, true);
   DrawPdlIcon(dc);
 }

@@ -1,11 +1,14 @@
 // The colour preview's repaint for one slider step, run by hand (never by CTest): decoding,
 // adjusting and drawing the 96 x 64 sample picture into a control of 110 x 72, by each engine
-// and by the simple path, beside a plain copy of a bitmap of the same size in the same run.
+// and by the simple path, beside a plain copy of a bitmap of the same size in the same run;
+// and what the advanced colour dialog repaints besides for a step of its hue slider: the hue
+// bar at the design size with a sector moved.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "PreviewCanvas.h"
+#include "colour/ColorAdvGraphs.h"
 #include "colour/ColourList.h"
 #include "colour/ColourPreviewRenderer.h"
 #include "platform/text.h"
@@ -64,7 +67,22 @@ void BM_PlainCopy(benchmark::State& state) {
   DeleteDC(source);
 }
 
+// The hue bar of the design geometry, red's marker moving a pixel each step.
+void BM_HueBarRepaint(benchmark::State& state) {
+  PreviewCanvas canvas(460, 200);
+  const advgraphs::Geometry g = advgraphs::Build(252, 152, 252, 110, 185, 200, 247, false);
+  int32_t markers[7];
+  for (int32_t& m : markers) m = static_cast<int32_t>(g.M);
+  int step = 0;
+  for (auto _ : state) {
+    markers[1] = static_cast<int32_t>(g.X0) + step % 186;
+    advgraphs::PaintHueBar(canvas.Dc(), g, 0, 1, markers, nullptr);
+    ++step;
+  }
+}
+
 BENCHMARK(BM_PlainCopy);
+BENCHMARK(BM_HueBarRepaint);
 BENCHMARK(BM_RepaintNewerEngine);
 BENCHMARK(BM_RepaintOlderEngine);
 BENCHMARK(BM_RepaintSimplePath);

@@ -142,6 +142,7 @@ TEST(ColourList, DefaultEntryAndSettingsMirror) {
   EXPECT_EQ(settings.ColorAdjFlags, 0xFFFFFF1Bu) << "method 3 in bits 0-1, target 6 in bits 2-4, the rest kept";
   EXPECT_EQ(settings.ColorAdjListId, 2u);
   EXPECT_EQ(settings.ColorAdj, 42) << "the selected id is the caller's";
+  EXPECT_EQ(settings.ColorAdjHue, -120.0f) << "the settings hold the rotation as the float the job reads";
   const ColorAdjustValues back = ColorValuesOf(&settings);
   EXPECT_EQ(back.hueRotation, -120);
   EXPECT_EQ(back.sectorHue[5], 2.5f);

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "optiondialogs/custompaper/CustomPaperSizes.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -74,15 +76,11 @@ constexpr int kDlgWidenedDialog = 35;
 constexpr uint16_t kDlgKorean = 18;
 constexpr uint16_t kDlgVietnamese = 42;
 
-constexpr uint16_t kDlgUSEnglish = 1033;
 constexpr uint16_t kDlgAutomaticSource = 7;
-constexpr uint16_t kDlgLetter = 1;
-constexpr uint16_t kDlgA4 = 9;
-constexpr uint16_t kDlgEnvelopeDL = 27;
 constexpr uint16_t kDlgA3 = 8;
 constexpr uint16_t kDlgB4 = 12;
 constexpr uint16_t kDlgLongPaper = 266;
-constexpr uint16_t kDlgNoPaper = 0xFFFF;
+constexpr uint16_t kDlgNoPaper = custompaper::kNoModelPaper;
 constexpr int kDlgMostNameSuffix = 20;
 
 bool IsRightToLeftLanguageId(uint16_t language) {
@@ -391,16 +389,10 @@ void CAdvancedPaperDlg::TakeItem(int position) {
   m_paperIndex = item.custom ? static_cast<uint16_t>(m_modelPaperCount + item.index) : item.index;
 }
 
-uint16_t CAdvancedPaperDlg::DefaultPaperCode() const {
-  const uint16_t group = PrivateRecord() ? ReadField(PrivateRecord(), SETTINGS_FIELD(Setting400)) : 0;
-  if (group == 0) return PrinterData() && PrinterData()->GetUILanguage() == kDlgUSEnglish ? kDlgLetter : kDlgA4;
-  return group == 1 ? kDlgEnvelopeDL : kDlgNoPaper;
-}
+uint16_t CAdvancedPaperDlg::DefaultPaperCode() const { return custompaper::DefaultPaperCode(PrinterData(), PrivateRecord()); }
 
 uint16_t CAdvancedPaperDlg::FirstModelPaperWith(uint16_t code) const {
-  for (uint16_t j = 0; const ModelCapabilityRecord* paper = PrinterData()->FindCapability(modelrec::kCatPaper, j); ++j)
-    if (modelrec::Value(paper, Paper::Code) == code) return j;
-  return kDlgNoPaper;
+  return custompaper::FirstModelPaperWith(PrinterData(), code);
 }
 
 void CAdvancedPaperDlg::SelectCurrentPaper() {
@@ -740,8 +732,6 @@ void CAdvancedPaperDlg::OnNotify(const NMHDR* header) {
   if (header->idFrom == static_cast<UINT_PTR>(kWidthSpin)) OnSpin(m_width, change);
 }
 
-INT_PTR CAdvancedPaperDlg::OnOtherMessage(UINT, WPARAM, LPARAM) { return 0; }
-
 void CAdvancedPaperDlg::OnClosing() {
   OnFieldKillFocus(m_length);
   OnFieldKillFocus(m_width);
@@ -817,12 +807,10 @@ void CAdvancedPaperDlg::WriteBack() {
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, width), entry.width);
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, length), entry.length);
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, number), static_cast<uint16_t>(chosen));
-    char name[custompaperlist::kNameUnits] = {};
-    CustomPaperSize stored;
     char converted[custompaperlist::kNameUnits * 2] = {};
     WideToNarrow(converted, sizeof converted, std::u16string(entry.Name()).c_str(), false);
+    CustomPaperSize stored;
     stored.SetName(converted);
-    std::memcpy(name, stored.name.data(), sizeof name);
-    std::memcpy(bytes + CUSTOM_PAPER_FIELD(0, name).offset, name, sizeof name);
+    std::memcpy(bytes + CUSTOM_PAPER_FIELD(0, name).offset, stored.name.data(), sizeof stored.name);
   }
 }

@@ -96,7 +96,6 @@ class CAdvancedPaperDlg : public COptionDlg {
   void OnNotify(const NMHDR* header) override;
   void OnClosing() override;
   void WriteBack() override;
-  INT_PTR OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   // An item of the paper list: a model paper (its position in the model's list and its

@@ -9,6 +9,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "optiondialogs/custompaper/AdvancedPaperDlg.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/devmode.h"
@@ -35,6 +36,46 @@ constexpr int kSizesLongestInchesShown = 4800;
 int TenthMmToHundredthInch(int limit) { return static_cast<int>(limit * 10.0 / 25.4); }
 
 }  // namespace
+
+namespace custompaper {
+
+uint16_t DefaultPaperCode(CApiPrinterData* data, const DriverSettingsRecord* settings) {
+  const uint16_t group = settings ? ReadField(settings, SETTINGS_FIELD(Setting400)) : 0;
+  if (group == 0) return data && data->GetUILanguage() == kSizesUSEnglish ? DMPAPER_LETTER : DMPAPER_A4;
+  return group == 1 ? DMPAPER_ENV_DL : kNoModelPaper;
+}
+
+uint16_t FirstModelPaperWith(CApiPrinterData* data, uint16_t code) {
+  if (!data) return kNoModelPaper;
+  for (uint16_t j = 0; j < UINT16_MAX; ++j) {
+    const ModelCapabilityRecord* paper = data->FindCapability(modelrec::kCatPaper, j);
+    if (!paper) break;
+    if (modelrec::Value(paper, modelrec::Paper::Code) == code) return j;
+  }
+  return kNoModelPaper;
+}
+
+}  // namespace custompaper
+
+uint16_t CustomPaperSizes::CheckPageSize(CApiPrinterData* data, DriverSettingsRecord* settings, DEVMODEW* devmode) {
+  if (!settings) return 0;
+  if (Count() == 0 && !Load(data))
+    debugmsg::Failure("CustomPaperSizes::CheckPageSize", "the custom paper sizes cannot be read; none are offered");
+  const bool wide = Form() == custompaperlist::Form::Wide;
+  const auto flagsField = wide ? CUSTOM_PAPER_WIDE_FIELD(0, flags) : CUSTOM_PAPER_FIELD(0, flags);
+  const uint32_t flags = ReadField(settings, flagsField);
+  const bool listed = Count() > 0;
+  WriteField(settings, flagsField,
+             listed ? (flags | SettingsBit::CustomPaperListExists) : (flags & ~SettingsBit::CustomPaperListExists));
+  if (devmode && static_cast<uint16_t>(devmode->dmPaperSize) >= custompaperlist::kFirstPaperCode && !listed) {
+    const uint16_t code = custompaper::DefaultPaperCode(data, settings);
+    devmode->dmPaperSize = static_cast<short>(code);
+    const uint16_t index = custompaper::FirstModelPaperWith(data, code);
+    WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), index == custompaper::kNoModelPaper ? uint16_t{0} : index);
+    WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), uint16_t{0});
+  }
+  return ReadField(settings, SETTINGS_FIELD(PaperSizeIndex));
+}
 
 bool CustomPaperSizes::Load(CApiPrinterData* data) {
   m_storedCount = custompaperlist::ReadCount(data);

@@ -19,6 +19,17 @@
 class CApiCtrlSetCollection;
 class CApiPrinterData;
 
+namespace custompaper {
+// The paper chosen when the chosen one is gone: by the settings record's default-paper group
+// (Setting400) 0 Letter for a US English user interface and A4 otherwise, 1 the DL envelope;
+// 0xFFFF (no paper) for any other group.
+uint16_t DefaultPaperCode(CApiPrinterData* data, const DriverSettingsRecord* settings);
+// The position of the first model paper with that DEVMODE paper number; kNoModelPaper when
+// there is none.
+constexpr uint16_t kNoModelPaper = 0xFFFF;
+uint16_t FirstModelPaperWith(CApiPrinterData* data, uint16_t code);
+}  // namespace custompaper
+
 class CustomPaperSizes {
  public:
   // The settings record's two blocks of a custom size: the page size and the print size.
@@ -47,6 +58,13 @@ class CustomPaperSizes {
   // Copies entry k (width, length, unit into bits 0-3 of the block's flags, name, and k as
   // its number) into the block of the form in use; false, with nothing copied, without entry k.
   bool CopyInto(DriverSettingsRecord* settings, size_t k, Block block) const;
+
+  // Makes sure a custom page size still has a list: loads the list when none is held, sets
+  // bit 4 of the page-size block's flags (of the form in use) when it holds entries and
+  // clears it otherwise; a DEVMODE paper number of a custom size (from 296 on) without a list
+  // becomes the default paper, its paper index the first model paper of that number and the
+  // print-size index 0. The paper index afterwards.
+  uint16_t CheckPageSize(CApiPrinterData* data, DriverSettingsRecord* settings, DEVMODEW* devmode);
 
   // Runs the custom paper size dialog as the Basic tab's custom-size button does, owned by
   // the window: the unit ("IsUserSetChange" 1: the setup data's unit; else inches for US

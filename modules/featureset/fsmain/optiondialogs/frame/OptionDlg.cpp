@@ -69,6 +69,7 @@ INT_PTR COptionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == IDOK) {
+        if (!OnOk()) return 1;
         OnClosing();
         End(1);
       } else if (id == IDCANCEL) {

@@ -70,6 +70,9 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   virtual void OnNotify(const NMHDR* /*header*/) {}
   // Draws the dialog's picture, between BeginPaint and EndPaint.
   virtual void OnPaint(HDC /*dc*/, const PAINTSTRUCT& /*paint*/) {}
+  // Checks what OK would accept; false keeps the dialog open (the class has told the user
+  // why and put the focus where the fault is).
+  virtual bool OnOk() { return true; }
   // Says on closing with OK what the user must know, before the dialog ends.
   virtual void OnClosing() {}
   // Writes the members into the caller's records; called on WM_DESTROY after OK only.

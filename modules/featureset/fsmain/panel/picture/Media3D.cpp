@@ -6,6 +6,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "win/devmode.h"
 
 namespace {
 

@@ -419,6 +419,11 @@ constexpr uint32_t MonitorSimulationMask = 0xF;  // ColorOption2 (+424) bits 0-3
 // ColorProfileChoice (+616).
 constexpr uint32_t ColourTemperatureShift = 4;      // ColorProfileChoice bits 4-7: the colour temperature
 constexpr uint32_t ColourTemperatureMask = 0xF;
+constexpr uint32_t MonitorPresetMask = 0xF;         // ColorProfileChoice bits 0-3: the monitor definition
+constexpr uint16_t ColourProfileOtherBits = 0xFF00; // ColorProfileChoice bits 8-15: other settings' bits
+// ColorReprod (+678): the colour reproduction choice; this one is printed as the document's
+// colours stand, so the colour previews show them unadjusted.
+constexpr uint16_t ColourReproductionUnadjusted = 14;
 constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
 // CustomResolutionFlag (+548), ResolutionEnhancement (+549): the custom quality's fine mode
 // and whether its resolution was chosen (the settings' QualityFlag of the custom quality).

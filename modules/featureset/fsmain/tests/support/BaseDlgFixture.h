@@ -1,5 +1,5 @@
-// The sample printers' machine (its stand-in resource module, its monochrome printer of the
-// sample model M420DN) for the dialog base's tests; the user-interface language and the
+// The sample printers' machine (its stand-in resource module, by default its monochrome printer
+// of the sample model M420DN) for the dialog base's tests; the user-interface language and the
 // current output bin are the test's to choose, and the resource module's entry-point calls
 // are recorded.
 #pragma once
@@ -48,8 +48,10 @@ class BaseDialog : public ::testing::Test {
     samplemachine::Make();
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
+  // The sample printer the dialogs open on.
+  virtual const char16_t* Printer() const { return samplemachine::kMono; }
   void SetUp() override {
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, Printer(), kEnvironmentX64, true, true, nullptr));
     ASSERT_NE(pd.GetSetupData(), nullptr);
     ASSERT_NE(pd.GetModelInfo(), nullptr);
     // The printer data loads the resource module with its first string, as the sheet has

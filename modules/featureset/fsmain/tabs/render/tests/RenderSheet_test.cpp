@@ -149,6 +149,33 @@ TEST_F(RenderSheet, EachChangeIsStoredAfterOkAndNothingAfterCancel) {
   }
 }
 
+// The tab's Colour Correction button opens the custom monitor dialog on the settings the tab
+// holds: the printer's sRGB defaults, marked as that monitor, each box in step with the user.
+TEST_F(RenderSheet, TheColourCorrectionButtonOpensTheCustomMonitor) {
+  Prepare(samplemachine::kColour, {0x0, 1, ""});
+  std::u16string title, redX, greenY;
+  int mark = -1;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Render"));
+    d.OnNextDialog([&](sheetdriver::Driver& monitor) {
+      title = monitor.Title();
+      greenY = monitor.Text(1511);
+      mark = monitor.Checked(1589);
+      monitor.Paste(1508, u"5");
+      redX = monitor.Text(1508);
+      monitor.Cancel();
+    });
+    d.Click(1017);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(title, u"Custom Monitor");
+  EXPECT_EQ(greenY, u"0.600");
+  EXPECT_EQ(mark, BST_CHECKED);
+  EXPECT_EQ(redX, u"1.000");
+}
+
 // The page files the Render tab turns on reach the print path: in raster mode each printed
 // page is also saved as a bitmap file in the folder typed on the tab.
 TEST_F(RenderSheet, PageFilesChosenOnTheTabAreWrittenByAPrintedJob) {
