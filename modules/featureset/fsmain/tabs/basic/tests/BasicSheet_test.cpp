@@ -54,6 +54,29 @@ const DEVMODEW* Public(const std::vector<BYTE>& devmode) { return reinterpret_ca
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
+// The user's own DEVMODE of the printer (level 9), as the printing system keeps it; empty when
+// there is none.
+std::vector<BYTE> UserDevMode(const char16_t* printer) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, nullptr)) return {};
+  DWORD needed = 0;
+  GetPrinterW(h, 9, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  std::vector<BYTE> devmode;
+  if (needed && GetPrinterW(h, 9, info.data(), needed, &needed))
+    if (const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_9W*>(info.data())->pDevMode) {
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+      devmode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+    }
+  ClosePrinter(h);
+  return devmode;
+}
+
+// The names the stand-in resource module gives the sample models' automatic source and tray 1
+// (string ids 1601 and 1603, which the module's colour correction texts share).
+constexpr char16_t kAutoSourceName[] = u"Wide gamut (Adobe RGB)";
+constexpr char16_t kTray1Name[] = u"Monitor 9300 K";
+
 class BasicSheet : public ::testing::Test {
  protected:
   void SetUp() override { machine_ = samplemachine::Make(); }
@@ -129,19 +152,19 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
     s->ColorMode = 0;
   };
   const Row rows[] = {
-      {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Legal  [100%]", u"Auto Select", u"Plain Paper",
+      {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
        u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
-      {"M420DN defaults", samplemachine::kMono, defaults, u"Legal  [100%]", u"Auto Select", u"Plain Paper", u"Face Down", u"1",
+      {"M420DN defaults", samplemachine::kMono, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Face Down", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
-      {"C750MF defaults", samplemachine::kColour, defaults, u"Legal  [100%]", u"Auto Select", u"Plain Paper", u"Centre Tray", u"1",
+      {"C750MF defaults", samplemachine::kColour, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Centre Tray", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_CHECKED, BST_UNCHECKED, false, true, "basic-colour.png"},
-      {"M420DN chosen", samplemachine::kMono, chosen, u"B5  [100%]", u"Tray 1", u"Plain Paper", u"Face Down", u"3",
+      {"M420DN chosen", samplemachine::kMono, chosen, u"B5 (JIS)  [100%]", kTray1Name, u"Plain Paper", u"Face Down", u"3",
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_CHECKED, true, false, nullptr},
-      {"C750MF chosen", samplemachine::kColour, chosen, u"A4  [100%]", u"Tray 1", u"Plain Paper", u"Centre Tray", u"3",
+      {"C750MF chosen", samplemachine::kColour, chosen, u"A4  [100%]", kTray1Name, u"Plain Paper", u"Centre Tray", u"3",
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_CHECKED, true, true, nullptr},
   };
@@ -181,8 +204,9 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
 }
 
 
-// The user's choices on the page, each in the DEVMODE the sheet hands back after OK; after
-// Cancel nothing is handed back; the printer's DEVMODE stays as it was in both cases.
+// The user's choices on the page, each in the DEVMODE the sheet hands back after OK and in the
+// user's settings the printing system keeps; after Cancel nothing is handed back and the
+// printer's DEVMODE stays as it was.
 TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
   for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
     for (bool ok : {true, false}) {
@@ -192,7 +216,7 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       const bool colour = printer == std::u16string(samplemachine::kColour);
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
-        d.SelectText(kSource, u"Tray 1");
+        d.SelectText(kSource, kTray1Name);
         d.SelectText(kPrintSize, u"A5  [68%]");  // A5 on a Letter page: 68 percent
         d.SelectText(kMedia, u"Recycled Paper");
         d.Type(kCopies, u"4");
@@ -221,19 +245,23 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       const DEVMODEW* stored = Public(r.stored);
       const DriverSettingsFields* s = Settings(r.stored);
       ASSERT_NE(s, nullptr);
-      // The printer's own DEVMODE is the printing system's to keep; the sheet leaves it as it was.
-      EXPECT_EQ(stored->dmDefaultSource, 7);
-      EXPECT_EQ(stored->dmCopies, 1);
-      EXPECT_EQ(stored->dmOrientation, DMORIENT_PORTRAIT);
-      EXPECT_FALSE(ReadBit(s, SettingsBit::DuplexOn));
-      EXPECT_EQ(s->PrintSizeIndex, 0);
       if (!ok) {
+        // Nothing handed back and the printer's own DEVMODE as it was.
         EXPECT_TRUE(r.output.empty() || Public(r.output)->dmSize == 0) << "nothing for the caller";
+        EXPECT_EQ(stored->dmDefaultSource, 7);
+        EXPECT_EQ(stored->dmCopies, 1);
+        EXPECT_EQ(stored->dmOrientation, DMORIENT_PORTRAIT);
+        EXPECT_FALSE(ReadBit(s, SettingsBit::DuplexOn));
+        EXPECT_EQ(s->PrintSizeIndex, 0);
         continue;
       }
       ASSERT_FALSE(r.output.empty());
-      const DEVMODEW* dm = Public(r.output);
-      const DriverSettingsFields* rec = Settings(r.output);
+      // What the sheet hands back and what the printing system keeps as the user's settings.
+      const std::vector<BYTE> kept = UserDevMode(printer);
+      ASSERT_FALSE(kept.empty()) << "the printing system keeps the preferences";
+      for (const std::vector<BYTE>* devmode : {&r.output, &kept}) {
+      const DEVMODEW* dm = Public(*devmode);
+      const DriverSettingsFields* rec = Settings(*devmode);
       ASSERT_NE(rec, nullptr);
       EXPECT_EQ(dm->dmDefaultSource, 257);
       EXPECT_EQ(rec->InputBinIndex, 2);
@@ -253,6 +281,7 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(rec->ColorMode & SettingsBit::ColourModeMask, 2);
       EXPECT_EQ((rec->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, colour ? 0u : 1u);
       EXPECT_EQ(rec->PrintPreview, 1);
+      }
     }
   }
 }
@@ -347,7 +376,7 @@ TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
   std::string all;
   for (const auto& [l, v] : after) all += l + "=" + v + "; ";
   EXPECT_EQ(ValueOf(before, "Basic"), "") << "the tab's heading";
-  EXPECT_EQ(ValueOf(before, "Paper Source"), "Auto Select") << all;
+  EXPECT_EQ(ValueOf(before, "Paper Source"), Narrow(kAutoSourceName)) << all;
   EXPECT_EQ(ValueOf(before, "Output Bin"), "Face Down") << all;
   EXPECT_EQ(ValueOf(before, "Copies"), "1") << all;
   EXPECT_EQ(ValueOf(before, "Orientation"), "Portrait") << all;
@@ -448,15 +477,6 @@ printhost::Document Bars(const GDIINFO& gi, const char16_t* name, int pages) {
   return document;
 }
 
-// The printing system keeps what printing preferences hand back as the user's own DEVMODE of
-// the printer, which GDI prints with.
-void KeepAsUserDefault(const char16_t* printer, const std::vector<BYTE>& devmode) {
-  HANDLE h = nullptr;
-  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, nullptr));
-  PRINTER_INFO_9W info = {reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devmode.data()))};
-  EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&info), 0));
-  ClosePrinter(h);
-}
 
 // A duplex, copies and source choice made on the tab reaches the printed job: the PJL lines
 // of each copy's job and the PCL XL pages' duplex binding and media source.
@@ -466,7 +486,7 @@ TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
   const sheetdriver::SheetOutcome r =
       sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
-        d.SelectText(kSource, u"Tray 1");
+        d.SelectText(kSource, kTray1Name);
         d.Type(kCopies, u"2");
         d.Click(kDuplex);
         d.Click(kLongEdge);
@@ -475,8 +495,6 @@ TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
   ASSERT_EQ(r.why, "");
   ASSERT_EQ(r.failures, "");
   ASSERT_FALSE(r.output.empty());
-  KeepAsUserDefault(samplemachine::kMono, r.output);
-
   printhost::PrintOptions options;
   options.printer = samplemachine::kMono;
   const printhost::PrintResult printed = printhost::PrintDocument(
@@ -539,7 +557,6 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   EXPECT_EQ(std::string(s->CustomPaper[1].name), "Card");
   EXPECT_EQ(s->CustomPaper[1].width, 5000u);
   EXPECT_EQ(s->CustomPaper[1].length, 8000u);
-  KeepAsUserDefault(samplemachine::kMono, r.output);
   printhost::PrintOptions options;
   options.printer = samplemachine::kMono;
   const printhost::DocumentMaker card = [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Card", 1); };
