@@ -37,13 +37,13 @@ TEST_F(CheckerTest, FinishingAndSeparationByTheOutputBins) {
   } rows[] = {
       {"finisher bins not installed", [](Printer&) {}, {false, false, true, false, false, false, true}},
       {"finisher bins installed, model without punching",
-       [](Printer& p) { WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, kFinisherBinsInstalled); },
-       {true, false, true, true, false, false, true}},
-      {"finisher bins installed, model punching",
        [](Printer& p) {
          WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, kFinisherBinsInstalled);
-         p.data.SetModelBit(mb::PunchOffered, true);
+         p.data.SetModelBit(mb::PunchOffered, false);
        },
+       {true, false, true, true, false, false, true}},
+      {"finisher bins installed, the model punching as stored",
+       [](Printer& p) { WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, kFinisherBinsInstalled); },
        {true, true, true, true, false, false, true}},
       {"every bin on finisher 0, which can do everything",
        [](Printer& p) {

@@ -50,6 +50,8 @@ TEST_F(CheckerTest, FindsTheSettingsRecordAndStopsAtABrokenChain) {
 TEST_F(CheckerTest, OutputBinOutsideTheInstalledBinSetFallsBackToAutomatic) {
   // C750MF: output bins 1 and 2 lead to finisher 1 (staples, punches, offsets); they are
   // installed only with installed option 2 (bin sets of keys 4-7).
+  // The bins' destination codes: the centre tray, the finisher's main and upper trays.
+  constexpr uint16_t kBinCodes[] = {1, 16, 4};
   struct Row {
     uint32_t installed;
     uint16_t outputBin;
@@ -71,7 +73,7 @@ TEST_F(CheckerTest, OutputBinOutsideTheInstalledBinSetFallsBackToAutomatic) {
     ASSERT_TRUE(c.LoadFinisherRecord(p.Dm())) << r.installed << "/" << r.outputBin;
     EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(OutputBin)), r.binAfter) << r.installed << "/" << r.outputBin;
     ASSERT_NE(c.OutputBinCopy(), nullptr);
-    EXPECT_EQ(ReadField(c.OutputBinCopy(), mr::OutputBin::Value), r.binAfter + 1);
+    EXPECT_EQ(ReadField(c.OutputBinCopy(), mr::OutputBin::Value), kBinCodes[r.binAfter]);
     EXPECT_EQ(ReadField(c.FinisherCopy(), mr::Finisher::Staple), r.finisherStaple);
   }
 }

@@ -61,14 +61,14 @@ TEST_F(CheckerTest, WhatTheDeviceCanDoWithoutADevMode) {
        },
        true, true, true, true, 1},
       {"no reverse order on a device that orders pages itself", samplemachine::kColour,
-       [](Printer& p) { p.data.SetModelBit(mb::DevicePageFeatures, true); }, true, false, false, false, 0},
+       [](Printer& p) { p.data.SetModelBit(mb::DevicePageFeatures, true); }, true, false, true, false, 0},
       {"no booklets and no feed edge in PDF", samplemachine::kColour,
        [](Printer& p) {
          p.data.SetModelBit(mb::BookletDevice, true);
          p.data.SetModelBit(mb::BindingEdges, true);
          SetLanguage(p, PdlLanguage::Pdf);
        },
-       true, false, false, false, 1},
+       true, false, true, false, 1},
       {"manual duplex on the local file port", samplemachine::kMono,
        [](Printer& p) { p.data.SetModelBit(mb::ManualDuplex, true); }, true, false, false, false, 1},
       {"manual duplex on a network port", samplemachine::kMono,

@@ -180,7 +180,7 @@ TEST_F(SampleModelLists, MonochromePrinter) {
 TEST_F(SampleModelLists, ColourDevice) {
   auto pd = Printer("C750MF");
   ASSERT_EQ(ReadField(pd->GetSetupData(), SetupField::InstalledOptions), 0u);
-  const V inBins = {7, 4, 257, 258, 259, 260}, outBins = {1, 2, 3, 11, 12, 13, 14};
+  const V inBins = {7, 4, 257, 258, 259, 260}, outBins = {1, 16, 4, 11, 12, 13, 14};
   const V papers = {1, 5, 7, 4, 8, 9, 11, 12, 13, 70, 20, 27, 28};
   // Flags B bit 19 is clear: A3 (8) and B4 (12) are not offered.
   const V offered = {1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1};

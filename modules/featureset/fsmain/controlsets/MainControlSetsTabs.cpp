@@ -9,6 +9,7 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterCommonData.h"
 #include "tabs/basic/BasicTab.h"
+#include "tabs/finishing/FinishingTab.h"
 #include "tabs/render/RenderTab.h"
 
 namespace {
@@ -34,6 +35,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   m_nTabLayout = kTabLayoutQuickPrintFirst;
   AdoptTab(MainTab::kBasic, new (std::nothrow) CControlSetBasic());
   AdoptTab(MainTab::kRender, new (std::nothrow) CControlSetRender());
+  AdoptTab(MainTab::kFinishing, new (std::nothrow) CControlSetFinishing());
 }
 
 CMainControlSets::~CMainControlSets() {

@@ -226,13 +226,13 @@ const Case kCases[] = {
        s->OutputBin = 2;
        s->Staple = static_cast<uint16_t>(s->Staple | SettingsBit::StapleOn | SettingsBit::BinCanStaple | 2);
      },
-     1, 4, {}, 1, {"!R!STAK2;"}, {"STPL"}},
+     1, 4, {}, 1, {"!R!STPL1;"}, {"STAK2;"}},
     {"punched", kColour,
      [](DEVMODEW*, DriverSettingsFields* s) {
        s->OutputBin = 2;
        s->Punch = static_cast<uint16_t>(s->Punch | SettingsBit::PunchOn | SettingsBit::BinCanPunch | 1);
      },
-     1, 4, {}, 1, {"@PJL SET ZPUNCHOPTION=MAIN\r\n@PJL SET FINISH=ZPUNCH \r\n", "!R!STAK2;"}, {}},
+     1, 4, {}, 1, {"@PJL SET ZPUNCHOPTION=MAIN\r\n@PJL SET FINISH=ZPUNCH \r\n", "!R!STAK3;"}, {}},
     {"A4 paper from tray 2", kColour,
      [](DEVMODEW* dm, DriverSettingsFields*) {
        dm->dmPaperSize = DMPAPER_A4;

@@ -73,6 +73,7 @@ INT_PTR COptionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnClosing();
         End(1);
       } else if (id == IDCANCEL) {
+        OnCancelling();
         End(0);
       } else {
         OnCommand(id, HIWORD(wParam));

@@ -75,6 +75,8 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   virtual bool OnOk() { return true; }
   // Says on closing with OK what the user must know, before the dialog ends.
   virtual void OnClosing() {}
+  // Says on closing with the Cancel button what the user must know, before the dialog ends.
+  virtual void OnCancelling() {}
   // Writes the members into the caller's records; called on WM_DESTROY after OK only.
   virtual void WriteBack() {}
   // A message the frame does not dispatch; answers 0 unless a class handles it.

@@ -317,6 +317,10 @@ constexpr Bit EMFSpooling{SETTINGS_FIELD(SettingFlags), 1u << 27};
 constexpr Bit PosterOn{SETTINGS_FIELD(SettingFlags), 1u << 28};
 constexpr Bit PaperListOption{SETTINGS_FIELD(SettingFlags), 1u << 29};  // the custom paper size dialog's option
 constexpr Bit PrintGreys{SETTINGS_FIELD(SettingFlags), 1u << 30};       // with model FlagsDWord bit 12
+// The Finishing tab's names of SettingFlags bits named above for their other readers.
+constexpr Bit SeparationOffered = OutputBinFlag1;  // set while the tab offers the separation group
+constexpr Bit FaceUpDelivery = OutputBinFlag5;     // the bin (or its finisher) delivers face up
+constexpr Bit CollateForced = SettingFlag15;       // collation forced by the finishing choice
 // DuplexFlags (+64).
 constexpr Bit16 DuplexOn{SETTINGS_FIELD(DuplexFlags), 1u << 0};
 constexpr Bit16 ManualDuplex{SETTINGS_FIELD(DuplexFlags), 1u << 1};     // the model's manual duplex: two passes
@@ -462,6 +466,7 @@ constexpr uint16_t StaplePositionMask = 0xFF;                           // Stapl
 constexpr uint16_t PunchKindMask = 0x3FFF;                              // Punch bits 0-13: the punch kind
 constexpr uint32_t StapleCountShift = 10;                                // Staple bits 10-15: the staple count
 constexpr uint32_t StapleCountMask = 0x3F;
+constexpr uint16_t StapleCountLowMask = 0xFF;  // StapleCount (+1036) bits 0-7: the count on models with StapleCountLimit
 // CustomPaperEntry::flags bits 0-3: the display units.
 constexpr uint32_t CustomPaperUnitsMask = 0xF;
 constexpr uint32_t CustomPaperUnitInch = 0;
@@ -524,6 +529,7 @@ constexpr Bit BiFold{SETTINGS_FIELD(BookletFold), 1u << 0};
 constexpr Bit TriFold{SETTINGS_FIELD(BookletFold), 1u << 1};             // bi-fold wins when both are set
 constexpr uint32_t BiFoldCountShift = 2;                                 // bits 2-7: sheets per bi-fold set
 constexpr uint32_t TriFoldCountShift = 8;                                // bits 8-13: sheets per tri-fold set
+constexpr uint32_t FoldSheetCountMask = 0x3F;                            // each of the two sheet counts
 constexpr Bit TriFoldLeftUp{SETTINGS_FIELD(BookletFold), 1u << 14};      // clear: right side up
 constexpr Bit TriFoldOutside{SETTINGS_FIELD(BookletFold), 1u << 15};     // clear: inside
 // PolicyFlags (+1816), PolicyChanges (+1828).

@@ -1,0 +1,300 @@
+// The Finishing tab's rules between its groups, on the colour sample printer with its finisher
+// installed and the model records edited as a row needs: which punch types the finisher's punch
+// kind leaves with the binding edge and the paper's punch allowance, what stapling, binding and
+// separation do to each other, and the panel lines and summary that follow the choices.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SheetOwnerDouble.h"
+#include "controlsets/MainControlSets.h"
+#include "controlsets/SummaryTree.h"
+#include "fsmain/CtrlSetCollectionBase.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "panel/PanelDlg.h"
+#include "platform/ui.h"
+#include "samplemachine.h"
+#include "zotest.h"
+#include "tabs/finishing/FinishingTab.h"
+#include "win/dialog.h"
+
+namespace {
+
+namespace SB = SettingsBit;
+namespace MB = modelrec::ModelBit;
+
+constexpr int kStaple = 1258, kPositions = 1128, kPunch = 1262, kPunchTypes = 1337, kSeparation = 2040;
+constexpr int kBinding = 1259, kEdges = 1129, kEdgeButton = 1809, kBiFold = 5143, kTriFold = 5146;
+constexpr uint32_t kFinisherInstalled = 4;
+constexpr uint16_t kTwoOrThreeHoles = 2;
+constexpr uint16_t kFinisher = 1;  // the finisher both finisher trays lead to
+
+// One tab over a fresh printer data of the colour printer, on a sheet window of its own.
+class Bench {
+ public:
+  Bench() {
+    {
+      CPrinterData stored;
+      EXPECT_TRUE(stored.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+      SetupData* s = stored.GetSetupData();
+      WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+      WriteField(s, SetupField::InstalledOptions, kFinisherInstalled);
+      WriteField(s, SetupField::PunchUnitKind, kTwoOrThreeHoles);
+      EXPECT_TRUE(stored.SaveSetupData());
+    }
+    EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    pd.SetPrivateRecordsEditable(true);
+    CMainControlSets preparer(nullptr);
+    preparer.SetPrinterData(&pd);
+    EXPECT_NE(preparer.PreparePrivateBlock(&pd), nullptr);
+    pd.SetWriteAllowed(true);
+    WCHAR text[8];
+    pd.LoadString(915, text, 8, nullptr, false);  // loads the resource module, as the sheet owner's first text does
+    collection.SetPrinterData(&pd);
+    collection.SetUIManager(&owner);
+    static const bool registered = [] {
+      WNDCLASSW c{};
+      c.lpfnWndProc = DefWindowProcW;
+      c.lpszClassName = u"ZoFinishingSheet";
+      return RegisterClassW(&c) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    sheet = CreateWindowExW(0, u"ZoFinishingSheet", u"C750MF", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500, nullptr, nullptr,
+                            nullptr, nullptr);
+    owner.sheetWindow = sheet;
+    tab.SetCollection(&collection);
+  }
+  ~Bench() {
+    if (tab.Page()) DestroyWindow(tab.Page());
+    DestroyWindow(sheet);
+  }
+  DriverSettingsFields* S() { return reinterpret_cast<DriverSettingsFields*>(pd.GetDriverSettings()); }
+  template <class T>
+  void SetModelBit(FieldBit<T> bit, bool on) {
+    ModelRecord* model = pd.GetModelInfo();
+    const T v = ReadField(model, bit.field);
+    WriteField(model, bit.field, static_cast<T>(on ? v | bit.mask : v & ~bit.mask));
+  }
+  uint8_t* FinisherRecord() {
+    return reinterpret_cast<uint8_t*>(const_cast<ModelCapabilityRecord*>(pd.FindCapability(modelrec::kCatFinisher, kFinisher)));
+  }
+  void Open() {
+    ASSERT_TRUE(tab.CreatePanel(sheet));
+    ASSERT_TRUE(tab.OnSetActive());
+  }
+  HWND Item(int id) { return GetDlgItem(tab.Page(), id); }
+  void Click(int id) { SendMessageW(tab.Page(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id))); }
+  void Choose(int list, int index) {
+    SendMessageW(Item(list), CB_SETCURSEL, index, 0);
+    SendMessageW(tab.Page(), WM_COMMAND, MAKEWPARAM(list, CBN_SELENDOK), reinterpret_cast<LPARAM>(Item(list)));
+  }
+  std::vector<std::u16string> Items(int list) {
+    std::vector<std::u16string> items;
+    const LRESULT n = SendMessageW(Item(list), CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      WCHAR text[128] = {};
+      SendMessageW(Item(list), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      items.emplace_back(text);
+    }
+    return items;
+  }
+  bool Enabled(int id) { return IsWindowEnabled(Item(id)) != FALSE; }
+  bool Checked(int id) { return IsDlgButtonChecked(tab.Page(), id) == BST_CHECKED; }
+
+  CPrinterData pd;
+  CCtrlSetCollectionBase collection;
+  SheetOwnerDouble owner;
+  HWND sheet = nullptr;
+  CControlSetFinishing tab;
+};
+
+class FinishingRules : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitLibraryCacheLock();
+    samplemachine::Make();
+  }
+  static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
+};
+
+// The holes offered follow the finisher's punch kind; with a binding edge the paper's punch
+// allowance leaves only the kind that fits it, or none.
+TEST_F(FinishingRules, PunchTypesByPunchKindBindingEdgeAndPaper) {
+  struct Row {
+    uint16_t kind;
+    bool bound;
+    uint16_t allowance;
+    std::vector<std::u16string> holes;
+    bool punchKept;
+  } rows[] = {
+      {2, false, 1, {u"2 holes", u"3 holes"}, true},
+      {3, false, 1, {u"2 holes", u"4 holes"}, true},
+      {1, false, 1, {u"2 holes"}, true},
+      {4, false, 1, {u"4 holes"}, true},
+      {2, true, 2, {u"2 holes"}, true},
+      {2, true, 4, {u"3 holes"}, true},
+      {3, true, 4, {u"4 holes"}, true},
+      {1, true, 4, {u"2 holes"}, false},  // two holes do not fit beside this binding edge: punching off
+      {4, true, 2, {u"4 holes"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("kind " + std::to_string(row.kind) + (row.bound ? " bound" : "") + " allowance " +
+                 std::to_string(row.allowance));
+    Bench b;
+    WriteField(b.FinisherRecord(), modelrec::Finisher::PunchKind, row.kind);
+    b.SetModelBit(MB::BindingEdges, true);
+    WriteField(b.pd.GetCurrentPaperSize(), modelrec::Paper::PunchAllowed, row.allowance);
+    b.Open();
+    if (row.bound) {
+      b.Click(kBinding);
+      ASSERT_TRUE(b.S()->BindingEdge & SB::BindingInForce.mask);
+      b.Choose(kEdges, 0);
+    }
+    b.Click(kPunch);
+    EXPECT_EQ(b.Items(kPunchTypes), row.holes);
+    EXPECT_EQ((b.S()->Punch & SB::PunchOn.mask) != 0, row.punchKept);
+    EXPECT_EQ(b.Enabled(kPunch), row.punchKept);
+    EXPECT_EQ(b.Enabled(kPunchTypes), row.punchKept);
+  }
+}
+
+// Stapling and offset separation exclude each other; binding excludes separation and puts the
+// poster back to one page; the finishing-edge button serves the custom edge only.
+TEST_F(FinishingRules, StapleBindingAndSeparationExcludeEachOther) {
+  struct Row {
+    const char* what;
+    std::function<void(Bench&)> act;
+    bool separationEnabled, bindingEnabled, edgeButton, stapleEnabled;
+  } rows[] = {
+      {"nothing chosen", [](Bench&) {}, true, true, false, true},
+      {"stapled", [](Bench& t) { t.Click(kStaple); }, false, true, false, true},
+      {"stapled and unstapled", [](Bench& t) { t.Click(kStaple); t.Click(kStaple); }, true, true, false, true},
+      {"stapled, bound and unbound",
+       [](Bench& t) {
+         t.Click(kStaple);
+         t.Click(kBinding);
+         t.Click(kBinding);
+       },
+       false, true, false, true},
+      {"bound while a poster is printed",
+       [](Bench& t) {
+         t.S()->SettingFlags |= SB::PosterOn.mask;
+         t.Click(kBinding);
+       },
+       false, true, false, true},
+      {"bound at the custom edge",
+       [](Bench& t) {
+         t.Click(kBinding);
+         t.Choose(kEdges, static_cast<int>(SendMessageW(t.Item(kEdges), CB_GETCOUNT, 0, 0)) - 1);
+       },
+       false, true, true, true},
+      {"separated", [](Bench& t) { t.Click(kSeparation); }, true, false, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bench b;
+    b.SetModelBit(MB::BindingEdges, true);
+    b.Open();
+    row.act(b);
+    EXPECT_EQ(b.Enabled(kSeparation), row.separationEnabled);
+    EXPECT_EQ(b.Enabled(kBinding), row.bindingEnabled);
+    EXPECT_EQ(b.Enabled(kEdgeButton), row.edgeButton);
+    EXPECT_EQ(b.Enabled(kStaple), row.stapleEnabled);
+    if (b.Checked(kStaple)) {
+      EXPECT_FALSE(b.S()->SettingFlags & SB::SeparationByOffset.mask);
+    }
+    if (b.S()->BindingEdge & SB::BindingInForce.mask) {
+      EXPECT_FALSE(b.S()->SettingFlags & SB::PosterOn.mask);
+    }
+  }
+}
+
+// The summary's group follows the settings: the staple and punch lines of what was chosen.
+TEST_F(FinishingRules, SummaryFollowsTheChoices) {
+  Bench b;
+  b.Open();
+  b.Click(kStaple);
+  b.Choose(kPositions, 1);
+  b.Click(kPunch);
+  b.Choose(kPunchTypes, 1);
+  SummaryTree* tree = b.tab.BuildSummary();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->first, nullptr);
+  EXPECT_EQ(std::u16string(tree->first->text), u"Finishing");
+  std::vector<std::u16string> lines;
+  for (SummaryNode* n = tree->first->child; n; n = n->next) lines.push_back(std::u16string(n->text) + u" " + n->value);
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"Staple: Two staples", u"Punch: 3 holes"}));
+  ASSERT_NE(b.tab.BuildSummary(), nullptr);
+  int count = 0;
+  for (SummaryNode* n = b.tab.BuildSummary()->first->child; n; n = n->next) ++count;
+  EXPECT_EQ(count, 2) << "a rebuilt group holds its lines once";
+}
+
+// The panel's page preview draws the staples and holes the tab chose along the bound edge: its
+// picture of a bound job before and after stapling with two staples and punching.
+TEST_F(FinishingRules, PanelPreviewMarksFollowTheChoices) {
+  Bench b;
+  b.SetModelBit(MB::BindingEdges, true);
+  b.Open();
+  CPanelDlg* panel = b.tab.Panel();
+  ASSERT_NE(panel, nullptr);
+  panel->Show();
+  panel->EnterPreviewMode();
+  b.Click(kBinding);
+  b.Choose(kEdges, 0);
+  const std::string dir = REFERENCE_DIR;
+  EXPECT_EQ(zotest::CompareWithReference(panel->Window(), dir + "/panel-bound.png"), "");
+  b.Click(kStaple);
+  b.Choose(kPositions, 1);
+  b.Click(kPunch);
+  EXPECT_EQ(zotest::CompareWithReference(panel->Window(), dir + "/panel-bound-stapled-punched.png"), "");
+}
+
+// A model with both fold kinds gets the page with the fold controls; without the folding
+// option installed neither fold can be chosen.
+TEST_F(FinishingRules, FoldControlsOfAFoldingModel) {
+  Bench b;
+  b.SetModelBit(MB::FoldByMedia, true);
+  b.SetModelBit(MB::FoldByMediaToo, true);
+  b.Open();
+  for (int id : {kBiFold, kTriFold}) {
+    ASSERT_NE(b.Item(id), nullptr) << id;
+    EXPECT_FALSE(b.Enabled(id)) << id;
+  }
+  EXPECT_FALSE(b.S()->BookletFold & (SB::BiFold.mask | SB::TriFold.mask));
+}
+
+// On a class 2 finisher a one-staple position says where the staple goes on the paper: the
+// corner of the printed side for A4 by the position and the orientation.
+TEST_F(FinishingRules, OneStaplePositionNoticeOfAClassTwoFinisher) {
+  struct Row {
+    int position;  // list index: 0 top left, 1 top right
+    short orientation;
+    const char16_t* text;
+  } rows[] = {{0, DMORIENT_PORTRAIT, u"The staple goes into the top left corner of the printed side."},
+              {0, DMORIENT_LANDSCAPE, u"The staple goes into the top right corner of the printed side."},
+              {1, DMORIENT_PORTRAIT, u"The staple goes into the top right corner of the printed side."}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.position) + " " + std::to_string(row.orientation));
+    Bench b;
+    WriteField(b.pd.GetModelInfo(), modelrec::Model::FinisherClass, uint16_t{2});
+    b.pd.GetDevMode()->dmOrientation = row.orientation;
+    b.Open();
+    b.Click(kStaple);
+    ASSERT_EQ(b.Items(kPositions), (std::vector<std::u16string>{u"Top left corner", u"Top right corner"}));
+    platform::ClearMessageBoxLog();
+    b.Choose(kPositions, row.position);
+    const std::vector<platform::MessageBoxRecord> boxes = platform::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, row.text);
+    EXPECT_EQ(boxes[0].caption, u"Stapling");
+  }
+}
+
+}  // namespace
