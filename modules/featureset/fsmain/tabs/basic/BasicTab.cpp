@@ -24,7 +24,7 @@ namespace MB = modelrec::ModelBit;
 
 
 // The texts of the page's controls.
-constexpr CAPIMainControlSet::ControlText kTexts[] = {
+constexpr CAPIMainControlSet::ControlText kBasicTexts[] = {
     {kSourceLabel, kSourceText},   {kMediaLabel, kMediaText},         {kPrintSizeLabel, kPrintSizeText},
     {kCustomSize, kCustomSizeText}, {kOutputBinLabel, kOutputBinText}, {kMailbox, kMailboxText},
     {kCopiesLabel, kCopiesText},   {kCollate, kCollateText},          {kReverseOrder, kReverseText},
@@ -36,7 +36,7 @@ constexpr CAPIMainControlSet::ControlText kTexts[] = {
 };
 
 // The printer value another module sets when the current profile changed.
-constexpr char kUpdateProfileValue[] = "Qv_UpdateProfile";
+constexpr char kBasicProfileSignal[] = "Qv_UpdateProfile";
 // Longest copies text the edit shows.
 constexpr int kCopiesChars = 5;
 
@@ -88,7 +88,7 @@ bool CControlSetBasic::FillPage() {
 }
 
 bool CControlSetBasic::FillControls() {
-  SetControlTexts(Page(), kTexts, static_cast<int>(sizeof kTexts / sizeof kTexts[0]), nullptr, 0);
+  SetControlTexts(Page(), kBasicTexts, static_cast<int>(sizeof kBasicTexts / sizeof kBasicTexts[0]), nullptr, 0);
   if (!LoadLists()) return false;
   DriverSettingsFields* s = S();
   m_bRestoreAllowed = IsApplicationSheet();
@@ -409,12 +409,12 @@ void CControlSetBasic::ConsumeProfileSignal() {
   if (!pd) return;
   const bool perUser = pd->IsPrinterDataWriteProtected();
   uint32_t value = 0, size = sizeof value;
-  const bool read = perUser ? pd->GetUserValue(kUpdateProfileValue, &value, &size)
-                            : pd->GetPrinterDataValue(kUpdateProfileValue, &value, &size);
+  const bool read = perUser ? pd->GetUserValue(kBasicProfileSignal, &value, &size)
+                            : pd->GetPrinterDataValue(kBasicProfileSignal, &value, &size);
   if (!read || size != sizeof value || value != 1) return;
   value = 0;
-  const bool written = perUser ? pd->SetUserValue(kUpdateProfileValue, &value, REG_DWORD, sizeof value)
-                               : pd->SetPrinterDataValue(kUpdateProfileValue, REG_DWORD, &value, sizeof value);
+  const bool written = perUser ? pd->SetUserValue(kBasicProfileSignal, &value, REG_DWORD, sizeof value)
+                               : pd->SetPrinterDataValue(kBasicProfileSignal, REG_DWORD, &value, sizeof value);
   if (!written) debugmsg::Failure("CControlSetBasic::ConsumeProfileSignal", "the profile signal cannot be reset");
   if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(true);
 }
