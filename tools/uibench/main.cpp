@@ -48,9 +48,6 @@ constexpr AllowedRepeat kAllowedRepeats[] = {
      "the custom paper sizes are counted by the check of the DEVMODE's print size, by the panel's paper "
      "lines and by the Basic tab's list, each at its own time (the panel and the tab read them again after "
      "the custom size dialog stored a change)"},
-    {u"PrinterDriverData\\QvTabOptions", true, 40,
-     "the collection decides the document sheet's tab layout anew each time the sheet owner counts or asks for "
-     "its pages, so that a changed layout value shows at once"},
 };
 
 const AllowedRepeat* AllowedFor(const platform::StoreRead& read, const std::u16string& printer, bool document) {
