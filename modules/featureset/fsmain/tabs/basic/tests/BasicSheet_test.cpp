@@ -191,6 +191,7 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
       EXPECT_EQ(d.Checked(kColour), row.colour);
       EXPECT_EQ(d.Checked(kMono), row.mono);
       EXPECT_EQ(d.Enabled(kColour), row.colourEnabled) << "colour only on the colour printer";
+      EXPECT_FALSE(d.Enabled(kRotate)) << "the PDF language, the sample printers' own, turns no page";
       EXPECT_FALSE(d.Visible(kRestore)) << "printing preferences restore nothing";
       EXPECT_FALSE(d.Visible(kMailbox)) << "no output bin of the sample printers is a mailbox";
       if (row.picture) {
