@@ -44,6 +44,9 @@ constexpr AllowedRepeat kAllowedRepeats[] = {
     {u"Default DevMode", false, 3,
      "the printing system's General page reads PRINTER_INFO_2, which carries the DEVMODE, by size and then "
      "data; the driver reads it once"},
+    {u"DevModePerUser", false, 3,
+     "PRINTER_INFO_2 carries the user's own DEVMODE where the user kept one: read with the General page's "
+     "PRINTER_INFO_2, by size and then data, and the driver's"},
     {u"PrinterDriverData\\JwCPSCount", true, 3,
      "the custom paper sizes are counted by the check of the DEVMODE's print size, by the panel's paper "
      "lines and by the Basic tab's list, each at its own time (the panel and the tab read them again after "

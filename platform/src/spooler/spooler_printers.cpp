@@ -20,8 +20,11 @@ struct PrinterView {
 
 PrinterView View(const Printer& p, DWORD level) {
   PrinterView v{p, {}, 0, {}};
-  if (level == 2 || level == 8) v.devmode = DefaultDevMode(p.name);
-  if (level == 9) v.devmode = UserDevMode(p.name);
+  // Level 2 answers the caller's own settings of the printer where the user has kept some
+  // (the per-user DEVMODE), as the client side of the Windows spooler does; level 8 always the
+  // printer's, level 9 only the user's.
+  if (level == 2 || level == 9) v.devmode = UserDevMode(p.name);
+  if (level == 8 || (level == 2 && v.devmode.empty())) v.devmode = DefaultDevMode(p.name);
   if (level == 2) v.jobs = PendingJobs(p.id);
   return v;
 }

@@ -450,7 +450,9 @@ bool SetDefaultDevMode(std::u16string_view printer, const std::vector<BYTE>& dev
 }
 
 std::vector<BYTE> UserDevMode(std::u16string_view printer) {
-  reg::KeyId key = reg::Find(reg::CurrentUserRoot(), u"Printers\\DevModePerUser");
+  // Found without creating the user's hive: a read writes nothing to the store.
+  const reg::KeyId user = reg::FindRoot(u"HKCU\\" + platform::CurrentUser());
+  reg::KeyId key = user ? reg::Find(user, u"Printers\\DevModePerUser") : 0;
   auto v = key ? reg::Get(key, printer) : std::nullopt;
   reads::Note([&] { return std::u16string(printer) + u":DevModePerUser"; });
   return v ? v->data : std::vector<BYTE>();

@@ -603,6 +603,19 @@ TEST_F(Spooler, UserWithoutAdministratorRightsCanOnlyReadAndPrint) {
   EXPECT_TRUE(SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&info9), 0));
   auto got = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return GetPrinterW(user, 9, b, cb, n); }, 8);
   EXPECT_EQ(0, std::memcmp(reinterpret_cast<PRINTER_INFO_9W*>(got.data())->pDevMode, mine.data(), mine.size()));
+  // Level 2 answers the user's own DEVMODE where the user kept one, level 8 the printer's;
+  // a level 9 without a DEVMODE drops the user's, and level 2 answers the printer's again.
+  const auto dmOf = [&](DWORD level) {
+    auto info = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return GetPrinterW(user, level, b, cb, n); }, 8);
+    const DEVMODEW* dm = level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode
+                                    : reinterpret_cast<PRINTER_INFO_8W*>(info.data())->pDevMode;
+    return dm ? dm->dmPaperSize : short{-1};
+  };
+  EXPECT_EQ(dmOf(2), DMPAPER_LETTER);
+  EXPECT_EQ(dmOf(8), reinterpret_cast<const DEVMODEW*>(devmode_.data())->dmPaperSize);
+  PRINTER_INFO_9W dropped{nullptr};
+  EXPECT_TRUE(SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&dropped), 0));
+  EXPECT_EQ(dmOf(2), reinterpret_cast<const DEVMODEW*>(devmode_.data())->dmPaperSize);
   // Printing needs only use rights.
   auto [job, ok] = Print(user, "user job");
   EXPECT_TRUE(ok);

@@ -80,6 +80,14 @@ class FinishingSheet : public ::testing::Test {
     WriteField(s, SetupField::InstalledOptions, installed);
     WriteField(s, SetupField::PunchUnitKind, uint16_t{installed ? kTwoOrThreeHoles : uint16_t{0}});
     ASSERT_TRUE(pd.SaveSetupData());
+    // The user's own settings of the printer, kept by an earlier OK, go: the sheet opens on the
+    // printer's.
+    HANDLE h = nullptr;
+    std::u16string name = printer;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+    PRINTER_INFO_9W none{nullptr};
+    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&none), 0));
+    ClosePrinter(h);
   }
   static sheetdriver::SheetRequest Preferences(const char16_t* printer) {
     sheetdriver::SheetRequest request;
@@ -193,7 +201,10 @@ TEST_F(FinishingSheet, StapleAndPunchAreStoredAfterOkAndNothingAfterCancel) {
     EXPECT_EQ(r.answer, ok ? CPSUI_OK : CPSUI_CANCEL);
     EXPECT_EQ(positions, (std::vector<std::u16string>{u"Top left corner", u"Two staples"}));
     EXPECT_EQ(holes, (std::vector<std::u16string>{u"2 holes", u"3 holes"}));
-    const Stored after = FromDevmode(r.output);
+    // What the sheet answered, and what the printing system kept as the user's settings.
+    for (const std::vector<BYTE>* devmode : {&r.output, &r.stored}) {
+    SCOPED_TRACE(devmode == &r.output ? "answered" : "stored");
+    const Stored after = FromDevmode(*devmode);
     if (ok) {
       EXPECT_TRUE(after.staple & SB::StapleOn.mask);
       EXPECT_EQ(after.staple & SB::StaplePositionMask, 3);
@@ -205,6 +216,7 @@ TEST_F(FinishingSheet, StapleAndPunchAreStoredAfterOkAndNothingAfterCancel) {
       EXPECT_FALSE(after.staple & SB::StapleOn.mask);
       EXPECT_FALSE(after.punch & SB::PunchOn.mask);
       EXPECT_EQ(after.bin, kCentreBin);
+    }
     }
   }
 }
@@ -245,17 +257,6 @@ std::string LastJob(const char* file) {
   return bytes;
 }
 
-// The DEVMODE the sheet answered becomes the user's own DEVMODE of the printer, which GDI
-// prints with (as an application keeps the DEVMODE its DocumentProperties call answered).
-void KeepAsUserDevmode(const char16_t* printer, std::vector<BYTE> devmode) {
-  HANDLE h = nullptr;
-  std::u16string name = printer;
-  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
-  PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
-  EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&info), 0));
-  ClosePrinter(h);
-}
-
 void SetLanguage(const char16_t* printer, uint8_t pdl) {
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
@@ -275,7 +276,7 @@ TEST_F(FinishingSheet, StaplePunchAndBinChosenOnTheTabReachThePrintedJob) {
         d.Ok();
       });
   ASSERT_EQ(r.why, "");
-  KeepAsUserDevmode(samplemachine::kColour, r.output);
+  // The printing system kept the choices as the user's settings, which GDI prints with.
   for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e, PdlLanguage::Zpdl, PdlLanguage::Pdf}) {
     SCOPED_TRACE("language " + std::to_string(pdl));
     SetLanguage(samplemachine::kColour, pdl);
