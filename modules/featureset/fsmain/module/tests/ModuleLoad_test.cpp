@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fsmain/ApiControlSet.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -42,11 +43,18 @@ TEST_F(FsMainLibrary, HostBindingPreparesTheSettingsRecord) {
   collection->SetModuleIndex(1);
   EXPECT_EQ(collection->GetModuleIndex(), 1);
   EXPECT_EQ(collection->GetPrinterData(), &pd);
-  // The document sheet counts the tabs its rules show; the module builds no tab object yet,
-  // so every position answers null, which the sheet owner skips.
+  // The document sheet counts the tabs its rules show; of them the module builds the Basic
+  // tab (title 6000) so far, and every other position answers null, which the sheet owner
+  // skips.
   const int count = collection->GetControlSetCount(kSheetDocument);
   EXPECT_GT(count, 0);
-  for (int i = 0; i < count; ++i) EXPECT_EQ(collection->GetControlSet(i, kSheetDocument), nullptr);
+  int built = 0;
+  for (int i = 0; i < count; ++i)
+    if (CApiControlSet* tab = collection->GetControlSet(i, kSheetDocument)) {
+      EXPECT_EQ(tab->GetTitleID(), 6000) << i;
+      ++built;
+    }
+  EXPECT_EQ(built, 1);
   EXPECT_NE(collection->PreparePrivateBlock(&pd), nullptr);
   const DevmodePrivateRecord* record = pd.FindDevModeRecord(1, 0);
   ASSERT_NE(record, nullptr);

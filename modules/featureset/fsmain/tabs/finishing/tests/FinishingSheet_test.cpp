@@ -144,7 +144,8 @@ TEST_F(FinishingSheet, GroupsEachPrinterOffers) {
       d.Cancel();
     });
     if (!row.tab) {
-      EXPECT_NE(r.why, "") << "a sheet without a tab has no page to show";
+      EXPECT_EQ(r.why, "") << "printing preferences open on the Basic tab";
+      EXPECT_EQ(std::find(titles.begin(), titles.end(), u"Finishing"), titles.end()) << "no finisher: no Finishing tab";
       continue;
     }
     ASSERT_EQ(r.why, "");
