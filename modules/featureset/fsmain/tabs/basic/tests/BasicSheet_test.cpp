@@ -72,10 +72,10 @@ std::vector<BYTE> UserDevMode(const char16_t* printer) {
   return devmode;
 }
 
-// The names the stand-in resource module gives the sample models' automatic source and tray 1
-// (string ids 1601 and 1603, which the module's colour correction texts share).
-constexpr char16_t kAutoSourceName[] = u"Wide gamut (Adobe RGB)";
-constexpr char16_t kTray1Name[] = u"Monitor 9300 K";
+// The names of the sample models' automatic source and tray 1 (string ids 1651 and 1653 of the
+// stand-in resource module).
+constexpr char16_t kAutoSourceName[] = u"Auto Select";
+constexpr char16_t kTray1Name[] = u"Tray 1";
 
 class BasicSheet : public ::testing::Test {
  protected:
