@@ -28,7 +28,7 @@ ui="$ZO_ROOT/Windows/System32/spool/drivers/x64/3/VZUUQX64.dll"
 mkdir "$WORK/sheets"
 # Printer properties always open: the printing system's General page, then the driver's
 # pages, under "<printer> Properties"; each page matches its reference picture. Printing
-# preferences show the driver's pages, or uishot says why there are none.
+# preferences show the driver's pages (the Basic tab first), each matching its reference.
 for printer in M420DN C750MF; do
   rm -f "$WORK/sheets"/*
   if ! "$BUILD/bin/uishot" --module "$ui" --sheet device --printer "$printer" --out "$WORK/sheets" \
@@ -37,13 +37,11 @@ for printer in M420DN C750MF; do
   fi
   grep -q "/page-1.png$" "$WORK/out.txt" || fail "$printer: the device sheet wrote no page: $(cat "$WORK/out.txt")"
   rm -f "$WORK/sheets"/*
-  if "$BUILD/bin/uishot" --module "$ui" --sheet document --printer "$printer" --out "$WORK/sheets" \
+  if ! "$BUILD/bin/uishot" --module "$ui" --sheet document --printer "$printer" --out "$WORK/sheets" \
     --compare "$SOURCE/tools/tests/reference" >"$WORK/out.txt" 2>"$WORK/err.txt"; then
-    grep -q "/page-1.png$" "$WORK/out.txt" || fail "$printer: document: success without a page: $(cat "$WORK/out.txt")"
-  else
-    grep -q "uishot: .*document sheet of $printer" "$WORK/err.txt" ||
-      fail "$printer: document: no picture and no reason: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+    fail "$printer: the document sheet: $(cat "$WORK/out.txt" "$WORK/err.txt")"
   fi
+  grep -q "/page-1.png$" "$WORK/out.txt" || fail "$printer: the document sheet wrote no page: $(cat "$WORK/out.txt")"
 done
 
 # Without --module the sheet is the printer's own driver's, found as the printing system finds it.

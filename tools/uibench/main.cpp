@@ -47,9 +47,10 @@ constexpr AllowedRepeat kAllowedRepeats[] = {
     {u"DevModePerUser", false, 3,
      "PRINTER_INFO_2 carries the user's own DEVMODE where the user kept one: read with the General page's "
      "PRINTER_INFO_2, by size and then data, and the driver's"},
-    {u"PrinterDriverData\\QvTabOptions", true, 40,
-     "the collection decides the document sheet's tab layout anew each time the sheet owner counts or asks for "
-     "its pages, so that a changed layout value shows at once"},
+    {u"PrinterDriverData\\JwCPSCount", true, 3,
+     "the custom paper sizes are counted by the check of the DEVMODE's print size, by the panel's paper "
+     "lines and by the Basic tab's list, each at its own time (the panel and the tab read them again after "
+     "the custom size dialog stored a change)"},
 };
 
 const AllowedRepeat* AllowedFor(const platform::StoreRead& read, const std::u16string& printer, bool document) {

@@ -41,7 +41,9 @@ class CMainControlSets : public CCtrlSetCollectionBase {
   // The tabs' summaries chained in tab order (each later tree behind the last group node of
   // the chain so far): the first tab's tree, or null when no tab adds one.
   SummaryTree* BuildSummary() override;
-  // The tab layout as it stands (re-read on every count and lookup).
+  // The tab layout as it stands: the settings record and the setup data on every count and
+  // lookup, the printer value "QvTabOptions" once for each printer data (a refresh reads it
+  // again), so building a sheet reads it once.
   int GetTabLayout();
   // Makes record (1, 0) current (upgrading 284-323 in place, rebuilding anything else from
   // the model's defaults) and adds the poster record when missing; the collection on success,
@@ -68,6 +70,10 @@ class CMainControlSets : public CCtrlSetCollectionBase {
 
   CApiControlSet* m_tabs[static_cast<int>(MainTab::kCount)] = {};
   int m_nTabLayout = kTabLayoutQuickPrintFirst;
+  // "QvTabOptions" as last read, and the printer data it was read from (null: not read).
+  CApiPrinterData* m_pTabOptionsReadFrom = nullptr;
+  bool m_bTabOptionsSet = false;
+  uint32_t m_nTabOptions = 0;
   bool Convert(CApiPrinterData* printerData, const _devicemodeW* source, _devicemodeW* target);
   void DeleteSettingsRecord(CApiPrinterData* printerData);
   void PrepareStatusMonitor(CApiPrinterData* printerData);

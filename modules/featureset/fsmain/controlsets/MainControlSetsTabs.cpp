@@ -8,6 +8,7 @@
 #include "controlsets/SummaryTree.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterCommonData.h"
+#include "tabs/basic/BasicTab.h"
 #include "tabs/finishing/FinishingTab.h"
 #include "tabs/layout/LayoutTab.h"
 #include "tabs/render/RenderTab.h"
@@ -33,6 +34,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   // The tabs of the basic feature set join here as they are built (AdoptTab); a slot without
   // its tab stays empty and is skipped by every walk.
   m_nTabLayout = kTabLayoutQuickPrintFirst;
+  AdoptTab(MainTab::kBasic, new (std::nothrow) CControlSetBasic());
   AdoptTab(MainTab::kRender, new (std::nothrow) CControlSetRender());
   AdoptTab(MainTab::kFinishing, new (std::nothrow) CControlSetFinishing());
   AdoptTab(MainTab::kLayout, new (std::nothrow) CControlSetLayout2());
@@ -57,8 +59,11 @@ int CMainControlSets::GetTabLayout() {
   if (!pd) return m_nTabLayout;
   const auto* settings = reinterpret_cast<const DriverSettingsFields*>(pd->GetDriverSettings());
   if (settings && rules::On(settings, SettingsBit::QuickPrintTabOnly)) return m_nTabLayout = kTabLayoutQuickPrintOnly;
-  uint32_t value = 0;
-  if (ReadDword(pd, "QvTabOptions", &value)) return m_nTabLayout = static_cast<int>(value);
+  if (m_pTabOptionsReadFrom != pd) {
+    m_bTabOptionsSet = ReadDword(pd, "QvTabOptions", &m_nTabOptions);
+    m_pTabOptionsReadFrom = pd;
+  }
+  if (m_bTabOptionsSet) return m_nTabLayout = static_cast<int>(m_nTabOptions);
   const SetupData* setup = pd->GetSetupData();
   if (!setup) return m_nTabLayout = kTabLayoutQuickPrintFirst;
   return m_nTabLayout = static_cast<int>((ReadField(setup, SetupField::UiFlags) >> SetupUiFlag::TabLayoutShift) & 0x3);
@@ -157,6 +162,7 @@ int CMainControlSets::GetControlSetCount(int sheetFlags) {
 
 int CMainControlSets::RefreshFromPrinterData(CApiPrinterData* printerData) {
   if (!printerData) return 0;
+  m_pTabOptionsReadFrom = nullptr;
   m_pSettings = reinterpret_cast<DriverSettingsFields*>(printerData->GetDriverSettings());
   if (!m_pSettings || rules::On(m_pSettings, SettingsBit::LightMode)) return 0;
   // The combined sheet's tabs with one read of the tab layout.

@@ -60,3 +60,7 @@ inline uint32_t ModelSubKind(const ModelRecord* model) {
 }
 
 }  // namespace rules
+
+// Whether the driver itself must handle pages (covers, inserts, manual duplex, booklets,
+// pages per sheet, page order) rather than the device; false when a record is missing.
+bool NeedsDriverPageHandling(const ModelRecord* model, const DriverSettingsFields* s, const SetupData* setup);

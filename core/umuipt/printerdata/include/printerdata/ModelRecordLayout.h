@@ -144,6 +144,7 @@ constexpr Bit DuplexBuiltIn{Model::FlagsA, 1u << 16};
 constexpr Bit CollatesItself{Model::FlagsA, 1u << 17};     // the device collates by itself; either this bit
 constexpr Bit CollatesItselfToo{Model::FlagsA, 1u << 18};  // or this one
 constexpr Bit DevicePageFeatures{Model::FlagsA, 1u << 19}; // the device handles covers, inserts and page order itself
+constexpr Bit StorageCollateOff{Model::FlagsA, 1u << 20};  // collation in job storage never forces collate
 constexpr Bit VirtualMailboxStorage{Model::FlagsA, 1u << 22}; // ZPDL keeps job storage mode 7; clear: mode 5
 constexpr Bit PjlTimeoutOff{Model::FlagsA, 1u << 24};      // no PJL timeout line
 constexpr Bit Tandem{Model::FlagsA, 1u << 26};             // tandem printing
@@ -235,6 +236,7 @@ constexpr Bit UserBoxes{Model::FlagsE, 1u << 30};          // user boxes in plac
 constexpr Bit NoAssemblyMarks = SingleRasterBand;          // with the PDL option: the poster's assembly marks are hidden
 // CodeWord bits as the constraint checker reads them.
 constexpr Bit StrictQuality = CodeWordBit15;               // the quality mode must be custom for the plug-in records
+constexpr Bit DimPrintLineOff = CodeWordBit15;             // the summary shows no DimPrint line
 constexpr Bit RotationByStringId = LetterA4Papers;         // only papers of string ids 380 and 385 may be turned      // the second product: its own title, no plug-in page
 // The print-time prompts read these bits under their own names (the same bits as named above
 // for other readers).
@@ -373,6 +375,9 @@ constexpr TypedField<uint16_t> MinExtentY{30};
 constexpr TypedField<uint16_t> MinExtentX{34};
 constexpr TypedField<uint8_t> CustomSizes{36};   // custom sizes may be fed
 constexpr TypedField<uint8_t> CustomSizesToo{37};  // custom sizes may be fed (either byte)
+constexpr TypedField<uint32_t> MediaMask{20};    // bit j: media type item j may be fed; 0 none named
+constexpr TypedField<uint8_t> Envelopes{38};     // envelopes may be fed
+constexpr TypedField<uint8_t> Sheets{39};        // sheets may be fed
 }  // namespace InputBin
 
 // Output bin (category 6, 24 bytes).

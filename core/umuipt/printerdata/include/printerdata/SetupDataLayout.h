@@ -238,6 +238,7 @@ constexpr Bit Option4{SetupField::InstalledOptions, 1u << 4};
 // SetupUiFlags (offset 16).
 namespace SetupUiFlag {
 using Bit = FieldBit<uint32_t>;
+constexpr Bit SourceFixed{SetupField::UiFlags, 1u << 0};  // the paper source is not offered for a change
 constexpr Bit FewerMediaTypes{SetupField::UiFlags, 1u << 1};  // the model's last eight media types are left out
 constexpr Bit JobAccounting{SetupField::UiFlags, 1u << 2};
 constexpr Bit SendUserName{SetupField::UiFlags, 1u << 3};  // a user name chosen by UserNameSource goes with jobs
@@ -349,6 +350,9 @@ constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::Language
 constexpr uint32_t kLockItemSecurity = 1u << 6;
 constexpr FieldBit<uint32_t> kLockItemFurther{SetupField::LockItems, 1u << 1};  // cleared when the lock is opened
 constexpr FieldBit<uint32_t> kLockItemDuplex{SetupField::LockItems, 1u << 2};
+// A long paper's put-aside settings come back with a normal paper: pages per sheet, job storage.
+constexpr FieldBit<uint32_t> kLockItemRestoreNup{SetupField::LockItems, 1u << 3};
+constexpr FieldBit<uint32_t> kLockItemRestoreJobStorage{SetupField::LockItems, 1u << 5};
 
 // A password field: offset, width in bytes, and whether it holds UTF-16 text.
 struct SetupPasswordField {

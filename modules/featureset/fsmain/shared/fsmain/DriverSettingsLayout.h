@@ -608,6 +608,23 @@ constexpr TypedField<uint16_t> kSettingsSavedDuplexBinding{offsetof(DriverSettin
 // byte of the reserved word at +900.
 constexpr TypedField<uint8_t> kSettingsLockOpenedInApplication{offsetof(DriverSettingsFields, reserved900) + 1};
 
+// The paper kind of the current paper source (Setting400): 0 sheets, 1 envelopes.
+constexpr auto kSettingsPaperKind = SETTINGS_FIELD(Setting400);
+constexpr uint16_t kPaperKindSheets = 0;
+constexpr uint16_t kPaperKindEnvelopes = 1;
+// What the long-paper rule puts aside while a long paper is the print size (reserved1006 to
+// LongPaperFlag): the pages per sheet, the borders bit of NupFlags and the cell order; the
+// job storage's on bit, the alternate storage's on bit and the storage mode.
+constexpr TypedField<uint16_t> kSettingsSavedNupPages{offsetof(DriverSettingsFields, reserved1006)};
+constexpr TypedField<uint32_t> kSettingsSavedNupBorders{offsetof(DriverSettingsFields, reserved1006) + 2};
+constexpr TypedField<uint16_t> kSettingsSavedNupOrder{offsetof(DriverSettingsFields, reserved1006) + 6};
+constexpr TypedField<uint32_t> kSettingsSavedStorageOn{offsetof(DriverSettingsFields, reserved1006) + 10};
+constexpr TypedField<uint32_t> kSettingsSavedStorageAltOn{offsetof(DriverSettingsFields, reserved1006) + 14};
+constexpr TypedField<uint32_t> kSettingsSavedStorageMode{offsetof(DriverSettingsFields, reserved1006) + 18};
+static_assert(kSettingsSavedStorageMode.end() == offsetof(DriverSettingsFields, LongPaperFlag));
+// JobStorage (+240) bits 0-19: the storage mode.
+constexpr uint32_t kJobStorageModeMask = 0xFFFFF;
+
 // Custom paper entry i (0 the page size, 1 the print size) and its fields.
 constexpr size_t CustomPaperAt(size_t i) {
   return offsetof(DriverSettingsFields, CustomPaper) + i * sizeof(CustomPaperEntry);

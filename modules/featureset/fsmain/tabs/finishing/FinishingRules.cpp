@@ -174,7 +174,7 @@ void CControlSetFinishing::AddSeparationItems() {
   if (RotateRestricted())
     rules::Put(S(), SB::SeparationByRotation, false);
   else if (m_rotateBinExists)
-    AddListItem(kSeparationTypes, kRotateText, kSeparateByRotation);
+    AddListItem(kSeparationTypes, finishing::kRotateText, kSeparateByRotation);
   if (m_offsetBinExists) AddListItem(kSeparationTypes, kOffsetText, kSeparateByOffset);
 }
 

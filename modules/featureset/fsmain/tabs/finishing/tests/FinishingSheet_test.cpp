@@ -144,9 +144,8 @@ TEST_F(FinishingSheet, GroupsEachPrinterOffers) {
       d.Cancel();
     });
     if (!row.tab) {
-      // The sheet shows the other tabs of printing preferences (the Layout tab), not this one.
-      EXPECT_EQ(r.why, "");
-      EXPECT_EQ(std::find(titles.begin(), titles.end(), u"Finishing"), titles.end());
+      EXPECT_EQ(r.why, "") << "printing preferences open on the Basic tab";
+      EXPECT_EQ(std::find(titles.begin(), titles.end(), u"Finishing"), titles.end()) << "no finisher: no Finishing tab";
       continue;
     }
     ASSERT_EQ(r.why, "");

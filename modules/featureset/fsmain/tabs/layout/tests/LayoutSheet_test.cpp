@@ -125,8 +125,9 @@ TEST_F(LayoutSheet, ControlsFromTheStoredSettingsAndTheTabsPicture) {
     });
     ASSERT_EQ(r.why, "");
     EXPECT_EQ(r.failures, "");
-    ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.front(), u"Layout") << "the Layout tab is the first page of printing preferences until the Basic tab joins";
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[0], u"Basic");
+    EXPECT_EQ(titles[1], u"Layout") << "the Layout tab follows the Basic tab";
   }
 }
 

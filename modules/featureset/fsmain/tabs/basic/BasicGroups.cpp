@@ -1,0 +1,336 @@
+// The Basic tab's groups: collate, duplex and its binding, orientation, colour and DimPrint,
+// the long-paper rule, the poster reset and the restore of the printer's defaults.
+#include "controlsets/RuleHelpers.h"
+#include "panel/PanelDlg.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "tabs/basic/BasicTab.h"
+
+using namespace basictab;
+
+namespace {
+
+namespace MB = modelrec::ModelBit;
+
+const DriverSettingsFields* DefaultFields(const DevmodePrivateRecord* record) {
+  return reinterpret_cast<const DriverSettingsFields*>(record);
+}
+
+
+uint16_t ColourMode(const DriverSettingsFields* s) { return s->ColorMode & SettingsBit::ColourModeMask; }
+void SetColourMode(DriverSettingsFields* s, uint16_t mode) {
+  s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | mode);
+}
+uint32_t DimPrintLevel(const DriverSettingsFields* s) {
+  return (s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask;
+}
+
+}  // namespace
+
+uint32_t* CControlSetBasic::PosterGrid() {
+  CApiPrinterData* pd = GetPrinterData();
+  DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
+  return poster ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(poster) + posterblock::Layout.offset) : nullptr;
+}
+
+void CControlSetBasic::ResetPoster() {
+  CApiPrinterData* pd = GetPrinterData();
+  DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
+  if (!poster || ReadField(poster, posterblock::Layout) == posterblock::kOneByOne) return;
+  rules::Put(S(), SettingsBit::PosterOn, false);
+  if (CPanelDlg* panel = Panel()) panel->SetPosterLine(posterblock::kOneByOne);
+  WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
+  WriteField(poster, posterblock::TileCount, 1u);
+}
+
+void CControlSetBasic::SyncCollate() {
+  DriverSettingsFields* s = S();
+  if (!s) return;
+  rules::Put(s, SettingsBit::SettingFlag15, false);
+  basicrules::CollateInputs in;
+  in.model = m_pModel;
+  in.setup = m_pSetup;
+  in.settings = s;
+  in.devmode = m_pDevMode;
+  in.finisher = CurrentFinisher();
+  in.binCode = modelrec::Value(CurrentOutputBin(), modelrec::OutputBin::Value);
+  in.driverHandlesPages = NeedsDriverPageHandling(m_pModel, s, m_pSetup);
+  m_bCollateForced = basicrules::IsCollateForced(in);
+  if (m_bCollateForced) {
+    rules::Put(s, SettingsBit::Collate, true);
+    rules::Put(s, SettingsBit::SettingFlag15, true);
+  }
+  CheckItem(kCollate, rules::On(s, SettingsBit::Collate));
+  EnableItem(kCollate, !m_bCollateForced);
+  if (CPanelDlg* panel = Panel()) {
+    panel->SetCollate(rules::On(s, SettingsBit::Collate), nullptr);
+    panel->SetReverseOrder(rules::On(s, SettingsBit::ReverseOrder), nullptr);
+  }
+  UpdateCopiesLimit();
+}
+
+int CControlSetBasic::DuplexState() {
+  if (!IsChecked(kDuplex)) return 0;
+  return IsChecked(kLongEdge) ? settingsbit::BindingLongEdge : settingsbit::BindingShortEdge;
+}
+
+void CControlSetBasic::SetBindingButtons() {
+  DriverSettingsFields* s = S();
+  if (rules::On(s, SettingsBit::DuplexOn) || rules::On(s, SettingsBit::ManualDuplex)) {
+    const bool longEdge = (s->DuplexBinding & settingsbit::DuplexBindingEdge) == settingsbit::BindingLongEdge;
+    CheckItem(kLongEdge, longEdge);
+    CheckItem(kShortEdge, !longEdge);
+    CheckItem(kDuplexNone, false);
+  } else {
+    CheckItem(kDuplexNone, true);
+    CheckItem(kLongEdge, false);
+    CheckItem(kShortEdge, false);
+  }
+}
+
+void CControlSetBasic::RefreshDuplexControls() {
+  DriverSettingsFields* s = S();
+  if (!s) return;
+  // The usable bit follows the duplex rule of the paper, media and source.
+  rules::Put(s, SettingsBit::DuplexApplies, IsDuplexAvailable());
+  ShowItem(kManualDuplexOption, false);
+  EnableItem(kManualDuplexOption, false);
+  const basicrules::DuplexGroupState group =
+      basicrules::UpdateUnitDuplexGroup(basicrules::DuplexFactsOf(m_pModel, m_pSetup), s);
+  for (int id : {kDuplex, kDuplexNone, kLongEdge, kShortEdge, kDuplexGroup, kDuplexPicture}) ShowItem(id, group.shown);
+  const bool locked = rules::On(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced);
+  const bool on = rules::On(s, SettingsBit::DuplexOn);
+  EnableItem(kDuplex, group.enabled && !locked);
+  EnableItem(kDuplexGroup, group.enabled);
+  EnableItem(kDuplexNone, group.enabled);
+  EnableItem(kLongEdge, group.enabled && on);
+  EnableItem(kShortEdge, group.enabled && on);
+  CheckItem(kDuplex, on);
+  SetBindingButtons();
+  if (CPanelDlg* panel = Panel(); panel && panel->IsVisible()) {
+    // While the page is brought up to date the panel's lines are pushed once at its end.
+    if (!m_bFilling) (void)panel->RefreshProfileState();
+    panel->SetDuplex(DuplexState(), 0, nullptr);
+  }
+}
+
+void CControlSetBasic::OnDuplexCheck(int code) {
+  if (code != BN_CLICKED) return;
+  DriverSettingsFields* s = S();
+  rules::Put(s, SettingsBit::DuplexOn, !rules::On(s, SettingsBit::DuplexOn));
+  if (rules::On(s, SettingsBit::DuplexOn)) {
+    if (uint32_t* grid = PosterGrid(); grid && *grid != posterblock::kOneByOne) {
+      *grid = posterblock::kOneByOne;
+      rules::Put(s, SettingsBit::PosterOn, false);
+      if (CPanelDlg* panel = Panel()) panel->SetPosterLine(posterblock::kOneByOne);
+    }
+    const uint16_t edge = s->DuplexBinding & settingsbit::DuplexBindingEdge;
+    if (edge != settingsbit::BindingLongEdge && edge != settingsbit::BindingShortEdge)
+      s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingLongEdge);
+  }
+  MarkChanged();
+  ApplyGutterConstraints();
+  ApplyConstraints();
+  RefreshDuplexControls();
+  SyncCollate();
+  // Two, six and twelve pages per sheet turn their cells.
+  rules::Put(s, SettingsBit::CellsTurned, rules::OneOf(s->NupPages, {2, 6, 12}));
+}
+
+void CControlSetBasic::OnDuplexBinding(uint16_t binding) {
+  DriverSettingsFields* s = S();
+  rules::Put(s, SettingsBit::DuplexOn, true);
+  if ((s->DuplexBinding & settingsbit::DuplexBindingEdge) != binding) {
+    MarkChanged();
+    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | binding);
+    ApplyGutterConstraints();
+  }
+  ApplyConstraints();
+  RefreshDuplexControls();
+  SyncCollate();
+  (void)SyncPanel(binding == settingsbit::BindingLongEdge ? kLongEdge : kShortEdge);
+  if (HWND button = Item(binding == settingsbit::BindingLongEdge ? kLongEdge : kShortEdge)) SetFocus(button);
+}
+
+void CControlSetBasic::SetOrientationButtons() {
+  if (m_pDevMode->dmOrientation != DMORIENT_PORTRAIT && m_pDevMode->dmOrientation != DMORIENT_LANDSCAPE)
+    m_pDevMode->dmOrientation = DMORIENT_PORTRAIT;
+  CheckItem(kPortrait, m_pDevMode->dmOrientation == DMORIENT_PORTRAIT);
+  CheckItem(kLandscape, m_pDevMode->dmOrientation == DMORIENT_LANDSCAPE);
+}
+
+void CControlSetBasic::OnOrientation(int16_t orientation) {
+  if (m_pDevMode->dmOrientation != orientation) {
+    MarkChanged();
+    m_pDevMode->dmOrientation = orientation;
+    m_pDevMode->dmFields |= DM_ORIENTATION;
+    ApplyGutterConstraints();
+    RebuildPrintSizeList(false);
+  }
+  SetOrientationButtons();
+  (void)SyncPanel(orientation == DMORIENT_PORTRAIT ? kPortrait : kLandscape);
+}
+
+void CControlSetBasic::UpdateColourControls() {
+  DriverSettingsFields* s = S();
+  const bool monoLock = rules::On(m_pSetup, SetupUiFlag::MonochromeLock);
+  const bool usable = (!rules::Model(m_pModel, MB::MonochromeDeviceRule) || !rules::On(m_pSetup, SetupFlag::MonochromeDevice)) &&
+                      !rules::On(s, SettingsBit::MonochromeForced) && (!m_bColourSelectable || !monoLock);
+  if (usable) {
+    EnableItem(kColour, m_bColourSelectable);
+    EnableItem(kMono, true);
+  } else {
+    if (ReadField(s, kSettingsColourLockLifted) == 0) SetColourMode(s, kColourModeMono);
+    EnableItem(kColour, false);
+    EnableItem(kMono, false);
+  }
+  if (ColourMode(s) != kColourModeColour && ColourMode(s) != kColourModeMono) SetColourMode(s, kColourModeMono);
+  if (ColourMode(s) == kColourModeColour && !m_bColourSelectable) SetColourMode(s, kColourModeMono);
+  CheckItem(kColour, ColourMode(s) == kColourModeColour);
+  CheckItem(kMono, ColourMode(s) == kColourModeMono);
+}
+
+void CControlSetBasic::UpdateDimPrintCheck() {
+  DriverSettingsFields* s = S();
+  if (rules::On(m_pSetup, SetupUiFlag::LockTonerSave) || rules::On(s, SettingsBit::TonerSaveForced)) {
+    EnableItem(kDimPrint, false);
+  } else if (IsDimPrintAvailable()) {
+    EnableItem(kDimPrint, true);
+  } else {
+    m_bDimPrintOn = false;
+    EnableItem(kDimPrint, false);
+  }
+  CheckItem(kDimPrint, m_bDimPrintOn);
+}
+
+void CControlSetBasic::OnColourMode(uint16_t mode) {
+  DriverSettingsFields* s = S();
+  if (ColourMode(s) != mode) {
+    MarkChanged();
+    SetColourMode(s, mode);
+    UpdateDimPrintCheck();
+  }
+  UpdateColourControls();
+  if (CPanelDlg* panel = Panel()) {
+    panel->RedrawColorSample();
+    panel->SetColorMode(mode, nullptr);
+  }
+}
+
+void CControlSetBasic::ApplyLongPaperRules() {
+  DriverSettingsFields* s = S();
+  if (IsLongPaper()) {
+    basicrules::ApplyLongPaper(s, PosterGrid(), &LongPaperState());
+    CheckItem(kRotate, false);
+    EnableItem(kRotate, false);
+    if (CPanelDlg* panel = Panel()) {
+      panel->SetPosterLine(posterblock::kOneByOne);
+      panel->SetScaling("100%");
+      panel->SetNup(s->NupPages, nullptr);
+      panel->SetBindingEdge(-1);
+    }
+    return;
+  }
+  if (basicrules::LeaveLongPaper(m_pSetup, s, &LongPaperState())) {
+    EnableItem(kRotate, rules::PdlCode(m_pSetup) != PdlLanguage::Pdf);
+  } else if (CPanelDlg* panel = Panel()) {
+    panel->SetNup(s->NupPages, nullptr);
+  }
+}
+
+bool CControlSetBasic::IsSameAsPrinterDefault() {
+  CApiPrinterData* pd = GetPrinterData();
+  if (!pd || !LoadPrinterDefaultDevMode() || !m_pPrinterDefaultDevMode) return true;
+  const DriverSettingsFields* d = DefaultFields(pd->LookupDevModeRecordById(m_pPrinterDefaultDevMode, kDriverSettingsId));
+  const DriverSettingsFields* s = S();
+  if (!d || !s) return true;
+  if (m_pDevMode->dmOrientation != m_pPrinterDefaultDevMode->dmOrientation) return false;
+  if (rules::On(s, SettingsBit::Rotated) != rules::On(d, SettingsBit::Rotated)) return false;
+  if (!rules::On(m_pSetup, SetupUiFlag::SourceFixed) && s->InputBinIndex != d->InputBinIndex) return false;
+  if (s->PrintSizeIndex != d->PrintSizeIndex || s->PaperSizeIndex != d->PaperSizeIndex) return false;
+  if (rules::Model(m_pModel, MB::MediaTypesOffered) && s->MediaTypeIndex != d->MediaTypeIndex) return false;
+  if (s->MailBox != d->MailBox) return false;
+  if (m_pDevMode->dmCopies != m_pPrinterDefaultDevMode->dmCopies) return false;
+  if (m_bOutputBinsShown && s->OutputBin != d->OutputBin) return false;
+  if (rules::On(s, SettingsBit::Collate) != rules::On(d, SettingsBit::Collate) ||
+      rules::On(s, SettingsBit::ReverseOrder) != rules::On(d, SettingsBit::ReverseOrder))
+    return false;
+  const bool booklet = rules::On(s, SettingsBit::BookletOn);
+  if (!rules::On(s, SettingsBit::DuplexForced) && !booklet &&
+      rules::On(s, SettingsBit::DuplexOn) != rules::On(d, SettingsBit::DuplexOn))
+    return false;
+  if (!booklet && (s->DuplexBinding & settingsbit::DuplexBindingEdge) != (d->DuplexBinding & settingsbit::DuplexBindingEdge))
+    return false;
+  if (!rules::On(s, SettingsBit::TonerSaveForced) && DimPrintLevel(s) != DimPrintLevel(d)) return false;
+  if (!rules::On(s, SettingsBit::MonochromeForced) &&
+      !(rules::On(m_pSetup, SetupUiFlag::MonochromeLock) && ReadField(s, kSettingsColourLockLifted) == 0) &&
+      ColourMode(s) != ColourMode(d))
+    return false;
+  return s->PrintPreview == d->PrintPreview;
+}
+
+void CControlSetBasic::ApplyPrinterDefaults() {
+  CApiPrinterData* pd = GetPrinterData();
+  if (!pd || !LoadPrinterDefaultDevMode() || !m_pPrinterDefaultDevMode) return;
+  const DriverSettingsFields* d = DefaultFields(pd->LookupDevModeRecordById(m_pPrinterDefaultDevMode, kDriverSettingsId));
+  DriverSettingsFields* s = S();
+  if (!d || !s) return;
+  m_pDevMode->dmOrientation = m_pPrinterDefaultDevMode->dmOrientation;
+  rules::Put(s, SettingsBit::Rotated, rules::On(d, SettingsBit::Rotated));
+  if (!rules::On(m_pSetup, SetupUiFlag::SourceFixed)) s->InputBinIndex = d->InputBinIndex;
+  if (rules::Model(m_pModel, MB::MediaTypesOffered)) s->MediaTypeIndex = d->MediaTypeIndex;
+  s->PrintSizeIndex = d->PrintSizeIndex;
+  s->PaperSizeIndex = d->PaperSizeIndex;
+  m_pDevMode->dmPaperSize = static_cast<int16_t>(s->PaperSizeIndex < m_wPaperCount
+                                                     ? PaperCode(s->PaperSizeIndex)
+                                                     : kCustomPaperCodeBase + (s->PaperSizeIndex - m_wPaperCount));
+  rules::Put(s, SettingsBit::PrintSizeIsPaper, rules::On(d, SettingsBit::PrintSizeIsPaper));
+  s->ZoomPercent = d->ZoomPercent;
+  (void)SelectSource();
+  (void)FillMediaTypeList();
+  (void)SelectMediaType();
+  RebuildPrintSizeList(false);
+  SetOrientationButtons();
+  CheckItem(kRotate, rules::On(s, SettingsBit::Rotated));
+  rules::Put(s, SettingsBit::ReverseOrder, rules::On(d, SettingsBit::ReverseOrder));
+  rules::Put(s, SettingsBit::Collate, rules::On(d, SettingsBit::Collate));
+  s->PrintPreview = d->PrintPreview;
+  CheckItem(kPreview, s->PrintPreview != 0);
+  s->OutputBin = d->OutputBin;
+  if (m_bOutputBinsShown) {
+    (void)SelectOutputBin();
+    UpdateOutputBinControls();
+  }
+  ApplyConstraints();
+  SyncCollate();
+  m_nCopies = basicrules::LimitCopies(m_pPrinterDefaultDevMode->dmCopies, m_nMaxCopies);
+  m_pDevMode->dmCopies = static_cast<int16_t>(m_nCopies);
+  s->CopyCount = static_cast<uint16_t>(m_nCopies);
+  ShowCopies();
+  if (!rules::On(s, SettingsBit::DuplexForced)) rules::Put(s, SettingsBit::DuplexOn, rules::On(d, SettingsBit::DuplexOn));
+  s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) |
+                                           (d->DuplexBinding & settingsbit::DuplexBindingEdge));
+  RefreshDuplexControls();
+  if (rules::On(s, SettingsBit::DuplexOn)) ResetPoster();
+  s->MailBox = d->MailBox;
+  UpdateMailbox(false);
+  if (ColourMode(s) != ColourMode(d)) {
+    SetColourMode(s, ColourMode(d));
+    UpdateColourControls();
+  }
+  s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
+                    (d->SettingFlags & (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
+  m_bDimPrintOn = DimPrintLevel(s) != 0;
+  UpdateDimPrintCheck();
+}
+
+void CControlSetBasic::OnRestoreDefaults() {
+  if (!m_bRestoreAllowed) return;
+  ApplyPrinterDefaults();
+  m_bRestoreEnabled = false;
+  EnableItem(kRestore, false);
+  (void)SyncPanel(kRestore);
+  if (HWND list = Item(kPrintSize)) SetFocus(list);
+}

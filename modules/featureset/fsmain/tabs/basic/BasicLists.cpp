@@ -1,0 +1,654 @@
+// The Basic tab's lists: paper sources, media types, print sizes with their zoom, output
+// bins; and what a change of each does to the other settings.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "controlsets/RuleHelpers.h"
+#include "panel/PanelDlg.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "tabs/basic/BasicTab.h"
+
+using namespace basictab;
+
+namespace {
+
+namespace MB = modelrec::ModelBit;
+
+
+// The automatic source's bin code (dmDefaultSource), and the media codes of the automatic
+// source in the combined source-and-media mode: the model's user media type and the plain one.
+constexpr uint16_t kAutoSource = 7;
+constexpr uint16_t kUserMedia = 290;
+constexpr uint16_t kPlainMedia = 284;
+// The media code of transparencies.
+constexpr uint32_t kTransparencyMedia = 2;
+// The paper codes the default print size takes: Letter (US English), A4, Envelope DL.
+constexpr uint16_t kLetter = 1, kA4 = 9, kEnvelopeDl = 27;
+constexpr uint16_t kUsEnglish = 1033;
+// A paper of this code never follows the page size; A3 and B4 only where they print.
+constexpr uint16_t kNeverFollows = 266, kA3 = 8, kB4 = 12;
+constexpr uint32_t kNameChars = 400;
+// The smallest zoom.
+constexpr int kMinZoom = 20;
+
+LPARAM ItemValue(uint16_t high, uint16_t low) { return static_cast<LPARAM>((uint32_t{high} << 16) | low); }
+uint16_t Low(LRESULT v) { return static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFF); }
+uint16_t High(LRESULT v) { return static_cast<uint16_t>(static_cast<uint32_t>(v) >> 16); }
+
+bool PdlOffersUserMedia(uint8_t pdl) { return rules::OneOf(pdl, {0, 1, 2, 3, 4, 7, 11}); }
+
+void ListEmpty(HWND list) { SendMessageW(list, CB_RESETCONTENT, 0, 0); }
+LRESULT ListAdd(HWND list, const WCHAR* text, LPARAM value) {
+  const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (at >= 0) SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), value);
+  return at;
+}
+LRESULT ListCount(HWND list) { return SendMessageW(list, CB_GETCOUNT, 0, 0); }
+LRESULT ListData(HWND list, LRESULT i) { return SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0); }
+LRESULT ListSelected(HWND list) {
+  const LRESULT at = SendMessageW(list, CB_GETCURSEL, 0, 0);
+  return at < 0 ? -1 : ListData(list, at);
+}
+
+}  // namespace
+
+bool CControlSetBasic::LoadLists() {
+  m_pCommon = GetCommonData();
+  if (!m_pCommon) {
+    debugmsg::Failure("CControlSetBasic::LoadLists", "no common data");
+    return false;
+  }
+  // A missing list leaves its control empty; the page still works.
+  (void)m_pCommon->GetInputBins(&m_pSources, &m_nSources);
+  if (m_pSources) (void)m_pCommon->SetMediaSourceInstallFlag(m_pSources, m_nSources, ReadField(m_pSetup, SetupField::InstalledOptions));
+  m_pReassign = nullptr;
+  if (rules::On(m_pSetup, SetupFlag::BinReassignment) && !m_pCommon->GetBinReassignTable(&m_pReassign)) m_pReassign = nullptr;
+  (void)m_pCommon->GetMediaTypes(&m_pMedia, &m_nMedia);
+  (void)m_pCommon->GetPaperSizes(&m_pPapers, &m_nPapers);
+  m_wPaperCount = static_cast<uint16_t>(m_nPapers);
+  (void)m_pCommon->GetOutputBins(&m_pOutputBins, &m_nOutputBins);
+  if (m_pOutputBins)
+    (void)m_pCommon->SetOutputBinInstallFlags(m_pOutputBins, m_nOutputBins, ReadField(m_pSetup, SetupField::InstalledOptions));
+  (void)m_pCommon->GetFinishers(&m_pFinishers, &m_nFinishers);
+  (void)LoadPaperSizeExtras();
+  return true;
+}
+
+int CControlSetBasic::CurrentSourceItem() {
+  if (!m_pSources || !m_nSources || !m_pDevMode) return -1;
+  int16_t code = m_pDevMode->dmDefaultSource;
+  if (rules::On(m_pSetup, SetupFlag::BinReassignment)) {
+    CApiPrinterData* pd = GetPrinterData();
+    const int16_t mapped = pd ? pd->GetBinReassignment(code) : -1;
+    if (mapped >= 0) code = mapped;
+  }
+  for (int i = 0; i < m_nSources; ++i)
+    if (modelrec::Value(m_pSources[i].record, modelrec::InputBin::Value) == static_cast<uint16_t>(code)) return i;
+  return 0;
+}
+
+bool CControlSetBasic::FillSourceList() {
+  HWND list = Item(kSource);
+  ListEmpty(list);
+  m_nAutoMediaIndex = m_nAutoSourceIndex = 0;
+  const uint8_t pdl = rules::PdlCode(m_pSetup);
+  const bool combined = IsCombinedMode();
+  WCHAR text[kNameChars], name[kNameChars];
+  if (combined) {
+    WCHAR automatic[kNameChars];
+    LoadText(kAutoSelectText, automatic, kNameChars);
+    for (int j = 0; j < m_nMedia; ++j) {
+      const uint16_t code = ReadField(m_pMedia[j].bytes, modelrec::MediaType::Value);
+      if (code == kUserMedia) {
+        if (!PdlOffersUserMedia(pdl)) continue;
+        if (rules::Model(m_pModel, MB::UserMediaType)) m_nAutoMediaIndex = j;
+      } else if (code == kPlainMedia) {
+        if (!m_pModel || !rules::Model(m_pModel, MB::UserMediaType)) m_nAutoMediaIndex = j;
+        continue;
+      }
+      LoadText(ReadField(m_pMedia[j].bytes, modelrec::MediaType::StringId), name, kNameChars);
+      basicrules::CopyText(text, kNameChars, basicrules::WithMedia(automatic, name));
+      if (ListAdd(list, text, ItemValue(kAutoSource, static_cast<uint16_t>(j))) < 0) return false;
+    }
+  }
+  for (int i = 0; i < m_nSources; ++i) {
+    if (!m_pSources[i].flag) continue;
+    const ModelCapabilityRecord* r = m_pSources[i].record;
+    uint16_t code = modelrec::Value(r, modelrec::InputBin::Value);
+    if (code == kAutoSource) {
+      m_nAutoSourceIndex = i;
+      if (combined) continue;
+    }
+    if (m_pReassign) code = static_cast<uint16_t>(m_pReassign[i] >> 16);
+    LoadText(modelrec::Value(r, modelrec::InputBin::StringId), name, kNameChars);
+    if (ListAdd(list, name, ItemValue(code, static_cast<uint16_t>(i))) < 0) return false;
+  }
+  return true;
+}
+
+bool CControlSetBasic::IsCombinedMode() {
+  return rules::Model(m_pModel, MB::MediaTypesOffered) && rules::On(m_pSetup, SetupFlag::MediaTypeSources);
+}
+
+uint16_t CControlSetBasic::DefaultMediaCode() {
+  return rules::Model(m_pModel, MB::UserMediaType) && PdlOffersUserMedia(rules::PdlCode(m_pSetup)) ? kUserMedia
+                                                                                                     : kPlainMedia;
+}
+
+void CControlSetBasic::FollowSourcePaperKind() {
+  const int source = CurrentSourceItem();
+  if (source < 0) return;
+  const ModelCapabilityRecord* r = m_pSources[source].record;
+  DriverSettingsFields* s = S();
+  WriteField(s, kSettingsPaperKind,
+             basicrules::PaperKindForSource(ReadField(s, kSettingsPaperKind), modelrec::Value(r, modelrec::InputBin::Envelopes),
+                                            modelrec::Value(r, modelrec::InputBin::Sheets)));
+}
+
+bool CControlSetBasic::SelectSource() {
+  HWND list = Item(kSource);
+  const LRESULT n = ListCount(list);
+  if (n <= 0) return false;
+  DriverSettingsFields* s = S();
+  const bool combined = IsCombinedMode();
+  const uint16_t defaultMedia = DefaultMediaCode();
+  LRESULT found = -1;
+  for (LRESULT i = 0; i < n && found < 0; ++i) {
+    const LRESULT v = ListData(list, i);
+    if (combined && High(v) == kAutoSource) continue;
+    if (Low(v) == s->InputBinIndex) {
+      found = i;
+      m_pDevMode->dmDefaultSource = static_cast<int16_t>(High(v));
+      if (combined) {
+        s->MediaTypeIndex = static_cast<uint16_t>(m_nAutoMediaIndex);
+        m_pDevMode->dmMediaType = defaultMedia;
+      }
+    }
+  }
+  for (LRESULT i = 0; i < n && found < 0; ++i) {
+    const LRESULT v = ListData(list, i);
+    if (High(v) == kAutoSource && Low(v) == s->MediaTypeIndex) {
+      found = i;
+      s->InputBinIndex = static_cast<uint16_t>(m_nAutoSourceIndex);
+      m_pDevMode->dmDefaultSource = kAutoSource;
+    }
+  }
+  if (found < 0) {
+    found = 0;
+    m_pDevMode->dmMediaType =
+        m_nMedia > 0 && s->MediaTypeIndex < m_nMedia ? ReadField(m_pMedia[s->MediaTypeIndex].bytes, modelrec::MediaType::Value)
+                                                     : defaultMedia;
+    m_pDevMode->dmDefaultSource = static_cast<int16_t>(High(ListData(list, 0)));
+  }
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+  return true;
+}
+
+bool CControlSetBasic::FillMediaTypeList() {
+  HWND list = Item(kMedia);
+  ListEmpty(list);
+  const int source = CurrentSourceItem();
+  uint32_t mask = source >= 0 ? modelrec::Value(m_pSources[source].record, modelrec::InputBin::MediaMask) : 0;
+  // A source record that names no media type feeds every one (the model data leaves the mask
+  // out where the source takes them all).
+  if (mask == 0) mask = 0xFFFFFFFFu;
+  const uint8_t pdl = rules::PdlCode(m_pSetup);
+  WCHAR name[kNameChars];
+  for (int j = 0; j < m_nMedia && mask; ++j, mask >>= 1) {
+    if (!(mask & 1)) continue;
+    const uint16_t code = ReadField(m_pMedia[j].bytes, modelrec::MediaType::Value);
+    if (code == kUserMedia && !PdlOffersUserMedia(pdl)) continue;
+    LoadText(ReadField(m_pMedia[j].bytes, modelrec::MediaType::StringId), name, kNameChars);
+    if (ListAdd(list, name, ItemValue(code, static_cast<uint16_t>(j))) < 0) return false;
+  }
+  return true;
+}
+
+bool CControlSetBasic::SelectMediaType() {
+  HWND list = Item(kMedia);
+  const LRESULT n = ListCount(list);
+  if (n <= 0) return false;
+  DriverSettingsFields* s = S();
+  for (LRESULT i = 0; i < n; ++i)
+    if (Low(ListData(list, i)) == s->MediaTypeIndex) {
+      SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return true;
+    }
+  s->MediaTypeIndex = Low(ListData(list, 0));
+  m_pDevMode->dmMediaType = High(ListData(list, 0));
+  SendMessageW(list, CB_SETCURSEL, 0, 0);
+  return true;
+}
+
+uint16_t CControlSetBasic::PaperCode(int index) {
+  if (index < 0 || index >= m_nPapers || !m_pPapers) return 0;
+  return modelrec::Value(m_pPapers[index].record, modelrec::Paper::Code);
+}
+
+uint16_t CControlSetBasic::DefaultPaperCode() {
+  const uint16_t kind = ReadField(S(), kSettingsPaperKind);
+  CApiPrinterData* pd = GetPrinterData();
+  if (kind == kPaperKindSheets) return pd && pd->GetUILanguage() == kUsEnglish ? kLetter : kA4;
+  if (kind == kPaperKindEnvelopes) return kEnvelopeDl;
+  return 0xFFFF;
+}
+
+void CControlSetBasic::SetPrintSizeToDefault() {
+  const uint16_t code = DefaultPaperCode();
+  DriverSettingsFields* s = S();
+  s->PrintSizeIndex = m_wPaperCount;
+  for (int i = 0; i < m_nPapers; ++i)
+    if (PaperCode(i) == code) {
+      s->PrintSizeIndex = static_cast<uint16_t>(i);
+      return;
+    }
+}
+
+bool CControlSetBasic::FillPrintSizeList() {
+  HWND list = Item(kPrintSize);
+  ListEmpty(list);
+  const int source = CurrentSourceItem();
+  uint32_t mask = source >= 0 ? modelrec::Value(m_pSources[source].record, modelrec::InputBin::PaperMask) : 0;
+  DriverSettingsFields* s = S();
+  WCHAR name[kNameChars], text[kNameChars];
+  for (int i = 0; i < m_nPapers; ++i) {
+    if (i > 0) mask >>= 1;
+    if (!mask) break;
+    if (!(mask & 1) || !m_pPapers[i].flag) continue;
+    const ModelCapabilityRecord* paper = m_pPapers[i].record;
+    LoadText(modelrec::Value(paper, modelrec::Paper::StringId), name, kNameChars);
+    if (rules::On(s, SettingsBit::Centred)) {
+      std::memcpy(text, name, sizeof text);
+    } else {
+      const int ratio = ComputeZoomRatio(i, nullptr, nullptr);
+      if (ratio < 0) return false;
+      basicrules::CopyText(text, kNameChars, basicrules::ZoomText(name, ratio, false));
+    }
+    if (ListAdd(list, text, ItemValue(PaperCode(i), static_cast<uint16_t>(i))) < 0) return false;
+  }
+  if (!CustomSizesOffered(source)) return true;
+  // The custom sizes follow the model's, numbered from the model's paper count on, each only
+  // when the source can feed it.
+  const ModelCapabilityRecord* bin = m_pSources[source].record;
+  for (size_t k = 0; k < m_customSizes.Count(); ++k) {
+    if (!m_customSizes.FitsSource(k, bin)) continue;
+    const int index = m_nPapers + static_cast<int>(k);
+    const std::u16string name = m_customSizes.Name(k, GetCodePage());
+    basicrules::CopyText(text, kNameChars,
+                         rules::On(s, SettingsBit::Centred) ? name
+                                                            : basicrules::ZoomText(name, ComputeZoomRatio(index, nullptr, nullptr), true));
+    const uint16_t code = static_cast<uint16_t>(kCustomPaperCodeBase + k);
+    if (ListAdd(list, text, ItemValue(code, static_cast<uint16_t>(index))) < 0) return false;
+  }
+  return true;
+}
+
+bool CControlSetBasic::CustomSizesOffered(int source) {
+  if (source < 0 || !rules::Model(m_pModel, MB::CustomPaperSizes)) return false;
+  const ModelCapabilityRecord* bin = m_pSources[source].record;
+  return modelrec::Value(bin, modelrec::InputBin::CustomSizes) || modelrec::Value(bin, modelrec::InputBin::CustomSizesToo);
+}
+
+void CControlSetBasic::ApplyCustomPrintSize() {
+  DriverSettingsFields* s = S();
+  if (s->PrintSizeIndex < m_wPaperCount) return;
+  // A size the list no longer holds copies nothing.
+  (void)m_customSizes.CopyInto(m_pSettings, s->PrintSizeIndex - m_wPaperCount, CustomPaperSizes::Block::PrintSize);
+}
+
+void CControlSetBasic::OnCustomSize() {
+  DriverSettingsFields* s = S();
+  const uint16_t pageSize = s->PaperSizeIndex;
+  WCHAR before[kNameChars] = {}, after[kNameChars] = {};
+  const LRESULT at = SendMessageW(Item(kPrintSize), CB_GETCURSEL, 0, 0);
+  if (at >= 0) SendMessageW(Item(kPrintSize), CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(before));
+  const INT_PTR answer = m_customSizes.RunDialog(Page(), m_pSettings, m_pCollection);
+  if (answer < 0) debugmsg::Failure("CControlSetBasic::OnCustomSize", "the custom paper size dialog cannot be made");
+  // The list is read again whatever the dialog's answer: the printer's values decide.
+  if (!m_customSizes.Load(GetPrinterData()))
+    debugmsg::Failure("CControlSetBasic::OnCustomSize", "the custom paper sizes cannot be read");
+  if (!FillPrintSizeList()) {
+    m_pDevMode->dmPaperSize = static_cast<int16_t>(DefaultPaperCode());
+    s->PaperSizeIndex = 0;
+    for (int i = 0; i < m_nPapers; ++i)
+      if (PaperCode(i) == static_cast<uint16_t>(m_pDevMode->dmPaperSize)) s->PaperSizeIndex = static_cast<uint16_t>(i);
+  }
+  (void)SelectPrintSize(false);
+  if (answer == 1 && !IsSameAsPrinterDefault()) {
+    MarkChanged();
+    const LRESULT now = SendMessageW(Item(kPrintSize), CB_GETCURSEL, 0, 0);
+    if (now >= 0) SendMessageW(Item(kPrintSize), CB_GETLBTEXT, static_cast<WPARAM>(now), reinterpret_cast<LPARAM>(after));
+    if (std::u16string(before) != std::u16string(after))
+      if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(false);
+  }
+  ApplyCustomPrintSize();
+  UpdateZoom();
+  SetZoom(m_nFitZoom);
+  ApplyConstraints();
+  if (s->PaperSizeIndex != pageSize) {
+    ResetPoster();
+    SyncCollate();
+  }
+  if (CPanelDlg* panel = Panel(); panel && panel->IsVisible()) panel->LoadCustomPaperSizes();
+  RefreshDuplexControls();
+}
+
+bool CControlSetBasic::SelectPrintSize(bool follow) {
+  HWND list = Item(kPrintSize);
+  const LRESULT n = ListCount(list);
+  if (n <= 0) return false;
+  DriverSettingsFields* s = S();
+  // Two passes at most: the settings' size, then the default size; the first entry when
+  // neither is listed.
+  for (int pass = 0; pass < 2; ++pass) {
+    const uint16_t page = s->PaperSizeIndex;
+    const uint16_t code = PaperCode(page);
+    if (page < m_wPaperCount &&
+        (code == kNeverFollows || ((code == kA3 || code == kB4) && (rules::On(s, SettingsBit::PaperForced) ||
+                                                                     !rules::Model(m_pModel, MB::LargePapers))))) {
+      rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
+      if (follow) SetPrintSizeToDefault();
+      follow = false;
+    }
+    if (follow || rules::On(s, SettingsBit::PrintSizeIsPaper)) s->PrintSizeIndex = page;
+    for (LRESULT i = 0; i < n; ++i)
+      if (Low(ListData(list, i)) == s->PrintSizeIndex) {
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        return true;
+      }
+    SetPrintSizeToDefault();
+    rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
+    follow = false;
+  }
+  s->PrintSizeIndex = Low(ListData(list, 0));
+  SendMessageW(list, CB_SETCURSEL, 0, 0);
+  return true;
+}
+
+int CControlSetBasic::ComputeZoomRatio(int target, int* horizontal, int* vertical) {
+  auto size = [this](int index, int* w, int* l) {
+    if (index >= m_nPapers) {
+      // A custom size: tenths of a millimetre kept, thousandths of an inch converted.
+      const size_t k = static_cast<size_t>(index - m_nPapers);
+      *w = *l = 0;
+      if (k >= m_customSizes.Count()) return;
+      const bool inch = (m_customSizes.Unit(k) & SettingsBit::CustomPaperUnitsMask) == SettingsBit::CustomPaperUnitInch;
+      auto tenths = [inch](uint32_t v) {
+        return inch ? static_cast<int>(static_cast<float>(v) / 100.0f * 25.4f) : static_cast<int>(v);
+      };
+      *w = tenths(m_customSizes.Width(k));
+      *l = tenths(m_customSizes.Length(k));
+      return;
+    }
+    const ModelCapabilityRecord* paper = index >= 0 ? m_pPapers[index].record : nullptr;
+    *w = modelrec::Value(paper, modelrec::Paper::Width);
+    *l = modelrec::Value(paper, modelrec::Paper::Length);
+  };
+  int pw = 0, pl = 0, tw = 0, tl = 0;
+  size(S()->PaperSizeIndex, &pw, &pl);
+  size(target, &tw, &tl);
+  if (!pw || !pl || !tw || !tl) {
+    if (horizontal) *horizontal = 100;
+    if (vertical) *vertical = 100;
+    return 100;
+  }
+  if (m_pDevMode && m_pDevMode->dmOrientation != DMORIENT_PORTRAIT) {
+    std::swap(pw, pl);
+    std::swap(tw, tl);
+  }
+  const int h = static_cast<int>(static_cast<float>(tw) / static_cast<float>(pw) * 100.0f);
+  const int v = static_cast<int>(static_cast<float>(tl) / static_cast<float>(pl) * 100.0f);
+  if (horizontal) *horizontal = h;
+  if (vertical) *vertical = v;
+  return h < v ? h : v;
+}
+
+void CControlSetBasic::UpdateZoom() {
+  DriverSettingsFields* s = S();
+  int h = 100, v = 100;
+  m_nFitZoom = ComputeZoomRatio(s->PrintSizeIndex, &h, &v);
+  const uint32_t keep = s->PrintSizeFlags & ~((SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeXShift) |
+                                              (SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeYShift));
+  s->PrintSizeFlags = keep | ((static_cast<uint32_t>(h) & SettingsBit::PrintSizePercentMask) << SettingsBit::PrintSizeXShift) |
+                      ((static_cast<uint32_t>(v) & SettingsBit::PrintSizePercentMask) << SettingsBit::PrintSizeYShift);
+}
+
+void CControlSetBasic::SetZoom(int percent) {
+  m_nZoom = percent < kMinZoom ? kMinZoom : (percent < m_nFitZoom ? percent : m_nFitZoom);
+  S()->ZoomPercent = static_cast<uint16_t>(m_nZoom);
+}
+
+void CControlSetBasic::RebuildPrintSizeList(bool follow) {
+  if (!FillPrintSizeList()) debugmsg::Failure("CControlSetBasic::RebuildPrintSizeList", "the print-size list cannot be filled");
+  (void)SelectPrintSize(follow);  // an empty list selects nothing
+  UpdateZoom();
+  SetZoom(m_nFitZoom);
+}
+
+void CControlSetBasic::OnPrintSizeChange() {
+  const LRESULT v = ListSelected(Item(kPrintSize));
+  DriverSettingsFields* s = S();
+  if (v < 0 || Low(v) == s->PrintSizeIndex) return;
+  MarkChanged();
+  s->PrintSizeIndex = Low(v);
+  if (CApiPrinterData* pd = GetPrinterData(); pd && pd->GetUniversalFlag()) {
+    const int n = pd->CountCapabilities(modelrec::kCatPaper);
+    const ModelCapabilityRecord* r = s->PrintSizeIndex < n ? pd->FindCapability(modelrec::kCatPaper, s->PrintSizeIndex) : nullptr;
+    s->UniversalPaperCode = r ? modelrec::Value(r, modelrec::Paper::StringId) : static_cast<uint16_t>(s->PrintSizeIndex - n);
+  }
+  ApplyCustomPrintSize();
+  UpdateZoom();
+  SetZoom(m_nFitZoom);
+  rules::Put(s, SettingsBit::PrintSizeIsPaper, s->PaperSizeIndex == s->PrintSizeIndex);
+  RecheckDuplex();
+  ApplyLongPaperRules();
+  ApplyConstraints();
+  RefreshDuplexControls();
+  if (CPanelDlg* panel = Panel()) (void)panel->RefreshProfileState();
+}
+
+void CControlSetBasic::OnSourceChange() {
+  const LRESULT v = ListSelected(Item(kSource));
+  if (v < 0) return;
+  DriverSettingsFields* s = S();
+  const bool combined = IsCombinedMode();
+  if (combined) {
+    if (High(v) == kAutoSource) {
+      if (Low(v) == s->MediaTypeIndex) {
+        if (rules::Model(m_pModel, MB::UserMediaType)) {
+          s->InputBinIndex = static_cast<uint16_t>(m_nAutoSourceIndex);
+          m_pDevMode->dmDefaultSource = kAutoSource;
+        }
+        return;
+      }
+      s->MediaTypeIndex = Low(v);
+      s->InputBinIndex = static_cast<uint16_t>(m_nAutoSourceIndex);
+    } else {
+      if (Low(v) == s->InputBinIndex) return;
+      s->InputBinIndex = Low(v);
+      s->MediaTypeIndex = static_cast<uint16_t>(m_nAutoMediaIndex);
+    }
+    const uint16_t defaultMedia = DefaultMediaCode();
+    m_pDevMode->dmMediaType = m_nMedia > 0 && s->MediaTypeIndex < m_nMedia
+                                  ? ReadField(m_pMedia[s->MediaTypeIndex].bytes, modelrec::MediaType::Value)
+                                  : defaultMedia;
+  } else {
+    if (Low(v) == s->InputBinIndex) return;
+    s->InputBinIndex = Low(v);
+  }
+  m_pDevMode->dmDefaultSource = static_cast<int16_t>(High(v));
+  MarkChanged();
+  FollowSourcePaperKind();
+  if (!FillPrintSizeList()) debugmsg::Failure("CControlSetBasic::OnSourceChange", "the print-size list cannot be filled");
+  rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
+  (void)SelectPrintSize(false);
+  rules::Put(s, SettingsBit::PrintSizeIsPaper, s->PaperSizeIndex == s->PrintSizeIndex);
+  UpdateZoom();
+  SetZoom(m_nFitZoom);
+  if (rules::Model(m_pModel, MB::MediaTypesOffered) && !combined) {
+    (void)FillMediaTypeList();
+    const LRESULT first = ListCount(Item(kMedia)) > 0 ? ListData(Item(kMedia), 0) : -1;
+    s->MediaTypeIndex = first >= 0 ? Low(first) : 0;
+    if (first >= 0) m_pDevMode->dmMediaType = High(first);
+    (void)SelectMediaType();
+  }
+  RecheckDuplex();
+  ApplyConstraints();
+  DropTransparencyInterleave();
+  ApplyConstraints();
+  RefreshDuplexControls();
+  EnableItem(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && rules::PdlCode(m_pSetup) != PdlLanguage::None);
+}
+
+void CControlSetBasic::OnMediaTypeChange() {
+  const LRESULT v = ListSelected(Item(kMedia));
+  DriverSettingsFields* s = S();
+  if (v < 0 || Low(v) == s->MediaTypeIndex) return;
+  MarkChanged();
+  s->MediaTypeIndex = Low(v);
+  m_pDevMode->dmMediaType = High(v);
+  RecheckDuplex();
+  ApplyConstraints();
+  DropTransparencyInterleave();
+  ApplyConstraints();
+  SyncCollate();
+  RefreshDuplexControls();
+  if (CPanelDlg* panel = Panel()) (void)panel->RefreshProfileState();
+}
+
+void CControlSetBasic::DropTransparencyInterleave() {
+  DriverSettingsFields* s = S();
+  if (rules::Model(m_pModel, MB::MediaTypesOffered) && m_pDevMode->dmMediaType != kTransparencyMedia &&
+      !rules::Model(m_pModel, MB::DevicePageFeatures)) {
+    rules::Put(s, SettingsBit::OhpInsertOn, false);
+    rules::Put(s, SettingsBit::OhpInsertOption, false);
+  }
+}
+
+const ModelCapabilityRecord* CControlSetBasic::CurrentOutputBin() {
+  const uint16_t at = S()->OutputBin;
+  return m_pOutputBins && at < m_nOutputBins ? m_pOutputBins[at].record : nullptr;
+}
+
+const uint8_t* CControlSetBasic::CurrentFinisher() {
+  const ModelCapabilityRecord* bin = CurrentOutputBin();
+  if (!bin || !m_pFinishers) return nullptr;
+  const uint16_t f = modelrec::Value(bin, modelrec::OutputBin::Finisher);
+  return f < m_nFinishers ? m_pFinishers[f].bytes : nullptr;
+}
+
+void CControlSetBasic::FillOutputBinList() {
+  HWND list = Item(kOutputBin);
+  ListEmpty(list);
+  m_bOutputBinsShown = m_pOutputBins && m_nOutputBins > 0;
+  EnableItem(kOutputBin, m_bOutputBinsShown);
+  EnableItem(kOutputBinLabel, m_bOutputBinsShown);
+  WCHAR name[kNameChars];
+  for (int i = 0; i < m_nOutputBins; ++i) {
+    if (!m_pOutputBins[i].flag) continue;
+    const ModelCapabilityRecord* bin = m_pOutputBins[i].record;
+    const uint16_t f = modelrec::Value(bin, modelrec::OutputBin::Finisher);
+    const uint8_t* finisher = m_pFinishers && f < m_nFinishers ? m_pFinishers[f].bytes : nullptr;
+    // A bin of a saddle finisher is offered only while a booklet, duplex or stapling is.
+    if (finisher && ReadField(finisher, modelrec::Finisher::Saddle) && !IsBookletAvailable() && !IsDuplexAvailable() &&
+        !IsFinishingChoiceAvailable())
+      continue;
+    LoadText(modelrec::Value(bin, modelrec::OutputBin::StringId), name, kNameChars);
+    (void)ListAdd(list, name, i);
+  }
+}
+
+bool CControlSetBasic::SelectOutputBin() {
+  HWND list = Item(kOutputBin);
+  const LRESULT n = ListCount(list);
+  if (n <= 0) return false;
+  DriverSettingsFields* s = S();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (LRESULT i = 0; i < n; ++i)
+      if (ListData(list, i) == s->OutputBin) {
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        return true;
+      }
+    s->OutputBin = 0;
+  }
+  s->OutputBin = static_cast<uint16_t>(ListData(list, 0));
+  SendMessageW(list, CB_SETCURSEL, 0, 0);
+  return true;
+}
+
+void CControlSetBasic::UpdateOutputBinControls() {
+  DriverSettingsFields* s = S();
+  const ModelCapabilityRecord* bin = CurrentOutputBin();
+  const uint8_t* finisher = CurrentFinisher();
+  const uint16_t f = modelrec::Value(bin, modelrec::OutputBin::Finisher);
+  const int16_t binKind = static_cast<int16_t>(modelrec::Value(bin, modelrec::OutputBin::Direction));
+  const int16_t kind = f && finisher ? static_cast<int16_t>(ReadField(finisher, modelrec::Finisher::Direction)) : binKind;
+  rules::Put(s, SettingsBit::OutputBinFlag5, kind == 2);
+  rules::Put(s, SettingsBit::BinWithoutReverse, modelrec::Value(bin, modelrec::OutputBin::Value) == 0 && binKind == 0);
+  const bool noReverse = rules::On(s, SettingsBit::BinWithoutReverse) || rules::Model(m_pModel, MB::DevicePageFeatures);
+  ShowItem(kCollate, true);
+  ShowItem(kReverseOrder, !noReverse);
+  if (!f && (!rules::Model(m_pModel, MB::FinisherTabAlways) || !m_pFinishers ||
+             !ReadField(m_pFinishers[0].bytes, modelrec::Finisher::OffsetStacks)))
+    rules::Put(s, SettingsBit::SeparationByOffset, false);
+  SyncCollate();
+  switch (GetInsertConflictLevel()) {
+    case 1:
+      EnableItem(kReverseOrder, true);
+      break;
+    case 2:
+      rules::Put(s, SettingsBit::ReverseOrder, true);
+      EnableItem(kReverseOrder, false);
+      break;
+    default:
+      rules::Put(s, SettingsBit::ReverseOrder, false);
+      EnableItem(kReverseOrder, false);
+      break;
+  }
+  if (noReverse) rules::Put(s, SettingsBit::ReverseOrder, false);
+  CheckItem(kReverseOrder, rules::On(s, SettingsBit::ReverseOrder));
+}
+
+void CControlSetBasic::UpdateMailbox(bool afterChange) {
+  uint16_t codes[64];
+  int n = 0;
+  for (int i = 0; i < m_nOutputBins && n < 64; ++i)
+    if (m_pOutputBins[i].flag) codes[n++] = modelrec::Value(m_pOutputBins[i].record, modelrec::OutputBin::Value);
+  ShowItem(kMailbox, basicrules::OffersMailbox(codes, n));
+  const basicrules::MailboxEffect effect = basicrules::MailboxEffectOf(modelrec::Value(CurrentOutputBin(), modelrec::OutputBin::Value));
+  DriverSettingsFields* s = S();
+  if (afterChange && effect == basicrules::MailboxEffect::kOn) rules::Put(s, SettingsBit::MailboxOn, true);
+  if (afterChange && effect == basicrules::MailboxEffect::kOff) rules::Put(s, SettingsBit::MailboxOn, false);
+  EnableItem(kMailbox, effect != basicrules::MailboxEffect::kOff);
+}
+
+void CControlSetBasic::OnOutputBinChange() {
+  const LRESULT d = ListSelected(Item(kOutputBin));
+  DriverSettingsFields* s = S();
+  if (d < 0 || d == s->OutputBin) return;
+  MarkChanged();
+  s->OutputBin = static_cast<uint16_t>(d);
+  const uint8_t* f = CurrentFinisher();
+  const bool staples = f && ReadField(f, modelrec::Finisher::Staple);
+  const bool saddle = f && ReadField(f, modelrec::Finisher::Saddle);
+  if (staples && rules::On(s, SettingsBit::StapleOn) && (s->Staple & SettingsBit::StaplePositionMask) == 1 && !saddle)
+    s->Staple = static_cast<uint16_t>((s->Staple & ~SettingsBit::StaplePositionMask) | 2);
+  if (!staples) rules::Put(s, SettingsBit::StapleOn, false);
+  if (!f || !ReadField(f, modelrec::Finisher::OffsetStacks)) rules::Put(s, SettingsBit::SeparationByOffset, false);
+  if (!f || !ReadField(f, modelrec::Finisher::PunchKind)) rules::Put(s, SettingsBit::PunchOn, false);
+  UpdateMailbox(true);
+  ApplyConstraints();
+  UpdateOutputBinControls();
+  if (CPanelDlg* panel = Panel()) {
+    if (rules::Model(m_pModel, MB::DevicePageFeatures) || rules::On(s, SettingsBit::BinWithoutReverse))
+      panel->HideReverseOrderLine();
+    else
+      panel->ShowReverseOrderLine();
+  }
+  (void)SyncPanel(kOutputBin);
+  ApplyConstraints();
+}

@@ -1,0 +1,251 @@
+// The Basic tab's setting rules over the records.
+#include "tabs/basic/BasicRules.h"
+
+#include "win/spooler.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tabs/basic/BasicIds.h"
+
+#include "controlsets/RuleHelpers.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/SetupDataLayout.h"
+
+namespace basicrules {
+
+using basictab::kColourModeMono;
+
+namespace {
+
+namespace MB = modelrec::ModelBit;
+
+// Media code of transparencies (dmMediaType).
+constexpr uint32_t kTransparency = 2;
+// Output bin code of the saddle bin of the fold finishers.
+constexpr uint16_t kSaddleBinCode = 34;
+// Mailbox output bins: the one where the user picks the mailbox, and the mailboxes.
+constexpr uint16_t kMailboxChoiceBin = 18;
+constexpr uint32_t kMailboxBins[] = {26, 27, 61, 62};
+// Job storage modes: collated in storage (1, 3), the two that never force collate (8, 9), the
+// mode a long paper cannot keep (10) and the one it takes instead (1).
+constexpr uint32_t kLongPaperStorageMode = 10;
+constexpr uint32_t kLongPaperStorageReplacement = 1;
+// The most copies a DEVMODE holds (dmCopies is a short), where the model states no maximum.
+constexpr int kMostCopiesTyped = 0x7FFF;
+
+bool FoldFinisherClass(const ModelRecord* model) {
+  return rules::OneOf(rules::Model(model, modelrec::Model::FinisherClass), {3, 4, 5});
+}
+
+uint32_t StorageMode(const DriverSettingsFields* s) { return s->JobStorage & kJobStorageModeMask; }
+
+}  // namespace
+
+bool IsCollateForced(const CollateInputs& in) {
+  const DriverSettingsFields* s = in.settings;
+  if (!s) return false;
+  const ModelRecord* model = in.model;
+  if (in.driverHandlesPages) return true;
+  if (rules::On(s, SettingsBit::StapleOn) || rules::On(s, SettingsBit::SeparationByOffset) ||
+      rules::On(s, SettingsBit::SeparationByRotation))
+    return true;
+  if (!rules::Model(model, MB::DevicePageFeatures) && in.devmode && in.devmode->dmMediaType == kTransparency &&
+      rules::On(s, SettingsBit::OhpInsertOn))
+    return true;
+  const bool poster = rules::On(s, SettingsBit::PosterOn);
+  const bool storageOn = rules::On(s, SettingsBit::JobStorageOn);
+  if ((rules::Model(model, MB::NormalJobStorage) && rules::On(in.setup, SetupFlag::RamDisk) && storageOn &&
+       rules::OneOf(StorageMode(s), {1, 3})) ||
+      poster)
+    return true;
+  if (rules::On(s, SettingsBit::BookletOn) || s->PrintPreview) return true;
+  const bool saddle = in.finisher && ReadField(in.finisher, modelrec::Finisher::Saddle);
+  if (FoldFinisherClass(model) && saddle && in.binCode == kSaddleBinCode) return true;
+  if (!rules::Model(model, MB::JobStorageOffered) ||
+      (!rules::Model(model, MB::CollatesItself) && !rules::On(in.setup, SetupFlag::StorageDevice)))
+    return false;
+  if (FoldFinisherClass(model) && storageOn && !rules::OneOf(StorageMode(s), {8, 9})) return true;
+  if (rules::Model(model, MB::StorageCollateOff)) return false;
+  return rules::On(in.setup, SetupFlag::PrimaryJobStorage) ? storageOn : rules::On(s, SettingsBit::JobStorageAltOn);
+}
+
+MailboxEffect MailboxEffectOf(uint16_t binCode) {
+  for (uint32_t code : kMailboxBins)
+    if (binCode == code) return MailboxEffect::kOn;
+  return binCode == kMailboxChoiceBin ? MailboxEffect::kKeep : MailboxEffect::kOff;
+}
+
+bool OffersMailbox(const uint16_t* binCodes, int count) {
+  for (int i = 0; i < count; ++i)
+    if (MailboxEffectOf(binCodes[i]) != MailboxEffect::kOff) return true;
+  return false;
+}
+
+bool ForceBlackAndWhite(const ModelRecord* model, const SetupData* setup, DriverSettingsFields* settings) {
+  if (!settings || !rules::On(setup, SetupUiFlag::MonochromeLock)) return false;
+  const uint16_t mode = settings->ColorMode & SettingsBit::ColourModeMask;
+  if (mode == kColourModeMono) return false;
+  settings->ColorMode = static_cast<uint16_t>((settings->ColorMode & ~SettingsBit::ColourModeMask) | kColourModeMono);
+  const uint32_t kind = (rules::Model(model, modelrec::Model::FlagsB) >> MB::ColourClassShift) & MB::ColourClassMask;
+  if (model && rules::OneOf(kind, {2, 4, 6})) {
+    rules::Put(settings, SettingsBit::ColourOptionGrey, false);
+    rules::Put(settings, SettingsBit::ColourOptionFourBits, false);
+    rules::Put(settings, SettingsBit::ColourOption12, false);
+    rules::Put(settings, SettingsBit::ColourOptionGloss, false);
+  } else if (model && kind == 5) {
+    rules::Put(settings, SettingsBit::ColourOptionGrey, false);
+    rules::Put(settings, SettingsBit::ColourOptionFourBits, true);
+    rules::Put(settings, SettingsBit::ColourOption12, true);
+    rules::Put(settings, SettingsBit::ColourOptionGloss, false);
+  } else {
+    rules::Put(settings, SettingsBit::ColourOptionMclr2, false);
+  }
+  rules::Put(settings, SettingsBit::ColourOptionMono, true);
+  if (rules::On(settings, SettingsBit::CorrectionSystem)) {
+    // The mono reset: driver correction only, and no colour-matching preset.
+    rules::Put(settings, SettingsBit::CorrectionDriver, true);
+    rules::Put(settings, SettingsBit::CorrectionOff, false);
+    rules::Put(settings, SettingsBit::CorrectionInkSimulation, false);
+    rules::Put(settings, SettingsBit::CorrectionSystem, false);
+    rules::Put(settings, SettingsBit::ColourMatchPreset, false);
+  }
+  return true;
+}
+
+void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemory* memory) {
+  if (!s || !memory) return;
+  if (posterGrid) *posterGrid = posterblock::kOneByOne;
+  rules::Put(s, SettingsBit::PosterOn, false);
+  s->ScalingPercent = 100;
+  if (s->NupPages != 1) {
+    WriteField(s, kSettingsSavedNupPages, s->NupPages);
+    WriteField(s, kSettingsSavedNupBorders, uint32_t{rules::On(s, SettingsBit::NupBorders)});
+    WriteField(s, kSettingsSavedNupOrder, s->NupOrder);
+    memory->pagesPerSheetSaved = true;
+  }
+  s->NupPages = 1;
+  rules::Put(s, SettingsBit::BindingInForce, false);
+  rules::Put(s, SettingsBit::Rotated, false);
+  if (StorageMode(s) == kLongPaperStorageMode) {
+    WriteField(s, kSettingsSavedStorageOn, uint32_t{rules::On(s, SettingsBit::JobStorageOn)});
+    WriteField(s, kSettingsSavedStorageAltOn, uint32_t{rules::On(s, SettingsBit::JobStorageAltOn)});
+    WriteField(s, kSettingsSavedStorageMode, StorageMode(s));
+    s->JobStorage = (s->JobStorage & ~kJobStorageModeMask) | kLongPaperStorageReplacement;
+    rules::Put(s, SettingsBit::JobStorageOn, false);
+    rules::Put(s, SettingsBit::JobStorageAltOn, false);
+    memory->jobStorageSaved = true;
+  }
+  s->LongPaperFlag = 1;
+}
+
+bool LeaveLongPaper(const SetupData* setup, DriverSettingsFields* s, LongPaperMemory* memory) {
+  if (!s || !memory) return false;
+  const bool restoreNup = rules::On(setup, kLockItemRestoreNup);
+  const bool restoreStorage = rules::On(setup, kLockItemRestoreJobStorage);
+  if (!restoreNup && !restoreStorage) {
+    memory->pagesPerSheetSaved = memory->jobStorageSaved = false;
+    return true;
+  }
+  if (restoreNup && memory->pagesPerSheetSaved) {
+    s->NupPages = ReadField(s, kSettingsSavedNupPages);
+    rules::Put(s, SettingsBit::NupBorders, ReadField(s, kSettingsSavedNupBorders) != 0);
+    s->NupOrder = ReadField(s, kSettingsSavedNupOrder);
+    memory->pagesPerSheetSaved = false;
+  }
+  if (restoreStorage && memory->jobStorageSaved) {
+    rules::Put(s, SettingsBit::JobStorageOn, ReadField(s, kSettingsSavedStorageOn) != 0);
+    rules::Put(s, SettingsBit::JobStorageAltOn, ReadField(s, kSettingsSavedStorageAltOn) != 0);
+    s->JobStorage = (s->JobStorage & ~kJobStorageModeMask) | (ReadField(s, kSettingsSavedStorageMode) & kJobStorageModeMask);
+    memory->jobStorageSaved = false;
+  }
+  return false;
+}
+
+DuplexUnitFacts DuplexFactsOf(const ModelRecord* model, const SetupData* setup) {
+  DuplexUnitFacts f;
+  f.builtIn = rules::Model(model, MB::DuplexBuiltIn);
+  f.installable = rules::Model(model, MB::DuplexOption);
+  f.unitPresent = f.builtIn || rules::On(setup, SetupFlag::DeviceFlag);
+  f.bookletRule = rules::Model(model, MB::BookletDevice);
+  return f;
+}
+
+DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& f, DriverSettingsFields* s) {
+  DuplexGroupState state;
+  if (!s) return state;
+  const bool present = f.builtIn || f.unitPresent;
+  if (!f.builtIn && !f.installable) return state;
+  state.shown = true;
+  const bool usable = rules::On(s, SettingsBit::DuplexApplies);
+  if (f.bookletRule) {
+    const bool bookletAvailable = rules::On(s, SettingsBit::BookletBit1);
+    if (present && usable && bookletAvailable) {
+      state.enabled = true;
+      if (rules::On(s, SettingsBit::DuplexOn)) {
+        rules::Put(s, SettingsBit::BookletOn, false);
+        return state;
+      }
+      if (!rules::On(s, SettingsBit::BookletOn)) return state;
+      state.enabled = false;
+    } else if (present && usable) {
+      state.enabled = true;
+      rules::Put(s, SettingsBit::BookletOn, false);
+      return state;
+    } else if (!bookletAvailable) {
+      rules::Put(s, SettingsBit::DuplexOn, false);
+      rules::Put(s, SettingsBit::BookletOn, false);
+      return state;
+    }
+  } else if (present && usable) {
+    state.enabled = true;
+    return state;
+  }
+  rules::Put(s, SettingsBit::DuplexOn, false);
+  return state;
+}
+
+uint16_t PaperKindForSource(uint16_t kind, uint8_t envelopes, uint8_t sheets) {
+  if (!envelopes && !sheets) return kind;
+  if (!envelopes && kind == kPaperKindEnvelopes) kind = kPaperKindSheets;
+  if (!sheets && kind == kPaperKindSheets) kind = kPaperKindEnvelopes;
+  return kind;
+}
+
+int LimitCopies(int copies, int maxCopies) {
+  if (copies < 1) return 1;
+  return maxCopies > 0 && copies > maxCopies ? maxCopies : copies;
+}
+
+int MostCopies(uint16_t modelMaximum) { return modelMaximum ? modelMaximum : kMostCopiesTyped; }
+
+int CopiesFromText(const WCHAR* text, int maxCopies, int* typed) {
+  int value = 0;
+  for (const WCHAR* c = text; c && *c; ++c)
+    if (*c >= u'0' && *c <= u'9' && value < 100000) value = value * 10 + (*c - u'0');
+  if (typed) *typed = value;
+  return LimitCopies(value, maxCopies);
+}
+
+std::u16string Decimal(int n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string ZoomText(const std::u16string& name, int percent, bool customSize) {
+  return name + (customSize ? u" [" : u"  [") + Decimal(percent) + (customSize ? u"%] " : u"%]");
+}
+
+std::u16string WithMedia(const std::u16string& source, const std::u16string& media) {
+  return source + u" (" + media + u")";
+}
+
+void CopyText(WCHAR* out, size_t capacity, const std::u16string& text) {
+  if (!out || capacity == 0) return;
+  const size_t n = std::min(text.size(), capacity - 1);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), out);
+  out[n] = 0;
+}
+
+}  // namespace basicrules

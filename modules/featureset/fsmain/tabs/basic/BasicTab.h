@@ -1,0 +1,183 @@
+// CControlSetBasic: the Basic tab, the first document tab of the printing-preferences sheet.
+// It edits the settings a user changes most: the paper source and media type, the print size
+// (with the zoom it implies), the output bin and its mailbox, copies, collate and reverse
+// order, duplex and its binding, orientation and rotation, the colour mode, DimPrint and the
+// print preview; on a sheet an application opened it restores the printer's defaults.
+//
+// It stands on the tab page frame (CTabPage): the frame owns the page window, the sheet
+// procedure, the panel link and the settings-lock check; this class fills the page, handles
+// its commands, keeps the panel's lines in step and writes the page back when it is left.
+// The tab edits the DEVMODE and the settings record the printer data holds (the sheet owner
+// stores them on OK); the capability lists it shows belong to the common data. One thread at
+// a time (the sheet's).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "win/commctrl.h"
+
+#include "controlsets/SummaryTree.h"
+#include "optiondialogs/custompaper/CustomPaperSizes.h"
+#include "printerdata/PrinterCommonData.h"
+#include "tabs/basic/BasicIds.h"
+#include "tabs/basic/BasicRules.h"
+#include "tabs/frame/TabPage.h"
+
+class CControlSetBasic : public CTabPage {
+ public:
+  CControlSetBasic();
+  ~CControlSetBasic() override;
+
+  int GetTitleID() override { return basictab::kTitleId; }
+  int GetSubID() override { return 0; }
+  // The page brought up to date with the settings: lists refilled and selected, the groups'
+  // rules applied, the sheet procedure on the sheet; false before the page is filled.
+  bool OnSetActive() override;
+  // The page's choices written into the DEVMODE and the settings record (zoom, copies,
+  // collate, staple and punch against the output bin), the rules run and the sheet's own
+  // procedure given back. True: a page that was never filled has nothing to write back.
+  bool OnKillActive() override;
+  // Takes the records of the printer data again.
+  void Refresh(CApiPrinterData* printerData) override;
+  // The tab's lines of the settings summary (owned by the tab, rebuilt on each call); null
+  // without the records.
+  SummaryTree* BuildSummary() override;
+  // Kind 5 over list 1001: item points to the sheet owner's intptr_t holding an output-bin
+  // code; the position of the first usable bin of that code (also stored there); -1 for
+  // another kind, -2 for another list or no such bin.
+  int FindItemIndex(uint32_t kind, intptr_t item, uint32_t listId) override;
+
+  // Whether the restore button is in use (application sheets) and currently enabled.
+  bool RestoreEnabled() const { return m_bRestoreEnabled; }
+  int Copies() const { return m_nCopies; }
+  int MaxCopies() const { return m_nMaxCopies; }
+
+  // The process-wide memory of the long-paper rule.
+  static basicrules::LongPaperMemory& LongPaperState();
+
+ protected:
+  TabTemplates Templates() override;
+  int PageHelpId() const override { return basictab::kHelpPage; }
+  bool FillPage() override;
+  void OnPageCommand(int controlId, int notification, HWND control) override;
+  INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnUnlocked() override { (void)OnSetActive(); }
+
+ private:
+  bool FillControls();
+  // Lists of the common data.
+  bool LoadLists();
+  bool FillSourceList();
+  bool SelectSource();
+  bool FillMediaTypeList();
+  bool SelectMediaType();
+  bool FillPrintSizeList();
+  bool SelectPrintSize(bool follow);
+  void RebuildPrintSizeList(bool follow);
+  void FillOutputBinList();
+  bool SelectOutputBin();
+  void UpdateOutputBinControls();
+  void UpdateMailbox(bool afterChange);
+  // The combined source-and-media mode; the media code an automatic source takes; the paper
+  // kind as the current source feeds it.
+  bool IsCombinedMode();
+  uint16_t DefaultMediaCode();
+  void FollowSourcePaperKind();
+  // Transparencies interleaved only while the media type is transparencies (the device
+  // interleaves its own where it handles the pages).
+  void DropTransparencyInterleave();
+  // The current records: source, media type, output bin and its finisher (null when none).
+  int CurrentSourceItem();
+  const ModelCapabilityRecord* CurrentOutputBin();
+  const uint8_t* CurrentFinisher();
+  uint16_t PaperCode(int index);
+  uint16_t DefaultPaperCode();
+  void SetPrintSizeToDefault();
+  // Zoom: the percent at which the page size prints on the print size (0.1 mm sizes of the
+  // paper records), horizontal and vertical.
+  int ComputeZoomRatio(int target, int* horizontal, int* vertical);
+  void UpdateZoom();
+  void SetZoom(int percent);
+
+  // Handlers.
+  void OnPrintSizeChange();
+  void OnSourceChange();
+  void OnMediaTypeChange();
+  void OnOutputBinChange();
+  void OnOrientation(int16_t orientation);
+  void OnCopiesEdit(int notification);
+  void OnCopiesSpin(const NMUPDOWN* change);
+  void OnDuplexCheck(int notification);
+  void OnDuplexBinding(uint16_t binding);
+  void OnColourMode(uint16_t mode);
+  void OnRestoreDefaults();
+  void OnCustomSize();
+  void ConsumeProfileSignal();
+  // Custom sizes: whether the model and the current source offer them; the chosen custom
+  // print size copied into the settings record.
+  bool CustomSizesOffered(int source);
+  void ApplyCustomPrintSize();
+
+  // Groups.
+  void SyncCollate();
+  void UpdateCopiesLimit();
+  void ShowCopies();
+  void RefreshDuplexControls();
+  void SetBindingButtons();
+  void SetOrientationButtons();
+  void UpdateColourControls();
+  void UpdateDimPrintCheck();
+  void ApplyLongPaperRules();
+  void MarkChanged();
+  bool IsSameAsPrinterDefault();
+  void ApplyPrinterDefaults();
+  void ResetPoster();
+  uint32_t* PosterGrid();
+  int DuplexState();
+
+  // The panel's lines after a change (request: the control that changed).
+  int SyncPanel(int request);
+
+  // Control helpers.
+  void EnableItem(int id, bool on);
+  void ShowItem(int id, bool on);
+  void CheckItem(int id, bool on);
+  bool IsChecked(int id);
+  HWND Item(int id);
+  DriverSettingsFields* S() { return reinterpret_cast<DriverSettingsFields*>(m_pSettings); }
+  void LoadText(uint32_t id, WCHAR* out, uint32_t capacity);
+
+  CPrinterCommonData* m_pCommon = nullptr;  // the base's
+  InstallItem* m_pSources = nullptr;
+  int m_nSources = 0;
+  MediaTypeCopy* m_pMedia = nullptr;
+  int m_nMedia = 0;
+  InstallItem* m_pPapers = nullptr;
+  int m_nPapers = 0;
+  InstallItem* m_pOutputBins = nullptr;
+  int m_nOutputBins = 0;
+  FinisherCopy* m_pFinishers = nullptr;
+  int m_nFinishers = 0;
+  const uint32_t* m_pReassign = nullptr;
+  int m_nAutoMediaIndex = 0;
+  int m_nAutoSourceIndex = 0;
+  int m_nCopies = 1;
+  int m_nMaxCopies = 1;
+  int m_nCopiesTyped = 0;
+  int m_nFitZoom = 100;
+  int m_nZoom = 100;
+  int m_nLastCommand = 0;
+  bool m_bOutputBinsShown = false;
+  bool m_bCollateForced = false;
+  bool m_bRestoreMode = false;
+  bool m_bRestoreAllowed = false;
+  bool m_bRestoreEnabled = false;
+  bool m_bColourSelectable = false;
+  bool m_bDimPrintOn = false;
+  bool m_bCopiesShownOnce = false;
+  bool m_bFilling = false;  // set while the tab itself sets its controls
+  SummaryTree* m_pSummary = nullptr;
+  CustomPaperSizes m_customSizes;  // the printer's custom paper sizes, read on each activation
+};

@@ -1,0 +1,305 @@
+// The Basic tab's setting rules over small records: when collate is forced, what an output
+// bin does to the mailbox, the administrator's black-and-white lock, the long-paper rule, the
+// duplex group of a model with a duplex unit, the paper kind a source feeds and the copies.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "win/spooler.h"
+
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "controlsets/RuleHelpers.h"
+#include "tabs/basic/BasicRules.h"
+
+namespace {
+
+namespace MB = modelrec::ModelBit;
+
+// A model record long enough for every field the rules read.
+struct ModelBytes {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(512, 0);
+  ModelBytes() {
+    auto* head = reinterpret_cast<ModelCapabilityRecord*>(bytes.data());
+    head->dwLength = static_cast<uint32_t>(bytes.size());
+  }
+  const ModelRecord* get() const { return reinterpret_cast<const ModelRecord*>(bytes.data()); }
+  template <class T>
+  void Set(FieldBit<T> bit) {
+    WriteField(bytes.data(), bit.field, static_cast<T>(ReadField(bytes.data(), bit.field) | bit.mask));
+  }
+  template <class T>
+  void Put(TypedField<T> field, T value) {
+    WriteField(bytes.data(), field, value);
+  }
+};
+
+struct SetupBytes {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(kSetupDataSize, 0);
+  SetupData* get() { return reinterpret_cast<SetupData*>(bytes.data()); }
+  void Set(FieldBit<uint32_t> bit) {
+    WriteField(bytes.data(), bit.field, ReadField(bytes.data(), bit.field) | bit.mask);
+  }
+};
+
+TEST(BasicRules, CollateIsForcedByTheSettingsThatNeedCollatedCopies) {
+  struct Row {
+    const char* name;
+    void (*prepare)(ModelBytes&, SetupBytes&, DriverSettingsFields&, DEVMODEW&, uint8_t* finisher, uint16_t* bin);
+    bool forced;
+  };
+  const Row rows[] = {
+      {"nothing", [](ModelBytes&, SetupBytes&, DriverSettingsFields&, DEVMODEW&, uint8_t*, uint16_t*) {}, false},
+      {"covers the driver puts in", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         s.CoverFlags |= SettingsBit::CoverOn.mask;
+       }, true},
+      {"stapling", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         s.Staple |= SettingsBit::StapleOn.mask;
+       }, true},
+      {"offset sorting", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         s.SettingFlags |= SettingsBit::SeparationByOffset.mask;
+       }, true},
+      {"interleaved transparencies", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW& dm, uint8_t*, uint16_t*) {
+         dm.dmMediaType = 2;
+         s.OhpInsertFlags |= SettingsBit::OhpInsertOn.mask;
+       }, true},
+      {"transparencies the device interleaves", [](ModelBytes& m, SetupBytes&, DriverSettingsFields& s, DEVMODEW& dm, uint8_t*, uint16_t*) {
+         m.Set(MB::DevicePageFeatures);
+         dm.dmMediaType = 2;
+         s.OhpInsertFlags |= SettingsBit::OhpInsertOn.mask;
+       }, false},
+      {"a poster", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         s.SettingFlags |= SettingsBit::PosterOn.mask;
+       }, true},
+      {"a booklet", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         s.BookletFlags |= SettingsBit::BookletOn.mask;
+       }, true},
+      {"the print preview", [](ModelBytes&, SetupBytes&, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         s.PrintPreview = 1;
+       }, true},
+      {"the saddle bin of a fold finisher", [](ModelBytes& m, SetupBytes&, DriverSettingsFields&, DEVMODEW&, uint8_t* f, uint16_t* bin) {
+         m.Put(modelrec::Model::FinisherClass, uint16_t{3});
+         f[modelrec::Finisher::Saddle.offset] = 1;
+         *bin = 34;
+       }, true},
+      {"the saddle bin of another finisher", [](ModelBytes& m, SetupBytes&, DriverSettingsFields&, DEVMODEW&, uint8_t* f, uint16_t* bin) {
+         m.Put(modelrec::Model::FinisherClass, uint16_t{1});
+         f[modelrec::Finisher::Saddle.offset] = 1;
+         *bin = 34;
+       }, false},
+      {"storage collation in the primary storage", [](ModelBytes& m, SetupBytes& setup, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         m.Set(MB::JobStorageOffered);
+         m.Set(MB::CollatesItself);
+         setup.Set(SetupFlag::PrimaryJobStorage);
+         s.JobStorage |= SettingsBit::JobStorageOn.mask;
+       }, true},
+      {"storage collation in the alternate storage", [](ModelBytes& m, SetupBytes& setup, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         m.Set(MB::JobStorageOffered);
+         setup.Set(SetupFlag::StorageDevice);
+         s.JobStorageAlt |= SettingsBit::JobStorageAltOn.mask;
+       }, true},
+      {"storage collation where the model collates no stored job", [](ModelBytes& m, SetupBytes& setup, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         m.Set(MB::JobStorageOffered);
+         m.Set(MB::CollatesItself);
+         m.Set(MB::StorageCollateOff);
+         setup.Set(SetupFlag::PrimaryJobStorage);
+         s.JobStorage |= SettingsBit::JobStorageOn.mask;
+       }, false},
+      {"storage collation without job storage", [](ModelBytes& m, SetupBytes& setup, DriverSettingsFields& s, DEVMODEW&, uint8_t*, uint16_t*) {
+         m.Set(MB::CollatesItself);
+         setup.Set(SetupFlag::PrimaryJobStorage);
+         s.JobStorage |= SettingsBit::JobStorageOn.mask;
+       }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModelBytes model;
+    SetupBytes setup;
+    DriverSettingsFields settings{};
+    DEVMODEW dm{};
+    uint8_t finisher[modelrec::Finisher::kSize] = {};
+    uint16_t bin = 1;
+    row.prepare(model, setup, settings, dm, finisher, &bin);
+    basicrules::CollateInputs in;
+    in.model = model.get();
+    in.setup = setup.get();
+    in.settings = &settings;
+    in.devmode = &dm;
+    in.finisher = finisher;
+    in.binCode = bin;
+    in.driverHandlesPages = NeedsDriverPageHandling(model.get(), &settings, setup.get());
+    EXPECT_EQ(basicrules::IsCollateForced(in), row.forced);
+  }
+}
+
+TEST(BasicRules, MailboxBinsSwitchTheMailboxAndOfferTheButton) {
+  struct Row {
+    uint16_t code;
+    basicrules::MailboxEffect effect;
+  } rows[] = {{26, basicrules::MailboxEffect::kOn},  {27, basicrules::MailboxEffect::kOn},
+              {61, basicrules::MailboxEffect::kOn},  {62, basicrules::MailboxEffect::kOn},
+              {18, basicrules::MailboxEffect::kKeep}, {1, basicrules::MailboxEffect::kOff},
+              {11, basicrules::MailboxEffect::kOff}, {25, basicrules::MailboxEffect::kOff}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    EXPECT_EQ(basicrules::MailboxEffectOf(row.code), row.effect);
+    const uint16_t bins[] = {1, 2, row.code};
+    EXPECT_EQ(basicrules::OffersMailbox(bins, 3), row.effect != basicrules::MailboxEffect::kOff);
+  }
+  const uint16_t plain[] = {1, 2, 3};
+  EXPECT_FALSE(basicrules::OffersMailbox(plain, 3));
+  EXPECT_FALSE(basicrules::OffersMailbox(nullptr, 0));
+}
+
+TEST(BasicRules, TheBlackAndWhiteLockSetsTheModeAndTheColourOptionsOfTheModelsClass) {
+  struct Row {
+    const char* name;
+    bool locked;
+    uint16_t mode;
+    uint32_t colourClass;
+    bool changes;
+    uint16_t flagsSet, flagsClear;
+  };
+  const uint16_t grey = SettingsBit::ColourOptionGrey.mask, four = SettingsBit::ColourOptionFourBits.mask;
+  const uint16_t gloss = SettingsBit::ColourOptionGloss.mask, twelve = SettingsBit::ColourOption12.mask;
+  const uint16_t mono = SettingsBit::ColourOptionMono.mask, mclr = SettingsBit::ColourOptionMclr2.mask;
+  const Row rows[] = {
+      {"not locked", false, 0, 2, false, 0, mono},
+      {"already black and white", true, 2, 2, false, 0, mono},
+      {"class 2", true, 0, 2, true, mono, static_cast<uint16_t>(grey | four | twelve | gloss)},
+      {"class 5", true, 0, 5, true, static_cast<uint16_t>(mono | four | twelve), static_cast<uint16_t>(grey | gloss)},
+      {"class 1", true, 0, 1, true, mono, mclr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModelBytes model;
+    model.Put(modelrec::Model::FlagsB, row.colourClass << MB::ColourClassShift);
+    SetupBytes setup;
+    if (row.locked) setup.Set(SetupUiFlag::MonochromeLock);
+    DriverSettingsFields s{};
+    s.ColorMode = row.mode;
+    s.ColorFlags = static_cast<uint16_t>(grey | gloss | mclr);
+    EXPECT_EQ(basicrules::ForceBlackAndWhite(model.get(), setup.get(), &s), row.changes);
+    EXPECT_EQ(s.ColorMode & SettingsBit::ColourModeMask, row.changes ? 2 : row.mode);
+    EXPECT_EQ(s.ColorFlags & row.flagsSet, row.flagsSet);
+    EXPECT_EQ(s.ColorFlags & row.flagsClear, 0);
+  }
+}
+
+TEST(BasicRules, ALongPaperPutsPagesPerSheetAndJobStorageAsideUntilANormalPaperBringsThemBack) {
+  struct Row {
+    const char* name;
+    uint32_t restoreBits;
+    uint16_t pagesAfter;
+    uint32_t storageModeAfter;
+    bool rotateOffered;
+  };
+  const Row rows[] = {
+      {"restoring both", kLockItemRestoreNup.mask | kLockItemRestoreJobStorage.mask, 4, 10, false},
+      {"restoring pages per sheet", kLockItemRestoreNup.mask, 4, 1, false},
+      {"restoring nothing", 0, 1, 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DriverSettingsFields s{};
+    s.NupPages = 4;
+    s.NupOrder = 7;
+    s.ScalingPercent = 150;
+    s.SettingFlags = SettingsBit::PosterOn.mask | SettingsBit::Rotated.mask;
+    s.JobStorage = 10 | SettingsBit::JobStorageOn.mask;
+    uint32_t grid = 0x00020002;
+    basicrules::LongPaperMemory memory;
+    basicrules::ApplyLongPaper(&s, &grid, &memory);
+    EXPECT_EQ(grid, 0x00010001u);
+    EXPECT_EQ(s.NupPages, 1);
+    EXPECT_EQ(s.ScalingPercent, 100);
+    EXPECT_FALSE(ReadBit(&s, SettingsBit::PosterOn));
+    EXPECT_FALSE(ReadBit(&s, SettingsBit::Rotated));
+    EXPECT_EQ(s.JobStorage & kJobStorageModeMask, 1u);
+    EXPECT_FALSE(ReadBit(&s, SettingsBit::JobStorageOn));
+    EXPECT_EQ(s.LongPaperFlag, 1);
+    EXPECT_TRUE(memory.pagesPerSheetSaved && memory.jobStorageSaved);
+
+    SetupBytes setup;
+    WriteField(setup.get(), SetupField::LockItems, row.restoreBits);
+    EXPECT_EQ(basicrules::LeaveLongPaper(setup.get(), &s, &memory), row.rotateOffered);
+    EXPECT_EQ(s.NupPages, row.pagesAfter);
+    EXPECT_EQ(s.NupOrder, 7);
+    EXPECT_EQ(s.JobStorage & kJobStorageModeMask, row.storageModeAfter);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::JobStorageOn), row.storageModeAfter == 10);
+    EXPECT_FALSE(memory.pagesPerSheetSaved);
+  }
+}
+
+TEST(BasicRules, TheDuplexGroupIsOfferedWithAUnitAndDuplexUsable) {
+  struct Row {
+    const char* name;
+    basicrules::DuplexUnitFacts facts;
+    bool usable, on, bookletAvailable, bookletOn;
+    bool shown, enabled, onAfter, bookletAfter;
+  };
+  const Row rows[] = {
+      {"no duplex at all", {false, false, false, false}, true, true, false, false, false, false, true, false},
+      {"an installable unit not installed", {false, true, false, false}, true, true, false, false, true, false, false, false},
+      {"an installed unit", {false, true, true, false}, true, true, false, false, true, true, true, false},
+      {"an installed unit, paper that cannot duplex", {false, true, true, false}, false, true, false, false, true, false, false, false},
+      {"a built-in unit", {true, false, true, false}, true, false, false, false, true, true, false, false},
+      {"booklet rule: duplex wins over booklet", {true, false, true, true}, true, true, true, true, true, true, true, false},
+      {"booklet rule: booklet keeps the group", {true, false, true, true}, true, false, true, true, true, false, false, true},
+      {"booklet rule: no booklet offered", {true, false, true, true}, false, true, false, true, true, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DriverSettingsFields s{};
+    if (row.usable) s.DuplexFlags |= SettingsBit::DuplexApplies.mask;
+    if (row.on) s.DuplexFlags |= SettingsBit::DuplexOn.mask;
+    if (row.bookletAvailable) s.BookletFlags |= SettingsBit::BookletBit1.mask;
+    if (row.bookletOn) s.BookletFlags |= SettingsBit::BookletOn.mask;
+    const basicrules::DuplexGroupState state = basicrules::UpdateUnitDuplexGroup(row.facts, &s);
+    EXPECT_EQ(state.shown, row.shown);
+    EXPECT_EQ(state.enabled, row.enabled);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::DuplexOn), row.onAfter);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::BookletOn), row.bookletAfter);
+  }
+}
+
+TEST(BasicRules, TheDuplexFactsComeFromTheModelAndTheInstalledUnit) {
+  ModelBytes model;
+  model.Set(MB::DuplexOption);
+  SetupBytes setup;
+  EXPECT_FALSE(basicrules::DuplexFactsOf(model.get(), setup.get()).unitPresent);
+  EXPECT_TRUE(basicrules::DuplexFactsOf(model.get(), setup.get()).installable);
+  setup.Set(SetupFlag::DeviceFlag);
+  EXPECT_TRUE(basicrules::DuplexFactsOf(model.get(), setup.get()).unitPresent);
+  ModelBytes builtIn;
+  builtIn.Set(MB::DuplexBuiltIn);
+  SetupBytes none;
+  EXPECT_TRUE(basicrules::DuplexFactsOf(builtIn.get(), none.get()).unitPresent);
+}
+
+TEST(BasicRules, TheSourceDecidesThePaperKindTheCopiesStayWithinOneAndTheMostAndTheTextsAreUtf16) {
+  EXPECT_EQ(basicrules::PaperKindForSource(kPaperKindEnvelopes, 0, 1), kPaperKindSheets);
+  EXPECT_EQ(basicrules::PaperKindForSource(kPaperKindSheets, 1, 0), kPaperKindEnvelopes);
+  EXPECT_EQ(basicrules::PaperKindForSource(kPaperKindEnvelopes, 1, 1), kPaperKindEnvelopes);
+  EXPECT_EQ(basicrules::PaperKindForSource(kPaperKindEnvelopes, 0, 0), kPaperKindEnvelopes)
+      << "a source naming neither kind leaves it";
+  int typed = -1;
+  EXPECT_EQ(basicrules::CopiesFromText(u"1a2", 99, &typed), 12);
+  EXPECT_EQ(typed, 12);
+  EXPECT_EQ(basicrules::CopiesFromText(u"250", 99, &typed), 99);
+  EXPECT_EQ(basicrules::CopiesFromText(u"x", 99, &typed), 1);
+  EXPECT_EQ(typed, 0);
+  EXPECT_EQ(basicrules::MostCopies(0), 32767);
+  EXPECT_EQ(basicrules::ZoomText(u"A4", 141, false), u"A4  [141%]");
+  EXPECT_EQ(basicrules::ZoomText(u"Card", 58, true), u"Card [58%] ");
+  EXPECT_EQ(basicrules::WithMedia(u"Auto Select", u"Plain Paper"), u"Auto Select (Plain Paper)");
+  EXPECT_EQ(basicrules::Decimal(1234), u"1234");
+  WCHAR cut[4];
+  basicrules::CopyText(cut, 4, u"Letter");
+  EXPECT_EQ(std::u16string(cut), u"Let");
+  EXPECT_EQ(basicrules::MostCopies(99), 99);
+}
+
+}  // namespace

@@ -1,0 +1,604 @@
+// The Basic tab on the printing-preferences sheet of both sample printers, opened as the
+// Printers folder opens it and driven by the sheet driver as a user drives it: every control
+// from the stored settings, each change stored after OK and nothing after Cancel, the copies
+// edit, duplex offered only with a duplex unit, the pictures of the page on each printer and
+// in a right-to-left language, and a duplex, copies and source choice reaching the printed job.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "PclXLReader.h"
+#include "PjlLineChecker.h"
+#include "PrintHost.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
+#include "win/commctrl.h"
+#include "win/compstui.h"
+#include "win/dialog.h"
+#include "win/spooler.h"
+#include "zotest.h"
+
+namespace {
+
+// The Basic tab's controls.
+constexpr int kPrintSize = 1337, kSource = 1923, kMedia = 4124, kOutputBin = 1925, kCopies = 1508;
+constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
+constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
+constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
+constexpr int kCustomSizeButton = 1339;
+// The custom paper size dialog's controls.
+constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
+// The summary list of the settings panel.
+constexpr int kSummaryList = 1192;
+
+using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*, SetupData*)>;
+
+DriverSettingsFields* Settings(const std::vector<BYTE>& devmode) {
+  return const_cast<DriverSettingsFields*>(
+      reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(devmode)));
+}
+const DEVMODEW* Public(const std::vector<BYTE>& devmode) { return reinterpret_cast<const DEVMODEW*>(devmode.data()); }
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// The user's own DEVMODE of the printer (level 9), as the printing system keeps it; empty when
+// there is none.
+std::vector<BYTE> UserDevMode(const char16_t* printer) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, nullptr)) return {};
+  DWORD needed = 0;
+  GetPrinterW(h, 9, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  std::vector<BYTE> devmode;
+  if (needed && GetPrinterW(h, 9, info.data(), needed, &needed))
+    if (const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_9W*>(info.data())->pDevMode) {
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+      devmode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+    }
+  ClosePrinter(h);
+  return devmode;
+}
+
+// The names of the sample models' automatic source and tray 1 (string ids 1651 and 1653 of the
+// stand-in resource module).
+constexpr char16_t kAutoSourceName[] = u"Auto Select";
+constexpr char16_t kTray1Name[] = u"Tray 1";
+
+class BasicSheet : public ::testing::Test {
+ protected:
+  void SetUp() override { machine_ = samplemachine::Make(); }
+
+  // The printer's stored DEVMODE and setup data as edit leaves them.
+  static void Store(const char16_t* printer, const Edit& edit) {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    DEVMODEW* dm = pd.GetDevMode();
+    ASSERT_NE(dm, nullptr);
+    auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
+    ASSERT_NE(s, nullptr) << "the printer's DEVMODE carries the settings record";
+    SetupData* setup = pd.GetSetupData();
+    ASSERT_NE(setup, nullptr);
+    edit(dm, s, setup);
+    ASSERT_TRUE(pd.SaveSetupData());
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access));
+    PRINTER_INFO_8W global = {dm};
+    PRINTER_INFO_9W user = {dm};
+    EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
+    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
+    ClosePrinter(h);
+  }
+  static uint16_t ModelMaxCopies(const char16_t* printer) {
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    return modelrec::Value(pd.GetModelInfo(), modelrec::Model::MaxCopyCount);
+  }
+  static sheetdriver::SheetRequest Preferences(const char16_t* printer) {
+    sheetdriver::SheetRequest request;
+    request.printer = printer;
+    return request;
+  }
+  // A duplex unit installed, as the administrator installs it on the Device tab.
+  static void InstallDuplexUnit(SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+  }
+
+  std::string machine_;
+};
+
+// Every control shows the stored settings: the defaults of each printer, and stored choices
+// (landscape, three copies, tray 1, a sixth paper, short-edge duplex with the unit installed,
+// no collate, black and white).
+TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    Edit edit;
+    std::u16string size, source, media, bin, copies;
+    int collate, reverse, portrait, landscape, duplex, none, longEdge, shortEdge, colour, mono;
+    bool duplexEnabled, colourEnabled;
+    const char* picture;
+  };
+  const Edit defaults = [](DEVMODEW*, DriverSettingsFields*, SetupData*) {};
+  const Edit chosen = [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    InstallDuplexUnit(setup);
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    dm->dmCopies = 3;
+    s->CopyCount = 3;
+    s->InputBinIndex = 2;  // Tray 1 (sources Auto, Manual or Bypass, Tray 1)
+    dm->dmDefaultSource = 257;
+    s->PrintSizeIndex = s->PaperSizeIndex = 5;  // the sixth paper: B5 on the M420DN, A4 on the C750MF
+    s->DuplexFlags |= SettingsBit::DuplexOn.mask;
+    s->DuplexBinding = settingsbit::BindingShortEdge;
+    s->SettingFlags &= ~SettingsBit::Collate.mask;
+    s->ColorMode = 2;
+  };
+  const Edit monoLocked = [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::MonochromeLock.mask);
+    s->ColorMode = 0;
+  };
+  const Row rows[] = {
+      {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
+       u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
+      {"M420DN defaults", samplemachine::kMono, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Face Down", u"1",
+       BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
+       BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
+      {"C750MF defaults", samplemachine::kColour, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Centre Tray", u"1",
+       BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
+       BST_CHECKED, BST_UNCHECKED, false, true, "basic-colour.png"},
+      {"M420DN chosen", samplemachine::kMono, chosen, u"B5 (JIS)  [100%]", kTray1Name, u"Plain Paper", u"Face Down", u"3",
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
+       BST_UNCHECKED, BST_CHECKED, true, false, nullptr},
+      {"C750MF chosen", samplemachine::kColour, chosen, u"A4  [100%]", kTray1Name, u"Plain Paper", u"Centre Tray", u"3",
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
+       BST_UNCHECKED, BST_CHECKED, true, true, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    samplemachine::Make();
+    Store(row.printer, row.edit);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_EQ(Narrow(d.SelectionText(kPrintSize)), Narrow(row.size));
+      EXPECT_EQ(Narrow(d.SelectionText(kSource)), Narrow(row.source));
+      EXPECT_EQ(Narrow(d.SelectionText(kMedia)), Narrow(row.media));
+      EXPECT_EQ(Narrow(d.SelectionText(kOutputBin)), Narrow(row.bin));
+      EXPECT_EQ(Narrow(d.Text(kCopies)), Narrow(row.copies));
+      EXPECT_EQ(d.Checked(kCollate), row.collate);
+      EXPECT_EQ(d.Checked(kReverse), row.reverse);
+      EXPECT_EQ(d.Checked(kPortrait), row.portrait);
+      EXPECT_EQ(d.Checked(kLandscape), row.landscape);
+      EXPECT_EQ(d.Checked(kDuplex), row.duplex);
+      EXPECT_EQ(d.Checked(kNone), row.none);
+      EXPECT_EQ(d.Checked(kLongEdge), row.longEdge);
+      EXPECT_EQ(d.Checked(kShortEdge), row.shortEdge);
+      EXPECT_EQ(d.Enabled(kDuplex), row.duplexEnabled) << "duplex is offered only with a duplex unit";
+      EXPECT_EQ(d.Checked(kColour), row.colour);
+      EXPECT_EQ(d.Checked(kMono), row.mono);
+      EXPECT_EQ(d.Enabled(kColour), row.colourEnabled) << "colour only on the colour printer";
+      EXPECT_FALSE(d.Enabled(kRotate)) << "the PDF language, the sample printers' own, turns no page";
+      EXPECT_FALSE(d.Visible(kRestore)) << "printing preferences restore nothing";
+      EXPECT_FALSE(d.Visible(kMailbox)) << "no output bin of the sample printers is a mailbox";
+      if (row.picture) {
+        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      }
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.answer, CPSUI_CANCEL);
+  }
+}
+
+
+// The user's choices on the page, each in the DEVMODE the sheet hands back after OK and in the
+// user's settings the printing system keeps; after Cancel nothing is handed back and the
+// printer's DEVMODE stays as it was.
+TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
+  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+    for (bool ok : {true, false}) {
+      SCOPED_TRACE(Narrow(printer) + (ok ? " OK" : " Cancel"));
+      samplemachine::Make();
+      Store(printer, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+      const bool colour = printer == std::u16string(samplemachine::kColour);
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        d.SelectText(kSource, kTray1Name);
+        d.SelectText(kPrintSize, u"A5  [68%]");  // A5 on a Letter page: 68 percent
+        d.SelectText(kMedia, u"Recycled Paper");
+        d.Type(kCopies, u"4");
+        d.Click(kCollate);
+        EXPECT_EQ(d.Checked(kCollate), BST_UNCHECKED);
+        // Pages in reverse order are put in order by the driver, which needs collated copies.
+        d.Click(kReverse);
+        EXPECT_EQ(d.Checked(kCollate), BST_CHECKED);
+        EXPECT_FALSE(d.Enabled(kCollate));
+        d.Click(kLandscape);
+        d.Click(kDuplex);
+        d.Click(kShortEdge);
+        if (colour) d.Click(kMono);
+        if (!colour) d.Click(kDimPrint);
+        d.Click(kPreview);
+        EXPECT_TRUE(d.Enabled(kLongEdge)) << "the binding is offered once duplex is on";
+        if (ok)
+          d.Ok();
+        else
+          d.Cancel();
+      });
+      ASSERT_EQ(r.why, "");
+      EXPECT_EQ(r.failures, "");
+      EXPECT_EQ(r.answer, ok ? CPSUI_OK : CPSUI_CANCEL);
+      ASSERT_FALSE(r.stored.empty());
+      const DEVMODEW* stored = Public(r.stored);
+      const DriverSettingsFields* s = Settings(r.stored);
+      ASSERT_NE(s, nullptr);
+      if (!ok) {
+        // Nothing handed back and the printer's own DEVMODE as it was.
+        EXPECT_TRUE(r.output.empty() || Public(r.output)->dmSize == 0) << "nothing for the caller";
+        EXPECT_EQ(stored->dmDefaultSource, 7);
+        EXPECT_EQ(stored->dmCopies, 1);
+        EXPECT_EQ(stored->dmOrientation, DMORIENT_PORTRAIT);
+        EXPECT_FALSE(ReadBit(s, SettingsBit::DuplexOn));
+        EXPECT_EQ(s->PrintSizeIndex, 0);
+        continue;
+      }
+      ASSERT_FALSE(r.output.empty());
+      // What the sheet hands back and what the printing system keeps as the user's settings.
+      const std::vector<BYTE> kept = UserDevMode(printer);
+      ASSERT_FALSE(kept.empty()) << "the printing system keeps the preferences";
+      for (const std::vector<BYTE>* devmode : {&r.output, &kept}) {
+      const DEVMODEW* dm = Public(*devmode);
+      const DriverSettingsFields* rec = Settings(*devmode);
+      ASSERT_NE(rec, nullptr);
+      EXPECT_EQ(dm->dmDefaultSource, 257);
+      EXPECT_EQ(rec->InputBinIndex, 2);
+      EXPECT_EQ(rec->PrintSizeIndex, colour ? 6 : 4) << "A5 is printed on";
+      EXPECT_EQ(dm->dmPaperSize, 1) << "the document's own paper stays Letter";
+      EXPECT_EQ(dm->dmMediaType, 260u) << "recycled";
+      EXPECT_EQ(rec->MediaTypeIndex, colour ? 4 : 3);
+      EXPECT_EQ(dm->dmCopies, 4);
+      EXPECT_EQ(rec->CopyCount, 4);
+      EXPECT_EQ(dm->dmCollate, DMCOLLATE_TRUE);
+      EXPECT_TRUE(ReadBit(rec, SettingsBit::Collate));
+      EXPECT_TRUE(ReadBit(rec, SettingsBit::ReverseOrder));
+      EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+      EXPECT_TRUE(ReadBit(rec, SettingsBit::DuplexOn));
+      EXPECT_EQ(rec->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
+      EXPECT_EQ(dm->dmDuplex, DMDUP_HORIZONTAL);
+      EXPECT_EQ(rec->ColorMode & SettingsBit::ColourModeMask, 2);
+      EXPECT_EQ((rec->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, colour ? 0u : 1u);
+      EXPECT_EQ(rec->PrintPreview, 1);
+      }
+    }
+  }
+}
+
+// What the copies edit makes of what is typed, and of an edit left empty.
+TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
+  struct Row {
+    const char16_t* typed;
+    const char16_t* shown;
+    int copies;
+  } rows[] = {{u"0", u"1", 1}, {u"1a2", u"12", 12}, {u"", u"1", 1}, {u"99999", u"32767", 32767}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Narrow(row.typed));
+    samplemachine::Make();
+    ASSERT_EQ(ModelMaxCopies(samplemachine::kMono), 0) << "the sample model states no most copies";
+    std::u16string shown;
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+          ASSERT_TRUE(d.Page(u"Basic"));
+          d.Type(kCopies, row.typed);
+          d.Click(kReverse);  // leaves the edit
+          shown = d.Text(kCopies);
+          d.Ok();
+        });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(Narrow(shown), Narrow(row.shown));
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(Public(r.output)->dmCopies, row.copies);
+    EXPECT_EQ(Settings(r.output)->CopyCount, row.copies);
+  }
+}
+
+
+// The settings panel beside the sheet: the popup the sheet owns that holds the summary list.
+HWND PanelBeside(HWND sheet) {
+  struct Search {
+    HWND sheet, found;
+  } search{sheet, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (GetWindow(window, GW_OWNER) != s->sheet || !GetDlgItem(window, kSummaryList)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The summary lines as a person reads them: label, value.
+std::vector<std::pair<std::string, std::string>> SummaryLines(HWND panel) {
+  HWND list = GetDlgItem(panel, kSummaryList);
+  auto cell = [list](int item, int column) {
+    WCHAR text[260] = {};
+    LVITEMW c{};
+    c.iSubItem = column;
+    c.pszText = text;
+    c.cchTextMax = 260;
+    SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&c));
+    return Narrow(text);
+  };
+  std::vector<std::pair<std::string, std::string>> lines;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) lines.emplace_back(cell(i, 0), cell(i, 1));
+  return lines;
+}
+
+std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label) {
+  for (const auto& [l, v] : lines)
+    if (l == label) return v;
+  return "(no line)";
+}
+
+// The panel beside the sheet summarises the tab and follows each change made on it.
+TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+  std::vector<std::pair<std::string, std::string>> before, after;
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        HWND panel = PanelBeside(d.Window());
+        ASSERT_NE(panel, nullptr) << "the Basic tab shows the panel beside the sheet";
+        before = SummaryLines(panel);
+        d.Type(kCopies, u"3");
+        d.Click(kLandscape);
+        d.Click(kDuplex);
+        after = SummaryLines(panel);
+        d.Cancel();
+      });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  std::string all;
+  for (const auto& [l, v] : after) all += l + "=" + v + "; ";
+  EXPECT_EQ(ValueOf(before, "Basic"), "") << "the tab's heading";
+  EXPECT_EQ(ValueOf(before, "Paper Source"), Narrow(kAutoSourceName)) << all;
+  EXPECT_EQ(ValueOf(before, "Output Bin"), "Face Down") << all;
+  EXPECT_EQ(ValueOf(before, "Copies"), "1") << all;
+  EXPECT_EQ(ValueOf(before, "Orientation"), "Portrait") << all;
+  EXPECT_EQ(ValueOf(before, "Print on Both Sides"), "None") << all;
+  EXPECT_EQ(ValueOf(after, "Copies"), "3") << all;
+  EXPECT_EQ(ValueOf(after, "Orientation"), "Landscape") << all;
+  EXPECT_EQ(ValueOf(after, "Print on Both Sides"), "Long edge") << all;
+  EXPECT_EQ(ValueOf(after, "Collate"), "On") << all;
+}
+
+// In a right-to-left language the page is the mirrored form.
+TEST_F(BasicSheet, TheRightToLeftPageIsMirrored) {
+  platform::SetUserLangId(0x401);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        RECT source{}, orientation{};
+        GetWindowRect(d.Control(kSource), &source);
+        GetWindowRect(d.Control(kPortrait), &orientation);
+        EXPECT_GT(source.left, orientation.left) << "the paper lists stand on the right";
+        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-rtl.png"), "");
+        d.Cancel();
+      });
+  platform::SetUserLangId(0x409);
+  ASSERT_EQ(r.why, "");
+}
+
+// On a sheet an application opened the restore button comes with the first change and puts
+// the printer's defaults back.
+TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  bool shown = false, enabledFirst = true, enabledAfterChange = false, enabledAfterRestore = true;
+  std::u16string copies;
+  int landscape = -1, mono = -1;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    shown = d.Visible(kRestore);
+    enabledFirst = d.Enabled(kRestore);
+    d.Click(kLandscape);
+    d.Type(kCopies, u"6");
+    d.Click(kMono);
+    enabledAfterChange = d.Enabled(kRestore);
+    d.Click(kRestore);
+    enabledAfterRestore = d.Enabled(kRestore);
+    copies = d.Text(kCopies);
+    landscape = d.Checked(kLandscape);
+    mono = d.Checked(kMono);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(enabledFirst) << "nothing to restore yet";
+  EXPECT_TRUE(enabledAfterChange);
+  EXPECT_FALSE(enabledAfterRestore);
+  EXPECT_EQ(Narrow(copies), "1");
+  EXPECT_EQ(landscape, BST_UNCHECKED);
+  EXPECT_EQ(mono, BST_UNCHECKED);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(Public(r.output)->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(Public(r.output)->dmCopies, 1);
+  EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// What a command writes on its standard output.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// A document of pages with one black bar each, as an application draws it for the DC.
+printhost::Document Bars(const GDIINFO& gi, const char16_t* name, int pages) {
+  printhost::Document document;
+  document.name = name;
+  const LONG dpi = LONG(gi.ulLogPixelsY);
+  for (int i = 0; i < pages; ++i) {
+    printhost::Page page;
+    printhost::FillRectangle bar;
+    bar.rect = {dpi / 2, dpi / 2 + dpi * i / 4, 2 * dpi, dpi + dpi * i / 4};
+    bar.fill = printhost::Fill::Solid(0x000000);
+    page.commands.push_back(bar);
+    document.pages.push_back(page);
+  }
+  return document;
+}
+
+
+// A duplex, copies and source choice made on the tab reaches the printed job: the PJL lines
+// of each copy's job and the PCL XL pages' duplex binding and media source.
+TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        d.SelectText(kSource, kTray1Name);
+        d.Type(kCopies, u"2");
+        d.Click(kDuplex);
+        d.Click(kLongEdge);
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kMono;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Basic tab", 2); }, options);
+  ASSERT_EQ(printed.pages, 2u);
+  const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
+  ASSERT_FALSE(job.empty());
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  // PCL XL carries the duplex in its pages; the job's INFO line names it and the two copies the
+  // driver makes itself.
+  EXPECT_NE(read.before.find("@PJL COMMENT=\"INFO:NUP 1; DUPLEX ON; SQTY 2;"), std::string::npos) << read.before;
+  // Media source 4 is tray 1's number in PCL XL (the model's table); duplex with vertical
+  // binding (the long edge of a portrait page).
+  constexpr uint8_t kBeginPage = 0x43, kMediaSource = 38, kDuplexPageMode = 53, kDuplexVerticalBinding = 1;
+  int pages = 0;
+  for (const pxlread::Operator& op : read.ops) {
+    if (op.code != kBeginPage) continue;
+    ++pages;
+    ASSERT_NE(op.Find(kMediaSource), nullptr);
+    EXPECT_EQ(op.Number(kMediaSource), 4) << "page " << pages;
+    ASSERT_NE(op.Find(kDuplexPageMode), nullptr) << "page " << pages;
+    EXPECT_EQ(op.Number(kDuplexPageMode), kDuplexVerticalBinding) << "page " << pages;
+  }
+  EXPECT_EQ(pages, 4) << "two pages in each of the two copies";
+}
+
+
+// A custom size made in the custom paper size dialog the tab opens and chosen as the print
+// size reaches the printed jobs: the PCL XL pages and the PDF page are the custom size.
+TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
+  // The sample printers print PDF, with which custom sizes are not offered: PCL XL.
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  std::u16string chosen;
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        ASSERT_TRUE(d.Enabled(kCustomSizeButton));
+        d.OnNextDialog([](sheetdriver::Driver& dialog) {
+          dialog.Click(kAddButton);
+          dialog.Type(kNameEdit, u"Card");
+          dialog.Type(kLengthEdit, u"8");
+          dialog.Type(kWidthEdit, u"5");
+          dialog.Click(kApplyButton);
+          dialog.Ok();
+        });
+        d.Click(kCustomSizeButton);
+        // The dialog made the new size the document's paper too: it prints at 100 percent.
+        d.SelectText(kPrintSize, u"Card [100%] ");
+        chosen = d.SelectionText(kPrintSize);
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(r.failures, "");
+  EXPECT_EQ(Narrow(chosen), "Card [100%] ");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  EXPECT_EQ(s->PrintSizeIndex, 11) << "the first custom size follows the model's eleven papers";
+  EXPECT_EQ(std::string(s->CustomPaper[1].name), "Card");
+  EXPECT_EQ(s->CustomPaper[1].width, 5000u);
+  EXPECT_EQ(s->CustomPaper[1].length, 8000u);
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kMono;
+  const printhost::DocumentMaker card = [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Card", 1); };
+  const printhost::PrintResult printed = printhost::PrintDocument(card, options);
+  ASSERT_EQ(printed.pages, 1u);
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(ReadFile(machine_ + "/root/out/M420DN.prn"), &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  constexpr uint8_t kBeginPage = 0x43, kCustomMediaSize = 47, kCustomMediaSizeUnits = 48, kMediaSize = 37;
+  constexpr double kTenthsOfAMillimetre = 2;
+  int pages = 0;
+  for (const pxlread::Operator& op : read.ops) {
+    if (op.code != kBeginPage) continue;
+    ++pages;
+    EXPECT_EQ(op.Find(kMediaSize), nullptr) << "no named paper";
+    const pxlread::Value* size = op.Find(kCustomMediaSize);
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(op.Find(kCustomMediaSizeUnits), nullptr);
+    // 5 by 8 inches in tenths of a millimetre.
+    EXPECT_EQ(op.Number(kCustomMediaSizeUnits), kTenthsOfAMillimetre);
+    EXPECT_EQ(size->At(0), 1270);
+    EXPECT_EQ(size->At(1), 2032);
+  }
+  EXPECT_EQ(pages, 1);
+
+  // The same settings printed as PDF: the page is the custom size (5 by 8 inches in points).
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pdf"}).code, 0);
+  ASSERT_EQ(printhost::PrintDocument(card, options).pages, 1u);
+  // Read by qpdf, a reader we did not write: the file checks and its one page's media box.
+  const std::string path = machine_ + "/root/out/M420DN.prn";
+  ASSERT_EQ(std::system(("qpdf --check '" + path + "' > /dev/null").c_str()), 0);
+  const std::string qdf = Output("qpdf --qdf --object-streams=disable '" + path + "' -");
+  const size_t box = qdf.find("/MediaBox [");
+  ASSERT_NE(box, std::string::npos);
+  std::istringstream numbers(qdf.substr(box + 11, 80));
+  double x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+  numbers >> x0 >> y0 >> x1 >> y1;
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(y0, 0);
+  EXPECT_EQ(x1, 360);
+  EXPECT_EQ(y1, 576);
+}
+
+}  // namespace
