@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzTicket.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PTXmlHandler.h"
 #include "printschema/PrintSchemaKeywords.h"
@@ -18,30 +19,7 @@ using namespace printschema;
 
 namespace {
 
-IXMLDOMDocument2* Load(const uint8_t* data, size_t size) {
-  IXMLDOMDocument2* document = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                              reinterpret_cast<void**>(&document))))
-    return nullptr;
-  IStream* stream = nullptr;
-  VARIANT_BOOL loaded = VARIANT_FALSE;
-  if (SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) {
-    ULONG written = 0;
-    LARGE_INTEGER start{};
-    if (SUCCEEDED(stream->Write(data, static_cast<ULONG>(size), &written)) &&
-        SUCCEEDED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
-      VARIANT source;
-      VariantInit(&source);
-      source.vt = VT_UNKNOWN;
-      source.punkVal = stream;
-      if (document->load(source, &loaded) != S_OK) loaded = VARIANT_FALSE;
-    }
-    stream->Release();
-  }
-  if (loaded == VARIANT_TRUE) return document;
-  document->Release();
-  return nullptr;
-}
+using fuzzticket::Load;
 
 void ReadElement(QvPTXMLHandler& handler, IXMLDOMElement* element, int parentKind, int depth) {
   BSTR base = nullptr;
