@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "files/paths.h"
+#include "platform/settings.h"
 #include "registry/storereads.h"
 #include "spooler/spooler_internal.h"
 #include "strings/text.h"
