@@ -25,6 +25,13 @@ struct LabelPair {
 
 }  // namespace
 
+uint16_t AdvLayoutDlg2::UnitsFor(CApiPrinterData* pd, const SetupData* setup) {
+  uint32_t chosen = 0, size = sizeof chosen;
+  if (pd && setup && pd->GetPrinterDataValue(kUnitsChosenValue, &chosen, &size) && size == sizeof chosen && chosen == 1)
+    return ReadField(setup, SetupField::Units) ? 2 : 0;
+  return pd && pd->GetUILanguage() == 1033 ? 0 : 2;
+}
+
 AdvLayoutDlg2::AdvLayoutDlg2(double maximum, double minimum)
     : COptionDlg(kNumbers, kGutterTexts, static_cast<int>(sizeof kGutterTexts / sizeof kGutterTexts[0])),
       m_maximum(static_cast<int>(maximum * 100)),

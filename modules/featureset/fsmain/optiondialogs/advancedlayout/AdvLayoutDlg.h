@@ -11,6 +11,9 @@
 
 #include "optiondialogs/frame/OptionDlg.h"
 
+class CApiPrinterData;
+struct SetupData;
+
 class AdvLayoutDlg2 : public COptionDlg {
  public:
   static constexpr Numbers kNumbers{989, 990, 989, 989, 989, 6240};
@@ -21,6 +24,16 @@ class AdvLayoutDlg2 : public COptionDlg {
 
   // maximum and minimum in the unit in force (millimetres or inches), kept in hundredths.
   AdvLayoutDlg2(double maximum, double minimum);
+  // The gutter limits of the unit: 25.4 mm down to 5 mm, or 1 inch down to the minimum gutter.
+  explicit AdvLayoutDlg2(bool millimetres)
+      : AdvLayoutDlg2(millimetres ? 25.4 : 1.0, millimetres ? 5.0 : 0.20185039370078742) {}
+
+  // The printer value that says the user chose the unit of measure.
+  static constexpr char kUnitsChosenValue[] = "IsUserSetChange";
+  // The unit the tabs open the dialog in: the setup data's unit (0 inches, else millimetres,
+  // answered as 2) once the user chose one, else inches for US English and millimetres
+  // otherwise.
+  static uint16_t UnitsFor(CApiPrinterData* printer, const SetupData* setup);
 
   int First() const { return m_first; }
   int Second() const { return m_second; }

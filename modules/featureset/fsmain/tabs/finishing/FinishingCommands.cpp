@@ -1,6 +1,7 @@
 // The Finishing tab's commands: what each control does to the settings record, the bin it
 // routes the job to, the panel lines it updates, the Default button and its comparison.
 #include "controlsets/RuleHelpers.h"
+#include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "optiondialogs/stapleposition/StaplePosDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
@@ -61,6 +62,7 @@ void CControlSetFinishing::PanelLine(int controlId) {
     case kBinding:
     case kBindingEdges:
     case kFinishingEdge:
+    case kAdvancedLayout:
       panel->SetBindingEdge(rules::On(s, SB::BindingInForce) ? ReadField(s, SETTINGS_FIELD(BindingEdge)) & SB::BindingEdgeMask
                                                              : -1);
       panel->SetStaple(rules::On(s, SB::StapleOn) ? StaplePosition() : -1, m_pSummaryNode);
@@ -476,6 +478,16 @@ void CControlSetFinishing::OnPageCommand(int controlId, int notification, HWND) 
       ApplyGutterConstraints();
       PanelLine(kFinishingEdge);
       InvalidateRect(Page(), nullptr, TRUE);
+      break;
+    }
+    case kAdvancedLayout: {
+      // The gutters, in the unit the Layout tab shows them; the Default button follows what
+      // the dialog left.
+      CApiPrinterData* pd = GetPrinterData();
+      AdvLayoutDlg2 dialog(AdvLayoutDlg2::UnitsFor(pd, pd ? pd->GetSetupData() : nullptr) != 0);
+      (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);
+      CheckChanged();
+      PanelLine(kAdvancedLayout);
       break;
     }
     case kPunchPosition: {

@@ -445,8 +445,7 @@ void CControlSetLayout2::UpdateGutterButton() {
 }
 
 void CControlSetLayout2::OnAdvancedLayout() {
-  const bool mm = Units() != 0;
-  AdvLayoutDlg2 dialog(mm ? 25.4 : 1.0, mm ? 5.0 : 0.20185039370078742);
+  AdvLayoutDlg2 dialog(Units() != 0);
   const INT_PTR answer = dialog.DoModal(Page(), m_pSettings, m_pCollection);
   if (answer == 1 && !IsSameAsDefaults() && m_resetAllowed) {
     m_resetEnabled = true;

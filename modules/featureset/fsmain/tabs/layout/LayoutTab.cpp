@@ -11,6 +11,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -86,13 +87,7 @@ void CControlSetLayout2::ShowControl(int id, bool on) {
 }
 void CControlSetLayout2::CheckControl(int id, bool on) { CheckDlgButton(Page(), id, on ? BST_CHECKED : BST_UNCHECKED); }
 
-uint16_t CControlSetLayout2::Units() {
-  CApiPrinterData* pd = GetPrinterData();
-  uint32_t chosen = 0, size = sizeof chosen;
-  if (pd && pd->GetPrinterDataValue(kUnitsChosenValue, &chosen, &size) && size == sizeof chosen && chosen == 1)
-    return ReadField(m_pSetup, SetupField::Units) ? 2 : 0;
-  return pd && pd->GetUILanguage() == 1033 ? 0 : 2;
-}
+uint16_t CControlSetLayout2::Units() { return AdvLayoutDlg2::UnitsFor(GetPrinterData(), m_pSetup); }
 
 void CControlSetLayout2::UpdateNupRotation() {
   if (S()) rules::Put(S(), SettingsBit::CellsTurned, layoutrules::NupRotated(S()->NupPages));
@@ -117,7 +112,7 @@ bool CControlSetLayout2::FillPage() {
     }
   // Without the user's own choice the units follow the language: inches for US English.
   uint32_t chosen = 0, size = sizeof chosen;
-  if (!pd->GetPrinterDataValue(kUnitsChosenValue, &chosen, &size) || chosen == 0)
+  if (!pd->GetPrinterDataValue(AdvLayoutDlg2::kUnitsChosenValue, &chosen, &size) || chosen == 0)
     WriteField(m_pSetup, SetupField::Units, static_cast<uint16_t>(pd->GetUILanguage() == 1033 ? 0 : 2));
   LoadPaperEntries();
   if (DevmodePrivateRecord* poster = Poster()) {

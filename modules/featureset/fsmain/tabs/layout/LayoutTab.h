@@ -43,8 +43,6 @@ class CControlSetLayout2 : public CTabPage {
   // The pages-per-sheet choices in list order.
   static constexpr uint16_t kNupValues[] = {2, 4, 6, 9, 12, 16, 25};
   static constexpr int kScalingMin = 20, kScalingMax = 500;
-  // The printer value that says the user chose the units.
-  static constexpr char kUnitsChosenValue[] = "IsUserSetChange";
   static constexpr char kUpdateProfileValue[] = "Qv_UpdateProfile";
 
   CControlSetLayout2() = default;

@@ -19,7 +19,9 @@
 #include "printerdata/SetupDataLayout.h"
 #include "panel/PanelDlg.h"
 #include "platform/ui.h"
+#include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "samplemachine.h"
+#include "sheetdriver.h"
 #include "zotest.h"
 #include "tabs/finishing/FinishingTab.h"
 #include "win/dialog.h"
@@ -294,6 +296,48 @@ TEST_F(FinishingRules, OneStaplePositionNoticeOfAClassTwoFinisher) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, row.text);
     EXPECT_EQ(boxes[0].caption, u"Stapling");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A model that binds: the binding group's advanced layout button opens the gutter dialog in
+// the unit the Layout tab shows (inches for US English); its gutters reach the settings after
+// OK only, and a change lets the Default button restore the printer's settings.
+TEST_F(FinishingRules, TheAdvancedLayoutButtonOpensTheGutterDialog) {
+  constexpr int kAdvancedLayout = 11016, kDefaults = 5123;
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    Bench b;
+    b.SetModelBit(MB::BindingEdges, true);
+    b.Open();
+    b.Click(kBinding);
+    ASSERT_TRUE(IsWindowVisible(b.Item(kAdvancedLayout)));
+    ASSERT_TRUE(b.Enabled(kAdvancedLayout));
+    const float before = b.S()->GutterA + b.S()->GutterB;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog([&] { b.Click(kAdvancedLayout); },
+                                                                  [&](sheetdriver::Driver& d) {
+                                                                    EXPECT_EQ(d.Text(AdvLayoutDlg2::kFirstUnit), u"in.");
+                                                                    // The gutter beside the binding is the one open.
+                                                                    const int edit = d.Enabled(AdvLayoutDlg2::kFirst)
+                                                                                         ? AdvLayoutDlg2::kFirst
+                                                                                         : AdvLayoutDlg2::kSecond;
+                                                                    d.Type(edit, u"0.50");
+                                                                    d.Press(sheetdriver::Key::Tab);
+                                                                    if (ok)
+                                                                      d.Ok();
+                                                                    else
+                                                                      d.Cancel();
+                                                                  });
+    EXPECT_EQ(run.failures, "");
+    if (ok) {
+      EXPECT_GT(b.S()->GutterA + b.S()->GutterB, before) << "the gutter beside the binding is wider";
+      EXPECT_TRUE(b.Enabled(kDefaults));
+    } else {
+      EXPECT_EQ(b.S()->GutterA + b.S()->GutterB, before);
+    }
   }
 }
 
