@@ -98,35 +98,26 @@ void CMedia3D::MakeName() {
     m_nameFailed = true;
 }
 
+bool CMedia3D::BinsReassigned() const {
+  const SetupData* setup = m_data ? m_data->GetSetupData() : nullptr;
+  return setup && (ReadField(setup, SetupField::Flags) & SetupFlag::BinReassignment);
+}
+
 int32_t CMedia3D::CurrentSource() {
   const DEVMODEW* devMode = m_data ? m_data->GetDevMode() : nullptr;
   if (!devMode) return 0;
-  const SetupData* setup = m_data->GetSetupData();
-  if (setup && (ReadField(setup, SetupField::Flags) & SetupFlag::BinReassignment))
-    return m_data->GetBinReassignment(devMode->dmDefaultSource);
-  return devMode->dmDefaultSource;
+  return BinsReassigned() ? m_data->GetBinReassignment(devMode->dmDefaultSource) : devMode->dmDefaultSource;
 }
 
 uint32_t CMedia3D::ComputeOptionMask() {
-  if (!m_common || !m_data) return 0;
-  OptionItem* options = nullptr;
-  int optionCount = 0;
-  if (!m_common->GetInstalledOptionItems(&options, &optionCount)) optionCount = 0;
-  uint32_t mask = m_common->ComputeOptionFeatureMask(options, optionCount, 0);
-  InstallItem* inputs = nullptr;
-  int inputCount = 0;
-  const SetupData* setup = m_data->GetSetupData();
-  if (setup && m_common->GetInputBins(&inputs, &inputCount)) {
-    m_common->SetMediaSourceInstallFlag(inputs, inputCount, ReadField(setup, SetupField::InstalledOptions));
-    mask = m_common->ComputeBinFeatureMask(inputs, inputCount, mask);
-  }
-  return mask;
+  const SetupData* setup = m_data ? m_data->GetSetupData() : nullptr;
+  if (!m_common || !setup) return 0;
+  return vis3d::OptionMask(*m_common, ReadField(setup, SetupField::InstalledOptions));
 }
 
 void CMedia3D::PrepareOnce(int width, int height) {
   if (m_state == 0 || m_prepared) return;
-  m_optionMask = ComputeOptionMask();
-  m_pictureOk = Setup();
+  m_pictureOk = Setup();  // sets the option mask
   Render(width, height);
   m_stale = false;
   m_prepared = true;
@@ -146,14 +137,7 @@ bool CMedia3D::Setup() {
   using DistanceFn = void (*)(uintptr_t, float);
   using OptionFn = void (*)(uintptr_t, int);
   if (const auto dataPath = Entry<DataPathFn>("Vis3Da_SetDataPath")) dataPath(kMediaViewHandle, m_directory.c_str());
-  const ModelRecord* model = m_data->GetModelInfo();
-  uint16_t variant = 0;
-  if (model) {
-    const bool colour = (ReadField(model, modelrec::Model::FlagsA) & MB::PictureVariant) != 0;
-    const uint32_t kind = ReadField(model, modelrec::Model::FlagsB) & MB::PictureVariantCodeMask;
-    variant = colour && !InSet(kind, {3, 7, 8}) && !(ReadField(model, modelrec::Model::FlagsE) & MB::PictureVariantOff);
-    if (const uint16_t own = ReadField(model, modelrec::Model::Word278)) variant = own;
-  }
+  const uint16_t variant = vis3d::PictureVariant(m_data->GetModelInfo());
   m_optionMask = ComputeOptionMask();
   if (m_modelClass == 0 || m_modelSubclass == 0) return false;
   const auto picture = Entry<PictureFn>("Vis3Da_SetPicture");
@@ -296,15 +280,9 @@ void CMedia3D::Save() {
   if (m_saved) return;
   m_saved = true;
   if (m_nameFailed || !m_data || !m_cache) return;
-  const DEVMODEW* devMode = m_data->GetDevMode();
-  const SetupData* setup = m_data->GetSetupData();
-  int32_t source = 0;
-  if (setup && (ReadField(setup, SetupField::Flags) & SetupFlag::BinReassignment)) {
-    source = CurrentSource();
-  } else {
-    source = devMode ? devMode->dmDefaultSource : 0;
-    m_lastHighlightWritten = source;
-  }
+  // Without reassignment the source counts as written already.
+  const int32_t source = CurrentSource();
+  if (!BinsReassigned()) m_lastHighlightWritten = source;
   if (m_optionMask != m_lastOptionsWritten && m_cache->WriteDword("Options", m_optionMask))
     m_lastOptionsWritten = m_optionMask;
   if (m_bitmapSize != m_lastBitmapSizeWritten && m_cache->WriteDword("BmpSize", m_bitmapSize))

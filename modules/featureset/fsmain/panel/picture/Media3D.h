@@ -63,6 +63,7 @@ class CMedia3D {
   bool Setup();
   void Render(int width, int height);
   bool SetHighlight(int32_t source);
+  bool BinsReassigned() const;
   int32_t CurrentSource();
   void MakeName();
   template <class F>

@@ -104,19 +104,7 @@ int COutput3D::Initialize() {
     Entry<CreateBmpFn>("Vis3Da_CreateBmp")(m_viewMode == 2 ? 1 : 2);
     LoadStoredState();
   }
-  // The options signature.
-  OptionItem* options = nullptr;
-  int optionCount = 0;
-  if (!m_common->GetInstalledOptionItems(&options, &optionCount)) optionCount = 0;
-  for (int i = 0; i < optionCount; ++i)
-    if (options[i].installed && options[i].record) m_optionCodes.push_back(ReadField(options[i].record, modelrec::Option::Code));
-  m_options = m_common->ComputeOptionFeatureMask(options, optionCount, 0);
-  InstallItem* inputs = nullptr;
-  int inputCount = 0;
-  if (m_common->GetInputBins(&inputs, &inputCount)) {
-    m_common->SetMediaSourceInstallFlag(inputs, inputCount, installed);
-    m_options = m_common->ComputeBinFeatureMask(inputs, inputCount, m_options);
-  }
+  m_options = vis3d::OptionMask(*m_common, installed, &m_optionCodes);
 
   if (m_viewMode != 0) {
     const uint16_t mailbox = ReadField(m_settings, SETTINGS_FIELD(MailBox));
@@ -153,14 +141,7 @@ void COutput3D::SetUp() {
   const auto handle = reinterpret_cast<uintptr_t>(m_window);
   Entry<DataPathFn>("Vis3Da_SetDataPath")(handle, m_directory.c_str());
   if (m_kind == 0 || m_family == 0) return;
-  const ModelRecord* model = m_data->GetModelInfo();
-  const bool flag = (ReadField(model, modelrec::Model::FlagsA) & modelrec::ModelBit::PictureVariant) != 0;
-  const uint32_t subClass = ReadField(model, modelrec::Model::FlagsB) & modelrec::ModelBit::PictureVariantCodeMask;
-  uint16_t variant = flag ? 1 : 0;
-  if (flag && (subClass == 3 || subClass == 7 || subClass == 8 ||
-               (ReadField(model, modelrec::Model::FlagsE) & modelrec::ModelBit::PictureVariantOff)))
-    variant = 0;
-  if (const uint16_t own = ReadField(model, modelrec::Model::Word278)) variant = own;
+  const uint16_t variant = vis3d::PictureVariant(m_data->GetModelInfo());
   Entry<PictureFn>("Vis3Da_SetPicture")(handle, static_cast<uint16_t>(m_kind), static_cast<uint16_t>(m_family), m_options,
                                         variant);
   Entry<ColorFn>("Vis3Da_SetColor")(handle, 1, kColourPart1);

@@ -8,7 +8,9 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModuleFolder.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleMgr.h"
+#include "printerdata/PrinterCommonData.h"
 
 namespace vis3d {
 
@@ -60,6 +62,35 @@ std::string ModelToken(const std::u16string& driverName) {
   if (words.size() < 2 || words[1] == "QV") return words[0];
   if (words[1] == "Orlo") return words.size() > 2 ? words[2] : "VZ-";
   return words[1];
+}
+
+uint32_t OptionMask(CPrinterCommonData& common, uint32_t installed, std::vector<uint16_t>* installedCodes) {
+  OptionItem* options = nullptr;
+  int optionCount = 0;
+  if (!common.GetInstalledOptionItems(&options, &optionCount)) optionCount = 0;
+  if (installedCodes)
+    for (int i = 0; i < optionCount; ++i)
+      if (options[i].installed && options[i].record)
+        installedCodes->push_back(ReadField(options[i].record, modelrec::Option::Code));
+  uint32_t mask = common.ComputeOptionFeatureMask(options, optionCount, 0);
+  InstallItem* inputs = nullptr;
+  int inputCount = 0;
+  if (common.GetInputBins(&inputs, &inputCount)) {
+    common.SetMediaSourceInstallFlag(inputs, inputCount, installed);
+    mask = common.ComputeBinFeatureMask(inputs, inputCount, mask);
+  }
+  return mask;
+}
+
+uint16_t PictureVariant(const ModelRecord* model) {
+  if (!model) return 0;
+  namespace MB = modelrec::ModelBit;
+  const bool colour = (ReadField(model, modelrec::Model::FlagsA) & MB::PictureVariant) != 0;
+  const uint32_t kind = ReadField(model, modelrec::Model::FlagsB) & MB::PictureVariantCodeMask;
+  uint16_t variant = colour && kind != 3 && kind != 7 && kind != 8 &&
+                     !(ReadField(model, modelrec::Model::FlagsE) & MB::PictureVariantOff);
+  if (const uint16_t own = ReadField(model, modelrec::Model::Word278)) variant = own;
+  return variant;
 }
 
 Library::~Library() {

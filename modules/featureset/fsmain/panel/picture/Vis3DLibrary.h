@@ -23,6 +23,8 @@
 #include <vector>
 
 class CApiPrinterData;
+class CPrinterCommonData;
+struct ModelRecord;
 
 namespace vis3d {
 
@@ -31,6 +33,14 @@ namespace vis3d {
 std::string ModelToken(const std::u16string& driverName);
 // Each UTF-16 unit's low byte: driver paths and names are plain characters.
 std::string NarrowPlain(const char16_t* text);
+
+// The picture's options signature: the installed options' feature mask, then the input bins'
+// (marked installed from the setup data's installed-options mask first). installedCodes, when
+// given, receives the option code of each installed option.
+uint32_t OptionMask(CPrinterCommonData& common, uint32_t installed, std::vector<uint16_t>* installedCodes = nullptr);
+// The picture's colour variant for the model: 1 for a colour picture, except for model kinds
+// 3, 7 and 8 and models that switch it off; the model's own variant word where it gives one.
+uint16_t PictureVariant(const ModelRecord* model);
 
 // The library, loaded from the driver directory by the file name "Vis3D_DLL" chooses, and the
 // view mode the machine switches leave: 0 off, 1 on with the display-driver check failed, 2 on
