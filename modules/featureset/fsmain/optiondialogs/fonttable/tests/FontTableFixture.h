@@ -109,9 +109,11 @@ class FontTableTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    samplemachine::Make();
+    machine = samplemachine::Make();
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
+  // The machine's folder on the host.
+  static inline std::string machine;
 };
 
 // The texts of a list box's items, in list order.
