@@ -23,6 +23,13 @@
 
 namespace fonttable {
 
+// A printer data whose write protection the test chooses.
+class FontPrinterData : public DialogPrinterData {
+ public:
+  bool IsPrinterDataWriteProtected() override { return writeProtected || DialogPrinterData::IsPrinterDataWriteProtected(); }
+  bool writeProtected = false;
+};
+
 // Entries in stored order: TrueType face, printer font.
 using Table = std::vector<std::pair<std::u16string, std::u16string>>;
 
@@ -85,7 +92,7 @@ struct Printer {
   }
 
   std::u16string name;
-  DialogPrinterData pd;
+  FontPrinterData pd;
   CCtrlSetCollectionBase collection;
   DriverSettingsRecord record = {};
 
