@@ -297,6 +297,13 @@ constexpr Bit BarcodesOffered = StorageNeedsHardDisk;     // FlagsA bit 4: store
 constexpr Bit BarcodesRefused{Model::FlagsB, 1u << 21};    // no barcodes, whatever FlagsA says
 constexpr Bit DimPrintOnIsTwo = MonochromeOption;          // CodeWord bit 22: toner saving "on" is level 2
 constexpr Bit TonerSaveOnColour = MonochromeOnly;          // FlagsF bit 25: toner save offered on a colour model too
+// The graphics settings dialog's names of bits named above.
+constexpr Bit NoImageOptimisationChoice = PhotoImageDefault;  // FlagsC bit 3: optimisation fixed at 1
+constexpr Bit ReducedGraphics = SecondProduct;             // FlagsE bit 31: no optimisation picture or halftone button
+constexpr FieldBit<uint8_t> Image24Choice = JpegBySetting; // FlagsD bit 4: the 24-bit image choice is offered
+constexpr FieldBit<uint16_t> InternalColourMode = CmykProcessingMode;  // FlagsDWord bit 5: the internal colour mode is carried
+constexpr uint32_t GraphicsClassShift = 16;                // CodeWord bits 16-19: the model class of the graphics settings
+constexpr uint32_t GraphicsClassMask = 0xF;
 constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
 constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 constexpr FieldBit<uint16_t> SecondLayoutTexts{Model::FlagsDWord, 1u << 15};  // the Layout tab's second texts, pictures and mark option

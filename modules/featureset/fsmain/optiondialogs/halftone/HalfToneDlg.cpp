@@ -24,10 +24,7 @@ constexpr ControlTextEntry kHalftoneTexts[] = {
     {H::kUseDefault, 812}, {H::kFrame, 813},        {H::kFrequencyCaption, 814}, {H::kUnitCaption, 129},
     {H::kAngleCaption, 815}, {H::kDegrees, 830},    {H::kShapeCaption, 816},     {H::kAccurate, 817},
     {H::kSameShape, 818},  {H::kScreenCaption, 813}};
-struct HalftoneEntry {
-  uint16_t text;
-  uint16_t value;
-};
+using HalftoneEntry = COptionDlg::ListEntry;
 constexpr HalftoneEntry kHalftoneScreens[] = {{563, 0}, {556, 1}, {558, 2}, {554, 3}};
 constexpr HalftoneEntry kHalftoneUnits[] = {{832, 0}, {831, 1}};
 constexpr HalftoneEntry kHalftoneShapes[] = {{821, 0}, {820, 1}, {822, 2}};
@@ -37,39 +34,6 @@ constexpr int kHalftoneScreenControls[] = {H::kScreenCaption, H::kScreens, H::kF
                                            H::kAngleSpin};
 constexpr int kHalftoneFrequencyChars = 5, kHalftoneAngleChars = 6;
 constexpr uint16_t kHalftoneBlackMode = 2, kHalftoneBlackOptionMode = 3;
-
-void HalftoneFill(HWND dialog, int id, const HalftoneEntry* entries, size_t count, BaseDlg& base, HFONT font) {
-  HWND list = GetDlgItem(dialog, id);
-  if (!list) return;
-  if (font) SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  for (size_t i = 0; i < count; ++i) {
-    WCHAR text[BaseDlg::kTextChars] = {};
-    char narrow[BaseDlg::kNarrowTextBytes] = {};
-    base.LoadString(entries[i].text, text, narrow);
-    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), entries[i].value);
-  }
-}
-
-// Selects the entry whose data is value; without one the first, whose data is answered.
-uint16_t HalftoneSelect(HWND dialog, int id, uint16_t value) {
-  HWND list = GetDlgItem(dialog, id);
-  const LRESULT count = list ? SendMessageW(list, CB_GETCOUNT, 0, 0) : 0;
-  for (LRESULT i = 0; i < count; ++i) {
-    if (static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) != value) continue;
-    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-    return value;
-  }
-  if (count == 0) return value;
-  SendMessageW(list, CB_SETCURSEL, 0, 0);
-  return static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, 0, 0));
-}
-
-uint16_t HalftoneSelected(HWND dialog, int id) {
-  const LRESULT at = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
-  return at == CB_ERR ? 0 : static_cast<uint16_t>(SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
-}
 
 void HalftoneSpin(HWND dialog, int spin, double value) {
   SendDlgItemMessageW(dialog, spin, UDM_SETPOS, 0, MAKELPARAM(static_cast<short>(std::trunc(value * 10.0)), 0));
@@ -110,9 +74,8 @@ bool HalfToneDlg::OnInitDialog() {
                                 rules::On(m_pSetupData, SetupFlag::MonochromeDevice);
   m_colourCapable = rules::Model(m_pModelRecord, modelrec::ModelBit::ColourDevice) && !monochromeDevice && !blackOnly;
 
-  HFONT font = TextFont();
-  HalftoneFill(w, kScreens, kHalftoneScreens, std::size(kHalftoneScreens), *this, font);
-  m_screen = HalftoneSelect(w, kScreens, 0);
+  FillList(kScreens, kHalftoneScreens, std::size(kHalftoneScreens));
+  m_screen = SelectByData(kScreens, 0);
 
   for (int i = 0; i < kScreenCount; ++i) {
     m_frequency[i] = hn::FrequencyOfTenths(s->ScreenSettings[2 * i]);
@@ -121,8 +84,8 @@ bool HalfToneDlg::OnInitDialog() {
                                        SettingsBit::HalftoneSpotMask);
   }
   m_unit = rules::On(s, SettingsBit::HalftonePerInch) ? 1 : 0;
-  HalftoneFill(w, kUnit, kHalftoneUnits, std::size(kHalftoneUnits), *this, font);
-  m_unit = HalftoneSelect(w, kUnit, m_unit);
+  FillList(kUnit, kHalftoneUnits, std::size(kHalftoneUnits));
+  m_unit = SelectByData(kUnit, m_unit);
   SendDlgItemMessageW(w, kFrequency, EM_LIMITTEXT, kHalftoneFrequencyChars, 0);
   ShowWindow(GetDlgItem(w, kFrequencySpin), SW_SHOW);
   SendDlgItemMessageW(w, kFrequencySpin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(w, kFrequency)), 0);
@@ -136,8 +99,8 @@ bool HalfToneDlg::OnInitDialog() {
   SendDlgItemMessageW(w, kAngleSpin, UDM_SETRANGE, 0, MAKELPARAM(1800, static_cast<uint16_t>(-1800)));
   HalftoneSpin(w, kAngleSpin, m_angle[0]);
 
-  HalftoneFill(w, kShape, kHalftoneShapes, std::size(kHalftoneShapes), *this, font);
-  m_shape[0] = HalftoneSelect(w, kShape, m_shape[0]);
+  FillList(kShape, kHalftoneShapes, std::size(kHalftoneShapes));
+  m_shape[0] = SelectByData(kShape, m_shape[0]);
 
   m_useDefault = rules::On(s, SettingsBit::HalftoneDefault);
   m_accurate = rules::On(s, SettingsBit::HalftoneAccurate);
@@ -187,9 +150,8 @@ void HalfToneDlg::ApplyMinimumFrequency() {
 }
 
 void HalfToneDlg::SelectScreen() {
-  HWND w = Window();
-  m_screen = HalftoneSelected(w, kScreens) % kScreenCount;
-  m_shape[m_screen] = HalftoneSelect(w, kShape, m_shape[m_screen]);
+  m_screen = SelectedData(kScreens) % kScreenCount;
+  m_shape[m_screen] = SelectByData(kShape, m_shape[m_screen]);
   // The shown values are the new screen's, and they are its last valid texts.
   m_lastFrequencyText = hn::Format(m_frequency[m_screen]);
   m_lastAngleText = hn::Format(m_angle[m_screen]);
@@ -256,7 +218,7 @@ void HalfToneDlg::OnCommand(int controlId, int notification) {
       break;
     case kUnit:
       if (notification != CBN_SELCHANGE) break;
-      m_unit = HalftoneSelected(w, kUnit);
+      m_unit = SelectedData(kUnit);
       ApplyMinimumFrequency();
       ReportChange();
       break;
@@ -270,7 +232,7 @@ void HalfToneDlg::OnCommand(int controlId, int notification) {
       break;
     case kShape: {
       if (notification != CBN_SELCHANGE) break;
-      const uint16_t shape = HalftoneSelected(w, kShape);
+      const uint16_t shape = SelectedData(kShape);
       if (m_sameShape)
         for (uint16_t& s : m_shape) s = shape;
       else
@@ -281,7 +243,7 @@ void HalfToneDlg::OnCommand(int controlId, int notification) {
     case kSameShape:
       m_sameShape = !m_sameShape;
       if (m_sameShape)
-        for (uint16_t& s : m_shape) s = HalftoneSelected(w, kShape);
+        for (uint16_t& s : m_shape) s = SelectedData(kShape);
       break;
     default:
       break;
