@@ -1,6 +1,7 @@
 // The custom print quality dialog (QualityCustomDlg.h).
 #include "optiondialogs/customquality/QualityCustomDlg.h"
 
+#include <algorithm>
 #include <bit>
 #include <iterator>
 #include <utility>
@@ -26,7 +27,7 @@ constexpr uint32_t kQualityResolutions[4] = {1200, 600, 600, 300};
 constexpr bool kQualityTwoBits[4] = {false, true, false, false};
 constexpr uint16_t kQualityModeTwo = 2;
 constexpr uint32_t kQualityClassWithout = 4;
-constexpr uint8_t kQualityLanguage11 = 11;
+constexpr uint8_t kQualityLanguage11 = PdlLanguage::None;
 constexpr int kQualityLabelMargin = 8;
 constexpr int kQualityBelowResolution[] = {Q::kSmoothingLabel, Q::kSmoothingRule, Q::kSmoothingFrame, Q::kSmoothingPicture,
                                            Q::kSmoothingOn,    Q::kSmoothingOff,  Q::kTonerLabel,     Q::kTonerRule,
