@@ -23,6 +23,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 }
 
 TEST_F(BuilderTest, BothPrintersGetValidCapabilitiesWithTheWrittenAndTheBaseFeatures) {
+  EXPECT_EQ(pstest::SchemaErrors(zotest::ReadHostFile(ZO_CAPABILITIES_BASE_FILE)), "") << "the installed base file";
   for (const char16_t* name : {samplemachine::kMono, samplemachine::kColour}) {
     SCOPED_TRACE(platform::Utf16ToUtf8(name));
     const Built built = BuildEdited(name);
