@@ -35,8 +35,39 @@ HRESULT SetString(QvPTXMLHandler& ticket, const WCHAR* name, const WCHAR* text) 
   return ticket.SetProperty(nullptr, kPrivateNamespace, name, kXmlSchemaNamespace, u"string", text);
 }
 
-// The user name the printer data gives, as 8-bit text.
-std::string UserNameText(CApiPrinterData* printer) {
+std::u16string WideUserName(CApiPrinterData* printer, const std::string& name) {
+  std::u16string wide;
+  if (dm2pt::ModelFlagSet(printer, modelrec::ModelBit::Utf8Names) && CPTPCSupport::IsUnicodeModel()) {
+    std::string utf8(name.size() * 3 + 1, '\0');
+    CPTPCSupport::MakeJobName(name.c_str(), utf8.data());
+    utf8.resize(std::strlen(utf8.c_str()));
+    // UTF-8 to UTF-16.
+    for (size_t i = 0; i < utf8.size();) {
+      const auto c = static_cast<unsigned char>(utf8[i]);
+      uint32_t code = c;
+      size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+      if (extra) code = c & (0x3F >> extra);
+      for (size_t k = 1; k <= extra && i + k < utf8.size(); ++k) code = code << 6 | (utf8[i + k] & 0x3F);
+      i += extra + 1;
+      if (code >= 0x10000) {
+        code -= 0x10000;
+        wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+        wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+      } else {
+        wide.push_back(static_cast<char16_t>(code));
+      }
+    }
+  } else {
+    for (char c : name) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  }
+  return wide;
+}
+
+}  // namespace
+
+namespace printschema {
+
+std::string JobUserNameText(CApiPrinterData* printer) {
   const SetupData* setup = printer ? printer->GetSetupData() : nullptr;
   const ModelCapabilityRecord* model = dm2pt::ModelOf(printer);
   std::string name;
@@ -66,35 +97,7 @@ std::string UserNameText(CApiPrinterData* printer) {
   return name;
 }
 
-std::u16string WideUserName(CApiPrinterData* printer, const std::string& name) {
-  std::u16string wide;
-  if (dm2pt::ModelFlagSet(printer, modelrec::ModelBit::Utf8Names) && CPTPCSupport::IsUnicodeModel()) {
-    std::string utf8(name.size() * 3 + 1, '\0');
-    CPTPCSupport::MakeJobName(name.c_str(), utf8.data());
-    utf8.resize(std::strlen(utf8.c_str()));
-    // UTF-8 to UTF-16.
-    for (size_t i = 0; i < utf8.size();) {
-      const auto c = static_cast<unsigned char>(utf8[i]);
-      uint32_t code = c;
-      size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-      if (extra) code = c & (0x3F >> extra);
-      for (size_t k = 1; k <= extra && i + k < utf8.size(); ++k) code = code << 6 | (utf8[i + k] & 0x3F);
-      i += extra + 1;
-      if (code >= 0x10000) {
-        code -= 0x10000;
-        wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-        wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-      } else {
-        wide.push_back(static_cast<char16_t>(code));
-      }
-    }
-  } else {
-    for (char c : name) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-  }
-  return wide;
-}
-
-HRESULT WriteColourProfile(QvPTXMLHandler& ticket) {
+HRESULT WriteOptimalColourProfile(QvPTXMLHandler& ticket) {
   IXMLDOMElement* property = nullptr;
   HRESULT hr = ticket.SetProperty(nullptr, kKeywordsNamespace, u"JobOptimalDestinationColorProfile", nullptr, nullptr,
                                   nullptr, &property);
@@ -110,7 +113,7 @@ HRESULT WriteColourProfile(QvPTXMLHandler& ticket) {
   return hr;
 }
 
-}  // namespace
+}  // namespace printschema
 
 namespace dm2pt {
 
@@ -118,7 +121,8 @@ HRESULT WriteTicketProperty(CApiPrinterData* printer, QvPTXMLHandler& ticket, co
                             const WCHAR* nameLocal) {
   const std::u16string_view ns(nameNamespace);
   const std::u16string_view name(nameLocal);
-  if (ns == kKeywordsNamespace) return name == u"JobOptimalDestinationColorProfile" ? WriteColourProfile(ticket) : S_OK;
+  if (ns == kKeywordsNamespace)
+    return name == u"JobOptimalDestinationColorProfile" ? WriteOptimalColourProfile(ticket) : S_OK;
   if (ns != kPrivateNamespace) return S_OK;
   const SetupData* setup = printer ? printer->GetSetupData() : nullptr;
   const ModelCapabilityRecord* model = ModelOf(printer);
@@ -136,7 +140,7 @@ HRESULT WriteTicketProperty(CApiPrinterData* printer, QvPTXMLHandler& ticket, co
   }
   if (name == u"JobUserName") {
     // What the user typed goes into the document as text; the DOM escapes it.
-    const std::u16string wide = WideUserName(printer, UserNameText(printer));
+    const std::u16string wide = WideUserName(printer, JobUserNameText(printer));
     return SetString(ticket, u"JobUserName", wide.c_str());
   }
   if (name == u"JobNameSize") {
