@@ -77,16 +77,30 @@ HRESULT MediaAndBins(TicketRead& r) {
   const LANGID language = CPTPCSupport::GetUILanguage();
   IXMLDOMElement* sizes = nullptr;
   if (r.caps.FindFeature(nullptr, kKeywordsNamespace, u"PageMediaSize", &sizes) == S_OK && sizes) {
+    // An option stands for every paper of the list that maps to it (papers the vocabulary does
+    // not name share a keyword): it is ruled out only when the bin feeds none of them.
     const uint32_t paperMask = modelrec::Value(bin, modelrec::InputBin::PaperMask);
+    struct Keyword {
+      uint8_t index;
+      bool privateName;
+      bool fed;
+    };
+    std::vector<Keyword> keywords;
     for (int n = 0; n < r.paperCount && r.papers; ++n) {
       // A mask of 32 bits names the first 32 papers; any further paper is not in it.
-      const bool fits = n < 32 && (paperMask >> n) & 1u;
-      if (fits && r.papers[n].flag) continue;
-      bool privateName = false;
-      const uint8_t index = printschema::MediaSizeKeywordIndex(
-          modelrec::Value(r.papers[n].record, modelrec::Paper::Code), &privateName, language);
-      hr = printcaps::ConstrainOption(r.caps, sizes, kTicket, privateName ? kPrivateNamespace : kKeywordsNamespace,
-                                      printschema::kMediaSizeOptions[index]);
+      const bool fed = n < 32 && ((paperMask >> n) & 1u) && r.papers[n].flag;
+      Keyword k{0, false, fed};
+      k.index = printschema::MediaSizeKeywordIndex(modelrec::Value(r.papers[n].record, modelrec::Paper::Code),
+                                                   &k.privateName, language);
+      keywords.push_back(k);
+    }
+    for (const Keyword& k : keywords) {
+      bool fedElsewhere = false;
+      for (const Keyword& other : keywords)
+        fedElsewhere = fedElsewhere || (other.fed && other.index == k.index && other.privateName == k.privateName);
+      if (fedElsewhere) continue;
+      hr = printcaps::ConstrainOption(r.caps, sizes, kTicket, k.privateName ? kPrivateNamespace : kKeywordsNamespace,
+                                      printschema::kMediaSizeOptions[k.index]);
     }
     const ModelCapabilityRecord* model = r.Model();
     const bool takesCustom = ModelHas(model, mb::CustomPaperSizes) &&
