@@ -1,11 +1,8 @@
 #include "printcaps/PrintCapabilities.h"
 
-#include <cstring>
 #include <new>
-#include <vector>
 
 #include "printerdata/ApiPrinterData.h"
-#include "printerdata/DevModeLayout.h"
 
 namespace {
 
