@@ -8,7 +8,6 @@
 namespace markingtest {
 namespace {
 
-using dm2pttest::OptionsOf;
 using Names = std::vector<std::string>;
 namespace mb = modelrec::ModelBit;
 
@@ -66,19 +65,19 @@ TEST_F(JobFeatures, BothPrintersOfferWhatTheirModelsHave) {
     EXPECT_EQ(OptionsOf(xml[1], row.path), row.colour) << row.path[0] << " colour";
   }
   for (const std::string& doc : xml) {
-    EXPECT_EQ(RootProperty(doc, u"JobPagesPerSheet"), "1");
-    EXPECT_EQ(RootProperty(doc, u"JobHardDiskSupport"), "Off");
-    EXPECT_EQ(RootProperty(doc, u"JobRamSupport"), "Off");
-    EXPECT_EQ(RootProperty(doc, u"JobDisableFaceupReverse"), "Off");
-    EXPECT_EQ(RootProperty(doc, u"JobUserName"), "No UserName");
+    EXPECT_EQ(RootProperty(doc, "JobPagesPerSheet"), "1");
+    EXPECT_EQ(RootProperty(doc, "JobHardDiskSupport"), "Off");
+    EXPECT_EQ(RootProperty(doc, "JobRamSupport"), "Off");
+    EXPECT_EQ(RootProperty(doc, "JobDisableFaceupReverse"), "Off");
+    EXPECT_EQ(RootProperty(doc, "JobUserName"), "No UserName");
     // No toner-saving levels: the level's definition is still written, with the maximum 0.
-    EXPECT_EQ(ParameterProperty(doc, "zo:JobDimPrintLevel", u"MaxValue"), "0");
-    EXPECT_EQ(ParameterProperty(doc, "zo:JobPageInsertMedia", u"DefaultValue"), "Plain");
+    EXPECT_EQ(ParameterProperty(doc, "zo:JobDimPrintLevel", "MaxValue"), "0");
+    EXPECT_EQ(ParameterProperty(doc, "zo:JobPageInsertMedia", "DefaultValue"), "Plain");
   }
-  EXPECT_EQ(ParameterProperty(xml[0], "zo:JobCIEChromatocityRedY", u"DefaultValue"), "(none)");
-  EXPECT_EQ(ParameterProperty(xml[1], "zo:JobCIEChromatocityRedY", u"DefaultValue"), "330");
-  EXPECT_EQ(ParameterProperty(xml[1], "zo:JobRedLevel", u"MinValue"), "-10.00");
-  EXPECT_EQ(ParameterProperty(xml[0], "zo:JobRedLevel", u"MinValue"), "(none)");
+  EXPECT_EQ(ParameterProperty(xml[0], "zo:JobCIEChromatocityRedY", "DefaultValue"), "(none)");
+  EXPECT_EQ(ParameterProperty(xml[1], "zo:JobCIEChromatocityRedY", "DefaultValue"), "330");
+  EXPECT_EQ(ParameterProperty(xml[1], "zo:JobRedLevel", "MinValue"), "-10.00");
+  EXPECT_EQ(ParameterProperty(xml[0], "zo:JobRedLevel", "MinValue"), "(none)");
 }
 
 using Edit = std::function<void(checkermachine::Printer&)>;
@@ -208,44 +207,44 @@ TEST_F(JobFeatures, ParametersFollowTheModel) {
     Writer writer;
     Edit edit;
     const char* parameter;
-    const char16_t* property;
+    const char* property;
     const char* value;
   } rows[] = {
       {"access code with the primary modes", &IQvPrintCapabilities::WriteJobStorage,
-       All({kStorage, Model(mb::PrimaryJobStorage)}), "zo:JobStorageAccessCode", u"DefaultValue", "4716"},
+       All({kStorage, Model(mb::PrimaryJobStorage)}), "zo:JobStorageAccessCode", "DefaultValue", "4716"},
       {"use of the access code", &IQvPrintCapabilities::WriteJobStorage, All({kStorage, Model(mb::PrimaryJobStorage)}),
-       "zo:JobStorageUseAccessCode", u"MaxLength", "3"},
+       "zo:JobStorageUseAccessCode", "MaxLength", "3"},
       {"no print box selection without a print box", &IQvPrintCapabilities::WriteJobStorage,
-       All({kStorage, Model(mb::PrimaryJobStorage)}), "zo:JobStorageTPBSelection", u"DefaultValue", "(none)"},
+       All({kStorage, Model(mb::PrimaryJobStorage)}), "zo:JobStorageTPBSelection", "DefaultValue", "(none)"},
       {"no access code without the primary modes", &IQvPrintCapabilities::WriteJobStorage, kStorage,
-       "zo:JobStorageAccessCode", u"DefaultValue", "(none)"},
+       "zo:JobStorageAccessCode", "DefaultValue", "(none)"},
       {"the box number", &IQvPrintCapabilities::WriteJobStorage, All({kStorage, Model(mb::UserBoxes)}),
-       "zo:JobUserBoxNumber", u"MaxValue", "1000"},
+       "zo:JobUserBoxNumber", "MaxValue", "1000"},
       {"the box password", &IQvPrintCapabilities::WriteJobStorage, All({kStorage, Model(mb::UserBoxes)}),
-       "zo:JobUserBoxPassword", u"MaxLength", "16"},
+       "zo:JobUserBoxPassword", "MaxLength", "16"},
       {"the toner-saving level", &IQvPrintCapabilities::WriteJobDimPrintLevel,
-       ModelField(modelrec::Model::DimPrintLevels, uint16_t{5}), "zo:JobDimPrintLevel", u"MaxValue", "5"},
+       ModelField(modelrec::Model::DimPrintLevels, uint16_t{5}), "zo:JobDimPrintLevel", "MaxValue", "5"},
       {"account IDs of 7", &IQvPrintCapabilities::WriteJobAccounting, Model(mb::JobAccountingOffered), "zo:JobAccountID",
-       u"MaxLength", "7"},
+       "MaxLength", "7"},
       {"account IDs of 8", &IQvPrintCapabilities::WriteJobAccounting,
-       All({Model(mb::JobAccountingOffered), Model(mb::LongAccountIds)}), "zo:JobAccountID", u"MaxLength", "8"},
+       All({Model(mb::JobAccountingOffered), Model(mb::LongAccountIds)}), "zo:JobAccountID", "MaxLength", "8"},
       {"a login ID of the model's length", &IQvPrintCapabilities::WriteJobUserLogin,
        All({Model(mb::UserLoginSupported), ModelField(modelrec::Model::LoginNameLength, uint16_t{20})}),
-       "zo:JobUserLoginID", u"MaxLength", "20"},
+       "zo:JobUserLoginID", "MaxLength", "20"},
       {"the short password", &IQvPrintCapabilities::WriteJobUserLogin,
        All({Model(mb::UserLoginSupported), ModelField(modelrec::Model::LoginNameLength, uint16_t{20})}),
-       "zo:JobUserLoginPassword", u"MaxLength", "16"},
+       "zo:JobUserLoginPassword", "MaxLength", "16"},
       {"the long login texts", &IQvPrintCapabilities::WriteJobUserLogin,
        All({Model(mb::UserLoginSupported), ModelField(modelrec::Model::LoginTextKind, uint16_t{1})}),
-       "zo:JobUserLoginID", u"MaxLength", "64"},
+       "zo:JobUserLoginID", "MaxLength", "64"},
       {"the job name's overwrite mode", &IQvPrintCapabilities::WriteJobJobName, kStorage, "zo:JobNameOverwriteMode",
-       u"DefaultValue", "AppendDateTime"},
+       "DefaultValue", "AppendDateTime"},
       {"a monochrome adjustment has its two parameters", &IQvPrintCapabilities::WriteJobColorAdjustment,
-       Model(mb::ColourDevice, false), "zo:JobMonochromeContrast", u"MinValue", "-100"},
+       Model(mb::ColourDevice, false), "zo:JobMonochromeContrast", "MinValue", "-100"},
       {"and no colour ones", &IQvPrintCapabilities::WriteJobColorAdjustment, Model(mb::ColourDevice, false),
-       "zo:JobHueRed", u"MaxValue", "(none)"},
+       "zo:JobHueRed", "MaxValue", "(none)"},
       {"the gamma", &IQvPrintCapabilities::WriteJobColorCorrection, ColourClass(5), "zo:JobGammaAdjustment",
-       u"Multiple", "100"},
+       "Multiple", "100"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(ParameterProperty(WriteOne(row.writer, row.edit), row.parameter, row.property), row.value) << row.what;
@@ -263,22 +262,22 @@ TEST_F(JobFeatures, RootPropertiesFollowTheSetup) {
     const char* what;
     Writer writer;
     Edit edit;
-    const char16_t* property;
+    const char* property;
     const char* value;
   } rows[] = {
       {"a storage device installed", &IQvPrintCapabilities::WriteJobHardDiskSupport,
-       [](checkermachine::Printer& p) { p.data.SetSetupBit(SetupFlag::StorageDevice, true); }, u"JobHardDiskSupport",
+       [](checkermachine::Printer& p) { p.data.SetSetupBit(SetupFlag::StorageDevice, true); }, "JobHardDiskSupport",
        "On"},
-      {"a RAM disk model", &IQvPrintCapabilities::WriteJobRamSupport, Model(mb::RamDiskSupported), u"JobRamSupport", "On"},
+      {"a RAM disk model", &IQvPrintCapabilities::WriteJobRamSupport, Model(mb::RamDiskSupported), "JobRamSupport", "On"},
       {"face-up reversal off", &IQvPrintCapabilities::WriteJobDisableFaceupReverse,
        [](checkermachine::Printer& p) { p.data.SetSetupBit(SetupFlag::FaceUpReverseOff, true); },
-       u"JobDisableFaceupReverse", "On"},
+       "JobDisableFaceupReverse", "On"},
       {"the setup's user name, 31 characters at most", &IQvPrintCapabilities::WriteJobUserName,
-       setupText("abcdefghijklmnopqrstuvwxyz0123456789ABCD"), u"JobUserName", "abcdefghijklmnopqrstuvwxyz01234"},
-      {"a name with a quote goes empty", &IQvPrintCapabilities::WriteJobUserName, setupText("ann \"a\""), u"JobUserName",
+       setupText("abcdefghijklmnopqrstuvwxyz0123456789ABCD"), "JobUserName", "abcdefghijklmnopqrstuvwxyz01234"},
+      {"a name with a quote goes empty", &IQvPrintCapabilities::WriteJobUserName, setupText("ann \"a\""), "JobUserName",
        ""},
       {"the model's job name size", &IQvPrintCapabilities::WriteJobNameSize,
-       ModelField(modelrec::Model::JobNameLimit, uint16_t{80}), u"JobNameSize", "80"},
+       ModelField(modelrec::Model::JobNameLimit, uint16_t{80}), "JobNameSize", "80"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(RootProperty(WriteOne(row.writer, row.edit), row.property), row.value) << row.what;

@@ -11,7 +11,6 @@
 namespace markingtest {
 namespace {
 
-using dm2pttest::OptionsOf;
 using Names = std::vector<std::string>;
 namespace mb = modelrec::ModelBit;
 using Edit = std::function<void(checkermachine::Printer&)>;

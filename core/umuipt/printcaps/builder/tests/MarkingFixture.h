@@ -13,6 +13,7 @@
 #include "CapabilitiesFixture.h"
 #include "CheckerMachine.h"
 #include "DevModeToTicketFixture.h"
+#include "printschema/PrintSchemaKeywords.h"
 #include "printcaps/ConstraintMarking.h"
 
 namespace markingtest {
@@ -36,31 +37,28 @@ inline IXMLDOMElement* FeatureAt(QvPTXMLHandler& doc, const std::vector<std::str
   return feature;
 }
 
+inline std::string Joined(const std::vector<std::string>& path) {
+  std::string out;
+  for (const std::string& step : path) out += (out.empty() ? "" : "/") + step;
+  return out;
+}
+
+// The options of the feature at a path, as libxml2 reads them.
+inline std::vector<std::string> OptionsOf(const std::string& xml, const std::vector<std::string>& path) {
+  return capstest::Caps(xml).Options(Joined(path));
+}
+
 // Each option of the feature with the local part of its "constrained" value ("" without
 // the attribute), in document order as "name=Level".
 inline std::vector<std::string> LevelsOf(const std::string& xml, const std::vector<std::string>& path) {
-  pstest::Ticket t(platform::Utf8ToUtf16(xml));
-  IXMLDOMElement* feature = FeatureAt(t.handler, path);
+  const capstest::Caps caps(xml);
+  xmlNodePtr feature = caps.Feature(Joined(path));
   if (!feature) return {"(no feature)"};
   std::vector<std::string> out;
-  for (LONG i = 0;; ++i) {
-    IXMLDOMElement* option = nullptr;
-    if (t.handler.FindOption(feature, &option, i) != S_OK || !option) break;
-    BSTR ns = nullptr;
-    BSTR local = nullptr;
-    (void)t.handler.GetNameAttribute(option, &ns, &local);
-    const std::u16string uri = pstest::Take(ns);
-    std::string name = (uri == printschema::kKeywordsNamespace ? "psk:" : uri == printschema::kPrivateNamespace ? "zo:"
-                                                                                                               : "?:") +
-                       platform::Utf16ToUtf8(pstest::Take(local));
-    BSTR lns = nullptr;
-    BSTR level = nullptr;
-    (void)t.handler.GetNameAttribute(option, &lns, &level, u"constrained");
-    SysFreeString(lns);
-    out.push_back(name + "=" + platform::Utf16ToUtf8(pstest::Take(level)));
-    option->Release();
+  for (xmlNodePtr o : capstest::Caps::Children(feature, "Option")) {
+    const std::string level = capstest::Caps::Attribute(o, "constrained");
+    out.push_back(capstest::Caps::NameOf(o) + "=" + (level.empty() ? "" : level.substr(level.find(':') + 1)));
   }
-  feature->Release();
   return out;
 }
 
@@ -77,35 +75,17 @@ inline std::vector<std::string> Raised(const std::string& xml, const std::vector
 }
 
 // A property of a root parameter definition (prefix-free name), or "(none)".
-inline std::string ParameterProperty(const std::string& xml, const std::string& parameter, const char16_t* property) {
-  pstest::Ticket t(platform::Utf8ToUtf16(xml));
-  const bool priv = parameter.rfind("zo:", 0) == 0;
-  const std::u16string local = platform::Utf8ToUtf16(parameter.substr(parameter.find(':') + 1));
-  IXMLDOMElement* definition = nullptr;
-  if (t.handler.FindParameterDef(nullptr, priv ? printschema::kPrivateNamespace : printschema::kKeywordsNamespace,
-                                 local.c_str(), &definition) != S_OK ||
-      !definition)
-    return "(none)";
-  IXMLDOMElement* prop = nullptr;
-  std::string out = "(none)";
-  if (t.handler.FindProperty(definition, printschema::kFrameworkNamespace, property, &prop) == S_OK && prop) {
-    WCHAR text[64] = {};
-    if (t.handler.GetValueText(prop, text, 64) == S_OK) out = platform::Utf16ToUtf8(text);
-    prop->Release();
-  }
-  definition->Release();
-  return out;
+inline std::string ParameterProperty(const std::string& xml, const std::string& parameter, const char* property) {
+  const std::map<std::string, std::string> definition = capstest::Caps(xml).Definition(parameter);
+  const auto it = definition.find(property);
+  return it == definition.end() ? "(none)" : it->second;
 }
 
 // The value of a root property in the driver's namespace, or "(none)".
-inline std::string RootProperty(const std::string& xml, const char16_t* name) {
-  pstest::Ticket t(platform::Utf8ToUtf16(xml));
-  IXMLDOMElement* prop = nullptr;
-  if (t.handler.FindProperty(nullptr, printschema::kPrivateNamespace, name, &prop) != S_OK || !prop) return "(none)";
-  WCHAR text[128] = {};
-  std::string out = t.handler.GetValueText(prop, text, 128) == S_OK ? platform::Utf16ToUtf8(text) : "(no value)";
-  prop->Release();
-  return out;
+inline std::string RootProperty(const std::string& xml, const std::string& name) {
+  const capstest::Caps caps(xml);
+  xmlNodePtr property = capstest::Caps::Named(caps.Root(), "Property", "zo:" + name);
+  return property ? capstest::Caps::ValueOf(property) : "(none)";
 }
 
 // The document's text after work on it, with its schema check.
