@@ -86,6 +86,10 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
         "zo:MonitorSimulationAppleRGB", "zo:MonitorSimulationNTSC", "zo:MonitorSimulationCustom",
         "zo:InkSimulationEuroscalePress", "zo:InkSimulationSWOPPress", "zo:InkSimulationTOYO",
         "zo:InkSimulationDIC"}},
+      {"a binding with its feeding edge: no reversed orientations",
+       "<psf:Feature name=\"psk:JobBindAllDocuments\">" + Option("psk:BindLeft") +
+           Chosen("zo:JobBindAllDocumentsFeedingEdge", "psk:None") + "</psf:Feature>",
+       {"psk:PageOrientation"}, {"psk:ReverseLandscape", "psk:ReversePortrait"}},
       {"colour: edge smoothing cannot be off", Chosen("psk:PageOutputColor", "psk:Color"), {"zo:JobEdgeSmoothing"},
        {"psk:Off"}},
   };
