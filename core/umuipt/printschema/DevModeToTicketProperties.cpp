@@ -3,12 +3,14 @@
 // RAM disk, user name and job-name length of the driver's namespace.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "DevModeToTicketWriters.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printschema/DevModeToTicket.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "win/system.h"
