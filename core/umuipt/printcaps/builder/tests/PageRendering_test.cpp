@@ -63,6 +63,46 @@ TEST_F(PageRenderingTest, ResolutionsFollowThePrinterLanguagesRecord) {
   EXPECT_EQ(caps.Scored("psk:PageResolution", "zo:Resolution300", "psk:ResolutionY"), "300");
 }
 
+// A printer whose model lists two default-resolution records of the setup data's language.
+class TwoRecordsOfALanguage : public SamplePrinter {
+ public:
+  explicit TwoRecordsOfALanguage(const char16_t* name) : SamplePrinter(name) {
+    for (auto* r : {&m_first, &m_last}) {
+      r->assign(DR::kSize, 0);
+      ModelCapabilityRecord head{};
+      head.wCategory = modelrec::kCatDefaultResolution;
+      head.dwLength = DR::kSize;
+      std::memcpy(r->data(), &head, sizeof head);
+      WriteField(r->data(), DR::PdlId, ReadField(Setup(), SetupField::PdlId));
+    }
+    WriteField(m_first.data(), DR::Count, uint16_t{1});
+    WriteField(m_first.data(), FieldElement(DR::Values, 0), uint16_t{3});
+    WriteField(m_last.data(), DR::Count, uint16_t{2});
+    WriteField(m_last.data(), FieldElement(DR::Values, 0), uint16_t{0});
+    WriteField(m_last.data(), FieldElement(DR::Values, 1), uint16_t{2});
+  }
+  int CountCapabilities(uint16_t category) override {
+    return category == modelrec::kCatDefaultResolution ? 2 : SamplePrinter::CountCapabilities(category);
+  }
+  ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override {
+    if (category != modelrec::kCatDefaultResolution) return SamplePrinter::FindCapability(category, item);
+    if (item > 1) return nullptr;
+    return reinterpret_cast<ModelCapabilityRecord*>((item == 0 ? m_first : m_last).data());
+  }
+
+ private:
+  std::vector<uint8_t> m_first, m_last;
+};
+
+TEST_F(PageRenderingTest, TheLastRecordOfTheLanguageDecides) {
+  TwoRecordsOfALanguage printer(samplemachine::kColour);
+  IQvPrintCapabilities builder;
+  const Built built = Build(builder, printer);
+  ASSERT_EQ(built.result, S_OK);
+  EXPECT_EQ(builder.ResolutionCount(), 2);
+  EXPECT_EQ(Caps(built.xml).Options("psk:PageResolution"), (Names{"zo:Resolution1200Fine", "zo:Resolution600"}));
+}
+
 TEST_F(PageRenderingTest, OrientationsColourTrueTypeAndPatternScaling) {
   const struct {
     const char16_t* printer;

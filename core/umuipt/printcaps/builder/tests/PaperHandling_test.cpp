@@ -73,6 +73,16 @@ TEST_F(PaperHandlingTest, EachFeatureOffersWhatTheModelAndItsInstalledOptionsOff
   }
 }
 
+TEST_F(PaperHandlingTest, AModelWithoutMediaTypesGetsAnEmptyMediaTypeFeature) {
+  const Built built = BuildEdited(samplemachine::kMono, ModelBits(modelrec::ModelBit::MediaTypesOffered, false));
+  ASSERT_EQ(built.result, S_OK) << "the other features are still offered";
+  const Caps caps(built.xml);
+  ASSERT_NE(caps.Feature("psk:PageMediaType"), nullptr);
+  EXPECT_EQ(caps.Options("psk:PageMediaType"), Names{});
+  EXPECT_EQ(caps.Display("psk:PageMediaType"), "(none)");
+  EXPECT_FALSE(caps.Options("psk:PageInputBin").empty());
+}
+
 TEST_F(PaperHandlingTest, OptionsCarryTheirSizesKindsAndDisplayNames) {
   const Caps caps(BuildEdited(samplemachine::kMono).xml);
   EXPECT_EQ(caps.Display("psk:PageMediaSize"), "Custom Paper Size");
