@@ -26,7 +26,7 @@ struct Narrowed {
   HRESULT result = E_FAIL;
   std::string xml;
 };
-Narrowed Narrow(IQvPrintCapabilities& builder, capstest::SamplePrinter& printer, const std::string* ticketText) {
+Narrowed Narrow(IQvPrintCapabilities& builder, CPrinterData& printer, const std::string* ticketText) {
   Narrowed out;
   EXPECT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   IXMLDOMDocument2* caps = nullptr;
@@ -55,12 +55,20 @@ class TicketCapabilities : public MarkingTest {};
 
 TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
   const std::string nup = "psk:JobNUpAllDocumentsContiguously";
+  using Edit = std::function<void(checkermachine::EditedPrinterData&)>;
+  // A model with job storage offers the job name, which a ticket without storage rules out.
+  const Edit storage = [](checkermachine::EditedPrinterData& p) {
+    p.SetModelBit(modelrec::ModelBit::JobStorageOffered, true);
+  };
   struct Row {
     const char* what;
     std::string ticket;
     std::vector<std::string> path;
     Names raised;
+    Edit edit = nullptr;
   } rows[] = {
+      {"no job storage: no job name", Chosen("zo:JobStorage", "psk:None"), {"zo:JobJobName"},
+       {"zo:ApplicationDefined", "zo:CustomJobName"}, storage},
       {"four pages a sheet: no poster", Chosen(nup, "psk:Four", Scored("psk:PagesPerSheet", "integer", "4")),
        {"psk:PagePoster"}, {"psk:Four", "psk:Nine", "psk:Sixteen"}},
       {"four pages a sheet: no scaling", Chosen(nup, "psk:Four", Scored("psk:PagesPerSheet", "integer", "4")),
@@ -93,11 +101,12 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
       {"colour: edge smoothing cannot be off", Chosen("psk:PageOutputColor", "psk:Color"), {"zo:JobEdgeSmoothing"},
        {"psk:Off"}},
   };
-  capstest::SamplePrinter printer(samplemachine::kColour);
-  IQvPrintCapabilities builder;
   for (const Row& row : rows) {
+    checkermachine::Printer printer(samplemachine::kColour);
+    if (row.edit) row.edit(printer.data);
+    IQvPrintCapabilities builder;
     const std::string ticket = Ticket(row.ticket);
-    const Narrowed n = Narrow(builder, printer, &ticket);
+    const Narrowed n = Narrow(builder, printer.data, &ticket);
     EXPECT_EQ(n.result, S_OK) << row.what;
     EXPECT_EQ(Raised(n.xml, row.path), row.raised) << row.what;
   }
