@@ -45,6 +45,25 @@ TEST_F(FinishingTest, TheInstalledFinisherGivesStaplesHolesAndSeparation) {
   EXPECT_EQ(none.Feature("zo:JobSeparation"), nullptr);
 }
 
+TEST_F(FinishingTest, DuplexPagesPerSheetAndBindingAreOfferedOnBothPrinters) {
+  for (const char16_t* name : {samplemachine::kMono, samplemachine::kColour}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    const Caps caps(BuildEdited(name).xml);
+    const std::string duplex = "psk:JobDuplexAllDocumentsContiguously";
+    EXPECT_EQ(caps.Options(duplex), (Names{"psk:OneSided", "psk:TwoSidedShortEdge", "psk:TwoSidedLongEdge"}));
+    for (const std::string& option : caps.Options(duplex))
+      EXPECT_EQ(caps.Scored(duplex, option, "zo:ManualDuplexInstruction"), "Print") << option;
+    EXPECT_EQ(caps.Options("psk:JobNUpAllDocumentsContiguously"),
+              (Names{"psk:One", "psk:Two", "psk:Four", "psk:Six", "psk:Nine", "psk:Sixteen"}));
+    EXPECT_EQ(caps.Scored("psk:JobNUpAllDocumentsContiguously", "psk:Nine", "psk:PagesPerSheet"), "9");
+    EXPECT_EQ(caps.Options("psk:JobNUpAllDocumentsContiguously/psk:PresentationDirection").size(), 9u);
+    EXPECT_EQ(caps.Options("psk:JobBindAllDocuments"),
+              (Names{"psk:None", "psk:BindLeft", "psk:BindRight", "psk:BindTop", "psk:BindBottom", "psk:Booklet"}));
+    EXPECT_EQ(caps.Value("psk:JobCollateAllDocuments", "", "Property", "zo:DeviceSupport"), "(none)")
+        << "collation's device support is a request's step";
+  }
+}
+
 // A document of the framework and keywords namespaces with the private one bound to "zo".
 std::u16string Document(const std::string& body) {
   return u"<psf:PrintCapabilities " + pstest::kPsfPsk +
