@@ -91,6 +91,17 @@ std::vector<uint8_t> UserIds(int from, int count) {
   return bytes;
 }
 
+// The oldest layout, 64 bytes an entry.
+std::vector<uint8_t> UserIds64(int from, int count) {
+  std::vector<uint8_t> bytes(count * useridrec64::kSize, 0);
+  for (int i = 0; i < count; ++i) {
+    const std::string id = "user" + std::to_string(from + i);
+    Put(bytes, i, useridrec64::kSize, useridrec64::LoginName, id.data(), id.size());
+    Put(bytes, i, useridrec64::kSize, useridrec64::Password, "pw", 2);
+  }
+  return bytes;
+}
+
 const Edit kDiskStorage = [](checkermachine::Printer& p) {
   p.data.SetModelBit(mb::JobStorageOffered, true);
   p.data.SetModelBit(mb::StorageNeedsHardDisk, true);
@@ -189,6 +200,8 @@ TEST_F(JobLists, UserIdsInChunks) {
   } rows[] = {
       {"marked: chunks of 50", true, {{"JwManageUserIDListA", UserIds(0, 50)}, {"JwManageUserIDListB", UserIds(50, 50)},
                                       {"JwManageUserIDListC", UserIds(100, 20)}}},
+      {"unmarked: chunks of 100 in the oldest layout", false,
+       {{"JwManageUserIDListA", UserIds64(0, 100)}, {"JwManageUserIDListB", UserIds64(100, 20)}}},
   };
   for (const Row& row : rows) {
     const std::string xml = Request([&](checkermachine::Printer& p) {
