@@ -64,7 +64,8 @@ HRESULT ReadFold(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DE
   if (!ToNumber(text, &number) || !WholeWithin(number, 0, SettingsBit::FoldSheetCountMask, &sheets)) return S_OK;
   const uint32_t shift = (word & SettingsBit::BiFold) ? SettingsBit::BiFoldCountShift : SettingsBit::TriFoldCountShift;
   const uint32_t mask = SettingsBit::FoldSheetCountMask << shift;
-  WriteField(s, SETTINGS_FIELD(BookletFold), (word & ~mask) | (static_cast<uint32_t>(sheets) << shift));
+  const uint32_t folded = ReadField(s, SETTINGS_FIELD(BookletFold));
+  WriteField(s, SETTINGS_FIELD(BookletFold), (folded & ~mask) | (static_cast<uint32_t>(sheets) << shift));
   return S_OK;
 }
 
