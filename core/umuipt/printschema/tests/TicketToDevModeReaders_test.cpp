@@ -5,6 +5,8 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -666,6 +668,123 @@ std::string Carried(const std::vector<uint8_t>& devmode, bool colourModel) {
   return text;
 }
 
+void SetOn(SamplePrinter& p, FieldBit<uint32_t> bit) {
+  WriteField(p.Settings(), bit.field, ReadField(p.Settings(), bit.field) | bit.mask);
+}
+
+// The parameters' settings a ticket carries, as text: the user-defined paper, scale and zoom,
+// gutters, booklet binding, staple count, poster overlap, storage codes and box, the monitor
+// simulation, the adjustment values, the monochrome values, the watermark's text and place,
+// the extra sheets' sources and pages, and the fold.
+std::string CarriedParameters(const std::vector<uint8_t>& devmode) {
+  const auto* d = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const uint8_t* s = devmode.data() + d->dmSize;
+  std::string text;
+  char line[200];
+  const auto add = [&](const char* name, long long value) {
+    std::snprintf(line, sizeof line, " %s %lld", name, value);
+    text += line;
+  };
+  add("paper", d->dmPaperSize);
+  add("width", d->dmPaperWidth);
+  add("length", d->dmPaperLength);
+  add("scale", d->dmScale);
+  add("zoom", ReadField(s, SETTINGS_FIELD(ScalingPercent)));
+  add("gutter x (um)", std::llround(ReadField(s, SETTINGS_FIELD(GutterA)) * 25400));
+  add("gutter y (um)", std::llround(ReadField(s, SETTINGS_FIELD(GutterB)) * 25400));
+  add("moved by gutters", (ReadField(s, SETTINGS_FIELD(SettingFlags)) & SettingsBit::GutterNoReduce) != 0);
+  add("booklet binding", (ReadField(s, SETTINGS_FIELD(BookletFlags)) >> SettingsBit::BookletBindingShift) & SettingsBit::BookletBindingMask);
+  // The count goes with a staple only.
+  const uint16_t staple = ReadField(s, SETTINGS_FIELD(Staple));
+  const bool stapled = staple & SettingsBit::StapleOn;
+  add("staple word", stapled ? staple : 0);
+  add("staple count", stapled ? ReadField(s, SETTINGS_FIELD(StapleCount)) : 0);
+  if (const auto* poster = reinterpret_cast<const uint8_t*>(CPTPCSupport::FindDevModeRecord(d, posterblock::kId, 0)))
+    add("overlap", ReadField(poster, posterblock::OverlapSize));
+  text += "\n";
+  const uint8_t* code = FieldBytes(s, kSettingsStorageText);
+  // Storage is on in either word (the model uses one of them); its codes go with it.
+  const uint32_t storage = ReadField(s, SETTINGS_FIELD(JobStorage));
+  const bool stored = (storage & SettingsBit::JobStorageOn) || (ReadField(s, SETTINGS_FIELD(JobStorageAlt)) & SettingsBit::JobStorageAltOn);
+  add("storage", stored);
+  if (stored) {
+    add("mode", storage & SettingsBit::JobStorageModeMask);
+    add("access code used", (storage & SettingsBit::JobStoragePrivate) != 0);
+    for (int i = 0; i < 4; ++i) add("code", code[i]);
+    add("box", ReadField(s, SETTINGS_FIELD(UserBoxNumber)));
+    text += std::string(" box password ") + FieldText(s, SETTINGS_FIELD(UserBoxPassword));
+  }
+  text += "\n";
+  add("temperature", (ReadField(s, SETTINGS_FIELD(ColorProfileChoice)) >> SettingsBit::ColourTemperatureShift) &
+                         SettingsBit::ColourTemperatureMask);
+  for (uint32_t i = 0; i < 7; ++i) add("primary", ReadField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, i)));
+  add("adjustment", ReadField(s, SETTINGS_FIELD(ColorAdj)));
+  add("hue", ReadField(s, kSettingsHueMaster));
+  for (uint32_t i = 0; i < 12; ++i) add("value x10", std::llround(ReadField(s, SETTINGS_ELEMENT(ColorAdjValues, i)) * 10));
+  add("mono brightness", ReadField(s, SETTINGS_FIELD(GrayscaleA)));
+  add("mono contrast", ReadField(s, SETTINGS_FIELD(GrayscaleB)));
+  text += "\n";
+  if (const auto* w = reinterpret_cast<const uint8_t*>(CPTPCSupport::FindDevModeRecord(d, watermarkblock::kId, 0))) {
+    char16_t wide[40];
+    std::memcpy(wide, FieldBytes(w, watermarkblock::Text), sizeof wide);
+    wide[39] = 0;
+    text += " watermark " + platform::Utf16ToUtf8(wide) + " in " + FieldText(w, watermarkblock::FaceName);
+    add("colour", ReadField(w, watermarkblock::Colour));
+    add("style", ReadField(w, watermarkblock::Style));
+    add("size", ReadField(w, watermarkblock::FontSize));
+    add("x", ReadField(w, watermarkblock::PositionX));
+    add("y", ReadField(w, watermarkblock::PositionY));
+    add("angle", ReadField(w, watermarkblock::Angle));
+    add("count", ReadField(w, watermarkblock::TextCount));
+    add("spacing", ReadField(w, watermarkblock::TextCountSize));
+    text += "\n";
+  }
+  add("cover media", ReadField(s, SETTINGS_FIELD(CoverMediaSource)));
+  add("cover bin", ReadField(s, SETTINGS_FIELD(CoverBinSource)));
+  add("insert media", ReadField(s, SETTINGS_FIELD(PageInsertMediaSource)));
+  add("insert bin", ReadField(s, SETTINGS_FIELD(PageInsertBinSource)));
+  add("insert pages", ReadField(s, SETTINGS_FIELD(PageInsertFlags)) & ~7u);
+  for (uint32_t i = 0; i < 3; ++i) add("", ReadField(s, SETTINGS_ELEMENT(PageInsertPages, i)));
+  add("interleaving media", ReadField(s, SETTINGS_FIELD(OhpInsertMediaSource)));
+  add("interleaving bin", ReadField(s, SETTINGS_FIELD(OhpInsertBinSource)));
+  add("fold", ReadField(s, SETTINGS_FIELD(BookletFold)));
+  return text;
+}
+
+// The writer's capabilities with the job options and a definition of every parameter the
+// readers take; the user-defined size refers to its two parameters, as the capabilities
+// writer has it.
+std::string RoundTripCapabilities() {
+  std::string caps = AllWriterCapabilities();
+  const std::string custom = Option("psk:CustomMediaSize");
+  caps.replace(caps.find(custom), custom.size(),
+               Option("psk:CustomMediaSize",
+                      "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:ParameterRef "
+                      "name=\"psk:PageMediaSizeMediaSizeWidth\"/></psf:ScoredProperty><psf:ScoredProperty "
+                      "name=\"psk:MediaSizeHeight\"><psf:ParameterRef name=\"psk:PageMediaSizeMediaSizeHeight\"/>"
+                      "</psf:ScoredProperty>"));
+  std::string body = JobOptionFeatures();
+  for (const char* name :
+       {"psk:PageMediaSizeMediaSizeWidth", "psk:PageMediaSizeMediaSizeHeight", "psk:PageScalingScale",
+        "zo:PageScalingValue", "zo:JobScaleToFit", "psk:JobBindAllDocumentsGutter", "zo:JobBindAllDocumentsGutterY",
+        "zo:JobBindAllDocumentsBaseOrientation", "zo:JobBindAllDocumentsBookletBinding", "zo:JobStapleCount",
+        "zo:PagePosterOverlapEdgesSize", "zo:JobStorageAccessCode", "zo:JobStorageUseAccessCode",
+        "zo:JobStorageTPBSelection", "zo:JobUserBoxNumber", "zo:JobUserBoxPassword", "zo:JobColorTemperature",
+        "zo:JobCIEChromaticityRedX", "zo:JobCIEChromatocityRedY", "zo:JobCIEChromaticityGreenX",
+        "zo:JobCIEChromaticityGreenY", "zo:JobCIEChromaticityBlueX", "zo:JobCIEChromaticityBlueY",
+        "zo:JobGammaAdjustment", "zo:JobColorAdjustmentID", "zo:JobRedLevel", "zo:JobGreenLevel", "zo:JobBlueLevel",
+        "zo:JobHueMaster", "zo:JobHueRed", "zo:JobHueGreen", "zo:JobHueBlue", "zo:JobHueCyan", "zo:JobHueMagenta",
+        "zo:JobHueYellow", "zo:JobSaturation", "zo:JobLightness", "zo:JobContrast", "zo:JobMonochromeBrightness",
+        "zo:JobMonochromeContrast", "psk:PageWatermarkOriginWidth", "psk:PageWatermarkOriginHeight",
+        "psk:PageWatermarkTextColor", "psk:PageWatermarkTextFontSize", "psk:PageWatermarkTextText",
+        "psk:PageWatermarkTextAngle", "zo:PageWatermarkTextFontName", "zo:PageWatermarkTextFontStyle",
+        "zo:PageWatermarkTextCount", "zo:PageWatermarkTextCountSize", "psk:DocumentCoverFrontSource",
+        "psk:DocumentCoverBackSource", "zo:JobPageInsertMedia", "zo:JobPageInsertPageDescription",
+        "zo:JobTransparencyInterleavingMedia", "zo:JobFoldSheetCount"})
+    body += Definition(name, "psk:Conditional", "xsd:string", "");
+  return caps.substr(0, caps.rfind("</psf:PrintCapabilities>")) + body + "</psf:PrintCapabilities>";
+}
+
 TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
   const auto paper = [](uint16_t code) {
     return [=](SamplePrinter& p) {
@@ -677,7 +796,19 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
         }
     };
   };
-  const std::vector<std::pair<const char*, Edit>> edits = {
+  struct Trip {
+    const char* what;
+    Edit edit;
+    std::vector<const char*> written = {};  // parameters the ticket must carry
+    Edit target = [](SamplePrinter&) {};    // what the target printer has before the ticket
+    const char16_t* only = nullptr;         // the one model that has the setting
+  };
+  using namespace SettingsBit;
+  WatermarkValues watermark;
+  watermark.x = 10;
+  watermark.y = -5;
+  watermark.style = watermarkblock::kStyleBold;
+  const std::vector<Trip> trips = {
       {"defaults", [](SamplePrinter&) {}},
       {"landscape", Dm([](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; })},
       {"two-sided, long edge", [](SamplePrinter& p) {
@@ -696,19 +827,116 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
       {"A4", paper(DMPAPER_A4)},
       {"four pages per sheet", Set(SETTINGS_FIELD(NupPages), uint16_t{4})},
       {"monochrome", Set(SETTINGS_FIELD(ColorMode), uint16_t{2})},
+      // The parameters.
+      {"a user-defined paper", UserPaper(), {"psk:PageMediaSizeMediaSizeWidth", "psk:PageMediaSizeMediaSizeHeight"}},
+      {"scaled 250 percent with a zoom of 150",
+       Both(Dm([](DEVMODEW& d) {
+              d.dmFields |= DM_SCALE;
+              d.dmScale = 250;
+            }),
+            Set(SETTINGS_FIELD(ScalingPercent), uint16_t{150})),
+       {"psk:PageScalingScale", "zo:PageScalingValue"}},
+      {"gutters of 0.5 and 0.25 inch moving the pages",
+       All({LongEdgeDuplex(), Set(SETTINGS_FIELD(GutterA), 0.5), Set(SETTINGS_FIELD(GutterB), 0.25),
+            [](SamplePrinter& p) { SetOn(p, GutterNoReduce); }}),
+       {"psk:JobBindAllDocumentsGutter"}},
+      {"a staple every 20 sheets", All({FinisherInstalled(), ModelFlag(modelrec::ModelBit::FinisherCapacities), Set(SETTINGS_FIELD(OutputBin), uint16_t{2}),
+                                        Set(SETTINGS_FIELD(Staple), uint16_t(StapleOn | BinCanStaple | 2 | 20 << StapleCountShift))}),
+       {"zo:JobStapleCount"}, Both(FinisherInstalled(), ModelFlag(modelrec::ModelBit::FinisherCapacities)),
+       samplemachine::kColour},
+      {"a poster overlapping by 12",
+       [](SamplePrinter& p) {
+         uint8_t* poster = AddRecord(p, posterblock::kId, posterblock::kSize);
+         ASSERT_NE(poster, nullptr);
+         WriteField(poster, posterblock::OverlapEdges, 1u);
+         WriteField(poster, posterblock::OverlapSize, 12u);
+         WriteField(poster, posterblock::TileCount, 4u);
+         WriteField(poster, posterblock::Layout, 0x00020002u);
+         SetOn(p, PosterOn);
+       },
+       {"zo:PagePosterOverlapEdgesSize"}, [](SamplePrinter& p) { (void)AddRecord(p, posterblock::kId, posterblock::kSize); }},
+      {"a stored job with its access code", All({StorageOn(2), [](SamplePrinter& p) {
+                                                   std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "\x00\x09\x00\x07", 4);
+                                                   SetOn(p, JobStoragePrivate);
+                                                 }}),
+       {"zo:JobStorageAccessCode", "zo:JobStorageUseAccessCode"}, PclXl()},
+      {"a print box selection", All({StorageOn(8), [](SamplePrinter& p) {
+                                       std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "001", 4);
+                                     }}),
+       {"zo:JobStorageTPBSelection"}, PclXl()},
+      {"user box 12 and its password", All({StorageOn(10), ModelFlag(modelrec::ModelBit::UserBoxOffered), Set(SETTINGS_FIELD(UserBoxMode), uint16_t{1}),
+                                            Set(SETTINGS_FIELD(UserBoxNumber), uint16_t{12}), [](SamplePrinter& p) {
+                                              std::memcpy(FieldText(p.Settings(), SETTINGS_FIELD(UserBoxPassword)), "s3cret", 7);
+                                            }}),
+       {"zo:JobUserBoxNumber", "zo:JobUserBoxPassword"}, Both(PclXl(), ModelFlag(modelrec::ModelBit::UserBoxOffered))},
+      // Colour in a language that prints it.
+      {"the user's monitor simulation",
+       All({PclXl(), CustomMonitorSimulation(), Set(SETTINGS_FIELD(ColorCorrect), 0u),
+            Set(SETTINGS_FIELD(ColorProfileChoice), uint16_t{1u << ColourTemperatureShift}),
+            [](SamplePrinter& p) {
+              const int32_t primaries[7] = {640, 330, 300, 600, 150, 60, 22};
+              for (uint32_t i = 0; i < 7; ++i) WriteField(p.Settings(), SETTINGS_ELEMENT(ColorProfilePrimaries, i), primaries[i]);
+            }}),
+       {"zo:JobColorTemperature", "zo:JobCIEChromatocityRedY", "zo:JobCIEChromaticityBlueY", "zo:JobGammaAdjustment"},
+       PclXl(), samplemachine::kColour},
+      {"hue, saturation, lightness and contrast",
+       All({PclXl(), Adjusting(3), Set(kSettingsHueMaster, int32_t{30}),
+            [](SamplePrinter& p) {
+              for (uint32_t i = 0; i < 9; ++i)
+                WriteField(p.Settings(), SETTINGS_ELEMENT(ColorAdjValues, i), static_cast<float>(i) - 4.5f);
+            }}),
+       {"zo:JobColorAdjustmentID", "zo:JobHueMaster", "zo:JobHueCyan", "zo:JobSaturation", "zo:JobContrast"}, PclXl(),
+       samplemachine::kColour},
+      {"RGB levels", All({PclXl(), Adjusting(1), Set(SETTINGS_FIELD(ColorAdj), int32_t{2}), [](SamplePrinter& p) {
+                            for (uint32_t i = 9; i < 12; ++i)
+                              WriteField(p.Settings(), SETTINGS_ELEMENT(ColorAdjValues, i), static_cast<float>(i) - 10.5f);
+                          }}),
+       {"zo:JobRedLevel", "zo:JobGreenLevel", "zo:JobBlueLevel"}, PclXl(), samplemachine::kColour},
+      {"monochrome brightness and contrast",
+       All({Set(SETTINGS_FIELD(ColorMode), uint16_t{2}), Set(SETTINGS_FIELD(GrayscaleA), int16_t{-20}),
+            Set(SETTINGS_FIELD(GrayscaleB), int16_t{30})}),
+       {"zo:JobMonochromeBrightness", "zo:JobMonochromeContrast"}},
+      {"a watermark off the centre", WithWatermark(watermark),
+       {"psk:PageWatermarkOriginWidth", "psk:PageWatermarkOriginHeight", "psk:PageWatermarkTextColor",
+        "psk:PageWatermarkTextText", "zo:PageWatermarkTextFontName", "zo:PageWatermarkTextCountSize"},
+       EmptyWatermark()},
+      {"covers from the cassette",
+       All({PclXl(), Set(SETTINGS_FIELD(CoverFlags), CoverOn.mask | CoverBack.mask),
+            Set(SETTINGS_FIELD(CoverBinSource), uint16_t{14 << BinSourceShift | 1}),
+            Set(SETTINGS_FIELD(CoverMediaSource), uint16_t{1 << CoverMediaTypeShift})}),
+       {"psk:DocumentCoverFrontSource", "psk:DocumentCoverBackSource"}, PclXl()},
+      {"inserts on thick paper after pages 2 and 5 to 7",
+       All({PclXl(), Set(SETTINGS_FIELD(PageInsertFlags), PageInsertsOn.mask | 2u << InsertPagesFirstShift |
+                                                             5u << (InsertPagesFirstShift + InsertPageBits) |
+                                                             6u << (InsertPagesFirstShift + 2 * InsertPageBits)),
+            Set(SETTINGS_ELEMENT(PageInsertPages, 0), 7u), Set(SETTINGS_FIELD(PageInsertMediaSource), uint16_t{288 << 2 | 2})}),
+       {"zo:JobPageInsertMedia", "zo:JobPageInsertPageDescription"}, PclXl()},
+      {"transparencies interleaved from the envelope feeder",
+       All({PclXl(), Set(SETTINGS_FIELD(OhpInsertFlags), OhpInsertOn.mask),
+            Set(SETTINGS_FIELD(OhpInsertBinSource), uint16_t{5 << BinSourceShift | 1}),
+            Set(SETTINGS_FIELD(OhpInsertMediaSource), uint16_t{1 << OhpMediaTypeShift})}),
+       {"zo:JobTransparencyInterleavingMedia"}, PclXl()},
+      {"a tri-fold of three sheets printed outside, left side up",
+       Both(FoldUnits(true, true), Set(SETTINGS_FIELD(BookletFold), TriFold.mask | TriFoldOutside.mask | TriFoldLeftUp.mask |
+                                                                         1u << BiFoldCountShift | 3u << TriFoldCountShift)),
+       {"zo:JobFoldSheetCount"}, FoldUnits(true, true)},
   };
   for (const char16_t* model : {samplemachine::kMono, samplemachine::kColour}) {
-    for (const auto& [what, edit] : edits) {
-      SCOPED_TRACE(std::string(what) + " on " + platform::Utf16ToUtf8(model));
+    for (const Trip& trip : trips) {
+      if (trip.only && model != std::u16string_view(trip.only)) continue;
+      SCOPED_TRACE(std::string(trip.what) + " on " + platform::Utf16ToUtf8(model));
       SamplePrinter source(model);
-      edit(source);
+      trip.edit(source);
       const bool colour = model == std::u16string_view(samplemachine::kColour);
-      const std::string expected = Carried(Validated(source), colour);
-      const std::string ticket = Convert(source, AllWriterCapabilities()).xml;
+      const std::vector<uint8_t> validated = Validated(source);
+      const std::string ticket = Convert(source, RoundTripCapabilities()).xml;
       SamplePrinter target(model);
+      trip.target(target);
       const Result back = ToDevMode(target, ticket);
       EXPECT_EQ(back.hr, S_OK);
-      EXPECT_EQ(Carried(back.devmode, colour), expected) << ticket;
+      EXPECT_EQ(Carried(back.devmode, colour), Carried(validated, colour)) << ticket;
+      EXPECT_EQ(CarriedParameters(back.devmode), CarriedParameters(validated)) << ticket;
+      for (const char* name : trip.written) EXPECT_NE(InitOf(ticket, name), "(none)") << name;
     }
   }
 }
