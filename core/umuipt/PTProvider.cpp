@@ -38,7 +38,7 @@ struct ComScope {
 };
 
 // A handler attached to a document for the length of a call; the attach's reference is given
-// back with the root.
+// back with the root. An attach that did not find a root (S_FALSE) has given it back itself.
 struct Attached {
   QvPTXMLHandler handler;
   IXMLDOMDocument2* document = nullptr;
@@ -46,10 +46,12 @@ struct Attached {
   explicit Attached(IXMLDOMDocument2* d) : document(d) { hr = d ? handler.Attach(d) : E_INVALIDARG; }
   ~Attached() {
     handler.ReleaseRoot();
-    if (SUCCEEDED(hr)) document->Release();
+    if (hr == S_OK) document->Release();
   }
   Attached(const Attached&) = delete;
   Attached& operator=(const Attached&) = delete;
+  // S_OK when attached, else a failure.
+  HRESULT Result() const { return hr == S_OK ? S_OK : FAILED(hr) ? hr : E_FAIL; }
 };
 
 struct Bstr {
@@ -226,7 +228,7 @@ HRESULT STDMETHODCALLTYPE IQvPTProvider::ConvertDevModeToPrintTicket(ULONG devMo
   }
   {
     Attached caps(capabilities);
-    hr = caps.hr;
+    hr = caps.Result();
     // The lists a request adds; a DEVMODE without settings record adds none.
     if (SUCCEEDED(hr)) (void)builder->AddListsAndConstraints(&caps.handler, data, devMode);
   }
@@ -258,7 +260,7 @@ HRESULT STDMETHODCALLTYPE IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2* 
   }
   {
     Attached caps(document);
-    hr = caps.hr;
+    hr = caps.Result();
     if (SUCCEEDED(hr)) hr = builder->AddListsAndConstraints(&caps.handler, data, nullptr);
   }
   if (SUCCEEDED(hr) && printTicket) {
@@ -343,7 +345,7 @@ HRESULT IQvPTProvider::RoundTripTicket(QvPTXMLHandler& ticket, IXMLDOMDocument2*
   if (SUCCEEDED(hr)) {
     // The regenerated ticket uses the capabilities' prefixes.
     Attached regenerated(fresh);
-    hr = regenerated.hr;
+    hr = regenerated.Result();
     for (const WCHAR* ns : {kXmlSchemaInstanceNamespace, kXmlSchemaNamespace, kKeywordsNamespace, kPrivateNamespace}) {
       if (FAILED(hr)) break;
       Bstr prefix;
@@ -357,7 +359,7 @@ HRESULT IQvPTProvider::RoundTripTicket(QvPTXMLHandler& ticket, IXMLDOMDocument2*
   }
   if (hr == S_OK) {
     Attached regenerated(fresh);
-    hr = regenerated.hr;
+    hr = regenerated.Result();
     IXMLDOMElement* root = regenerated.handler.GetRoot();
     for (IXMLDOMNode* child : root ? ChildrenOf(root) : std::vector<IXMLDOMNode*>{}) {
       IXMLDOMElement* element = nullptr;
@@ -387,7 +389,7 @@ HRESULT STDMETHODCALLTYPE IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* b
   if (!baseTicket) return E_INVALIDARG;
   const ComScope com;
   Attached ticket(baseTicket);
-  if (FAILED(ticket.hr) || !ticket.handler.GetRoot()) return E_INVALIDARG;
+  if (ticket.hr != S_OK || !ticket.handler.GetRoot()) return E_INVALIDARG;
   CPrinterData* data = PrinterData();
   if (!data) return E_FAIL;
   IQvPrintCapabilities* builder = Builder();
@@ -400,7 +402,7 @@ HRESULT STDMETHODCALLTYPE IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* b
   }
   {
     Attached caps(document);
-    hr = caps.hr;
+    hr = caps.Result();
     if (SUCCEEDED(hr)) (void)builder->AddListsAndConstraints(&caps.handler, data, nullptr);
     if (SUCCEEDED(hr)) {
       Bstr framework, keywords, privateNs;

@@ -174,7 +174,9 @@ HRESULT IQvPT2DM::Convert(IXMLDOMDocument2* ticketDocument, uint32_t inputSize, 
 
   QvPTXMLHandler ticket;
   HRESULT result = ticket.Attach(ticketDocument);
-  const bool attached = SUCCEEDED(result);
+  // Only a full attach keeps the document's reference: a document without root was given
+  // back already.
+  const bool attached = result == S_OK;
 
   const bool securityRecord = CPTPCSupport::FindDevModeRecord(base, securityblock::kId, 0) != nullptr;
   if (securityRecord && !m_checker) {
