@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "printerdata/ModulePrivateRecordsLayout.h"
+#include "win/devmode.h"
 
 class CApiPrinterData;
 

@@ -25,7 +25,6 @@ namespace {
 
 class TicketToDevModeReaders : public SampleMachineTest {};
 
-using Check = std::function<void(const Result&, SamplePrinter&)>;
 struct Case {
   const char* what;
   const char16_t* model;
