@@ -3,6 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include <windows.h>
+#include <winspool.h>
+
 #include "printcaps/PrintCapabilities.h"
 
 namespace {

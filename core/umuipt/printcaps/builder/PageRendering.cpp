@@ -34,13 +34,27 @@ constexpr ResolutionCode kResolutionCodes[] = {
     {u"Resolution300", u"300", 44, false},
 };
 constexpr ResolutionCode kOtherResolution = {u"Resolution600", u"600", 1912, false};
+constexpr uint16_t kCode1200 = 0;
 constexpr uint16_t kCodeFast = 1;
 constexpr uint16_t kCode600 = 2;
 constexpr uint16_t kCode300 = 3;
+constexpr uint16_t kNoCode = 0xFFFF;
+
+// The code of an entry. Model files may also list the resolutions by their dots per inch;
+// those three values are taken as the codes of the same resolution.
+uint16_t CodeOf(uint16_t value) {
+  if (value <= kCode300) return value;
+  switch (value) {
+    case 1200: return kCode1200;
+    case 600: return kCode600;
+    case 300: return kCode300;
+    default: return kNoCode;
+  }
+}
 
 // The qualitative value of the code at entry position of the record.
 const char16_t* Qualitative(uint16_t code, size_t position, uint8_t language) {
-  if (code >= sizeof kResolutionCodes / sizeof kResolutionCodes[0]) return u"Other";
+  if (code == kNoCode) return u"Other";
   if (code == kCode300) return u"Draft";
   if (code == kCodeFast) return position == 0 ? u"High" : u"Normal";
   if (code == kCode600)
@@ -80,9 +94,8 @@ HRESULT IQvPrintCapabilities::WritePageResolution(QvPTXMLHandler* document, CApi
                            ? static_cast<size_t>(m_nResolutionCount)
                            : modelrec::DefaultResolution::kMaxValues;
   for (size_t i = 0; i < count; ++i) {
-    const uint16_t code = ReadField(record, FieldElement(modelrec::DefaultResolution::Values, i));
-    const ResolutionCode& entry =
-        code < sizeof kResolutionCodes / sizeof kResolutionCodes[0] ? kResolutionCodes[code] : kOtherResolution;
+    const uint16_t code = CodeOf(ReadField(record, FieldElement(modelrec::DefaultResolution::Values, i)));
+    const ResolutionCode& entry = code == kNoCode ? kOtherResolution : kResolutionCodes[code];
     IXMLDOMElement* option = nullptr;
     hr = AddOption(document, printerData, feature, kPrivateNamespace, entry.option, kConstraintNone, entry.stringId,
                    entry.strip, &option);

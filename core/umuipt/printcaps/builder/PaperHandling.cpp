@@ -162,7 +162,6 @@ HRESULT IQvPrintCapabilities::WritePageMediaSize(QvPTXMLHandler* document, CApiP
        modelrec::InputBin::MinExtentY},
   };
   for (const Size& s : sizes) {
-    if (hr != S_OK) break;
     hr = document->CreateParameterDef(
         nullptr, kKeywordsNamespace, s.name, u"integer",
         Number(modelrec::Value(defaultPaper, s.paper) * kMicronsPerTenthMm).c_str(),

@@ -1,11 +1,10 @@
 #include "printcaps/PrintCapabilities.h"
 
-#include <cstring>
+#include <cstdio>
 #include <new>
-#include <vector>
 
+#include "platform/text.h"
 #include "printerdata/ApiPrinterData.h"
-#include "printerdata/DevModeLayout.h"
 
 namespace {
 
@@ -61,9 +60,8 @@ HRESULT IQvPrintCapabilities::CreateCapabilities(HANDLE printer, CApiPrinterData
   }
   HRESULT hr = handler->Attach(m_pDocument);
   if (hr != S_OK) {
+    // A failed attach has given back the reference it took: the kept document is not released.
     Debug(u"IQvPrintCapabilities::CreateCapabilities: the capabilities document cannot be attached\n");
-    handler->ReleaseRoot();
-    m_pDocument->Release();  // balances the attach
     return FAILED(hr) ? hr : E_FAIL;
   }
   if (!cached) {
@@ -97,8 +95,14 @@ void IQvPrintCapabilities::BuildInto(QvPTXMLHandler* document, CApiPrinterData* 
     const WriterEntry& entry = kWriterOrder[i];
     if (!entry.writer) continue;
     // A failing writer leaves its feature out (or as the base file has it) and does not stop
-    // the build; its cause is in the debug output of the step that failed.
-    (void)(this->*entry.writer)(document, printerData);
+    // the build. S_FALSE is no failure: an amending writer found nothing to amend.
+    const HRESULT written = (this->*entry.writer)(document, printerData);
+    if (FAILED(written)) {
+      char line[160];
+      std::snprintf(line, sizeof line, "IQvPrintCapabilities::CreateCapabilities: writing %s failed (0x%08X)\n",
+                    platform::Utf16ToUtf8(entry.what).c_str(), static_cast<unsigned>(written));
+      OutputDebugStringA(line);
+    }
   }
   RemoveUnavailable(document, printerData, devmode);
 }
