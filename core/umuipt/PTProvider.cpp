@@ -3,6 +3,7 @@
 #include "PTProvider.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -211,33 +212,45 @@ HRESULT STDMETHODCALLTYPE IQvPTProvider::ConvertPrintTicketToDevMode(IXMLDOMDocu
   return hr;
 }
 
+HRESULT IQvPTProvider::WithCapabilities(CPrinterData* data, DEVMODEW* devmode, const char16_t* failure,
+                                        const CapabilitiesUse& use) {
+  IQvPrintCapabilities* builder = Builder();
+  if (!builder) return E_OUTOFMEMORY;
+  IXMLDOMDocument2* document = nullptr;
+  const HRESULT built = builder->CreateCapabilities(m_printer, data, &document, devmode);
+  if (!document) {
+    Debug(failure);
+    return FAILED(built) ? built : E_FAIL;
+  }
+  HRESULT hr = S_OK;
+  {
+    Attached caps(document);
+    hr = caps.Result();
+    if (SUCCEEDED(hr)) {
+      // The lists and marks of the request; a DEVMODE without settings record adds none.
+      const HRESULT lists = builder->AddListsAndConstraints(&caps.handler, data, devmode);
+      hr = use(document, caps.handler, built, lists);
+    }
+  }
+  document->Release();
+  if (FAILED(hr)) Debug(failure);
+  return hr;
+}
+
 HRESULT STDMETHODCALLTYPE IQvPTProvider::ConvertDevModeToPrintTicket(ULONG devModeSize, PDEVMODEW devMode,
                                                                      IXMLDOMDocument2* printTicket) {
   if (devModeSize == 0 || !devMode || !printTicket) return E_INVALIDARG;
   CPrinterData* data = PrinterData();
   if (!data) return E_FAIL;
   std::unique_ptr<IQvDM2PT> converter(new (std::nothrow) IQvDM2PT(data));
-  IQvPrintCapabilities* builder = Builder();
-  if (!converter || !builder) return E_OUTOFMEMORY;
+  if (!converter) return E_OUTOFMEMORY;
   const ComScope com;
-  IXMLDOMDocument2* capabilities = nullptr;
-  HRESULT hr = builder->CreateCapabilities(m_printer, data, &capabilities, devMode);
-  if (!capabilities) {
-    Debug(u"IQvPTProvider::ConvertDevModeToPrintTicket: no capabilities to convert against\n");
-    return FAILED(hr) ? hr : E_FAIL;
-  }
-  {
-    Attached caps(capabilities);
-    hr = caps.Result();
-    // The lists a request adds; a DEVMODE without settings record adds none.
-    if (SUCCEEDED(hr)) (void)builder->AddListsAndConstraints(&caps.handler, data, devMode);
-  }
-  if (SUCCEEDED(hr)) hr = converter->Convert(devModeSize, devMode, printTicket, capabilities);
-  capabilities->Release();
-  if (FAILED(hr)) {
-    Debug(u"IQvPTProvider::ConvertDevModeToPrintTicket: the DEVMODE was not converted\n");
-    return hr;
-  }
+  const HRESULT hr = WithCapabilities(
+      data, devMode, u"IQvPTProvider::ConvertDevModeToPrintTicket: the DEVMODE was not converted\n",
+      [&](IXMLDOMDocument2* capabilities, QvPTXMLHandler&, HRESULT, HRESULT) {
+        return converter->Convert(devModeSize, devMode, printTicket, capabilities);
+      });
+  if (FAILED(hr)) return hr;
   // The validation completes the ticket; its answer is not the conversion's.
   (void)ValidatePrintTicket(printTicket);
   return S_OK;
@@ -247,35 +260,25 @@ HRESULT STDMETHODCALLTYPE IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2* 
                                                               IXMLDOMDocument2** capabilities) {
   if (!capabilities) return E_INVALIDARG;
   const ComScope com;
-  IQvPrintCapabilities* builder = Builder();
-  if (!builder) return E_OUTOFMEMORY;
   CPrinterData* data = PrinterData();
   if (!data) return E_FAIL;
-  IXMLDOMDocument2* document = nullptr;
-  HRESULT hr = builder->CreateCapabilities(m_printer, data, &document, nullptr);
-  if (hr != S_OK || !document) {
-    if (document) document->Release();
-    Debug(u"IQvPTProvider::GetPrintCapabilities: the capabilities could not be built\n");
-    return FAILED(hr) || !document ? (FAILED(hr) ? hr : E_FAIL) : hr;
-  }
-  {
-    Attached caps(document);
-    hr = caps.Result();
-    if (SUCCEEDED(hr)) hr = builder->AddListsAndConstraints(&caps.handler, data, nullptr);
-  }
-  if (SUCCEEDED(hr) && printTicket) {
-    IXMLDOMParseError* error = nullptr;
-    hr = printTicket->get_parseError(&error);
-    if (error) error->Release();
-    if (SUCCEEDED(hr)) hr = builder->GetCapabilitiesForTicket(data, printTicket, document);
-  }
-  if (FAILED(hr)) {
-    document->Release();
-    Debug(u"IQvPTProvider::GetPrintCapabilities: the request's steps failed\n");
-    return hr;
-  }
-  *capabilities = document;
-  return hr;
+  return WithCapabilities(
+      data, nullptr, u"IQvPTProvider::GetPrintCapabilities: the capabilities could not be made\n",
+      [&](IXMLDOMDocument2* document, QvPTXMLHandler&, HRESULT built, HRESULT lists) {
+        // A build that kept no finished document hands out nothing.
+        if (built != S_OK) return built;
+        HRESULT hr = lists;
+        if (SUCCEEDED(hr) && printTicket) {
+          IXMLDOMParseError* error = nullptr;
+          hr = printTicket->get_parseError(&error);
+          if (error) error->Release();
+          if (SUCCEEDED(hr)) hr = m_builder->GetCapabilitiesForTicket(data, printTicket, document);
+        }
+        if (FAILED(hr)) return hr;
+        document->AddRef();
+        *capabilities = document;
+        return hr;
+      });
 }
 
 bool IQvPTProvider::RemoveIfUnsupported(QvPTXMLHandler& ticket, QvPTXMLHandler& capabilities, IXMLDOMNode* node) {
@@ -392,32 +395,17 @@ HRESULT STDMETHODCALLTYPE IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* b
   if (ticket.hr != S_OK || !ticket.handler.GetRoot()) return E_INVALIDARG;
   CPrinterData* data = PrinterData();
   if (!data) return E_FAIL;
-  IQvPrintCapabilities* builder = Builder();
-  if (!builder) return E_OUTOFMEMORY;
-  IXMLDOMDocument2* document = nullptr;
-  HRESULT hr = builder->CreateCapabilities(m_printer, data, &document, nullptr);
-  if (!document) {
-    Debug(u"IQvPTProvider::ValidatePrintTicket: no capabilities to validate against\n");
-    return FAILED(hr) ? hr : E_FAIL;
-  }
-  {
-    Attached caps(document);
-    hr = caps.Result();
-    if (SUCCEEDED(hr)) (void)builder->AddListsAndConstraints(&caps.handler, data, nullptr);
-    if (SUCCEEDED(hr)) {
-      Bstr framework, keywords, privateNs;
-      (void)caps.handler.GetPrefix(kFrameworkNamespace, &framework.text);
-      (void)caps.handler.GetPrefix(kKeywordsNamespace, &keywords.text);
-      (void)caps.handler.GetPrefix(kPrivateNamespace, &privateNs.text);
-      caps.handler.SetSelectionNamespaces(framework.text, keywords.text, privateNs.text);
-      PruneNode(ticket.handler, caps.handler, ticket.handler.GetRoot());
-      hr = RoundTripTicket(ticket.handler, baseTicket, caps.handler, document);
-    }
-  }
-  document->Release();
-  if (hr != S_OK) {
-    Debug(u"IQvPTProvider::ValidatePrintTicket: the ticket's round trip failed\n");
-    return FAILED(hr) ? hr : E_FAIL;
-  }
-  return S_PT_NO_CONFLICT;
+  const HRESULT hr = WithCapabilities(
+      data, nullptr, u"IQvPTProvider::ValidatePrintTicket: the ticket was not validated\n",
+      [&](IXMLDOMDocument2* document, QvPTXMLHandler& caps, HRESULT, HRESULT) {
+        Bstr framework, keywords, privateNs;
+        (void)caps.GetPrefix(kFrameworkNamespace, &framework.text);
+        (void)caps.GetPrefix(kKeywordsNamespace, &keywords.text);
+        (void)caps.GetPrefix(kPrivateNamespace, &privateNs.text);
+        caps.SetSelectionNamespaces(framework.text, keywords.text, privateNs.text);
+        PruneNode(ticket.handler, caps, ticket.handler.GetRoot());
+        const HRESULT trip = RoundTripTicket(ticket.handler, baseTicket, caps, document);
+        return trip == S_OK ? S_OK : FAILED(trip) ? trip : E_FAIL;
+      });
+  return FAILED(hr) ? hr : S_PT_NO_CONFLICT;
 }

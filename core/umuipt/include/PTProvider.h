@@ -7,6 +7,7 @@
 // handlers live for one call. Calls on one provider must not overlap.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "ComServer.h"
@@ -65,6 +66,14 @@ class IQvPTProvider final : public IPrintTicketProvider {
   // when the printer cannot be read.
   CPrinterData* PrinterData();
   IQvPrintCapabilities* Builder();
+  // A copy of the printer's capabilities with the request's lists and marks for devmode
+  // (null: the printer data's own), handed to use with its attached handler, the builder's
+  // answer and the lists' answer; the copy is released afterwards (use adds a reference to
+  // keep it). use's answer, the builder's failure (E_FAIL when it gave no document), the
+  // attach's or E_OUTOFMEMORY; a debug line with failure text when it fails.
+  using CapabilitiesUse = std::function<HRESULT(IXMLDOMDocument2* document, QvPTXMLHandler& handler, HRESULT built,
+                                                HRESULT lists)>;
+  HRESULT WithCapabilities(CPrinterData* data, DEVMODEW* devmode, const char16_t* failure, const CapabilitiesUse& use);
   void PruneNode(QvPTXMLHandler& ticket, QvPTXMLHandler& capabilities, IXMLDOMNode* node);
   bool RemoveIfUnsupported(QvPTXMLHandler& ticket, QvPTXMLHandler& capabilities, IXMLDOMNode* node);
   HRESULT RoundTripTicket(QvPTXMLHandler& ticket, IXMLDOMDocument2* ticketDocument, QvPTXMLHandler& capabilities,

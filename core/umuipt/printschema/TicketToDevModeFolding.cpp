@@ -18,20 +18,6 @@ bool HasUnit(const Context& c, FieldBit<uint16_t> unit) {
   return c.model && (modelrec::Value(c.model, unit.field) & unit.mask);
 }
 
-// The chosen private option of a sub-feature of the fold: applies on its name.
-template <class Apply>
-HRESULT SubFeature(QvPTXMLHandler& ticket, IXMLDOMElement* feature, const WCHAR* name, Apply apply) {
-  IXMLDOMElement* sub = nullptr;
-  HRESULT hr = ticket.FindFeature(feature, kPrivateNamespace, name, &sub);
-  if (hr == S_OK && sub) {
-    const ChosenOption chosen(ticket, sub);
-    if (chosen.hr == S_OK && chosen.name.Private()) apply(chosen.name.local);
-    hr = chosen.hr;
-  }
-  if (sub) sub->Release();
-  return hr;
-}
-
 }  // namespace
 
 HRESULT ReadFold(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
@@ -48,11 +34,13 @@ HRESULT ReadFold(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DE
   const uint32_t word = ReadField(s, SETTINGS_FIELD(BookletFold));
   if (word & SettingsBit::TriFold) {
     // Bit 15 is the tri-fold printed outside, as the record and the Finishing tab keep it.
-    HRESULT hr = SubFeature(ticket, feature, u"JobFoldFace",
-                            [&](const std::u16string& n) { SetBits(s, SettingsBit::TriFoldOutside, n == u"FaceOutside"); });
+    HRESULT hr = SubOptionOf(ticket, feature, u"JobFoldFace", [&](const Name& n) {
+      if (n.Private()) SetBits(s, SettingsBit::TriFoldOutside, n.local == u"FaceOutside");
+    });
     if (FAILED(hr)) return hr;
-    hr = SubFeature(ticket, feature, u"JobFoldOrder",
-                    [&](const std::u16string& n) { SetBits(s, SettingsBit::TriFoldLeftUp, n == u"LeftUp"); });
+    hr = SubOptionOf(ticket, feature, u"JobFoldOrder", [&](const Name& n) {
+      if (n.Private()) SetBits(s, SettingsBit::TriFoldLeftUp, n.local == u"LeftUp");
+    });
     if (FAILED(hr)) return hr;
   }
   if (!(word & (SettingsBit::BiFold.mask | SettingsBit::TriFold.mask))) return S_OK;

@@ -26,15 +26,7 @@ namespace {
 
 bool IsAutomaticMediaType(uint32_t type) { return type == 284 || type == 290; }
 
-uint32_t AutomaticMediaType(const Context& c) {
-  const SetupData* setup = SetupOf(c);
-  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : PdlLanguage::None;
-  const bool rule = ModelFlag(c, modelrec::ModelBit::UserMediaType) &&
-                    (pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e ||
-                     pdl == PdlLanguage::Zpdl || pdl == PdlLanguage::Zorbitalk || pdl == PdlLanguage::Pdf ||
-                     pdl == PdlLanguage::None);
-  return rule ? 290 : 284;
-}
+uint32_t AutomaticMediaType(const Context& c) { return UnspecifiedMedia(c) ? 290 : 284; }
 
 // The position of the first record of that category whose 16-bit field equals value; 0.
 uint16_t IndexOf(CApiPrinterData* printer, uint16_t category, TypedField<uint16_t> field, uint32_t value) {
@@ -124,6 +116,14 @@ constexpr MediaName kMediaNames[] = {
     {u"Unspecified", 290, false, true}};
 
 }  // namespace
+
+bool UnspecifiedMedia(const Context& c) {
+  const SetupData* setup = SetupOf(c);
+  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : PdlLanguage::None;
+  return ModelFlag(c, modelrec::ModelBit::UserMediaType) &&
+         (pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e || pdl == PdlLanguage::Zpdl ||
+          pdl == PdlLanguage::Zorbitalk || pdl == PdlLanguage::Pdf || pdl == PdlLanguage::None);
+}
 
 bool NamedBinCode(const Context& c, const std::u16string& n, int16_t* code) {
   if (n == u"Cassette2") *code = InputBinAvailable(c, 268) ? 268 : 3;

@@ -17,6 +17,7 @@
 #include "printerdata/DataTypes.h"
 #include "printerdata/RecordField.h"
 #include "printschema/PTXmlHandler.h"
+#include "printschema/PrintSchemaKeywords.h"
 #include "printschema/TicketToDevMode.h"
 
 class CApiPrinterData;
@@ -118,6 +119,21 @@ HRESULT ReadAtRoot(Context& context, QvPTXMLHandler& ticket, bool feature, bool 
 uint8_t* Settings(Context& context, DEVMODEW* devmode);
 SetupData* SetupOf(const Context& context);
 bool ModelFlag(const Context& context, FieldBit<uint32_t> bit);
+
+// The chosen option's name of the sub-feature (private namespace) of a feature, handed to
+// read; S_FALSE when the sub-feature is absent, S_OK when read, or the DOM's failure.
+template <class F>
+HRESULT SubOptionOf(QvPTXMLHandler& ticket, IXMLDOMElement* feature, const WCHAR* name, F read) {
+  IXMLDOMElement* sub = nullptr;
+  HRESULT hr = ticket.FindFeature(feature, printschema::kPrivateNamespace, name, &sub);
+  if (hr == S_OK && sub) {
+    const ChosenOption chosen(ticket, sub);
+    if (chosen.hr == S_OK) read(chosen.name);
+    hr = FAILED(chosen.hr) ? chosen.hr : S_OK;
+  }
+  if (sub) sub->Release();
+  return hr;
+}
 
 // The feature and parameter dispatch.
 HRESULT ReadFeature(Context& context, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* devmode);
@@ -234,6 +250,8 @@ HRESULT ParseInsertPages(const std::u16string& text, bool coverBothSides, uint32
 // bins whose code depends on the installed bin set) and a media type's by its name. False
 // for a name of neither list.
 bool NamedBinCode(const Context& context, const std::u16string& name, int16_t* code);
+// Whether the model's automatic media type is "Unspecified" (290) in the printer's language.
+bool UnspecifiedMedia(const Context& context);
 bool NamedMediaType(const std::u16string& name, uint32_t* type);
 // Fold: the kind, the tri-fold's face and order, the sheets per set.
 HRESULT ReadFold(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);

@@ -9,7 +9,6 @@
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
-#include "printerdata/SetupDataLayout.h"
 #include "win/devmode.h"
 
 namespace pt2dm {
@@ -51,13 +50,7 @@ void Store(uint8_t* s, const SourceWords& words, bool bin, uint32_t code) {
 // media types, else the automatic media type of the printer language.
 void StoreDefault(const Context& c, uint8_t* s, const SourceWords& words) {
   if (!ModelFlag(c, modelrec::ModelBit::MediaTypesOffered)) return Store(s, words, true, DMBIN_CASSETTE);
-  const SetupData* setup = SetupOf(c);
-  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : PdlLanguage::None;
-  const bool unspecified = ModelFlag(c, modelrec::ModelBit::UserMediaType) &&
-                           (pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e ||
-                            pdl == PdlLanguage::Zpdl || pdl == PdlLanguage::Zorbitalk || pdl == PdlLanguage::Pdf ||
-                            pdl == PdlLanguage::None);
-  Store(s, words, false, unspecified ? 290 : DMMEDIA_STANDARD);
+  Store(s, words, false, UnspecifiedMedia(c) ? 290 : DMMEDIA_STANDARD);
 }
 
 HRESULT ReadSource(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm, const SourceWords& words,

@@ -259,21 +259,27 @@ TEST_F(PTProvider, ValidatesTickets) {
       EXPECT_EQ(pstest::SchemaErrors(xml), "") << xml;
       c.check(xml);
     }
+    // The landscape ticket above went onto a copy of the printer's DEVMODE: an empty ticket
+    // is completed from the printer's own portrait.
+    pstest::Ticket empty(platform::Utf8ToUtf16(PrintTicket("")));
+    EXPECT_EQ(s.provider->ValidatePrintTicket(empty.doc), S_PT_NO_CONFLICT);
+    EXPECT_EQ(dm2pttest::ChosenOption(empty.Utf8(), "psk:PageOrientation"), "psk:Portrait") << empty.Utf8();
     EXPECT_EQ(s.provider->ValidatePrintTicket(nullptr), E_INVALIDARG);
-    IXMLDOMDocument2* empty = nullptr;
+    IXMLDOMDocument2* rootless = nullptr;
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     ASSERT_EQ(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                               reinterpret_cast<void**>(&empty)),
+                               reinterpret_cast<void**>(&rootless)),
               S_OK);
-    EXPECT_EQ(s.provider->ValidatePrintTicket(empty), E_INVALIDARG) << "a document without root";
+    EXPECT_EQ(s.provider->ValidatePrintTicket(rootless), E_INVALIDARG) << "a document without root";
     SamplePrinter base(model);
     ULONG size = 0;
     DEVMODEW* out = nullptr;
-    (void)s.provider->ConvertPrintTicketToDevMode(empty, static_cast<ULONG>(base.devmode.size()), base.Dm(), &size, &out);
+    (void)s.provider->ConvertPrintTicketToDevMode(rootless, static_cast<ULONG>(base.devmode.size()), base.Dm(), &size,
+                                                  &out);
     if (out) GlobalFree(out);
-    EXPECT_EQ(empty->AddRef(), 2u) << "the calls left the caller's reference";
-    empty->Release();
-    empty->Release();
+    EXPECT_EQ(rootless->AddRef(), 2u) << "the calls left the caller's reference";
+    rootless->Release();
+    rootless->Release();
     CoUninitialize();
   }
 }
