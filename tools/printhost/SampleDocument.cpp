@@ -322,8 +322,10 @@ Document SampleDocument(const GDIINFO& gdiInfo, ULONG deviceFonts, size_t pages)
            double(gdiInfo.ulLogPixelsY ? gdiInfo.ulLogPixelsY : 300), LONG(gdiInfo.ulHorzRes), LONG(gdiInfo.ulVertRes)};
   Document d;
   d.name = u"Sample document";
-  d.pages = {TextPage(L, deviceFonts), LinePage(L), ImagePage(L)};
-  if (pages && pages < d.pages.size()) d.pages.resize(pages);
+  // Only the pages the document has: a one-page job does not make the photograph of the third.
+  d.pages.push_back(TextPage(L, deviceFonts));
+  if (pages == 0 || pages > 1) d.pages.push_back(LinePage(L));
+  if (pages == 0 || pages > 2) d.pages.push_back(ImagePage(L));
   d.repeatTo = pages;
   return d;
 }

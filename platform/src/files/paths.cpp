@@ -15,11 +15,12 @@ namespace {
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
-// The entry of dir whose name equals name without case, or name itself.
-std::string MatchEntry(const std::string& dir, const std::string& name) {
+// The entry of dir whose name equals name without case, or name itself. knownMissing: the
+// caller has found that name spelled as given is not there.
+std::string MatchEntry(const std::string& dir, const std::string& name, bool knownMissing = false) {
   struct stat st;
   std::string exact = dir + "/" + name;
-  if (lstat(exact.c_str(), &st) == 0) return name;
+  if (!knownMissing && lstat(exact.c_str(), &st) == 0) return name;
   DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
   if (!d) return name;
   std::string folded = FoldUtf8(name);
@@ -45,6 +46,20 @@ std::string Resolve(std::string base, size_t floor, std::string_view rest, bool 
     std::string exact = Resolve(base, floor, rest, true);
     struct stat st;
     if (lstat(exact.c_str(), &st) == 0) return exact;
+    // Mostly only the last name is spelled otherwise (a module named in other case than its
+    // file): when its folder exists as spelled, that folder is the only one to search.
+    size_t end = rest.size();
+    while (end > 0 && IsSep(rest[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && !IsSep(rest[start - 1])) --start;
+    const std::string last(rest.substr(start, end - start));
+    if (!last.empty() && last != "." && last != "..") {
+      const std::string folder = Resolve(base, floor, rest.substr(0, start), true);
+      if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        const std::string dir = folder == "/" ? std::string() : folder;
+        return dir + "/" + MatchEntry(dir, last, true);
+      }
+    }
   }
   size_t i = 0;
   while (i < rest.size()) {

@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace plat::gdi::font {
 namespace {
@@ -204,21 +207,61 @@ void ReadStamp(Reader& r, PathStamp& s) {
 constexpr const char* kVariables[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
                                       "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "LD_LIBRARY_PATH"};
 
+// The stamp of path from what stat answered for it.
+PathStamp StampFrom(const std::string& path, const struct stat* st) {
+  PathStamp s;
+  s.path = path;
+  if (!st) return s;
+  s.exists = true;
+  s.mtimeSec = st->st_mtim.tv_sec;
+  s.mtimeNsec = st->st_mtim.tv_nsec;
+  s.ctimeSec = st->st_ctim.tv_sec;
+  s.ctimeNsec = st->st_ctim.tv_nsec;
+  s.size = static_cast<uint64_t>(st->st_size);
+  s.inode = static_cast<uint64_t>(st->st_ino);
+  return s;
+}
+
+// Stamps of many paths in a few folders (a catalog's font files): each folder is looked up
+// once and its entries are stamped through it, instead of walking every path from the root.
+// The answers are StampOf's: the last name is followed as stat follows it.
+class FolderStamps {
+ public:
+  FolderStamps() = default;
+  FolderStamps(const FolderStamps&) = delete;
+  FolderStamps& operator=(const FolderStamps&) = delete;
+  ~FolderStamps() {
+    for (const auto& folder : folders_)
+      if (folder.second >= 0) close(folder.second);
+  }
+
+  PathStamp Of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return StampOf(path);
+    const int folder = Folder(path.substr(0, slash));
+    if (folder < 0) return StampOf(path);
+    struct stat st {};
+    return StampFrom(path, fstatat(folder, path.c_str() + slash + 1, &st, 0) == 0 ? &st : nullptr);
+  }
+
+ private:
+  // An opened folder, or -1 (its paths are then stamped one by one).
+  int Folder(const std::string& dir) {
+    for (const auto& folder : folders_)
+      if (folder.first == dir) return folder.second;
+    const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folders_.emplace_back(dir, fd);
+    return fd;
+  }
+
+  std::vector<std::pair<std::string, int>> folders_;
+};
+
 }  // namespace
 
 PathStamp StampOf(const std::string& path) {
-  PathStamp s;
-  s.path = path;
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.mtimeSec = st.st_mtim.tv_sec;
-  s.mtimeNsec = st.st_mtim.tv_nsec;
-  s.ctimeSec = st.st_ctim.tv_sec;
-  s.ctimeNsec = st.st_ctim.tv_nsec;
-  s.size = static_cast<uint64_t>(st.st_size);
-  s.inode = static_cast<uint64_t>(st.st_ino);
-  return s;
+  return StampFrom(path, stat(path.c_str(), &st) == 0 ? &st : nullptr);
 }
 
 bool StampIsSettled(const PathStamp& s, int64_t nowSec) {
@@ -254,8 +297,9 @@ bool FactsStillHold(const CatalogFacts& facts, uint32_t freetypeVersion) {
   // fontconfig is not loaded to ask its version: its library file is one of the paths.
   if (facts.freetypeVersion != freetypeVersion) return false;
   if (facts.environment != CatalogEnvironment()) return false;
+  FolderStamps stamps;
   for (const PathStamp& s : facts.paths)
-    if (!(StampOf(s.path) == s)) return false;
+    if (!(stamps.Of(s.path) == s)) return false;
   return true;
 }
 

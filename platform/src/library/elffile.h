@@ -34,6 +34,11 @@ class ElfFile {
   // Maps the whole file read-only (never executable); null on failure. The mapping outlives
   // this object: the caller unmaps it (munmap with *size).
   void* MapReadOnly(size_t* size) const;
+  // Maps the pages holding the named section read-only; null when there is none, it has no
+  // file contents or lies past the file's end. The section's bytes start *start bytes into the
+  // mapping and are *size long; the mapping outlives this object: the caller unmaps it
+  // (munmap with *mapped).
+  void* MapSection(std::string_view name, size_t* mapped, size_t* start, size_t* size) const;
 
  private:
   struct Section {

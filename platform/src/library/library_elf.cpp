@@ -120,6 +120,25 @@ bool ElfFile::FindDynamicSymbol(std::string_view name, uint64_t* fileOffset) con
   return false;
 }
 
+void* ElfFile::MapSection(std::string_view name, size_t* mapped, size_t* start, size_t* size) const {
+  for (const Section& s : sections_) {
+    if (s.name != name) continue;
+    if (fd_ < 0 || s.type == SHT_NOBITS || s.size == 0 || s.size > kMaxTableBytes || s.offset > fileSize_ ||
+        s.size > fileSize_ - s.offset)
+      return nullptr;
+    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t first = s.offset - s.offset % page;
+    const size_t length = static_cast<size_t>(s.offset - first + s.size);
+    void* view = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(first));
+    if (view == MAP_FAILED) return nullptr;
+    *mapped = length;
+    *start = static_cast<size_t>(s.offset - first);
+    *size = static_cast<size_t>(s.size);
+    return view;
+  }
+  return nullptr;
+}
+
 void* ElfFile::MapReadOnly(size_t* size) const {
   if (fd_ < 0 || fileSize_ == 0) return nullptr;
   void* view = mmap(nullptr, static_cast<size_t>(fileSize_), PROT_READ, MAP_PRIVATE, fd_, 0);

@@ -1,8 +1,10 @@
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "library/elffile.h"
 #include "library/modules.h"
@@ -98,7 +100,14 @@ ResourceId FromText(std::u16string text) {
 
 }  // namespace
 
-std::shared_ptr<const ResourceBlob> FileResources(const std::string& hostPath, DWORD* error) {
+ResourceBlob::~ResourceBlob() {
+  if (mapping_) munmap(mapping_, mapped_);
+}
+
+namespace {
+
+// FileResources, the blob a view of the file's pages when mapped.
+std::shared_ptr<const ResourceBlob> LoadResources(const std::string& hostPath, bool mapped, DWORD* error) {
   struct stat st;
   if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     *error = ERROR_FILE_NOT_FOUND;
@@ -125,10 +134,17 @@ std::shared_ptr<const ResourceBlob> FileResources(const std::string& hostPath, D
     case ElfOpen::Ok:
       break;
   }
-  auto blob = std::make_shared<ResourceBlob>();
-  if (!elf.ReadSection(res::kSectionName, blob.get())) {
-    *error = ERROR_RESOURCE_TYPE_NOT_FOUND;
-    return nullptr;
+  std::shared_ptr<ResourceBlob> blob;
+  size_t length = 0, start = 0, size = 0;
+  if (void* view = mapped ? elf.MapSection(res::kSectionName, &length, &start, &size) : nullptr) {
+    blob = std::make_shared<ResourceBlob>(view, length, static_cast<const uint8_t*>(view) + start, size);
+  } else {
+    std::vector<uint8_t> bytes;
+    if (!elf.ReadSection(res::kSectionName, &bytes)) {
+      *error = ERROR_RESOURCE_TYPE_NOT_FOUND;
+      return nullptr;
+    }
+    blob = std::make_shared<ResourceBlob>(std::move(bytes));
   }
   if (!ValidBlob(*blob)) {
     LibraryDebug("resources of " + hostPath + ": damaged resource section");
@@ -142,13 +158,19 @@ std::shared_ptr<const ResourceBlob> FileResources(const std::string& hostPath, D
   return blob;
 }
 
+}  // namespace
+
+std::shared_ptr<const ResourceBlob> FileResources(const std::string& hostPath, DWORD* error) {
+  return LoadResources(hostPath, false, error);
+}
+
 std::shared_ptr<const ResourceBlob> ModuleResources(HMODULE module, DWORD* error) {
   std::string host;
   if (!ModuleHostPath(module, &host)) {
     *error = ERROR_MOD_NOT_FOUND;
     return nullptr;
   }
-  return FileResources(host, error);
+  return LoadResources(host, true, error);
 }
 
 ResourceId ResourceId::FromW(LPCWSTR id) {

@@ -4,21 +4,47 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/types.h"
 
 namespace plat {
 
-using ResourceBlob = std::vector<uint8_t>;
+// The bytes of a file's resource section: a copy read from the file, or a read-only view of
+// the file's pages (unmapped with the blob).
+class ResourceBlob {
+ public:
+  explicit ResourceBlob(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)), data_(bytes_.data()), size_(bytes_.size()) {}
+  // The view of size bytes at data inside the mapping [mapping, mapping + mapped).
+  ResourceBlob(void* mapping, size_t mapped, const uint8_t* data, size_t size)
+      : mapping_(mapping), mapped_(mapped), data_(data), size_(size) {}
+  ~ResourceBlob();
+  ResourceBlob(const ResourceBlob&) = delete;
+  ResourceBlob& operator=(const ResourceBlob&) = delete;
+
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  uint8_t operator[](size_t i) const { return data_[i]; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  void* mapping_ = nullptr;
+  size_t mapped_ = 0;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 // The resource blob of the file at hostPath (its ".rsrc" section), read once and kept while
-// the file is unchanged (for a bounded number of files); the blob's directory is checked against its size. Null on failure
-// with *error set: ERROR_FILE_NOT_FOUND, ERROR_BAD_FORMAT (not an ELF file),
-// ERROR_RESOURCE_TYPE_NOT_FOUND (no resources), ERROR_RESOURCE_DATA_NOT_FOUND (damaged).
+// the file is unchanged (for a bounded number of files); the blob's directory is checked
+// against its size. Null on failure with *error set: ERROR_FILE_NOT_FOUND, ERROR_BAD_FORMAT
+// (not an ELF file), ERROR_RESOURCE_TYPE_NOT_FOUND (no resources),
+// ERROR_RESOURCE_DATA_NOT_FOUND (damaged).
 std::shared_ptr<const ResourceBlob> FileResources(const std::string& hostPath, DWORD* error);
 // The same for a module handle (a loaded library, a data module, null for the program);
-// ERROR_MOD_NOT_FOUND for an unknown handle.
+// ERROR_MOD_NOT_FOUND for an unknown handle. A module's file is in use while it is loaded: its
+// resources are a view of the file's pages rather than a copy (a module's large resources,
+// such as a resource module's strings, cost only the pages a lookup touches).
 std::shared_ptr<const ResourceBlob> ModuleResources(HMODULE module, DWORD* error);
 
 // A resource type or name: a number (an id below 0x10000 passed as a pointer, or "#123")

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "files/paths.h"
 #include "spooler/spooler_internal.h"
@@ -97,13 +99,17 @@ template <class Sink>
 DWORD ReadSpool(const std::string& path, Sink sink) {
   Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return ERROR_FILE_NOT_FOUND;
-  static thread_local char buf[1 << 16];
+  // From the heap for this delivery only: a buffer in thread-local storage would be made and
+  // cleared for every thread of every process that loads the platform, printing or not.
+  constexpr size_t kChunk = 1 << 16;
+  std::unique_ptr<char[]> buf(new (std::nothrow) char[kChunk]);
+  if (!buf) return ERROR_NOT_ENOUGH_MEMORY;
   for (;;) {
-    ssize_t n = read(in.get(), buf, sizeof buf);
+    ssize_t n = read(in.get(), buf.get(), kChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ERROR_READ_FAULT;
     if (n == 0) return ERROR_SUCCESS;
-    if (DWORD e = sink(buf, static_cast<size_t>(n))) return e;
+    if (DWORD e = sink(buf.get(), static_cast<size_t>(n))) return e;
   }
 }
 

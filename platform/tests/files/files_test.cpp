@@ -222,6 +222,13 @@ TEST_F(Files, NamesMatchWithoutCaseAndKeepTheirCase) {
   EXPECT_TRUE(fs::exists(Host("Foo/Bar.TXT")));
   EXPECT_EQ(Get(u"c:\\foo\\bar.txt"), "content");
   EXPECT_EQ(Get(u"C:/FOO/bar.Txt"), "content");
+  // Only the last name in other case: in a folder spelled as it is, after a ".." on the way,
+  // and in the drive's root folder.
+  EXPECT_EQ(Get(u"C:\\Foo\\bar.txt"), "content");
+  EXPECT_EQ(Get(u"C:\\Foo\\Gone\\..\\BAR.txt"), "content");
+  Put(u"C:\\Top.TXT", "top");
+  EXPECT_EQ(Get(u"c:\\top.txt"), "top");
+  EXPECT_EQ(Get(u"C:\\Foo\\..\\TOP.txt"), "top");
 
   HANDLE h = CreateFileA("c:\\FOO\\BAR.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);

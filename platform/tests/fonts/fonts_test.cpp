@@ -541,6 +541,20 @@ TEST(FontCatalogCache, FontsAddedReplacedOrRemovedAfterTheCacheWasWrittenAreSeen
   ASSERT_TRUE(WriteHostFile(fonts.config, zotest::ReadHostFile(fonts.config) + "\n"));
   EXPECT_FALSE(fonts.Load().fromCache);
   EXPECT_TRUE(fonts.Load().fromCache);
+
+  // The folder itself gone, and back under its name as a link to a folder of other fonts.
+  ASSERT_EQ(rename(fonts.folder.c_str(), (fonts.folder + "-gone").c_str()), 0);
+  platform::FontCatalogLoad gone = fonts.Load();
+  EXPECT_FALSE(gone.fromCache);
+  EXPECT_TRUE(Names(gone).empty());
+  const std::string other = fonts.folder + "-other";
+  ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+  ASSERT_TRUE(CopyHostFile(serif, other + "/a.ttf"));
+  ASSERT_EQ(symlink(other.c_str(), fonts.folder.c_str()), 0);
+  platform::FontCatalogLoad linked = fonts.Load();
+  EXPECT_FALSE(linked.fromCache);
+  EXPECT_EQ(Names(linked), std::set<std::string>{"Liberation Serif"});
+  EXPECT_TRUE(fonts.Load().fromCache);
 }
 
 TEST(FontCatalogCache, DamagedFilesAreNeverRead) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -331,6 +333,36 @@ TEST_F(Library, ProbeFindsExportsWithoutRunningCode) {
   EXPECT_TRUE(FreeLibrary(code));
   EXPECT_TRUE(FreeLibrary(data));
   unsetenv("ZO_TESTMOD_CTOR_LOG");
+}
+
+// Every thread of every process that loads the platform gets a fresh copy of its thread-local
+// storage, cleared page by page at start: what a rare call needs for a while comes from the
+// heap instead.
+TEST(PlatformLibrary, ThreadLocalStorageStaysSmall) {
+  Dl_info self{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&GetLastError), &self), 0);
+  struct Found {
+    const void* base;
+    size_t tls = 0;
+    bool seen = false;
+  } found{self.dli_fbase};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* f = static_cast<Found*>(data);
+        bool ours = false;
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+          if (info->dlpi_phdr[i].p_type == PT_LOAD &&
+              reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr) == f->base)
+            ours = true;
+        if (!ours) return 0;
+        f->seen = true;
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+          if (info->dlpi_phdr[i].p_type == PT_TLS) f->tls = info->dlpi_phdr[i].p_memsz;
+        return 1;
+      },
+      &found);
+  ASSERT_TRUE(found.seen) << self.dli_fname;
+  EXPECT_LE(found.tls, 4096u) << self.dli_fname << " keeps " << found.tls << " bytes for each thread";
 }
 
 }  // namespace

@@ -90,8 +90,21 @@ class CFontManager : public CApiFontManager {
   // The whole table (empty when the font has none or it cannot be read).
   bool ReadTable(uint32_t tag, std::unique_ptr<uint8_t[]>& data, uint32_t& length);
 
+  // What GetGlyphDataByIndex reads once for the font ('head' and the 'glyf' table's length),
+  // and the 'loca' entry of the glyph last asked for: a glyph's length and then its data
+  // read that entry once. Cleared by SetFont; a font's tables do not change under it.
+  struct GlyphTable {
+    bool known = false;
+    bool longLoca = false;
+    uint32_t glyfLength = 0;
+    bool hasLast = false;
+    uint16_t lastIndex = 0;
+    uint32_t lastStart = 0, lastEnd = 0;
+  };
+
   CApiObjFont* m_pFont = nullptr;
   HFONT m_hFont = nullptr;
+  GlyphTable m_glyphTable;
   std::unique_ptr<TEXTMETRICA> m_pTextMetricsA;
   std::unique_ptr<TEXTMETRICW> m_pTextMetricsW;
   CObjArray<WCHAR> m_usedChars;

@@ -283,7 +283,9 @@ class TableFontManager : public CFontManager {
  public:
   using CFontManager::CFontManager;
   std::map<std::string, std::vector<uint8_t>> tables;
+  int reads = 0;
   uint32_t ReadFontData(uint32_t tag, uint32_t offset, void* buffer, uint32_t size) override {
+    ++reads;
     std::string name(reinterpret_cast<const char*>(&tag), 4);
     auto it = tables.find(name);
     if (it == tables.end() || offset > it->second.size()) return 0;
@@ -454,11 +456,52 @@ TEST_F(FontManagerTest, LocaEntriesPastTheGlyphTableAnswerNothing) {
   EXPECT_EQ(10u, fm.GetGlyphDataByIndex(0, nullptr));
   EXPECT_EQ(0u, fm.GetGlyphDataByIndex(1, nullptr));
   EXPECT_EQ(0u, fm.GetGlyphDataByIndex(2, nullptr)) << "past the 'loca' table";
+  // Another font, with long 'loca' entries (the manager reads a font's 'head' once).
   Put16(fm.tables["head"], 50, 1);
   fm.tables["loca"] = std::vector<uint8_t>(8);
   Put32(fm.tables["loca"], 4, 0x80000000u);
+  fm.SetFont(&font);
   std::vector<uint8_t> out(16);
   EXPECT_EQ(0u, fm.GetGlyphDataByIndex(0, out.data())) << "a long entry far past the table";
+}
+
+// PCL XL, PCL5e and ZPDL ask for each glyph's length, then for its data: the font's 'head' and
+// 'glyf' length are read once, a glyph's 'loca' entry once, and the next font reads its own.
+TEST_F(FontManagerTest, AGlyphsLengthAndDataReadTheTablesOnce) {
+  TestFont font(&pd, u"DejaVu Sans", kFontInfoTrueType);
+  TableFontManager fm(&pd);
+  fm.SetFont(&font);
+  fm.tables["head"] = std::vector<uint8_t>(54);
+  std::vector<uint8_t> loca;
+  Put16(loca, 0, 0);
+  Put16(loca, 2, 2);  // glyph 0: bytes 0-3
+  Put16(loca, 4, 5);  // glyph 1: bytes 4-9
+  fm.tables["loca"] = loca;
+  std::vector<uint8_t> glyf(10);
+  for (size_t i = 0; i < glyf.size(); ++i) glyf[i] = static_cast<uint8_t>(i);
+  fm.tables["glyf"] = glyf;
+  std::vector<uint8_t> out(8);
+  EXPECT_EQ(4u, fm.GetGlyphDataByIndex(0, nullptr));
+  EXPECT_EQ(4u, fm.GetGlyphDataByIndex(0, out.data()));
+  EXPECT_EQ(4, fm.reads) << "'head', the 'glyf' length, the 'loca' entry, the glyph";
+  fm.reads = 0;
+  EXPECT_EQ(6u, fm.GetGlyphDataByIndex(1, nullptr));
+  EXPECT_EQ(6u, fm.GetGlyphDataByIndex(1, out.data()));
+  EXPECT_EQ(std::vector<uint8_t>(glyf.begin() + 4, glyf.end()), std::vector<uint8_t>(out.begin(), out.begin() + 6));
+  EXPECT_EQ(2, fm.reads) << "the 'loca' entry and the glyph";
+  fm.reads = 0;
+  EXPECT_EQ(4u, fm.GetGlyphDataByIndex(0, nullptr)) << "another glyph between reads its entry again";
+  EXPECT_EQ(1, fm.reads);
+
+  // The next font's tables: long entries and a shorter glyph table.
+  Put16(fm.tables["head"], 50, 1);
+  std::vector<uint8_t> longLoca;
+  Put32(longLoca, 0, 0);
+  Put32(longLoca, 4, 8);
+  fm.tables["loca"] = longLoca;
+  fm.tables["glyf"] = std::vector<uint8_t>(6);
+  fm.SetFont(&font);
+  EXPECT_EQ(0u, fm.GetGlyphDataByIndex(0, nullptr)) << "past the next font's glyph table";
 }
 
 TEST_F(FontManagerTest, WidthsMetricsAndNames) {

@@ -89,7 +89,7 @@ class CPdfWriter {
   static void HexEncode(const uint8_t* data, uint32_t length, char* out);
 
   // Encoders: length is the input length on the way in and the output length on the way out.
-  // Null for empty input; FlateEncode also on a zlib failure, which fails the writer.
+  // Null for empty input; FlateEncode also on a compressor failure, which fails the writer.
   PdfBlock FlateEncode(const uint8_t* data, uint32_t* length);
   static PdfBlock RunLengthEncode(const uint8_t* data, uint32_t* length);
   static PdfBlock Ascii85Encode(const uint8_t* data, uint32_t* length);
@@ -104,8 +104,8 @@ class CPdfWriter {
   bool Encipher(const uint8_t* data, uint32_t length, uint32_t objectNumber, uint32_t generation,
                 PdfBlock* out, uint32_t* outLength);
 
-  // The deflate state, made at the first Flate stream and reset for each further one (making
-  // it costs more than compressing a small stream), with its output chunk and collector.
+  // The compressor, made at the first Flate stream and kept for each further one (making it
+  // costs more than compressing a small stream).
   struct DeflateState;
   struct DeflateStateDeleter {
     void operator()(DeflateState* state) const;

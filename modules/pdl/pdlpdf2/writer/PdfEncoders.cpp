@@ -1,11 +1,11 @@
-// The stream encoders of the writer: Flate (zlib), RunLength, ASCII85 and DCT through the
+// The stream encoders of the writer: Flate (libdeflate), RunLength, ASCII85 and DCT through the
 // render filter.
-#include <zlib.h>
+#include <libdeflate.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
-#include "ByteBuffer.h"
 #include "PdfWriter.h"
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ApiRenderFilter.h"
@@ -17,91 +17,56 @@ PdfBlock NewBlock(size_t n) { return PdfBlock(new (std::nothrow) uint8_t[n ? n :
 }  // namespace
 
 struct CPdfWriter::DeflateState {
-  z_stream z{};
-  bool ready = false;
-  std::unique_ptr<uint8_t[]> chunk;
-  CByteBuffer collected;  // its storage is kept from stream to stream
+  libdeflate_compressor* compressor = nullptr;
 };
 
 void CPdfWriter::DeflateStateDeleter::operator()(DeflateState* state) const {
-  if (state && state->ready) deflateEnd(&state->z);
+  if (state) libdeflate_free_compressor(state->compressor);
   delete state;
 }
+
+// zlib's default level: as compact as zlib's own default on the streams a job writes (font
+// programs, page contents, images) in less than half its time.
+constexpr int kDeflateLevel = 6;
+
+// An output block this much larger than its stream is copied to one of the stream's size.
+constexpr size_t kDeflateSlack = 64 * 1024;
 
 PdfBlock CPdfWriter::FlateEncode(const uint8_t* data, uint32_t* length) {
   if (!data || !length || *length == 0) return nullptr;
   if (!m_deflate) {
     m_deflate.reset(new (std::nothrow) DeflateState);
-    if (m_deflate) m_deflate->chunk.reset(new (std::nothrow) uint8_t[kBufferSize]);
-    if (!m_deflate || !m_deflate->chunk) {
+    if (m_deflate) m_deflate->compressor = libdeflate_alloc_compressor(kDeflateLevel);
+    if (!m_deflate || !m_deflate->compressor) {
       m_deflate.reset();
       Fail("CPdfWriter::FlateEncode", "no memory");
       return nullptr;
     }
   }
-  DeflateState& state = *m_deflate;
-  z_stream& z = state.z;
-  // One deflate state serves every stream of the document: reset, it compresses the next one
-  // exactly as a fresh state would.
-  if (!state.ready) {
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
-      Fail("CPdfWriter::FlateEncode", "deflateInit failed");
+  libdeflate_compressor* compressor = m_deflate->compressor;
+  const size_t bound = libdeflate_zlib_compress_bound(compressor, *length);
+  PdfBlock out = NewBlock(bound);
+  if (!out) {
+    Fail("CPdfWriter::FlateEncode", "no memory");
+    return nullptr;
+  }
+  // A zlib stream (header, deflate data, Adler-32), which FlateDecode reads; within the bound
+  // it always fits, so no size is a failure of the compressor.
+  const size_t made = libdeflate_zlib_compress(compressor, data, *length, out.get(), bound);
+  if (made == 0 || made > UINT32_MAX) {
+    Fail("CPdfWriter::FlateEncode", "deflate failed");
+    return nullptr;
+  }
+  if (bound - made > kDeflateSlack) {
+    PdfBlock exact = NewBlock(made);
+    if (!exact) {
+      Fail("CPdfWriter::FlateEncode", "no memory");
       return nullptr;
     }
-    state.ready = true;
-  } else if (deflateReset(&z) != Z_OK) {
-    Fail("CPdfWriter::FlateEncode", "deflateReset failed");
-    return nullptr;
+    std::memcpy(exact.get(), out.get(), made);
+    out = std::move(exact);
   }
-  CByteBuffer& collected = state.collected;
-  collected.Clear();
-  uint8_t* chunk = state.chunk.get();
-  bool ok = true;
-  uint32_t remaining = *length;
-  const uint8_t* next = data;
-  z.avail_in = 0;
-  int result = Z_OK;
-  while (ok && result != Z_STREAM_END) {
-    if (z.avail_in == 0 && remaining > 0) {
-      uint32_t piece = remaining > kBufferSize ? kBufferSize : remaining;
-      z.next_in = const_cast<Bytef*>(next);
-      z.avail_in = piece;
-      next += piece;
-      remaining -= piece;
-    }
-    int flush = remaining == 0 ? Z_FINISH : Z_NO_FLUSH;
-    // Each piece is deflated until zlib leaves room in a fresh output chunk.
-    do {
-      z.next_out = chunk;
-      z.avail_out = kBufferSize;
-      result = deflate(&z, flush);
-      if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-        ok = false;
-        break;
-      }
-      uint32_t produced = kBufferSize - z.avail_out;
-      if (produced && collected.Append(chunk, produced) != produced) {
-        ok = false;
-        break;
-      }
-    } while (z.avail_out == 0 && result != Z_STREAM_END);
-    if (ok && flush == Z_FINISH && result != Z_STREAM_END) ok = false;  // a fresh chunk had room
-    if (ok && flush == Z_NO_FLUSH && z.avail_in != 0) ok = false;  // zlib must take a whole piece
-  }
-  PdfBlock out;
-  if (ok) out = NewBlock(collected.Size());
-  if (!out) {
-    // A state left in the middle of a stream is made afresh for the next one.
-    deflateEnd(&z);
-    state.ready = false;
-    Fail("CPdfWriter::FlateEncode", ok ? "no memory" : "deflate failed");
-    return nullptr;
-  }
-  collected.CopyOut(out.get(), collected.Size());
-  *length = collected.Size();
-  // A stream far larger than the usual ones does not keep its storage for the rest of the
-  // document.
-  if (collected.Capacity() > 4 * kBufferSize) collected.Reset();
+  *length = static_cast<uint32_t>(made);
   return out;
 }
 

@@ -17,6 +17,7 @@ CFontManager::~CFontManager() = default;
 void CFontManager::SetFont(CApiObjFont* font) {
   m_pFont = font;
   m_hFont = font && !(Flags() & kFontInfoDevice) ? font->GetHandle() : nullptr;
+  m_glyphTable = {};
 }
 
 uint32_t CFontManager::Flags() const {

@@ -104,23 +104,36 @@ uint16_t CFontManager::GetVerticalGlyphIndex(uint16_t index) {
 }
 
 uint32_t CFontManager::GetGlyphDataByIndex(uint16_t index, void* buffer) {
-  uint8_t head[kHeadIndexToLocFormat + 2];
-  if (ReadFontData(kHead, 0, head, sizeof head) != sizeof head) return 0;
-  uint32_t start = 0, end = 0;
-  if (ReadU16(head, kHeadIndexToLocFormat) == 1) {
-    uint8_t loca[8];
-    if (ReadFontData(kLoca, static_cast<uint32_t>(index) * 4, loca, sizeof loca) != sizeof loca) return 0;
-    start = ReadU32(loca, 0);
-    end = ReadU32(loca, 4);
-  } else {
-    uint8_t loca[4];
-    if (ReadFontData(kLoca, static_cast<uint32_t>(index) * 2, loca, sizeof loca) != sizeof loca) return 0;
-    start = ReadU16(loca, 0) * 2u;
-    end = ReadU16(loca, 2) * 2u;
+  GlyphTable& t = m_glyphTable;
+  if (!t.known) {
+    uint8_t head[kHeadIndexToLocFormat + 2];
+    if (ReadFontData(kHead, 0, head, sizeof head) != sizeof head) return 0;
+    t.longLoca = ReadU16(head, kHeadIndexToLocFormat) == 1;
+    t.glyfLength = ReadFontData(kGlyf, 0, nullptr, 0);
+    t.known = true;
   }
+  if (!t.hasLast || t.lastIndex != index) {
+    uint32_t start = 0, end = 0;
+    if (t.longLoca) {
+      uint8_t loca[8];
+      if (ReadFontData(kLoca, static_cast<uint32_t>(index) * 4, loca, sizeof loca) != sizeof loca) return 0;
+      start = ReadU32(loca, 0);
+      end = ReadU32(loca, 4);
+    } else {
+      uint8_t loca[4];
+      if (ReadFontData(kLoca, static_cast<uint32_t>(index) * 2, loca, sizeof loca) != sizeof loca) return 0;
+      start = ReadU16(loca, 0) * 2u;
+      end = ReadU16(loca, 2) * 2u;
+    }
+    t.hasLast = true;
+    t.lastIndex = index;
+    t.lastStart = start;
+    t.lastEnd = end;
+  }
+  const uint32_t start = t.lastStart, end = t.lastEnd;
   if (end <= start) return 0;
   // An entry that points past the glyph table names no data.
-  if (end > ReadFontData(kGlyf, 0, nullptr, 0)) return 0;
+  if (end > t.glyfLength) return 0;
   uint32_t length = end - start;
   if (!buffer) return length;
   return ReadFontData(kGlyf, start, buffer, length);

@@ -235,6 +235,37 @@ TEST(PdfEncoders, FlateOutputInflatesBackAcrossManyChunks) {
   EXPECT_FALSE(writer.HasFailed());
 }
 
+// Flate streams are never larger than zlib's default level makes them, on what a job deflates:
+// a TrueType font program, page contents and repetitive data.
+TEST(PdfEncoders, FlateStreamsAreNoLargerThanZlibsDefault) {
+  CaptureJob job;
+  CPdfWriter writer(&job);
+  std::string font = zotest::ReadHostFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_GT(font.size(), 100000u);
+  std::string contents;
+  for (int i = 0; i < 5000; ++i)
+    contents += std::to_string(i) + " " + std::to_string(i * 3 % 997) + " m " + std::to_string(i * 7 % 613) + " " +
+                std::to_string(i * 11 % 409) + " l S\n";
+  std::string letters;
+  std::mt19937 random(7);
+  for (int i = 0; i < 400000; ++i) letters.push_back(static_cast<char>('a' + random() % 4));
+  for (const std::string* input : {&font, &contents, &letters}) {
+    uLongf zlibSize = compressBound(static_cast<uLong>(input->size()));
+    std::string byZlib(zlibSize, '\0');
+    ASSERT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(byZlib.data()), &zlibSize,
+                              reinterpret_cast<const Bytef*>(input->data()), input->size(), Z_DEFAULT_COMPRESSION));
+    uint32_t n = static_cast<uint32_t>(input->size());
+    PdfBlock out = writer.FlateEncode(reinterpret_cast<const uint8_t*>(input->data()), &n);
+    ASSERT_TRUE(out);
+    EXPECT_LE(n, zlibSize) << input->size() << " bytes in";
+    std::string inflated(input->size(), '\0');
+    uLongf size = inflated.size();
+    ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size, out.get(), n));
+    EXPECT_TRUE(size == input->size() && inflated == *input);
+  }
+  EXPECT_FALSE(writer.HasFailed());
+}
+
 TEST(PdfEncoders, EmptyInputAndMissingRenderFilterGiveNothing) {
   CaptureJob job;
   CPdfWriter writer(&job);
