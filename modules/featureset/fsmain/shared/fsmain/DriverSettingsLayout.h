@@ -451,6 +451,7 @@ constexpr Bit16 ColourOptionFourBits{SETTINGS_FIELD(ColorFlags), 1u << 4};  // f
 constexpr Bit16 ColourOptionGloss{SETTINGS_FIELD(ColorFlags), 1u << 5};
 constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
 constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
+constexpr Bit16 ColourOption11{SETTINGS_FIELD(ColorFlags), 1u << 11};  // set and cleared with ColourOptionGrey
 constexpr Bit16 ColourOption12{SETTINGS_FIELD(ColorFlags), 1u << 12};
 constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // cleared with ColourOptionGloss by toner save
 constexpr Bit16 ColourOption14{SETTINGS_FIELD(ColorFlags), 1u << 14};  // cleared by the custom colour mode
@@ -598,6 +599,8 @@ static_assert(sizeof(decltype(kSettingsJobProcessBox)::type) == 5);
 // The byte that lifts the printer's black-and-white lock for the document: the first of the
 // reserved bytes at +1000, read by the watermark colour repair.
 constexpr auto kSettingsColourLockLifted = SETTINGS_ELEMENT(reserved1000, 0);
+// The last toner-save level other than 0 the Imaging tab's level list chose.
+constexpr auto kSettingsLastTonerSaveLevel = SETTINGS_FIELD(Setting1004);
 // The hue rotation of the colour adjustment block, a 32-bit integer at ColorAdjHue (+560).
 constexpr TypedField<int32_t> kSettingsHueMaster{offsetof(DriverSettingsFields, ColorAdjHue)};
 // Duplex to be switched on again when it becomes available (a byte), and the binding edge kept
