@@ -591,8 +591,8 @@ bool CControlSetImagingv2::OnSetActive() {
     m_gloss = false;
     Check(kGloss, false);
     Enable(kGloss, false);
-  } else if (m_pdlCode != PdlLanguage::Pdf) {
-    Enable(kGloss, true);
+  } else if (m_pdlCode != PdlLanguage::Pdf && m_pPrinterData->IsWriteAllowed()) {
+    Enable(kGloss, true);  // never past the lock of a page the user may not change
   }
   FollowPanel();
   RefreshProfileState();

@@ -22,6 +22,7 @@
 #include "PrintHost.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
@@ -100,7 +101,7 @@ HWND PanelBeside(HWND sheet) {
       reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
-std::map<std::string, std::string> SummaryLines(HWND panel) {
+std::vector<std::pair<std::string, std::string>> SummaryLines(HWND panel) {
   HWND list = GetDlgItem(panel, kSummaryList);
   auto cell = [list](int item, int column) {
     WCHAR text[260] = {};
@@ -111,10 +112,32 @@ std::map<std::string, std::string> SummaryLines(HWND panel) {
     SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&c));
     return Narrow(text);
   };
-  std::map<std::string, std::string> lines;
+  std::vector<std::pair<std::string, std::string>> lines;
   const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) lines.emplace(cell(i, 0), cell(i, 1));
+  for (int i = 0; i < count; ++i) lines.emplace_back(cell(i, 0), cell(i, 1));
   return lines;
+}
+bool HasLine(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label,
+             const std::string& value) {
+  for (const auto& [l, v] : lines)
+    if (l == label && v == value) return true;
+  return false;
+}
+
+// The dpi of each resolution kind of a default-resolution record: 1200, 600 fine, 600, 300.
+constexpr short kKindDpi[4] = {1200, 600, 600, 300};
+
+// The resolution kind the printer's record for a language gives a quality (field: the
+// quality's word of the record).
+uint16_t QualityKind(const char16_t* printer, uint8_t pdl, TypedField<uint16_t> field) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return 0xFFFF;
+  uint16_t kind = 0xFFFF;
+  for (int i = 0; i < pd.CountCapabilities(modelrec::kCatDefaultResolution); ++i)
+    if (const auto* c = pd.FindCapability(modelrec::kCatDefaultResolution, static_cast<uint16_t>(i));
+        c && modelrec::Value(c, modelrec::DefaultResolution::PdlId) == pdl)
+      kind = modelrec::Value(c, field);
+  return kind;
 }
 
 class ImagingSheet : public ::testing::Test {
@@ -174,29 +197,295 @@ std::string PageState(sheetdriver::Driver& d) {
   return s;
 }
 
-TEST_F(ImagingSheet, DumpStates) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
-    for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e, PdlLanguage::Zpdl, PdlLanguage::Pdf}) {
-      Language(printer, pdl);
-      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+// Every control shows the stored settings, on each printer: the printer's defaults, and
+// stored choices (the draft quality, text and CAD lines in black, a greyscale adjustment;
+// black and white on the colour printer, the colour reproduction off).
+TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    Edit edit;
+    const char* state;
+    const char* quality;  // the list's items, then the selection after "="
+    const char* mode;
+    const char* image;
+    const char* adjust;
+    const char* note;
+  };
+  const Edit none = [](DEVMODEW*, DriverSettingsFields*, SetupData*) {};
+  const Row rows[] = {
+      {"mono defaults", samplemachine::kMono, none,
+       "quality+ customx tonerx levels- fonts+ graphics+ mode- image- adjust+ trapping- cmyk- text+ cad+ greys- gloss- "
+       "four- grey- half- defaults- ",
+       "High quality|Proof|Draft|Automatic=Proof", "", "", "Standard|Automatic=Standard", "Black and White Printer"},
+      {"mono stored", samplemachine::kMono,
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->DefaultPrintQuality = 2;
+         s->ImageFlags |= SB::ImageTextBlack.mask | SB::ImageCad.mask;
+         s->GrayscaleA = 5;
+       },
+       "quality+ customx tonerx levels- fonts+ graphics+ mode- image- adjust+ trapping- cmyk- text+v cad+v greys- gloss- "
+       "four- grey- half- defaults- ",
+       "High quality|Proof|Draft|Automatic=Draft", "", "", "Standard|Automatic=Automatic", "Black and White Printer"},
+      {"colour defaults", samplemachine::kColour, none,
+       "quality+ customx tonerx levels- fonts+ graphics+ mode+ image+ adjust- trapping- cmyk- text+ cad- greys- gloss+ "
+       "four+ grey- half- defaults- ",
+       "High quality|Proof|Automatic=High quality", "Colour|Two colours|Black and White=Colour",
+       "Default|Off (no correction)=Default", "", "Colour Mode:"},
+      {"colour black and white", samplemachine::kColour,
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->ColorMode = 2;
+         s->ImageFlags |= SB::ImageTextBlack.mask | SB::ImageCad.mask;
+       },
+       "quality+ customx tonerx levels- fonts+ graphics+ mode+ imagex adjust- trapping- cmyk- text+v cad+v greys- gloss+ "
+       "four- grey- half- defaults- ",
+       "High quality|Proof|Automatic=High quality", "Colour|Two colours|Black and White=Black and White", "", "",
+       "Colour Mode:"},
+      {"colour reproduction off", samplemachine::kColour,
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->ColorCorrect &= ~SB::CorrectionDriver.mask; },
+       "quality+ customx tonerx levels- fonts+ graphics+ mode+ image+ adjust- trapping- cmyk- text+ cad- greys- gloss+ "
+       "four+ grey- half- defaults- ",
+       "High quality|Proof|Automatic=High quality", "Colour|Two colours|Black and White=Colour",
+       "Default|Off (no correction)=Off (no correction)", "", "Colour Mode:"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    samplemachine::Make();
+    Language(row.printer, PdlLanguage::PclXl);
+    Store(row.printer, row.edit);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Imaging"));
+      EXPECT_EQ(PageState(d), row.state);
+      auto list = [&](int id) {
+        const std::string items = Items(d, id);
+        return items.empty() || !d.Visible(id) ? items.empty() ? std::string() : std::string()
+                                               : items + "=" + Narrow(d.SelectionText(id));
+      };
+      EXPECT_EQ(list(kQualityList), row.quality);
+      EXPECT_EQ(list(kColourMode), row.mode);
+      EXPECT_EQ(list(kImageMode), row.image);
+      EXPECT_EQ(list(kAdjust), row.adjust);
+      EXPECT_EQ(Narrow(d.Text(kColourNote)), row.note);
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
+// Each choice reaches the settings the sheet answers and the printing system keeps after OK;
+// after Cancel nothing is handed back and the stored settings stay.
+TEST_F(ImagingSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    samplemachine::Make();
+    Language(samplemachine::kColour, PdlLanguage::PclXl);
+    bool customUsable = false, customAfter = true, cadShown = false, imageUsable = true;
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+          ASSERT_TRUE(d.Page(u"Imaging"));
+          d.SelectText(kQualityList, u"Automatic");
+          customUsable = d.Enabled(kCustomQuality) && d.Enabled(kTonerSave);
+          d.SelectText(kQualityList, u"Proof");
+          customAfter = d.Enabled(kCustomQuality);
+          d.SelectText(kColourMode, u"Black and White");
+          cadShown = d.Visible(kCadBlack);
+          imageUsable = d.Enabled(kImageMode);
+          d.Click(kTextBlack);
+          d.Click(kCadBlack);
+          if (ok)
+            d.Ok();
+          else
+            d.Cancel();
+        });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_TRUE(customUsable) << "the custom quality opens its buttons";
+    EXPECT_FALSE(customAfter);
+    EXPECT_TRUE(cadShown) << "black and white offers CAD lines in black";
+    EXPECT_FALSE(imageUsable) << "no colour reproduction in black and white";
+    if (!ok) {
+      EXPECT_EQ(r.answer, CPSUI_CANCEL);
+      // The stored settings (and an answer, if any) keep colour and text as they were.
+      for (const std::vector<BYTE>* devmode : {&r.output, &r.stored}) {
+        const DriverSettingsFields* kept = devmode->empty() ? nullptr : Settings(*devmode);
+        if (!kept) continue;
+        EXPECT_EQ(kept->ColorMode & SB::ColourModeMask, 0);
+        EXPECT_FALSE(kept->ImageFlags & SB::ImageTextBlack.mask);
+        EXPECT_EQ(kept->DefaultPrintQuality, 0);
+      }
+      continue;
+    }
+    EXPECT_EQ(r.answer, CPSUI_OK);
+    for (const std::vector<BYTE>* devmode : {&r.output, &r.stored}) {
+      SCOPED_TRACE(devmode == &r.output ? "answered" : "stored");
+      const DriverSettingsFields* s = Settings(*devmode);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->DefaultPrintQuality, 1) << "proof";
+      const uint16_t kind = QualityKind(samplemachine::kColour, PdlLanguage::PclXl, modelrec::DefaultResolution::Proof);
+      EXPECT_EQ(s->ResolutionCode, kind);
+      EXPECT_EQ(Public(*devmode)->dmPrintQuality, kKindDpi[kind & 3]);
+      EXPECT_EQ(s->ColorMode & SB::ColourModeMask, 2);
+      EXPECT_TRUE(s->ImageFlags & SB::ImageTextBlack.mask);
+      EXPECT_TRUE(s->ImageFlags & SB::ImageCad.mask);
+      EXPECT_EQ(s->ColorReprod, 0) << "black and white keeps no colour reproduction";
+    }
+  }
+}
+
+// The mono printer's draft quality saves toner: the level goes with the quality.
+TEST_F(ImagingSheet, TheDraftQualitySavesToner) {
+  Language(samplemachine::kMono, PdlLanguage::PclXl);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Imaging"));
+    d.SelectText(kQualityList, u"Draft");
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->DefaultPrintQuality, 2);
+  EXPECT_EQ(TonerLevel(s), 1u);
+  // The resolution is the kind the model's record gives the draft quality.
+  const uint16_t kind = QualityKind(samplemachine::kMono, PdlLanguage::PclXl, modelrec::DefaultResolution::Draft);
+  EXPECT_EQ(s->ResolutionCode, kind);
+  EXPECT_EQ(Public(r.output)->dmPrintQuality, kKindDpi[kind & 3]);
+  EXPECT_EQ(s->ResolutionFlags & SB::ResolutionFine.mask, kind == 1 ? 1u : 0u);
+}
+
+// Which controls stay usable: PDF leaves the page's check boxes and colour mode but none of
+// the quality, font, graphics, image-mode or adjustment controls; a user who may not change
+// the printer's settings gets a page of greyed controls. Each row lists the controls that
+// must be greyed and those that must stay usable.
+TEST_F(ImagingSheet, LanguagesAndAReadOnlyPrinterLockTheirControls) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    uint8_t pdl;
+    bool administrator;
+    std::vector<int> greyed, usable;
+  };
+  const Row rows[] = {
+      {"PDF colour", samplemachine::kColour, PdlLanguage::Pdf, true,
+       {kQualityLabel, kQualityList, kCustomQuality, kGraphics, kFonts, kImageModeLabel, kImageMode, kAdjustLabel, kAdjust},
+       {kTextBlack, kGloss, kColourMode}},
+      {"PDF mono", samplemachine::kMono, PdlLanguage::Pdf, true,
+       {kQualityLabel, kQualityList, kCustomQuality, kGraphics, kFonts, kAdjustLabel, kAdjust},
+       {kTextBlack, kCadBlack}},
+      {"PCL XL colour", samplemachine::kColour, PdlLanguage::PclXl, true, {kCustomQuality, kTonerSave},
+       {kQualityHeading, kQualityLabel, kQualityList, kGraphics, kFonts, kColourMode, kImageMode, kTextBlack, kGloss,
+        kFourBits}},
+      {"read-only colour", samplemachine::kColour, PdlLanguage::PclXl, false,
+       {kQualityHeading, kQualityLabel, kQualityList, kCustomQuality, kGraphics, kFonts, kColourNote, kColourModeLabel,
+        kColourMode, kTextBlack, kGloss, kFourBits, kTonerSave, kImageModeLabel, kImageMode},
+       {}},
+      {"read-only mono", samplemachine::kMono, PdlLanguage::Zpdl, false,
+       {kQualityHeading, kQualityLabel, kQualityList, kGraphics, kFonts, kTextBlack, kCadBlack, kAdjustLabel, kAdjust},
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    samplemachine::Make();
+    Language(row.printer, row.pdl);
+    sheetdriver::SheetRequest request = Preferences(row.printer);
+    // The printing system asks so for a user who may not change the printer.
+    if (!row.administrator) request.mode |= DM_NOPERMISSION;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Imaging"));
+      for (int id : row.greyed) EXPECT_FALSE(d.Enabled(id)) << id;
+      for (int id : row.usable) EXPECT_TRUE(d.Enabled(id)) << id;
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+  }
+}
+
+// On a sheet an application opened, the Default button comes with the first change and puts
+// the printer's default imaging settings back.
+TEST_F(ImagingSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
+  Language(samplemachine::kColour, PdlLanguage::PclXl);
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  bool shown = false, enabledAfterChange = false, enabledAfterRestore = true;
+  std::string quality, mode;
+  int text = -1;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Imaging"));
+    shown = d.Visible(kDefaults);
+    d.SelectText(kQualityList, u"Proof");
+    d.SelectText(kColourMode, u"Black and White");
+    d.Click(kTextBlack);
+    enabledAfterChange = d.Enabled(kDefaults);
+    d.Click(kDefaults);
+    enabledAfterRestore = d.Enabled(kDefaults);
+    quality = Narrow(d.SelectionText(kQualityList));
+    mode = Narrow(d.SelectionText(kColourMode));
+    text = d.Checked(kTextBlack);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(enabledAfterChange);
+  EXPECT_FALSE(enabledAfterRestore);
+  EXPECT_EQ(quality, "High quality");
+  EXPECT_EQ(mode, "Colour");
+  EXPECT_EQ(text, BST_UNCHECKED);
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->DefaultPrintQuality, 0);
+  EXPECT_EQ(s->ColorMode & SB::ColourModeMask, 0);
+  EXPECT_FALSE(s->ImageFlags & SB::ImageTextBlack.mask);
+}
+
+// The panel beside the sheet summarises the tab and follows its changes.
+TEST_F(ImagingSheet, ThePanelSummaryFollowsTheTab) {
+  Language(samplemachine::kColour, PdlLanguage::PclXl);
+  std::vector<std::pair<std::string, std::string>> before, after;
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Imaging"));
-        std::printf("%s pdl %d: %s\n  quality [%s] sel %s; mode [%s] sel %s; image [%s] sel %s; adjust [%s] sel %s; note %s\n",
-                    Narrow(printer).c_str(), pdl, PageState(d).c_str(), Items(d, kQualityList).c_str(),
-                    Narrow(d.SelectionText(kQualityList)).c_str(), Items(d, kColourMode).c_str(),
-                    Narrow(d.SelectionText(kColourMode)).c_str(), Items(d, kImageMode).c_str(),
-                    Narrow(d.SelectionText(kImageMode)).c_str(), Items(d, kAdjust).c_str(),
-                    Narrow(d.SelectionText(kAdjust)).c_str(), Narrow(d.Text(kColourNote)).c_str());
-        for (int id : {kTextBlack, kPrintGreys, kCadBlack, kFourBits, kGreyOption}) {
-          RECT r{};
-          GetWindowRect(d.Control(id), &r);
-          std::printf("  %d top %d\n", id, static_cast<int>(r.top));
-        }
-        if (pdl == PdlLanguage::PclXl) d.SavePicture("/tmp/imaging-" + Narrow(printer) + ".png");
+        HWND panel = PanelBeside(d.Window());
+        ASSERT_NE(panel, nullptr);
+        before = SummaryLines(panel);
+        d.SelectText(kColourMode, u"Black and White");
+        d.Click(kTextBlack);
+        after = SummaryLines(panel);
         d.Cancel();
       });
-      EXPECT_EQ(r.why, "");
-      EXPECT_EQ(r.failures, "");
-    }
+  ASSERT_EQ(r.why, "");
+  std::string all;
+  for (const auto& [l, v] : after) all += l + "=" + v + "; ";
+  EXPECT_TRUE(HasLine(before, "Imaging", "")) << "the tab's heading";
+  EXPECT_TRUE(HasLine(before, "Text in Black", "Off")) << all;
+  EXPECT_TRUE(HasLine(after, "Text in Black", "On")) << all;
+  EXPECT_TRUE(HasLine(before, "Colour Mode", "Colour")) << all;
+  EXPECT_TRUE(HasLine(after, "Colour Mode", "Black and White")) << all;
+  EXPECT_FALSE(HasLine(after, "Colour Mode", "Colour")) << all;
+}
+
+// The page on each printer and in a right-to-left language, as a person sees it.
+TEST_F(ImagingSheet, PicturesOfThePage) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    const char* picture;
+  };
+  const Row rows[] = {{samplemachine::kMono, 0x409, "imaging-mono.png"},
+                      {samplemachine::kColour, 0x409, "imaging-colour.png"},
+                      {samplemachine::kColour, 0x401, "imaging-colour-rtl.png"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    Language(row.printer, PdlLanguage::PclXl);
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Imaging"));
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
   }
 }
 
