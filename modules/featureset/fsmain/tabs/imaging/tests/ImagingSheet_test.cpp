@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +19,8 @@
 #include "PclXLReader.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
+#include "ZpdlTestTools.h"
+#include "GrayPng.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -34,7 +35,6 @@
 #include "zotest.h"
 
 namespace {
-#pragma GCC diagnostic ignored "-Wunused-function"
 
 namespace SB = SettingsBit;
 
@@ -182,7 +182,6 @@ class ImagingSheet : public ::testing::Test {
 }  // namespace
 
 namespace {
-#pragma GCC diagnostic ignored "-Wunused-function"
 
 // What the page shows of the controls and lists the tests follow.
 std::string PageState(sheetdriver::Driver& d) {
@@ -486,6 +485,131 @@ TEST_F(ImagingSheet, PicturesOfThePage) {
     });
     platform::SetUserLangId(0x409);
     EXPECT_EQ(r.why, "");
+  }
+}
+
+// A page with a red bar: printed in colour it stays red, in black and white it turns grey.
+printhost::Document RedBar(const GDIINFO& gi) {
+  printhost::Document document;
+  document.name = u"Imaging";
+  printhost::Page page;
+  printhost::FillRectangle bar;
+  const LONG dpi = LONG(gi.ulLogPixelsY);
+  bar.rect = {dpi, dpi, 4 * dpi, 3 * dpi};
+  bar.fill = printhost::Fill::Solid(RGB(220, 0, 0));
+  page.commands.push_back(bar);
+  document.pages.push_back(page);
+  return document;
+}
+
+// The PCL XL colour spaces a job's pages set (SetColorSpace's ColorSpace attribute).
+std::vector<int> PclXlColourSpaces(const pxlread::Job& job) {
+  constexpr uint8_t kSetColorSpace = 0x6a, kColorSpace = 3;
+  std::vector<int> spaces;
+  for (const pxlread::Operator& op : job.ops)
+    if (op.code == kSetColorSpace && op.Find(kColorSpace)) spaces.push_back(int(op.Number(kColorSpace)));
+  return spaces;
+}
+
+// Ghostscript's rendering of a PDF file: how many pixels are coloured (red, green and blue
+// apart) and how many dark grey.
+struct Rendered {
+  int coloured = -1, grey = -1;
+};
+Rendered RenderPdf(const std::string& machine, const std::string& pdf) {
+  const std::string png = machine + "/root/out/imaging.png";
+  const zpdltest::ToolResult gs =
+      zpdltest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r18 -sOutputFile='" + png + "' '" + pdf + "'");
+  graypng::RgbImage image;
+  if (gs.code != 0 || !graypng::ReadRgb(png, &image)) return {};
+  Rendered r{0, 0};
+  for (size_t i = 0; i + 2 < image.pixels.size(); i += 3) {
+    const int red = image.pixels[i], green = image.pixels[i + 1], blue = image.pixels[i + 2];
+    if (std::abs(red - green) > 40 || std::abs(green - blue) > 40)
+      ++r.coloured;
+    else if (red < 160)
+      ++r.grey;
+  }
+  return r;
+}
+
+// What the tab chose reaches the job in every language, one job each: black and white and
+// the proof quality on the colour printer (the ZORBITALK colour mode and grey colour spaces in
+// PCL XL and PCL5e, the grey colour model in ZPDL, grey pages in PDF), the draft quality's
+// toner save on the mono printer (the PJL economy lines).
+TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
+  Language(samplemachine::kColour, PdlLanguage::PclXl);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Imaging"));
+        d.SelectText(kColourMode, u"Black and White");
+        d.SelectText(kQualityList, u"Proof");
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  const uint16_t proof = QualityKind(samplemachine::kColour, PdlLanguage::PclXl, modelrec::DefaultResolution::Proof);
+  for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e, PdlLanguage::Zpdl, PdlLanguage::Pdf}) {
+    SCOPED_TRACE("language " + std::to_string(pdl));
+    // The administrator's language, set as the Device tab sets it: the user's choices stay.
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    WriteField(pd.GetSetupData(), SetupField::PdlId, pdl);
+    ASSERT_TRUE(pd.SaveSetupData());
+    printhost::PrintOptions options;
+    options.printer = samplemachine::kColour;
+    EXPECT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return RedBar(gi); }, options).pages, 1u);
+    const std::string file = machine_ + "/root/out/C750MF.prn";
+    const std::string job = ReadFile(file);
+    ASSERT_FALSE(job.empty());
+    if (pdl == PdlLanguage::PclXl) {
+      pxlread::Job read;
+      ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+      EXPECT_EQ(pdltest::CheckPjlLines(read.before.substr(read.before.find("\x1b%-12345X"))), "");
+      EXPECT_NE(read.before.find("@PJL SET RESOLUTION=" + std::to_string(kKindDpi[proof & 3]) + "\r\n"), std::string::npos)
+          << read.before;
+      EXPECT_NE(read.before.find("CMOD 0;"), std::string::npos) << "black and white in the ZORBITALK group";
+      const std::vector<int> spaces = PclXlColourSpaces(read);
+      ASSERT_FALSE(spaces.empty());
+      for (int space : spaces) EXPECT_EQ(space, 1) << "eGray";
+    } else if (pdl == PdlLanguage::Pcl5e) {
+      const size_t enter = job.find("@PJL ENTER LANGUAGE=PCL \r\n");
+      ASSERT_NE(enter, std::string::npos);
+      const size_t pjl = job.find("\x1b%-12345X");
+      EXPECT_EQ(pdltest::CheckPjlLines(job.substr(pjl, enter + 26 - pjl)), "");
+      EXPECT_NE(job.find("CMOD 0;", enter), std::string::npos);
+    } else if (pdl == PdlLanguage::Zpdl) {
+      EXPECT_NE(job.find("<</ProcessColorModel /DeviceGray>> SP"), std::string::npos);
+      EXPECT_EQ(job.find("setrgbcolor"), std::string::npos) << "the red bar is printed grey";
+    } else {
+      ASSERT_EQ(job.rfind("%PDF-", 0), 0u);
+      const Rendered page = RenderPdf(machine_, file);
+      EXPECT_EQ(page.coloured, 0) << "a black-and-white page";
+      EXPECT_GT(page.grey, 0) << "the bar is there, grey";
+    }
+  }
+
+  // The mono printer's draft quality saves toner in every language that says so.
+  Language(samplemachine::kMono, PdlLanguage::PclXl);
+  const sheetdriver::SheetOutcome m =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Imaging"));
+        d.SelectText(kQualityList, u"Draft");
+        d.Ok();
+      });
+  ASSERT_EQ(m.why, "");
+  for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e, PdlLanguage::Zpdl}) {
+    SCOPED_TRACE("mono language " + std::to_string(pdl));
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    WriteField(pd.GetSetupData(), SetupField::PdlId, pdl);
+    ASSERT_TRUE(pd.SaveSetupData());
+    printhost::PrintOptions options;
+    options.printer = samplemachine::kMono;
+    EXPECT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return RedBar(gi); }, options).pages, 1u);
+    const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
+    ASSERT_FALSE(job.empty());
+    EXPECT_NE(job.find("@PJL SET ECONOMODE=ON"), std::string::npos) << job.substr(0, 600);
+    EXPECT_EQ(job.find("@PJL SET ECONOMODE=OFF"), std::string::npos);
   }
 }
 
