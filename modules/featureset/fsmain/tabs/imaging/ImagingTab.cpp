@@ -137,8 +137,7 @@ bool CControlSetImagingv2::FillPage() {
     return false;
   }
   DriverSettingsFields* s = S();
-  uint32_t pantone = 0;
-  m_pantoneSupport = ImagingReadDword(m_pPrinterData, kImagingPantoneValue, &pantone) && pantone != 0;
+  // "PantoneSupport" is read by each activation, before the lists that offer it are filled.
   m_defaultsDirty = false;
   m_uiLanguage = m_pPrinterData->GetUILanguage();
   if (rules::OneOf(m_uiLanguage & 0xFF, {17, 18, 192, 193, 13}))
@@ -171,8 +170,8 @@ bool CControlSetImagingv2::FillPage() {
     SelectList1021Value();
   }
   AdaptPrinterDefaults(m_pdlEntryIndex);
-  if (m_pdlCode == PdlLanguage::None ||
-      (m_pPrinterData->GetUniversalFlag() && !m_pPrinterData->IsUniversalZembriaDevice())) {
+  m_unboundUniversal = m_pPrinterData->GetUniversalFlag() && !m_pPrinterData->IsUniversalZembriaDevice();
+  if (m_pdlCode == PdlLanguage::None || m_unboundUniversal) {
     ShowItem(kFonts, false);
     Enable(kFonts, false);
   }
@@ -252,8 +251,7 @@ void CControlSetImagingv2::LayoutRows() {
     MoveItem(kFonts, dy);
     MoveItem(kGraphics, dy);
   }
-  if (rules::Model(m_pModel, MB::NoFontsRow) || m_pdlCode == PdlLanguage::None ||
-      (m_pPrinterData->GetUniversalFlag() && !m_pPrinterData->IsUniversalZembriaDevice())) {
+  if (rules::Model(m_pModel, MB::NoFontsRow) || m_pdlCode == PdlLanguage::None || m_unboundUniversal) {
     Enable(kFonts, false);
     ShowItem(kFonts, false);
     MoveItem(kGraphics, ItemRect(kFonts).top - ItemRect(kGraphics).top);
@@ -687,7 +685,9 @@ void CControlSetImagingv2::Refresh(CApiPrinterData* printerData) {
     m_fourBits = m_fourBitsSaved = false;
   }
   m_pModel = printerData->GetModelInfo();
-  if (!IsDimPrintAvailable()) {
+  // Only a level to clear asks the rule (which reads the printer's lock password).
+  const bool level = ((s->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask) != 0 || s->DimPrintChoice != 0;
+  if (level && !IsDimPrintAvailable()) {
     s->SettingFlags &= ~(SB::DimPrintMask << SB::DimPrintShift);
     s->DimPrintChoice = 0;
   }

@@ -200,6 +200,7 @@ class CControlSetImagingv2 : public CTabPage, protected ImagingIds {
   int m_helpSeen = 0, m_helpDialogShown = 0;
   bool m_levelListFilled = false;
   bool m_pantoneSupport = false;
+  bool m_unboundUniversal = false;  // a universal-driver printer not bound to a device: no fonts button
   uint16_t m_cmykValue = 0;
   RECT m_rcPicture1{}, m_rcPicture2{};
   SummaryTree* m_pSummaryTree = nullptr;
