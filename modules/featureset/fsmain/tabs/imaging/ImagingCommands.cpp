@@ -209,9 +209,9 @@ void CControlSetImagingv2::OnQualityList(int code) {
   if (Panel()) {
     Panel()->SetDimPrintLevel(static_cast<int>((s->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask), nullptr);
     Panel()->SetColorModeOption(m_gloss, nullptr);
-    if ((s->JobStorage & (1u << 20)) || (s->JobStorageAlt & (1u << 30))) {
+    if (rules::On(s, SB::JobStorageOn) || rules::On(s, SB::JobStorageAltOn)) {
       const int value = GetJobStorageCode();
-      if (value != static_cast<int>(s->JobStorage & 0xFFFFF)) Panel()->SetJobStorage(value, nullptr);
+      if (value != static_cast<int>(s->JobStorage & SB::JobStorageModeMask)) Panel()->SetJobStorage(value, nullptr);
     }
   }
 }

@@ -34,6 +34,18 @@ constexpr int kImagingAllSet[] = {IM::kQualityHeading, IM::kQualityLabel, IM::kQ
                            IM::kTrappingLabel, IM::kTrappingList, IM::kTonerSave, kImagingLevelMark, IM::kImageModeLabel, IM::kImageModeList,
                            IM::kAdjustLabel, IM::kAdjustList, IM::kHalfSpeed, IM::kDefaults};
 
+// The image options the defaults compare and copy besides the check boxes: text in black,
+// reverse, mirror, the output optimisation, the pattern scale and the CMYK processing mode.
+constexpr uint16_t kImagingImageBits = static_cast<uint16_t>(
+    SB::ImageTextBlack.mask | SB::ImageReverse.mask | SB::ImageMirror.mask |
+    (SB::OutputOptimizationMask << SB::OutputOptimizationShift) | (SB::HatchScaleMask << SB::HatchScaleShift) |
+    (3u << SB::CmykModeShift));
+
+void CopyPclXlOption(DriverSettingsFields* s, const DriverSettingsFields* d) {
+  const uint16_t kept = ReadField(s, kSettingsPclXlOption) & static_cast<uint16_t>(~kSettingsPclXlOptionMask);
+  WriteField(s, kSettingsPclXlOption, static_cast<uint16_t>(kept | (ReadField(d, kSettingsPclXlOption) & kSettingsPclXlOptionMask)));
+}
+
 template <class T>
 bool ImagingSameBits(T a, T b, uint32_t mask) {
   return (static_cast<uint32_t>(a) & mask) == (static_cast<uint32_t>(b) & mask);
@@ -43,7 +55,7 @@ bool ImagingSameBits(T a, T b, uint32_t mask) {
 
 uint16_t CControlSetImagingv2::ChoiceOfReproduction(uint16_t reproduction, bool secondVocabulary) {
   switch (reproduction) {
-    case 0xFFFF: return kCorrectionChoice;  // the driver's reproduction is off
+    case kReproductionOff: return kCorrectionChoice;
     case 1: return 1;
     case 2: return 2;
     case 3: return 3;
@@ -219,11 +231,11 @@ bool CControlSetImagingv2::ComputePlugInQualityAllowed() {
 int CControlSetImagingv2::GetJobStorageCode() {
   DriverSettingsFields* s = S();
   if (!m_pModel || !m_pSetup || !s) return -1;
-  const int c = static_cast<int>(s->JobStorage & 0xFFFFF);
+  const int c = static_cast<int>(s->JobStorage & SB::JobStorageModeMask);
   const uint16_t k = rules::Model(m_pModel, modelrec::Model::FinisherClass);
   const bool x = rules::Model(m_pModel, MB::CollatesItself);
-  const uint32_t flags = rules::DeviceFlags(m_pSetup);
-  const bool s1 = flags & (1u << 1), s2 = flags & (1u << 2), s21 = flags & (1u << 21);
+  const bool s1 = rules::On(m_pSetup, SetupFlag::StorageDevice), s2 = rules::On(m_pSetup, SetupFlag::RamDisk);
+  const bool s21 = rules::On(m_pSetup, SetupFlag::SecondStorage);
   const bool m25 = rules::Model(m_pModel, MB::NormalJobStorage);
   const uint16_t p = s->ResolutionCode;
   const bool q = rules::ModelKind(m_pModel) == 2 && rules::Model(m_pModel, modelrec::Model::SubKind) == 20;
@@ -248,8 +260,8 @@ int CControlSetImagingv2::GetJobStorageCode() {
     return -1;
   }
   if (s21) {
-    if (c == 10) s->JobStorage = (s->JobStorage & ~0xFFFFFu) | 1u;
-    return static_cast<int>(s->JobStorage & 0xFFFFF);
+    if (c == 10) s->JobStorage = (s->JobStorage & ~SB::JobStorageModeMask) | 1u;
+    return static_cast<int>(s->JobStorage & SB::JobStorageModeMask);
   }
   if (m25 && s2) return keepIf({1, 3}, 1);
   return (c == 8 || c == 9) ? -1 : c;
@@ -276,7 +288,7 @@ bool CControlSetImagingv2::EqualsRestrictedDefaults() {
          rules::On(s, SB::ImageCad) == rules::On(d, SB::ImageCad) && rules::On(s, SB::PrintGreys) == rules::On(d, SB::PrintGreys) &&
          ImagingSameBits(s->ColorMode, d->ColorMode, SB::ColourModeMask) && s->TrappingValue == d->TrappingValue &&
          ImagingSameBits(s->ImageFlags, d->ImageFlags, SB::HatchScaleMask << SB::HatchScaleShift) &&
-         ImagingSameBits(ReadField(s, SETTINGS_FIELD(reserved1038)), ReadField(d, SETTINGS_FIELD(reserved1038)), 0xF);
+         ImagingSameBits(ReadField(s, kSettingsPclXlOption), ReadField(d, kSettingsPclXlOption), kSettingsPclXlOptionMask);
 }
 
 bool CControlSetImagingv2::RestoreRestricted() {
@@ -296,8 +308,7 @@ bool CControlSetImagingv2::RestoreRestricted() {
   s->TrappingValue = m_trapping = d->TrappingValue;
   const uint16_t hatch = static_cast<uint16_t>(SB::HatchScaleMask << SB::HatchScaleShift);
   s->ImageFlags = static_cast<uint16_t>((s->ImageFlags & ~hatch) | (d->ImageFlags & hatch));
-  WriteField(s, SETTINGS_FIELD(reserved1038),
-             static_cast<uint16_t>((ReadField(s, SETTINGS_FIELD(reserved1038)) & ~0xFu) | (ReadField(d, SETTINGS_FIELD(reserved1038)) & 0xFu)));
+  CopyPclXlOption(s, d);
   SelectByItemData(kTrappingList, m_trapping);
   SelectColorMode();
   LoadCheckBoxes();
@@ -325,10 +336,11 @@ bool CControlSetImagingv2::IsSameAsPrinterDefaults() {
   if (!held && !lock && s->DimPrintChoice != d->DimPrintChoice &&
       !(d->DimPrintChoice && MustClearDimPrint(GetPrinterData(), const_cast<DriverSettingsFields*>(d))))
     return false;
-  if (!ImagingSameBits(s->ImageFlags, d->ImageFlags, 0xFBC7u) || !ImagingSameBits(s->JobSpoolFlags, d->JobSpoolFlags, 1) ||
+  if (!ImagingSameBits(s->ImageFlags, d->ImageFlags, kImagingImageBits) ||
+      rules::On(s, SB::RejectCieColour) != rules::On(d, SB::RejectCieColour) ||
       s->Setting996 != d->Setting996 ||
-      !ImagingSameBits(ReadField(s, SETTINGS_FIELD(reserved1038)), ReadField(d, SETTINGS_FIELD(reserved1038)), 0xF) ||
-      !ImagingSameBits(s->HalftoneFlags, d->HalftoneFlags, 0xFFFFF) ||
+      !ImagingSameBits(ReadField(s, kSettingsPclXlOption), ReadField(d, kSettingsPclXlOption), kSettingsPclXlOptionMask) ||
+      !ImagingSameBits(s->HalftoneFlags, d->HalftoneFlags, SB::HalftoneBitsMask) ||
       std::memcmp(s->ScreenSettings, d->ScreenSettings, sizeof s->ScreenSettings) != 0)
     return false;
   const bool pdf = rules::PdlCode(m_pSetup) == PdlLanguage::Pdf;
@@ -344,10 +356,10 @@ bool CControlSetImagingv2::IsSameAsPrinterDefaults() {
     for (int i = 0; i < 12; ++i)
       if (!(s->ColorAdjValues[i] == d->ColorAdjValues[i])) return false;  // a NaN never equals
     if (std::memcmp(s->ColorProfilePrimaries, d->ColorProfilePrimaries, sizeof s->ColorProfilePrimaries) != 0 ||
-        !ImagingSameBits(s->ColorProfileChoice, d->ColorProfileChoice, 0xFF))
+        !ImagingSameBits(s->ColorProfileChoice, d->ColorProfileChoice, static_cast<uint16_t>(~SB::ColourProfileOtherBits)))
       return false;
     if (!rules::On(m_pSetup, SetupUiFlag::MonochromeLock) && !rules::On(s, SB::MonochromeForced) &&
-        (!ImagingSameBits(s->ColorCorrect, d->ColorCorrect, 0xF) || !ImagingSameBits(s->ColorCorrectExtra, d->ColorCorrectExtra, 1) ||
+        (!ImagingSameBits(s->ColorCorrect, d->ColorCorrect, SB::CorrectionBitsMask) || !ImagingSameBits(s->ColorCorrectExtra, d->ColorCorrectExtra, SB::ColourMatchPreset.mask) ||
          !ImagingSameBits(s->ColorOption1, d->ColorOption1, SB::InkSimulationMask) ||
          !ImagingSameBits(s->ColorOption2, d->ColorOption2, SB::MonitorSimulationMask)))
       return false;
@@ -404,15 +416,14 @@ bool CControlSetImagingv2::CopyPrinterDefaults() {
   }
   ApplyDimPrintConstraints(GetPrinterData(), s);
   SyncCustomQuality();
-  const uint16_t imageBits = 0xFBC7u & ~static_cast<uint16_t>(SB::ImageTextBlack.mask | SB::ImageCad.mask);
+  const uint16_t imageBits = kImagingImageBits & ~static_cast<uint16_t>(SB::ImageTextBlack.mask);
   s->ImageFlags = static_cast<uint16_t>((s->ImageFlags & ~imageBits) | (d->ImageFlags & imageBits));
   m_cmykValue = static_cast<uint16_t>(s->ImageFlags >> SB::CmykModeShift);
   SelectList1021Value();
-  s->JobSpoolFlags = static_cast<uint16_t>((s->JobSpoolFlags & ~1u) | (d->JobSpoolFlags & 1u));
+  rules::Put(s, SB::RejectCieColour, rules::On(d, SB::RejectCieColour));
   s->Setting996 = d->Setting996;
-  WriteField(s, SETTINGS_FIELD(reserved1038),
-             static_cast<uint16_t>((ReadField(s, SETTINGS_FIELD(reserved1038)) & ~0xFu) | (ReadField(d, SETTINGS_FIELD(reserved1038)) & 0xFu)));
-  s->HalftoneFlags = (s->HalftoneFlags & ~0xFFFFFu) | (d->HalftoneFlags & 0xFFFFFu);
+  CopyPclXlOption(s, d);
+  s->HalftoneFlags = (s->HalftoneFlags & ~SB::HalftoneBitsMask) | (d->HalftoneFlags & SB::HalftoneBitsMask);
   std::memcpy(s->ScreenSettings, d->ScreenSettings, sizeof s->ScreenSettings);
   rules::Put(s, SB::TrueTypeHandling, rules::On(d, SB::TrueTypeHandling));
   rules::Put(s, SB::ImageTextBlack, m_textBlack = rules::On(d, SB::ImageTextBlack));
@@ -421,7 +432,7 @@ bool CControlSetImagingv2::CopyPrinterDefaults() {
   s->GrayscaleA = d->GrayscaleA;
   s->GrayscaleB = d->GrayscaleB;
   s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | (d->ColorMode & SB::ColourModeMask));
-  const uint16_t options = 0x1F;  // bits 0-2, the grey option and the four-bit option
+  const uint16_t options = SB::ColourFlagsLowMask | SB::ColourOptionGrey.mask | SB::ColourOptionFourBits.mask;
   s->ColorFlags = static_cast<uint16_t>((s->ColorFlags & ~options) | (d->ColorFlags & options));
   m_greyOptionSaved = rules::On(s, SB::ColourOptionGrey);
   m_fourBits = m_fourBitsSaved = rules::On(s, SB::ColourOptionFourBits);
@@ -445,7 +456,7 @@ bool CControlSetImagingv2::CopyPrinterDefaults() {
     s->ColorAdjListId = d->ColorAdjListId;
   }
   s->ColorReprod = d->ColorReprod;
-  m_imageModeChoice = ChoiceOfReproduction(rules::On(s, SB::CorrectionDriver) ? s->ColorReprod : uint16_t{0xFFFF},
+  m_imageModeChoice = ChoiceOfReproduction(rules::On(s, SB::CorrectionDriver) ? s->ColorReprod : kReproductionOff,
                                            rules::Model(m_pModel, MB::SecondColourVocabulary));
   SelectByItemData(kImageModeList, m_imageModeChoice);
   m_adjustAlt = (s->GrayscaleA || s->GrayscaleB) ? 5 : 0;

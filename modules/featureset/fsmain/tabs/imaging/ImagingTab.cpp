@@ -414,7 +414,7 @@ bool CControlSetImagingv2::OnSetActive() {
   FillList1337();
   m_trapping = s->TrappingValue;
   SelectByItemData(kTrappingList, m_trapping);
-  m_imageModeChoice = ChoiceOfReproduction(rules::On(s, SB::CorrectionDriver) ? s->ColorReprod : uint16_t{0xFFFF},
+  m_imageModeChoice = ChoiceOfReproduction(rules::On(s, SB::CorrectionDriver) ? s->ColorReprod : kReproductionOff,
                                            rules::Model(m_pModel, MB::SecondColourVocabulary));
   if (Panel()) Panel()->EnterColorSampleMode();
   m_adjustAlt = (s->GrayscaleA || s->GrayscaleB) ? 5 : 0;

@@ -54,8 +54,10 @@ class CControlSetImagingv2 : public CTabPage, protected ImagingIds {
   // The tab's branch of the settings summary; null when a record is missing.
   SummaryTree* BuildSummary() override;
 
-  // The image-mode choice (list 1080) a colour-reproduction value shows, and the value a
-  // choice stores (choice 6, correction by the dialog, stores nothing: -1).
+  // The image-mode choice (list 1080) a colour-reproduction value shows (kReproductionOff:
+  // the driver's colour reproduction is off), and the value a choice stores (choice 6,
+  // correction by the dialog, stores nothing: -1).
+  static constexpr uint16_t kReproductionOff = 0xFFFF;
   static uint16_t ChoiceOfReproduction(uint16_t reproduction, bool secondVocabulary);
   static int ReproductionOfChoice(uint16_t choice);
   // The job-storage code the panel shows after a quality change, -1 none (the settings' code
