@@ -1,9 +1,16 @@
 // The Imaging tab's commands: every control's change into the settings record (or the tab
 // field the page's leaving writes), the panel's lines, the Default button's state, and the
 // dialogs the buttons and lists open.
+#include <memory>
+#include <new>
+
 #include "colour/AdjustmentDlg.h"
 #include "colour/ColorAdvDlg.h"
 #include "controlsets/RuleHelpers.h"
+#include "optiondialogs/colourcorrection/CorrectionDlg.h"
+#include "optiondialogs/fontsettings/FontDlg.h"
+#include "optiondialogs/graphics/GraphicsSettingsDlg.h"
+#include "optiondialogs/tonersave/DimPrintDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -351,9 +358,9 @@ void CControlSetImagingv2::OnColourModeList(int) {
   ProfileLine();
 }
 
-// The dialogs the custom-quality, toner-save, fonts, graphics and colour-correction controls
-// open are not part of this build yet: each launcher still brings the tab in line with the
-// settings, as it does after a dialog, and says what did not open.
+// No launcher looks at the dialog's answer: the dialogs write the record themselves on OK, and
+// the tab follows the record afterwards either way. The custom print quality dialog is not
+// part of this build yet: its launcher still brings the tab in line and says what did not open.
 void CControlSetImagingv2::OnCustomQuality() {
   debugmsg::Failure("CControlSetImagingv2::OnCustomQuality", "the custom print quality dialog is not built");
   CheckDefaultsButton();
@@ -361,8 +368,10 @@ void CControlSetImagingv2::OnCustomQuality() {
 }
 
 void CControlSetImagingv2::OnDimPrint() {
-  if (!rules::Model(m_pModel, modelrec::Model::DimPrintLevels))
-    debugmsg::Failure("CControlSetImagingv2::OnDimPrint", "the toner-save dialog is not built");
+  if (!rules::Model(m_pModel, modelrec::Model::DimPrintLevels)) {
+    DimPrintDlg dialog(m_quality[kCustomMode].dimPrintLevel);
+    (void)dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel());
+  }
   CheckDefaultsButton();
   SyncCustomQuality();
   UpdateGlossAfterTonerSave();
@@ -373,12 +382,17 @@ void CControlSetImagingv2::OnDimPrint() {
 }
 
 void CControlSetImagingv2::OnFonts() {
-  debugmsg::Failure("CControlSetImagingv2::OnFonts", "the font settings dialog is not built");
+  std::unique_ptr<FontDlg> dialog(new (std::nothrow) FontDlg());
+  if (dialog)
+    (void)dialog->DoModal(Page(), m_pSettings, m_pCollection, Panel(), IsApplicationSheet());
+  else
+    debugmsg::Failure("CControlSetImagingv2::OnFonts", "no memory for the font settings dialog");
   CheckDefaultsButton();
 }
 
 void CControlSetImagingv2::OnGraphics() {
-  debugmsg::Failure("CControlSetImagingv2::OnGraphics", "the graphics settings dialog is not built");
+  GraphicsSettingsDlg dialog;
+  (void)dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel());
   CheckDefaultsButton();
 }
 
@@ -397,7 +411,8 @@ void CControlSetImagingv2::OnColorAdjustment() {
 void CControlSetImagingv2::OnColorCorrection() {
   const bool run = !IsVistaOrLater() || !(m_helpSeen == 1 && m_helpDialogShown == 1);
   if (run) {
-    debugmsg::Failure("CControlSetImagingv2::OnColorCorrection", "the colour correction dialog is not built");
+    CorrectionDlg dialog;
+    (void)dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel());
     if (IsVistaOrLater() && m_helpSeen == 1) m_helpDialogShown = 1;
   } else {
     m_helpSeen = m_helpDialogShown = 0;

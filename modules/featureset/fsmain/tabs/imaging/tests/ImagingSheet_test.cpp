@@ -45,6 +45,8 @@ constexpr int kTextBlack = 1523, kCadBlack = 1524, kPrintGreys = 5142, kGloss = 
 constexpr int kGreyOption = 1710, kHalfSpeed = 1713, kDefaults = 5123, kColourNote = 1979, kLevelList = 1517;
 constexpr int kQualityHeading = 1975, kQualityLabel = 1977, kColourModeLabel = 1680, kImageModeLabel = 1076;
 constexpr int kAdjustLabel = 1078, kCmykLabel = 1019, kTrappingLabel = 1075;
+// The toner-save dialog's "on" choice.
+constexpr int kTonerSaveOn = 1700;
 // The summary list of the settings panel.
 constexpr int kSummaryList = 1192;
 
@@ -536,7 +538,7 @@ Rendered RenderPdf(const std::string& machine, const std::string& pdf) {
 // What the tab chose reaches the job in every language, one job each: black and white and
 // the proof quality on the colour printer (the ZORBITALK colour mode and grey colour spaces in
 // PCL XL and PCL5e, the grey colour model in ZPDL, grey pages in PDF), the draft quality's
-// toner save on the mono printer (the PJL economy lines).
+// toner save chosen in the toner-save dialog on the mono printer (the PJL economy lines).
 TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
   Language(samplemachine::kColour, PdlLanguage::PclXl);
   const sheetdriver::SheetOutcome r =
@@ -588,15 +590,28 @@ TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
     }
   }
 
-  // The mono printer's draft quality saves toner in every language that says so.
+  // On the mono printer the custom quality with toner save switched on in the toner-save
+  // dialog the tab opens: the economy lines in every language that has them.
   Language(samplemachine::kMono, PdlLanguage::PclXl);
+  bool dialogOpened = false;
   const sheetdriver::SheetOutcome m =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Imaging"));
-        d.SelectText(kQualityList, u"Draft");
+        d.SelectText(kQualityList, u"Automatic");
+        d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+          dialogOpened = true;
+          dialog.Click(kTonerSaveOn);
+          dialog.Ok();
+        });
+        d.Click(kTonerSave);
         d.Ok();
       });
   ASSERT_EQ(m.why, "");
+  EXPECT_EQ(m.failures, "");
+  EXPECT_TRUE(dialogOpened);
+  ASSERT_NE(Settings(m.output), nullptr);
+  EXPECT_NE(TonerLevel(Settings(m.output)), 0u);
+  EXPECT_EQ(Settings(m.output)->DefaultPrintQuality, 3);
   for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e, PdlLanguage::Zpdl}) {
     SCOPED_TRACE("mono language " + std::to_string(pdl));
     CPrinterData pd;
@@ -610,6 +625,49 @@ TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
     ASSERT_FALSE(job.empty());
     EXPECT_NE(job.find("@PJL SET ECONOMODE=ON"), std::string::npos) << job.substr(0, 600);
     EXPECT_EQ(job.find("@PJL SET ECONOMODE=OFF"), std::string::npos);
+  }
+}
+
+// The buttons and list entries that open dialogs open them (fonts, graphics, toner save, the
+// greyscale adjustment on the mono printer, the colour correction on the colour printer), and a
+// dialog cancelled leaves the settings as they were.
+TEST_F(ImagingSheet, ButtonsAndListsOpenTheirDialogs) {
+  struct Row {
+    const char16_t* printer;
+    std::function<void(sheetdriver::Driver&)> open;
+  };
+  const Row rows[] = {
+      {samplemachine::kMono, [](sheetdriver::Driver& d) { d.Click(kFonts); }},
+      {samplemachine::kMono, [](sheetdriver::Driver& d) { d.Click(kGraphics); }},
+      {samplemachine::kMono,
+       [](sheetdriver::Driver& d) {
+         d.SelectText(kQualityList, u"Automatic");
+         d.Click(kTonerSave);
+       }},
+      {samplemachine::kMono, [](sheetdriver::Driver& d) { d.SelectText(kAdjust, u"Automatic"); }},
+      {samplemachine::kColour, [](sheetdriver::Driver& d) { d.SelectText(kImageMode, u"Off (no correction)"); }},
+  };
+  int row = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE("row " + std::to_string(row++));
+    Language(r.printer, PdlLanguage::PclXl);
+    std::u16string title;
+    const sheetdriver::SheetOutcome outcome = sheetdriver::OpenSheet(Preferences(r.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Imaging"));
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        title = dialog.Title();
+        dialog.Cancel();
+      });
+      r.open(d);
+      d.Ok();
+    });
+    ASSERT_EQ(outcome.why, "");
+    EXPECT_EQ(outcome.failures, "");
+    EXPECT_FALSE(title.empty()) << "a dialog opened";
+    const DriverSettingsFields* s = Settings(outcome.output);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(TonerLevel(s), 0u);
+    EXPECT_EQ(s->GrayscaleA, 0);
   }
 }
 
