@@ -185,7 +185,7 @@ void CControlSetImagingv2::OnPageCommand(int id, int code, HWND) {
       break;
   }
   UpdateColorAdjustEnable();
-  RefreshProfileState();
+  ConsumeProfileUpdate();
 }
 
 void CControlSetImagingv2::OnQualityList(int code) {

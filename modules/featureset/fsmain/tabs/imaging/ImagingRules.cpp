@@ -73,13 +73,22 @@ int CControlSetImagingv2::ReproductionOfChoice(uint16_t choice) {
   return choice < 10 ? kValues[choice] : -1;
 }
 
-void CControlSetImagingv2::RestoreColorReproduction() {
-  DriverSettingsFields* s = S();
-  if (!s) return;
+void CControlSetImagingv2::DriverReproductionOn(DriverSettingsFields* s) {
   rules::Put(s, SB::CorrectionDriver, true);
   for (auto bit : {SB::CorrectionSystem, SB::CorrectionOff, SB::CorrectionInkSimulation}) rules::Put(s, bit, false);
   rules::Put(s, SB::ColourMatchPreset, false);
+}
+
+void CControlSetImagingv2::DriverReproductionOnForClass(DriverSettingsFields* s) {
+  DriverReproductionOn(s);
+  // The system's matching values mean nothing to the driver's reproduction of these classes.
   if (rules::OneOf(ColourClass(), {4, 5, 6}) && rules::OneOf(s->ColorReprod, {21, 100})) s->ColorReprod = 0;
+}
+
+void CControlSetImagingv2::RestoreColorReproduction() {
+  DriverSettingsFields* s = S();
+  if (!s) return;
+  DriverReproductionOnForClass(s);
   if (m_imageModeChoice == kCorrectionChoice && IsInitialised()) {
     m_imageModeChoice = 0;
     SelectByItemData(kImageModeList, m_imageModeChoice);
@@ -87,10 +96,7 @@ void CControlSetImagingv2::RestoreColorReproduction() {
 }
 
 void CControlSetImagingv2::SelectColorReproduction() {
-  DriverSettingsFields* s = S();
-  rules::Put(s, SB::CorrectionDriver, true);
-  for (auto bit : {SB::CorrectionSystem, SB::CorrectionOff, SB::CorrectionInkSimulation}) rules::Put(s, bit, false);
-  rules::Put(s, SB::ColourMatchPreset, false);
+  DriverReproductionOn(S());
   if (m_pDevMode) m_pDevMode->dmICMIntent = DMICM_COLORIMETRIC;
 }
 

@@ -21,7 +21,6 @@ namespace MB = modelrec::ModelBit;
 
 namespace {
 
-constexpr char kImagingUpdateProfile[] = "Qv_UpdateProfile";
 constexpr char kImagingPantoneValue[] = "PantoneSupport";
 // The status pictures: the quality picture (its PDF form) and the colour picture.
 constexpr uint32_t kImagingQualityPicture = 50151, kImagingQualityPicturePdf = 50152;
@@ -352,21 +351,6 @@ void CControlSetImagingv2::OnUnlocked() {
   Enable(kQualityList, true);
 }
 
-void CControlSetImagingv2::RefreshProfileState() {
-  CApiPrinterData* pd = GetPrinterData();
-  if (!pd) return;
-  const bool user = pd->IsPrinterDataWriteProtected();
-  uint32_t value = 0, size = sizeof value;
-  const bool read = user ? pd->GetUserValue(kImagingUpdateProfile, &value, &size)
-                         : pd->GetPrinterDataValue(kImagingUpdateProfile, &value, &size);
-  if (!read || size != sizeof value || value != 1) return;
-  value = 0;
-  const bool written = user ? pd->SetUserValue(kImagingUpdateProfile, &value, REG_DWORD, sizeof value)
-                            : pd->SetPrinterDataValue(kImagingUpdateProfile, REG_DWORD, &value, sizeof value);
-  if (!written) debugmsg::Failure("CControlSetImagingv2::RefreshProfileState", "the profile-update flag cannot be reset");
-  if (Panel()) Panel()->UpdateProfileName(true);
-}
-
 bool CControlSetImagingv2::OnSetActive() {
   if (!IsInitialised() || !HoldRecords(true) || !m_pModel) return false;
   DriverSettingsFields* s = S();
@@ -593,7 +577,7 @@ bool CControlSetImagingv2::OnSetActive() {
     Enable(kGloss, true);  // never past the lock of a page the user may not change
   }
   FollowPanel();
-  RefreshProfileState();
+  ConsumeProfileUpdate();
   if (Panel()) Panel()->UpdateAllLines();
   InvalidateRect(Page(), &m_rcPicture1, TRUE);
   InvalidateRect(Page(), &m_rcPicture2, TRUE);
@@ -625,9 +609,7 @@ bool CControlSetImagingv2::OnKillActive() {
   if (m_imageModeChoice == kCorrectionChoice) {
     rules::Put(s, SB::CorrectionDriver, false);
   } else {
-    rules::Put(s, SB::CorrectionDriver, true);
-    for (auto bit : {SB::CorrectionSystem, SB::CorrectionOff, SB::CorrectionInkSimulation}) rules::Put(s, bit, false);
-    rules::Put(s, SB::ColourMatchPreset, false);
+    DriverReproductionOn(s);
     if ((s->ColorMode & SB::ColourModeMask) == 2 && !securityLock) m_imageModeChoice = 0;
     const int value = ReproductionOfChoice(m_imageModeChoice);
     if (value >= 0) s->ColorReprod = static_cast<uint16_t>(value);
@@ -673,12 +655,7 @@ void CControlSetImagingv2::Refresh(CApiPrinterData* printerData) {
         language = static_cast<uint16_t>(ReadField(m_pSetup, SetupField::LanguageOverride));
       devmode->dmTTOption = rules::OneOf(language & 0xFF, {17, 18, 192, 193}) ? DMTT_BITMAP : DMTT_DOWNLOAD;
     }
-    if (rules::On(s, SB::CorrectionSystem)) {
-      rules::Put(s, SB::CorrectionDriver, true);
-      for (auto bit : {SB::CorrectionSystem, SB::CorrectionOff, SB::CorrectionInkSimulation}) rules::Put(s, bit, false);
-      rules::Put(s, SB::ColourMatchPreset, false);
-      if (rules::OneOf(ColourClass(), {4, 5, 6}) && rules::OneOf(s->ColorReprod, {21, 100})) s->ColorReprod = 0;
-    }
+    if (rules::On(s, SB::CorrectionSystem)) DriverReproductionOnForClass(s);
   }
   if (Pdl() == PdlLanguage::None) {
     rules::Put(s, SB::ColourOptionFourBits, false);

@@ -84,7 +84,6 @@ class CControlSetImagingv2 : public CTabPage, protected ImagingIds {
   void LoadCheckBoxStates();
   void LanguageTweaks();
   void MakeLockButton();
-  void RefreshProfileState();
   void PaintPictures(HDC dc);
 
   // Quality table, level list, colour mode (ImagingQuality.cpp).
@@ -111,6 +110,10 @@ class CControlSetImagingv2 : public CTabPage, protected ImagingIds {
   bool SecurityPlugInInForce() const;
 
   // Rules, lock sets, colour reproduction, defaults (ImagingRules.cpp).
+  // The driver's colour reproduction on: the system's and the other corrections off (and, for
+  // the classes whose system values mean nothing here, those values reset).
+  static void DriverReproductionOn(DriverSettingsFields* s);
+  void DriverReproductionOnForClass(DriverSettingsFields* s);
   void RestoreColorReproduction();
   void SelectColorReproduction();
   void ApplyColorReproductionChoice();

@@ -18,6 +18,7 @@
 #include "Document.h"
 #include "PclXLReader.h"
 #include "PjlLineChecker.h"
+#include "PanelSummary.h"
 #include "PrintHost.h"
 #include "ZpdlTestTools.h"
 #include "GrayPng.h"
@@ -47,8 +48,6 @@ constexpr int kQualityHeading = 1975, kQualityLabel = 1977, kColourModeLabel = 1
 constexpr int kAdjustLabel = 1078, kCmykLabel = 1019, kTrappingLabel = 1075;
 // The toner-save dialog's "on" choice.
 constexpr int kTonerSaveOn = 1700;
-// The summary list of the settings panel.
-constexpr int kSummaryList = 1192;
 
 using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*, SetupData*)>;
 
@@ -88,37 +87,9 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-// The settings panel beside the sheet and its summary lines as a person reads them.
-HWND PanelBeside(HWND sheet) {
-  struct Search {
-    HWND sheet, found;
-  } search{sheet, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (GetWindow(window, GW_OWNER) != s->sheet || !GetDlgItem(window, kSummaryList)) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-std::vector<std::pair<std::string, std::string>> SummaryLines(HWND panel) {
-  HWND list = GetDlgItem(panel, kSummaryList);
-  auto cell = [list](int item, int column) {
-    WCHAR text[260] = {};
-    LVITEMW c{};
-    c.iSubItem = column;
-    c.pszText = text;
-    c.cchTextMax = 260;
-    SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&c));
-    return Narrow(text);
-  };
-  std::vector<std::pair<std::string, std::string>> lines;
-  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) lines.emplace_back(cell(i, 0), cell(i, 1));
-  return lines;
-}
+using panelsummary::PanelBeside;
+using panelsummary::SummaryLines;
+
 bool HasLine(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label,
              const std::string& value) {
   for (const auto& [l, v] : lines)
