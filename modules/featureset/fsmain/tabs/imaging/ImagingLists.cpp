@@ -9,6 +9,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "controlsets/SummaryTree.h"
+#include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "tabs/imaging/ImagingIds.h"
 #include "tabs/imaging/ImagingTab.h"
