@@ -27,6 +27,8 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
+#include "tabs/frame/TabPage.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "win/commctrl.h"
@@ -640,6 +642,62 @@ TEST_F(ImagingSheet, ButtonsAndListsOpenTheirDialogs) {
     EXPECT_EQ(TonerLevel(s), 0u);
     EXPECT_EQ(s->GrayscaleA, 0);
   }
+}
+
+// The black-and-white lock of a colour printer under the settings lock: printing preferences
+// of the printer offer no unlock button (the lock item is not chosen for them); an
+// application's sheet offers it, and the right password opens the colour mode for this
+// document, the lifted lock travelling with its settings.
+TEST_F(ImagingSheet, TheUnlockButtonOpensTheBlackAndWhiteLockOfAnApplicationsSheet) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    uint8_t field[CTabPage::kLockPasswordBytes] = {};
+    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
+    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
+  }
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(setup, SetupField::UiFlags,
+               ReadField(setup, SetupField::UiFlags) | SetupUiFlag::MonochromeLock.mask | SetupUiFlag::SettingsLockInForce.mask);
+  });
+  const sheetdriver::SheetOutcome preferences =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Imaging"));
+        EXPECT_EQ(d.Control(CTabPage::kUnlockButtonId), nullptr);
+        EXPECT_FALSE(d.Enabled(kColourMode));
+        EXPECT_EQ(Narrow(d.SelectionText(kColourMode)), "Black and White");
+        d.Cancel();
+      });
+  ASSERT_EQ(preferences.why, "");
+
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  bool usable = false, gone = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Imaging"));
+    ASSERT_TRUE(d.Visible(CTabPage::kUnlockButtonId));
+    EXPECT_FALSE(d.Enabled(kColourMode));
+    d.OnNextDialog([](sheetdriver::Driver& prompt) {
+      prompt.Type(1061, u"4711");
+      prompt.Ok();
+    });
+    d.Click(CTabPage::kUnlockButtonId);
+    gone = d.Control(CTabPage::kUnlockButtonId) == nullptr;
+    usable = d.Enabled(kColourMode);
+    d.SelectText(kColourMode, u"Colour");
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_TRUE(gone) << "the unlock button is gone";
+  EXPECT_TRUE(usable) << "the colour mode is usable at once";
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->ColorMode & SB::ColourModeMask, 0);
+  EXPECT_EQ(ReadField(s, kSettingsColourLockLifted), 1);
+  EXPECT_EQ(ReadField(s, kSettingsLockOpenedInApplication), 1);
 }
 
 }  // namespace
