@@ -252,7 +252,10 @@ void CControlSetImagingv2::OnColourAdjustList(int code) {
       changed = v != m_adjustValue;
       if (changed) m_adjustValue = static_cast<uint16_t>(v);
     }
-    if (Panel()) Panel()->EnterColorSampleMode();
+    if (Panel()) {
+      Panel()->EnterColorSampleMode();
+      ApplyColorListChoice();
+    }
     if (changed) {
       MarkChanged();
       ProfileLine();
@@ -291,8 +294,7 @@ void CControlSetImagingv2::OnImageModeList(int code) {
     Enable(kTonerSave, false);
     DisableDimPrintLevelList();
     for (int id : {kQualityList, kQualityLabel, kColourModeList, kColourModeLabel}) Enable(id, false);
-    s->ColorAdj = 0;
-    m_adjustValue = 0;
+    ResetColorListChoice();
   } else {
     Enable(kAdjustLabel, true);
     Enable(kAdjustList, true);
@@ -340,6 +342,7 @@ void CControlSetImagingv2::OnColourModeList(int) {
   UpdateColorAdjustEnable();
   if (Panel()) {
     Panel()->EnterColorSampleMode();
+    ApplyColorListChoice();
     if (v == 2) {
       Panel()->SetGrayscale(s->GrayscaleA, s->GrayscaleB, nullptr);
       Panel()->SetImageOption(rules::On(s, SB::ImageCad), nullptr);

@@ -350,8 +350,7 @@ void CControlSetImagingv2::ApplyColorModeRule() {
       Enable(kAdjustLabel, false);
       Enable(kAdjustList, false);
       ClearColorAdjustList();
-      s->ColorAdj = 0;
-      m_adjustValue = 0;
+      ResetColorListChoice();
       RestoreCheckStates();
       for (int id : {kFourBits, kGreyOption}) {
         Enable(id, false);

@@ -470,6 +470,7 @@ bool CControlSetImagingv2::CopyPrinterDefaults() {
   uint16_t shown = GreyscalePath() ? m_adjustAlt : m_adjustValue;
   SelectByItemData(kAdjustList, shown);
   if (m_pdlCode == PdlLanguage::Pdf) m_adjustValue = 0;
+  ApplyColorListChoice();
   if (s->DimPrintChoice)
     Enable(kGloss, false);
   else if (!rules::Model(m_pModel, MB::GlossHidden) && m_colorAvailable && m_pdlCode != PdlLanguage::None)

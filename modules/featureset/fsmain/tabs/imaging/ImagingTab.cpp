@@ -577,6 +577,7 @@ bool CControlSetImagingv2::OnSetActive() {
     Enable(kGloss, true);  // never past the lock of a page the user may not change
   }
   FollowPanel();
+  ApplyColorListChoice();
   ConsumeProfileUpdate();
   if (Panel()) Panel()->UpdateAllLines();
   InvalidateRect(Page(), &m_rcPicture1, TRUE);
@@ -593,6 +594,7 @@ bool CControlSetImagingv2::OnKillActive() {
     return true;
   }
   ApplyQualityEntry();
+  ClearPdlChangeMarks();
   rules::Put(s, SB::ImageTextBlack, m_textBlack);
   rules::Put(s, SB::ImageCad, m_cadBlack);
   rules::Put(s, SB::ColourOptionGrey, m_greyOption);
@@ -616,6 +618,10 @@ bool CControlSetImagingv2::OnKillActive() {
   }
   if (m_adjustAlt == 0) s->GrayscaleA = s->GrayscaleB = 0;
   s->ColorAdj = m_adjustValue;
+  if (m_adjustValue)
+    ApplyColorListEntry();
+  else
+    ClearColorListValues();
   ApplyPlugInConstraints();
   if (securityLock)
     ResolveSecurityWatermarkConflicts();

@@ -155,6 +155,13 @@ class CControlSetImagingv2 : public CTabPage, protected ImagingIds {
   void OnColorCorrection();
   void UpdateGlossAfterTonerSave();
 
+  // Colour-list choice and PDL-change marks (ImagingColourList.cpp).
+  void ApplyColorListEntry();
+  void ClearColorListValues();
+  void ApplyColorListChoice();
+  void ResetColorListChoice();
+  void ClearPdlChangeMarks();
+
   // Choice lists (ImagingLists.cpp).
   int AddListString(int list, uint32_t stringId, intptr_t value, bool strip);
   void EmptyList(int list);

@@ -700,4 +700,42 @@ TEST_F(ImagingSheet, TheUnlockButtonOpensTheBlackAndWhiteLockOfAnApplicationsShe
   EXPECT_EQ(ReadField(s, kSettingsLockOpenedInApplication), 1);
 }
 
+// Leaving the page commits the colour-list choice (a preset the printer does not store applies
+// as the empty preset: its values become zero) and removes the marks of a PDL change, the
+// settings taking the language they were made for.
+TEST_F(ImagingSheet, LeavingThePageCommitsTheColourChoiceAndRemovesThePdlChangeMarks) {
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::Zpdl);
+    s->ColorAdj = 2;
+    s->ColorAdjValues[0] = 5;
+    s->ColorAdjHue = 30;
+    s->PdlCode = PdlLanguage::PclXl;
+  });
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    const uint32_t one = 1;
+    for (const char* mark : {"JwIsPDLChange", "IsPDLChange"})
+      ASSERT_TRUE(pd.SetPrinterDataValue(mark, REG_DWORD, &one, sizeof one));
+  }
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Imaging"));
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->ColorAdj, 2);
+  EXPECT_EQ(s->ColorAdjValues[0], 0.0f);
+  EXPECT_EQ(s->ColorAdjHue, 0.0f);
+  EXPECT_EQ(s->PdlCode, PdlLanguage::Zpdl);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  for (const char* mark : {"JwIsPDLChange", "IsPDLChange"}) {
+    uint32_t value = 0, size = sizeof value;
+    EXPECT_FALSE(pd.GetPrinterDataValue(mark, &value, &size)) << mark << " is gone";
+  }
+}
+
 }  // namespace
