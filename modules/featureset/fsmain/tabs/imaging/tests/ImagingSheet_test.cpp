@@ -307,6 +307,38 @@ TEST_F(ImagingSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
   }
 }
 
+// The colour options of a colour page are written back when the page is left: gloss and four
+// bits per pixel each into both of their bits; on the mono printer text and CAD lines in black.
+TEST_F(ImagingSheet, CheckBoxesAreStoredAfterOk) {
+  struct Row {
+    const char16_t* printer;
+    std::vector<int> clicks;
+    uint16_t colourFlags, imageFlags;
+  };
+  const Row rows[] = {
+      {samplemachine::kColour, {kGloss, kFourBits},
+       uint16_t(SB::ColourOptionGloss.mask | SB::ColourOption13.mask | SB::ColourOptionFourBits.mask | SB::ColourOption12.mask), 0},
+      {samplemachine::kMono, {kTextBlack, kCadBlack}, 0, uint16_t(SB::ImageTextBlack.mask | SB::ImageCad.mask)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Narrow(row.printer));
+    Language(row.printer, PdlLanguage::PclXl);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Imaging"));
+      for (int id : row.clicks) d.Click(id);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    for (const std::vector<BYTE>* devmode : {&r.output, &r.stored}) {
+      const DriverSettingsFields* s = Settings(*devmode);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->ColorFlags & row.colourFlags, row.colourFlags);
+      EXPECT_EQ(s->ImageFlags & row.imageFlags, row.imageFlags);
+    }
+  }
+}
+
 // The mono printer's draft quality saves toner: the level goes with the quality.
 TEST_F(ImagingSheet, TheDraftQualitySavesToner) {
   Language(samplemachine::kMono, PdlLanguage::PclXl);
