@@ -308,6 +308,7 @@ constexpr FieldBit<uint8_t> Image24Choice = JpegBySetting; // FlagsD bit 4: the 
 constexpr FieldBit<uint16_t> InternalColourMode = CmykProcessingMode;  // FlagsDWord bit 5: the internal colour mode is carried
 constexpr uint32_t GraphicsClassShift = 16;                // CodeWord bits 16-19: the model class of the graphics settings
 constexpr uint32_t GraphicsClassMask = 0xF;
+constexpr Bit NoSmoothingChoice = QualityByDefaultResolution;  // FlagsB bit 31: the custom quality offers no smoothing
 constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
 constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 constexpr FieldBit<uint16_t> SecondLayoutTexts{Model::FlagsDWord, 1u << 15};  // the Layout tab's second texts, pictures and mark option

@@ -34,7 +34,7 @@ constexpr uint32_t kModeInk = SB::CorrectionInkSimulation.mask, kModeIcm = SB::C
 constexpr uint32_t kModeBits = kModeReproduction | kModeNone | kModeInk | kModeIcm;
 constexpr int kCorrectionIntents[] = {C::kColorimetric, C::kContrast, C::kSaturate};
 constexpr uint16_t kCustomMonitor = 6;
-constexpr uint8_t kCorrectionZpdl = 3;
+constexpr uint8_t kCorrectionZpdl = PdlLanguage::Zpdl;
 constexpr uint32_t kCorrectionJapanese = 0x11, kCorrectionRussian = 0x19, kCorrectionThai = 0x1E,
                    kCorrectionVietnamese = 0x2A;
 constexpr int kCorrectionApiModeWithoutColorimetric = 3;

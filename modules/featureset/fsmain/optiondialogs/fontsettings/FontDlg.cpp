@@ -23,9 +23,6 @@ namespace {
 constexpr ControlTextEntry kFontDlgTexts[] = {{FontDlg::kCaption, 805}, {FontDlg::kOutline, 102},   {FontDlg::kNative, 1550},
                                        {FontDlg::kRaster, 101},  {FontDlg::kSubstitute, 103}, {FontDlg::kNoSubstitution, 806},
                                        {FontDlg::kTable, 104}};
-// The job's languages the dialog asks about: ZPDL offers the native download, language 7
-// never substitutes.
-constexpr uint16_t kFontDlgZpdl = 3, kFontDlgNoSubstitutionPdl = 7;
 // Primary languages (the low byte of the language id) and the driver's two Chinese codes.
 constexpr uint32_t kFontDlgJapanese = 0x11, kFontDlgKorean = 0x12, kFontDlgSimplifiedChinese = 192, kFontDlgTraditionalChinese = 193;
 constexpr uint32_t kFontDlgVietnamese = 0x2A;
@@ -106,7 +103,7 @@ bool FontDlg::OnInitDialog() {
   }
   m_choice = m_pDevMode->dmTTOption;
   m_noSubstitution = rules::On(s, SettingsBit::TrueTypeHandling);
-  if (s->PdlCode == kFontDlgNoSubstitutionPdl) {
+  if (s->PdlCode == PdlLanguage::Pdf) {
     m_noSubstitutionForced = true;
     m_noSubstitution = true;
     DisableItem(w, kNoSubstitution);
@@ -134,7 +131,7 @@ bool FontDlg::OnInitDialog() {
   }
   GrowWindow(w, 0, dy);
   for (int id : {IDOK, IDCANCEL, kRule}) MoveItem(w, id, 0, dy);
-  if (s->PdlCode != kFontDlgZpdl) DisableItem(w, kNative);
+  if (s->PdlCode != PdlLanguage::Zpdl) DisableItem(w, kNative);
   CApiPrinterData* pd = PrinterData();
   if (pd && pd->GetUniversalFlag() && !pd->IsUniversalZembriaDevice()) DisableItem(w, kOutline);
   return true;
@@ -164,7 +161,7 @@ void FontDlg::UpdateChoices() {
         EnableItem(w, kTable);
       m_noSubstitution = false;
       return;
-    case kNativeTrueType: check(s && s->PdlCode == kFontDlgZpdl ? kNative : kOutline); break;
+    case kNativeTrueType: check(s && s->PdlCode == PdlLanguage::Zpdl ? kNative : kOutline); break;
     default: return;
   }
   DisableItem(w, kTable);

@@ -27,7 +27,8 @@ constexpr COptionDlg::ListEntry kGraphicsPatterns[] = {{4260, 0}, {4257, 1}, {42
 constexpr COptionDlg::ListEntry kGraphicsColourModes[] = {{1180, 0}, {6484, 1}, {6485, 2}};
 constexpr COptionDlg::ListEntry kGraphicsPclXlOptions[] = {{6491, 0}, {6492, 1}, {6493, 2}, {6494, 3}};
 // Printer languages as this dialog tells them apart.
-constexpr uint8_t kGraphicsPclXl = 0, kGraphicsZpdl = 3, kGraphicsLanguage9 = 9, kGraphicsLanguage11 = 11;
+constexpr uint8_t kGraphicsPclXl = PdlLanguage::PclXl, kGraphicsZpdl = PdlLanguage::Zpdl;
+constexpr uint8_t kGraphicsLanguage9 = PdlLanguage::Oakt, kGraphicsLanguage11 = PdlLanguage::None;
 constexpr uint32_t kGraphicsFullClass = 3;
 constexpr int kGraphicsCaptionMargin = 8;
 
@@ -166,7 +167,7 @@ void GraphicsSettingsDlg::LoadSettings() {
     }
   };
 
-  if (m_pdl <= 2) {
+  if (m_pdl <= PdlLanguage::Pcl5e) {
     m_negative = m_mirror = false;
     check(kNegative, false);
     check(kMirror, false);

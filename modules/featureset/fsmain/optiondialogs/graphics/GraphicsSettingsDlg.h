@@ -66,7 +66,6 @@ class GraphicsSettingsDlg : public COptionDlg {
   uint8_t m_pdl = 0;
   bool m_negative = false, m_mirror = false, m_cieRejection = false, m_image24 = false;
   uint16_t m_optimisation = 0, m_patternScale = 0, m_internalColourMode = 0, m_pclXlOption = 0;
-  bool m_patternLoaded = false, m_pclXlLoaded = false;
   bool m_negMirrorDisabled = false, m_optimisationDisabled = false;
   RECT m_negMirrorRect{}, m_optimisationRect{};
 };

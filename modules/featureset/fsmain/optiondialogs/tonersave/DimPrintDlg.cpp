@@ -8,6 +8,7 @@
 #include "panel/PanelDlg.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "win/dialog.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr int kDimPrintLevelControls[] = {DimPrintDlg::kCaption, DimPrintDlg::kR
 constexpr uint32_t kDimPrintClassWithout = 4;
 // Colour modes that print black only: 2, and 3 with the mono colour option.
 constexpr uint16_t kDimPrintBlackMode = 2, kDimPrintBlackOptionMode = 3;
-// The languages that offer the grades: ZPDL, PDF and 11.
-constexpr uint32_t kDimPrintZpdl = 3, kDimPrintPdf = 7, kDimPrintLanguage11 = 11;
 constexpr int kDimPrintCaptionMargin = 8;
 
 }  // namespace
@@ -80,7 +79,7 @@ bool DimPrintDlg::OnInitDialog() {
     m_graded = true;
     GrowWindow(w, 0, -d);
     GrowItem(w, kFrame, 0, -d);
-    if (!rules::OneOf(rules::PdlCode(m_pSetupData), {kDimPrintZpdl, kDimPrintPdf, kDimPrintLanguage11})) EnableLevels(false);
+    if (!rules::OneOf(rules::PdlCode(m_pSetupData), {PdlLanguage::Zpdl, PdlLanguage::Pdf, PdlLanguage::None})) EnableLevels(false);
   }
   SetRadioButtons();
   m_ready = true;

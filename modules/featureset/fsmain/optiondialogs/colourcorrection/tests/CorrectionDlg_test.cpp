@@ -28,7 +28,6 @@ namespace SB = SettingsBit;
 constexpr uint32_t kReproduction = SB::CorrectionDriver.mask, kNone = SB::CorrectionOff.mask;
 constexpr uint32_t kInk = SB::CorrectionInkSimulation.mask, kIcm = SB::CorrectionSystem.mask;
 constexpr uint32_t kModes = kReproduction | kNone | kInk | kIcm;
-constexpr uint32_t kOtherCorrectionBit = 1u << 8;  // a bit of the word the dialog does not own
 
 class Correction : public BaseDialog {
  protected:
@@ -103,7 +102,7 @@ TEST_F(Correction, TheModeOpensFromTheSettingsAndOkStoresIt) {
     SetClass(row.colourClass);
     WriteField(pd.GetSetupData(), SetupField::PdlId, row.pdl);
     S()->ColorMode = row.colourMode;
-    S()->ColorCorrect = kOtherCorrectionBit | row.before.mode;
+    S()->ColorCorrect = ~kModes | row.before.mode;  // every bit the dialog does not own set
     rules::Put(S(), SB::MonitorSimulationOn, row.before.monitor);
     S()->ColorOption2 = row.before.profile;
     S()->ColorOption1 = row.before.ink;
@@ -133,7 +132,7 @@ TEST_F(Correction, TheModeOpensFromTheSettingsAndOkStoresIt) {
     EXPECT_EQ(checked, row.checked);
     EXPECT_EQ(shown, row.shown);
     EXPECT_EQ(S()->ColorCorrect & kModes, row.after.mode);
-    EXPECT_TRUE(S()->ColorCorrect & kOtherCorrectionBit) << "the other bits of the word stay";
+    EXPECT_EQ(S()->ColorCorrect & ~kModes, ~kModes) << "the other bits of the word stay";
     EXPECT_EQ(rules::On(S(), SB::MonitorSimulationOn), row.after.monitor);
     EXPECT_EQ(S()->ColorOption2, row.after.profile);
     EXPECT_EQ(S()->ColorOption1, row.after.ink);

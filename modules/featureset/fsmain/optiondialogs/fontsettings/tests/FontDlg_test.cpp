@@ -12,6 +12,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "optiondialogs/fontsettings/FontDlg.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
 #include "win/devmode.h"
 #include "zotest.h"
@@ -111,7 +112,7 @@ TEST_F(FontSettingsDialog, TheChoiceOpensFromTheSettingsAndOkStoresIt) {
     EXPECT_EQ(answer, row.end == kOk ? 1 : 0);
     EXPECT_EQ(opened.checked, row.checked);
     EXPECT_EQ(opened.disabled, row.disabled);
-    EXPECT_EQ(opened.noSubstitution, row.noSubstitution || row.pdl == 7);
+    EXPECT_EQ(opened.noSubstitution, row.noSubstitution || row.pdl == PdlLanguage::Pdf);
     EXPECT_EQ(p.pd.GetDevMode()->dmTTOption, row.ttAfter);
     EXPECT_EQ(rules::On(p.S(), SettingsBit::TrueTypeHandling), row.noSubstitutionAfter);
     EXPECT_EQ(p.StoredTable().has_value(), row.end == kOk && row.ttAfter == DMTT_SUBDEV)
