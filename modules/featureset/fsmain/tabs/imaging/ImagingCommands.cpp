@@ -3,11 +3,13 @@
 // dialogs the buttons and lists open.
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "colour/AdjustmentDlg.h"
 #include "colour/ColorAdvDlg.h"
 #include "controlsets/RuleHelpers.h"
 #include "optiondialogs/colourcorrection/CorrectionDlg.h"
+#include "optiondialogs/customquality/QualityCustomDlg.h"
 #include "optiondialogs/fontsettings/FontDlg.h"
 #include "optiondialogs/graphics/GraphicsSettingsDlg.h"
 #include "optiondialogs/tonersave/DimPrintDlg.h"
@@ -362,10 +364,24 @@ void CControlSetImagingv2::OnColourModeList(int) {
 }
 
 // No launcher looks at the dialog's answer: the dialogs write the record themselves on OK, and
-// the tab follows the record afterwards either way. The custom print quality dialog is not
-// part of this build yet: its launcher still brings the tab in line and says what did not open.
+// the tab follows the record afterwards either way.
 void CControlSetImagingv2::OnCustomQuality() {
-  debugmsg::Failure("CControlSetImagingv2::OnCustomQuality", "the custom print quality dialog is not built");
+  const QualityEntry& c = m_quality[kCustomMode];
+  QUALITYCUSTOMDLG::Row row;
+  row.index = kCustomMode;
+  row.resolution = static_cast<uint32_t>(c.dpi);
+  row.twoBits = c.fine600 != 0;
+  row.smoothing = c.qualityFlag;
+  std::vector<uint16_t> modes;
+  uint16_t enabled = 0;
+  if (const uint8_t* r = PdlEntry()) {
+    namespace DR = modelrec::DefaultResolution;
+    const uint16_t count = ReadField(r, DR::Count);
+    for (uint16_t i = 0; i < count && i < DR::kMaxValues; ++i) modes.push_back(ReadField(r, FieldElement(DR::Values, i)));
+    enabled = ReadField(r, DR::ResolutionMask);
+  }
+  QUALITYCUSTOMDLG dialog(row, modes, enabled);
+  (void)dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel());
   CheckDefaultsButton();
   SyncCustomQuality();
 }

@@ -634,8 +634,8 @@ TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
 }
 
 // The buttons and list entries that open dialogs open them (fonts, graphics, toner save, the
-// greyscale adjustment on the mono printer, the colour correction on the colour printer), and a
-// dialog cancelled leaves the settings as they were.
+// greyscale adjustment and the custom quality on the mono printer, the colour correction on the
+// colour printer), and a dialog cancelled leaves the settings as they were.
 TEST_F(ImagingSheet, ButtonsAndListsOpenTheirDialogs) {
   struct Row {
     const char16_t* printer;
@@ -650,6 +650,11 @@ TEST_F(ImagingSheet, ButtonsAndListsOpenTheirDialogs) {
          d.Click(kTonerSave);
        }},
       {samplemachine::kMono, [](sheetdriver::Driver& d) { d.SelectText(kAdjust, u"Automatic"); }},
+      {samplemachine::kMono,
+       [](sheetdriver::Driver& d) {
+         d.SelectText(kQualityList, u"Automatic");
+         d.Click(kCustomQuality);
+       }},
       {samplemachine::kColour, [](sheetdriver::Driver& d) { d.SelectText(kImageMode, u"Off (no correction)"); }},
   };
   int row = 0;
