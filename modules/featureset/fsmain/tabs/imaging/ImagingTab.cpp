@@ -185,6 +185,10 @@ bool CControlSetImagingv2::FillPage() {
   ShowItem(kHiddenList, false);
   LoadCheckBoxStates();
   FillImageModeList();
+  // The dialog buttons take Enter themselves, so that it opens their dialog instead of
+  // pressing the sheet's default button.
+  for (int id : {kCustomQuality, kTonerSave, kFonts, kGraphics}) (void)SubclassPageEdit(id, false);
+  if (m_defaultsShown) (void)SubclassPageEdit(kDefaults, false);
   if (m_defaultsShown) {
     ShowItem(kDefaults, true);
     m_defaultsEnabled = !IsSameAsPrinterDefaults() && (m_defaultsDirty || m_defaultsAllowed);
@@ -204,6 +208,12 @@ bool CControlSetImagingv2::FillPage() {
   if (rules::On(m_pSetup, SetupUiFlag::LockSecurityEnable)) ResolveSecurityWatermarkConflicts();
   MakeLockButton();
   return true;
+}
+
+void CControlSetImagingv2::CommitEdit(int controlId) {
+  HWND button = GetDlgItem(Page(), controlId);
+  if (!button || !IsWindowEnabled(button)) return;
+  OnPageCommand(controlId, BN_CLICKED, button);
 }
 
 void CControlSetImagingv2::LoadCheckBoxStates() {

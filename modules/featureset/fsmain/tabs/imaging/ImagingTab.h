@@ -74,6 +74,9 @@ class CControlSetImagingv2 : public CTabPage, protected ImagingIds {
   void OnUnlocked() override;
   bool TogglesPanelOnFill() const override { return false; }
   INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Enter on a focused dialog button (custom quality, toner save, fonts, graphics, Default)
+  // runs that button's command.
+  void CommitEdit(int controlId) override;
 
  private:
   DriverSettingsFields* S() const { return reinterpret_cast<DriverSettingsFields*>(m_pSettings); }

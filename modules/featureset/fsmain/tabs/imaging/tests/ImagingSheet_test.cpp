@@ -775,4 +775,30 @@ TEST_F(ImagingSheet, LeavingThePageCommitsTheColourChoiceAndRemovesThePdlChangeM
   }
 }
 
+// Enter on a focused button that opens a dialog opens that dialog once and leaves the sheet
+// open.
+TEST_F(ImagingSheet, EnterOnAFocusedButtonOpensItsDialogOnce) {
+  Language(samplemachine::kMono, PdlLanguage::PclXl);
+  int opened = 0;
+  bool stillOpen = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Imaging"));
+    d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+      ++opened;
+      d.OnNextDialog([&](sheetdriver::Driver& again) {
+        ++opened;
+        again.Cancel();
+      });
+      dialog.Cancel();
+    });
+    SetFocus(d.Control(kGraphics));
+    d.Press(sheetdriver::Key::Return);
+    stillOpen = d.Open();
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(stillOpen) << "Enter did not end the sheet";
+}
+
 }  // namespace
