@@ -22,9 +22,10 @@ using C = CorrectionDlg;
 namespace SB = SettingsBit;
 
 constexpr ControlTextEntry kCorrectionTexts[] = {
-    {C::kFrame, 6441},       {C::kReproduction, 6442}, {C::kReproductionButton, 6443}, {C::kIcm, 6444},
-    {C::kIcmButton, 6445},   {C::kColorimetric, 145},  {C::kContrast, 146},            {C::kSaturate, 147},
-    {C::kNone, 6446},        {C::kMonitor, 6447},      {C::kCustomProfile, 6021},      {C::kInk, 6448}};
+    {C::kFrame, 6441},   {C::kReproduction, 6442},  {C::kReproductionButton, 6443},
+    {C::kIcm, 6444},     {C::kIcmButton, 6445},     {C::kColorimetric, 145},
+    {C::kContrast, 146}, {C::kSaturate, 147},       {C::kNone, 6446},
+    {C::kMonitor, 6447}, {C::kCustomProfile, 6021}, {C::kInk, 6448}};
 constexpr ControlTextEntry kIcmTexts[] = {
     {ICMSetting::kLabel, 144}, {C::kColorimetric, 145}, {C::kContrast, 146}, {C::kSaturate, 147}};
 constexpr COptionDlg::ListEntry kCorrectionProfiles[] = {{295, 1}, {296, 2}, {297, 3}, {298, 4}, {299, 5}, {398, 6}};
@@ -59,7 +60,8 @@ int CorrectionTop(HWND w, int id) {
 
 }  // namespace
 
-CorrectionDlg::CorrectionDlg() : COptionDlg(kNumbers, kCorrectionTexts, static_cast<int>(std::size(kCorrectionTexts))) {}
+CorrectionDlg::CorrectionDlg()
+    : COptionDlg(kNumbers, kCorrectionTexts, static_cast<int>(std::size(kCorrectionTexts))) {}
 
 CorrectionDlg::~CorrectionDlg() = default;
 
@@ -85,7 +87,8 @@ void CorrectionDlg::SetMode(uint32_t modeBit) {
 }
 
 void CorrectionDlg::CheckMode(int radio) {
-  for (int id : {kReproduction, kIcm, kNone, kInk, kMonitor}) CheckDlgButton(Window(), id, id == radio ? BST_CHECKED : BST_UNCHECKED);
+  for (int id : {kReproduction, kIcm, kNone, kInk, kMonitor})
+    CheckDlgButton(Window(), id, id == radio ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CorrectionDlg::FitFrameTo(int controlId) {
@@ -117,7 +120,8 @@ void CorrectionDlg::WidenIntentRadio(int controlId) {
 bool CorrectionDlg::OnInitDialog() {
   const auto* s = reinterpret_cast<const DriverSettingsFields*>(PrivateRecord());
   if (!s || !m_pDevMode || !m_pSetupData || !m_pModelRecord) {
-    debugmsg::Failure("CorrectionDlg::OnInitDialog", "no settings, DEVMODE, setup data or model record; the dialog ends with 0");
+    debugmsg::Failure("CorrectionDlg::OnInitDialog",
+                      "no settings, DEVMODE, setup data or model record; the dialog ends with 0");
     return false;
   }
   HWND w = Window();
@@ -374,7 +378,9 @@ void CorrectionDlg::OnCommand(int controlId, int notification) {
     case kColorimetric:
     case kContrast:
     case kSaturate:
-      m_intent = controlId == kColorimetric ? DMICM_COLORIMETRIC : controlId == kContrast ? DMICM_CONTRAST : DMICM_SATURATE;
+      m_intent = controlId == kColorimetric ? DMICM_COLORIMETRIC
+                 : controlId == kContrast   ? DMICM_CONTRAST
+                                            : DMICM_SATURATE;
       ReportChange();
       break;
     case kReproductionButton: {
@@ -402,7 +408,8 @@ void CorrectionDlg::WriteBack() {
   if (!s || !m_pDevMode) return;
   s->ColorCorrect = (s->ColorCorrect & ~kModeBits) | m_mode;
   rules::Put(s, SB::MonitorSimulationOn, m_monitor);
-  s->ColorOption2 = static_cast<uint16_t>((s->ColorOption2 & ~SB::MonitorSimulationMask) | (m_profile & SB::MonitorSimulationMask));
+  s->ColorOption2 =
+      static_cast<uint16_t>((s->ColorOption2 & ~SB::MonitorSimulationMask) | (m_profile & SB::MonitorSimulationMask));
   s->ColorOption1 = static_cast<uint16_t>((s->ColorOption1 & ~SB::InkSimulationMask) | (m_ink & SB::InkSimulationMask));
   if (m_mode & kModeReproduction) {
     m_pDevMode->dmICMMethod = DMICMMETHOD_NONE;
@@ -459,7 +466,9 @@ bool ICMSetting::OnInitDialog() {
 
 void ICMSetting::OnCommand(int controlId, int) {
   if (controlId != C::kColorimetric && controlId != C::kContrast && controlId != C::kSaturate) return;
-  m_intent = controlId == C::kColorimetric ? DMICM_COLORIMETRIC : controlId == C::kContrast ? DMICM_CONTRAST : DMICM_SATURATE;
+  m_intent = controlId == C::kColorimetric ? DMICM_COLORIMETRIC
+             : controlId == C::kContrast   ? DMICM_CONTRAST
+                                           : DMICM_SATURATE;
   if (m_panel) m_panel->UpdateProfileName(false);
 }
 

@@ -30,7 +30,8 @@ class CorrectionDlg : public COptionDlg {
   static constexpr Numbers kNumbers{164, 165, 164, 164, 164, 6440};
   static constexpr int kFrame = 1681, kReproduction = 1686, kReproductionButton = 1006, kIcm = 1691, kIcmButton = 1826;
   static constexpr int kColorimetric = 1828, kContrast = 1829, kSaturate = 1830, kIntentFrame = 1827;
-  static constexpr int kNone = 1687, kMonitor = 1683, kProfiles = 1685, kCustomProfile = 1693, kInk = 1682, kInks = 1689;
+  static constexpr int kNone = 1687, kMonitor = 1683, kProfiles = 1685, kCustomProfile = 1693, kInk = 1682,
+                       kInks = 1689;
   // The colour reproduction value of colour classes 4-6 for ICM and for the other modes.
   static constexpr uint16_t kReproductionIcm = 21, kReproductionOther = 100;
 

@@ -19,21 +19,30 @@ namespace {
 using Q = QUALITYCUSTOMDLG;
 namespace MB = modelrec::ModelBit;
 
-constexpr ControlTextEntry kQualityTexts[] = {
-    {Q::kResolutionLabel, 39}, {1694, 31},           {1696, 34},          {1695, 32},          {1704, 33},
-    {Q::kSmoothingLabel, 22},  {Q::kSmoothingOn, 561}, {Q::kSmoothingOff, 562}, {Q::kTonerLabel, 21},
-    {Q::kTonerOn, 561},        {Q::kTonerOff, 562},  {Q::kTonerSecond, 1500}, {Q::kTonerThird, 1501}};
+constexpr ControlTextEntry kQualityTexts[] = {{Q::kResolutionLabel, 39},
+                                              {1694, 31},
+                                              {1696, 34},
+                                              {1695, 32},
+                                              {1704, 33},
+                                              {Q::kSmoothingLabel, 22},
+                                              {Q::kSmoothingOn, 561},
+                                              {Q::kSmoothingOff, 562},
+                                              {Q::kTonerLabel, 21},
+                                              {Q::kTonerOn, 561},
+                                              {Q::kTonerOff, 562},
+                                              {Q::kTonerSecond, 1500},
+                                              {Q::kTonerThird, 1501}};
 constexpr uint32_t kQualityResolutions[4] = {1200, 600, 600, 300};
 constexpr bool kQualityTwoBits[4] = {false, true, false, false};
 constexpr uint16_t kQualityModeTwo = 2;
 constexpr uint32_t kQualityClassWithout = 4;
 constexpr uint8_t kQualityLanguage11 = PdlLanguage::None;
 constexpr int kQualityLabelMargin = 8;
-constexpr int kQualityBelowResolution[] = {Q::kSmoothingLabel, Q::kSmoothingRule, Q::kSmoothingFrame, Q::kSmoothingPicture,
-                                           Q::kSmoothingOn,    Q::kSmoothingOff,  Q::kTonerLabel,     Q::kTonerRule,
-                                           Q::kTonerFrame,     Q::kTonerPicture,  Q::kTonerOn,        Q::kTonerOff,
-                                           Q::kTonerSecond,    Q::kTonerThird,    IDOK,               IDCANCEL,
-                                           Q::kSeparator};
+constexpr int kQualityBelowResolution[] = {
+    Q::kSmoothingLabel, Q::kSmoothingRule, Q::kSmoothingFrame, Q::kSmoothingPicture, Q::kSmoothingOn,
+    Q::kSmoothingOff,   Q::kTonerLabel,    Q::kTonerRule,      Q::kTonerFrame,       Q::kTonerPicture,
+    Q::kTonerOn,        Q::kTonerOff,      Q::kTonerSecond,    Q::kTonerThird,       IDOK,
+    IDCANCEL,           Q::kSeparator};
 constexpr int kQualityTonerGroup[] = {Q::kTonerLabel, Q::kTonerPicture, Q::kTonerRule, Q::kTonerOn,
                                       Q::kTonerOff,   Q::kTonerSecond,  Q::kTonerThird};
 constexpr int kQualitySmoothingGroup[] = {Q::kSmoothingLabel, Q::kSmoothingRule, Q::kSmoothingOn, Q::kSmoothingOff,
@@ -74,10 +83,14 @@ uint32_t QUALITYCUSTOMDLG::ResolutionPicture(uint16_t enabled, uint16_t mode, ui
   if (!(enabled & (1u << mode))) return previous;
   // With mode 2 in the mask 600 dpi is the middle picture, else the two-bit 600 dpi is.
   switch (mode) {
-    case 0: return 2532;
-    case 1: return enabled == 3 ? 1139 : enabled == 7 ? 1138 : 169;
-    case 2: return (enabled & 8) ? 1138 : 1139;
-    default: return 1139;
+    case 0:
+      return 2532;
+    case 1:
+      return enabled == 3 ? 1139 : enabled == 7 ? 1138 : 169;
+    case 2:
+      return (enabled & 8) ? 1138 : 1139;
+    default:
+      return 1139;
   }
 }
 
@@ -162,7 +175,8 @@ void QUALITYCUSTOMDLG::ArrangeResolutionButtons() {
   for (int i = 0; i < 4; ++i) tops[i] = QualityRect(w, kRowOrder[i]).top;
   int row = 0, step = 0;
   for (int id : kRowOrder) {
-    const int mode = static_cast<int>(std::find(std::begin(kModeButtons), std::end(kModeButtons), id) - std::begin(kModeButtons));
+    const int mode =
+        static_cast<int>(std::find(std::begin(kModeButtons), std::end(kModeButtons), id) - std::begin(kModeButtons));
     if (!(m_available & (1u << mode))) {
       HideItem(w, id);
       DisableItem(w, id);
@@ -190,7 +204,8 @@ void QUALITYCUSTOMDLG::CheckResolutionButton() {
   // The row's mode when the mask has it, else 600 dpi, else the mask's first mode.
   uint16_t shown = m_mode;
   if (!(m_enabled & (1u << shown)))
-    shown = (m_enabled & (1u << kQualityModeTwo)) ? kQualityModeTwo : static_cast<uint16_t>(std::countr_zero(m_enabled));
+    shown =
+        (m_enabled & (1u << kQualityModeTwo)) ? kQualityModeTwo : static_cast<uint16_t>(std::countr_zero(m_enabled));
   m_mode = shown;
   for (int mode = 0; mode < 4; ++mode)
     if ((m_enabled >> mode) & 1)

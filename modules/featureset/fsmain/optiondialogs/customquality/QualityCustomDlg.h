@@ -24,7 +24,8 @@ class CPanelDlg;
 class QUALITYCUSTOMDLG : public COptionDlg {
  public:
   static constexpr Numbers kNumbers{1157, 2158, 1157, 1157, 1157, 560};
-  static constexpr int kResolutionLabel = 1701, kResolutionPicture = 1714, kResolutionFrame = 4108, kResolutionRule = 4123;
+  static constexpr int kResolutionLabel = 1701, kResolutionPicture = 1714, kResolutionFrame = 4108,
+                       kResolutionRule = 4123;
   // The buttons of modes 0-3, and their rows in the template, top to bottom.
   static constexpr int kModeButtons[4] = {1694, 1696, 1695, 1704};
   static constexpr int kRowOrder[4] = {1694, 1696, 1695, 1704};
@@ -36,10 +37,10 @@ class QUALITYCUSTOMDLG : public COptionDlg {
 
   // The Imaging tab's custom quality row.
   struct Row {
-    uint32_t index = 3;       // the custom row's index in the quality table
+    uint32_t index = 3;         // the custom row's index in the quality table
     uint32_t resolution = 600;  // dpi
     bool twoBits = false;
-    uint8_t smoothing = 0;    // 0 off, 1 on
+    uint8_t smoothing = 0;  // 0 off, 1 on
   };
   // modes: the quality set's listed resolution modes (values above 3 add nothing); enabled:
   // its enabled-mode mask (bit m for mode m).

@@ -20,11 +20,12 @@
 
 namespace {
 
-constexpr ControlTextEntry kFontDlgTexts[] = {{FontDlg::kCaption, 805}, {FontDlg::kOutline, 102},   {FontDlg::kNative, 1550},
-                                       {FontDlg::kRaster, 101},  {FontDlg::kSubstitute, 103}, {FontDlg::kNoSubstitution, 806},
-                                       {FontDlg::kTable, 104}};
+constexpr ControlTextEntry kFontDlgTexts[] = {
+    {FontDlg::kCaption, 805},    {FontDlg::kOutline, 102},        {FontDlg::kNative, 1550}, {FontDlg::kRaster, 101},
+    {FontDlg::kSubstitute, 103}, {FontDlg::kNoSubstitution, 806}, {FontDlg::kTable, 104}};
 // Primary languages (the low byte of the language id) and the driver's two Chinese codes.
-constexpr uint32_t kFontDlgJapanese = 0x11, kFontDlgKorean = 0x12, kFontDlgSimplifiedChinese = 192, kFontDlgTraditionalChinese = 193;
+constexpr uint32_t kFontDlgJapanese = 0x11, kFontDlgKorean = 0x12, kFontDlgSimplifiedChinese = 192,
+                   kFontDlgTraditionalChinese = 193;
 constexpr uint32_t kFontDlgVietnamese = 0x2A;
 constexpr uint32_t kFontDlgBitmapTrueTypeCode = 16;
 constexpr int kFontDlgEstimateChars = 60;
@@ -35,10 +36,10 @@ struct FontDlgCaptionRow {
   FontDlg::CaptionRule rule;
 };
 constexpr FontDlgCaptionRow kFontDlgCaptionRules[] = {
-    {0x08, {false, -7}},    {0x0E, {false, -4}},    {0x10, {false, -92}},   {0x02, {true, -227}}, {0x05, {true, -122}},
-    {0x06, {true, -124}},   {0x07, {true, -108}},   {0x0B, {true, -77}},    {0x13, {true, -237}}, {0x14, {true, -225}},
-    {0x15, {true, -234}},   {0x18, {true, -244}},   {0x19, {true, -224}},   {0x1D, {true, -222}}, {0x1F, {true, -236}},
-    {0x27, {true, -237}},
+    {0x08, {false, -7}},  {0x0E, {false, -4}},  {0x10, {false, -92}}, {0x02, {true, -227}},
+    {0x05, {true, -122}}, {0x06, {true, -124}}, {0x07, {true, -108}}, {0x0B, {true, -77}},
+    {0x13, {true, -237}}, {0x14, {true, -225}}, {0x15, {true, -234}}, {0x18, {true, -244}},
+    {0x19, {true, -224}}, {0x1D, {true, -222}}, {0x1F, {true, -236}}, {0x27, {true, -237}},
 };
 
 }  // namespace
@@ -47,8 +48,8 @@ FontDlg::FontDlg() : COptionDlg(kNumbers, kFontDlgTexts, static_cast<int>(std::s
 
 FontDlg::~FontDlg() = default;
 
-INT_PTR FontDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection, CPanelDlg* panel,
-                         bool applicationSheet) {
+INT_PTR FontDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection,
+                         CPanelDlg* panel, bool applicationSheet) {
   m_panel = panel;
   m_applicationSheet = applicationSheet;
   return COptionDlg::DoModal(parent, settings, collection);
@@ -62,7 +63,8 @@ FontDlg::CaptionRule FontDlg::CaptionRuleFor(uint32_t primaryLanguage) {
 
 bool FontDlg::AsianLanguage() const {
   const uint32_t primary = DialogLanguage() & 0xFF;
-  return rules::OneOf(primary, {kFontDlgJapanese, kFontDlgKorean, kFontDlgSimplifiedChinese, kFontDlgTraditionalChinese});
+  return rules::OneOf(primary,
+                      {kFontDlgJapanese, kFontDlgKorean, kFontDlgSimplifiedChinese, kFontDlgTraditionalChinese});
 }
 
 bool FontDlg::WriteProtected() const {
@@ -142,17 +144,23 @@ void FontDlg::UpdateChoices() {
   const auto* s = reinterpret_cast<const DriverSettingsFields*>(PrivateRecord());
   if (m_noSubstitution || rules::On(m_pSetupData, SetupPdlMode::RasterMode)) {
     if (m_choice == DMTT_SUBDEV)
-      m_choice = modelrec::Code(m_pModelRecord) == kFontDlgBitmapTrueTypeCode || AsianLanguage() ? DMTT_BITMAP : DMTT_DOWNLOAD;
+      m_choice =
+          modelrec::Code(m_pModelRecord) == kFontDlgBitmapTrueTypeCode || AsianLanguage() ? DMTT_BITMAP : DMTT_DOWNLOAD;
     DisableItem(w, kSubstitute);
   } else {
     EnableItem(w, kSubstitute);
   }
   auto check = [&](int on) {
-    for (int id : {kOutline, kNative, kRaster, kSubstitute}) CheckDlgButton(w, id, id == on ? BST_CHECKED : BST_UNCHECKED);
+    for (int id : {kOutline, kNative, kRaster, kSubstitute})
+      CheckDlgButton(w, id, id == on ? BST_CHECKED : BST_UNCHECKED);
   };
   switch (m_choice) {
-    case DMTT_BITMAP: check(kRaster); break;
-    case DMTT_DOWNLOAD: check(kOutline); break;
+    case DMTT_BITMAP:
+      check(kRaster);
+      break;
+    case DMTT_DOWNLOAD:
+      check(kOutline);
+      break;
     case DMTT_SUBDEV:
       check(kSubstitute);
       if (WriteProtected() || m_applicationSheet)
@@ -161,8 +169,11 @@ void FontDlg::UpdateChoices() {
         EnableItem(w, kTable);
       m_noSubstitution = false;
       return;
-    case kNativeTrueType: check(s && s->PdlCode == PdlLanguage::Zpdl ? kNative : kOutline); break;
-    default: return;
+    case kNativeTrueType:
+      check(s && s->PdlCode == PdlLanguage::Zpdl ? kNative : kOutline);
+      break;
+    default:
+      return;
   }
   DisableItem(w, kTable);
   if (!m_noSubstitutionForced) EnableItem(w, kNoSubstitution);
@@ -230,7 +241,8 @@ void FontDlg::WriteBack() {
     debugmsg::Failure("FontDlg::WriteBack", "no screen device context for the substitution table");
   } else {
     CFontSubstitution table(screen, pd);
-    if (table.Load(false) != 0) debugmsg::Failure("FontDlg::WriteBack", "the default substitution table could not be stored");
+    if (table.Load(false) != 0)
+      debugmsg::Failure("FontDlg::WriteBack", "the default substitution table could not be stored");
   }
   if (screen) ReleaseDC(nullptr, screen);
 }

@@ -17,9 +17,8 @@
 
 namespace {
 
-constexpr ControlTextEntry kFontTableTexts[] = {{CFontTableDlg::kShownCaption, 170},
-                                       {CFontTableDlg::kDeviceCaption, 171},
-                                       {CFontTableDlg::kDefaults, 5903}};
+constexpr ControlTextEntry kFontTableTexts[] = {
+    {CFontTableDlg::kShownCaption, 170}, {CFontTableDlg::kDeviceCaption, 171}, {CFontTableDlg::kDefaults, 5903}};
 constexpr char16_t kFontTableFullWidthD = 0xFF24, kFontTableFullWidthF = 0xFF26;
 
 std::u16string FontTableListText(HWND list, LRESULT index) {
@@ -148,8 +147,8 @@ void CFontTableDlg::FillShownList() {
   if (TextFont()) SendMessageW(shown, WM_SETFONT, reinterpret_cast<WPARAM>(TextFont()), FALSE);
   const LRESULT count = SendMessageW(faces, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    const std::u16string line =
-        ShownLine(static_cast<int>(i), PositionOfNumber(SendMessageW(faces, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+    const std::u16string line = ShownLine(
+        static_cast<int>(i), PositionOfNumber(SendMessageW(faces, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
     SendMessageW(shown, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     m_shownExtent = std::max(m_shownExtent, TextWidth(shown, line));
   }
@@ -182,7 +181,8 @@ void CFontTableDlg::OnCommand(int controlId, int notification) {
     SendMessageW(shown, LB_INSERTSTRING, static_cast<WPARAM>(face), reinterpret_cast<LPARAM>(line.c_str()));
     SendMessageW(shown, LB_SETCURSEL, static_cast<WPARAM>(face), 0);
     SendMessageW(shown, LB_SETHORIZONTALEXTENT, 0, 0);
-    SendMessageW(shown, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(std::max(m_shownExtent, TextWidth(shown, line))), 0);
+    SendMessageW(shown, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(std::max(m_shownExtent, TextWidth(shown, line))),
+                 0);
     m_shownExtent = 0;
   } else if (controlId == kShown) {
     const LPARAM number = SendMessageW(faces, LB_GETITEMDATA, static_cast<WPARAM>(face), 0);
@@ -210,9 +210,10 @@ void CFontTableDlg::SaveTable() {
   // Without a component there is no table to write; the older value still goes.
   if (m_fonts) {
     static const BYTE kEmpty = 0;
-    const int saved = entries.empty()
-                          ? (m_fonts->WriteValue(kTableValue, REG_BINARY, &kEmpty, 0) ? kFontTableSaved : kFontTableWriteFailed)
-                          : m_fonts->SaveTable(entries.data(), static_cast<uint32_t>(entries.size()));
+    const int saved =
+        entries.empty()
+            ? (m_fonts->WriteValue(kTableValue, REG_BINARY, &kEmpty, 0) ? kFontTableSaved : kFontTableWriteFailed)
+            : m_fonts->SaveTable(entries.data(), static_cast<uint32_t>(entries.size()));
     if (saved != kFontTableSaved) debugmsg::Failure("CFontTableDlg::SaveTable", "the table could not be written");
   }
   // Through the spooler, which owns the printer's data; a printer that never had the value

@@ -18,11 +18,21 @@ using G = GraphicsSettingsDlg;
 namespace MB = modelrec::ModelBit;
 namespace SB = SettingsBit;
 
-constexpr ControlTextEntry kGraphicsTexts[] = {
-    {G::kOptimisationCaption, 130}, {G::kCaption, 133},      {G::kOptimisation0, 131}, {G::kOptimisation1, 132},
-    {G::kNegative, 120},            {G::kMirror, 121},       {G::kHalftone, 810},      {G::kPatternCaption, 4256},
-    {G::kCieCaption, 6450},         {G::kCie, 6451},         {G::kImage24Caption, 6452}, {G::kImage24On, 6453},
-    {G::kImage24Off, 6454},         {G::kColourModeCaption, 6483}, {G::kPclXlCaption, 6490}};
+constexpr ControlTextEntry kGraphicsTexts[] = {{G::kOptimisationCaption, 130},
+                                               {G::kCaption, 133},
+                                               {G::kOptimisation0, 131},
+                                               {G::kOptimisation1, 132},
+                                               {G::kNegative, 120},
+                                               {G::kMirror, 121},
+                                               {G::kHalftone, 810},
+                                               {G::kPatternCaption, 4256},
+                                               {G::kCieCaption, 6450},
+                                               {G::kCie, 6451},
+                                               {G::kImage24Caption, 6452},
+                                               {G::kImage24On, 6453},
+                                               {G::kImage24Off, 6454},
+                                               {G::kColourModeCaption, 6483},
+                                               {G::kPclXlCaption, 6490}};
 constexpr COptionDlg::ListEntry kGraphicsPatterns[] = {{4260, 0}, {4257, 1}, {4258, 2}, {4259, 3}};
 constexpr COptionDlg::ListEntry kGraphicsColourModes[] = {{1180, 0}, {6484, 1}, {6485, 2}};
 constexpr COptionDlg::ListEntry kGraphicsPclXlOptions[] = {{6491, 0}, {6492, 1}, {6493, 2}, {6494, 3}};
@@ -92,16 +102,19 @@ bool GraphicsSettingsDlg::OnInitDialog() {
   }
   HWND w = Window();
   GetDlgItemClientRect(kNegMirrorPicture, &m_negMirrorRect, w);
-  if (!rules::Model(m_pModelRecord, MB::ReducedGraphics)) GetDlgItemClientRect(kOptimisationPicture, &m_optimisationRect, w);
+  if (!rules::Model(m_pModelRecord, MB::ReducedGraphics))
+    GetDlgItemClientRect(kOptimisationPicture, &m_optimisationRect, w);
   LoadSettings();
   if (!IsRightToLeft())
-    for (int id : {kCaption, kOptimisationCaption, kImage24Caption, kCieCaption}) AutoSizeDlgItem(w, id, kGraphicsCaptionMargin);
+    for (int id : {kCaption, kOptimisationCaption, kImage24Caption, kCieCaption})
+      AutoSizeDlgItem(w, id, kGraphicsCaptionMargin);
   const bool fullClass = ModelClass() == kGraphicsFullClass;
   if (!rules::Model(m_pModelRecord, MB::RejectCieColour) || !fullClass || m_pdl == kGraphicsLanguage11) {
     const int hide[] = {kCieCaption, kCieFrame, kCie};
     const int moved[] = {kImage24Caption, kImage24Frame, kImage24On, kImage24Off, kColourModeCaption,
                          kColourMode,     kButtonFrame,  kHalftone,  IDOK,        IDCANCEL};
-    RemoveRow(hide, std::size(hide), GraphicsTop(w, kCieFrame), GraphicsTop(w, kImage24Caption), moved, std::size(moved));
+    RemoveRow(hide, std::size(hide), GraphicsTop(w, kCieFrame), GraphicsTop(w, kImage24Caption), moved,
+              std::size(moved));
   }
   if (!rules::Model(m_pModelRecord, MB::Image24Choice) || !fullClass || m_pdl == kGraphicsLanguage11) {
     const int hide[] = {kImage24Caption, kImage24Frame, kImage24Static, kImage24On, kImage24Off};
@@ -113,9 +126,11 @@ bool GraphicsSettingsDlg::OnInitDialog() {
     // The internal colour mode is carried, never shown.
     const int hide[] = {kColourModeCaption, kColourMode};
     const int moved[] = {kHalftone, kButtonFrame, IDOK, IDCANCEL};
-    RemoveRow(hide, std::size(hide), GraphicsTop(w, kColourMode), GraphicsTop(w, kButtonFrame), moved, std::size(moved));
+    RemoveRow(hide, std::size(hide), GraphicsTop(w, kColourMode), GraphicsTop(w, kButtonFrame), moved,
+              std::size(moved));
   }
-  if (rules::Model(m_pModelRecord, MB::ColourDevice) || !fullClass || rules::Model(m_pModelRecord, MB::ReducedGraphics)) {
+  if (rules::Model(m_pModelRecord, MB::ColourDevice) || !fullClass ||
+      rules::Model(m_pModelRecord, MB::ReducedGraphics)) {
     HideItem(w, kHalftone);
     DisableItem(w, kHalftone);
   }
@@ -174,7 +189,8 @@ void GraphicsSettingsDlg::LoadSettings() {
     m_optimisation = 1;
     CheckRadioButton(w, kOptimisation0, kOptimisation1, kOptimisation1);
     loadPattern();
-    enable({kOptimisationStatic, kOptimisation0, kOptimisation1, kNegMirrorStatic, kNegative, kMirror, kHalftone}, false);
+    enable({kOptimisationStatic, kOptimisation0, kOptimisation1, kNegMirrorStatic, kNegative, kMirror, kHalftone},
+           false);
     m_negMirrorDisabled = m_optimisationDisabled = true;
     m_cieRejection = false;
     check(kCie, false);
@@ -197,7 +213,8 @@ void GraphicsSettingsDlg::LoadSettings() {
     }
     check(kMirror, m_mirror);
     check(kNegative, m_negative);
-    enable({kOptimisationStatic, kOptimisation0, kOptimisation1, kNegMirrorStatic, kNegative, kMirror, kHalftone}, true);
+    enable({kOptimisationStatic, kOptimisation0, kOptimisation1, kNegMirrorStatic, kNegative, kMirror, kHalftone},
+           true);
     if (gdiMode) enable({kHalftone}, false);
     m_negMirrorDisabled = m_optimisationDisabled = false;
     check(kCie, m_cieRejection);
@@ -269,8 +286,9 @@ void GraphicsSettingsDlg::OnCommand(int controlId, int notification) {
     case kColourMode:
     case kPclXl:
       if (notification != CBN_SELCHANGE) break;
-      (controlId == kPattern ? m_patternScale : controlId == kColourMode ? m_internalColourMode : m_pclXlOption) =
-          SelectedData(controlId);
+      (controlId == kPattern      ? m_patternScale
+       : controlId == kColourMode ? m_internalColourMode
+                                  : m_pclXlOption) = SelectedData(controlId);
       ReportChange();
       break;
     case kCie:
@@ -294,7 +312,8 @@ void GraphicsSettingsDlg::OnCommand(int controlId, int notification) {
 
 void GraphicsSettingsDlg::OnPaint(HDC dc, const PAINTSTRUCT& paint) {
   // A picture that cannot be drawn leaves its control empty.
-  if (RectVisible(dc, &m_negMirrorRect)) (void)DrawBitmapInControl(Window(), &paint, NegMirrorPicture(), kNegMirrorPicture);
+  if (RectVisible(dc, &m_negMirrorRect))
+    (void)DrawBitmapInControl(Window(), &paint, NegMirrorPicture(), kNegMirrorPicture);
   if (const uint32_t picture = OptimisationPicture(); picture && RectVisible(dc, &m_optimisationRect))
     (void)DrawBitmapInControl(Window(), &paint, picture, kOptimisationPicture);
 }
@@ -321,5 +340,6 @@ void GraphicsSettingsDlg::WriteBack() {
     rules::Put(s, SB::RejectCieColour, m_cieRejection);
   }
   s->Setting996 = m_image24 ? 1 : 0;
-  s->reserved1038 = static_cast<uint16_t>((s->reserved1038 & ~SB::PclXlGraphicsOptionMask) | (m_pclXlOption & SB::PclXlGraphicsOptionMask));
+  s->reserved1038 = static_cast<uint16_t>((s->reserved1038 & ~SB::PclXlGraphicsOptionMask) |
+                                          (m_pclXlOption & SB::PclXlGraphicsOptionMask));
 }

@@ -24,18 +24,20 @@ class CPanelDlg;
 class GraphicsSettingsDlg : public COptionDlg {
  public:
   static constexpr Numbers kNumbers{179, 180, 1080, 1080, 1080, 803};
-  static constexpr int kCaption = 1006, kOptimisationCaption = 1007, kOptimisationFrame = 1010, kOptimisationStatic = 1003;
+  static constexpr int kCaption = 1006, kOptimisationCaption = 1007, kOptimisationFrame = 1010,
+                       kOptimisationStatic = 1003;
   static constexpr int kOptimisation0 = 1011, kOptimisation1 = 1518, kOptimisationPicture = 4104;
   static constexpr int kNegative = 1488, kMirror = 1502, kNegMirrorStatic = 1004, kNegMirrorPicture = 4103;
   static constexpr int kPatternCaption = 1005, kPattern = 1002;
   static constexpr int kCieCaption = 1013, kCieFrame = 1012, kCie = 1489;
-  static constexpr int kImage24Caption = 1015, kImage24Frame = 1014, kImage24Static = 1017, kImage24On = 1018, kImage24Off = 1519;
+  static constexpr int kImage24Caption = 1015, kImage24Frame = 1014, kImage24Static = 1017, kImage24On = 1018,
+                       kImage24Off = 1519;
   static constexpr int kColourModeCaption = 1019, kColourMode = 1021, kPclXlCaption = 5146, kPclXl = 1128;
   static constexpr int kButtonFrame = 1008, kHalftone = 1016;
   // The pictures: negative/mirror disabled, then by (negative, mirror); optimisation 0 and 1,
   // disabled and enabled.
   static constexpr uint32_t kNegMirrorDisabledPicture = 198;
-  static constexpr uint32_t kNegMirrorPictures[2][2] = {{1147, 1149}, {1148, 1150}};  // [negative][mirror]
+  static constexpr uint32_t kNegMirrorPictures[2][2] = {{1147, 1149}, {1148, 1150}};     // [negative][mirror]
   static constexpr uint32_t kOptimisationPictures[2][2] = {{1145, 1146}, {4283, 4282}};  // [disabled][optimisation]
 
   GraphicsSettingsDlg();

@@ -21,17 +21,17 @@ namespace hn = halftonenumbers;
 using H = HalfToneDlg;
 
 constexpr ControlTextEntry kHalftoneTexts[] = {
-    {H::kUseDefault, 812}, {H::kFrame, 813},        {H::kFrequencyCaption, 814}, {H::kUnitCaption, 129},
-    {H::kAngleCaption, 815}, {H::kDegrees, 830},    {H::kShapeCaption, 816},     {H::kAccurate, 817},
-    {H::kSameShape, 818},  {H::kScreenCaption, 813}};
+    {H::kUseDefault, 812},   {H::kFrame, 813},        {H::kFrequencyCaption, 814}, {H::kUnitCaption, 129},
+    {H::kAngleCaption, 815}, {H::kDegrees, 830},      {H::kShapeCaption, 816},     {H::kAccurate, 817},
+    {H::kSameShape, 818},    {H::kScreenCaption, 813}};
 using HalftoneEntry = COptionDlg::ListEntry;
 constexpr HalftoneEntry kHalftoneScreens[] = {{563, 0}, {556, 1}, {558, 2}, {554, 3}};
 constexpr HalftoneEntry kHalftoneUnits[] = {{832, 0}, {831, 1}};
 constexpr HalftoneEntry kHalftoneShapes[] = {{821, 0}, {820, 1}, {822, 2}};
-constexpr int kHalftoneScreenControls[] = {H::kScreenCaption, H::kScreens, H::kFrequencyCaption, H::kFrequency, H::kUnit,
-                                           H::kAngleCaption,  H::kAngle,   H::kDegrees,          H::kShapeCaption,
-                                           H::kShape,         H::kAccurate, H::kSameShape,        H::kFrequencySpin,
-                                           H::kAngleSpin};
+constexpr int kHalftoneScreenControls[] = {
+    H::kScreenCaption, H::kScreens,   H::kFrequencyCaption, H::kFrequency,    H::kUnit,
+    H::kAngleCaption,  H::kAngle,     H::kDegrees,          H::kShapeCaption, H::kShape,
+    H::kAccurate,      H::kSameShape, H::kFrequencySpin,    H::kAngleSpin};
 constexpr int kHalftoneFrequencyChars = 5, kHalftoneAngleChars = 6;
 constexpr uint16_t kHalftoneBlackMode = 2, kHalftoneBlackOptionMode = 3;
 
@@ -276,7 +276,8 @@ void HalfToneDlg::WriteBack() {
     s->ScreenSettings[2 * i] = hn::TenthsOfFrequency(hn::Clamp(m_frequency[i], m_minFrequency, hn::kMaxFrequency));
     s->ScreenSettings[2 * i + 1] = hn::TenthsOfAngle(hn::Clamp(m_angle[i], hn::kMinAngle, hn::kMaxAngle));
     const uint32_t shift = SettingsBit::HalftoneSpotShift + 4 * static_cast<uint32_t>(i);
-    flags = (flags & ~(SettingsBit::HalftoneSpotMask << shift)) | ((uint32_t{m_shape[i]} & SettingsBit::HalftoneSpotMask) << shift);
+    flags = (flags & ~(SettingsBit::HalftoneSpotMask << shift)) |
+            ((uint32_t{m_shape[i]} & SettingsBit::HalftoneSpotMask) << shift);
   }
   s->HalftoneFlags = flags;
 }

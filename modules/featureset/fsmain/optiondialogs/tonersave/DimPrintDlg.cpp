@@ -13,11 +13,14 @@
 
 namespace {
 
-constexpr ControlTextEntry kDimPrintTexts[] = {{DimPrintDlg::kCaption, 21}, {DimPrintDlg::kOn, 561},
-                                               {DimPrintDlg::kOff, 562},    {DimPrintDlg::kSecond, 1502},
+constexpr ControlTextEntry kDimPrintTexts[] = {{DimPrintDlg::kCaption, 21},
+                                               {DimPrintDlg::kOn, 561},
+                                               {DimPrintDlg::kOff, 562},
+                                               {DimPrintDlg::kSecond, 1502},
                                                {DimPrintDlg::kThird, 1503}};
-constexpr int kDimPrintLevelControls[] = {DimPrintDlg::kCaption, DimPrintDlg::kRule, DimPrintDlg::kOn, DimPrintDlg::kOff,
-                                          DimPrintDlg::kPreview, DimPrintDlg::kSecond, DimPrintDlg::kThird};
+constexpr int kDimPrintLevelControls[] = {DimPrintDlg::kCaption, DimPrintDlg::kRule,    DimPrintDlg::kOn,
+                                          DimPrintDlg::kOff,     DimPrintDlg::kPreview, DimPrintDlg::kSecond,
+                                          DimPrintDlg::kThird};
 // The colour class that never saves toner unless the model grades it.
 constexpr uint32_t kDimPrintClassWithout = 4;
 // Colour modes that print black only: 2, and 3 with the mono colour option.
@@ -40,7 +43,8 @@ INT_PTR DimPrintDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApiCt
 bool DimPrintDlg::BlackOnly() const {
   const auto* s = reinterpret_cast<const DriverSettingsFields*>(PrivateRecord());
   const uint16_t mode = s ? static_cast<uint16_t>(s->ColorMode & SettingsBit::ColourModeMask) : 0;
-  return mode == kDimPrintBlackMode || (mode == kDimPrintBlackOptionMode && rules::On(s, SettingsBit::ColourOptionMono));
+  return mode == kDimPrintBlackMode ||
+         (mode == kDimPrintBlackOptionMode && rules::On(s, SettingsBit::ColourOptionMono));
 }
 
 void DimPrintDlg::EnableLevels(bool on) {
@@ -79,7 +83,8 @@ bool DimPrintDlg::OnInitDialog() {
     m_graded = true;
     GrowWindow(w, 0, -d);
     GrowItem(w, kFrame, 0, -d);
-    if (!rules::OneOf(rules::PdlCode(m_pSetupData), {PdlLanguage::Zpdl, PdlLanguage::Pdf, PdlLanguage::None})) EnableLevels(false);
+    if (!rules::OneOf(rules::PdlCode(m_pSetupData), {PdlLanguage::Zpdl, PdlLanguage::Pdf, PdlLanguage::None}))
+      EnableLevels(false);
   }
   SetRadioButtons();
   m_ready = true;
@@ -135,6 +140,7 @@ void DimPrintDlg::WriteBack() {
   auto* s = reinterpret_cast<DriverSettingsFields*>(PrivateRecord());
   if (!s) return;
   const uint32_t mask = SettingsBit::DimPrintMask << SettingsBit::DimPrintShift;
-  s->SettingFlags = (s->SettingFlags & ~mask) | ((uint32_t{m_level} & SettingsBit::DimPrintMask) << SettingsBit::DimPrintShift);
+  s->SettingFlags =
+      (s->SettingFlags & ~mask) | ((uint32_t{m_level} & SettingsBit::DimPrintMask) << SettingsBit::DimPrintShift);
   s->DimPrintChoice = m_level;
 }

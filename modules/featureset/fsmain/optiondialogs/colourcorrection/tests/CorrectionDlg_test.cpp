@@ -15,6 +15,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "optiondialogs/colourcorrection/CorrectionDlg.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "DialogPicture.h"
 #include "sheetdriver.h"
 #include "win/devmode.h"
 #include "zotest.h"
@@ -199,22 +200,14 @@ TEST_F(Correction, Pictures) {
     S()->ColorMode = 1;
     S()->ColorCorrect = kIcm;
     C dialog;
-    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-        [&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
-        [&](sheetdriver::Driver& d) {
-          EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.name), "");
-          d.Cancel();
-        });
-    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
+                                      std::string(REFERENCE_DIR) + "/" + row.name),
+              "");
   }
   ICMSetting icm;
-  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-      [&] { (void)icm.DoModal(nullptr, &record, &collection, nullptr); },
-      [&](sheetdriver::Driver& d) {
-        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/icm-intent.png"), "");
-        d.Cancel();
-      });
-  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(DialogPictureDifference([&] { (void)icm.DoModal(nullptr, &record, &collection, nullptr); },
+                                    std::string(REFERENCE_DIR) + "/icm-intent.png"),
+            "");
 }
 
 // The monochrome printer: its model has no colour class; the dialog shows what the template
@@ -226,13 +219,9 @@ class CorrectionMono : public Correction {
 
 TEST_F(CorrectionMono, Picture) {
   C dialog;
-  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-      [&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
-      [&](sheetdriver::Driver& d) {
-        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/correction-mono.png"), "");
-        d.Cancel();
-      });
-  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
+                                    std::string(REFERENCE_DIR) + "/correction-mono.png"),
+            "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "optiondialogs/customquality/QualityCustomDlg.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "DialogPicture.h"
 #include "sheetdriver.h"
 #include "zotest.h"
 
@@ -183,13 +184,9 @@ TEST_F(CustomQuality, Pictures) {
   SetClass(0, false);
   WriteField(pd.GetSetupData(), SetupField::PdlId, uint8_t{3});
   Q dialog({3, 600, false, 1}, {0, 1, 2, 3}, 15);
-  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-      [&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
-      [&](sheetdriver::Driver& d) {
-        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/custom-quality-mono.png"), "");
-        d.Cancel();
-      });
-  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
+                                    std::string(REFERENCE_DIR) + "/custom-quality-mono.png"),
+            "");
 }
 
 class CustomQualityColour : public CustomQuality {
@@ -201,13 +198,9 @@ TEST_F(CustomQualityColour, Picture) {
   WriteField(pd.GetSetupData(), SetupField::PdlId, uint8_t{3});
   S()->ColorMode = 1;
   Q dialog({3, 600, false, 1}, {1, 2}, 6);
-  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-      [&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
-      [&](sheetdriver::Driver& d) {
-        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/custom-quality-colour.png"), "");
-        d.Cancel();
-      });
-  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
+                                    std::string(REFERENCE_DIR) + "/custom-quality-colour.png"),
+            "");
 }
 
 }  // namespace

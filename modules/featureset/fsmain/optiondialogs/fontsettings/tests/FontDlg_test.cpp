@@ -13,6 +13,7 @@
 #include "optiondialogs/fontsettings/FontDlg.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "DialogPicture.h"
 #include "sheetdriver.h"
 #include "win/devmode.h"
 #include "zotest.h"
@@ -159,13 +160,9 @@ TEST_F(FontSettingsDialog, Pictures) {
     p.S()->PdlCode = 3;
     p.pd.GetDevMode()->dmTTOption = DMTT_SUBDEV;
     FontDlg dialog;
-    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-        [&] { (void)dialog.DoModal(nullptr, &p.record, &p.collection, nullptr, false); },
-        [&](sheetdriver::Driver& d) {
-          EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + name), "");
-          d.Cancel();
-        });
-    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &p.record, &p.collection, nullptr, false); },
+                                      std::string(REFERENCE_DIR) + "/" + name),
+              "");
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "FontTableFixture.h"
 #include "optiondialogs/fonttable/FontTableDlg.h"
+#include "DialogPicture.h"
 #include "sheetdriver.h"
 #include "zotest.h"
 
@@ -129,13 +130,9 @@ TEST_F(FontTableDialog, Pictures) {
     fonttable::Printer p(row.printer, row.language);
     p.SetTable(Table{{u"DejaVu Sans", u"Courier"}, {u"Liberation Sans", u"Arial"}});
     CFontTableDlg dialog;
-    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-        [&] { (void)dialog.DoModal(nullptr, &p.record, &p.collection); },
-        [&](sheetdriver::Driver& d) {
-          EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.name), "");
-          d.Cancel();
-        });
-    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &p.record, &p.collection); },
+                                      std::string(REFERENCE_DIR) + "/" + row.name),
+              "");
   }
 }
 

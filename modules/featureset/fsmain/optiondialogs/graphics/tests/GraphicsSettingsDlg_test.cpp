@@ -15,6 +15,7 @@
 #include "optiondialogs/graphics/GraphicsSettingsDlg.h"
 #include "optiondialogs/halftone/HalfToneDlg.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "DialogPicture.h"
 #include "sheetdriver.h"
 #include "zotest.h"
 
@@ -191,13 +192,9 @@ TEST_F(Graphics, Pictures) {
     WriteField(pd.GetSetupData(), SetupField::PdlId, row.pdl);
     Store();
     G dialog;
-    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-        [&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
-        [&](sheetdriver::Driver& d) {
-          EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.name), "");
-          d.Cancel();
-        });
-    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
+                                      std::string(REFERENCE_DIR) + "/" + row.name),
+              "");
   }
 }
 
@@ -210,13 +207,9 @@ TEST_F(GraphicsColour, Picture) {
   WriteField(pd.GetSetupData(), SetupField::PdlId, uint8_t{3});
   Store();
   G dialog;
-  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-      [&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
-      [&](sheetdriver::Driver& d) {
-        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/graphics-colour.png"), "");
-        d.Cancel();
-      });
-  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
+                                    std::string(REFERENCE_DIR) + "/graphics-colour.png"),
+            "");
 }
 
 }  // namespace

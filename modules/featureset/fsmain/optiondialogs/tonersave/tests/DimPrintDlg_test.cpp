@@ -11,6 +11,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "optiondialogs/tonersave/DimPrintDlg.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "DialogPicture.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
 #include "zotest.h"
@@ -165,13 +166,9 @@ TEST_F(TonerSave, Pictures) {
     WriteField(pd.GetSetupData(), SetupField::PdlId, uint8_t{3});
     StartWith(row.level, 0);
     D dialog(row.level);
-    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-        [&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
-        [&](sheetdriver::Driver& d) {
-          EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.name), "");
-          d.Cancel();
-        });
-    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
+                                      std::string(REFERENCE_DIR) + "/" + row.name),
+              "");
   }
 }
 
@@ -184,13 +181,9 @@ class TonerSaveColour : public TonerSave {
 TEST_F(TonerSaveColour, Picture) {
   StartWith(0, 1);
   D dialog(0);
-  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
-      [&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
-      [&](sheetdriver::Driver& d) {
-        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/toner-save-colour.png"), "");
-        d.Cancel();
-      });
-  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(DialogPictureDifference([&] { (void)dialog.DoModal(nullptr, &record, &collection, nullptr); },
+                                    std::string(REFERENCE_DIR) + "/toner-save-colour.png"),
+            "");
 }
 
 }  // namespace
