@@ -22,9 +22,10 @@ namespace MB = modelrec::ModelBit;
 namespace {
 
 constexpr char kImagingPantoneValue[] = "PantoneSupport";
-// The status pictures: the quality picture (its PDF form) and the colour picture.
+// The status pictures: the quality picture (its PDF form); the colour picture of a printer
+// without colour, with colour free to choose, and with colour fixed.
 constexpr uint32_t kImagingQualityPicture = 50151, kImagingQualityPicturePdf = 50152;
-constexpr uint32_t kImagingColourPicture = 50153, kImagingMonoPicture = 50154;
+constexpr uint32_t kImagingMonoPicture = 50110, kImagingColourFreePicture = 50108, kImagingColourFixedPicture = 50111;
 
 // The controls whose texts come from the resource strings, then those that take the font only.
 constexpr CAPIMainControlSet::ControlText kImagingTexts[] = {
@@ -107,10 +108,12 @@ INT_PTR CControlSetImagingv2::OnPageMessage(UINT message, WPARAM, LPARAM lParam)
 
 void CControlSetImagingv2::PaintPictures(HDC dc) {
   HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
+  const bool colourFree = !rules::On(S(), SB::MonochromeForced) && !rules::On(m_pSetup, SetupUiFlag::MonochromeLock) &&
+                          (m_defaultsShown || !rules::On(m_pSetup, kLockItemMonochrome));
   const uint32_t pictures[2] = {Pdl() == PdlLanguage::Pdf ? kImagingQualityPicturePdf : kImagingQualityPicture,
-                                m_colorAvailable && (ReadField(S(), SETTINGS_FIELD(ColorMode)) & SB::ColourModeMask) != 2
-                                    ? kImagingColourPicture
-                                    : kImagingMonoPicture};
+                                !m_colorAvailable ? kImagingMonoPicture
+                                : colourFree      ? kImagingColourFreePicture
+                                                  : kImagingColourFixedPicture};
   const int controls[2] = {kPicture1, kPicture2};
   for (int i = 0; i < 2; ++i) {
     RECT place{};
