@@ -173,6 +173,7 @@ void COptionDlg::FillList(int controlId, const ListEntry* entries, size_t count)
     WCHAR text[kTextChars] = {};
     char narrow[kNarrowTextBytes] = {};
     LoadString(entries[i].stringId, text, narrow);
+    StripMnemonic(text);  // a list item has no access key
     const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), entries[i].value);
   }

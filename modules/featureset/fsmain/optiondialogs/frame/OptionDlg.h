@@ -95,7 +95,8 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   void SetEnterTarget(int controlId) { m_enterTarget = controlId; }
   bool SubclassCancel();
 
-  // Drop-down lists of fixed choices. FillList empties the list and adds the entries in order, with the dialog's text font.
+  // Drop-down lists of fixed choices. FillList empties the list and adds the entries in order,
+  // their access-key marks removed, with the dialog's text font.
   void FillList(int controlId, const ListEntry* entries, size_t count);
   // Selects the entry whose item data is value and answers value; without one the first entry
   // is selected and its item data answered (value itself for an empty list).
