@@ -10,6 +10,7 @@
 #include "printerdata/PrinterCommonData.h"
 #include "tabs/basic/BasicTab.h"
 #include "tabs/finishing/FinishingTab.h"
+#include "tabs/imaging/ImagingTab.h"
 #include "tabs/layout/LayoutTab.h"
 #include "tabs/render/RenderTab.h"
 
@@ -38,6 +39,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   AdoptTab(MainTab::kRender, new (std::nothrow) CControlSetRender());
   AdoptTab(MainTab::kFinishing, new (std::nothrow) CControlSetFinishing());
   AdoptTab(MainTab::kLayout, new (std::nothrow) CControlSetLayout2());
+  AdoptTab(MainTab::kImaging, new (std::nothrow) CControlSetImagingv2());
 }
 
 CMainControlSets::~CMainControlSets() {

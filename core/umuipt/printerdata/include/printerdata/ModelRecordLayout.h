@@ -234,6 +234,7 @@ constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output send
 constexpr Bit EditionLine{Model::FlagsE, 1u << 18};        // the About box's marker line of a special edition
 constexpr Bit SecondProduct{Model::FlagsE, 1u << 31};
 constexpr Bit UserBoxes{Model::FlagsE, 1u << 30};          // user boxes in place of virtual mailboxes
+constexpr Bit NoFontsRow = SingleRasterBand;                // the Imaging tab offers no fonts button
 constexpr Bit NoAssemblyMarks = SingleRasterBand;          // with the PDL option: the poster's assembly marks are hidden
 // CodeWord bits as the constraint checker reads them.
 constexpr Bit StrictQuality = CodeWordBit15;               // the quality mode must be custom for the plug-in records
@@ -276,6 +277,8 @@ constexpr Bit UserMediaType{Model::FlagsF, 1u << 27};      // user media type 29
 constexpr Bit ReadyMessageResetToo{Model::FlagsF, 1u << 28};
 constexpr Bit SecurityWatermark{Model::FlagsF, 1u << 29};  // the security watermark line
 constexpr Bit HalfSpeedMode{Model::FlagsF, 1u << 30};
+constexpr Bit GlossHidden{Model::FlagsF, 1u << 14};       // the Imaging tab offers no gloss check box
+constexpr Bit TwoImageModes{Model::FlagsF, 1u << 2};      // the image-mode list holds only default and no correction
 // FlagsD (+214), read as a 16-bit word.
 constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide capability masks
 constexpr FieldBit<uint8_t> JpegBySetting{Model::FlagsD, 1u << 4};   // JPEG images when the settings choose it

@@ -355,6 +355,8 @@ constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::Language
 
 // Settings-lock items (offset 1920).
 constexpr uint32_t kLockItemSecurity = 1u << 6;
+constexpr FieldBit<uint32_t> kLockItemMonochrome{SetupField::LockItems, 1u << 0};  // the black-and-white item
+constexpr FieldBit<uint32_t> kLockItemSecuritySettings{SetupField::LockItems, kLockItemSecurity};
 constexpr FieldBit<uint32_t> kLockItemFurther{SetupField::LockItems, 1u << 1};  // cleared when the lock is opened
 constexpr FieldBit<uint32_t> kLockItemDuplex{SetupField::LockItems, 1u << 2};
 // A long paper's put-aside settings come back with a normal paper: pages per sheet, job storage.

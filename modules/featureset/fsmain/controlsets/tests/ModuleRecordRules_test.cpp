@@ -147,7 +147,11 @@ TEST_F(RulesPrinter, DefaultResolutionRuleForTonerSaveQualityGroupsAndPdf) {
     EXPECT_EQ(w->s->DefaultPrintQuality, 1);  // no toner save
     SetTonerLevel(w->s, 1);
     w->tab.ApplyDefaultResolutionRule(w->setup, w->s);
-    EXPECT_EQ(w->s->DefaultPrintQuality, 1);  // quality group of the sample models is not 9-11
+    // Groups 9-11 have no toner-saving draft quality: toner save takes the custom quality.
+    const uint16_t group = modelrec::Value(w->pd.FindCapability(modelrec::kCatDefaultResolution, item),
+                                           modelrec::DefaultResolution::QualityMask);
+    EXPECT_EQ(w->s->DefaultPrintQuality, group >= 9 && group <= 11 ? 3 : 1) << "group " << group;
+    w->s->DefaultPrintQuality = 1;
     w->Capability(modelrec::kCatDefaultResolution, item, modelrec::DefaultResolution::QualityMask, uint16_t{10});
     w->tab.ApplyDefaultResolutionRule(w->setup, w->s);
     EXPECT_EQ(w->s->DefaultPrintQuality, 3);

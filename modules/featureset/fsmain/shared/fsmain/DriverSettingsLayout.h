@@ -419,6 +419,7 @@ constexpr Bit CorrectionDriver{SETTINGS_FIELD(ColorCorrect), 1u << 0};
 constexpr Bit CorrectionOff{SETTINGS_FIELD(ColorCorrect), 1u << 1};
 constexpr Bit CorrectionInkSimulation{SETTINGS_FIELD(ColorCorrect), 1u << 2};  // no colour-matching command
 constexpr Bit CorrectionSystem{SETTINGS_FIELD(ColorCorrect), 1u << 3};
+constexpr uint32_t CorrectionBitsMask = 0xF;  // bits 0-3: the four correction bits above
 constexpr Bit ColourMatchPreset{SETTINGS_FIELD(ColorCorrectExtra), 1u << 0};  // the preset of ColorMatchChoice is in force
 constexpr uint32_t InkSimulationMask = 0x7;      // ColorOption1 (+416) bits 0-2: the ZPDL ink simulation choice
 constexpr uint32_t MonitorSimulationMask = 0xF;  // ColorOption2 (+424) bits 0-3: the ZPDL monitor simulation choice
@@ -446,11 +447,13 @@ constexpr uint32_t ColourAdjMethodMask = 0x3;
 constexpr uint32_t ColourAdjHueTargetShift = 2;
 constexpr uint32_t ColourAdjHueTargetMask = 0x7;
 // ColorFlags (+428).
+constexpr uint16_t ColourFlagsLowMask = 0x7;  // bits 0-2, restored with the colour mode
 constexpr Bit16 ColourOptionGrey{SETTINGS_FIELD(ColorFlags), 1u << 3};
 constexpr Bit16 ColourOptionFourBits{SETTINGS_FIELD(ColorFlags), 1u << 4};  // four bits per pixel (clear: two)
 constexpr Bit16 ColourOptionGloss{SETTINGS_FIELD(ColorFlags), 1u << 5};
 constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
 constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
+constexpr Bit16 ColourOption11{SETTINGS_FIELD(ColorFlags), 1u << 11};  // set and cleared with ColourOptionGrey
 constexpr Bit16 ColourOption12{SETTINGS_FIELD(ColorFlags), 1u << 12};
 constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // cleared with ColourOptionGloss by toner save
 constexpr Bit16 ColourOption14{SETTINGS_FIELD(ColorFlags), 1u << 14};  // cleared by the custom colour mode
@@ -514,6 +517,7 @@ constexpr Bit HalftoneDefault{SETTINGS_FIELD(HalftoneFlags), 1u << 0};
 constexpr Bit HalftoneSameShape{SETTINGS_FIELD(HalftoneFlags), 1u << 2};
 constexpr Bit HalftonePerInch{SETTINGS_FIELD(HalftoneFlags), 1u << 3};  // screen frequencies per inch (else per cm)
 constexpr Bit HalftoneAccurate{SETTINGS_FIELD(HalftoneFlags), 1u << 1};  // accurate screens
+constexpr uint32_t HalftoneBitsMask = 0xFFFFF;  // bits 0-19: the four flags and the four spot functions
 constexpr uint32_t HalftoneSpotShift = 4;  // bits 4-7, 8-11, 12-15, 16-19: the spot function of screens 0-3
 constexpr uint32_t HalftoneSpotMask = 0xF;
 // StatusSendFlags (+680), LockKeyFlags (+820), JobSpoolFlags (+848).
@@ -604,6 +608,12 @@ static_assert(sizeof(decltype(kSettingsJobProcessBox)::type) == 5);
 // The byte that lifts the printer's black-and-white lock for the document: the first of the
 // reserved bytes at +1000, read by the watermark colour repair.
 constexpr auto kSettingsColourLockLifted = SETTINGS_ELEMENT(reserved1000, 0);
+// The Imaging tab's PCL XL option word (+1038): bits 0-3 are compared with and copied from the
+// printer's defaults.
+constexpr auto kSettingsPclXlOption = SETTINGS_FIELD(reserved1038);
+constexpr uint16_t kSettingsPclXlOptionMask = 0xF;
+// The last toner-save level other than 0 the Imaging tab's level list chose.
+constexpr auto kSettingsLastTonerSaveLevel = SETTINGS_FIELD(Setting1004);
 // The hue rotation of the colour adjustment block, a 32-bit integer at ColorAdjHue (+560).
 constexpr TypedField<int32_t> kSettingsHueMaster{offsetof(DriverSettingsFields, ColorAdjHue)};
 // Duplex to be switched on again when it becomes available (a byte), and the binding edge kept

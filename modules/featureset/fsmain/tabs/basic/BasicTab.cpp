@@ -35,8 +35,6 @@ constexpr CAPIMainControlSet::ControlText kBasicTexts[] = {
     {kDimPrint, kDimPrintText},    {kPreview, kPreviewText},          {kRestore, kRestoreText},
 };
 
-// The printer value another module sets when the current profile changed.
-constexpr char kBasicProfileSignal[] = "Qv_UpdateProfile";
 // Longest copies text the edit shows.
 constexpr int kCopiesChars = 5;
 
@@ -404,20 +402,7 @@ INT_PTR CControlSetBasic::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
   return 0;  // the up-down moves its own position too
 }
 
-void CControlSetBasic::ConsumeProfileSignal() {
-  CApiPrinterData* pd = GetPrinterData();
-  if (!pd) return;
-  const bool perUser = pd->IsPrinterDataWriteProtected();
-  uint32_t value = 0, size = sizeof value;
-  const bool read = perUser ? pd->GetUserValue(kBasicProfileSignal, &value, &size)
-                            : pd->GetPrinterDataValue(kBasicProfileSignal, &value, &size);
-  if (!read || size != sizeof value || value != 1) return;
-  value = 0;
-  const bool written = perUser ? pd->SetUserValue(kBasicProfileSignal, &value, REG_DWORD, sizeof value)
-                               : pd->SetPrinterDataValue(kBasicProfileSignal, REG_DWORD, &value, sizeof value);
-  if (!written) debugmsg::Failure("CControlSetBasic::ConsumeProfileSignal", "the profile signal cannot be reset");
-  if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(true);
-}
+void CControlSetBasic::ConsumeProfileSignal() { ConsumeProfileUpdate(); }
 
 void CControlSetBasic::ShowCopies() {
   char text[16];

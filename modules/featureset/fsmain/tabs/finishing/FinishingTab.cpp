@@ -21,8 +21,6 @@ namespace MB = modelrec::ModelBit;
 
 namespace {
 
-// The printer value that tells the tabs the current profile changed.
-constexpr char kUpdateProfileValue[] = "Qv_UpdateProfile";
 // The help and re-layout numbers of the two page kinds.
 constexpr int kFoldHelp = 11200, kPlainHelp = 11152;
 
@@ -288,17 +286,4 @@ void CControlSetFinishing::Refresh(CApiPrinterData* printerData) {
 
 // "Qv_UpdateProfile" 1 is consumed: 0 goes back where it was read and the panel reloads the
 // profile name. Any other value is left alone.
-void CControlSetFinishing::CheckProfileUpdate() {
-  CApiPrinterData* pd = GetPrinterData();
-  if (!pd) return;
-  const bool user = pd->IsPrinterDataWriteProtected();
-  uint32_t value = 0, size = sizeof value;
-  const bool read = user ? pd->GetUserValue(kUpdateProfileValue, &value, &size)
-                         : pd->GetPrinterDataValue(kUpdateProfileValue, &value, &size);
-  if (!read || size != sizeof value || value != 1) return;
-  value = 0;
-  const bool written = user ? pd->SetUserValue(kUpdateProfileValue, &value, REG_DWORD, sizeof value)
-                            : pd->SetPrinterDataValue(kUpdateProfileValue, REG_DWORD, &value, sizeof value);
-  if (!written) debugmsg::Failure("CControlSetFinishing::CheckProfileUpdate", "the profile-update flag cannot be reset");
-  if (Panel()) Panel()->UpdateProfileName(true);
-}
+void CControlSetFinishing::CheckProfileUpdate() { ConsumeProfileUpdate(); }

@@ -304,6 +304,22 @@ LRESULT CALLBACK CTabPage::EditSubclassProc(HWND edit, UINT message, WPARAM wPar
   return original ? CallWindowProcW(original, edit, message, wParam, lParam) : DefWindowProcW(edit, message, wParam, lParam);
 }
 
+void CTabPage::ConsumeProfileUpdate() {
+  static constexpr char kUpdateProfile[] = "Qv_UpdateProfile";
+  CApiPrinterData* pd = GetPrinterData();
+  if (!pd) return;
+  const bool perUser = pd->IsPrinterDataWriteProtected();
+  uint32_t value = 0, size = sizeof value;
+  const bool read = perUser ? pd->GetUserValue(kUpdateProfile, &value, &size)
+                            : pd->GetPrinterDataValue(kUpdateProfile, &value, &size);
+  if (!read || size != sizeof value || value != 1) return;
+  value = 0;
+  const bool written = perUser ? pd->SetUserValue(kUpdateProfile, &value, REG_DWORD, sizeof value)
+                               : pd->SetPrinterDataValue(kUpdateProfile, REG_DWORD, &value, sizeof value);
+  if (!written) debugmsg::Failure("CTabPage::ConsumeProfileUpdate", "the profile-update flag cannot be reset");
+  if (m_pPanel) m_pPanel->UpdateProfileName(true);
+}
+
 bool CTabPage::CheckSettingsLock(HWND control) {
   if (!control || control != m_hUnlockButton) return false;
   if (!IsStoredPasswordSet(kLockPasswordValue)) return false;

@@ -126,6 +126,10 @@ class CTabPage : public CAPIMainControlSet {
   // The page is destroyed: the first page of the sheet destroys and deletes the panel and
   // clears the sheet's property; later pages only drop their link.
   void UnlinkPanel();
+  // The printer value "Qv_UpdateProfile" (per user when the printer data is write-protected)
+  // read as 1 says the current profile changed: it is written back as 0 and the panel reloads
+  // the profile name. Any other value, or none, changes nothing.
+  void ConsumeProfileUpdate();
   // Sub-classes an edit of the page: Enter commits its value (CommitEdit with its id, on the
   // dialog manager's Enter query while the edit has the focus and on the key itself), Tab is
   // sent on as a keystroke. With wantAllKeys the Enter query answers DLGC_WANTALLKEYS, so Enter

@@ -17,6 +17,7 @@
 #include "Document.h"
 #include "PclXLReader.h"
 #include "PjlLineChecker.h"
+#include "PanelSummary.h"
 #include "PrintHost.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
@@ -41,8 +42,6 @@ constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, k
 constexpr int kCustomSizeButton = 1339;
 // The custom paper size dialog's controls.
 constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
-// The summary list of the settings panel.
-constexpr int kSummaryList = 1192;
 
 using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*, SetupData*)>;
 
@@ -316,39 +315,8 @@ TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
 }
 
 
-// The settings panel beside the sheet: the popup the sheet owns that holds the summary list.
-HWND PanelBeside(HWND sheet) {
-  struct Search {
-    HWND sheet, found;
-  } search{sheet, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (GetWindow(window, GW_OWNER) != s->sheet || !GetDlgItem(window, kSummaryList)) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// The summary lines as a person reads them: label, value.
-std::vector<std::pair<std::string, std::string>> SummaryLines(HWND panel) {
-  HWND list = GetDlgItem(panel, kSummaryList);
-  auto cell = [list](int item, int column) {
-    WCHAR text[260] = {};
-    LVITEMW c{};
-    c.iSubItem = column;
-    c.pszText = text;
-    c.cchTextMax = 260;
-    SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&c));
-    return Narrow(text);
-  };
-  std::vector<std::pair<std::string, std::string>> lines;
-  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) lines.emplace_back(cell(i, 0), cell(i, 1));
-  return lines;
-}
+using panelsummary::PanelBeside;
+using panelsummary::SummaryLines;
 
 std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label) {
   for (const auto& [l, v] : lines)
