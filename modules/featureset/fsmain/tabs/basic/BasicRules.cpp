@@ -248,4 +248,42 @@ void CopyText(WCHAR* out, size_t capacity, const std::u16string& text) {
   out[n] = 0;
 }
 
+KeyLetters ButtonKeyLetters(uint16_t language) {
+  switch (language & 0xFF) {
+    case 2: return {'K', 'M', 'J'};
+    case 5: return {'F', 'S', 'B'};
+    case 6: return {'S', 'P', 0};
+    case 7: return {'S', 'M', 'W'};
+    case 8: return {'G', 'U', 'P'};
+    case 10: return {'T', 'B', 'U'};
+    case 11: return {'S', 'P', 'U'};
+    case 12: return language == 0x0C0C ? KeyLetters{'F', 'S', 'U'} : KeyLetters{'G', 'E', 'U'};
+    case 14:
+    case 24: return {'D', 'P', 'V'};
+    case 16: return {'D', 'M', 'U'};
+    case 19: return {'P', 'B', 'H'};
+    case 20: return {'S', 'P', 'T'};
+    case 21: return {'R', 'S', 'P'};
+    case 22: return {'T', 'X', 'U'};
+    case 25: return {'A', 'G', 'D'};
+    case 29: return {'S', 'B', 'N'};
+    case 31: return {'S', 'P', 'V'};
+    case 39: return {'D', 'P', 0};
+    default: return {'Z', 'M', 'R'};
+  }
+}
+
+DroppedWidths ListDroppedWidths(uint16_t language) {
+  switch (language & 0xFF) {
+    case 2: return {0, 0, 235};
+    case 8: return {210, 210, 210};
+    case 10:
+    case 16: return {200, 0, 0};
+    case 11: return {0, 230, 0};
+    case 19: return {0, 210, 210};
+    case 25: return {250, 260, 210};
+    default: return {};
+  }
+}
+
 }  // namespace basicrules

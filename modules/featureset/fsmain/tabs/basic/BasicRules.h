@@ -103,4 +103,17 @@ std::u16string WithMedia(const std::u16string& source, const std::u16string& med
 // Copies text into out (capacity units, terminator included), cut where it does not fit.
 void CopyText(WCHAR* out, size_t capacity, const std::u16string& text);
 
+// The key letters (virtual-key codes, 0: none) of the custom-size, mailbox and restore buttons
+// for a user-interface language.
+struct KeyLetters {
+  char customSize = 0, mailbox = 0, restore = 0;
+};
+KeyLetters ButtonKeyLetters(uint16_t language);
+// The dropped widths (pixels, 0: the list's own) of the source, media-type and output-bin
+// lists for a user-interface language.
+struct DroppedWidths {
+  int source = 0, media = 0, outputBin = 0;
+};
+DroppedWidths ListDroppedWidths(uint16_t language);
+
 }  // namespace basicrules

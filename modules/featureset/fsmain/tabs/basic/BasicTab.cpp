@@ -107,10 +107,14 @@ bool CControlSetBasic::FillControls() {
   if (rules::On(m_pSetup, SetupUiFlag::SettingsLockInForce) && IsStoredPasswordSet(kLockPasswordValue)) {
     RECT r{};
     GetClientRect(Page(), &r);
-    SetUnlockButton(CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r.right - 80, r.bottom - 24,
-                                    72, 20, Page(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)),
-                                    nullptr, nullptr));
+    WCHAR text[33] = {};
+    LoadText(kUnlockText, text, 33);
+    SetUnlockButton(CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, r.right - 80,
+                                    r.bottom - 24, 72, 20, Page(),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)), nullptr, nullptr));
   }
+  SubclassButtons();
+  SetDroppedWidths();
   return true;
 }
 
@@ -396,6 +400,10 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
 }
 
 INT_PTR CControlSetBasic::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_HOTKEY) {
+    OnHotKey(lParam);
+    return 0;
+  }
   if (message != WM_NOTIFY) return 0;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (!header || header->idFrom != static_cast<UINT_PTR>(kCopiesSpin)) return 0;

@@ -64,6 +64,8 @@ class CControlSetBasic : public CTabPage {
   void OnPageCommand(int controlId, int notification, HWND control) override;
   INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnUnlocked() override { (void)OnSetActive(); }
+  // The unlock button is checked when it is pressed.
+  bool ChecksLockOnCommand() const override { return true; }
 
  private:
   bool FillControls();
@@ -139,6 +141,12 @@ class CControlSetBasic : public CTabPage {
 
   // The panel's lines after a change (request: the control that changed).
   int SyncPanel(int request);
+
+  // Keys and language layout: the dialog buttons that take Enter, the key letters (WM_HOTKEY
+  // of the page), the lists' dropped widths.
+  void SubclassButtons();
+  void OnHotKey(LPARAM lParam);
+  void SetDroppedWidths();
 
   // Control helpers.
   void EnableItem(int id, bool on);

@@ -46,7 +46,11 @@ constexpr uint32_t kBiFoldPictures[] = {2596, 2605}, kTriFoldPictures[] = {2597,
 
 CControlSetFinishing::CControlSetFinishing() = default;
 
-INT_PTR CControlSetFinishing::OnPageMessage(UINT message, WPARAM, LPARAM) {
+INT_PTR CControlSetFinishing::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_HOTKEY) {
+    OnHotKey(lParam);
+    return 0;
+  }
   if (message != WM_PAINT) return 0;
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(Page(), &paint);
@@ -189,6 +193,9 @@ bool CControlSetFinishing::FillPage() {
   m_defaultsEnabled = m_defaultsShown && m_defaultsAllowed && !IsSameAsPrinterDefaults();
   if (m_defaultsShown) Enable(kDefaults, m_defaultsEnabled);
   if (!pd->IsWriteAllowed()) DisableAllFinishing();
+  SubclassButtons();
+  (void)CreatePictureTips();
+  SyncPictureTips();
   return true;
 }
 
@@ -251,6 +258,7 @@ bool CControlSetFinishing::OnSetActive() {
   PanelLine(kStaple);
   PanelLine(kPunch);
   PanelLine(kBinding);
+  SyncPictureTips();
   InvalidateRect(Page(), nullptr, TRUE);
   return true;
 }

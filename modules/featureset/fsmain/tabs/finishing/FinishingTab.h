@@ -191,6 +191,14 @@ class CControlSetFinishing : public CTabPage {
   void PaintPictures(HDC dc);
   void PaintPicture(HDC dc, int controlId, uint32_t pictureId);
 
+  // Keys and picture notices: the dialog buttons that take Enter, the key letters (WM_HOTKEY
+  // of the page), and the tooltip on the staple and punch pictures while their group is
+  // disabled (made once with the page; the tools follow the groups after each change).
+  void SubclassButtons();
+  void OnHotKey(LPARAM lParam);
+  bool CreatePictureTips();
+  void SyncPictureTips();
+
   // Controls.
   void ShowItem(int id, bool show);
   void Enable(int id, bool enable);
@@ -225,6 +233,8 @@ class CControlSetFinishing : public CTabPage {
   bool m_defaultsAllowed = false, m_defaultsShown = false, m_defaultsEnabled = false;
   bool m_refreshed = false;
   bool m_paintedSinceActive = false;
+  HWND m_hTooltip = nullptr;  // owned by the page
+  bool m_stapleTipAdded = false, m_punchTipAdded = false;
   int m_stapleSheets = 0;
   int m_maxStapleSheets = 0;
 

@@ -161,11 +161,9 @@ class CControlSetLayout2 : public CTabPage {
   int GetFitPercent(int printSize, int* horizontal, int* vertical);
   void StoreFitPercents();
   void ClampFitScale(int percent);
-  // Keys: the buttons that take Enter, the hot-key letters.
-  bool SubclassButton(HWND button);
-  void OnButtonEnter(HWND button);
+  // Keys: Enter on the dialog buttons, the hot-key letters.
+  void OnButtonEnter(HWND button) override;
   void OnHotKey(LPARAM lParam);
-  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
   // Reset and the whole page.
   void ResetToDefaults();
   bool FindDefaults(DriverSettingsFields** settings, DevmodePrivateRecord** poster);

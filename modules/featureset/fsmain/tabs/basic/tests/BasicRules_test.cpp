@@ -303,3 +303,33 @@ TEST(BasicRules, TheSourceDecidesThePaperKindTheCopiesStayWithinOneAndTheMostAnd
 }
 
 }  // namespace
+
+// The buttons' key letters and the lists' dropped widths follow the user-interface language:
+// French Canadian has letters of its own, Danish and Lithuanian give the restore button none,
+// Hungarian and Romanian share theirs, an unlisted language takes the English ones.
+TEST(BasicRules, KeyLettersAndDroppedWidthsByLanguage) {
+  struct Keys {
+    uint16_t language;
+    char customSize, mailbox, restore;
+  };
+  for (const Keys& k : {Keys{0x0409, 'Z', 'M', 'R'}, Keys{0x0C0C, 'F', 'S', 'U'}, Keys{0x040C, 'G', 'E', 'U'},
+                        Keys{0x0406, 'S', 'P', 0}, Keys{0x0427, 'D', 'P', 0}, Keys{0x040E, 'D', 'P', 'V'},
+                        Keys{0x0418, 'D', 'P', 'V'}, Keys{0x0419, 'A', 'G', 'D'}, Keys{0x0401, 'Z', 'M', 'R'}}) {
+    const basicrules::KeyLetters letters = basicrules::ButtonKeyLetters(k.language);
+    EXPECT_EQ(letters.customSize, k.customSize) << k.language;
+    EXPECT_EQ(letters.mailbox, k.mailbox) << k.language;
+    EXPECT_EQ(letters.restore, k.restore) << k.language;
+  }
+  struct Widths {
+    uint16_t language;
+    int source, media, outputBin;
+  };
+  for (const Widths& w : {Widths{0x0409, 0, 0, 0}, Widths{0x0402, 0, 0, 235}, Widths{0x0408, 210, 210, 210},
+                          Widths{0x0C0A, 200, 0, 0}, Widths{0x0410, 200, 0, 0}, Widths{0x040B, 0, 230, 0},
+                          Widths{0x0413, 0, 210, 210}, Widths{0x0419, 250, 260, 210}}) {
+    const basicrules::DroppedWidths widths = basicrules::ListDroppedWidths(w.language);
+    EXPECT_EQ(widths.source, w.source) << w.language;
+    EXPECT_EQ(widths.media, w.media) << w.language;
+    EXPECT_EQ(widths.outputBin, w.outputBin) << w.language;
+  }
+}

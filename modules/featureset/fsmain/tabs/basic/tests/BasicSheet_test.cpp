@@ -39,6 +39,8 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
+// The Alt modifier of a hot key (WM_HOTKEY, low word of lParam).
+constexpr UINT kAltKey = 0x0001;
 // The custom paper size dialog's controls.
 constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
 // The summary list of the settings panel.
@@ -442,6 +444,58 @@ TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
   EXPECT_EQ(Public(r.output)->dmOrientation, DMORIENT_PORTRAIT);
   EXPECT_EQ(Public(r.output)->dmCopies, 1);
   EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
+}
+
+// Enter on the tab's dialog buttons runs each once and keeps the sheet open (the custom-size
+// button opens its dialog, the restore button puts the defaults back); Tab leaves a button
+// for the next control once. The key letters press the same buttons, never a disabled one:
+// the sheet registers no hot key, so the page gets WM_HOTKEY as the system would post it.
+TEST_F(BasicSheet, EnterAndTheKeyLettersPressTheDialogButtons) {
+  // The sample printers print PDF, with which custom sizes are not offered: PCL XL.
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    HWND page = GetParent(d.Control(kCustomSizeButton));
+    int opened = 0;
+    const auto countAndCancel = [&](sheetdriver::Driver& dialog) {
+      ++opened;
+      dialog.Cancel();
+    };
+    d.OnNextDialog(countAndCancel);
+    ASSERT_TRUE(d.Enabled(kCustomSizeButton));
+    SetFocus(d.Control(kCustomSizeButton));
+    d.Press(sheetdriver::Key::Return);
+    EXPECT_EQ(opened, 1) << "Enter opens the custom-size dialog once";
+    ASSERT_TRUE(d.Open()) << "Enter stays with the button";
+
+    SetFocus(d.Control(kCustomSizeButton));
+    d.Press(sheetdriver::Key::Tab);
+    EXPECT_EQ(GetFocus(), d.Control(kSource)) << "Tab moves on to the next control once";
+
+    d.Click(kLandscape);
+    ASSERT_TRUE(d.Enabled(kRestore));
+    SetFocus(d.Control(kRestore));
+    d.Press(sheetdriver::Key::Return);
+    ASSERT_TRUE(d.Open());
+    EXPECT_EQ(d.Checked(kLandscape), BST_UNCHECKED) << "Enter on the restore button restores";
+    EXPECT_FALSE(d.Enabled(kRestore));
+
+    // English letters: Z custom size, M mailbox, R restore.
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(kAltKey, 'R'));
+    EXPECT_TRUE(d.Open()) << "a disabled restore button is not pressed";
+    d.OnNextDialog(countAndCancel);
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(kAltKey, 'Z'));
+    EXPECT_EQ(opened, 2) << "Z presses the custom-size button";
+    d.Click(kLandscape);
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(kAltKey, 'R'));
+    EXPECT_EQ(d.Checked(kLandscape), BST_UNCHECKED) << "R presses the enabled restore button";
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
 }
 
 std::string ReadFile(const std::string& path) {

@@ -342,3 +342,59 @@ TEST_F(FinishingRules, TheAdvancedLayoutButtonOpensTheGutterDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter on the Default button restores once and leaves the sheet's own default button alone;
+// Enter on the finishing-edge button opens its dialog once. The key letters press the same
+// buttons: the first one the finishing-edge button where the punch position cannot be chosen
+// (no class 3-5 finisher), never a disabled button. The sheet registers no hot key, so the page
+// gets WM_HOTKEY as the system would post it (English letters: S position or edge, R Default).
+TEST_F(FinishingRules, EnterAndTheKeyLettersPressTheDialogButtons) {
+  constexpr int kDefaults = 5123;
+  constexpr LPARAM kAltS = MAKELPARAM(1, 'S'), kAltR = MAKELPARAM(1, 'R');
+  Bench b;
+  b.tab.SetApplicationSheet(true);
+  b.SetModelBit(MB::BindingEdges, true);
+  b.Open();
+  ASSERT_TRUE(IsWindowVisible(b.Item(kDefaults)));
+  b.Click(kStaple);
+  ASSERT_TRUE(b.Checked(kStaple));
+  ASSERT_TRUE(b.Enabled(kDefaults));
+  HWND defaults = b.Item(kDefaults);
+  SetFocus(defaults);
+  EXPECT_EQ(SendMessageW(defaults, WM_GETDLGCODE, VK_RETURN, 0), DLGC_WANTALLKEYS) << "Enter stays with the button";
+  SendMessageW(defaults, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(b.Checked(kStaple)) << "Enter on the Default button restores";
+  EXPECT_FALSE(b.Enabled(kDefaults));
+  SendMessageW(b.tab.Page(), WM_HOTKEY, 0, kAltR);
+  EXPECT_FALSE(b.Checked(kStaple)) << "a disabled Default button is not pressed";
+  b.Click(kStaple);
+  SendMessageW(b.tab.Page(), WM_HOTKEY, 0, kAltR);
+  EXPECT_FALSE(b.Checked(kStaple)) << "R presses the enabled Default button";
+
+  b.Click(kBinding);
+  b.Choose(kEdges, static_cast<int>(SendMessageW(b.Item(kEdges), CB_GETCOUNT, 0, 0)) - 1);  // the custom edge
+  ASSERT_TRUE(IsWindowVisible(b.Item(kEdgeButton)) && b.Enabled(kEdgeButton));
+  for (const char* how : {"Enter", "letter"}) {
+    SCOPED_TRACE(how);
+    int opened = 0;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+        [&] {
+          if (how[0] == 'E') {
+            SetFocus(b.Item(kEdgeButton));
+            SendMessageW(b.Item(kEdgeButton), WM_KEYDOWN, VK_RETURN, 0);
+          } else {
+            SendMessageW(b.tab.Page(), WM_HOTKEY, 0, kAltS);
+          }
+        },
+        [&](sheetdriver::Driver& d) {
+          ++opened;
+          d.Cancel();
+        });
+    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(opened, 1);
+  }
+}
+
+}  // namespace
