@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "zotest.h"
 
@@ -52,6 +53,29 @@ std::string Make(const std::vector<std::string>& extraFiles) {
     }
     return dir;
   });
+}
+
+std::string EditModelWord(const std::string& machine, const char16_t* printer, uint32_t was, uint32_t now) {
+  const std::string model(printer, printer + std::char_traits<char16_t>::length(printer));
+  const std::string file = zotest::DriverDirectory(machine) + "/" + model + ".MDX";
+  std::string bytes = zotest::ReadHostFile(file);
+  const auto word = [](uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+                       static_cast<char>(v >> 24)};
+  };
+  const size_t at = bytes.find(word(was));
+  if (at == std::string::npos) return "the word is not in " + file;
+  if (bytes.find(word(was), at + 1) != std::string::npos) return "the word is in " + file + " more than once";
+  bytes.replace(at, 4, word(now));
+  const std::string edited = ::testing::TempDir() + "/" + model + "-variant.MDX";
+  {
+    std::ofstream out(edited, std::ios::binary);
+    out << bytes;
+    if (!out) return "cannot write " + edited;
+  }
+  zotest::ReplaceWithCopy(edited, file);
+  std::filesystem::remove(edited);
+  return "";
 }
 
 }  // namespace samplemachine

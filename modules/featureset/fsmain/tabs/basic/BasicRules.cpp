@@ -206,6 +206,57 @@ DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& f, DriverSettingsF
   return state;
 }
 
+DuplexKind DuplexKindOf(const ModelRecord* model) {
+  if (rules::Model(model, modelrec::ModelBit::ManualDuplex)) return DuplexKind::kManual;
+  if (rules::Model(model, modelrec::ModelBit::CustomSizeDuplex)) return DuplexKind::kBooklet;
+  return DuplexKind::kUnit;
+}
+
+DuplexGroupView UpdateManualDuplexGroup(DriverSettingsFields* s) {
+  DuplexGroupView view;
+  if (!s) return view;
+  view.shown = view.optionShown = true;
+  if (!rules::On(s, SettingsBit::DuplexApplies)) {
+    rules::Put(s, SettingsBit::ManualDuplex, false);
+    return view;
+  }
+  view.enabled = true;
+  view.checked = rules::On(s, SettingsBit::ManualDuplex);
+  view.optionEnabled = view.checked;
+  view.optionChecked = view.checked && rules::On(s, SettingsBit::DuplexSeparator);
+  return view;
+}
+
+DuplexGroupView UpdateBookletDuplexGroup(const DuplexUnitFacts& f, DriverSettingsFields* s) {
+  DuplexGroupView view;
+  if (!s) return view;
+  if (!f.builtIn && !f.installable) {
+    rules::Put(s, SettingsBit::DuplexApplies, false);
+    rules::Put(s, SettingsBit::DuplexOn, false);
+    return view;
+  }
+  view.shown = true;
+  if (rules::On(s, SettingsBit::BookletOn)) {
+    rules::Put(s, SettingsBit::DuplexOn, true);
+    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingShortEdge);
+  } else if (rules::On(s, SettingsBit::DuplexApplies)) {
+    view.enabled = true;
+  } else {
+    rules::Put(s, SettingsBit::DuplexOn, false);
+  }
+  view.checked = rules::On(s, SettingsBit::DuplexOn);
+  return view;
+}
+
+DuplexGroupView UnitDuplexGroupView(const DuplexUnitFacts& f, DriverSettingsFields* s) {
+  const DuplexGroupState state = UpdateUnitDuplexGroup(f, s);
+  DuplexGroupView view;
+  view.shown = state.shown;
+  view.enabled = state.enabled;
+  view.checked = s && rules::On(s, SettingsBit::DuplexOn);
+  return view;
+}
+
 uint16_t PaperKindForSource(uint16_t kind, uint8_t envelopes, uint8_t sheets) {
   if (!envelopes && !sheets) return kind;
   if (!envelopes && kind == kPaperKindEnvelopes) kind = kPaperKindSheets;

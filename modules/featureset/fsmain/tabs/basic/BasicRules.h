@@ -81,6 +81,30 @@ DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& facts, DriverSetti
 // The facts of a model and setup data.
 DuplexUnitFacts DuplexFactsOf(const ModelRecord* model, const SetupData* setup);
 
+// The model's kind of duplex: a unit, the manual duplex (FlagsC bit 9: the user turns the
+// sheets over, check box 1340 switches it and check box 2021 adds a separator sheet between the
+// passes), or the booklet duplex (FlagsC bit 7 without bit 9: a booklet is printed on both
+// sides, on the short edge).
+enum class DuplexKind { kUnit, kManual, kBooklet };
+DuplexKind DuplexKindOf(const ModelRecord* model);
+// What the duplex group shows: the group, the duplex check box (enabled, checked) and the
+// separator check box of a manual-duplex model.
+struct DuplexGroupView {
+  bool shown = false, enabled = false, checked = false;
+  bool optionShown = false, optionEnabled = false, optionChecked = false;
+};
+// The group of a manual-duplex model: always shown with its separator box; where duplex is not
+// usable for the paper and media manual duplex goes off and the group is disabled; otherwise
+// the duplex box shows ManualDuplex and the separator box is usable while manual duplex is on.
+DuplexGroupView UpdateManualDuplexGroup(DriverSettingsFields* settings);
+// The group of a booklet-duplex model: shown with a duplex built in or installable (without
+// either, duplex and its usable bit go off); a booklet turns duplex on with the short edge and
+// disables the group; otherwise the group is usable while duplex is, and duplex goes off where
+// it is not.
+DuplexGroupView UpdateBookletDuplexGroup(const DuplexUnitFacts& facts, DriverSettingsFields* settings);
+// The group of a model whose duplex is a unit (UpdateUnitDuplexGroup), as shown.
+DuplexGroupView UnitDuplexGroupView(const DuplexUnitFacts& facts, DriverSettingsFields* settings);
+
 // The paper kind after choosing a source with the envelope and sheet bytes given: envelopes
 // become sheets where the source feeds none, sheets become envelopes where it feeds only
 // envelopes. A source whose record names neither kind leaves the kind alone.

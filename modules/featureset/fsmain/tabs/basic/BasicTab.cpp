@@ -33,6 +33,7 @@ constexpr CAPIMainControlSet::ControlText kBasicTexts[] = {
     {kDuplexNone, kNoneText},      {kLongEdge, kLongEdgeText},        {kShortEdge, kShortEdgeText},
     {kColourGroup, kColourGroupText}, {kColour, kColourText},         {kMono, kMonoText},
     {kDimPrint, kDimPrintText},    {kPreview, kPreviewText},          {kRestore, kRestoreText},
+    {kManualDuplexOption, kSeparatorText},
 };
 
 // The printer value another module sets when the current profile changed.
@@ -104,6 +105,12 @@ bool CControlSetBasic::FillControls() {
   ShowItem(kRestore, m_bRestoreAllowed);
   EnableItem(kRestore, false);
   ShowItem(kManualDuplexOption, false);
+  PrepareDuplexLayout();
+  if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
+    WCHAR text[64] = {};
+    LoadText(kManualDuplexText, text, 64);
+    SetDlgItemTextW(Page(), kDuplex, text);
+  }
   if (rules::On(m_pSetup, SetupUiFlag::SettingsLockInForce) && IsStoredPasswordSet(kLockPasswordValue)) {
     RECT r{};
     GetClientRect(Page(), &r);
@@ -167,6 +174,10 @@ bool CControlSetBasic::OnSetActive() {
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
   }
+  // Only a manual-duplex model has the manual duplex, and it has no other.
+  rules::Put(s, basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual ? SettingsBit::DuplexOn
+                                                                                       : SettingsBit::ManualDuplex,
+             false);
   if (IsLongPaper()) {
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
@@ -366,6 +377,12 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
         if (on && !remembered) WriteField(s, kSettingsDuplexToRestore, uint8_t{1});
         if (!on && remembered == 1) WriteField(s, kSettingsDuplexToRestore, uint8_t{0});
       }
+      break;
+    case kManualDuplexOption:
+      if (!ready) break;
+      rules::Put(s, SettingsBit::DuplexSeparator, !rules::On(s, SettingsBit::DuplexSeparator));
+      MarkChanged();
+      if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(false);
       break;
     case kLongEdge:
       if (s && m_pDevMode) OnDuplexBinding(settingsbit::BindingLongEdge);

@@ -127,6 +127,11 @@ class CControlSetBasic : public CTabPage {
   void UpdateCopiesLimit();
   void ShowCopies();
   void RefreshDuplexControls();
+  // The duplex group's layout: on a manual-duplex model the separator box below the binding
+  // buttons (measured once, when the page is filled); the colour group below the duplex group,
+  // or in its place when the duplex group is hidden.
+  void PrepareDuplexLayout();
+  void PlaceColourGroup(bool duplexShown);
   void SetBindingButtons();
   void SetOrientationButtons();
   void UpdateColourControls();
@@ -177,6 +182,7 @@ class CControlSetBasic : public CTabPage {
   int m_nFitZoom = 100;
   int m_nZoom = 100;
   int m_nLastCommand = 0;
+  int m_nColourGroupGap = 0;  // between the duplex and the colour group, as the template has them
   bool m_bOutputBinsShown = false;
   bool m_bCollateForced = false;
   bool m_bRestoreMode = false;

@@ -265,6 +265,71 @@ TEST(BasicRules, TheDuplexGroupIsOfferedWithAUnitAndDuplexUsable) {
   }
 }
 
+// The duplex groups of the manual-duplex and the booklet-duplex models, and which kind a
+// model is (manual duplex wins where both bits are set).
+TEST(BasicRules, TheManualAndTheBookletDuplexGroups) {
+  struct Manual {
+    const char* name;
+    bool usable, manual, separator;
+    bool enabled, checked, optionEnabled, optionChecked, manualAfter;
+  };
+  for (const Manual& row : {Manual{"not usable: manual duplex goes", false, true, true, false, false, false, false, false},
+                            Manual{"usable, off", true, false, true, true, false, false, false, false},
+                            Manual{"usable, on with a separator", true, true, true, true, true, true, true, true},
+                            Manual{"usable, on without", true, true, false, true, true, true, false, true}}) {
+    SCOPED_TRACE(row.name);
+    DriverSettingsFields s{};
+    if (row.usable) s.DuplexFlags |= SettingsBit::DuplexApplies.mask;
+    if (row.manual) s.DuplexFlags |= SettingsBit::ManualDuplex.mask;
+    if (row.separator) s.DuplexFlags |= SettingsBit::DuplexSeparator.mask;
+    const basicrules::DuplexGroupView view = basicrules::UpdateManualDuplexGroup(&s);
+    EXPECT_TRUE(view.shown);
+    EXPECT_TRUE(view.optionShown);
+    EXPECT_EQ(view.enabled, row.enabled);
+    EXPECT_EQ(view.checked, row.checked);
+    EXPECT_EQ(view.optionEnabled, row.optionEnabled);
+    EXPECT_EQ(view.optionChecked, row.optionChecked);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::ManualDuplex), row.manualAfter);
+  }
+  struct Booklet {
+    const char* name;
+    basicrules::DuplexUnitFacts facts;
+    bool usable, on, booklet;
+    bool shown, enabled, onAfter, usableAfter;
+  };
+  for (const Booklet& row : {
+           Booklet{"no duplex at all", {false, false, false, false}, true, true, false, false, false, false, false},
+           Booklet{"installable, usable", {false, true, false, false}, true, false, false, true, true, false, true},
+           Booklet{"installable, paper that cannot duplex", {false, true, false, false}, false, true, false, true, false, false, false},
+           Booklet{"a booklet turns duplex on and holds the group", {true, false, true, false}, true, false, true, true, false, true, true},
+       }) {
+    SCOPED_TRACE(row.name);
+    DriverSettingsFields s{};
+    if (row.usable) s.DuplexFlags |= SettingsBit::DuplexApplies.mask;
+    if (row.on) s.DuplexFlags |= SettingsBit::DuplexOn.mask;
+    if (row.booklet) s.BookletFlags |= SettingsBit::BookletOn.mask;
+    s.DuplexBinding = settingsbit::BindingLongEdge;
+    const basicrules::DuplexGroupView view = basicrules::UpdateBookletDuplexGroup(row.facts, &s);
+    EXPECT_EQ(view.shown, row.shown);
+    EXPECT_EQ(view.enabled, row.enabled);
+    EXPECT_EQ(view.checked, row.onAfter);
+    EXPECT_FALSE(view.optionShown);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::DuplexOn), row.onAfter);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::DuplexApplies), row.usableAfter);
+    EXPECT_EQ(s.DuplexBinding & settingsbit::DuplexBindingEdge,
+              row.booklet ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge);
+  }
+  ModelBytes unit, manual, booklet, both;
+  manual.Set(MB::ManualDuplex);
+  booklet.Set(MB::CustomSizeDuplex);
+  both.Set(MB::ManualDuplex);
+  both.Set(MB::CustomSizeDuplex);
+  EXPECT_EQ(basicrules::DuplexKindOf(unit.get()), basicrules::DuplexKind::kUnit);
+  EXPECT_EQ(basicrules::DuplexKindOf(manual.get()), basicrules::DuplexKind::kManual);
+  EXPECT_EQ(basicrules::DuplexKindOf(booklet.get()), basicrules::DuplexKind::kBooklet);
+  EXPECT_EQ(basicrules::DuplexKindOf(both.get()), basicrules::DuplexKind::kManual);
+}
+
 TEST(BasicRules, TheDuplexFactsComeFromTheModelAndTheInstalledUnit) {
   ModelBytes model;
   model.Set(MB::DuplexOption);

@@ -39,6 +39,7 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
+constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1093;
 // The Alt modifier of a hot key (WM_HOTKEY, low word of lParam).
 constexpr UINT kAltKey = 0x0001;
 // The custom paper size dialog's controls.
@@ -496,6 +497,96 @@ TEST_F(BasicSheet, EnterAndTheKeyLettersPressTheDialogButtons) {
   });
   ASSERT_EQ(r.why, "");
   EXPECT_EQ(r.failures, "");
+}
+
+// The duplex group of each kind of duplex, on variants of the mono sample model (its flags
+// words edited): the manual duplex switches ManualDuplex with its separator sheet below the
+// binding buttons, and no print preview; the booklet duplex holds a booklet on the short edge;
+// a model without a duplex hides the group and its colour group takes the group's place.
+TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
+  // The mono sample model's flags words A (+190) and C (+198), as its description sets them.
+  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
+  constexpr uint32_t kManualDuplexBit = 1u << 9, kBookletDuplexBit = 1u << 7, kInstallableBit = 1u << 8;
+  constexpr uint32_t kBookletBit = 1u << 13;
+  const auto top = [](HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    return r.top;
+  };
+  {
+    SCOPED_TRACE("manual duplex");
+    const std::string machine = samplemachine::Make();
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC, kFlagsC | kManualDuplexBit), "");
+    // Manual duplex on a printer the administrator lets turn pages by hand over its port.
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
+    });
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_EQ(Narrow(d.Text(kDuplex)), "Manual Duplex");
+      EXPECT_FALSE(d.Enabled(kDuplex)) << "the sheets go back into a tray, not the automatic source";
+      d.SelectText(kSource, kTray1Name);
+      ASSERT_TRUE(d.Enabled(kDuplex));
+      EXPECT_TRUE(d.Visible(kSeparator));
+      EXPECT_FALSE(d.Enabled(kSeparator)) << "the separator waits for manual duplex";
+      EXPECT_GT(top(d.Control(kSeparator)), top(d.Control(kShortEdge))) << "below the binding buttons";
+      EXPECT_GT(top(d.Control(kColourGroup)), top(d.Control(kSeparator))) << "the colour group below the duplex group";
+      d.Click(kPreview);
+      d.Click(kDuplex);
+      EXPECT_TRUE(d.Enabled(kSeparator));
+      EXPECT_TRUE(d.Enabled(kShortEdge));
+      EXPECT_EQ(d.Checked(kPreview), BST_UNCHECKED) << "no preview of a job turned over by hand";
+      EXPECT_FALSE(d.Enabled(kPreview));
+      EXPECT_EQ(d.Checked(kSeparator), BST_CHECKED) << "the printer's default: a separator sheet";
+      d.Click(kSeparator);
+      d.Click(kShortEdge);
+      EXPECT_EQ(d.Checked(kSeparator), BST_UNCHECKED);
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-manual-duplex.png"), "");
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    ASSERT_FALSE(r.output.empty());
+    const DriverSettingsFields* s = Settings(r.output);
+    EXPECT_TRUE(s->DuplexFlags & SettingsBit::ManualDuplex.mask);
+    EXPECT_FALSE(s->DuplexFlags & SettingsBit::DuplexSeparator.mask);
+    EXPECT_FALSE(s->DuplexFlags & SettingsBit::DuplexOn.mask) << "the model has no duplex unit";
+    EXPECT_EQ(s->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
+    EXPECT_EQ(s->PrintPreview, 0);
+  }
+  {
+    SCOPED_TRACE("booklet duplex");
+    const std::string machine = samplemachine::Make();
+    // A model that prints booklets (flags A bit 13), in a language that carries them.
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC, kFlagsC | kBookletDuplexBit), "");
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsA, kFlagsA | kBookletBit), "");
+    ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      InstallDuplexUnit(setup);
+      s->BookletFlags |= SettingsBit::BookletOn.mask;
+    });
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_FALSE(d.Visible(kSeparator));
+      EXPECT_EQ(d.Checked(kDuplex), BST_CHECKED) << "a booklet prints on both sides";
+      EXPECT_EQ(d.Checked(kShortEdge), BST_CHECKED);
+      EXPECT_FALSE(d.Enabled(kDuplex)) << "and holds the group while it is chosen";
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+  }
+  {
+    SCOPED_TRACE("no duplex");
+    const std::string machine = samplemachine::Make();
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsA, kFlagsA & ~kInstallableBit), "");
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_FALSE(d.Visible(kDuplex));
+      EXPECT_EQ(top(d.Control(kColourGroup)), top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-no-duplex.png"), "");
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+  }
 }
 
 std::string ReadFile(const std::string& path) {
