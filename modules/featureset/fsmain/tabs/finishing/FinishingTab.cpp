@@ -268,9 +268,10 @@ bool CControlSetFinishing::OnKillActive() {
   if (!IsInitialised()) return false;
   DriverSettingsFields* s = S();
   if (s && m_pDevMode) {
-    // Stapled or separated sets are collated; leaving never clears collation.
-    if (rules::On(s, SB::StapleOn) || rules::On(s, SB::SeparationByRotation) || rules::On(s, SB::SeparationByOffset))
-      rules::Put(s, SB::Collate, true);
+    // Settings that need collated copies collate them; leaving never clears collation. The job
+    // is buffered for collated copies the device cannot sort (the constraint pass below drops
+    // the mark once nothing collates).
+    if (CollateRequired()) rules::Put(s, SB::Collate, true);
     m_pDevMode->dmCollate = rules::On(s, SB::Collate) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
     const bool storage = ReadBit(m_pSetup, SetupFlag::StorageDevice) || ReadBit(m_pSetup, SetupFlag::RamDisk) ||
                          ReadBit(m_pSetup, SetupFlag::SecondStorage);

@@ -135,6 +135,9 @@ class CControlSetFinishing : public CTabPage {
   bool UpdateSeparationAvailability();
   void RefreshSeparationGroup();
   void UpdateRotateAllowed();
+  // Whether the settings make collated copies unavoidable (the rule the Basic tab applies), and
+  // collation set when they do (never cleared here).
+  bool CollateRequired();
   void ApplyForceCollate();
   void DisableAllFinishing();
   void HideBindingGroup();

@@ -398,3 +398,39 @@ TEST_F(FinishingRules, EnterAndTheKeyLettersPressTheDialogButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Collation the settings need is forced on the page and kept when the page is left: pages
+// the driver puts in order (four pages per sheet), the print preview; and a job no longer
+// collated is no longer buffered for collation.
+TEST_F(FinishingRules, SettingsThatNeedCollatedCopiesCollateThem) {
+  struct Row {
+    const char* what;
+    std::function<void(DriverSettingsFields*)> edit;
+    bool collated, buffered;
+  };
+  const Row rows[] = {
+      {"four pages per sheet", [](DriverSettingsFields* s) { s->NupPages = 4; }, true, true},
+      {"the print preview", [](DriverSettingsFields* s) { s->PrintPreview = 1; }, true, true},
+      {"nothing that collates, a stale buffering mark",
+       [](DriverSettingsFields* s) { s->SettingFlags |= SB::JobBuffered.mask; }, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bench b;
+    b.Open();
+    b.S()->SettingFlags &= ~(SB::Collate.mask | SB::JobBuffered.mask);
+    row.edit(b.S());
+    b.Click(kStaple);
+    b.Click(kStaple);
+    EXPECT_EQ((b.S()->SettingFlags & SB::CollateForced.mask) != 0, row.collated) << "forced on the page";
+    b.S()->SettingFlags &= ~SB::Collate.mask;
+    ASSERT_TRUE(b.tab.OnKillActive());
+    EXPECT_EQ((b.S()->SettingFlags & SB::Collate.mask) != 0, row.collated) << "collated when the page is left";
+    EXPECT_EQ(b.pd.GetDevMode()->dmCollate, row.collated ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
+    EXPECT_EQ((b.S()->SettingFlags & SB::JobBuffered.mask) != 0, row.buffered);
+  }
+}
+
+}  // namespace
