@@ -434,3 +434,32 @@ TEST_F(FinishingRules, SettingsThatNeedCollatedCopiesCollateThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Default button on a model that binds counts the gutters and their flags among the
+// finishing settings and puts them back; with a saddle finisher's bin it puts back the
+// printer's booklet too (booklet off, one page per sheet).
+TEST_F(FinishingRules, TheDefaultButtonRestoresTheGuttersAndTheBooklet) {
+  constexpr int kDefaults = 5123;
+  constexpr uint16_t kFinisherMainBin = 1;
+  Bench b;
+  b.tab.SetApplicationSheet(true);
+  b.SetModelBit(MB::BindingEdges, true);
+  WriteField(b.FinisherRecord(), modelrec::Finisher::Saddle, uint8_t{1});
+  const double defaultGutter = b.S()->GutterA;
+  b.S()->GutterA = defaultGutter + 0.5;
+  b.S()->OutputBin = kFinisherMainBin;
+  b.S()->BookletFlags |= SB::BookletOn.mask;
+  b.S()->NupPages = 2;
+  b.Open();
+  ASSERT_TRUE(IsWindowVisible(b.Item(kDefaults)));
+  EXPECT_TRUE(b.Enabled(kDefaults)) << "a gutter of its own differs from the printer's";
+  b.Click(kDefaults);
+  EXPECT_EQ(b.S()->GutterA, defaultGutter);
+  EXPECT_FALSE(b.S()->BookletFlags & SB::BookletOn.mask) << "the printer's booklet: none";
+  EXPECT_EQ(b.S()->NupPages, 1);
+  EXPECT_FALSE(b.Enabled(kDefaults));
+}
+
+}  // namespace
