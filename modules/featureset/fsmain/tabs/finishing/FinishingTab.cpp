@@ -193,10 +193,43 @@ bool CControlSetFinishing::FillPage() {
   m_defaultsEnabled = m_defaultsShown && m_defaultsAllowed && !IsSameAsPrinterDefaults();
   if (m_defaultsShown) Enable(kDefaults, m_defaultsEnabled);
   if (!pd->IsWriteAllowed()) DisableAllFinishing();
+  LayoutForLanguage();
   SubclassButtons();
   (void)CreatePictureTips();
   SyncPictureTips();
   return true;
+}
+
+void CControlSetFinishing::LayoutForLanguage() {
+  const uint16_t primary = static_cast<uint16_t>(m_wUiLanguage & 0xFF);
+  if (primary == 8 || primary == 12) {
+    // The longer French and Greek texts of the sheet-count radios take a second line.
+    const int bin = FindFirstStapleBin();
+    const int current = m_currentBin;
+    m_currentBin = bin;
+    m_maxStapleSheets = GetMaxStapleSheets();
+    m_currentBin = current;
+    if (rules::Model(m_pModel, MB::FinisherCapacities) && (m_maxStapleSheets != 0 || bin != 0)) {
+      SetStapleSheetLabel();
+      BaseDlg::GrowItem(Page(), kBinding, 10, 0);
+      for (int id : {kExactCount, kCountEdit, kCountSpin, kCountUnit}) MoveWindowBy(Page(), GetDlgItem(Page(), id), 0, 12);
+      BaseDlg::GrowItem(Page(), kAnyCount, -30, 12);
+      BaseDlg::GrowItem(Page(), kExactCount, 10, 0);
+    }
+  }
+  // The fold orders' texts by the language the setup data names, or the user's.
+  const uint16_t language = ReadField(m_pSetup, SetupField::LanguageOverrideOn)
+                                ? static_cast<uint16_t>(ReadField(m_pSetup, SetupField::LanguageOverride) & 0xFF)
+                                : primary;
+  int width = 0;
+  switch (language) {
+    case 3: case 6: case 11: case 12: case 24: case 29: width = 200; break;
+    case 7: width = 250; break;
+    case 8: width = 300; break;
+    case 10: case 16: case 19: case 22: width = 230; break;
+    default: break;
+  }
+  if (width) SendDlgItemMessageW(Page(), kFoldOrder, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
 }
 
 // The groups for the bin the settings hold, as activation and the Default button load them.

@@ -97,6 +97,13 @@ class CControlSetFinishing : public CTabPage {
   void ApplyStapleRule();
   void ApplyStapleOffsetExclusion();
   int GetMaxStapleSheets() const;
+  // Radio 1813's text: "any number (up to the most sheets)".
+  void SetStapleSheetLabel();
+  // The first installed bin whose finisher staples (0 when none).
+  int FindFirstStapleBin() const;
+  // The layout by language: the sheet-count controls of French and Greek, the fold-order
+  // list's dropped width.
+  void LayoutForLanguage();
   void LoadStapleSheetControls();
   uint16_t StaplePosition() const;
   void SetStaplePosition(uint16_t position);

@@ -463,3 +463,63 @@ TEST_F(FinishingRules, TheDefaultButtonRestoresTheGuttersAndTheBooklet) {
 }
 
 }  // namespace
+
+namespace {
+
+// French and Greek give the sheet-count radios a second line (the exact-count row moves 12
+// pixels down; the any-number radio names the most sheets), on a model whose finishers carry
+// their sheet capacities; the fold-order list drops as wide as the language's texts need (by
+// the language the setup data names).
+TEST_F(FinishingRules, TheSheetCountRadiosAndTheFoldOrdersByLanguage) {
+  constexpr int kAnyCount = 1813, kExactCount = 1814, kFoldOrder = 5148;
+  struct Row {
+    uint16_t language;
+    bool moved;
+    int foldWidth;  // 0: the list's own
+  };
+  const auto open = [](Bench& b, uint16_t language, bool folding) {
+    SetupData* setup = b.pd.GetSetupData();
+    WriteField(setup, SetupField::LanguageOverrideOn, uint8_t{1});
+    WriteField(setup, SetupField::LanguageOverride, uint32_t{language});
+    b.SetModelBit(MB::FinisherCapacities, true);
+    WriteField(b.FinisherRecord(), modelrec::Finisher::Extended, uint8_t{1});
+    WriteField(b.FinisherRecord(), modelrec::Finisher::CapacityStandard, uint16_t{50});
+    WriteField(b.FinisherRecord(), modelrec::Finisher::CapacityOther, uint16_t{30});
+    if (folding) {
+      b.SetModelBit(MB::FoldByMedia, true);
+      b.SetModelBit(MB::FoldByMediaToo, true);
+    }
+    b.Open();
+  };
+  const auto top = [](Bench& b, int id) {
+    RECT r{};
+    GetWindowRect(b.Item(id), &r);
+    MapWindowPoints(nullptr, b.tab.Page(), reinterpret_cast<POINT*>(&r), 2);
+    return r.top;
+  };
+  LONG english = 0;
+  for (const Row& row : {Row{0x0409, false, 0}, Row{0x0408, true, 300}, Row{0x040C, true, 200}, Row{0x0407, false, 250}}) {
+    SCOPED_TRACE(row.language);
+    {
+      Bench b;
+      open(b, row.language, false);
+      ASSERT_NE(b.Item(kExactCount), nullptr);
+      if (row.language == 0x0409) english = top(b, kExactCount);
+      EXPECT_EQ(top(b, kExactCount), english + (row.moved ? 12 : 0));
+      if (row.moved) {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(b.tab.Page(), kAnyCount, text, 64);
+        EXPECT_EQ(std::u16string(text), u"Any number (up to 50)");
+      }
+    }
+    Bench b;
+    open(b, row.language, true);
+    ASSERT_NE(b.Item(kFoldOrder), nullptr);
+    RECT list{};
+    GetWindowRect(b.Item(kFoldOrder), &list);
+    EXPECT_EQ(SendMessageW(b.Item(kFoldOrder), CB_GETDROPPEDWIDTH, 0, 0),
+              row.foldWidth ? row.foldWidth : list.right - list.left);
+  }
+}
+
+}  // namespace
