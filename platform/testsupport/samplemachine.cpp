@@ -55,18 +55,16 @@ std::string Make(const std::vector<std::string>& extraFiles) {
   });
 }
 
-std::string EditModelWord(const std::string& machine, const char16_t* printer, uint32_t was, uint32_t now) {
+std::string EditModelBytes(const std::string& machine, const char16_t* printer, const std::string& was,
+                           const std::string& now) {
+  if (was.size() != now.size()) return "the runs differ in length";
   const std::string model(printer, printer + std::char_traits<char16_t>::length(printer));
   const std::string file = zotest::DriverDirectory(machine) + "/" + model + ".MDX";
   std::string bytes = zotest::ReadHostFile(file);
-  const auto word = [](uint32_t v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
-                       static_cast<char>(v >> 24)};
-  };
-  const size_t at = bytes.find(word(was));
-  if (at == std::string::npos) return "the word is not in " + file;
-  if (bytes.find(word(was), at + 1) != std::string::npos) return "the word is in " + file + " more than once";
-  bytes.replace(at, 4, word(now));
+  const size_t at = bytes.find(was);
+  if (at == std::string::npos) return "the bytes are not in " + file;
+  if (bytes.find(was, at + 1) != std::string::npos) return "the bytes are in " + file + " more than once";
+  bytes.replace(at, was.size(), now);
   const std::string edited = ::testing::TempDir() + "/" + model + "-variant.MDX";
   {
     std::ofstream out(edited, std::ios::binary);
@@ -76,6 +74,14 @@ std::string EditModelWord(const std::string& machine, const char16_t* printer, u
   zotest::ReplaceWithCopy(edited, file);
   std::filesystem::remove(edited);
   return "";
+}
+
+std::string EditModelWord(const std::string& machine, const char16_t* printer, uint32_t was, uint32_t now) {
+  const auto word = [](uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+                       static_cast<char>(v >> 24)};
+  };
+  return EditModelBytes(machine, printer, word(was), word(now));
 }
 
 }  // namespace samplemachine

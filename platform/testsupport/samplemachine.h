@@ -36,5 +36,8 @@ std::string Make(const std::vector<std::string>& extraFiles = {});
 // the printer data made from then on. Answers "" or what went wrong. The file is replaced by a
 // copy (the machine's driver files are shared links).
 std::string EditModelWord(const std::string& machine, const char16_t* printer, uint32_t was, uint32_t now);
+// The same for bytes: the run was (found exactly once) becomes now, of the same length.
+std::string EditModelBytes(const std::string& machine, const char16_t* printer, const std::string& was,
+                           const std::string& now);
 
 }  // namespace samplemachine

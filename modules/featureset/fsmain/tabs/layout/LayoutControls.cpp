@@ -413,10 +413,8 @@ void CControlSetLayout2::OnBookletCheck() {
     ShowBookletBinding();
     EnableBookletBinding(rules::On(s, SettingsBit::BookletOn));
   }
-  if (rules::On(s, SettingsBit::BookletOn)) {
-    s->Staple = static_cast<uint16_t>((s->Staple & ~SettingsBit::StaplePositionMask) | 1);
-    if (!rules::On(s, SettingsBit::BookletOn) || s->NupPages != 1) DisablePoster();
-  }
+  FollowBookletBin();
+  if (rules::On(s, SettingsBit::BookletOn) && s->NupPages != 1) DisablePoster();
   if (!rules::Model(m_pModel, MB::GutterWithoutBinding)) UpdateGutterButton();
   UpdateNupRotation();
   ApplyConstraints();

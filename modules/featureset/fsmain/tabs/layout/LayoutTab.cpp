@@ -270,6 +270,8 @@ bool CControlSetLayout2::OnKillActive() {
   const layoutrules::Centring centre = layoutrules::CentringOffsets(h, v, g);
   s->Float516 = centre.x;
   s->Float520 = centre.y;
+  if (rules::On(s, SettingsBit::BookletOn) && s->OutputBin == 0 && HasBookletOutputBin())
+    s->OutputBin = static_cast<uint16_t>(FindBookletOutputBin());
   ApplyConstraints();
   AdjustInsertFlags(m_pSetup, s, true);
   ApplyPosterConstraints(m_pSetup, s);

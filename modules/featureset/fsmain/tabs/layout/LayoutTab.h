@@ -117,6 +117,14 @@ class CControlSetLayout2 : public CTabPage {
   void ShowBookletBinding();
   void EnableBookletBinding(bool on);
   void OnBookletCheck();
+  // The booklet's output bin: whether a bin's finisher takes booklets; the installed bin a
+  // booklet goes to (0: none usable); whether finishing is available with a bin; and the bin
+  // that follows the booklet check box (a booklet without a bin goes to the booklet bin,
+  // stapled; without the booklet a bin that serves booklets is left).
+  bool HasBookletOutputBin();
+  int FindBookletOutputBin();
+  bool BookletBinUsable(int bin);
+  void FollowBookletBin();
   void OnBookletBinding(uint16_t binding);
   void UpdateGutterButton();
   void OnAdvancedLayout();
