@@ -60,25 +60,6 @@ INT_PTR CControlSetFinishing::OnPageMessage(UINT message, WPARAM, LPARAM lParam)
   return 1;
 }
 
-void CControlSetFinishing::PaintPicture(HDC dc, int controlId, uint32_t pictureId) {
-  HWND control = GetDlgItem(Page(), controlId);
-  RECT place{};
-  if (!control || !IsWindowVisible(control) || !GetDlgItemClientRect(controlId, &place, Page())) return;
-  HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
-  HBITMAP picture = LoadPngResource(module, pictureId, GetSysColor(COLOR_BTNFACE));
-  if (!picture) return;
-  BITMAP info{};
-  GetObjectW(picture, sizeof info, &info);
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, picture);
-  const int x = place.left + (place.right - place.left - info.bmWidth) / 2;
-  const int y = place.top + (place.bottom - place.top - info.bmHeight) / 2;
-  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(picture);
-}
-
 void CControlSetFinishing::PaintPictures(HDC dc) {
   DriverSettingsFields* s = S();
   if (!s) return;
@@ -92,14 +73,14 @@ void CControlSetFinishing::PaintPictures(HDC dc) {
     else if (!rules::On(s, SB::StapleOn) || StaplePosition() != kSaddle ||
              (IsFinishingChoiceAvailable() && !rules::On(s, SB::BookletOn)))
       staple = kStapleFree;
-    PaintPicture(dc, kStaplePicture, staple);
+    PaintPagePicture(dc, kStaplePicture, staple);
   }
-  if (m_punchShown) PaintPicture(dc, kPunchPicture, pdf ? kPunchPdf : m_punchDisabled ? kPunchDisabledPicture : kPunchFree);
+  if (m_punchShown) PaintPagePicture(dc, kPunchPicture, pdf ? kPunchPdf : m_punchDisabled ? kPunchDisabledPicture : kPunchFree);
   if (m_separationDisabled || m_separationShown)
-    PaintPicture(dc, kSeparationPicture, m_separationDisabled ? kSeparationDisabledPicture : kSeparationFree);
+    PaintPagePicture(dc, kSeparationPicture, m_separationDisabled ? kSeparationDisabledPicture : kSeparationFree);
   if (FoldUnit()) {
-    PaintPicture(dc, kBiFoldPicture, kBiFoldPictures[m_option1Disabled ? 1 : 0]);
-    PaintPicture(dc, kTriFoldPicture, kTriFoldPictures[m_option2Disabled ? 1 : 0]);
+    PaintPagePicture(dc, kBiFoldPicture, kBiFoldPictures[m_option1Disabled ? 1 : 0]);
+    PaintPagePicture(dc, kTriFoldPicture, kTriFoldPictures[m_option2Disabled ? 1 : 0]);
   }
 }
 

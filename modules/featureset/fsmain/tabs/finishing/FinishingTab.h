@@ -199,7 +199,6 @@ class CControlSetFinishing : public CTabPage {
 
   // The status pictures of the groups, painted into their controls.
   void PaintPictures(HDC dc);
-  void PaintPicture(HDC dc, int controlId, uint32_t pictureId);
 
   // Keys and picture notices: the dialog buttons that take Enter, the key letters (WM_HOTKEY
   // of the page), and the tooltip on the staple and punch pictures while their group is

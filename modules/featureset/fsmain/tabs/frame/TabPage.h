@@ -152,6 +152,9 @@ class CTabPage : public CAPIMainControlSet {
   // letter whose button is enabled and shown (WM_COMMAND with its id to the page). Nothing
   // while the sheet owner runs a module call. Answers the id pressed, or 0.
   int PressHotKeyButton(LPARAM lParam, const HotKeyButton* rows, int count);
+  // Draws the resource module's "PNGS" picture centred into a shown control of the page, made
+  // smaller (keeping its proportions) where the control is smaller.
+  void PaintPagePicture(HDC dc, int controlId, uint32_t pictureId);
   // The tab's unlock button (owned by the page; destroyed with it).
   void SetUnlockButton(HWND button) { m_hUnlockButton = button; }
   // The sheet window (the sheet owner's), or null.

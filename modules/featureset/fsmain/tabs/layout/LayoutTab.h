@@ -172,6 +172,8 @@ class CControlSetLayout2 : public CTabPage {
   // Keys: Enter on the dialog buttons, the hot-key letters.
   void OnButtonEnter(HWND button) override;
   void OnHotKey(LPARAM lParam);
+  // The group pictures (booklet, pages per sheet, poster, scaling and the mark option's).
+  void PaintGroupPictures(HDC dc);
   // Reset and the whole page.
   void ResetToDefaults();
   bool FindDefaults(DriverSettingsFields** settings, DevmodePrivateRecord** poster);
