@@ -271,6 +271,9 @@ bool CControlSetFinishing::OnSetActive() {
   if (FoldUnit()) LoadFolds();
   PanelLine(kStaple);
   PanelLine(kPunch);
+  // Every line of the panel from the settings as the page now holds them (another page or a
+  // dialog may have changed them).
+  if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines();
   PanelLine(kBinding);
   SyncPictureTips();
   InvalidateRect(Page(), nullptr, TRUE);

@@ -252,6 +252,9 @@ bool CControlSetLayout2::OnSetActive() {
                         (ReadBit(m_pSetup, SetupUiFlag::LockDuplex) && !rules::On(S(), SettingsBit::DuplexOn))))
     DisableBookletGroup();
   UpdateNupRotation();
+  // Every line of the panel from the settings as the page now holds them (another page or a
+  // dialog may have changed them).
+  if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines();
   return rules::On(S(), SettingsBit::CellsTurned);
 }
 

@@ -15,6 +15,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "panel/PanelDlg.h"
@@ -520,6 +521,27 @@ TEST_F(FinishingRules, TheSheetCountRadiosAndTheFoldOrdersByLanguage) {
     EXPECT_EQ(SendMessageW(b.Item(kFoldOrder), CB_GETDROPPEDWIDTH, 0, 0),
               row.foldWidth ? row.foldWidth : list.right - list.left);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Activation brings the panel up to the settings, also those another page or a dialog changed
+// while the page was not shown: a 2 x 2 poster chosen meanwhile is the panel's poster.
+TEST_F(FinishingRules, ActivationBringsThePanelUpToTheSettings) {
+  constexpr uint32_t kTwoByTwo = 2u << 16 | 2u;
+  Bench b;
+  b.Open();
+  CPanelDlg* panel = b.tab.Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->IsCreated());
+  ASSERT_TRUE(b.tab.OnKillActive());
+  DevmodePrivateRecord* poster = b.pd.FindDevModeRecord(posterblock::kId, 0);
+  ASSERT_NE(poster, nullptr);
+  WriteField(poster, posterblock::Layout, kTwoByTwo);
+  ASSERT_TRUE(b.tab.OnSetActive());
+  EXPECT_EQ(panel->PosterGrid(), kTwoByTwo);
 }
 
 }  // namespace
