@@ -110,6 +110,8 @@ void CControlSetBasic::RefreshDuplexControls() {
       break;
   }
   for (int id : {kDuplex, kDuplexNone, kLongEdge, kShortEdge, kDuplexGroup, kDuplexPicture}) ShowItem(id, group.shown);
+  if (m_bDuplexGroupDisabled != !group.enabled) InvalidateRect(Item(kDuplexPicture), nullptr, TRUE);
+  m_bDuplexGroupDisabled = !group.enabled;
   PlaceColourGroup(group.shown);
   ShowItem(kManualDuplexOption, group.optionShown);
   EnableItem(kManualDuplexOption, group.optionEnabled);
@@ -386,4 +388,21 @@ void CControlSetBasic::OnRestoreDefaults() {
   EnableItem(kRestore, false);
   (void)SyncPanel(kRestore);
   if (HWND list = Item(kPrintSize)) SetFocus(list);
+}
+
+uint32_t CControlSetBasic::DuplexPicture() {
+  // No picture for a model without any duplex; an installable unit not installed, the group
+  // unusable or locked, or a duplex ready to use.
+  if (m_pModel && !rules::Model(m_pModel, MB::DuplexOption) && !rules::Model(m_pModel, MB::DuplexBuiltIn) &&
+      !rules::Model(m_pModel, MB::ManualDuplex))
+    return 0;
+  const basicrules::DuplexUnitFacts facts = basicrules::DuplexFactsOf(m_pModel, m_pSetup);
+  if (!facts.builtIn && facts.installable && !rules::On(m_pSetup, SetupFlag::DeviceFlag)) return kDuplexNotInstalledPicture;
+  if (m_bDuplexGroupDisabled || rules::On(m_pSetup, SetupUiFlag::LockDuplex)) return kDuplexUnusablePicture;
+  return kDuplexReadyPicture;
+}
+
+void CControlSetBasic::PaintPictures(HDC dc) {
+  PaintPagePicture(dc, kOutputPicture, kOutputBinPicture);
+  if (const uint32_t duplex = DuplexPicture()) PaintPagePicture(dc, kDuplexPicture, duplex);
 }

@@ -29,6 +29,10 @@ constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126;
 constexpr int kRestore = 5124;
 constexpr int kOutputPicture = 1945;
 
+// Pictures ("PNGS"): the output bin; the duplex unit ready, unusable, not installed.
+constexpr uint32_t kOutputBinPicture = 50114;
+constexpr uint32_t kDuplexReadyPicture = 50125, kDuplexUnusablePicture = 50126, kDuplexNotInstalledPicture = 50127;
+
 // Colour modes (ColorMode bits 0-2).
 constexpr uint16_t kColourModeColour = 0, kColourModeMono = 2;
 

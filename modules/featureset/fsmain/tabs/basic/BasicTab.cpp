@@ -421,6 +421,13 @@ INT_PTR CControlSetBasic::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
     OnHotKey(lParam);
     return 0;
   }
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(Page(), &paint);
+    if (dc) PaintPictures(dc);
+    EndPaint(Page(), &paint);
+    return 1;
+  }
   if (message != WM_NOTIFY) return 0;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (!header || header->idFrom != static_cast<UINT_PTR>(kCopiesSpin)) return 0;

@@ -132,6 +132,10 @@ class CControlSetBasic : public CTabPage {
   // or in its place when the duplex group is hidden.
   void PrepareDuplexLayout();
   void PlaceColourGroup(bool duplexShown);
+  // The page's pictures: the output bin's, and the duplex group's by the unit and the group's
+  // state (0: none).
+  void PaintPictures(HDC dc);
+  uint32_t DuplexPicture();
   void SetBindingButtons();
   void SetOrientationButtons();
   void UpdateColourControls();
@@ -190,6 +194,7 @@ class CControlSetBasic : public CTabPage {
   bool m_bRestoreEnabled = false;
   bool m_bColourSelectable = false;
   bool m_bDimPrintOn = false;
+  bool m_bDuplexGroupDisabled = false;
   bool m_bCopiesShownOnce = false;
   bool m_bFilling = false;  // set while the tab itself sets its controls
   SummaryTree* m_pSummary = nullptr;
