@@ -127,6 +127,13 @@ std::u16string WithMedia(const std::u16string& source, const std::u16string& med
 // Copies text into out (capacity units, terminator included), cut where it does not fit.
 void CopyText(WCHAR* out, size_t capacity, const std::u16string& text);
 
+// The DimPrint level after the DimPrint check box (on or off), from the level the settings
+// hold: off is 0; a model without numbered levels, or one whose levels are not offered on the
+// page (CodeWord bit 15), takes level 1, or, with graded toner saving (CodeWord bit 22), keeps a
+// level it has and takes 3 for none; a model with numbered levels takes back the remembered
+// level (low 4 bits of *remembered), or 3 when none is remembered, which it then remembers.
+int DimPrintLevel(bool on, int level, const ModelRecord* model, uint16_t* remembered);
+
 // The key letters (virtual-key codes, 0: none) of the custom-size, mailbox and restore buttons
 // for a user-interface language.
 struct KeyLetters {

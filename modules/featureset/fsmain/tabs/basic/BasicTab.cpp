@@ -399,8 +399,14 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
     case kDimPrint:
       if (!ready) break;
       m_bDimPrintOn = !m_bDimPrintOn;
-      s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) | (m_bDimPrintOn ? (1u << SettingsBit::DimPrintShift) : 0u);
-      s->DimPrintChoice = static_cast<uint8_t>((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask);
+      {
+        const int level = basicrules::DimPrintLevel(
+            m_bDimPrintOn, static_cast<int>((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask),
+            m_pModel, &s->Setting1004);
+        s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
+                          ((static_cast<uint32_t>(level) & SettingsBit::DimPrintMask) << SettingsBit::DimPrintShift);
+        s->DimPrintChoice = static_cast<uint8_t>(level);
+      }
       MarkChanged();
       (void)SyncPanel(kDimPrint);
       break;

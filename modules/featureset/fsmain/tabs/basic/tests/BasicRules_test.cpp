@@ -398,3 +398,33 @@ TEST(BasicRules, KeyLettersAndDroppedWidthsByLanguage) {
     EXPECT_EQ(widths.outputBin, w.outputBin) << w.language;
   }
 }
+
+// The DimPrint check box's level by the model's kind of toner saving: level 1 without numbered
+// levels; graded saving keeps a level and takes 3 for none; numbered levels take the
+// remembered one, or 3, which is then remembered; off is 0 whatever the model.
+TEST(BasicRules, TheDimPrintLevelFollowsTheModelsLevels) {
+  struct Row {
+    const char* name;
+    bool hidden, graded;
+    uint16_t levels;
+    int level;
+    uint16_t remembered;
+    int expected;
+    uint16_t rememberedAfter;
+  };
+  for (const Row& row : {Row{"plain", false, false, 0, 0, 0, 1, 0}, Row{"plain, a level held", false, false, 0, 4, 0, 1, 0},
+                         Row{"graded, none held", false, true, 0, 0, 0, 3, 0}, Row{"graded, level 2 kept", false, true, 0, 2, 0, 2, 0},
+                         Row{"levels hidden", true, true, 5, 0, 4, 1, 4}, Row{"numbered, remembered 4", false, false, 5, 0, 4, 4, 4},
+                         Row{"numbered, none remembered", false, false, 5, 0, 0, 3, 3},
+                         Row{"numbered, level 5 held", false, false, 5, 5, 2, 5, 2}}) {
+    SCOPED_TRACE(row.name);
+    ModelBytes model;
+    if (row.hidden) model.Set(MB::CodeWordBit15);
+    if (row.graded) model.Set(MB::MonochromeOption);
+    model.Put(modelrec::Model::DimPrintLevels, row.levels);
+    uint16_t remembered = row.remembered;
+    EXPECT_EQ(basicrules::DimPrintLevel(true, row.level, model.get(), &remembered), row.expected);
+    EXPECT_EQ(remembered, row.rememberedAfter);
+    EXPECT_EQ(basicrules::DimPrintLevel(false, row.level, model.get(), &remembered), 0);
+  }
+}
