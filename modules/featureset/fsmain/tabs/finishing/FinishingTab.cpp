@@ -272,8 +272,8 @@ bool CControlSetFinishing::OnSetActive() {
   PanelLine(kStaple);
   PanelLine(kPunch);
   // Every line of the panel from the settings as the page now holds them (another page or a
-  // dialog may have changed them).
-  if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines();
+  // dialog may have changed them); the page has looked at the profile signal already.
+  if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines(false);
   PanelLine(kBinding);
   SyncPictureTips();
   InvalidateRect(Page(), nullptr, TRUE);

@@ -253,8 +253,8 @@ bool CControlSetLayout2::OnSetActive() {
     DisableBookletGroup();
   UpdateNupRotation();
   // Every line of the panel from the settings as the page now holds them (another page or a
-  // dialog may have changed them).
-  if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines();
+  // dialog may have changed them); the page has looked at the profile signal already.
+  if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines(false);
   return rules::On(S(), SettingsBit::CellsTurned);
 }
 
