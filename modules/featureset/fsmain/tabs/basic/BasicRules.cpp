@@ -301,7 +301,6 @@ void CopyText(WCHAR* out, size_t capacity, const std::u16string& text) {
 
 int DimPrintLevel(bool on, int level, const ModelRecord* model, uint16_t* remembered) {
   constexpr int kDefaultLevel = 3;
-  constexpr uint16_t kRememberedMask = 0xF;
   if (!on) return 0;
   const bool levelsHidden = rules::Model(model, MB::CodeWordBit15);
   if (levelsHidden || rules::Model(model, modelrec::Model::DimPrintLevels) == 0) {
@@ -309,9 +308,9 @@ int DimPrintLevel(bool on, int level, const ModelRecord* model, uint16_t* rememb
     return level == 0 ? kDefaultLevel : level;
   }
   if (level != 0) return level;
-  const int kept = remembered ? (*remembered & kRememberedMask) : 0;
+  const int kept = remembered ? (*remembered & SettingsBit::DimPrintRememberedMask) : 0;
   if (kept != 0) return kept;
-  if (remembered) *remembered = static_cast<uint16_t>((*remembered & ~kRememberedMask) | kDefaultLevel);
+  if (remembered) *remembered = static_cast<uint16_t>((*remembered & ~SettingsBit::DimPrintRememberedMask) | kDefaultLevel);
   return kDefaultLevel;
 }
 

@@ -40,8 +40,6 @@ constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
 constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1093;
-// The Alt modifier of a hot key (WM_HOTKEY, low word of lParam).
-constexpr UINT kAltKey = 0x0001;
 // The custom paper size dialog's controls.
 constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
 // The summary list of the settings panel.
@@ -485,13 +483,13 @@ TEST_F(BasicSheet, EnterAndTheKeyLettersPressTheDialogButtons) {
     EXPECT_FALSE(d.Enabled(kRestore));
 
     // English letters: Z custom size, M mailbox, R restore.
-    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(kAltKey, 'R'));
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(MOD_ALT, 'R'));
     EXPECT_TRUE(d.Open()) << "a disabled restore button is not pressed";
     d.OnNextDialog(countAndCancel);
-    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(kAltKey, 'Z'));
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(MOD_ALT, 'Z'));
     EXPECT_EQ(opened, 2) << "Z presses the custom-size button";
     d.Click(kLandscape);
-    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(kAltKey, 'R'));
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(MOD_ALT, 'R'));
     EXPECT_EQ(d.Checked(kLandscape), BST_UNCHECKED) << "R presses the enabled restore button";
     d.Cancel();
   });
@@ -506,8 +504,10 @@ TEST_F(BasicSheet, EnterAndTheKeyLettersPressTheDialogButtons) {
 TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   // The mono sample model's flags words A (+190) and C (+198), as its description sets them.
   constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
-  constexpr uint32_t kManualDuplexBit = 1u << 9, kBookletDuplexBit = 1u << 7, kInstallableBit = 1u << 8;
-  constexpr uint32_t kBookletBit = 1u << 13;
+  constexpr uint32_t kManualDuplexBit = modelrec::ModelBit::ManualDuplex.mask;
+  constexpr uint32_t kBookletDuplexBit = modelrec::ModelBit::CustomSizeDuplex.mask;
+  constexpr uint32_t kInstallableBit = modelrec::ModelBit::DuplexOption.mask;
+  constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask;
   const auto top = [](HWND control) {
     RECT r{};
     GetWindowRect(control, &r);

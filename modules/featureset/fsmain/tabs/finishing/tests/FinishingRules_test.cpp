@@ -353,7 +353,7 @@ namespace {
 // gets WM_HOTKEY as the system would post it (English letters: S position or edge, R Default).
 TEST_F(FinishingRules, EnterAndTheKeyLettersPressTheDialogButtons) {
   constexpr int kDefaults = 5123;
-  constexpr LPARAM kAltS = MAKELPARAM(1, 'S'), kAltR = MAKELPARAM(1, 'R');
+  constexpr LPARAM kAltS = MAKELPARAM(MOD_ALT, 'S'), kAltR = MAKELPARAM(MOD_ALT, 'R');
   Bench b;
   b.tab.SetApplicationSheet(true);
   b.SetModelBit(MB::BindingEdges, true);

@@ -17,6 +17,7 @@
 #include "PrintHost.h"
 #include "ZpdlTestTools.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
@@ -164,7 +165,8 @@ TEST_F(LayoutPrint, ScalingAndTheGutterMoveAndSizeThePage) {
 // stapled in the fold, and keeps that bin when switched off and on again; four marked pages
 // print to that bin as one folded sheet: pages 4 and 1 on its front, 2 and 3 on its back.
 TEST_F(LayoutPrint, ABookletGoesToTheSaddleBinAndPrintsInFoldOrder) {
-  constexpr uint32_t kFlagsA = 0x0000090D, kBookletBit = 1u << 13, kFlagsC = 0x80900000, kImposedBit = 1u << 7;
+  constexpr uint32_t kFlagsA = 0x0000090D, kFlagsC = 0x80900000;
+  constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask, kImposedBit = modelrec::ModelBit::CustomSizeDuplex.mask;
   constexpr uint32_t kFinisherInstalled = 4;
   constexpr uint16_t kFinisherMainBin = 1;
   const std::string machine = samplemachine::Make();
