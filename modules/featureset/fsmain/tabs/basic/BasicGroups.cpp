@@ -351,6 +351,15 @@ void CControlSetBasic::ApplyPrinterDefaults() {
   CheckItem(kRotate, rules::On(s, SettingsBit::Rotated));
   rules::Put(s, SettingsBit::ReverseOrder, rules::On(d, SettingsBit::ReverseOrder));
   rules::Put(s, SettingsBit::Collate, rules::On(d, SettingsBit::Collate));
+  // Stapled sets are collated: without collation the printer's staple settings come back too.
+  if (!rules::On(s, SettingsBit::Collate) && rules::On(s, SettingsBit::StapleOn)) {
+    constexpr uint16_t stapleBits = SettingsBit::StapleOn.mask | SettingsBit::BinCanStaple.mask |
+                                    SettingsBit::StaplePositionMask |
+                                    (SettingsBit::StapleCountMask << SettingsBit::StapleCountShift);
+    s->Staple = static_cast<uint16_t>((s->Staple & ~stapleBits) | (d->Staple & stapleBits));
+    s->StapleCount = static_cast<uint16_t>((s->StapleCount & ~SettingsBit::StapleCountLowMask) |
+                                           (d->StapleCount & SettingsBit::StapleCountLowMask));
+  }
   s->PrintPreview = d->PrintPreview;
   CheckItem(kPreview, s->PrintPreview != 0);
   s->OutputBin = d->OutputBin;
@@ -364,11 +373,19 @@ void CControlSetBasic::ApplyPrinterDefaults() {
   m_pDevMode->dmCopies = static_cast<int16_t>(m_nCopies);
   s->CopyCount = static_cast<uint16_t>(m_nCopies);
   ShowCopies();
-  if (!rules::On(s, SettingsBit::DuplexForced)) rules::Put(s, SettingsBit::DuplexOn, rules::On(d, SettingsBit::DuplexOn));
+  if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
+    rules::Put(s, SettingsBit::ManualDuplex, rules::On(d, SettingsBit::ManualDuplex));
+    rules::Put(s, SettingsBit::DuplexSeparator, rules::On(d, SettingsBit::DuplexSeparator));
+    rules::Put(s, SettingsBit::DuplexOn, false);
+  } else {
+    if (!rules::On(s, SettingsBit::DuplexForced)) rules::Put(s, SettingsBit::DuplexOn, rules::On(d, SettingsBit::DuplexOn));
+    rules::Put(s, SettingsBit::ManualDuplex, false);
+  }
   s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) |
                                            (d->DuplexBinding & settingsbit::DuplexBindingEdge));
   RefreshDuplexControls();
-  if (rules::On(s, SettingsBit::DuplexOn)) ResetPoster();
+  if (rules::On(s, SettingsBit::DuplexOn) || rules::On(s, SettingsBit::ManualDuplex)) ResetPoster();
+  if (rules::Model(m_pModel, MB::FoldByMedia) || rules::Model(m_pModel, MB::FoldByMediaToo)) s->BookletFold = d->BookletFold;
   s->MailBox = d->MailBox;
   UpdateMailbox(false);
   if (ColourMode(s) != ColourMode(d)) {
@@ -379,6 +396,7 @@ void CControlSetBasic::ApplyPrinterDefaults() {
                     (d->SettingFlags & (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
   m_bDimPrintOn = DimPrintLevel(s) != 0;
   UpdateDimPrintCheck();
+  EnableItem(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && rules::PdlCode(m_pSetup) != PdlLanguage::None);
 }
 
 void CControlSetBasic::OnRestoreDefaults() {

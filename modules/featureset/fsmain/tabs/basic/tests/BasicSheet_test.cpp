@@ -554,6 +554,33 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
     EXPECT_EQ(s->PrintPreview, 0);
   }
   {
+    SCOPED_TRACE("manual duplex restored on an application's sheet");
+    // The printer's own settings: Tray 1 (where a manual duplex can start), no manual duplex.
+    Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+      s->InputBinIndex = 2;  // Tray 1 (sources Auto, Manual or Bypass, Tray 1)
+      dm->dmDefaultSource = 257;
+      s->DuplexFlags &= ~SettingsBit::ManualDuplex.mask;
+    });
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      ASSERT_EQ(d.SelectionText(kSource), kTray1Name);
+      d.Click(kDuplex);
+      ASSERT_EQ(d.Checked(kDuplex), BST_CHECKED);
+      ASSERT_TRUE(d.Enabled(kRestore));
+      d.Click(kRestore);
+      EXPECT_EQ(d.Checked(kDuplex), BST_UNCHECKED) << "the printer's: no manual duplex";
+      EXPECT_FALSE(d.Enabled(kSeparator));
+      EXPECT_TRUE(d.Enabled(kPreview)) << "the preview is offered again";
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_FALSE(Settings(r.output)->DuplexFlags & SettingsBit::ManualDuplex.mask);
+  }
+  {
     SCOPED_TRACE("booklet duplex");
     const std::string machine = samplemachine::Make();
     // A model that prints booklets (flags A bit 13), in a language that carries them.
