@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "tabs/layout/LayoutTab.h"
+#include "zotest.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "win/spooler.h"
 
