@@ -23,6 +23,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "win/commctrl.h"
@@ -40,6 +41,11 @@ constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
 constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1093;
+// The settings lock: the unlock button the tab frame puts on a locked page, the printer value
+// of the password (scrambled, 32 bytes) and the prompt's password edit.
+constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
+constexpr char kLockPasswordValue[] = "IDTPassword";
+constexpr int kLockPasswordBytes = 32;
 // The custom paper size dialog's controls.
 constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
 // The summary list of the settings panel.
@@ -614,6 +620,41 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
     });
     ASSERT_EQ(r.why, "");
   }
+}
+
+// Under the settings lock the Basic tab's unlock button stands on the page with its text; the
+// right password typed into its prompt opens the duplex lock for the sheet.
+TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    uint8_t field[kLockPasswordBytes] = {};
+    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
+    ASSERT_TRUE(pd.SetPrinterDataValue(kLockPasswordValue, REG_BINARY, field, sizeof field));
+  }
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    InstallDuplexUnit(setup);
+    WriteField(setup, SetupField::UiFlags,
+               ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask | SetupUiFlag::LockDuplex.mask);
+  });
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    EXPECT_FALSE(d.Enabled(kDuplex)) << "duplex locked";
+    ASSERT_TRUE(d.Visible(kUnlockButton));
+    EXPECT_EQ(Narrow(d.Text(kUnlockButton)), "Unlock");
+    d.OnNextDialog([](sheetdriver::Driver& prompt) {
+      prompt.Type(kPasswordEdit, u"4711");
+      prompt.Ok();
+    });
+    d.Click(kUnlockButton);
+    EXPECT_TRUE(d.Enabled(kDuplex)) << "the page reloads without the lock";
+    d.Click(kDuplex);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_TRUE(Settings(r.output)->DuplexFlags & SettingsBit::DuplexOn.mask);
 }
 
 std::string ReadFile(const std::string& path) {
