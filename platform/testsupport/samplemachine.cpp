@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "zotest.h"
 
@@ -54,6 +55,35 @@ std::string Make(const std::vector<std::string>& extraFiles) {
     }
     return dir;
   });
+}
+
+std::string EditModelBytes(const std::string& machine, const char16_t* printer, const std::string& was,
+                           const std::string& now) {
+  if (was.size() != now.size()) return "the runs differ in length";
+  const std::string model(printer, printer + std::char_traits<char16_t>::length(printer));
+  const std::string file = zotest::DriverDirectory(machine) + "/" + model + ".MDX";
+  std::string bytes = zotest::ReadHostFile(file);
+  const size_t at = bytes.find(was);
+  if (at == std::string::npos) return "the bytes are not in " + file;
+  if (bytes.find(was, at + 1) != std::string::npos) return "the bytes are in " + file + " more than once";
+  bytes.replace(at, was.size(), now);
+  const std::string edited = ::testing::TempDir() + "/" + model + "-variant.MDX";
+  {
+    std::ofstream out(edited, std::ios::binary);
+    out << bytes;
+    if (!out) return "cannot write " + edited;
+  }
+  zotest::ReplaceWithCopy(edited, file);
+  std::filesystem::remove(edited);
+  return "";
+}
+
+std::string EditModelWord(const std::string& machine, const char16_t* printer, uint32_t was, uint32_t now) {
+  const auto word = [](uint32_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+                       static_cast<char>(v >> 24)};
+  };
+  return EditModelBytes(machine, printer, word(was), word(now));
 }
 
 }  // namespace samplemachine

@@ -12,6 +12,7 @@
 // stand-ins VZRFQX64 and VZRcQX64 (see the test-support README).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,14 @@ constexpr char kDriverDirectory[] = "C:\\Windows\\System32\\spool\\drivers\\x64\
 // installed with the driver into its directory. Answers the machine's folder. A step that
 // fails is a test failure naming the command and the tool's answer.
 std::string Make(const std::vector<std::string>& extraFiles = {});
+
+// A variant of a sample model on the machine Make answered: the 32-bit word of the printer's
+// model file that reads was (little-endian, found exactly once in the file) becomes now, for
+// the printer data made from then on. Answers "" or what went wrong. The file is replaced by a
+// copy (the machine's driver files are shared links).
+std::string EditModelWord(const std::string& machine, const char16_t* printer, uint32_t was, uint32_t now);
+// The same for bytes: the run was (found exactly once) becomes now, of the same length.
+std::string EditModelBytes(const std::string& machine, const char16_t* printer, const std::string& was,
+                           const std::string& now);
 
 }  // namespace samplemachine

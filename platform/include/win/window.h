@@ -713,6 +713,7 @@ PLATAPI int WINAPI ShowCursor(BOOL show);
 PLATAPI BOOL WINAPI GetCursorPos(LPPOINT point);
 PLATAPI BOOL WINAPI SetCursorPos(int x, int y);
 PLATAPI BOOL WINAPI DestroyIcon(HICON icon);
+#define MOD_ALT 0x0001
 PLATAPI BOOL WINAPI RegisterHotKey(HWND window, int id, UINT modifiers, UINT key);
 
 // The clipboard, one for the process: a thread opens it (FALSE while another thread has it

@@ -159,8 +159,10 @@ class CPanelDlg : public BaseDlg {
   // Shows the printer picture again (in printer-picture mode); nothing for the universal driver.
   void InvalidatePreview(int);
   void Update3DView();
-  // Every line from the record at once, as the tab base pushes them after a whole change.
-  void UpdateAllLines();
+  // Every line from the record at once, as the tab base pushes them after a whole change; then
+  // the profile state (RefreshProfileState) unless the caller has just consumed the profile
+  // signal itself.
+  void UpdateAllLines(bool refreshProfile = true);
 
   float GetPosterWidth(int count);
   float GetPosterHeight(int count);

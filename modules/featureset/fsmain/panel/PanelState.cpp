@@ -488,7 +488,7 @@ void CPanelDlg::RefreshAll() {
   if (m_mode == kPrinterPicture) RedrawPicture(false);
 }
 
-void CPanelDlg::UpdateAllLines() {
+void CPanelDlg::UpdateAllLines(bool refreshProfile) {
   const auto* s = reinterpret_cast<const DriverSettingsFields*>(m_pPrivateRecord);
   if (!s || !m_printerData) return;
   if (m_devMode) SetPaperSource(m_devMode->dmDefaultSource, static_cast<int>(m_devMode->dmMediaType));
@@ -536,5 +536,5 @@ void CPanelDlg::UpdateAllLines() {
     SetColorCorrection(s->ColorCorrect & SettingsBit::CorrectionDriver, s->ColorReprod);
     SetColorDetails(m_pPrivateRecord, nullptr);
   }
-  RefreshProfileState();
+  if (refreshProfile) (void)RefreshProfileState();
 }

@@ -58,20 +58,9 @@ TEST(ColourJob, APresetPickedInTheDialogReachesTheZpdlJob) {
     const zotest::Result r = zotest::RunZoadmin(dir, step);
     ASSERT_EQ(r.code, 0) << r.out << r.err;
   }
-  {
-    // The model file's flags word B as the sample model's text sets it: colour class 1 and
-    // bit 20; class 4 in its place.
-    const std::string file = zotest::DriverDirectory(dir) + "/C750MF.MDX";
-    std::string model = zotest::ReadHostFile(file);
-    const std::string classOne("\x00\x00\x10\x04", 4), classFour("\x00\x00\x10\x10", 4);
-    const size_t at = model.find(classOne);
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(model.find(classOne, at + 1), std::string::npos) << "the flags word is found once";
-    model.replace(at, 4, classFour);
-    const std::string patched = ::testing::TempDir() + "/C750MF.MDX";
-    std::ofstream(patched, std::ios::binary) << model;
-    zotest::ReplaceWithCopy(patched, file);
-  }
+  // The model file's flags word B as the sample model's text sets it: colour class 1 and bit
+  // 20; class 4 in its place.
+  ASSERT_EQ(samplemachine::EditModelWord(dir, samplemachine::kColour, 0x04100000, 0x10100000), "");
   InitLibraryCacheLock();
   {
     CPrinterData pd;

@@ -310,6 +310,7 @@ constexpr Bit TrueTypeHandling{SETTINGS_FIELD(SettingFlags), 1u << 18}; // devic
 constexpr Bit BinWithoutReverse{SETTINGS_FIELD(SettingFlags), 1u << 19};
 constexpr uint32_t DimPrintShift = 20;                                  // bits 20-23: the DimPrint level
 constexpr uint32_t DimPrintMask = 0xF;
+constexpr uint16_t DimPrintRememberedMask = 0xF;                       // Setting1004 bits 0-3: the DimPrint level last chosen
 constexpr Bit SystemInfo{SETTINGS_FIELD(SettingFlags), 1u << 24};       // the system information line
 constexpr Bit LightMode{SETTINGS_FIELD(SettingFlags), 1u << 25};
 constexpr Bit VirtualMailbox{SETTINGS_FIELD(SettingFlags), 1u << 26};

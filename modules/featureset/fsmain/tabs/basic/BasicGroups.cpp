@@ -1,5 +1,6 @@
 // The Basic tab's groups: collate, duplex and its binding, orientation, colour and DimPrint,
 // the long-paper rule, the poster reset and the restore of the printer's defaults.
+#include "controlsets/BaseDlg.h"
 #include "controlsets/RuleHelpers.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
@@ -95,19 +96,33 @@ void CControlSetBasic::RefreshDuplexControls() {
   if (!s) return;
   // The usable bit follows the duplex rule of the paper, media and source.
   rules::Put(s, SettingsBit::DuplexApplies, IsDuplexAvailable());
-  ShowItem(kManualDuplexOption, false);
-  EnableItem(kManualDuplexOption, false);
-  const basicrules::DuplexGroupState group =
-      basicrules::UpdateUnitDuplexGroup(basicrules::DuplexFactsOf(m_pModel, m_pSetup), s);
+  const basicrules::DuplexUnitFacts facts = basicrules::DuplexFactsOf(m_pModel, m_pSetup);
+  basicrules::DuplexGroupView group;
+  switch (basicrules::DuplexKindOf(m_pModel)) {
+    case basicrules::DuplexKind::kManual:
+      group = basicrules::UpdateManualDuplexGroup(s);
+      break;
+    case basicrules::DuplexKind::kBooklet:
+      group = basicrules::UpdateBookletDuplexGroup(facts, s);
+      break;
+    case basicrules::DuplexKind::kUnit:
+      group = basicrules::UnitDuplexGroupView(facts, s);
+      break;
+  }
   for (int id : {kDuplex, kDuplexNone, kLongEdge, kShortEdge, kDuplexGroup, kDuplexPicture}) ShowItem(id, group.shown);
+  if (m_bDuplexGroupDisabled != !group.enabled) InvalidateRect(Item(kDuplexPicture), nullptr, TRUE);
+  m_bDuplexGroupDisabled = !group.enabled;
+  PlaceColourGroup(group.shown);
+  ShowItem(kManualDuplexOption, group.optionShown);
+  EnableItem(kManualDuplexOption, group.optionEnabled);
+  CheckItem(kManualDuplexOption, group.optionChecked);
   const bool locked = rules::On(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced);
-  const bool on = rules::On(s, SettingsBit::DuplexOn);
   EnableItem(kDuplex, group.enabled && !locked);
   EnableItem(kDuplexGroup, group.enabled);
   EnableItem(kDuplexNone, group.enabled);
-  EnableItem(kLongEdge, group.enabled && on);
-  EnableItem(kShortEdge, group.enabled && on);
-  CheckItem(kDuplex, on);
+  EnableItem(kLongEdge, group.enabled && group.checked);
+  EnableItem(kShortEdge, group.enabled && group.checked);
+  CheckItem(kDuplex, group.checked);
   SetBindingButtons();
   if (CPanelDlg* panel = Panel(); panel && panel->IsVisible()) {
     // While the page is brought up to date the panel's lines are pushed once at its end.
@@ -116,10 +131,48 @@ void CControlSetBasic::RefreshDuplexControls() {
   }
 }
 
+void CControlSetBasic::PrepareDuplexLayout() {
+  RECT duplexGroup{}, colourGroup{}, longEdge{}, shortEdge{};
+  if (!GetDlgItemClientRect(kDuplexGroup, &duplexGroup, Page()) || !GetDlgItemClientRect(kColourGroup, &colourGroup, Page()))
+    return;
+  m_nColourGroupGap = static_cast<int>(colourGroup.top - duplexGroup.bottom);
+  if (basicrules::DuplexKindOf(m_pModel) != basicrules::DuplexKind::kManual) return;
+  // The separator box goes below the binding buttons, and the group grows to hold it.
+  if (!GetDlgItemClientRect(kLongEdge, &longEdge, Page()) || !GetDlgItemClientRect(kShortEdge, &shortEdge, Page())) return;
+  const int step = static_cast<int>(shortEdge.top - longEdge.top);
+  RECT option{};
+  if (GetDlgItemClientRect(kManualDuplexOption, &option, Page()))
+    MoveWindowBy(Page(), Item(kManualDuplexOption), 0, static_cast<int>(shortEdge.top + step - option.top));
+  BaseDlg::GrowItem(Page(), kDuplexGroup, 0, step);
+}
+
+void CControlSetBasic::PlaceColourGroup(bool duplexShown) {
+  RECT duplexGroup{}, colourGroup{};
+  if (!GetDlgItemClientRect(kDuplexGroup, &duplexGroup, Page()) || !GetDlgItemClientRect(kColourGroup, &colourGroup, Page()))
+    return;
+  // Below the duplex group, or in its place when the model has no duplex.
+  const int top = duplexShown ? static_cast<int>(duplexGroup.bottom) + m_nColourGroupGap : static_cast<int>(duplexGroup.top);
+  const int dy = top - static_cast<int>(colourGroup.top);
+  if (dy == 0) return;
+  for (int id : {kColourGroup, kColour, kMono, kDimPrint, kPreview}) MoveWindowBy(Page(), Item(id), 0, dy);
+  InvalidateRect(Page(), nullptr, TRUE);
+}
+
 void CControlSetBasic::OnDuplexCheck(int code) {
   if (code != BN_CLICKED) return;
   DriverSettingsFields* s = S();
-  rules::Put(s, SettingsBit::DuplexOn, !rules::On(s, SettingsBit::DuplexOn));
+  if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
+    // The user turns the sheets over between the passes: no print preview of such a job.
+    rules::Put(s, SettingsBit::ManualDuplex, !rules::On(s, SettingsBit::ManualDuplex));
+    const bool manual = rules::On(s, SettingsBit::ManualDuplex);
+    if (manual) {
+      s->PrintPreview = 0;
+      CheckItem(kPreview, false);
+    }
+    EnableItem(kPreview, !manual && rules::PdlCode(m_pSetup) != PdlLanguage::None);
+  } else {
+    rules::Put(s, SettingsBit::DuplexOn, !rules::On(s, SettingsBit::DuplexOn));
+  }
   if (rules::On(s, SettingsBit::DuplexOn)) {
     if (uint32_t* grid = PosterGrid(); grid && *grid != posterblock::kOneByOne) {
       *grid = posterblock::kOneByOne;
@@ -141,7 +194,9 @@ void CControlSetBasic::OnDuplexCheck(int code) {
 
 void CControlSetBasic::OnDuplexBinding(uint16_t binding) {
   DriverSettingsFields* s = S();
-  rules::Put(s, SettingsBit::DuplexOn, true);
+  rules::Put(s, basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual ? SettingsBit::ManualDuplex
+                                                                                       : SettingsBit::DuplexOn,
+             true);
   if ((s->DuplexBinding & settingsbit::DuplexBindingEdge) != binding) {
     MarkChanged();
     s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | binding);
@@ -296,6 +351,15 @@ void CControlSetBasic::ApplyPrinterDefaults() {
   CheckItem(kRotate, rules::On(s, SettingsBit::Rotated));
   rules::Put(s, SettingsBit::ReverseOrder, rules::On(d, SettingsBit::ReverseOrder));
   rules::Put(s, SettingsBit::Collate, rules::On(d, SettingsBit::Collate));
+  // Stapled sets are collated: without collation the printer's staple settings come back too.
+  if (!rules::On(s, SettingsBit::Collate) && rules::On(s, SettingsBit::StapleOn)) {
+    constexpr uint16_t stapleBits = SettingsBit::StapleOn.mask | SettingsBit::BinCanStaple.mask |
+                                    SettingsBit::StaplePositionMask |
+                                    (SettingsBit::StapleCountMask << SettingsBit::StapleCountShift);
+    s->Staple = static_cast<uint16_t>((s->Staple & ~stapleBits) | (d->Staple & stapleBits));
+    s->StapleCount = static_cast<uint16_t>((s->StapleCount & ~SettingsBit::StapleCountLowMask) |
+                                           (d->StapleCount & SettingsBit::StapleCountLowMask));
+  }
   s->PrintPreview = d->PrintPreview;
   CheckItem(kPreview, s->PrintPreview != 0);
   s->OutputBin = d->OutputBin;
@@ -309,11 +373,19 @@ void CControlSetBasic::ApplyPrinterDefaults() {
   m_pDevMode->dmCopies = static_cast<int16_t>(m_nCopies);
   s->CopyCount = static_cast<uint16_t>(m_nCopies);
   ShowCopies();
-  if (!rules::On(s, SettingsBit::DuplexForced)) rules::Put(s, SettingsBit::DuplexOn, rules::On(d, SettingsBit::DuplexOn));
+  if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
+    rules::Put(s, SettingsBit::ManualDuplex, rules::On(d, SettingsBit::ManualDuplex));
+    rules::Put(s, SettingsBit::DuplexSeparator, rules::On(d, SettingsBit::DuplexSeparator));
+    rules::Put(s, SettingsBit::DuplexOn, false);
+  } else {
+    if (!rules::On(s, SettingsBit::DuplexForced)) rules::Put(s, SettingsBit::DuplexOn, rules::On(d, SettingsBit::DuplexOn));
+    rules::Put(s, SettingsBit::ManualDuplex, false);
+  }
   s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) |
                                            (d->DuplexBinding & settingsbit::DuplexBindingEdge));
   RefreshDuplexControls();
-  if (rules::On(s, SettingsBit::DuplexOn)) ResetPoster();
+  if (rules::On(s, SettingsBit::DuplexOn) || rules::On(s, SettingsBit::ManualDuplex)) ResetPoster();
+  if (rules::Model(m_pModel, MB::FoldByMedia) || rules::Model(m_pModel, MB::FoldByMediaToo)) s->BookletFold = d->BookletFold;
   s->MailBox = d->MailBox;
   UpdateMailbox(false);
   if (ColourMode(s) != ColourMode(d)) {
@@ -324,6 +396,7 @@ void CControlSetBasic::ApplyPrinterDefaults() {
                     (d->SettingFlags & (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
   m_bDimPrintOn = DimPrintLevel(s) != 0;
   UpdateDimPrintCheck();
+  EnableItem(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && rules::PdlCode(m_pSetup) != PdlLanguage::None);
 }
 
 void CControlSetBasic::OnRestoreDefaults() {
@@ -333,4 +406,21 @@ void CControlSetBasic::OnRestoreDefaults() {
   EnableItem(kRestore, false);
   (void)SyncPanel(kRestore);
   if (HWND list = Item(kPrintSize)) SetFocus(list);
+}
+
+uint32_t CControlSetBasic::DuplexPicture() {
+  // No picture for a model without any duplex; an installable unit not installed, the group
+  // unusable or locked, or a duplex ready to use.
+  if (m_pModel && !rules::Model(m_pModel, MB::DuplexOption) && !rules::Model(m_pModel, MB::DuplexBuiltIn) &&
+      !rules::Model(m_pModel, MB::ManualDuplex))
+    return 0;
+  const basicrules::DuplexUnitFacts facts = basicrules::DuplexFactsOf(m_pModel, m_pSetup);
+  if (!facts.builtIn && facts.installable && !rules::On(m_pSetup, SetupFlag::DeviceFlag)) return kDuplexNotInstalledPicture;
+  if (m_bDuplexGroupDisabled || rules::On(m_pSetup, SetupUiFlag::LockDuplex)) return kDuplexUnusablePicture;
+  return kDuplexReadyPicture;
+}
+
+void CControlSetBasic::PaintPictures(HDC dc) {
+  PaintPagePicture(dc, kOutputPicture, kOutputBinPicture);
+  if (const uint32_t duplex = DuplexPicture()) PaintPagePicture(dc, kDuplexPicture, duplex);
 }

@@ -29,6 +29,10 @@ constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126;
 constexpr int kRestore = 5124;
 constexpr int kOutputPicture = 1945;
 
+// Pictures ("PNGS"): the output bin; the duplex unit ready, unusable, not installed.
+constexpr uint32_t kOutputBinPicture = 50114;
+constexpr uint32_t kDuplexReadyPicture = 50125, kDuplexUnusablePicture = 50126, kDuplexNotInstalledPicture = 50127;
+
 // Colour modes (ColorMode bits 0-2).
 constexpr uint16_t kColourModeColour = 0, kColourModeMono = 2;
 
@@ -38,6 +42,7 @@ constexpr uint32_t kOutputBinText = 6103, kMailboxText = 6106, kCopiesText = 612
 constexpr uint32_t kReverseText = 6123, kOrientationText = 6110, kPortraitText = 6111, kLandscapeText = 6112;
 constexpr uint32_t kRotateText = 6113, kDuplexGroupText = 6135, kDuplexText = 6131, kNoneText = 6132;
 constexpr uint32_t kLongEdgeText = 6133, kShortEdgeText = 6134, kColourGroupText = 6410, kColourText = 148;
+constexpr uint32_t kUnlockText = 8034, kManualDuplexText = 208, kSeparatorText = 6142;
 constexpr uint32_t kMonoText = 6427, kDimPrintText = 6413, kPreviewText = 6414, kRestoreText = 6140;
 // The DEVMODE paper code of custom size n is this code plus n.
 constexpr int kCustomPaperCodeBase = 296;

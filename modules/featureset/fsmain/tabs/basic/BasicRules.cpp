@@ -206,6 +206,57 @@ DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& f, DriverSettingsF
   return state;
 }
 
+DuplexKind DuplexKindOf(const ModelRecord* model) {
+  if (rules::Model(model, modelrec::ModelBit::ManualDuplex)) return DuplexKind::kManual;
+  if (rules::Model(model, modelrec::ModelBit::CustomSizeDuplex)) return DuplexKind::kBooklet;
+  return DuplexKind::kUnit;
+}
+
+DuplexGroupView UpdateManualDuplexGroup(DriverSettingsFields* s) {
+  DuplexGroupView view;
+  if (!s) return view;
+  view.shown = view.optionShown = true;
+  if (!rules::On(s, SettingsBit::DuplexApplies)) {
+    rules::Put(s, SettingsBit::ManualDuplex, false);
+    return view;
+  }
+  view.enabled = true;
+  view.checked = rules::On(s, SettingsBit::ManualDuplex);
+  view.optionEnabled = view.checked;
+  view.optionChecked = view.checked && rules::On(s, SettingsBit::DuplexSeparator);
+  return view;
+}
+
+DuplexGroupView UpdateBookletDuplexGroup(const DuplexUnitFacts& f, DriverSettingsFields* s) {
+  DuplexGroupView view;
+  if (!s) return view;
+  if (!f.builtIn && !f.installable) {
+    rules::Put(s, SettingsBit::DuplexApplies, false);
+    rules::Put(s, SettingsBit::DuplexOn, false);
+    return view;
+  }
+  view.shown = true;
+  if (rules::On(s, SettingsBit::BookletOn)) {
+    rules::Put(s, SettingsBit::DuplexOn, true);
+    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingShortEdge);
+  } else if (rules::On(s, SettingsBit::DuplexApplies)) {
+    view.enabled = true;
+  } else {
+    rules::Put(s, SettingsBit::DuplexOn, false);
+  }
+  view.checked = rules::On(s, SettingsBit::DuplexOn);
+  return view;
+}
+
+DuplexGroupView UnitDuplexGroupView(const DuplexUnitFacts& f, DriverSettingsFields* s) {
+  const DuplexGroupState state = UpdateUnitDuplexGroup(f, s);
+  DuplexGroupView view;
+  view.shown = state.shown;
+  view.enabled = state.enabled;
+  view.checked = s && rules::On(s, SettingsBit::DuplexOn);
+  return view;
+}
+
 uint16_t PaperKindForSource(uint16_t kind, uint8_t envelopes, uint8_t sheets) {
   if (!envelopes && !sheets) return kind;
   if (!envelopes && kind == kPaperKindEnvelopes) kind = kPaperKindSheets;
@@ -246,6 +297,59 @@ void CopyText(WCHAR* out, size_t capacity, const std::u16string& text) {
   const size_t n = std::min(text.size(), capacity - 1);
   std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), out);
   out[n] = 0;
+}
+
+int DimPrintLevel(bool on, int level, const ModelRecord* model, uint16_t* remembered) {
+  constexpr int kDefaultLevel = 3;
+  if (!on) return 0;
+  const bool levelsHidden = rules::Model(model, MB::CodeWordBit15);
+  if (levelsHidden || rules::Model(model, modelrec::Model::DimPrintLevels) == 0) {
+    if (levelsHidden || !rules::Model(model, MB::MonochromeOption)) return 1;
+    return level == 0 ? kDefaultLevel : level;
+  }
+  if (level != 0) return level;
+  const int kept = remembered ? (*remembered & SettingsBit::DimPrintRememberedMask) : 0;
+  if (kept != 0) return kept;
+  if (remembered) *remembered = static_cast<uint16_t>((*remembered & ~SettingsBit::DimPrintRememberedMask) | kDefaultLevel);
+  return kDefaultLevel;
+}
+
+KeyLetters ButtonKeyLetters(uint16_t language) {
+  switch (language & 0xFF) {
+    case 2: return {'K', 'M', 'J'};
+    case 5: return {'F', 'S', 'B'};
+    case 6: return {'S', 'P', 0};
+    case 7: return {'S', 'M', 'W'};
+    case 8: return {'G', 'U', 'P'};
+    case 10: return {'T', 'B', 'U'};
+    case 11: return {'S', 'P', 'U'};
+    case 12: return language == 0x0C0C ? KeyLetters{'F', 'S', 'U'} : KeyLetters{'G', 'E', 'U'};
+    case 14:
+    case 24: return {'D', 'P', 'V'};
+    case 16: return {'D', 'M', 'U'};
+    case 19: return {'P', 'B', 'H'};
+    case 20: return {'S', 'P', 'T'};
+    case 21: return {'R', 'S', 'P'};
+    case 22: return {'T', 'X', 'U'};
+    case 25: return {'A', 'G', 'D'};
+    case 29: return {'S', 'B', 'N'};
+    case 31: return {'S', 'P', 'V'};
+    case 39: return {'D', 'P', 0};
+    default: return {'Z', 'M', 'R'};
+  }
+}
+
+DroppedWidths ListDroppedWidths(uint16_t language) {
+  switch (language & 0xFF) {
+    case 2: return {0, 0, 235};
+    case 8: return {210, 210, 210};
+    case 10:
+    case 16: return {200, 0, 0};
+    case 11: return {0, 230, 0};
+    case 19: return {0, 210, 210};
+    case 25: return {250, 260, 210};
+    default: return {};
+  }
 }
 
 }  // namespace basicrules

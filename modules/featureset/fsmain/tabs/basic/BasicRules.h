@@ -81,6 +81,30 @@ DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& facts, DriverSetti
 // The facts of a model and setup data.
 DuplexUnitFacts DuplexFactsOf(const ModelRecord* model, const SetupData* setup);
 
+// The model's kind of duplex: a unit, the manual duplex (FlagsC bit 9: the user turns the
+// sheets over, check box 1340 switches it and check box 2021 adds a separator sheet between the
+// passes), or the booklet duplex (FlagsC bit 7 without bit 9: a booklet is printed on both
+// sides, on the short edge).
+enum class DuplexKind { kUnit, kManual, kBooklet };
+DuplexKind DuplexKindOf(const ModelRecord* model);
+// What the duplex group shows: the group, the duplex check box (enabled, checked) and the
+// separator check box of a manual-duplex model.
+struct DuplexGroupView {
+  bool shown = false, enabled = false, checked = false;
+  bool optionShown = false, optionEnabled = false, optionChecked = false;
+};
+// The group of a manual-duplex model: always shown with its separator box; where duplex is not
+// usable for the paper and media manual duplex goes off and the group is disabled; otherwise
+// the duplex box shows ManualDuplex and the separator box is usable while manual duplex is on.
+DuplexGroupView UpdateManualDuplexGroup(DriverSettingsFields* settings);
+// The group of a booklet-duplex model: shown with a duplex built in or installable (without
+// either, duplex and its usable bit go off); a booklet turns duplex on with the short edge and
+// disables the group; otherwise the group is usable while duplex is, and duplex goes off where
+// it is not.
+DuplexGroupView UpdateBookletDuplexGroup(const DuplexUnitFacts& facts, DriverSettingsFields* settings);
+// The group of a model whose duplex is a unit (UpdateUnitDuplexGroup), as shown.
+DuplexGroupView UnitDuplexGroupView(const DuplexUnitFacts& facts, DriverSettingsFields* settings);
+
 // The paper kind after choosing a source with the envelope and sheet bytes given: envelopes
 // become sheets where the source feeds none, sheets become envelopes where it feeds only
 // envelopes. A source whose record names neither kind leaves the kind alone.
@@ -102,5 +126,25 @@ std::u16string ZoomText(const std::u16string& name, int percent, bool customSize
 std::u16string WithMedia(const std::u16string& source, const std::u16string& media);
 // Copies text into out (capacity units, terminator included), cut where it does not fit.
 void CopyText(WCHAR* out, size_t capacity, const std::u16string& text);
+
+// The DimPrint level after the DimPrint check box (on or off), from the level the settings
+// hold: off is 0; a model without numbered levels, or one whose levels are not offered on the
+// page (CodeWord bit 15), takes level 1, or, with graded toner saving (CodeWord bit 22), keeps a
+// level it has and takes 3 for none; a model with numbered levels takes back the remembered
+// level (low 4 bits of *remembered), or 3 when none is remembered, which it then remembers.
+int DimPrintLevel(bool on, int level, const ModelRecord* model, uint16_t* remembered);
+
+// The key letters (virtual-key codes, 0: none) of the custom-size, mailbox and restore buttons
+// for a user-interface language.
+struct KeyLetters {
+  char customSize = 0, mailbox = 0, restore = 0;
+};
+KeyLetters ButtonKeyLetters(uint16_t language);
+// The dropped widths (pixels, 0: the list's own) of the source, media-type and output-bin
+// lists for a user-interface language.
+struct DroppedWidths {
+  int source = 0, media = 0, outputBin = 0;
+};
+DroppedWidths ListDroppedWidths(uint16_t language);
 
 }  // namespace basicrules

@@ -33,6 +33,7 @@ constexpr CAPIMainControlSet::ControlText kBasicTexts[] = {
     {kDuplexNone, kNoneText},      {kLongEdge, kLongEdgeText},        {kShortEdge, kShortEdgeText},
     {kColourGroup, kColourGroupText}, {kColour, kColourText},         {kMono, kMonoText},
     {kDimPrint, kDimPrintText},    {kPreview, kPreviewText},          {kRestore, kRestoreText},
+    {kManualDuplexOption, kSeparatorText},
 };
 
 // Longest copies text the edit shows.
@@ -102,13 +103,23 @@ bool CControlSetBasic::FillControls() {
   ShowItem(kRestore, m_bRestoreAllowed);
   EnableItem(kRestore, false);
   ShowItem(kManualDuplexOption, false);
+  PrepareDuplexLayout();
+  if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
+    WCHAR text[64] = {};
+    LoadText(kManualDuplexText, text, 64);
+    SetDlgItemTextW(Page(), kDuplex, text);
+  }
   if (rules::On(m_pSetup, SetupUiFlag::SettingsLockInForce) && IsStoredPasswordSet(kLockPasswordValue)) {
     RECT r{};
     GetClientRect(Page(), &r);
-    SetUnlockButton(CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r.right - 80, r.bottom - 24,
-                                    72, 20, Page(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)),
-                                    nullptr, nullptr));
+    WCHAR text[33] = {};
+    LoadText(kUnlockText, text, 33);
+    SetUnlockButton(CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, r.right - 80,
+                                    r.bottom - 24, 72, 20, Page(),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)), nullptr, nullptr));
   }
+  SubclassButtons();
+  SetDroppedWidths();
   return true;
 }
 
@@ -161,6 +172,10 @@ bool CControlSetBasic::OnSetActive() {
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
   }
+  // Only a manual-duplex model has the manual duplex, and it has no other.
+  rules::Put(s, basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual ? SettingsBit::DuplexOn
+                                                                                       : SettingsBit::ManualDuplex,
+             false);
   if (IsLongPaper()) {
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
@@ -361,6 +376,12 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
         if (!on && remembered == 1) WriteField(s, kSettingsDuplexToRestore, uint8_t{0});
       }
       break;
+    case kManualDuplexOption:
+      if (!ready) break;
+      rules::Put(s, SettingsBit::DuplexSeparator, !rules::On(s, SettingsBit::DuplexSeparator));
+      MarkChanged();
+      if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(false);
+      break;
     case kLongEdge:
       if (s && m_pDevMode) OnDuplexBinding(settingsbit::BindingLongEdge);
       break;
@@ -376,8 +397,14 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
     case kDimPrint:
       if (!ready) break;
       m_bDimPrintOn = !m_bDimPrintOn;
-      s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) | (m_bDimPrintOn ? (1u << SettingsBit::DimPrintShift) : 0u);
-      s->DimPrintChoice = static_cast<uint8_t>((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask);
+      {
+        const int level = basicrules::DimPrintLevel(
+            m_bDimPrintOn, static_cast<int>((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask),
+            m_pModel, &s->Setting1004);
+        s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
+                          ((static_cast<uint32_t>(level) & SettingsBit::DimPrintMask) << SettingsBit::DimPrintShift);
+        s->DimPrintChoice = static_cast<uint8_t>(level);
+      }
       MarkChanged();
       (void)SyncPanel(kDimPrint);
       break;
@@ -394,6 +421,17 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
 }
 
 INT_PTR CControlSetBasic::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_HOTKEY) {
+    OnHotKey(lParam);
+    return 0;
+  }
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(Page(), &paint);
+    if (dc) PaintPictures(dc);
+    EndPaint(Page(), &paint);
+    return 1;
+  }
   if (message != WM_NOTIFY) return 0;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (!header || header->idFrom != static_cast<UINT_PTR>(kCopiesSpin)) return 0;

@@ -64,6 +64,8 @@ class CControlSetBasic : public CTabPage {
   void OnPageCommand(int controlId, int notification, HWND control) override;
   INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnUnlocked() override { (void)OnSetActive(); }
+  // The unlock button is checked when it is pressed.
+  bool ChecksLockOnCommand() const override { return true; }
 
  private:
   bool FillControls();
@@ -125,6 +127,15 @@ class CControlSetBasic : public CTabPage {
   void UpdateCopiesLimit();
   void ShowCopies();
   void RefreshDuplexControls();
+  // The duplex group's layout: on a manual-duplex model the separator box below the binding
+  // buttons (measured once, when the page is filled); the colour group below the duplex group,
+  // or in its place when the duplex group is hidden.
+  void PrepareDuplexLayout();
+  void PlaceColourGroup(bool duplexShown);
+  // The page's pictures: the output bin's, and the duplex group's by the unit and the group's
+  // state (0: none).
+  void PaintPictures(HDC dc);
+  uint32_t DuplexPicture();
   void SetBindingButtons();
   void SetOrientationButtons();
   void UpdateColourControls();
@@ -139,6 +150,12 @@ class CControlSetBasic : public CTabPage {
 
   // The panel's lines after a change (request: the control that changed).
   int SyncPanel(int request);
+
+  // Keys and language layout: the dialog buttons that take Enter, the key letters (WM_HOTKEY
+  // of the page), the lists' dropped widths.
+  void SubclassButtons();
+  void OnHotKey(LPARAM lParam);
+  void SetDroppedWidths();
 
   // Control helpers.
   void EnableItem(int id, bool on);
@@ -169,6 +186,7 @@ class CControlSetBasic : public CTabPage {
   int m_nFitZoom = 100;
   int m_nZoom = 100;
   int m_nLastCommand = 0;
+  int m_nColourGroupGap = 0;  // between the duplex and the colour group, as the template has them
   bool m_bOutputBinsShown = false;
   bool m_bCollateForced = false;
   bool m_bRestoreMode = false;
@@ -176,6 +194,7 @@ class CControlSetBasic : public CTabPage {
   bool m_bRestoreEnabled = false;
   bool m_bColourSelectable = false;
   bool m_bDimPrintOn = false;
+  bool m_bDuplexGroupDisabled = false;
   bool m_bCopiesShownOnce = false;
   bool m_bFilling = false;  // set while the tab itself sets its controls
   SummaryTree* m_pSummary = nullptr;

@@ -89,6 +89,12 @@ const uint8_t* CControlSetFinishing::FinisherOfBin(int item) const {
   return finisher < m_finisherCount ? m_pFinishers[finisher].bytes : nullptr;
 }
 
+int CControlSetFinishing::FindFirstStapleBin() const {
+  for (int i = 0; i < m_binCount; ++i)
+    if (BinInstalled(i) && rules::Copy(FinisherOfBin(i), FR::Staple)) return i;
+  return 0;
+}
+
 bool CControlSetFinishing::AnyBinCanStaple() const {
   for (int i = 0; i < m_binCount; ++i)
     if (rules::Copy(FinisherOfBin(i), FR::Staple)) return true;

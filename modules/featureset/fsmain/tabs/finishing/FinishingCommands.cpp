@@ -502,5 +502,6 @@ void CControlSetFinishing::OnPageCommand(int controlId, int notification, HWND) 
     default:
       break;
   }
+  SyncPictureTips();
   CheckProfileUpdate();
 }

@@ -48,4 +48,16 @@ constexpr uint16_t kSaddle = 1, kPositionTwo = 2, kPositionThree = 3, kPositionF
 constexpr uint16_t kSaddleCode34 = 34, kSaddleCode69 = 69, kFoldBinCode = 69;
 constexpr uint16_t kBookletBinName = 649;  // the StringID that ends a class 3-5 saddle search
 
+// The notice a disabled staple or punch picture shows when pointed at: its text (at most 260
+// characters) and how long it stays.
+constexpr uint32_t kPictureNotice = 6334;
+constexpr int kNoticeChars = 260, kNoticeShownMs = 7000;
+
+// The key letters (virtual-key codes, 0: none) of the punch-position (or finishing-edge),
+// Default and advanced-layout buttons for a user-interface language.
+struct KeyLetters {
+  char position = 0, defaults = 0, advanced = 0;
+};
+KeyLetters ButtonKeyLetters(uint16_t language);
+
 }  // namespace finishing

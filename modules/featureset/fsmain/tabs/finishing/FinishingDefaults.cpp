@@ -5,6 +5,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "tabs/finishing/FinishingControls.h"
 #include "tabs/finishing/FinishingTab.h"
 #include "win/dialog.h"
@@ -34,7 +35,31 @@ struct FinishingFields {
   bool punch;
   uint16_t punchType;
   uint32_t fold;
+  // The gutters and their flags of a model that binds.
+  double gutterA, gutterB;
+  bool gutterNoReduce;
+  uint32_t gutterGroup;
 };
+
+// The booklet the printer's defaults hold, as the Default button puts it back with a saddle
+// finisher's bin: booklet on and its binding, duplex and its edge, the pages per sheet, their
+// order and borders.
+void CopyBooklet(const DriverSettingsFields* d, DriverSettingsFields* s, SetupData* setup) {
+  constexpr uint16_t bookletBits = SB::BookletOn.mask | (SB::BookletBindingMask << SB::BookletBindingShift);
+  s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~bookletBits) | (d->BookletFlags & bookletBits));
+  rules::Put(s, SB::DuplexOn, rules::On(d, SB::DuplexOn));
+  s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) |
+                                           (d->DuplexBinding & settingsbit::DuplexBindingEdge));
+  rules::Put(s, SB::NupBorders, rules::On(d, SB::NupBorders));
+  rules::Put(s, SB::CellsTurned, rules::On(d, SB::CellsTurned));
+  s->NupPages = d->NupPages;
+  s->NupOrder = d->NupOrder;
+  if (setup) {
+    const uint16_t word = ReadField(setup, SetupField::ZpdlOptions);
+    const uint16_t bit = ZpdlOption::InsertsLeftNup.mask;
+    WriteField(setup, SetupField::ZpdlOptions, static_cast<uint16_t>(s->NupPages != 1 ? word | bit : word & ~bit));
+  }
+}
 
 }  // namespace
 
@@ -63,12 +88,21 @@ bool CControlSetFinishing::IsSameAsPrinterDefaults() {
     f.punch = rules::On(r, SB::PunchOn);
     if (f.punch) f.punchType = ReadField(r, SETTINGS_FIELD(Punch)) & SB::PunchKindMask;
     if (FoldUnit()) f.fold = ReadField(r, SETTINGS_FIELD(BookletFold));
+    if (rules::Model(m_pModel, MB::BindingEdges)) {
+      f.gutterA = r->GutterA;
+      f.gutterB = r->GutterB;
+      f.gutterNoReduce = rules::On(r, SB::GutterNoReduce);
+      f.gutterGroup = r->Setting672 & SB::GutterGroupBitsMask;
+    }
     return f;
   };
   const FinishingFields a = fields(s), b = fields(d);
   return a.bindingOn == b.bindingOn && a.binding == b.binding && a.binding2 == b.binding2 && a.rotate == b.rotate &&
          a.offset == b.offset && a.staple == b.staple && a.staplePosition == b.staplePosition &&
-         a.stapleSheets == b.stapleSheets && a.punch == b.punch && a.punchType == b.punchType && a.fold == b.fold;
+         a.stapleSheets == b.stapleSheets && a.punch == b.punch && a.punchType == b.punchType && a.fold == b.fold &&
+         // A gutter that is no number never equals the default's.
+         a.gutterA == b.gutterA && a.gutterB == b.gutterB && a.gutterNoReduce == b.gutterNoReduce &&
+         a.gutterGroup == b.gutterGroup;
 }
 
 void CControlSetFinishing::OnRestoreDefaults() {
@@ -76,10 +110,22 @@ void CControlSetFinishing::OnRestoreDefaults() {
   const DriverSettingsFields* d = DefaultSettings(GetPrinterData());
   DriverSettingsFields* s = S();
   if (!d || !s) return;
+  if (s->LongPaperFlag) s->PrintSizeIndex = d->PrintSizeIndex;
   WriteField(s, SETTINGS_FIELD(BindingEdge), ReadField(d, SETTINGS_FIELD(BindingEdge)));
   WriteField(s, SETTINGS_FIELD(BindingWord2), ReadField(d, SETTINGS_FIELD(BindingWord2)));
+  if (rules::Model(m_pModel, MB::BindingEdges)) {
+    s->GutterA = d->GutterA;
+    s->GutterB = d->GutterB;
+    rules::Put(s, SB::GutterNoReduce, rules::On(d, SB::GutterNoReduce));
+    s->Setting672 = (s->Setting672 & ~SB::GutterGroupBitsMask) | (d->Setting672 & SB::GutterGroupBitsMask);
+  }
   if (FoldUnit()) WriteField(s, SETTINGS_FIELD(BookletFold), ReadField(d, SETTINGS_FIELD(BookletFold)));
+  const uint16_t bin = ReadField(s, SETTINGS_FIELD(OutputBin));
+  if ((bin != 0 || ReadField(d, SETTINGS_FIELD(OutputBin)) != 0) && rules::On(s, SB::BookletOn) &&
+      rules::Copy(FinisherOfBin(bin), modelrec::Finisher::Saddle))
+    CopyBooklet(d, s, m_pSetup);
   WriteField(s, SETTINGS_FIELD(OutputBin), ReadField(d, SETTINGS_FIELD(OutputBin)));
+  rules::Put(s, SB::MailboxOn, rules::On(d, SB::MailboxOn));
   rules::Put(s, SB::SeparationByRotation, rules::On(d, SB::SeparationByRotation));
   rules::Put(s, SB::SeparationByOffset, rules::On(d, SB::SeparationByOffset));
   WriteField(s, SETTINGS_FIELD(Staple), ReadField(d, SETTINGS_FIELD(Staple)));

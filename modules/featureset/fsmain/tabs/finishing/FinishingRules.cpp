@@ -2,6 +2,7 @@
 // forces, the passes that disable every finishing control, the binding group, the moves that
 // close the gaps of hidden groups, and the list operations the other groups use.
 #include "controlsets/RuleHelpers.h"
+#include "tabs/basic/BasicRules.h"
 #include "printerdata/ApiPrinterData.h"
 #include "tabs/finishing/FinishingControls.h"
 #include "tabs/finishing/FinishingTab.h"
@@ -269,12 +270,25 @@ void CControlSetFinishing::RefreshSeparationGroup() {
 }
 
 // Collation is forced by stapling and separation; never cleared here.
+bool CControlSetFinishing::CollateRequired() {
+  // The Basic tab's rule: the checker's own (pages the driver puts in order), stapling,
+  // separation, interleaved transparencies, the print preview, collation in job storage, a
+  // poster, a booklet and the saddle bin of a fold finisher.
+  basicrules::CollateInputs in;
+  in.model = m_pModel;
+  in.setup = m_pSetup;
+  in.settings = S();
+  in.devmode = m_pDevMode;
+  in.finisher = FinisherOfBin(m_currentBin);
+  in.binCode = BinCode(m_currentBin);
+  in.driverHandlesPages = NeedsDriverPageHandling(m_pModel, S(), m_pSetup);
+  return basicrules::IsCollateForced(in);
+}
+
 void CControlSetFinishing::ApplyForceCollate() {
   DriverSettingsFields* s = S();
   rules::Put(s, SB::CollateForced, false);
-  m_forceCollate = (rules::On(s, SB::StapleOn) && m_stapleGroupShown) ||
-                   (rules::On(s, SB::SeparationByOffset) && m_offsetBinExists) ||
-                   (rules::On(s, SB::SeparationByRotation) && m_rotateBinExists);
+  m_forceCollate = CollateRequired();
   if (!m_forceCollate) return;
   rules::Put(s, SB::Collate, true);
   rules::Put(s, SB::CollateForced, true);

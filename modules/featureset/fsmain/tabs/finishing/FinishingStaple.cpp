@@ -2,6 +2,7 @@
 // output bin allows, the staple rule (allowed, or forced to the saddle), the exclusion of
 // stapling and offset separation, and the staple sheet count.
 #include <cstdio>
+#include <string>
 
 #include "controlsets/RuleHelpers.h"
 #include "printerdata/ApiPrinterData.h"
@@ -365,9 +366,21 @@ int CControlSetFinishing::GetMaxStapleSheets() const {
   return standard ? ReadField(finisher, FR::CapacityStandard) : ReadField(finisher, FR::CapacityOther);
 }
 
+void CControlSetFinishing::SetStapleSheetLabel() {
+  WCHAR text[kNoticeChars + 1] = {};
+  if (CApiPrinterData* pd = GetPrinterData()) (void)pd->LoadString(kCountLabelText, text, kNoticeChars + 1, nullptr, false);
+  std::u16string label(text);
+  const std::string count = " " + std::to_string(m_maxStapleSheets) + ")";
+  label.append(count.begin(), count.end());
+  // The right-to-left languages give the radio its key letter in the text.
+  if (rules::OneOf(static_cast<uint16_t>(m_wUiLanguage & 0xFF), {1, 13, 41})) label += u"(&L)";
+  SetDlgItemTextW(Page(), kAnyCount, label.c_str());
+}
+
 void CControlSetFinishing::LoadStapleSheetControls() {
   m_maxStapleSheets = GetMaxStapleSheets();
   if (m_maxStapleSheets == 0) return;
+  SetStapleSheetLabel();
   SendDlgItemMessageW(Page(), kCountSpin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(Page(), kCountEdit)), 0);
   SendDlgItemMessageW(Page(), kCountEdit, EM_LIMITTEXT, 3, 0);
   SendDlgItemMessageW(Page(), kCountSpin, UDM_SETRANGE32, 2, m_maxStapleSheets);

@@ -44,7 +44,11 @@ constexpr uint32_t kBiFoldPictures[] = {2596, 2605}, kTriFoldPictures[] = {2597,
 
 CControlSetFinishing::CControlSetFinishing() = default;
 
-INT_PTR CControlSetFinishing::OnPageMessage(UINT message, WPARAM, LPARAM) {
+INT_PTR CControlSetFinishing::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_HOTKEY) {
+    OnHotKey(lParam);
+    return 0;
+  }
   if (message != WM_PAINT) return 0;
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(Page(), &paint);
@@ -52,25 +56,6 @@ INT_PTR CControlSetFinishing::OnPageMessage(UINT message, WPARAM, LPARAM) {
   EndPaint(Page(), &paint);
   m_paintedSinceActive = true;
   return 1;
-}
-
-void CControlSetFinishing::PaintPicture(HDC dc, int controlId, uint32_t pictureId) {
-  HWND control = GetDlgItem(Page(), controlId);
-  RECT place{};
-  if (!control || !IsWindowVisible(control) || !GetDlgItemClientRect(controlId, &place, Page())) return;
-  HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
-  HBITMAP picture = LoadPngResource(module, pictureId, GetSysColor(COLOR_BTNFACE));
-  if (!picture) return;
-  BITMAP info{};
-  GetObjectW(picture, sizeof info, &info);
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, picture);
-  const int x = place.left + (place.right - place.left - info.bmWidth) / 2;
-  const int y = place.top + (place.bottom - place.top - info.bmHeight) / 2;
-  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(picture);
 }
 
 void CControlSetFinishing::PaintPictures(HDC dc) {
@@ -86,14 +71,14 @@ void CControlSetFinishing::PaintPictures(HDC dc) {
     else if (!rules::On(s, SB::StapleOn) || StaplePosition() != kSaddle ||
              (IsFinishingChoiceAvailable() && !rules::On(s, SB::BookletOn)))
       staple = kStapleFree;
-    PaintPicture(dc, kStaplePicture, staple);
+    PaintPagePicture(dc, kStaplePicture, staple);
   }
-  if (m_punchShown) PaintPicture(dc, kPunchPicture, pdf ? kPunchPdf : m_punchDisabled ? kPunchDisabledPicture : kPunchFree);
+  if (m_punchShown) PaintPagePicture(dc, kPunchPicture, pdf ? kPunchPdf : m_punchDisabled ? kPunchDisabledPicture : kPunchFree);
   if (m_separationDisabled || m_separationShown)
-    PaintPicture(dc, kSeparationPicture, m_separationDisabled ? kSeparationDisabledPicture : kSeparationFree);
+    PaintPagePicture(dc, kSeparationPicture, m_separationDisabled ? kSeparationDisabledPicture : kSeparationFree);
   if (FoldUnit()) {
-    PaintPicture(dc, kBiFoldPicture, kBiFoldPictures[m_option1Disabled ? 1 : 0]);
-    PaintPicture(dc, kTriFoldPicture, kTriFoldPictures[m_option2Disabled ? 1 : 0]);
+    PaintPagePicture(dc, kBiFoldPicture, kBiFoldPictures[m_option1Disabled ? 1 : 0]);
+    PaintPagePicture(dc, kTriFoldPicture, kTriFoldPictures[m_option2Disabled ? 1 : 0]);
   }
 }
 
@@ -187,7 +172,43 @@ bool CControlSetFinishing::FillPage() {
   m_defaultsEnabled = m_defaultsShown && m_defaultsAllowed && !IsSameAsPrinterDefaults();
   if (m_defaultsShown) Enable(kDefaults, m_defaultsEnabled);
   if (!pd->IsWriteAllowed()) DisableAllFinishing();
+  LayoutForLanguage();
+  SubclassButtons();
+  (void)CreatePictureTips();
+  SyncPictureTips();
   return true;
+}
+
+void CControlSetFinishing::LayoutForLanguage() {
+  const uint16_t primary = static_cast<uint16_t>(m_wUiLanguage & 0xFF);
+  if (primary == 8 || primary == 12) {
+    // The longer French and Greek texts of the sheet-count radios take a second line.
+    const int bin = FindFirstStapleBin();
+    const int current = m_currentBin;
+    m_currentBin = bin;
+    m_maxStapleSheets = GetMaxStapleSheets();
+    m_currentBin = current;
+    if (rules::Model(m_pModel, MB::FinisherCapacities) && (m_maxStapleSheets != 0 || bin != 0)) {
+      SetStapleSheetLabel();
+      BaseDlg::GrowItem(Page(), kBinding, 10, 0);
+      for (int id : {kExactCount, kCountEdit, kCountSpin, kCountUnit}) MoveWindowBy(Page(), GetDlgItem(Page(), id), 0, 12);
+      BaseDlg::GrowItem(Page(), kAnyCount, -30, 12);
+      BaseDlg::GrowItem(Page(), kExactCount, 10, 0);
+    }
+  }
+  // The fold orders' texts by the language the setup data names, or the user's.
+  const uint16_t language = ReadField(m_pSetup, SetupField::LanguageOverrideOn)
+                                ? static_cast<uint16_t>(ReadField(m_pSetup, SetupField::LanguageOverride) & 0xFF)
+                                : primary;
+  int width = 0;
+  switch (language) {
+    case 3: case 6: case 11: case 12: case 24: case 29: width = 200; break;
+    case 7: width = 250; break;
+    case 8: width = 300; break;
+    case 10: case 16: case 19: case 22: width = 230; break;
+    default: break;
+  }
+  if (width) SendDlgItemMessageW(Page(), kFoldOrder, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
 }
 
 // The groups for the bin the settings hold, as activation and the Default button load them.
@@ -248,7 +269,11 @@ bool CControlSetFinishing::OnSetActive() {
   if (FoldUnit()) LoadFolds();
   PanelLine(kStaple);
   PanelLine(kPunch);
+  // Every line of the panel from the settings as the page now holds them (another page or a
+  // dialog may have changed them); the page has looked at the profile signal already.
+  if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines(false);
   PanelLine(kBinding);
+  SyncPictureTips();
   InvalidateRect(Page(), nullptr, TRUE);
   return true;
 }
@@ -258,9 +283,10 @@ bool CControlSetFinishing::OnKillActive() {
   if (!IsInitialised()) return false;
   DriverSettingsFields* s = S();
   if (s && m_pDevMode) {
-    // Stapled or separated sets are collated; leaving never clears collation.
-    if (rules::On(s, SB::StapleOn) || rules::On(s, SB::SeparationByRotation) || rules::On(s, SB::SeparationByOffset))
-      rules::Put(s, SB::Collate, true);
+    // Settings that need collated copies collate them; leaving never clears collation. The job
+    // is buffered for collated copies the device cannot sort (the constraint pass below drops
+    // the mark once nothing collates).
+    if (CollateRequired()) rules::Put(s, SB::Collate, true);
     m_pDevMode->dmCollate = rules::On(s, SB::Collate) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
     const bool storage = ReadBit(m_pSetup, SetupFlag::StorageDevice) || ReadBit(m_pSetup, SetupFlag::RamDisk) ||
                          ReadBit(m_pSetup, SetupFlag::SecondStorage);

@@ -97,6 +97,13 @@ class CControlSetFinishing : public CTabPage {
   void ApplyStapleRule();
   void ApplyStapleOffsetExclusion();
   int GetMaxStapleSheets() const;
+  // Radio 1813's text: "any number (up to the most sheets)".
+  void SetStapleSheetLabel();
+  // The first installed bin whose finisher staples (0 when none).
+  int FindFirstStapleBin() const;
+  // The layout by language: the sheet-count controls of French and Greek, the fold-order
+  // list's dropped width.
+  void LayoutForLanguage();
   void LoadStapleSheetControls();
   uint16_t StaplePosition() const;
   void SetStaplePosition(uint16_t position);
@@ -135,6 +142,9 @@ class CControlSetFinishing : public CTabPage {
   bool UpdateSeparationAvailability();
   void RefreshSeparationGroup();
   void UpdateRotateAllowed();
+  // Whether the settings make collated copies unavoidable (the rule the Basic tab applies), and
+  // collation set when they do (never cleared here).
+  bool CollateRequired();
   void ApplyForceCollate();
   void DisableAllFinishing();
   void HideBindingGroup();
@@ -189,7 +199,14 @@ class CControlSetFinishing : public CTabPage {
 
   // The status pictures of the groups, painted into their controls.
   void PaintPictures(HDC dc);
-  void PaintPicture(HDC dc, int controlId, uint32_t pictureId);
+
+  // Keys and picture notices: the dialog buttons that take Enter, the key letters (WM_HOTKEY
+  // of the page), and the tooltip on the staple and punch pictures while their group is
+  // disabled (made once with the page; the tools follow the groups after each change).
+  void SubclassButtons();
+  void OnHotKey(LPARAM lParam);
+  bool CreatePictureTips();
+  void SyncPictureTips();
 
   // Controls.
   void ShowItem(int id, bool show);
@@ -225,6 +242,8 @@ class CControlSetFinishing : public CTabPage {
   bool m_defaultsAllowed = false, m_defaultsShown = false, m_defaultsEnabled = false;
   bool m_refreshed = false;
   bool m_paintedSinceActive = false;
+  HWND m_hTooltip = nullptr;  // owned by the page
+  bool m_stapleTipAdded = false, m_punchTipAdded = false;
   int m_stapleSheets = 0;
   int m_maxStapleSheets = 0;
 

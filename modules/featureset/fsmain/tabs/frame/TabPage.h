@@ -138,6 +138,27 @@ class CTabPage : public CAPIMainControlSet {
   bool SubclassPageEdit(int controlId, bool wantAllKeys);
   // Takes the text of a sub-classed edit into the settings.
   virtual void CommitEdit(int /*controlId*/) {}
+  // Sub-classes a dialog button of the page: Enter while it has the focus runs OnButtonEnter
+  // once (the dialog manager's Enter query answers DLGC_WANTALLKEYS, so the sheet's default
+  // button is not pressed); the key itself runs it whatever the focus mark, and only while the
+  // button is enabled. The replaced procedure and the focus mark are kept on the control.
+  // False without a button.
+  bool SubclassPageButton(HWND button);
+  // The tab's action for Enter on one of its sub-classed buttons; unless the tab says
+  // otherwise, the button's click (WM_COMMAND with its id and BN_CLICKED to the page).
+  virtual void OnButtonEnter(HWND button);
+  // A key letter (virtual-key code) and the button it presses.
+  struct HotKeyButton {
+    int letter;
+    int controlId;
+  };
+  // WM_HOTKEY on the page: the key (high word of lParam) presses the first of rows with that
+  // letter whose button is enabled and shown (WM_COMMAND with its id to the page). Nothing
+  // while the sheet owner runs a module call. Answers the id pressed, or 0.
+  int PressHotKeyButton(LPARAM lParam, const HotKeyButton* rows, int count);
+  // Draws the resource module's "PNGS" picture centred into a shown control of the page, made
+  // smaller (keeping its proportions) where the control is smaller.
+  void PaintPagePicture(HDC dc, int controlId, uint32_t pictureId);
   // The tab's unlock button (owned by the page; destroyed with it).
   void SetUnlockButton(HWND button) { m_hUnlockButton = button; }
   // The sheet window (the sheet owner's), or null.
@@ -155,6 +176,7 @@ class CTabPage : public CAPIMainControlSet {
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ButtonSubclassProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
 
   CTabPageWindow m_page;
   bool m_bInitialised = false;

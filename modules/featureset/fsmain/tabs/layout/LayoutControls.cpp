@@ -413,10 +413,8 @@ void CControlSetLayout2::OnBookletCheck() {
     ShowBookletBinding();
     EnableBookletBinding(rules::On(s, SettingsBit::BookletOn));
   }
-  if (rules::On(s, SettingsBit::BookletOn)) {
-    s->Staple = static_cast<uint16_t>((s->Staple & ~SettingsBit::StaplePositionMask) | 1);
-    if (!rules::On(s, SettingsBit::BookletOn) || s->NupPages != 1) DisablePoster();
-  }
+  FollowBookletBin();
+  if (rules::On(s, SettingsBit::BookletOn) && s->NupPages != 1) DisablePoster();
   if (!rules::Model(m_pModel, MB::GutterWithoutBinding)) UpdateGutterButton();
   UpdateNupRotation();
   ApplyConstraints();
@@ -1186,10 +1184,34 @@ void CControlSetLayout2::OnPageCommand(int controlId, int notification, HWND) {
   ApplyProfileFlag();
 }
 
+void CControlSetLayout2::PaintGroupPictures(HDC dc) {
+  // Each group's picture, grey while the group cannot be used; the second set of a model with
+  // the second texts.
+  const bool second = rules::Model(m_pModel, MB::SecondLayoutTexts);
+  const auto grey = [this](int control) { return !IsWindowEnabled(GetDlgItem(Page(), control)); };
+  const bool nupLocked = rules::On(m_pSetup, SetupUiFlag::LockPagesPerSheet) || rules::On(S(), SettingsBit::PagesPerSheetForced);
+  const struct {
+    int control;
+    uint32_t first, second;
+    bool grey;
+  } pictures[] = {
+      {kBookletPicture, 50133, 50133, grey(kBooklet)},
+      {kNupPicture, 50135, 50273, grey(kNup) || nupLocked},
+      {kPosterPicture, 50139, 50277, grey(kPoster)},
+      {kScalingPicture, 50141, 50275, grey(kScaling)},
+  };
+  for (const auto& p : pictures) PaintPagePicture(dc, p.control, (second ? p.second : p.first) + (p.grey ? 1 : 0));
+  if (second && !MarkHidden()) PaintPagePicture(dc, kMarkPicture, grey(kMark) ? 50272 : 50271);
+}
+
 INT_PTR CControlSetLayout2::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(Page(), &paint);
+    if (dc) PaintGroupPictures(dc);
+    EndPaint(Page(), &paint);
     m_panelPainted = true;
-    return 0;
+    return 1;
   }
   if (message == WM_HOTKEY) {
     OnHotKey(lParam);

@@ -164,7 +164,7 @@ bool CControlSetLayout2::FillPage() {
   // The dialog buttons take Enter themselves. The key letters are not registered as hot keys
   // (OnHotKey answers a registered one).
   for (int id : {kAdvanced, kPosterOptions, kReset})
-    if (id != kReset || IsApplicationSheet()) (void)SubclassButton(GetDlgItem(Page(), id));
+    if (id != kReset || IsApplicationSheet()) (void)SubclassPageButton(GetDlgItem(Page(), id));
   m_loading = false;
   // The first page of the sheet shows the panel: the call stands for the panel toggle while the
   // sheet has none yet.
@@ -184,7 +184,7 @@ bool CControlSetLayout2::FillPage() {
     SetUnlockButton(CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                     page.right - k * (width + 10), page.bottom - 33, width, height, Page(),
                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(kUnlockButtonId)), nullptr, nullptr));
-    (void)SubclassButton(UnlockButton());
+    (void)SubclassPageButton(UnlockButton());
   }
   return true;
 }
@@ -252,6 +252,9 @@ bool CControlSetLayout2::OnSetActive() {
                         (ReadBit(m_pSetup, SetupUiFlag::LockDuplex) && !rules::On(S(), SettingsBit::DuplexOn))))
     DisableBookletGroup();
   UpdateNupRotation();
+  // Every line of the panel from the settings as the page now holds them (another page or a
+  // dialog may have changed them); the page has looked at the profile signal already.
+  if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines(false);
   return rules::On(S(), SettingsBit::CellsTurned);
 }
 
@@ -270,6 +273,8 @@ bool CControlSetLayout2::OnKillActive() {
   const layoutrules::Centring centre = layoutrules::CentringOffsets(h, v, g);
   s->Float516 = centre.x;
   s->Float520 = centre.y;
+  if (rules::On(s, SettingsBit::BookletOn) && s->OutputBin == 0 && HasBookletOutputBin())
+    s->OutputBin = static_cast<uint16_t>(FindBookletOutputBin());
   ApplyConstraints();
   AdjustInsertFlags(m_pSetup, s, true);
   ApplyPosterConstraints(m_pSetup, s);

@@ -117,6 +117,14 @@ class CControlSetLayout2 : public CTabPage {
   void ShowBookletBinding();
   void EnableBookletBinding(bool on);
   void OnBookletCheck();
+  // The booklet's output bin: whether a bin's finisher takes booklets; the installed bin a
+  // booklet goes to (0: none usable); whether finishing is available with a bin; and the bin
+  // that follows the booklet check box (a booklet without a bin goes to the booklet bin,
+  // stapled; without the booklet a bin that serves booklets is left).
+  bool HasBookletOutputBin();
+  int FindBookletOutputBin();
+  bool BookletBinUsable(int bin);
+  void FollowBookletBin();
   void OnBookletBinding(uint16_t binding);
   void UpdateGutterButton();
   void OnAdvancedLayout();
@@ -161,11 +169,11 @@ class CControlSetLayout2 : public CTabPage {
   int GetFitPercent(int printSize, int* horizontal, int* vertical);
   void StoreFitPercents();
   void ClampFitScale(int percent);
-  // Keys: the buttons that take Enter, the hot-key letters.
-  bool SubclassButton(HWND button);
-  void OnButtonEnter(HWND button);
+  // Keys: Enter on the dialog buttons, the hot-key letters.
+  void OnButtonEnter(HWND button) override;
   void OnHotKey(LPARAM lParam);
-  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+  // The group pictures (booklet, pages per sheet, poster, scaling and the mark option's).
+  void PaintGroupPictures(HDC dc);
   // Reset and the whole page.
   void ResetToDefaults();
   bool FindDefaults(DriverSettingsFields** settings, DevmodePrivateRecord** poster);

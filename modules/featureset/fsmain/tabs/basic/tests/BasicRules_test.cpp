@@ -265,6 +265,71 @@ TEST(BasicRules, TheDuplexGroupIsOfferedWithAUnitAndDuplexUsable) {
   }
 }
 
+// The duplex groups of the manual-duplex and the booklet-duplex models, and which kind a
+// model is (manual duplex wins where both bits are set).
+TEST(BasicRules, TheManualAndTheBookletDuplexGroups) {
+  struct Manual {
+    const char* name;
+    bool usable, manual, separator;
+    bool enabled, checked, optionEnabled, optionChecked, manualAfter;
+  };
+  for (const Manual& row : {Manual{"not usable: manual duplex goes", false, true, true, false, false, false, false, false},
+                            Manual{"usable, off", true, false, true, true, false, false, false, false},
+                            Manual{"usable, on with a separator", true, true, true, true, true, true, true, true},
+                            Manual{"usable, on without", true, true, false, true, true, true, false, true}}) {
+    SCOPED_TRACE(row.name);
+    DriverSettingsFields s{};
+    if (row.usable) s.DuplexFlags |= SettingsBit::DuplexApplies.mask;
+    if (row.manual) s.DuplexFlags |= SettingsBit::ManualDuplex.mask;
+    if (row.separator) s.DuplexFlags |= SettingsBit::DuplexSeparator.mask;
+    const basicrules::DuplexGroupView view = basicrules::UpdateManualDuplexGroup(&s);
+    EXPECT_TRUE(view.shown);
+    EXPECT_TRUE(view.optionShown);
+    EXPECT_EQ(view.enabled, row.enabled);
+    EXPECT_EQ(view.checked, row.checked);
+    EXPECT_EQ(view.optionEnabled, row.optionEnabled);
+    EXPECT_EQ(view.optionChecked, row.optionChecked);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::ManualDuplex), row.manualAfter);
+  }
+  struct Booklet {
+    const char* name;
+    basicrules::DuplexUnitFacts facts;
+    bool usable, on, booklet;
+    bool shown, enabled, onAfter, usableAfter;
+  };
+  for (const Booklet& row : {
+           Booklet{"no duplex at all", {false, false, false, false}, true, true, false, false, false, false, false},
+           Booklet{"installable, usable", {false, true, false, false}, true, false, false, true, true, false, true},
+           Booklet{"installable, paper that cannot duplex", {false, true, false, false}, false, true, false, true, false, false, false},
+           Booklet{"a booklet turns duplex on and holds the group", {true, false, true, false}, true, false, true, true, false, true, true},
+       }) {
+    SCOPED_TRACE(row.name);
+    DriverSettingsFields s{};
+    if (row.usable) s.DuplexFlags |= SettingsBit::DuplexApplies.mask;
+    if (row.on) s.DuplexFlags |= SettingsBit::DuplexOn.mask;
+    if (row.booklet) s.BookletFlags |= SettingsBit::BookletOn.mask;
+    s.DuplexBinding = settingsbit::BindingLongEdge;
+    const basicrules::DuplexGroupView view = basicrules::UpdateBookletDuplexGroup(row.facts, &s);
+    EXPECT_EQ(view.shown, row.shown);
+    EXPECT_EQ(view.enabled, row.enabled);
+    EXPECT_EQ(view.checked, row.onAfter);
+    EXPECT_FALSE(view.optionShown);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::DuplexOn), row.onAfter);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::DuplexApplies), row.usableAfter);
+    EXPECT_EQ(s.DuplexBinding & settingsbit::DuplexBindingEdge,
+              row.booklet ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge);
+  }
+  ModelBytes unit, manual, booklet, both;
+  manual.Set(MB::ManualDuplex);
+  booklet.Set(MB::CustomSizeDuplex);
+  both.Set(MB::ManualDuplex);
+  both.Set(MB::CustomSizeDuplex);
+  EXPECT_EQ(basicrules::DuplexKindOf(unit.get()), basicrules::DuplexKind::kUnit);
+  EXPECT_EQ(basicrules::DuplexKindOf(manual.get()), basicrules::DuplexKind::kManual);
+  EXPECT_EQ(basicrules::DuplexKindOf(booklet.get()), basicrules::DuplexKind::kBooklet);
+  EXPECT_EQ(basicrules::DuplexKindOf(both.get()), basicrules::DuplexKind::kManual);
+}
+
 TEST(BasicRules, TheDuplexFactsComeFromTheModelAndTheInstalledUnit) {
   ModelBytes model;
   model.Set(MB::DuplexOption);
@@ -303,3 +368,63 @@ TEST(BasicRules, TheSourceDecidesThePaperKindTheCopiesStayWithinOneAndTheMostAnd
 }
 
 }  // namespace
+
+// The buttons' key letters and the lists' dropped widths follow the user-interface language:
+// French Canadian has letters of its own, Danish and Lithuanian give the restore button none,
+// Hungarian and Romanian share theirs, an unlisted language takes the English ones.
+TEST(BasicRules, KeyLettersAndDroppedWidthsByLanguage) {
+  struct Keys {
+    uint16_t language;
+    char customSize, mailbox, restore;
+  };
+  for (const Keys& k : {Keys{0x0409, 'Z', 'M', 'R'}, Keys{0x0C0C, 'F', 'S', 'U'}, Keys{0x040C, 'G', 'E', 'U'},
+                        Keys{0x0406, 'S', 'P', 0}, Keys{0x0427, 'D', 'P', 0}, Keys{0x040E, 'D', 'P', 'V'},
+                        Keys{0x0418, 'D', 'P', 'V'}, Keys{0x0419, 'A', 'G', 'D'}, Keys{0x0401, 'Z', 'M', 'R'}}) {
+    const basicrules::KeyLetters letters = basicrules::ButtonKeyLetters(k.language);
+    EXPECT_EQ(letters.customSize, k.customSize) << k.language;
+    EXPECT_EQ(letters.mailbox, k.mailbox) << k.language;
+    EXPECT_EQ(letters.restore, k.restore) << k.language;
+  }
+  struct Widths {
+    uint16_t language;
+    int source, media, outputBin;
+  };
+  for (const Widths& w : {Widths{0x0409, 0, 0, 0}, Widths{0x0402, 0, 0, 235}, Widths{0x0408, 210, 210, 210},
+                          Widths{0x0C0A, 200, 0, 0}, Widths{0x0410, 200, 0, 0}, Widths{0x040B, 0, 230, 0},
+                          Widths{0x0413, 0, 210, 210}, Widths{0x0419, 250, 260, 210}}) {
+    const basicrules::DroppedWidths widths = basicrules::ListDroppedWidths(w.language);
+    EXPECT_EQ(widths.source, w.source) << w.language;
+    EXPECT_EQ(widths.media, w.media) << w.language;
+    EXPECT_EQ(widths.outputBin, w.outputBin) << w.language;
+  }
+}
+
+// The DimPrint check box's level by the model's kind of toner saving: level 1 without numbered
+// levels; graded saving keeps a level and takes 3 for none; numbered levels take the
+// remembered one, or 3, which is then remembered; off is 0 whatever the model.
+TEST(BasicRules, TheDimPrintLevelFollowsTheModelsLevels) {
+  struct Row {
+    const char* name;
+    bool hidden, graded;
+    uint16_t levels;
+    int level;
+    uint16_t remembered;
+    int expected;
+    uint16_t rememberedAfter;
+  };
+  for (const Row& row : {Row{"plain", false, false, 0, 0, 0, 1, 0}, Row{"plain, a level held", false, false, 0, 4, 0, 1, 0},
+                         Row{"graded, none held", false, true, 0, 0, 0, 3, 0}, Row{"graded, level 2 kept", false, true, 0, 2, 0, 2, 0},
+                         Row{"levels hidden", true, true, 5, 0, 4, 1, 4}, Row{"numbered, remembered 4", false, false, 5, 0, 4, 4, 4},
+                         Row{"numbered, none remembered", false, false, 5, 0, 0, 3, 3},
+                         Row{"numbered, level 5 held", false, false, 5, 5, 2, 5, 2}}) {
+    SCOPED_TRACE(row.name);
+    ModelBytes model;
+    if (row.hidden) model.Set(MB::CodeWordBit15);
+    if (row.graded) model.Set(MB::MonochromeOption);
+    model.Put(modelrec::Model::DimPrintLevels, row.levels);
+    uint16_t remembered = row.remembered;
+    EXPECT_EQ(basicrules::DimPrintLevel(true, row.level, model.get(), &remembered), row.expected);
+    EXPECT_EQ(remembered, row.rememberedAfter);
+    EXPECT_EQ(basicrules::DimPrintLevel(false, row.level, model.get(), &remembered), 0);
+  }
+}

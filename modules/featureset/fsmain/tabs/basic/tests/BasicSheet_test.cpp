@@ -24,6 +24,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "win/commctrl.h"
@@ -40,6 +41,12 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
+constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1093;
+// The settings lock: the unlock button the tab frame puts on a locked page, the printer value
+// of the password (scrambled, 32 bytes) and the prompt's password edit.
+constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
+constexpr char kLockPasswordValue[] = "IDTPassword";
+constexpr int kLockPasswordBytes = 32;
 // The custom paper size dialog's controls.
 constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
 
@@ -410,6 +417,212 @@ TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
   EXPECT_EQ(Public(r.output)->dmOrientation, DMORIENT_PORTRAIT);
   EXPECT_EQ(Public(r.output)->dmCopies, 1);
   EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
+}
+
+// Enter on the tab's dialog buttons runs each once and keeps the sheet open (the custom-size
+// button opens its dialog, the restore button puts the defaults back); Tab leaves a button
+// for the next control once. The key letters press the same buttons, never a disabled one:
+// the sheet registers no hot key, so the page gets WM_HOTKEY as the system would post it.
+TEST_F(BasicSheet, EnterAndTheKeyLettersPressTheDialogButtons) {
+  // The sample printers print PDF, with which custom sizes are not offered: PCL XL.
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    HWND page = GetParent(d.Control(kCustomSizeButton));
+    int opened = 0;
+    const auto countAndCancel = [&](sheetdriver::Driver& dialog) {
+      ++opened;
+      dialog.Cancel();
+    };
+    d.OnNextDialog(countAndCancel);
+    ASSERT_TRUE(d.Enabled(kCustomSizeButton));
+    SetFocus(d.Control(kCustomSizeButton));
+    d.Press(sheetdriver::Key::Return);
+    EXPECT_EQ(opened, 1) << "Enter opens the custom-size dialog once";
+    ASSERT_TRUE(d.Open()) << "Enter stays with the button";
+
+    SetFocus(d.Control(kCustomSizeButton));
+    d.Press(sheetdriver::Key::Tab);
+    EXPECT_EQ(GetFocus(), d.Control(kSource)) << "Tab moves on to the next control once";
+
+    d.Click(kLandscape);
+    ASSERT_TRUE(d.Enabled(kRestore));
+    SetFocus(d.Control(kRestore));
+    d.Press(sheetdriver::Key::Return);
+    ASSERT_TRUE(d.Open());
+    EXPECT_EQ(d.Checked(kLandscape), BST_UNCHECKED) << "Enter on the restore button restores";
+    EXPECT_FALSE(d.Enabled(kRestore));
+
+    // English letters: Z custom size, M mailbox, R restore.
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(MOD_ALT, 'R'));
+    EXPECT_TRUE(d.Open()) << "a disabled restore button is not pressed";
+    d.OnNextDialog(countAndCancel);
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(MOD_ALT, 'Z'));
+    EXPECT_EQ(opened, 2) << "Z presses the custom-size button";
+    d.Click(kLandscape);
+    SendMessageW(page, WM_HOTKEY, 0, MAKELPARAM(MOD_ALT, 'R'));
+    EXPECT_EQ(d.Checked(kLandscape), BST_UNCHECKED) << "R presses the enabled restore button";
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+}
+
+// The duplex group of each kind of duplex, on variants of the mono sample model (its flags
+// words edited): the manual duplex switches ManualDuplex with its separator sheet below the
+// binding buttons, and no print preview; the booklet duplex holds a booklet on the short edge;
+// a model without a duplex hides the group and its colour group takes the group's place.
+TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
+  // The mono sample model's flags words A (+190) and C (+198), as its description sets them.
+  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
+  constexpr uint32_t kManualDuplexBit = modelrec::ModelBit::ManualDuplex.mask;
+  constexpr uint32_t kBookletDuplexBit = modelrec::ModelBit::CustomSizeDuplex.mask;
+  constexpr uint32_t kInstallableBit = modelrec::ModelBit::DuplexOption.mask;
+  constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask;
+  const auto top = [](HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    return r.top;
+  };
+  {
+    SCOPED_TRACE("manual duplex");
+    const std::string machine = samplemachine::Make();
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC, kFlagsC | kManualDuplexBit), "");
+    // Manual duplex on a printer the administrator lets turn pages by hand over its port.
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
+    });
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_EQ(Narrow(d.Text(kDuplex)), "Manual Duplex");
+      EXPECT_FALSE(d.Enabled(kDuplex)) << "the sheets go back into a tray, not the automatic source";
+      d.SelectText(kSource, kTray1Name);
+      ASSERT_TRUE(d.Enabled(kDuplex));
+      EXPECT_TRUE(d.Visible(kSeparator));
+      EXPECT_FALSE(d.Enabled(kSeparator)) << "the separator waits for manual duplex";
+      EXPECT_GT(top(d.Control(kSeparator)), top(d.Control(kShortEdge))) << "below the binding buttons";
+      EXPECT_GT(top(d.Control(kColourGroup)), top(d.Control(kSeparator))) << "the colour group below the duplex group";
+      d.Click(kPreview);
+      d.Click(kDuplex);
+      EXPECT_TRUE(d.Enabled(kSeparator));
+      EXPECT_TRUE(d.Enabled(kShortEdge));
+      EXPECT_EQ(d.Checked(kPreview), BST_UNCHECKED) << "no preview of a job turned over by hand";
+      EXPECT_FALSE(d.Enabled(kPreview));
+      EXPECT_EQ(d.Checked(kSeparator), BST_CHECKED) << "the printer's default: a separator sheet";
+      d.Click(kSeparator);
+      d.Click(kShortEdge);
+      EXPECT_EQ(d.Checked(kSeparator), BST_UNCHECKED);
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-manual-duplex.png"), "");
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    ASSERT_FALSE(r.output.empty());
+    const DriverSettingsFields* s = Settings(r.output);
+    EXPECT_TRUE(s->DuplexFlags & SettingsBit::ManualDuplex.mask);
+    EXPECT_FALSE(s->DuplexFlags & SettingsBit::DuplexSeparator.mask);
+    EXPECT_FALSE(s->DuplexFlags & SettingsBit::DuplexOn.mask) << "the model has no duplex unit";
+    EXPECT_EQ(s->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
+    EXPECT_EQ(s->PrintPreview, 0);
+  }
+  {
+    SCOPED_TRACE("manual duplex restored on an application's sheet");
+    // The printer's own settings: Tray 1 (where a manual duplex can start), no manual duplex.
+    Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+      s->InputBinIndex = 2;  // Tray 1 (sources Auto, Manual or Bypass, Tray 1)
+      dm->dmDefaultSource = 257;
+      s->DuplexFlags &= ~SettingsBit::ManualDuplex.mask;
+    });
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      ASSERT_EQ(d.SelectionText(kSource), kTray1Name);
+      d.Click(kDuplex);
+      ASSERT_EQ(d.Checked(kDuplex), BST_CHECKED);
+      ASSERT_TRUE(d.Enabled(kRestore));
+      d.Click(kRestore);
+      EXPECT_EQ(d.Checked(kDuplex), BST_UNCHECKED) << "the printer's: no manual duplex";
+      EXPECT_FALSE(d.Enabled(kSeparator));
+      EXPECT_TRUE(d.Enabled(kPreview)) << "the preview is offered again";
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_FALSE(Settings(r.output)->DuplexFlags & SettingsBit::ManualDuplex.mask);
+  }
+  {
+    SCOPED_TRACE("booklet duplex");
+    const std::string machine = samplemachine::Make();
+    // A model that prints booklets (flags A bit 13), in a language that carries them.
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC, kFlagsC | kBookletDuplexBit), "");
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsA, kFlagsA | kBookletBit), "");
+    ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      InstallDuplexUnit(setup);
+      s->BookletFlags |= SettingsBit::BookletOn.mask;
+    });
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_FALSE(d.Visible(kSeparator));
+      EXPECT_EQ(d.Checked(kDuplex), BST_CHECKED) << "a booklet prints on both sides";
+      EXPECT_EQ(d.Checked(kShortEdge), BST_CHECKED);
+      EXPECT_FALSE(d.Enabled(kDuplex)) << "and holds the group while it is chosen";
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+  }
+  {
+    SCOPED_TRACE("no duplex");
+    const std::string machine = samplemachine::Make();
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsA, kFlagsA & ~kInstallableBit), "");
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_FALSE(d.Visible(kDuplex));
+      EXPECT_EQ(top(d.Control(kColourGroup)), top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-no-duplex.png"), "");
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+  }
+}
+
+// Under the settings lock the Basic tab's unlock button stands on the page with its text; the
+// right password typed into its prompt opens the duplex lock for the sheet.
+TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    uint8_t field[kLockPasswordBytes] = {};
+    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
+    ASSERT_TRUE(pd.SetPrinterDataValue(kLockPasswordValue, REG_BINARY, field, sizeof field));
+  }
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    InstallDuplexUnit(setup);
+    WriteField(setup, SetupField::UiFlags,
+               ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask | SetupUiFlag::LockDuplex.mask);
+  });
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    EXPECT_FALSE(d.Enabled(kDuplex)) << "duplex locked";
+    ASSERT_TRUE(d.Visible(kUnlockButton));
+    EXPECT_EQ(Narrow(d.Text(kUnlockButton)), "Unlock");
+    d.OnNextDialog([](sheetdriver::Driver& prompt) {
+      prompt.Type(kPasswordEdit, u"4711");
+      prompt.Ok();
+    });
+    d.Click(kUnlockButton);
+    EXPECT_TRUE(d.Enabled(kDuplex)) << "the page reloads without the lock";
+    d.Click(kDuplex);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_TRUE(Settings(r.output)->DuplexFlags & SettingsBit::DuplexOn.mask);
 }
 
 std::string ReadFile(const std::string& path) {

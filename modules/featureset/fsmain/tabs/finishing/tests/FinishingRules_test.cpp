@@ -15,6 +15,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "panel/PanelDlg.h"
@@ -339,6 +340,208 @@ TEST_F(FinishingRules, TheAdvancedLayoutButtonOpensTheGutterDialog) {
       EXPECT_EQ(b.S()->GutterA + b.S()->GutterB, before);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Enter on the Default button restores once and leaves the sheet's own default button alone;
+// Enter on the finishing-edge button opens its dialog once. The key letters press the same
+// buttons: the first one the finishing-edge button where the punch position cannot be chosen
+// (no class 3-5 finisher), never a disabled button. The sheet registers no hot key, so the page
+// gets WM_HOTKEY as the system would post it (English letters: S position or edge, R Default).
+TEST_F(FinishingRules, EnterAndTheKeyLettersPressTheDialogButtons) {
+  constexpr int kDefaults = 5123;
+  constexpr LPARAM kAltS = MAKELPARAM(MOD_ALT, 'S'), kAltR = MAKELPARAM(MOD_ALT, 'R');
+  Bench b;
+  b.tab.SetApplicationSheet(true);
+  b.SetModelBit(MB::BindingEdges, true);
+  b.Open();
+  ASSERT_TRUE(IsWindowVisible(b.Item(kDefaults)));
+  b.Click(kStaple);
+  ASSERT_TRUE(b.Checked(kStaple));
+  ASSERT_TRUE(b.Enabled(kDefaults));
+  HWND defaults = b.Item(kDefaults);
+  SetFocus(defaults);
+  EXPECT_EQ(SendMessageW(defaults, WM_GETDLGCODE, VK_RETURN, 0), DLGC_WANTALLKEYS) << "Enter stays with the button";
+  SendMessageW(defaults, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(b.Checked(kStaple)) << "Enter on the Default button restores";
+  EXPECT_FALSE(b.Enabled(kDefaults));
+  SendMessageW(b.tab.Page(), WM_HOTKEY, 0, kAltR);
+  EXPECT_FALSE(b.Checked(kStaple)) << "a disabled Default button is not pressed";
+  b.Click(kStaple);
+  SendMessageW(b.tab.Page(), WM_HOTKEY, 0, kAltR);
+  EXPECT_FALSE(b.Checked(kStaple)) << "R presses the enabled Default button";
+
+  b.Click(kBinding);
+  b.Choose(kEdges, static_cast<int>(SendMessageW(b.Item(kEdges), CB_GETCOUNT, 0, 0)) - 1);  // the custom edge
+  ASSERT_TRUE(IsWindowVisible(b.Item(kEdgeButton)) && b.Enabled(kEdgeButton));
+  for (const char* how : {"Enter", "letter"}) {
+    SCOPED_TRACE(how);
+    int opened = 0;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+        [&] {
+          if (how[0] == 'E') {
+            SetFocus(b.Item(kEdgeButton));
+            SendMessageW(b.Item(kEdgeButton), WM_KEYDOWN, VK_RETURN, 0);
+          } else {
+            SendMessageW(b.tab.Page(), WM_HOTKEY, 0, kAltS);
+          }
+        },
+        [&](sheetdriver::Driver& d) {
+          ++opened;
+          d.Cancel();
+        });
+    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(opened, 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Collation the settings need is forced on the page and kept when the page is left: pages
+// the driver puts in order (four pages per sheet), the print preview; and a job no longer
+// collated is no longer buffered for collation.
+TEST_F(FinishingRules, SettingsThatNeedCollatedCopiesCollateThem) {
+  struct Row {
+    const char* what;
+    std::function<void(DriverSettingsFields*)> edit;
+    bool collated, buffered;
+  };
+  const Row rows[] = {
+      {"four pages per sheet", [](DriverSettingsFields* s) { s->NupPages = 4; }, true, true},
+      {"the print preview", [](DriverSettingsFields* s) { s->PrintPreview = 1; }, true, true},
+      {"nothing that collates, a stale buffering mark",
+       [](DriverSettingsFields* s) { s->SettingFlags |= SB::JobBuffered.mask; }, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bench b;
+    b.Open();
+    b.S()->SettingFlags &= ~(SB::Collate.mask | SB::JobBuffered.mask);
+    row.edit(b.S());
+    b.Click(kStaple);
+    b.Click(kStaple);
+    EXPECT_EQ((b.S()->SettingFlags & SB::CollateForced.mask) != 0, row.collated) << "forced on the page";
+    b.S()->SettingFlags &= ~SB::Collate.mask;
+    ASSERT_TRUE(b.tab.OnKillActive());
+    EXPECT_EQ((b.S()->SettingFlags & SB::Collate.mask) != 0, row.collated) << "collated when the page is left";
+    EXPECT_EQ(b.pd.GetDevMode()->dmCollate, row.collated ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
+    EXPECT_EQ((b.S()->SettingFlags & SB::JobBuffered.mask) != 0, row.buffered);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The Default button on a model that binds counts the gutters and their flags among the
+// finishing settings and puts them back; with a saddle finisher's bin it puts back the
+// printer's booklet too (booklet off, one page per sheet).
+TEST_F(FinishingRules, TheDefaultButtonRestoresTheGuttersAndTheBooklet) {
+  constexpr int kDefaults = 5123;
+  constexpr uint16_t kFinisherMainBin = 1;
+  Bench b;
+  b.tab.SetApplicationSheet(true);
+  b.SetModelBit(MB::BindingEdges, true);
+  WriteField(b.FinisherRecord(), modelrec::Finisher::Saddle, uint8_t{1});
+  const double defaultGutter = b.S()->GutterA;
+  b.S()->GutterA = defaultGutter + 0.5;
+  b.S()->OutputBin = kFinisherMainBin;
+  b.S()->BookletFlags |= SB::BookletOn.mask;
+  b.S()->NupPages = 2;
+  b.Open();
+  ASSERT_TRUE(IsWindowVisible(b.Item(kDefaults)));
+  EXPECT_TRUE(b.Enabled(kDefaults)) << "a gutter of its own differs from the printer's";
+  b.Click(kDefaults);
+  EXPECT_EQ(b.S()->GutterA, defaultGutter);
+  EXPECT_FALSE(b.S()->BookletFlags & SB::BookletOn.mask) << "the printer's booklet: none";
+  EXPECT_EQ(b.S()->NupPages, 1);
+  EXPECT_FALSE(b.Enabled(kDefaults));
+}
+
+}  // namespace
+
+namespace {
+
+// French and Greek give the sheet-count radios a second line (the exact-count row moves 12
+// pixels down; the any-number radio names the most sheets), on a model whose finishers carry
+// their sheet capacities; the fold-order list drops as wide as the language's texts need (by
+// the language the setup data names).
+TEST_F(FinishingRules, TheSheetCountRadiosAndTheFoldOrdersByLanguage) {
+  constexpr int kAnyCount = 1813, kExactCount = 1814, kFoldOrder = 5148;
+  struct Row {
+    uint16_t language;
+    bool moved;
+    int foldWidth;  // 0: the list's own
+  };
+  const auto open = [](Bench& b, uint16_t language, bool folding) {
+    SetupData* setup = b.pd.GetSetupData();
+    WriteField(setup, SetupField::LanguageOverrideOn, uint8_t{1});
+    WriteField(setup, SetupField::LanguageOverride, uint32_t{language});
+    b.SetModelBit(MB::FinisherCapacities, true);
+    WriteField(b.FinisherRecord(), modelrec::Finisher::Extended, uint8_t{1});
+    WriteField(b.FinisherRecord(), modelrec::Finisher::CapacityStandard, uint16_t{50});
+    WriteField(b.FinisherRecord(), modelrec::Finisher::CapacityOther, uint16_t{30});
+    if (folding) {
+      b.SetModelBit(MB::FoldByMedia, true);
+      b.SetModelBit(MB::FoldByMediaToo, true);
+    }
+    b.Open();
+  };
+  const auto top = [](Bench& b, int id) {
+    RECT r{};
+    GetWindowRect(b.Item(id), &r);
+    MapWindowPoints(nullptr, b.tab.Page(), reinterpret_cast<POINT*>(&r), 2);
+    return r.top;
+  };
+  LONG english = 0;
+  for (const Row& row : {Row{0x0409, false, 0}, Row{0x0408, true, 300}, Row{0x040C, true, 200}, Row{0x0407, false, 250}}) {
+    SCOPED_TRACE(row.language);
+    {
+      Bench b;
+      open(b, row.language, false);
+      ASSERT_NE(b.Item(kExactCount), nullptr);
+      if (row.language == 0x0409) english = top(b, kExactCount);
+      EXPECT_EQ(top(b, kExactCount), english + (row.moved ? 12 : 0));
+      if (row.moved) {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(b.tab.Page(), kAnyCount, text, 64);
+        EXPECT_EQ(std::u16string(text), u"Any number (up to 50)");
+      }
+    }
+    Bench b;
+    open(b, row.language, true);
+    ASSERT_NE(b.Item(kFoldOrder), nullptr);
+    RECT list{};
+    GetWindowRect(b.Item(kFoldOrder), &list);
+    EXPECT_EQ(SendMessageW(b.Item(kFoldOrder), CB_GETDROPPEDWIDTH, 0, 0),
+              row.foldWidth ? row.foldWidth : list.right - list.left);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Activation brings the panel up to the settings, also those another page or a dialog changed
+// while the page was not shown: a 2 x 2 poster chosen meanwhile is the panel's poster.
+TEST_F(FinishingRules, ActivationBringsThePanelUpToTheSettings) {
+  constexpr uint32_t kTwoByTwo = 2u << 16 | 2u;
+  Bench b;
+  b.Open();
+  CPanelDlg* panel = b.tab.Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->IsCreated());
+  ASSERT_TRUE(b.tab.OnKillActive());
+  DevmodePrivateRecord* poster = b.pd.FindDevModeRecord(posterblock::kId, 0);
+  ASSERT_NE(poster, nullptr);
+  WriteField(poster, posterblock::Layout, kTwoByTwo);
+  ASSERT_TRUE(b.tab.OnSetActive());
+  EXPECT_EQ(panel->PosterGrid(), kTwoByTwo);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "PrintHost.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
@@ -32,6 +33,9 @@ namespace SB = SettingsBit;
 // The tab's controls.
 constexpr int kStaple = 1258, kPositions = 1128, kPunch = 1262, kPunchTypes = 1337, kSeparation = 2040;
 constexpr int kSeparationTypes = 1338, kBinding = 1259, kBiFold = 5143, kAnyCount = 1813;
+constexpr int kStaplePicture = 1972, kPunchPicture = 1187;
+// What a disabled staple or punch group's picture says when pointed at (string 6334).
+constexpr char16_t kUnavailableNotice[] = u"Not available with the chosen output bin and settings.";
 // The installed-option word with the colour printer's finisher, and its punch unit (two or
 // three holes).
 constexpr uint32_t kFinisherInstalled = 4;
@@ -102,7 +106,8 @@ class FinishingSheet : public ::testing::Test {
 
 // Which groups each printer shows and which are usable: the mono printer has no finisher and
 // no Finishing tab (its printing preferences show the Layout tab alone); the colour printer shows its finisher's groups, usable only once the
-// finisher is installed and while the language can carry finishing (PDF cannot).
+// finisher is installed and while the language can carry finishing (PDF cannot); the picture
+// of a disabled staple or punch group shows a notice when pointed at.
 TEST_F(FinishingSheet, GroupsEachPrinterOffers) {
   struct Row {
     const char16_t* printer;
@@ -138,6 +143,9 @@ TEST_F(FinishingSheet, GroupsEachPrinterOffers) {
       EXPECT_EQ(d.Enabled(kSeparation), row.separationEnabled);
       EXPECT_EQ(d.Checked(kStaple), BST_UNCHECKED);
       EXPECT_FALSE(d.Enabled(kPositions)) << "positions follow the staple check box";
+      // A disabled group's picture tells why when pointed at; a usable one says nothing.
+      EXPECT_EQ(platform::UserHover(d.Control(kStaplePicture)), row.stapleEnabled ? u"" : kUnavailableNotice);
+      EXPECT_EQ(platform::UserHover(d.Control(kPunchPicture)), row.punchEnabled ? u"" : kUnavailableNotice);
       if (row.picture) {
         EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
       }

@@ -2,12 +2,14 @@
 // preferences are set through the sheet driver and kept after OK as the printing system keeps
 // them, and a document whose pages each carry their own grey mark is printed through the
 // driver; Ghostscript renders the PDF the port received, and the marks show which logical page
-// landed in which cell, how large a page came out and where the gutter moved it.
+// landed in which cell, how large a page came out and where the gutter moved it; a booklet on
+// a variant of the colour printer shows its pages in fold order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,10 +17,16 @@
 #include "Document.h"
 #include "PrintHost.h"
 #include "ZpdlTestTools.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "tabs/layout/LayoutTab.h"
+#include "zotest.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
+#include "win/spooler.h"
 
 namespace {
 
@@ -150,6 +158,106 @@ TEST_F(LayoutPrint, ScalingAndTheGutterMoveAndSizeThePage) {
       },
       1, 1));
   EXPECT_GT(gutter.left, plain.left + 0.02) << "the page moves away from the gutter";
+}
+
+// A printer that prints booklets: a variant of the colour sample model (flags A bit 13
+// booklets, flags C bit 7 the driver imposes their pages; its finisher given a saddle unit,
+// byte 19 of its record), with the finisher and the duplex unit installed, printing ZPDL. A
+// booklet chosen on the tab goes to the first installed bin whose finisher staples booklets,
+// stapled in the fold, and keeps that bin when switched off and on again; four marked pages
+// print to that bin as one folded sheet: pages 4 and 1 on its front, 2 and 3 on its back.
+TEST_F(LayoutPrint, ABookletGoesToTheSaddleBinAndPrintsInFoldOrder) {
+  constexpr uint32_t kFlagsA = 0x0000090D, kFlagsC = 0x80900000;
+  constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask, kImposedBit = modelrec::ModelBit::CustomSizeDuplex.mask;
+  constexpr uint32_t kFinisherInstalled = 4;
+  constexpr uint16_t kFinisherMainBin = 1;
+  const std::string machine = samplemachine::Make();
+  ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsA, kFlagsA | kBookletBit), "");
+  ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsC, kFlagsC | kImposedBit), "");
+  // Bytes 13-19 of the finisher record: staple 1, punch kind 2, offset 1, then the saddle.
+  const std::string finisher("\x01\x00\x00\x02\x00\x01\x00", 7), saddle("\x01\x00\x00\x02\x00\x01\x01", 7);
+  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, finisher, saddle), "");
+  for (const std::vector<std::string>& step : {std::vector<std::string>{"install-module", "C750MF", "VZPSQX64.dll"},
+                                               std::vector<std::string>{"set-option", "C750MF", "language", "zpdl"}}) {
+    const zotest::Result r = zotest::RunZoadmin(machine, step);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+  }
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    SetupData* setup = pd.GetSetupData();
+    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+    ASSERT_TRUE(pd.SaveSetupData());
+  }
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kColour;
+  const auto stored = [](const sheetdriver::SheetOutcome& r) {
+    DriverSettingsFields s{};
+    if (const BYTE* part = sheetdriver::SheetOutcome::PrivatePart(r.output)) std::memcpy(&s, part, sizeof s);
+    return s;
+  };
+  const sheetdriver::SheetOutcome chosen = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    ASSERT_TRUE(d.Enabled(Tab::kBooklet));
+    d.Click(Tab::kBooklet);
+    d.Ok();
+  });
+  ASSERT_EQ(chosen.why, "");
+  const DriverSettingsFields booklet = stored(chosen);
+  EXPECT_TRUE(booklet.BookletFlags & SettingsBit::BookletOn.mask);
+  EXPECT_EQ(booklet.OutputBin, kFinisherMainBin) << "the finisher's main tray, the first with a saddle unit";
+  EXPECT_TRUE(booklet.Staple & SettingsBit::StapleOn.mask);
+  EXPECT_EQ(booklet.Staple & SettingsBit::StaplePositionMask, 1) << "stapled in the fold";
+  const sheetdriver::SheetOutcome again = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    d.Click(Tab::kBooklet);
+    d.Click(Tab::kBooklet);
+    d.Ok();
+  });
+  ASSERT_EQ(again.why, "");
+  EXPECT_EQ(stored(again).OutputBin, kFinisherMainBin) << "the bin it was given";
+
+  const std::string port = machine + "/root/out/C750MF.prn";
+  std::remove(port.c_str());
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kColour;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) {
+        printhost::Document document;
+        document.name = u"Booklet marks";
+        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
+        for (int k = 0; k < 4; ++k) {
+          printhost::Page page;
+          printhost::FillRectangle mark;
+          mark.rect = {w / 5, h / 5, 4 * w / 5, 4 * h / 5};
+          mark.fill = printhost::Fill::Solid(RGB(kMarkLevels[k], kMarkLevels[k], kMarkLevels[k]));
+          page.commands.push_back(mark);
+          document.pages.push_back(page);
+        }
+        return document;
+      },
+      options);
+  EXPECT_GE(printed.pages, 1u);
+  const std::string job = zotest::ReadHostFile(port);
+  ASSERT_FALSE(job.empty());
+  EXPECT_NE(job.find("%%BeginFeature: *OutputBin (Finisher Tray 1)"), std::string::npos) << "the job goes to the saddle bin";
+  EXPECT_NE(job.find("DUPLEX ON"), std::string::npos);
+  const std::string postscript = zpdltest::SaveTemp("booklet.ps", zpdltest::PostScriptPart(job));
+  const std::string pgm = machine + "/root/out/booklet-%d.pgm";
+  const zpdltest::ToolResult gs = zpdltest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r24 -sOutputFile='" + pgm +
+                                                "' '" + postscript + "'");
+  ASSERT_EQ(gs.code, 0) << gs.out;
+  zpdltest::Gray front, back, third;
+  ASSERT_TRUE(zpdltest::ReadPgm(machine + "/root/out/booklet-1.pgm", &front));
+  ASSERT_TRUE(zpdltest::ReadPgm(machine + "/root/out/booklet-2.pgm", &back));
+  EXPECT_FALSE(zpdltest::ReadPgm(machine + "/root/out/booklet-3.pgm", &third)) << "one sheet, two sides";
+  // The job turns the sheet on the paper (landscape, Orientation 1): the folded sheet's left
+  // half is the rendered paper's lower half.
+  EXPECT_EQ(PageAt(front, 0.5, 0.75), 3) << "front, left: the last page";
+  EXPECT_EQ(PageAt(front, 0.5, 0.25), 0) << "front, right: the first page";
+  EXPECT_EQ(PageAt(back, 0.5, 0.75), 1) << "back, left: the second page";
+  EXPECT_EQ(PageAt(back, 0.5, 0.25), 2) << "back, right: the third page";
 }
 
 }  // namespace
