@@ -299,6 +299,20 @@ constexpr Bit DimPrintOnIsTwo = MonochromeOption;          // CodeWord bit 22: t
 constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
 constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 constexpr FieldBit<uint16_t> SecondLayoutTexts{Model::FlagsDWord, 1u << 15};  // the Layout tab's second texts, pictures and mark option
+// The PrintCapabilities writers and their constraint marking read these bits under their own
+// names (the same bits as named above for other readers, and four of their own).
+constexpr Bit PrintBoxStorage = CollatesItself;            // FlagsA bit 17: with fold class 3 or 5, print box and gallery
+constexpr Bit SharedDataBoxOffered = StorageCollateOff;    // FlagsA bit 20: the shared data box
+constexpr Bit PrintBoxJobNames{Model::FlagsA, 1u << 25};   // a print-box model keeps the job-name options
+constexpr Bit NoEdgeSmoothing = QualityByDefaultResolution;  // FlagsB bit 31
+constexpr Bit LongAccountIds = SecondAccountDialog;        // FlagsC bit 15: account IDs of 8 characters
+constexpr Bit DeviceCollation = StorageDevice;             // FlagsC bit 18: the device collates
+constexpr Bit ColourCanBeSwitchedOff = MonochromeDeviceRule;  // FlagsC bit 22
+constexpr Bit JobAccountingSupported{Model::CodeWord, 1u << 0};  // with JobAccountingOffered, either bit
+constexpr Bit DimPrintSteps = MonochromeOption;            // CodeWord bit 22: toner saving at 75 and 50 percent
+constexpr Bit NoPresetCorrections{Model::FlagsF, 1u << 2};  // no colour corrections PrinterSettings to Graph
+constexpr Bit NoGlossMode{Model::FlagsF, 1u << 14};
+constexpr Bit NoGraphCorrection = SecondColourVocabulary;  // FlagsF bit 21
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
@@ -476,6 +490,11 @@ constexpr TypedField<uint16_t> Values{16};  // u16[8]
 constexpr size_t kMaxValues = 8;
 constexpr TypedField<uint16_t> QualityMask{32};
 constexpr TypedField<uint16_t> ResolutionMask{34};
+// ResolutionMask bits: the resolutions the printer language allows (bit n: resolution code n).
+constexpr uint16_t kAllows1200 = 1u << 0;
+constexpr uint16_t kAllows1200Fast = 1u << 1;
+constexpr uint16_t kAllows600 = 1u << 2;
+constexpr uint16_t kAllows300 = 1u << 3;
 constexpr TypedField<uint16_t> DefaultQuality{36};
 constexpr TypedField<uint16_t> HighQuality{38};
 constexpr TypedField<uint16_t> Proof{40};
