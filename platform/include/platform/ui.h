@@ -75,14 +75,29 @@ PLATAPI void UserClick(HWND control);
 PLATAPI void UserRightClick(HWND control);
 PLATAPI void UserType(HWND control, const std::u16string& text);
 PLATAPI void UserKey(UINT virtualKey, bool shift = false);
+// A key pressed while modifier keys are held (MOD_ALT, MOD_CONTROL, MOD_SHIFT of win/window.h),
+// as a person presses Alt+S: the modifiers go down, then the key, then all come up. A hot key
+// registered for the combination (by any thread) takes the key press and the focus window
+// sees only its release, as in Windows; otherwise the focus window gets the key's down and up,
+// as WM_SYSKEYDOWN/WM_SYSKEYUP (context bit 29 set) while Alt is held without Control, else
+// WM_KEYDOWN/WM_KEYUP. UserKey's key is taken by a hot key of no modifier (or Shift) alike.
+PLATAPI void UserKeyChord(UINT modifiers, UINT virtualKey);
 // Picks the item of a list box, combo box or ComboBoxEx as a click on it would (index -1: none).
 PLATAPI bool UserSelect(HWND control, int index);
-// Points at a control as a user resting the mouse on it would: a tooltip of the thread
+// Points at a control as a user resting the mouse on it would: the control sets the cursor
+// (WM_SETCURSOR; the controls show the arrow, edits the I-beam), and a tooltip of the thread
 // that has a tool for it shows its tip (win/commctrl.h). Answers the text shown, empty when
 // no tip shows.
 PLATAPI std::u16string UserHover(HWND control);
 // Handles the calling thread's messages until none is left.
 PLATAPI void PumpMessages();
+// What a program asks to be repainted, for tests that check which part a change redraws: the
+// recorder sees every InvalidateRect (RedrawWindow's included) made on the calling thread, with
+// the window, the rectangle asked for (null: the whole client area) and the erase flag, before
+// it takes effect. The window layer itself repaints whole client areas. An empty function
+// removes it.
+using InvalidationRecorder = std::function<void(HWND window, const RECT* rect, BOOL erase)>;
+PLATAPI void SetInvalidationRecorder(InvalidationRecorder recorder);
 // The common file and colour dialogs (win/commdlg.h). A file responder sees whether the
 // dialog saves, its title, initial folder, initial name and default extension, and answers a
 // path (empty: cancel); a colour responder sees the initial colour and answers a colour (or

@@ -701,7 +701,8 @@ PLATAPI BOOL WINAPI ReleaseCapture(void);
 PLATAPI HWND WINAPI GetCapture(void);
 PLATAPI SHORT WINAPI GetKeyState(int key);
 PLATAPI SHORT WINAPI GetAsyncKeyState(int key);
-// A key pressed by a program: WM_KEYDOWN/WM_KEYUP posted to the focus window.
+// A key pressed by a program: WM_KEYDOWN/WM_KEYUP posted to the focus window; a key press
+// that is a registered hot key with the modifier keys held now is taken by it (RegisterHotKey).
 PLATAPI void WINAPI keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra);
 PLATAPI BOOL WINAPI MessageBeep(UINT type);
 PLATAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
@@ -713,7 +714,21 @@ PLATAPI int WINAPI ShowCursor(BOOL show);
 PLATAPI BOOL WINAPI GetCursorPos(LPPOINT point);
 PLATAPI BOOL WINAPI SetCursorPos(int x, int y);
 PLATAPI BOOL WINAPI DestroyIcon(HICON icon);
+// Hot keys, system-wide: a key combination registered by one thread is taken from every
+// key press of the process (keybd_event, the test layer's user keys) before any focus window
+// sees it, and WM_HOTKEY (wParam the id, lParam the modifiers in the low word and the virtual
+// key in the high word) is posted to the registering window, or to the registering thread
+// (window null) when none was given. A combination registered twice, or an id a window
+// (thread) already uses, fails with ERROR_HOTKEY_ALREADY_REGISTERED; a window of another
+// thread with ERROR_WINDOW_OF_OTHER_THREAD. A window's hot keys go with the window. Only
+// the registering thread can unregister (ERROR_HOTKEY_NOT_REGISTERED otherwise).
 #define MOD_ALT 0x0001
+#define MOD_CONTROL 0x0002
+#define MOD_SHIFT 0x0004
+#define MOD_WIN 0x0008
+#define MOD_NOREPEAT 0x4000
+#define ERROR_HOTKEY_ALREADY_REGISTERED 1409L
+#define ERROR_HOTKEY_NOT_REGISTERED 1419L
 PLATAPI BOOL WINAPI RegisterHotKey(HWND window, int id, UINT modifiers, UINT key);
 
 // The clipboard, one for the process: a thread opens it (FALSE while another thread has it

@@ -801,6 +801,7 @@ void EnsureSystemClasses() {
       wc.cbWndExtra = c.extra;
       wc.lpszClassName = c.name;
       wc.hbrBackground = c.background;
+      wc.hCursor = LoadCursorW(nullptr, c.proc == EditProc ? IDC_IBEAM : IDC_ARROW);
       RegisterClassInternal(wc, false, true);
     }
   });
@@ -848,7 +849,7 @@ void UserKey(UINT key, bool shift) {
   HWND focus = GetFocus();
   if (!focus) return;
   if (shift) wnd::SetKeyDown(VK_SHIFT, true);
-  PostMessageW(focus, WM_KEYDOWN, key, 1);
+  if (!wnd::TakeHotKey(shift ? MOD_SHIFT : 0, key)) PostMessageW(focus, WM_KEYDOWN, key, 1);
   PostMessageW(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
   wnd::PumpUntilIdle();
   if (shift) wnd::SetKeyDown(VK_SHIFT, false);

@@ -245,7 +245,10 @@ std::u16string UserHover(HWND control) {
   RECT r;
   GetClientRect(control, &r);
   const POINT at{r.right / 2, r.bottom / 2};
-  // The pointer comes to rest over the control: it hears where first, as under a mouse.
+  // The pointer comes to rest over the control: it sets the cursor and hears where first, as
+  // under a mouse.
+  if (!GetCapture())
+    SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   SendMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
   std::u16string text = wnd::HoverTip(control, at);
   wnd::PumpUntilIdle();

@@ -134,6 +134,17 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
       ClientToScreen(window, &at);
       return SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(at.x, at.y));
     }
+    case WM_SETCURSOR: {
+      // A child's parent may set the cursor first; otherwise over the client area the class's
+      // cursor is set (none: the cursor stays).
+      if (HWND parent = ParentOf(window))
+        if (SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (static_cast<int16_t>(LOWORD(lParam)) != HTCLIENT) return FALSE;
+      HCURSOR cursor = nullptr;
+      With(window, [&](Window& w) { cursor = w.cls ? w.cls->cursor : nullptr; });
+      if (cursor) SetCursor(cursor);
+      return FALSE;
+    }
     case WM_CONTEXTMENU:
     case WM_HELP:
       // A child passes these to its parent.
@@ -243,6 +254,8 @@ void WINAPI keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_PTR) {
   if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) SetKeyDown(key, !up);
   LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16) | ((flags & KEYEVENTF_EXTENDEDKEY) ? (1 << 24) : 0);
   if (up) lp |= static_cast<LPARAM>(0xC0000000u);
+  const bool modifier = key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
+  if (!up && !modifier && TakeHotKey(HeldModifiers(), key)) return;
   if (focus) PostMessageW(focus, up ? WM_KEYUP : WM_KEYDOWN, key, lp);
 }
 
@@ -272,8 +285,6 @@ BOOL WINAPI SetCursorPos(int x, int y) {
   return TRUE;
 }
 BOOL WINAPI DestroyIcon(HICON) { return TRUE; }
-BOOL WINAPI RegisterHotKey(HWND, int, UINT, UINT) { return TRUE; }
-BOOL WINAPI UnregisterHotKey(HWND, int) { return TRUE; }
 
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
   if (!rect) return FALSE;

@@ -182,6 +182,8 @@ void WakeThread(DWORD thread);
 void DropTimers(HWND window);
 
 // Painting.
+// The calling thread's observer of InvalidateRect (platform::SetInvalidationRecorder).
+std::function<void(HWND, const RECT*, BOOL)>& InvalidationRecorderOfThread();
 void DropSurface(Window& w);  // table lock held
 // Paints the window (frame and client, WM_ERASEBKGND and WM_PAINT when needed) into its own
 // surface, and answers a new bitmap of the window with its visible children drawn in.
@@ -220,6 +222,13 @@ DWORD DialogIdleMs();
 void EnsureSystemClasses();
 ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool ansi, bool system);
 void SetKeyDown(int key, bool down);
+// Hot keys (hotkey.cpp). TakeHotKey: when a hot key is registered for the key with exactly
+// these modifiers (MOD_ALT, MOD_CONTROL, MOD_SHIFT), posts its WM_HOTKEY and answers true: the
+// key press is taken and goes to no focus window. HeldModifiers: the MOD_ flags of the modifier
+// keys down now. DropHotKeys: a destroyed window's hot keys are released.
+bool TakeHotKey(UINT modifiers, UINT key);
+UINT HeldModifiers();
+void DropHotKeys(HWND window);
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);

@@ -422,6 +422,11 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     return 0;
   }
   if (ContextHelpClick(*msg)) return 0;
+  // The mouse over a window that does not hold the capture: the window sets the cursor first.
+  const bool mouse = msg->message >= WM_MOUSEMOVE && msg->message <= WM_RBUTTONDBLCLK;
+  if (mouse && !GetCapture())
+    SendMessageW(msg->hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg->hwnd),
+                 MAKELPARAM(HTCLIENT, msg->message));
   const LRESULT result = CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
   // A procedure that answers WM_PAINT without BeginPaint leaves its window invalid; it is
   // validated here so that the loop does not spin on it.

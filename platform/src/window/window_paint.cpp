@@ -3,8 +3,10 @@
 // its children into one bitmap (saved as PNG for review and checked by tests).
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "platform/gdi_debug.h"
 #include "platform/ui.h"
@@ -280,6 +282,11 @@ void DrawControlText(HDC hdc, HWND window, const std::u16string& text, RECT rect
   SelectObject(hdc, old);
 }
 
+std::function<void(HWND, const RECT*, BOOL)>& InvalidationRecorderOfThread() {
+  thread_local std::function<void(HWND, const RECT*, BOOL)> recorder;
+  return recorder;
+}
+
 }  // namespace wnd
 
 namespace platform {
@@ -294,13 +301,16 @@ bool SaveWindowPng(HWND window, const std::string& path) {
 
 HBITMAP RenderWindow(HWND window) { return IsWindow(window) ? wnd::ComposeWindow(window) : nullptr; }
 
+void SetInvalidationRecorder(InvalidationRecorder recorder) { wnd::InvalidationRecorderOfThread() = std::move(recorder); }
+
 }  // namespace platform
 
 using namespace wnd;
 
 extern "C" {
 
-BOOL WINAPI InvalidateRect(HWND window, const RECT*, BOOL erase) {
+BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+  if (const auto& recorder = InvalidationRecorderOfThread()) recorder(window, rect, erase);
   DWORD thread = 0;
   if (!With(window, [&](Window& w) {
         w.needsPaint = true;

@@ -302,6 +302,7 @@ void DestroyTree(HWND window) {
   if (already) return;
   SendDestroyMessages(window);
   DropTimers(window);
+  DropHotKeys(window);
   std::unique_ptr<Window> gone;
   {
     std::lock_guard<std::mutex> guard(TableLock());

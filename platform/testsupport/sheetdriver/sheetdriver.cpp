@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -239,6 +240,65 @@ void Driver::Press(Key key) {
   platform::UserKey(kKeys[static_cast<int>(key)], key == Key::ShiftTab);
 }
 
+namespace {
+
+// The window a click at a point of the window's client area reaches, as Windows finds it: the
+// topmost visible child there that does not answer WM_NCHITTEST with HTTRANSPARENT (a label,
+// a group box), searched down the children it covers; else the window.
+HWND WindowUnder(HWND window, POINT at) {
+  POINT screen = at;
+  ClientToScreen(window, &screen);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    if (!IsWindowVisible(child) || !GetWindowRect(child, &r) || !PtInRect(&r, screen)) continue;
+    if (SendMessageW(child, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))) ==
+        HTTRANSPARENT)
+      continue;
+    POINT local = at;
+    MapWindowPoints(window, child, &local, 1);
+    return WindowUnder(child, local);
+  }
+  return window;
+}
+
+// Posts a mouse message at a point of the window's client area to the window that takes it: the
+// capture window when there is one, else the window under the point.
+void PostMouse(HWND window, UINT message, WPARAM keys, POINT at) {
+  HWND target = GetCapture();
+  if (!target) target = WindowUnder(window, at);
+  POINT local = at;
+  if (target != window) MapWindowPoints(window, target, &local, 1);
+  PostMessageW(target, message, keys, MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)));
+  platform::PumpMessages();
+}
+
+}  // namespace
+
+bool Driver::Drag(POINT from, POINT to) {
+  RECT client{};
+  GetClientRect(window_, &client);
+  if (!PtInRect(&client, from)) {
+    Fail("drag from " + std::to_string(from.x) + "," + std::to_string(from.y) + ": outside the window");
+    return false;
+  }
+  PostMouse(window_, WM_LBUTTONDOWN, MK_LBUTTON, from);
+  const LONG dx = to.x - from.x, dy = to.y - from.y;
+  const LONG steps = std::max<LONG>(1, (std::max(std::abs(dx), std::abs(dy)) + 3) / 4);
+  for (LONG i = 1; i <= steps; ++i)
+    PostMouse(window_, WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + dx * i / steps, from.y + dy * i / steps});
+  PostMouse(window_, WM_LBUTTONUP, 0, to);
+  return true;
+}
+
+void Driver::PressWithAlt(char letter) {
+  const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  if (upper < 'A' || upper > 'Z') {
+    Fail(std::string("alt+") + letter + ": not a letter key");
+    return;
+  }
+  platform::UserKeyChord(MOD_ALT, static_cast<UINT>(upper));
+}
+
 std::vector<std::u16string> Driver::PageTitles() const {
   std::vector<std::u16string> titles;
   if (!IsSheet()) return titles;
@@ -449,6 +509,10 @@ bool RunScript(Driver& driver, const std::string& script, const std::string& nam
                   {"up", Key::Up},     {"down", Key::Down},     {"left", Key::Left},     {"right", Key::Right},
                   {"f1", Key::F1}};
       bool known = false;
+      if (key.size() == 5 && key.compare(0, 4, "alt+") == 0 && std::isalpha(static_cast<unsigned char>(key[4]))) {
+        driver.PressWithAlt(key[4]);
+        known = true;
+      }
       for (auto& k : keys)
         if (key == k.name) {
           driver.Press(k.key);

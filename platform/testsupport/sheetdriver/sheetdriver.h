@@ -60,8 +60,18 @@ class Driver {
   // Keys then move from the picked row (Press(Key::Down)).
   bool Select(int id, int index);
   bool SelectText(int id, const std::u16string& text);
+  // A drag with the left button, as a user's mouse makes it: the button goes down at from (in
+  // the window's client coordinates) on the window shown there (a visible child that does not
+  // let clicks through, as labels and group boxes do; else the window itself), the mouse moves to to in steps of at most 4 pixels with the button held, and the
+  // button comes up there. While a window holds the mouse capture the moves and the release go
+  // to it, as Windows routes them. False, with a failure, when from is outside the window.
+  bool Drag(POINT from, POINT to);
   // A key to the focus window.
   void Press(Key key);
+  // Alt held with a letter key (A-Z), as a user presses Alt+S: a hot key of that combination
+  // registered by any window takes it (WM_HOTKEY to its window), else the focus window gets
+  // the key as a system key.
+  void PressWithAlt(char letter);
 
   // The sheet's pages: the titles on its tabs, which one shows, and a change of page as a
   // click on the page's tab (false, with a failure, when there is no such tab or the page
@@ -129,7 +139,7 @@ struct DialogOutcome {
 DialogOutcome RunDialog(const std::function<void()>& open, const std::function<void(Driver&)>& user);
 
 // Applies a script of user actions, one a line: click <id>, rightclick <id>, contexthelp <id>, type <id> <text>, paste <id>
-// <text>, select <id> <index>, key tab|return|escape|space|up|down|left|right|f1, close, page
+// <text>, select <id> <index>, key tab|return|escape|space|up|down|left|right|f1|alt+<letter>, close, page
 // <n> (zero-based); lines
 // starting with # are comments. Answers false with the line and its fault in *why at the first
 // line that cannot be done.

@@ -44,6 +44,24 @@ constexpr int32_t kAdvRotationLimit = 180;
 constexpr uint32_t kAdvNoTargetStored = 7;
 constexpr int kAdvHueBar = 1815, kAdvBalanceBars = 1814;
 
+// The Default button's hot key (Alt and a letter) by the primary language of the dialog.
+struct AdvHotKey {
+  int id;
+  UINT key;
+};
+AdvHotKey AdvDefaultHotKey(uint32_t primaryLanguage) {
+  switch (primaryLanguage) {
+    case 5:   // Czech
+    case 10:  // Spanish
+    case 22:  // Portuguese
+      return {0xC069, 'E'};
+    case 7:  // German
+      return {0xC05A, 'Z'};
+    default:
+      return {0xC083, 'S'};
+  }
+}
+
 // Layout adjustments by the dialog's language class: widen (the right edge moves), move.
 struct AdvLayoutStep {
   int id, widen, move;
@@ -187,6 +205,7 @@ bool CCOLORADVDLG2::OnInitDialog() {
     return false;
   }
   HWND w = Window();
+  RegisterDefaultKey();
   for (int i = 1; i <= kAdvSectors; ++i) m_max[i] = kAdvLimit, m_min[i] = -kAdvLimit;
   RECT hue{}, balance{}, red{}, green{};
   if (GetDlgItemClientRect(kAdvHueBar, &hue, w) && GetDlgItemClientRect(kAdvBalanceBars, &balance, w) &&
@@ -243,6 +262,11 @@ bool CCOLORADVDLG2::OnInitDialog() {
   ShowPage(m_method);
   if (HBITMAP picture = LoadPngResource(ResourceModule(), kAdvPictureButtonImage))
     SendDlgItemMessageW(w, kPictureButton, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+  if (HWND button = GetDlgItem(w, kPictureButton))
+    m_pictureProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CCOLORADVDLG2::PictureButtonProc)));
+  else
+    debugmsg::Failure("CCOLORADVDLG2::OnInitDialog", "no picture button", "5145");
   for (int id : {1558, 1004, 1008})
     if (!IsRightToLeft()) AutoSizeDlgItem(w, id, 8);
   AdvAdjustLayout(w, DialogLanguage() & 0xFF);
@@ -289,8 +313,10 @@ void CCOLORADVDLG2::ShowPage(int32_t method) {
     for (int id : kAdvBalanceItems) HideItem(w, id);
     for (int id : kAdvHueItems) ShowItem(w, id);
   }
-  // The graph area of the page left is drawn over.
+  // The graph area of the page left is drawn over; the page shown draws its own, which the
+  // template does not place where the other page's was.
   InvalidateRect(w, balance ? &m_hueArea : &m_balanceArea, TRUE);
+  InvalidateRect(w, balance ? &m_balanceArea : &m_hueArea, FALSE);
   if (balance)
     for (int id : kAdvHiddenWithBalance) HideItem(w, id);
   else
@@ -391,6 +417,7 @@ void CCOLORADVDLG2::ReadHueField() {
   }
   m_accepted.hueRotation = m_working.hueRotation;
   std::copy(std::begin(m_working.sectorHue), std::end(m_working.sectorHue), m_accepted.sectorHue);
+  InvalidateHueBar(false);
   InvalidatePreview();
 }
 
@@ -417,6 +444,7 @@ void CCOLORADVDLG2::ReadDecimalField(const Decimal& d) {
   }
   SendDlgItemMessageW(Window(), d.slider, TBM_SETPOS, TRUE, Position(value));
   m_accepted.*d.value = value;
+  if (channel) InvalidateRow(d.row);
   InvalidatePreview();
 }
 
@@ -436,6 +464,7 @@ void CCOLORADVDLG2::SliderMoved(HWND slider) {
     }
     if (m_target != kNoTarget) {
       ShowHue();
+      InvalidateHueBar(false);
       m_accepted.hueRotation = m_working.hueRotation;
       std::copy(std::begin(m_working.sectorHue), std::end(m_working.sectorHue), m_accepted.sectorHue);
     }
@@ -444,6 +473,8 @@ void CCOLORADVDLG2::SliderMoved(HWND slider) {
     if (slider != GetDlgItem(w, d.slider)) continue;
     m_working.*d.value = static_cast<float>(position) / 100;
     ShowDecimal(d);
+    // The row's marker follows its value.
+    if (d.row >= 0) InvalidateRow(d.row);
     m_accepted.*d.value = m_working.*d.value;
   }
   m_sliderGuard = false;
@@ -456,6 +487,7 @@ void CCOLORADVDLG2::TargetChanged() {
   m_target = index;
   SetHueRange();
   ShowHue();
+  InvalidateHueBar(true);
   NotifyPanel();
   InvalidatePreview();
 }
@@ -480,6 +512,8 @@ void CCOLORADVDLG2::PresetChanged() {
   if (m_presets.GetCurrent(entry)) ApplyColorEntry(entry, Settings());
   LoadPreset(index + 1);
   SyncControls();
+  InvalidateHueBar(true);
+  for (int row = 0; row < 3; ++row) InvalidateRow(row);
   if ((m_method == kMethodBalance) != (before == kMethodBalance)) ShowPage(m_method);
   m_selectedIndex = index;
   InvalidatePreview();
@@ -489,6 +523,7 @@ void CCOLORADVDLG2::PresetChanged() {
 void CCOLORADVDLG2::Default() {
   if (m_method == kMethodBalance) {
     m_working.red = m_working.green = m_working.blue = 0;
+    for (int row = 0; row < 3; ++row) InvalidateRow(row);
   } else {
     const bool neutral = m_target == kAllColours && m_working.hueRotation == 0 &&
                          std::all_of(std::begin(m_working.sectorHue), std::end(m_working.sectorHue),
@@ -500,6 +535,7 @@ void CCOLORADVDLG2::Default() {
       SendDlgItemMessageW(Window(), kTargetList, CB_SETCURSEL, 0, 0);
       for (int i = 1; i <= kAdvSectors; ++i) m_max[i] = kAdvLimit, m_min[i] = -kAdvLimit;
       SetHueRange();
+      InvalidateHueBar(true);
     }
     ShowHue();
     m_working.lightness = m_working.contrast = m_working.saturation = 0;
@@ -545,16 +581,112 @@ void CCOLORADVDLG2::OnCommand(int id, int notification) {
     case kDefaultButton:
       Default();
       break;
-    case kPictureButton:
-      if (m_sampleKind >= 0 && m_sampleKind <= 2) m_sampleKind = (m_sampleKind + 1) % 3;
-      InvalidatePreview();
-      break;
     default:
       break;
   }
 }
 
+void CCOLORADVDLG2::RegisterDefaultKey() {
+  const AdvHotKey key = AdvDefaultHotKey(DialogLanguage() & 0xFF);
+  // Another program holding the combination leaves the dialog without the key, as the user
+  // would find it with that program running; the button still works.
+  if (RegisterHotKey(Window(), key.id, MOD_ALT, key.key))
+    m_hotKeyId = key.id;
+  else
+    debugmsg::Failure("CCOLORADVDLG2::RegisterDefaultKey", "the Default button's hot key is taken");
+}
+
+void CCOLORADVDLG2::OnHotKey() {
+  HWND button = GetDlgItem(Window(), kDefaultButton);
+  if (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) return;
+  EndDrag();
+  SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(kDefaultButton, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+LRESULT CALLBACK CCOLORADVDLG2::PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = dynamic_cast<CCOLORADVDLG2*>(CBoundDialog::BoundTo(GetParent(button)));
+  if (!self || !self->m_pictureProc) return DefWindowProcW(button, message, wParam, lParam);
+  switch (message) {
+    case WM_HELP:
+      self->m_pictureHelped = true;
+      break;
+    case WM_LBUTTONUP:
+      if (self->m_pictureHelped) {
+        self->m_pictureHelped = false;
+      } else {
+        if (self->m_sampleKind >= 0 && self->m_sampleKind <= 2) self->m_sampleKind = (self->m_sampleKind + 1) % 3;
+        self->InvalidatePreview();
+      }
+      break;
+    default:
+      break;
+  }
+  const LRESULT answer = CallWindowProcW(self->m_pictureProc, button, message, wParam, lParam);
+  if (message != WM_SETCURSOR) return answer;
+  // After the button's own answer, which sets the class's arrow.
+  SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  return TRUE;
+}
+
+void CCOLORADVDLG2::PressMouse(POINT at) {
+  SetCapture(Window());
+  if (m_method != kMethodBalance) return;
+  for (int row = 0; row < 3; ++row) {
+    const Decimal& d = kAdvDecimals[3 + row];
+    const int32_t x = advgraphs::RowMarker(m_graphs, m_working.*d.value);
+    if (advgraphs::OnRowMarker(m_graphs, x, advgraphs::RowMarkerTop(m_graphs, row), at.x, at.y)) {
+      m_dragRow = row;
+      m_pressAt = at;
+      return;
+    }
+  }
+}
+
+void CCOLORADVDLG2::MoveMouse(POINT at, bool leftDown) {
+  if (m_dragRow < 0 || !leftDown || (at.x == m_pressAt.x && at.y == m_pressAt.y)) return;
+  const Decimal& d = kAdvDecimals[3 + m_dragRow];
+  const int32_t x = std::clamp(at.x, static_cast<LONG>(m_graphs.Y0b), static_cast<LONG>(m_graphs.Y1b));
+  m_working.*d.value = advgraphs::RowValueAt(m_graphs, x);
+  m_sliderGuard = true;
+  SendDlgItemMessageW(Window(), d.slider, TBM_SETPOS, TRUE, Position(m_working.*d.value));
+  ShowDecimal(d);
+  m_sliderGuard = false;
+  m_accepted.*d.value = m_working.*d.value;
+  InvalidateRow(m_dragRow);
+  InvalidatePreview();
+  UpdateWindow(Window());
+}
+
+void CCOLORADVDLG2::EndDrag() {
+  if (GetCapture() == Window()) ReleaseCapture();
+  if (m_dragRow < 0) return;
+  m_dragRow = -1;
+  m_accepted.red = m_working.red;
+  m_accepted.green = m_working.green;
+  m_accepted.blue = m_working.blue;
+}
+
+void CCOLORADVDLG2::OnDestroy() {
+  if (HWND button = GetDlgItem(Window(), kPictureButton); button && m_pictureProc)
+    SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pictureProc));
+  m_pictureProc = nullptr;
+  if (m_hotKeyId && !UnregisterHotKey(Window(), m_hotKeyId))
+    debugmsg::Failure("CCOLORADVDLG2::OnDestroy", "the Default button's hot key cannot be released");
+  m_hotKeyId = 0;
+}
+
 INT_PTR CCOLORADVDLG2::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HOTKEY) {
+    if (m_hotKeyId && static_cast<int>(wParam) == m_hotKeyId) OnHotKey();
+    return 1;
+  }
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (message) {
+    case WM_LBUTTONDOWN: PressMouse(at); return 1;
+    case WM_MOUSEMOVE: MoveMouse(at, (wParam & MK_LBUTTON) != 0); return 1;
+    case WM_LBUTTONUP: EndDrag(); return 1;
+    default: break;
+  }
   if (message != WM_HSCROLL) return 0;
   if (LOWORD(wParam) <= TB_ENDTRACK) SliderMoved(reinterpret_cast<HWND>(lParam));
   return 1;
@@ -563,15 +695,39 @@ INT_PTR CCOLORADVDLG2::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam
 void CCOLORADVDLG2::InvalidatePreview() {
   RECT r{};
   if (GetDlgItemClientRect(kPreviewControl, &r, Window())) InvalidateRect(Window(), &r, FALSE);
-  // The graphs follow every value; their brackets and frames need the background erased.
-  InvalidateRect(Window(), m_method == kMethodBalance ? &m_balanceArea : &m_hueArea, TRUE);
+}
+
+void CCOLORADVDLG2::InvalidateHueBar(bool brackets) {
+  const advgraphs::Geometry& g = m_graphs;
+  const RECT bar{static_cast<LONG>(g.X0), g.T1 + 2, static_cast<LONG>(g.X1), static_cast<LONG>(g.T1 + 2 + g.HH)};
+  InvalidateRect(Window(), &bar, FALSE);
+  if (!brackets) return;
+  // The brackets move with the target: the strips around the bar are erased.
+  const RECT above{g.L1 - 1, g.T1 - 7, g.L1 + g.W, g.T1 + 2};
+  const RECT below{g.L1 - 1, static_cast<LONG>(g.T1 + 2 + g.HH), g.L1 + g.W, g.T1 + g.R};
+  InvalidateRect(Window(), &above, TRUE);
+  InvalidateRect(Window(), &below, TRUE);
+}
+
+void CCOLORADVDLG2::InvalidateRow(int row) {
+  const advgraphs::Geometry& g = m_graphs;
+  const int32_t y = advgraphs::RowMarkerTop(g, row);
+  // The marker's strip is erased where the marker was; the bar itself is drawn over.
+  const RECT strip{g.L2, y, g.L2 + g.W2, y + g.H + 2};
+  const int32_t top = g.T2 + g.D + row * (g.R + g.G);
+  const RECT bar{static_cast<LONG>(g.Y0b), top, g.L2 + g.W2 - g.H - 4, static_cast<LONG>(top + g.HB + 4)};
+  InvalidateRect(Window(), &strip, TRUE);
+  InvalidateRect(Window(), &bar, FALSE);
 }
 
 void CCOLORADVDLG2::PaintGraphs(HDC dc, const RECT& paint) {
   RECT overlap{};
   if (m_method == kMethodBalance) {
     if (!IntersectRect(&overlap, &m_balanceArea, &paint)) return;
-    for (int row = 0; row < 3; ++row) advgraphs::PaintBalanceRow(dc, m_graphs, row);
+    for (int row = 0; row < 3; ++row) {
+      advgraphs::PaintBalanceRow(dc, m_graphs, row);
+      advgraphs::PaintRowMarker(dc, m_graphs, row, advgraphs::RowMarker(m_graphs, m_working.*kAdvDecimals[3 + row].value));
+    }
     return;
   }
   if (!IntersectRect(&overlap, &m_hueArea, &paint)) return;

@@ -14,8 +14,10 @@
 // as typed: a pending text (empty, a lone sign or point) keeps it, an invalid one is
 // replaced by the last accepted value, and numbers beyond the limits by the limit.
 //
-// The hue bar and the colour-balance bars are drawn by colour/ColorAdvGraphs.h; their markers
-// are not drawn and cannot be dragged.
+// The hue bar and the colour-balance bars are drawn by colour/ColorAdvGraphs.h. Each
+// colour-balance row has a marker under its bar at the row's value: a left-button press on it
+// captures the mouse and the marker follows the mouse across the bar, setting the value, its
+// field and slider, until the release (or the Default hot key) ends the drag.
 #pragma once
 
 #include <windows.h>
@@ -35,6 +37,8 @@ class CCOLORADVDLG2 : public COptionDlg {
   static constexpr uint16_t kRightToLeftTemplate = 105;
   static constexpr uint16_t kHelpId = 168;
   static constexpr uint16_t kTitleString = 6430;
+  // Default: resets the shown page; Alt with the language's key (E for Czech, Spanish and
+  // Portuguese, Z for German, S otherwise) presses it, a hot key while the dialog is open.
   static constexpr int kDefaultButton = 8;
   static constexpr int kBalancePage = 1561, kHuePage = 1651;
   static constexpr int kPresetList = 1690, kTargetList = 1128;
@@ -43,6 +47,8 @@ class CCOLORADVDLG2 : public COptionDlg {
   static constexpr int kLightnessField = 1061, kContrastField = 1595, kSaturationField = 1650;
   static constexpr int kRedSlider = 1574, kGreenSlider = 1573, kBlueSlider = 1572;
   static constexpr int kRedField = 1508, kGreenField = 1515, kBlueField = 1516;
+  // The picture button shows the hand cursor; a click (its left-button release) cycles the
+  // sample picture 0, 1, 2, 0, except the first click after a help request on the button.
   static constexpr int kPictureButton = 5145;
   static constexpr int kPreviewControl = 1669;
   static constexpr int kFieldChars = 6;
@@ -83,6 +89,7 @@ class CCOLORADVDLG2 : public COptionDlg {
   void OnPaint(HDC dc, const PAINTSTRUCT& paint) override;
   void WriteBack() override;
   INT_PTR OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnDestroy() override;
 
  private:
   DriverSettingsFields* Settings() const;
@@ -104,9 +111,19 @@ class CCOLORADVDLG2 : public COptionDlg {
   void PresetChanged();
   void Default();
   void KeepEdits();
+  // What a change repaints: the preview picture; the hue bar (with the strips of its brackets
+  // when the target or the whole hue changes); one colour-balance row with its marker's strip.
   void InvalidatePreview();
+  void InvalidateHueBar(bool brackets);
+  void InvalidateRow(int row);
   void PaintGraphs(HDC dc, const RECT& paint);
   void NotifyPanel();
+  void RegisterDefaultKey();
+  void OnHotKey();
+  static LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+  void PressMouse(POINT at);
+  void MoveMouse(POINT at, bool leftDown);
+  void EndDrag();
 
   CPanelDlg* m_panel = nullptr;
   int32_t m_initialId;
@@ -126,4 +143,11 @@ class CCOLORADVDLG2 : public COptionDlg {
   bool m_sliderGuard = false;
   advgraphs::Geometry m_graphs;
   RECT m_hueArea{}, m_balanceArea{};
+  int m_hotKeyId = 0;  // the registered hot key's identifier, 0 when none is registered
+  int m_dragRow = -1;  // the colour-balance row whose marker is dragged, -1 when none
+  POINT m_pressAt{};
+  // The picture button's own procedure, which the dialog's sub-classing calls on; a help request
+  // on the button makes its next click only re-arm the cycling.
+  WNDPROC m_pictureProc = nullptr;
+  bool m_pictureHelped = false;
 };

@@ -117,6 +117,31 @@ int32_t RowMarker(const Geometry& g, float v) {
   return std::clamp(x, static_cast<int32_t>(g.Y0b), static_cast<int32_t>(g.Y1b));
 }
 
+int32_t RowMarkerTop(const Geometry& g, int row) {
+  return static_cast<int32_t>(static_cast<float>((g.R + g.G) * row + g.T2) + (static_cast<float>(g.R - g.H) - g.by));
+}
+
+float RowValueAt(const Geometry& g, int32_t x) {
+  if (x <= static_cast<int32_t>(g.Y0b)) return -10;
+  if (x >= static_cast<int32_t>(g.Y1b)) return 10;
+  return (static_cast<float>(x) - g.Mb) * g.K;
+}
+
+bool OnRowMarker(const Geometry& g, int32_t markerX, int32_t markerTop, int32_t x, int32_t y) {
+  return y - markerTop >= std::abs(x - markerX) && y <= markerTop + g.H;
+}
+
+void PaintRowMarker(HDC dc, const Geometry& g, int row, int32_t x) {
+  // The triangle line by line: at depth d below the apex it spans x - d .. x + d.
+  const int32_t top = RowMarkerTop(g, row);
+  HBRUSH brush = CreateSolidBrush(RGB(40, 40, 40));
+  for (int32_t d = 0; d <= g.H; ++d) {
+    const RECT line{x - d, top + d, x + d + 1, top + d + 1};
+    FillRect(dc, &line, brush);
+  }
+  DeleteObject(brush);
+}
+
 Boundaries HueBoundaries(const Geometry& g, int32_t rotation, int32_t target, const int32_t (&markers)[7]) {
   Boundaries b;
   const float e = std::trunc(g.B - 1);

@@ -35,6 +35,16 @@ int32_t RotationMarker(const Geometry& g, int32_t rotation);
 float RotationOffset(const Geometry& g, int32_t rotation);
 int32_t SectorMarker(const Geometry& g, float stored);
 int32_t RowMarker(const Geometry& g, float value);
+// The y of a colour-balance row's marker (its apex; the marker's base lies H below), row 0-2.
+int32_t RowMarkerTop(const Geometry& g, int row);
+// The position on a colour-balance bar back to a channel value (-10 at the left end, 10 at the
+// right end), for a marker dragged to x.
+float RowValueAt(const Geometry& g, int32_t x);
+// Whether (x, y) lies on the marker whose apex is at (markerX, markerTop): the triangle with its
+// base from (markerX - H, markerTop + H) to (markerX + H, markerTop + H).
+bool OnRowMarker(const Geometry& g, int32_t markerX, int32_t markerTop, int32_t x, int32_t y);
+// A row's marker drawn at x: a dark grey triangle.
+void PaintRowMarker(HDC dc, const Geometry& g, int row, int32_t x);
 
 // The sector boundaries of the bar (relative to its left edge): even (rotated only) and
 // shifted (by the sector markers while a sector 1-6 is the target), with each table's step.

@@ -7,14 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "ColourDialogFixture.h"
 #include "colour/AdjustmentDlg.h"
 #include "colour/ColourListStore.h"
 #include "controlsets/RuleHelpers.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 
 namespace {
@@ -322,6 +328,241 @@ TEST_F(AdvancedColour, AUserWhoMayNotChangeThePrinterStoresTheirOwnPresets) {
   CColorList printers = Stored();
   ASSERT_TRUE(printers.Find(1) && printers.GetCurrent(e));
   EXPECT_EQ(e.values.saturation, 0.0f);
+}
+
+// The Default button's hot key by the dialog's language: Alt with the language's letter resets
+// the shown page, the other letters do not; the key is system-wide (pressed on another thread),
+// does nothing while the button is disabled or hidden, and is released when the dialog closes.
+TEST_F(AdvancedColour, TheLanguagesHotKeyPressesDefault) {
+  struct Row {
+    uint16_t language;
+    char key;
+  } rows[] = {{0x0409, 'S'}, {0x0C0A, 'E'}, {0x0405, 'E'}, {0x0416, 'E'}, {0x0407, 'Z'}, {0x040C, 'S'}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.language);
+    pd.uiLanguage = r.language;
+    Adv one(1, 0);
+    std::string afterOthers, afterKey, disabled, hidden, elsewhere;
+    const auto lightness = [](sheetdriver::Driver& d) { return Utf8(d.Text(Adv::kLightnessField)); };
+    const auto run = sheetdriver::RunDialog(
+        [&] { (void)one.DoModal(nullptr, &record, &collection, nullptr); },
+        [&](sheetdriver::Driver& d) {
+          d.Paste(Adv::kLightnessField, u"4");
+          for (char other : {'E', 'S', 'Z'})
+            if (other != r.key) d.PressWithAlt(other);
+          afterOthers = lightness(d);
+          d.PressWithAlt(r.key);
+          afterKey = lightness(d);
+          HWND button = d.Control(Adv::kDefaultButton);
+          d.Paste(Adv::kLightnessField, u"4");
+          EnableWindow(button, FALSE);
+          d.PressWithAlt(r.key);
+          disabled = lightness(d);
+          EnableWindow(button, TRUE);
+          ShowWindow(button, SW_HIDE);
+          d.PressWithAlt(r.key);
+          hidden = lightness(d);
+          ShowWindow(button, SW_SHOW);
+          std::thread([&] { platform::UserKeyChord(MOD_ALT, static_cast<UINT>(r.key)); }).join();
+          platform::PumpMessages();
+          elsewhere = lightness(d);
+          d.Cancel();
+        });
+    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(afterOthers, "4");
+    EXPECT_EQ(afterKey, "0.00");
+    EXPECT_EQ(disabled, "4");
+    EXPECT_EQ(hidden, "4");
+    EXPECT_EQ(elsewhere, "0.00");
+    EXPECT_TRUE(RegisterHotKey(nullptr, 1, MOD_ALT, static_cast<UINT>(r.key))) << "released with the dialog";
+    EXPECT_TRUE(UnregisterHotKey(nullptr, 1));
+  }
+}
+
+// The graphs' geometry from the template's placeholders (the hue bar's 1815, the colour-balance
+// bars' 1814 and the tops of the red and green fields), scaled from the design positions (252,
+// 152; 252, 110, 185 wide; row height 25, gaps 2, 22, marker half-width 6) for a left-to-right
+// layout: the hue bar and its strips, the rows, their markers and what a marker's x means.
+struct Graphs {
+  int L1 = 0, T1 = 0, W = 0, R = 0, C = 0, L2 = 0, T2 = 0, W2 = 0, G = 0, H = 0, D = 0;
+  float X0 = 0, X1 = 0, HH = 0, by = 1, Y0b = 0, Y1b = 0, Bb = 0, Mb = 0, HB = 0;
+  RECT preview{};
+  int RowTop(int row) const { return T2 + D + row * (R + G); }
+  int MarkerTop(int row) const { return static_cast<int>(static_cast<float>((R + G) * row + T2) + (R - H - by)); }
+  int MarkerX(float value) const {
+    return std::clamp(static_cast<int>(Y0b + (value + 10) / 20 * Bb), static_cast<int>(Y0b), static_cast<int>(Y1b));
+  }
+  float ValueAt(int x) const { return (static_cast<float>(x) - Mb) * 20 / Bb; }
+};
+Graphs GraphsOf(sheetdriver::Driver& d) {
+  auto at = [&](int id) {
+    RECT r{};
+    GetWindowRect(d.Control(id), &r);
+    MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT hue = at(1815), balance = at(1814), red = at(Adv::kRedField), green = at(Adv::kGreenField);
+  Graphs g;
+  g.preview = at(Adv::kPreviewControl);
+  g.L1 = hue.left, g.T1 = hue.top;
+  const float sx = g.L1 == 252 ? 1 : g.L1 / 252.0f, sy = g.T1 == 152 ? 1 : g.T1 / 152.0f;
+  g.W = g.L1 == 252 ? 190 : static_cast<int>(190 * sx);
+  g.R = static_cast<int>(25 * sy), g.C = static_cast<int>(2 * sy);
+  const float B = static_cast<float>(g.W) - 4 * sx;
+  g.X0 = static_cast<float>(g.L1 + 2), g.X1 = g.X0 + B - 1;
+  g.L2 = balance.left, g.T2 = balance.top;
+  g.W2 = g.L2 == 252 ? 185 : balance.right - balance.left;
+  const float bx = g.L2 == 252 ? 1 : static_cast<float>(g.W2) / 185;
+  g.by = g.T2 == 110 ? 1 : g.T2 / 110.0f;
+  g.G = g.T2 == 110 ? 22 : (green.top - red.top) - g.R;
+  g.H = static_cast<int>(6 * g.by), g.D = static_cast<int>(2 * g.by);
+  g.Y0b = static_cast<float>(g.L2 + 8);
+  g.Bb = static_cast<float>(g.W2 - g.H) - 10 * bx;
+  g.Y1b = g.Y0b + g.Bb - 1, g.Mb = g.Y0b + g.Bb / 2;
+  g.HH = static_cast<float>(g.R - g.C - g.H - 6), g.HB = static_cast<float>(g.R - g.D - g.H - 6);
+  return g;
+}
+
+std::string Fixed2(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+  return text;
+}
+
+// A colour-balance marker dragged along its bar sets the row's value, field and slider; past the
+// bar's end it stops at 10; a press beside every marker drags nothing; the release frees the
+// mouse, and OK stores the dragged value.
+TEST_F(AdvancedColour, ColourBalanceMarkersAreDragged) {
+  std::string dragged, slider, clamped, besides, expected, expectedSlider;
+  float expectedGreen = 0;
+  HWND captureAfter = reinterpret_cast<HWND>(1);
+  const auto run = Run([&](sheetdriver::Driver& d) {
+    d.Click(Adv::kBalancePage);
+    const Graphs g = GraphsOf(d);
+    const int x = g.MarkerX(0), y = g.MarkerTop(1) + 3;
+    d.Drag({x, y}, {x + 30, y + 5});
+    expectedGreen = g.ValueAt(x + 30);
+    expected = Fixed2(expectedGreen);
+    expectedSlider = std::to_string(static_cast<int>((expectedGreen + 0.005f) * 100));
+    dragged = Utf8(d.Text(Adv::kGreenField));
+    slider = std::to_string(SliderAt(d, Adv::kGreenSlider));
+    captureAfter = GetCapture();
+    // The blue row: dragged past the bar's right end.
+    d.Drag({x, g.MarkerTop(2) + g.H}, {x + 400, g.MarkerTop(2) + g.H});
+    clamped = Utf8(d.Text(Adv::kBlueField));
+    // Beside the red row's marker (its triangle is 3 wide one pixel under its apex).
+    d.Drag({x + 2, g.MarkerTop(0) + 1}, {x + 60, g.MarkerTop(0) + 1});
+    besides = Utf8(d.Text(Adv::kRedField));
+  });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_NE(expected, "0.00");
+  EXPECT_EQ(dragged, expected);
+  EXPECT_EQ(slider, expectedSlider);
+  EXPECT_EQ(captureAfter, nullptr);
+  EXPECT_EQ(clamped, "10.00");
+  EXPECT_EQ(besides, "0.00");
+  EXPECT_NEAR(ColorValuesOf(&Fields()).green, expectedGreen, 1e-4);
+  EXPECT_EQ(ColorValuesOf(&Fields()).blue, 10.0f);
+  EXPECT_EQ(ColorValuesOf(&Fields()).red, 0.0f);
+}
+
+// What each change asks to be repainted: the preview alone for lightness, the hue bar for the
+// hue, the bar with its bracket strips (erased) for a new hue target, one colour-balance row
+// (its marker strip erased) for a channel, every row for Default on the colour-balance page.
+TEST_F(AdvancedColour, EachChangeRepaintsOnlyWhatItAffects) {
+  using Rects = std::set<std::string>;
+  struct Step {
+    const char* what;
+    std::function<void(sheetdriver::Driver&)> act;
+    std::function<Rects(const Graphs&)> expected;
+  };
+  auto rect = [](LONG l, LONG t, LONG r, LONG b, bool erase) {
+    return std::to_string(l) + "," + std::to_string(t) + "-" + std::to_string(r) + "," + std::to_string(b) +
+           (erase ? " erased" : "");
+  };
+  auto preview = [&](const Graphs& g) {
+    return rect(g.preview.left, g.preview.top, g.preview.right, g.preview.bottom, false);
+  };
+  auto hueBar = [&](const Graphs& g) {
+    return rect(static_cast<LONG>(g.X0), g.T1 + 2, static_cast<LONG>(g.X1), static_cast<LONG>(g.T1 + 2 + g.HH), false);
+  };
+  auto row = [&](const Graphs& g, int r) {
+    const LONG top = g.RowTop(r), marker = g.MarkerTop(r);
+    return Rects{rect(g.L2, marker, g.L2 + g.W2, marker + g.H + 2, true),
+                 rect(static_cast<LONG>(g.Y0b), top, g.L2 + g.W2 - g.H - 4, static_cast<LONG>(top + g.HB + 4), false)};
+  };
+  const Step steps[] = {
+      {"lightness slider step",
+       [](sheetdriver::Driver& d) {
+         SetFocus(d.Control(Adv::kLightnessSlider));
+         d.Press(sheetdriver::Key::Right);
+       },
+       [&](const Graphs& g) { return Rects{preview(g)}; }},
+      {"hue slider step",
+       [](sheetdriver::Driver& d) {
+         SetFocus(d.Control(Adv::kHueSlider));
+         d.Press(sheetdriver::Key::Left);
+       },
+       [&](const Graphs& g) { return Rects{preview(g), hueBar(g)}; }},
+      {"hue target red", [](sheetdriver::Driver& d) { d.Select(Adv::kTargetList, 1); },
+       [&](const Graphs& g) {
+         return Rects{preview(g), hueBar(g), rect(g.L1 - 1, g.T1 - 7, g.L1 + g.W, g.T1 + 2, true),
+                      rect(g.L1 - 1, static_cast<LONG>(g.T1 + 2 + g.HH), g.L1 + g.W, g.T1 + g.R, true)};
+       }},
+      {"green typed", [](sheetdriver::Driver& d) { d.Paste(Adv::kGreenField, u"2"); },
+       [&](const Graphs& g) {
+         Rects r = row(g, 1);
+         r.insert(preview(g));
+         return r;
+       }},
+      {"Default on the colour-balance page", [](sheetdriver::Driver& d) { d.Click(Adv::kDefaultButton); },
+       [&](const Graphs& g) {
+         Rects r{preview(g)};
+         for (int i = 0; i < 3; ++i) r.merge(row(g, i));
+         return r;
+       }},
+  };
+  const auto run = Run([&](sheetdriver::Driver& d) {
+    const Graphs g = GraphsOf(d);
+    Rects seen;
+    platform::SetInvalidationRecorder([&](HWND window, const RECT* r, BOOL erase) {
+      if (window == d.Window()) seen.insert(r ? rect(r->left, r->top, r->right, r->bottom, erase) : "all");
+    });
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      if (std::string(step.what) == "green typed") {
+        platform::SetInvalidationRecorder({});
+        d.Click(Adv::kBalancePage);
+        platform::SetInvalidationRecorder([&](HWND window, const RECT* r, BOOL erase) {
+          if (window == d.Window()) seen.insert(r ? rect(r->left, r->top, r->right, r->bottom, erase) : "all");
+        });
+      }
+      seen.clear();
+      step.act(d);
+      EXPECT_EQ(seen, step.expected(g));
+    }
+    platform::SetInvalidationRecorder({});
+  });
+  EXPECT_EQ(run.failures, "");
+}
+
+// The picture button shows the hand cursor (the other buttons the arrow); a help request on it
+// makes the next click re-arm the cycling instead of cycling.
+TEST_F(AdvancedColour, ThePictureButtonShowsTheHandAndAHelpRequestReArmsIt) {
+  HCURSOR overPicture = nullptr, overOk = nullptr;
+  const auto run = Run([&](sheetdriver::Driver& d) {
+    platform::UserHover(d.Control(Adv::kPictureButton));
+    overPicture = GetCursor();
+    platform::UserHover(d.Control(IDOK));
+    overOk = GetCursor();
+    d.ContextHelp(Adv::kPictureButton);
+    d.Click(Adv::kPictureButton);  // re-arms: sample kind 1 stays
+    d.Click(Adv::kPictureButton);  // 1 -> 2
+  });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(overPicture, LoadCursorW(nullptr, IDC_HAND));
+  EXPECT_EQ(overOk, LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_EQ(Fields().ColorAdjListId, 2u) << "the sample kind after one cycle from 1";
 }
 
 // Languages whose texts need room: the hue target list wider for Greek (12) and Russian (20),

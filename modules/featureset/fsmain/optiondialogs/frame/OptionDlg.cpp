@@ -92,6 +92,7 @@ INT_PTR COptionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       if (m_okFlag == 1) WriteBack();
+      OnDestroy();
       return 1;
     case WM_HELP:
       (void)CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), static_cast<int>(m_numbers.bigHelpId));

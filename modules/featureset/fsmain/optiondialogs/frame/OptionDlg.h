@@ -85,6 +85,9 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   virtual void OnCancelling() {}
   // Writes the members into the caller's records; called on WM_DESTROY after OK only.
   virtual void WriteBack() {}
+  // Releases what the class holds for its window (a hot key); on WM_DESTROY in every case,
+  // after WriteBack.
+  virtual void OnDestroy() {}
   // A message the frame does not dispatch; answers 0 unless a class handles it.
   virtual INT_PTR OnOtherMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
 
