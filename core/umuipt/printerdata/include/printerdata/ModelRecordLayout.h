@@ -181,6 +181,7 @@ constexpr Bit SourceNumberFour{Model::FlagsC, 1u << 17};   // ZORBITALK source 9
 constexpr Bit StorageDevice{Model::FlagsC, 1u << 18};      // a storage device counts as present
 constexpr Bit CustomPaperCommand{Model::FlagsC, 1u << 19}; // the custom paper size command of PCL jobs
 constexpr Bit ResolutionHigh{Model::FlagsC, 1u << 21};
+constexpr Bit PrintQualityClass = ResolutionHigh;  // dmPrintQuality names the quality class: no y resolution
 constexpr Bit MonochromeDeviceRule{Model::FlagsC, 1u << 22};  // with the setup data's MonochromeDevice: black and white only
 constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
 constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
