@@ -174,6 +174,14 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
        {"psk:SaddleStitch", "psk:StapleTopLeft", "psk:StapleTopRight", "psk:StapleDualLeft", "psk:StapleDualRight",
         "psk:StapleBottomLeft", "psk:StapleBottomRight", "zo:StapleDual", "psk:StapleDualTop", "psk:StapleDualBottom"},
        finisher},
+      {"rotated separation: no punching", Chosen("zo:JobSeparation", "zo:Rotate"), {"psk:JobHolePunch"},
+       {"psk:LeftEdge", "psk:RightEdge", "psk:TopEdge", "psk:BottomEdge", "zo:On"},
+       all({finisher, [](checkermachine::Printer& p) {
+              // Rotated collation through a hard disk and output bin 0 turned as the pair wants.
+              p.data.SetModelBit(mb::RotatedCollation, true);
+              p.data.SetSetupBit(SetupFlag::StorageDevice, true);
+              WriteField(p.data.Record(modelrec::kCatOutputBin, 0).data(), modelrec::OutputBin::Direction, uint16_t{1});
+            }})},
       {"a watermark: no poster", "<psf:Feature name=\"psk:PageWatermark\">" + Option("psk:Text") + "</psf:Feature>",
        {"psk:PagePoster"}, {"psk:Four", "psk:Nine", "psk:Sixteen"},
        record(watermarkblock::kId, watermarkblock::kSize)},
