@@ -96,7 +96,8 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
                                p.data.SetSetupBit(SetupFlag::StorageDevice, false);
                                p.data.SetSetupBit(SetupFlag::RamDisk, false);
                                for (int i = 0; i < p.data.CountCapabilities(modelrec::kCatDefaultResolution); ++i) {
-                                 uint8_t* r = p.data.Record(modelrec::kCatDefaultResolution, static_cast<uint16_t>(i)).data();
+                                 const auto item = static_cast<uint16_t>(i);
+                                 uint8_t* r = p.data.Record(modelrec::kCatDefaultResolution, item).data();
                                  if (ReadField(r, dr::PdlId) != PdlLanguage::PclXl) continue;
                                  WriteField(r, dr::Count, uint16_t{2});
                                  WriteField(r, FieldElement(dr::Values, 0), uint16_t{2});
@@ -180,7 +181,8 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
               // Rotated collation through a hard disk and output bin 0 turned as the pair wants.
               p.data.SetModelBit(mb::RotatedCollation, true);
               p.data.SetSetupBit(SetupFlag::StorageDevice, true);
-              WriteField(p.data.Record(modelrec::kCatOutputBin, 0).data(), modelrec::OutputBin::Direction, uint16_t{1});
+              WriteField(p.data.Record(modelrec::kCatOutputBin, 0).data(), modelrec::OutputBin::Direction,
+                         uint16_t{1});
             }})},
       {"a watermark: no poster", "<psf:Feature name=\"psk:PageWatermark\">" + Option("psk:Text") + "</psf:Feature>",
        {"psk:PagePoster"}, {"psk:Four", "psk:Nine", "psk:Sixteen"},
