@@ -281,6 +281,7 @@ constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide
 constexpr FieldBit<uint8_t> JpegBySetting{Model::FlagsD, 1u << 4};   // JPEG images when the settings choose it
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
+constexpr FieldBit<uint16_t> NoDeviceFonts{Model::FlagsDWord, (1u << 9) | (1u << 10)};  // both bits set: no printer-resident fonts
 constexpr FieldBit<uint16_t> CmykProcessingMode{Model::FlagsDWord, 1u << 5};  // the ZPDL CMYK processing mode feature
 constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab
 constexpr FieldBit<uint16_t> NoPdlIcon{Model::FlagsDWord, 1u << 11};       // the panel shows no PDL icon
@@ -297,6 +298,15 @@ constexpr Bit MediaTypeKeepsSource = InsertTrayRule;       // FlagsE bit 20: a m
 constexpr Bit BarcodesOffered = StorageNeedsHardDisk;     // FlagsA bit 4: stored jobs may carry a barcode
 constexpr Bit BarcodesRefused{Model::FlagsB, 1u << 21};    // no barcodes, whatever FlagsA says
 constexpr Bit DimPrintOnIsTwo = MonochromeOption;          // CodeWord bit 22: toner saving "on" is level 2
+constexpr Bit TonerSaveOnColour = MonochromeOnly;          // FlagsF bit 25: toner save offered on a colour model too
+// The graphics settings dialog's names of bits named above.
+constexpr Bit NoImageOptimisationChoice = PhotoImageDefault;  // FlagsC bit 3: optimisation fixed at 1
+constexpr Bit ReducedGraphics = SecondProduct;             // FlagsE bit 31: no optimisation picture or halftone button
+constexpr FieldBit<uint8_t> Image24Choice = JpegBySetting; // FlagsD bit 4: the 24-bit image choice is offered
+constexpr FieldBit<uint16_t> InternalColourMode = CmykProcessingMode;  // FlagsDWord bit 5: the internal colour mode is carried
+constexpr uint32_t GraphicsClassShift = 16;                // CodeWord bits 16-19: the model class of the graphics settings
+constexpr uint32_t GraphicsClassMask = 0xF;
+constexpr Bit NoSmoothingChoice = QualityByDefaultResolution;  // FlagsB bit 31: the custom quality offers no smoothing
 constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
 constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 constexpr FieldBit<uint16_t> SecondLayoutTexts{Model::FlagsDWord, 1u << 15};  // the Layout tab's second texts, pictures and mark option
