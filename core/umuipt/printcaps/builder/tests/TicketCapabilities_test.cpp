@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "MarkingFixture.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 
 namespace markingtest {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using dm2pttest::Option;
 using dm2pttest::Scored;
 using Names = std::vector<std::string>;
+namespace mb = modelrec::ModelBit;
 
 // A ticket of the given features (prefixes as in the converter tests' documents).
 std::string Ticket(const std::string& body) {
@@ -55,11 +57,59 @@ class TicketCapabilities : public MarkingTest {};
 
 TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
   const std::string nup = "psk:JobNUpAllDocumentsContiguously";
-  using Edit = std::function<void(checkermachine::EditedPrinterData&)>;
+  using Edit = std::function<void(checkermachine::Printer&)>;
   // A model with job storage offers the job name, which a ticket without storage rules out.
-  const Edit storage = [](checkermachine::EditedPrinterData& p) {
-    p.SetModelBit(modelrec::ModelBit::JobStorageOffered, true);
+  const Edit storage = [](checkermachine::Printer& p) { p.data.SetModelBit(mb::JobStorageOffered, true); };
+  const auto all = [](std::vector<Edit> edits) {
+    return Edit([=](checkermachine::Printer& p) {
+      for (const Edit& e : edits) e(p);
+    });
   };
+  // The printer's DEVMODE with a plug-in's record (the sample's has neither of these).
+  const auto record = [](uint16_t id, uint32_t size) {
+    return Edit([=](checkermachine::Printer& p) { (void)p.Record(id, size); });
+  };
+  // The sample printers print PDF, which carries none of the device's finishing, storage or
+  // page features: these rows print PCL XL.
+  const Edit pclXl = [](checkermachine::Printer& p) {
+    WriteField(p.data.GetSetupData(), SetupField::PdlId, PdlLanguage::PclXl);
+  };
+  // A booklet model whose Letter paper carries a booklet paper's string id (the sample papers'
+  // ids are of none).
+  const Edit booklet = all({pclXl, [](checkermachine::Printer& p) {
+                              p.data.SetModelBit(mb::BookletDevice, true);
+                              WriteField(p.data.Record(modelrec::kCatPaper, 0).data(), modelrec::Paper::StringId,
+                                         uint16_t{380});
+                            }});
+  // The colour printer's finisher installed, its automatic output bin chosen.
+  const Edit finisher = all({pclXl, [](checkermachine::Printer& p) {
+                               WriteField(p.data.GetSetupData(), SetupField::InstalledOptions,
+                                          SetupInstalledOption::Option2.mask);
+                               WriteField(p.S(), SETTINGS_FIELD(OutputBin), uint16_t{0});
+                             }});
+  // A print-box model with job storage and no storage device, whose PCL XL offers 300 dots.
+  const Edit printBox = all({pclXl, [](checkermachine::Printer& p) {
+                               namespace dr = modelrec::DefaultResolution;
+                               p.data.SetModel(modelrec::Model::FinisherClass, uint16_t{3});
+                               p.data.SetModelBit(mb::PrintBoxStorage, true);
+                               p.data.SetModelBit(mb::JobStorageOffered, true);
+                               p.data.SetSetupBit(SetupFlag::StorageDevice, false);
+                               p.data.SetSetupBit(SetupFlag::RamDisk, false);
+                               for (int i = 0; i < p.data.CountCapabilities(modelrec::kCatDefaultResolution); ++i) {
+                                 const auto item = static_cast<uint16_t>(i);
+                                 uint8_t* r = p.data.Record(modelrec::kCatDefaultResolution, item).data();
+                                 if (ReadField(r, dr::PdlId) != PdlLanguage::PclXl) continue;
+                                 WriteField(r, dr::Count, uint16_t{2});
+                                 WriteField(r, FieldElement(dr::Values, 0), uint16_t{2});
+                                 WriteField(r, FieldElement(dr::Values, 1), uint16_t{3});
+                                 WriteField(r, dr::ResolutionMask,
+                                            static_cast<uint16_t>(ReadField(r, dr::ResolutionMask) | dr::kAllows300));
+                               }
+                             }});
+  const std::string nine = "<psf:Feature name=\"psk:PagePoster\">" +
+                           Option("psk:Nine", Scored("psk:SheetsPerPage", "integer", "9")) + "</psf:Feature>";
+  const std::string interleaving =
+      Chosen("zo:JobTransparencyInterleaving", "zo:BlankInterleaving") + Chosen("psk:PageMediaType", "psk:Transparency");
   struct Row {
     const char* what;
     std::string ticket;
@@ -100,10 +150,54 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
        {"psk:PageOrientation"}, {"psk:ReverseLandscape", "psk:ReversePortrait"}},
       {"colour: edge smoothing cannot be off", Chosen("psk:PageOutputColor", "psk:Color"), {"zo:JobEdgeSmoothing"},
        {"psk:Off"}},
+      {"a poster: no duplex", nine, {"psk:JobDuplexAllDocumentsContiguously"},
+       {"psk:TwoSidedShortEdge", "psk:TwoSidedLongEdge"}, record(posterblock::kId, posterblock::kSize)},
+      {"a poster: one page a sheet", nine, {nup}, {"psk:Two", "psk:Four", "psk:Six", "psk:Nine", "psk:Sixteen"},
+       record(posterblock::kId, posterblock::kSize)},
+      {"a poster: collated only", nine, {"psk:DocumentCollate"}, {"psk:Uncollated"},
+       record(posterblock::kId, posterblock::kSize)},
+      {"a booklet: no poster", Chosen("psk:JobBindAllDocuments", "psk:Booklet"), {"psk:PagePoster"},
+       {"psk:Four", "psk:Nine", "psk:Sixteen"}, booklet},
+      {"a booklet: two pages a sheet", Chosen("psk:JobBindAllDocuments", "psk:Booklet"), {nup},
+       {"psk:One", "psk:Four", "psk:Six", "psk:Nine", "psk:Sixteen"}, booklet},
+      {"a front cover: no interleaving", Chosen("psk:JobPrimaryCoverFront", "psk:PrintFront"),
+       {"zo:JobTransparencyInterleaving"}, {"zo:BlankInterleaving", "zo:PrintBacking"}, pclXl},
+      {"page inserts: no interleaving", Chosen("zo:JobPageInsert", "zo:PrintFront"),
+       {"zo:JobTransparencyInterleaving"}, {"zo:BlankInterleaving", "zo:PrintBacking"}, pclXl},
+      {"interleaving: no page inserts", interleaving, {"zo:JobPageInsert"},
+       {"zo:BlankPageInsert", "zo:PrintFront", "zo:PrintBack", "zo:PrintBoth"}, pclXl},
+      // The document's covers stand for the job's.
+      {"interleaving: no front covers", interleaving, {"psk:DocumentCoverFront"},
+       {"psk:PrintFront", "psk:PrintBack", "psk:PrintBoth", "psk:BlankCover"}, pclXl},
+      {"interleaving: no back covers", interleaving, {"psk:DocumentCoverBack"},
+       {"psk:PrintFront", "psk:PrintBack", "psk:PrintBoth", "psk:BlankCover"}, pclXl},
+      {"offset separation: no stapling", Chosen("zo:JobSeparation", "zo:Offset"), {"psk:JobStapleAllDocuments"},
+       {"psk:SaddleStitch", "psk:StapleTopLeft", "psk:StapleTopRight", "psk:StapleDualLeft", "psk:StapleDualRight",
+        "psk:StapleBottomLeft", "psk:StapleBottomRight", "zo:StapleDual", "psk:StapleDualTop", "psk:StapleDualBottom"},
+       finisher},
+      {"rotated separation: no punching", Chosen("zo:JobSeparation", "zo:Rotate"), {"psk:JobHolePunch"},
+       {"psk:LeftEdge", "psk:RightEdge", "psk:TopEdge", "psk:BottomEdge", "zo:On"},
+       all({finisher, [](checkermachine::Printer& p) {
+              // Rotated collation through a hard disk and output bin 0 turned as the pair wants.
+              p.data.SetModelBit(mb::RotatedCollation, true);
+              p.data.SetSetupBit(SetupFlag::StorageDevice, true);
+              WriteField(p.data.Record(modelrec::kCatOutputBin, 0).data(), modelrec::OutputBin::Direction,
+                         uint16_t{1});
+            }})},
+      {"a watermark: no poster", "<psf:Feature name=\"psk:PageWatermark\">" + Option("psk:Text") + "</psf:Feature>",
+       {"psk:PagePoster"}, {"psk:Four", "psk:Nine", "psk:Sixteen"},
+       record(watermarkblock::kId, watermarkblock::kSize)},
+      {"300 dots: no job storage",
+       Chosen("psk:PageResolution", "zo:Resolution300",
+              Scored("psk:ResolutionX", "integer", "300") + Scored("psk:ResolutionY", "integer", "300")),
+       {"zo:JobStorage"}, {"zo:TandrilPrintBox", "zo:FormGallery"}, printBox},
   };
   for (const Row& row : rows) {
     checkermachine::Printer printer(samplemachine::kColour);
-    if (row.edit) row.edit(printer.data);
+    if (row.edit) {
+      row.edit(printer);
+      printer.data.SetDevModeFrom(printer.Dm(), static_cast<uint32_t>(printer.devmode.size()));
+    }
     IQvPrintCapabilities builder;
     const std::string ticket = Ticket(row.ticket);
     const Narrowed n = Narrow(builder, printer.data, &ticket);
