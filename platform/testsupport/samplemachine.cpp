@@ -20,6 +20,8 @@ std::vector<std::string> DriverFiles(const std::vector<std::string>& extraFiles)
   for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZPDQX64.dll", "VZPSQX64.dll",
                         "VZXLQX64.dll", "VZ5EQX64.dll", "VZPCQX64.dll"})
     files.push_back(zotest::DriverBuildDir() + "/" + f);
+  // The base capabilities under both names the PrintCapabilities builder looks for.
+  for (const char* f : {"QVBASE.xml", "VZBASE.xml"}) files.push_back(zotest::DriverBuildDir() + "/" + f);
   // Outside components of the product family, built here as stand-ins.
   for (const char* f : {"VZRFQX64.dll", "VZRcQX64.dll"}) files.push_back(std::string(ZO_SAMPLE_STANDIN_DIR) + "/" + f);
   for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) files.push_back(std::string(ZO_SAMPLE_MODELS_DIR) + "/" + f);

@@ -266,6 +266,7 @@ constexpr Bit RejectCieColour{Model::FlagsF, 1u << 11};   // the ZPDL CIE colour
 constexpr Bit BidiModelCheck{Model::FlagsF, 1u << 20};     // the recorded bidirectional model name decides
                                                            // whether the auto-configuration timer is asked
 constexpr Bit SecondColourVocabulary{Model::FlagsF, 1u << 21}; // the colour product names of the second vocabulary
+constexpr Bit PosterUnavailable{Model::FlagsF, 1u << 0};  // the model cannot print posters
 constexpr Bit Trapping{Model::FlagsF, 1u << 22};           // trapping value and line
 constexpr Bit PagesPerSheetLine{Model::FlagsF, 1u << 24};  // the pages-per-sheet value
 constexpr Bit MonochromeOnly{Model::FlagsF, 1u << 25};

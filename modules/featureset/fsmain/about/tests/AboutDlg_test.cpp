@@ -101,10 +101,11 @@ TEST_F(AboutBox, OpensItsPagesAndClosesAsAUserDoes) {
   EXPECT_TRUE(seen.plugInShown);
 
   // The dependent files in the spooler's order (the driver's libraries but the rendering one,
-  // which is the driver file, the two stand-ins, the two font files), then the model file and
-  // the user-interface library; only the driver's own libraries are modules of this driver,
-  // each row named without its folder. The user-interface library comes last.
-  ASSERT_EQ(box.ModuleCount(), 12);
+  // which is the driver file, the two stand-ins, the two font files, the two base capabilities
+  // files), then the model file and the user-interface library; only the driver's own libraries
+  // are modules of this driver, each row named without its folder. The user-interface library
+  // comes last.
+  ASSERT_EQ(box.ModuleCount(), 14);
   std::vector<std::string> names;
   for (int i = 0; i < box.ModuleCount(); ++i) {
     const std::string file = box.Modules()[i].FileName;
