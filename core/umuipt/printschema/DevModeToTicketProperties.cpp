@@ -3,12 +3,14 @@
 // RAM disk, user name and job-name length of the driver's namespace.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "DevModeToTicketWriters.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printschema/DevModeToTicket.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "win/system.h"
@@ -33,37 +35,6 @@ HRESULT SetInteger(QvPTXMLHandler& ticket, const WCHAR* ns, const WCHAR* name, l
 
 HRESULT SetString(QvPTXMLHandler& ticket, const WCHAR* name, const WCHAR* text) {
   return ticket.SetProperty(nullptr, kPrivateNamespace, name, kXmlSchemaNamespace, u"string", text);
-}
-
-// The user name the printer data gives, as 8-bit text.
-std::string UserNameText(CApiPrinterData* printer) {
-  const SetupData* setup = printer ? printer->GetSetupData() : nullptr;
-  const ModelCapabilityRecord* model = dm2pt::ModelOf(printer);
-  std::string name;
-  if (setup) {
-    const auto* text = reinterpret_cast<const char*>(setup) + SetupField::UserName.offset;
-    name.assign(text, strnlen(text, sizeof(decltype(SetupField::UserName)::type)));
-    if (name.size() > kUserNameChars) name.resize(kUserNameChars);
-  }
-  if (name.empty()) {
-    if (dm2pt::ModelFlagSet(printer, modelrec::ModelBit::LogonUserName)) {
-      char logon[kUserNameChars + 1] = {};
-      DWORD size = kUserNameChars;
-      if (CPTPCSupport::ReadRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
-                                          "DefaultUserName", logon, &size))
-        name.assign(logon, strnlen(logon, kUserNameChars));
-    } else if (dm2pt::ModelFlagSet(printer, modelrec::ModelBit::LogonNameValue)) {
-      char account[kAccountChars + 1] = {};
-      DWORD size = kAccountChars;
-      if (GetUserNameA(account, &size)) name.assign(account, strnlen(account, kAccountChars));
-      else name = model && modelrec::Code(model) == 7 ? "Unknown" : "No UserName";
-    } else {
-      name = "No UserName";
-    }
-  }
-  // A name with control characters or a quote is not passed on.
-  if (!CPTPCSupport::IsPlainText(name.c_str())) name.clear();
-  return name;
 }
 
 std::u16string WideUserName(CApiPrinterData* printer, const std::string& name) {
@@ -94,7 +65,41 @@ std::u16string WideUserName(CApiPrinterData* printer, const std::string& name) {
   return wide;
 }
 
-HRESULT WriteColourProfile(QvPTXMLHandler& ticket) {
+}  // namespace
+
+namespace printschema {
+
+std::string JobUserNameText(CApiPrinterData* printer) {
+  const SetupData* setup = printer ? printer->GetSetupData() : nullptr;
+  const ModelCapabilityRecord* model = dm2pt::ModelOf(printer);
+  std::string name;
+  if (setup) {
+    const auto* text = reinterpret_cast<const char*>(setup) + SetupField::UserName.offset;
+    name.assign(text, strnlen(text, sizeof(decltype(SetupField::UserName)::type)));
+    if (name.size() > kUserNameChars) name.resize(kUserNameChars);
+  }
+  if (name.empty()) {
+    if (dm2pt::ModelFlagSet(printer, modelrec::ModelBit::LogonUserName)) {
+      char logon[kUserNameChars + 1] = {};
+      DWORD size = kUserNameChars;
+      if (CPTPCSupport::ReadRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
+                                          "DefaultUserName", logon, &size))
+        name.assign(logon, strnlen(logon, kUserNameChars));
+    } else if (dm2pt::ModelFlagSet(printer, modelrec::ModelBit::LogonNameValue)) {
+      char account[kAccountChars + 1] = {};
+      DWORD size = kAccountChars;
+      if (GetUserNameA(account, &size)) name.assign(account, strnlen(account, kAccountChars));
+      else name = model && modelrec::Code(model) == 7 ? "Unknown" : "No UserName";
+    } else {
+      name = "No UserName";
+    }
+  }
+  // A name with control characters or a quote is not passed on.
+  if (!CPTPCSupport::IsPlainText(name.c_str())) name.clear();
+  return name;
+}
+
+HRESULT WriteOptimalColourProfile(QvPTXMLHandler& ticket) {
   IXMLDOMElement* property = nullptr;
   HRESULT hr = ticket.SetProperty(nullptr, kKeywordsNamespace, u"JobOptimalDestinationColorProfile", nullptr, nullptr,
                                   nullptr, &property);
@@ -110,7 +115,7 @@ HRESULT WriteColourProfile(QvPTXMLHandler& ticket) {
   return hr;
 }
 
-}  // namespace
+}  // namespace printschema
 
 namespace dm2pt {
 
@@ -118,7 +123,8 @@ HRESULT WriteTicketProperty(CApiPrinterData* printer, QvPTXMLHandler& ticket, co
                             const WCHAR* nameLocal) {
   const std::u16string_view ns(nameNamespace);
   const std::u16string_view name(nameLocal);
-  if (ns == kKeywordsNamespace) return name == u"JobOptimalDestinationColorProfile" ? WriteColourProfile(ticket) : S_OK;
+  if (ns == kKeywordsNamespace)
+    return name == u"JobOptimalDestinationColorProfile" ? WriteOptimalColourProfile(ticket) : S_OK;
   if (ns != kPrivateNamespace) return S_OK;
   const SetupData* setup = printer ? printer->GetSetupData() : nullptr;
   const ModelCapabilityRecord* model = ModelOf(printer);
@@ -136,7 +142,7 @@ HRESULT WriteTicketProperty(CApiPrinterData* printer, QvPTXMLHandler& ticket, co
   }
   if (name == u"JobUserName") {
     // What the user typed goes into the document as text; the DOM escapes it.
-    const std::u16string wide = WideUserName(printer, UserNameText(printer));
+    const std::u16string wide = WideUserName(printer, JobUserNameText(printer));
     return SetString(ticket, u"JobUserName", wide.c_str());
   }
   if (name == u"JobNameSize") {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DevModeToTicketWriters.h"
+#include "WatermarkMeasure.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -14,18 +15,10 @@
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "win/devmode.h"
-#include "win/fonts.h"
-#include "win/gdi.h"
 
 using namespace printschema;
 
 namespace {
-
-// The scale the text is measured at, and micrometres per dot at that scale.
-constexpr int kMeasureDpi = 960;
-constexpr float kMicrometresPerDot = 26.458334f;
-// The margins of a user-defined print paper, micrometres over both sides.
-constexpr float kCustomMargins = 8400.0f;
 
 // The watermark record when it is on. S_FALSE without the record, S_OK and null when off.
 HRESULT WatermarkOn(const dm2pt::ParameterRequest& request, const uint8_t** watermark) {
@@ -35,86 +28,20 @@ HRESULT WatermarkOn(const dm2pt::ParameterRequest& request, const uint8_t** wate
   return S_OK;
 }
 
-// The record's text field, terminated within the field.
-std::u16string WatermarkText(const uint8_t* watermark) {
-  char16_t text[sizeof(decltype(watermarkblock::Text)::type) / sizeof(char16_t)];
-  std::memcpy(text, FieldBytes(watermark, watermarkblock::Text), sizeof text);
-  size_t n = 0;
-  while (n < std::size(text) && text[n]) ++n;
-  return std::u16string(text, n);
-}
-
-// The face name, at most a LOGFONT's 31 bytes.
-void FaceName(const uint8_t* watermark, char (&face)[watermarkblock::kFaceNameChars]) {
-  const char* field = FieldText(watermark, watermarkblock::FaceName);
-  const size_t n = strnlen(field, watermarkblock::kFaceNameChars - 1);
-  std::memcpy(face, field, n);
-  face[n] = 0;
-}
-
-// The text's width and height in dots at 960 dots per inch with the record's font, or the
-// settings' stored extent when no memory context can be made.
-SIZE MeasureText(const uint8_t* watermark, const uint8_t* settings) {
-  SIZE extent{ReadField(settings, SETTINGS_FIELD(WatermarkExtentX)), ReadField(settings, SETTINGS_FIELD(WatermarkExtentY))};
-  HDC display = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
-  HDC memory = display ? CreateCompatibleDC(display) : nullptr;
-  if (display) DeleteDC(display);
-  if (!memory) return extent;
-  const uint32_t style = ReadField(watermark, watermarkblock::Style);
-  LOGFONTA font{};
-  font.lfHeight = -MulDiv(ReadField(watermark, watermarkblock::FontSize), kMeasureDpi, 72);
-  const bool bold = style == watermarkblock::kStyleBold || style == watermarkblock::kStyleBoldItalic;
-  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = style == watermarkblock::kStyleItalic || style == watermarkblock::kStyleBoldItalic;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  font.lfQuality = CLEARTYPE_QUALITY;
-  font.lfPitchAndFamily = DEFAULT_PITCH;
-  FaceName(watermark, font.lfFaceName);
-  // A font that cannot be made measures with the context's own.
-  HFONT made = CreateFontIndirectA(&font);
-  HGDIOBJ previous = made ? SelectObject(memory, made) : nullptr;
-  const std::u16string text = WatermarkText(watermark);
-  SIZE measured{0, 0};
-  if (GetTextExtentPoint32W(memory, text.c_str(), static_cast<int>(text.size()), &measured)) extent = measured;
-  if (previous) SelectObject(memory, previous);
-  if (made) DeleteObject(made);
-  DeleteDC(memory);
-  return extent;
-}
-
-// The printable width or height of the print paper in micrometres: a user-defined size less
-// its margins, else the model paper less both margins (0 without its record).
-long PrintableLength(CApiPrinterData* printer, const DEVMODEW* dm, const uint8_t* settings, bool height) {
-  const int count = printer->CountCapabilities(modelrec::kCatPaper);
-  const uint32_t papers = count > 0 ? static_cast<uint32_t>(count) : 0;
-  const uint16_t index = ReadField(settings, SETTINGS_FIELD(PrintSizeIndex));
-  if (dm->dmPaperSize == DMPAPER_USER || index >= papers) {
-    const bool tenths = (ReadField(settings, CUSTOM_PAPER_FIELD(1, flags)) & SettingsBit::CustomPaperUnitsMask) ==
-                        SettingsBit::CustomPaperUnitMillimetre;
-    const uint32_t size = ReadField(settings, height ? CUSTOM_PAPER_FIELD(1, length) : CUSTOM_PAPER_FIELD(1, width));
-    return static_cast<long>(static_cast<float>(size) * (tenths ? 100.0f : 25.4f) - kCustomMargins);
-  }
-  const ModelCapabilityRecord* paper = printer->FindCapability(modelrec::kCatPaper, index);
-  if (!paper) return 0;
-  const long length = modelrec::Value(paper, height ? modelrec::Paper::Length : modelrec::Paper::Width);
-  const long margin = modelrec::Value(paper, height ? modelrec::Paper::PortraitTop : modelrec::Paper::PortraitLeft);
-  return (length - 2 * margin) * 100;
-}
-
 HRESULT WriteOrigin(const dm2pt::ParameterRequest& request, bool height) {
   const uint8_t* watermark = nullptr;
   const HRESULT found = WatermarkOn(request, &watermark);
   if (found != S_OK || !watermark) return found;
   const uint8_t* settings = dm2pt::SettingsOf(request.devmode);
   if (!settings || !request.printer) return S_FALSE;
-  const SIZE extent = MeasureText(watermark, settings);
-  const long size = PrintableLength(request.printer, request.devmode, settings, height);
+  // Without a memory context the settings' stored extent stands in for the measurement.
+  SIZE extent{ReadField(settings, SETTINGS_FIELD(WatermarkExtentX)), ReadField(settings, SETTINGS_FIELD(WatermarkExtentY))};
+  (void)watermarkmeasure::MeasureText(watermark, &extent);
+  const long size = watermarkmeasure::PrintableLength(request.printer, request.devmode, settings, height);
   const long position = ReadField(watermark, height ? watermarkblock::PositionY : watermarkblock::PositionX);
   const long offset = size * position / 100;
   const float origin = static_cast<float>(size / 2 + offset) -
-                       static_cast<float>(height ? extent.cy : extent.cx) * kMicrometresPerDot / 2.0f;
+                       static_cast<float>(height ? extent.cy : extent.cx) * watermarkmeasure::kMicrometresPerDot / 2.0f;
   const long rounded = static_cast<long>(origin > 0 ? origin + 0.5f : origin - 0.5f);
   return dm2pt::WriteIntegerInit(request, kKeywordsNamespace,
                                  height ? u"PageWatermarkOriginHeight" : u"PageWatermarkOriginWidth", rounded);
@@ -166,7 +93,7 @@ HRESULT WriteWatermarkText(const ParameterRequest& request) {
   const uint8_t* watermark = nullptr;
   const HRESULT found = WatermarkOn(request, &watermark);
   if (found != S_OK || !watermark) return found;
-  return WriteStringInit(request, kKeywordsNamespace, u"PageWatermarkTextText", WatermarkText(watermark).c_str());
+  return WriteStringInit(request, kKeywordsNamespace, u"PageWatermarkTextText", watermarkmeasure::Text(watermark).c_str());
 }
 
 HRESULT WriteWatermarkAngle(const ParameterRequest& request) {
@@ -178,7 +105,7 @@ HRESULT WriteWatermarkFontName(const ParameterRequest& request) {
   const HRESULT found = WatermarkOn(request, &watermark);
   if (found != S_OK || !watermark) return found;
   char face[watermarkblock::kFaceNameChars];
-  FaceName(watermark, face);
+  watermarkmeasure::FaceName(watermark, face);
   WCHAR wide[watermarkblock::kFaceNameChars] = {};
   CPTPCSupport::NarrowToWide(wide, face, true, CPTPCSupport::kLanguageCodePage);
   wide[watermarkblock::kFaceNameChars - 1] = 0;

@@ -3,9 +3,11 @@
 // share.
 #include "printschema/TicketToDevMode.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "TicketToDevModeReaders.h"
@@ -14,6 +16,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "win/devmode.h"
 #include "win/system.h"
@@ -104,6 +107,36 @@ bool ToNumber(const std::u16string& text, double* number) {
   return true;
 }
 
+HRESULT NumberValue(QvPTXMLHandler& ticket, IXMLDOMElement* element, double* number) {
+  *number = 0;
+  std::u16string text;
+  const HRESULT hr = ValueText(ticket, element, &text);
+  if (hr != S_OK) return hr;
+  if (!ToNumber(text, number)) *number = 0;
+  return S_OK;
+}
+
+bool WholeWithin(double number, int64_t low, int64_t high, int64_t* whole) {
+  const double cut = std::trunc(number);
+  if (!(cut >= static_cast<double>(low) && cut <= static_cast<double>(high))) return false;
+  *whole = static_cast<int64_t>(cut);
+  return true;
+}
+
+std::string NarrowWithin(std::u16string text, size_t bytes) {
+  if (text.size() > bytes) text.resize(bytes);
+  std::string narrow;
+  for (size_t n = text.size();; --n) {
+    const std::u16string part = text.substr(0, n);
+    std::vector<char> buffer(part.size() * 4 + 2, 0);
+    CPTPCSupport::WideToNarrow(buffer.data(), part.c_str(), true, CPTPCSupport::kLanguageCodePage);
+    narrow.assign(buffer.data());
+    if (narrow.size() < bytes || n == 0) break;
+  }
+  if (narrow.size() >= bytes) narrow.clear();
+  return narrow;
+}
+
 uint8_t* Settings(Context& context, DEVMODEW* devmode) {
   if (!context.settings)
     context.settings =
@@ -141,7 +174,9 @@ HRESULT IQvPT2DM::Convert(IXMLDOMDocument2* ticketDocument, uint32_t inputSize, 
 
   QvPTXMLHandler ticket;
   HRESULT result = ticket.Attach(ticketDocument);
-  const bool attached = SUCCEEDED(result);
+  // Only a full attach keeps the document's reference: a document without root was given
+  // back already.
+  const bool attached = result == S_OK;
 
   const bool securityRecord = CPTPCSupport::FindDevModeRecord(base, securityblock::kId, 0) != nullptr;
   if (securityRecord && !m_checker) {

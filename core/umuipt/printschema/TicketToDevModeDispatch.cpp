@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,15 @@ constexpr Row kFeatures[] = {
     {false, u"JobColorCorrection", kSingle, 0, ReadColorCorrection},
     {false, u"JobColorAdjustment", kSingle, 0, ReadColorAdjustment},
     {false, u"PageColorTrapping", kSingle, 0, ReadColorTrapping},
+    {false, u"JobFold", kSingle, 0, ReadFold},
 };
+
+template <uint32_t I>
+HRESULT Chromaticity(Context& c, QvPTXMLHandler& t, IXMLDOMElement* e, DEVMODEW* d) { return ReadChromaticity(c, t, e, d, I); }
+template <uint32_t I>
+HRESULT Hsl(Context& c, QvPTXMLHandler& t, IXMLDOMElement* e, DEVMODEW* d) { return ReadHslValue(c, t, e, d, I); }
+template <uint32_t I>
+HRESULT Rgb(Context& c, QvPTXMLHandler& t, IXMLDOMElement* e, DEVMODEW* d) { return ReadRgbLevel(c, t, e, d, I); }
 
 // The parameter rows; their marks follow the features'.
 constexpr Row kParameters[] = {
@@ -99,6 +108,68 @@ constexpr Row kParameters[] = {
     {false, u"JobNameCustomName", kSingle, 0, ReadCustomJobName},
     {false, u"JobNameOverwriteMode", kSingle, 0, ReadOverwriteMode},
     {false, u"PageColorTrappingLevel", kSingle, 0, ReadColorTrappingLevel},
+    {true, u"PageMediaSizeMediaSizeWidth", kSingle, 0, ReadCustomWidth},
+    {true, u"PageMediaSizeMediaSizeHeight", kSingle, 0, ReadCustomHeight},
+    {true, u"PageScalingOffsetWidth", kSingle, 0, IgnoreParameter},
+    {true, u"PageScalingOffsetHeight", kSingle, 0, IgnoreParameter},
+    {true, u"PageScalingScaleWidth", kSingle, 0, IgnoreParameter},
+    {true, u"PageScalingScale", kSingle, 0, ReadScalingScale},
+    {true, u"PageScalingScaleHeight", kSingle, 0, IgnoreParameter},
+    {true, u"PageWatermarkOriginWidth", kSingle, 0, ReadWatermarkOriginWidth},
+    {true, u"PageWatermarkOriginHeight", kSingle, 0, ReadWatermarkOriginHeight},
+    {true, u"PageWatermarkTextColor", kSingle, 0, ReadWatermarkColor},
+    {true, u"PageWatermarkTextFontSize", kSingle, 0, ReadWatermarkFontSize},
+    {true, u"PageWatermarkTextText", kSingle, 0, ReadWatermarkText},
+    {true, u"PageWatermarkTextAngle", kSingle, 0, ReadWatermarkAngle},
+    {true, u"JobBindAllDocumentsGutter", kSingle, 0, ReadGutter},
+    {true, u"DocumentCoverFrontSource", kScope, kFrontCoverSource, ReadCoverSource},
+    {true, u"JobPrimaryCoverFrontSource", kScope, kFrontCoverSource, ReadCoverSource},
+    {true, u"DocumentCoverBackSource", kScope, kBackCoverSource, ReadCoverSource},
+    {true, u"JobPrimaryCoverBackSource", kScope, kBackCoverSource, ReadCoverSource},
+    {false, u"JobStapleCount", kSingle, 0, ReadStapleCount},
+    {false, u"PagePosterOverlapEdgesSize", kSingle, 0, ReadPosterOverlap},
+    {false, u"PageWatermarkTextFontName", kSingle, 0, ReadWatermarkFontName},
+    {false, u"PageWatermarkTextFontStyle", kSingle, 0, ReadWatermarkFontStyle},
+    {false, u"PageWatermarkTextCount", kSingle, 0, ReadWatermarkCount},
+    {false, u"PageWatermarkTextCountSize", kSingle, 0, ReadWatermarkCountSize},
+    {false, u"JobBindAllDocumentsBookletBinding", kSingle, 0, ReadBookletBinding},
+    {false, u"JobBindAllDocumentsGutterY", kSingle, 0, ReadGutterY},
+    {false, u"PageScalingValue", kSingle, 0, ReadScalingValue},
+    {false, u"JobScaleToFit", kSingle, 0, ReadScaleToFit},
+    {false, u"JobPageInsertMedia", kSingle, 0, ReadPageInsertSource},
+    {false, u"JobPageInsertPageDescription", kSingle, 0, ReadPageInsertPages},
+    {false, u"JobTransparencyInterleavingMedia", kSingle, 0, ReadInterleavingSource},
+    // The writer names the print box's selection TPBSelection; RIRSelection is the same code.
+    {false, u"JobStorageAccessCode", kSingle, 0, ReadStorageCode},
+    {false, u"JobStorageTPBSelection", kSingle, 0, ReadStorageCode},
+    {false, u"JobStorageRIRSelection", kSingle, 0, ReadStorageCode},
+    {false, u"JobStorageUseAccessCode", kSingle, 0, ReadUseAccessCode},
+    {false, u"JobUserBoxNumber", kSingle, 0, ReadUserBoxNumber},
+    {false, u"JobUserBoxPassword", kSingle, 0, ReadUserBoxPassword},
+    {false, u"JobColorTemperature", kSingle, 0, ReadColorTemperature},
+    {false, u"JobCIEChromaticityRedX", kSingle, 0, Chromaticity<0>},
+    {false, u"JobCIEChromatocityRedY", kSingle, 0, Chromaticity<1>},
+    {false, u"JobCIEChromaticityGreenX", kSingle, 0, Chromaticity<2>},
+    {false, u"JobCIEChromaticityGreenY", kSingle, 0, Chromaticity<3>},
+    {false, u"JobCIEChromaticityBlueX", kSingle, 0, Chromaticity<4>},
+    {false, u"JobCIEChromaticityBlueY", kSingle, 0, Chromaticity<5>},
+    {false, u"JobGammaAdjustment", kSingle, 0, ReadGamma},
+    {false, u"JobColorAdjustmentID", kSingle, 0, ReadColorAdjustmentId},
+    {false, u"JobRedLevel", kSingle, 0, Rgb<0>},
+    {false, u"JobGreenLevel", kSingle, 0, Rgb<1>},
+    {false, u"JobBlueLevel", kSingle, 0, Rgb<2>},
+    {false, u"JobHueMaster", kSingle, 0, Hsl<0>},
+    {false, u"JobHueRed", kSingle, 0, Hsl<1>},
+    {false, u"JobHueGreen", kSingle, 0, Hsl<2>},
+    {false, u"JobHueBlue", kSingle, 0, Hsl<3>},
+    {false, u"JobHueCyan", kSingle, 0, Hsl<4>},
+    {false, u"JobHueMagenta", kSingle, 0, Hsl<5>},
+    {false, u"JobHueYellow", kSingle, 0, Hsl<6>},
+    {false, u"JobSaturation", kSingle, 0, Hsl<7>},
+    {false, u"JobLightness", kSingle, 0, Hsl<8>},
+    {false, u"JobContrast", kSingle, 0, Hsl<9>},
+    {false, u"JobMonochromeBrightness", kSingle, 0, ReadMonochromeBrightness},
+    {false, u"JobMonochromeContrast", kSingle, 0, ReadMonochromeContrast},
 };
 constexpr size_t kParameterMarks = std::size(kFeatures);
 static_assert(std::size(kFeatures) + std::size(kParameters) <= IQvPT2DM::kMarkCount);
@@ -156,7 +227,35 @@ HRESULT Dispatch(const Row (&rows)[N], size_t firstMark, Context& c, QvPTXMLHand
   return S_OK;
 }
 
+template <size_t N>
+HRESULT RunAtRoot(const Row (&rows)[N], size_t firstMark, Context& c, QvPTXMLHandler& ticket, bool feature,
+                  bool keyword, const char16_t* name, DEVMODEW* dm) {
+  for (size_t i = 0; i < N; ++i) {
+    const Row& row = rows[i];
+    if (row.keyword != keyword || std::u16string_view(row.name) != name) continue;
+    const size_t mark = firstMark + i;
+    if (c.marks.test(mark)) return S_OK;
+    IXMLDOMElement* element = nullptr;
+    const WCHAR* ns = keyword ? kKeywordsNamespace : kPrivateNamespace;
+    HRESULT hr = feature ? ticket.FindFeature(nullptr, ns, name, &element) : ticket.FindParameterInit(nullptr, ns, name, &element);
+    if (hr == S_OK && element) {
+      hr = row.reader(c, ticket, element, dm);
+      c.marks.set(mark);
+    } else if (SUCCEEDED(hr)) {
+      hr = S_FALSE;
+    }
+    if (element) element->Release();
+    return hr;
+  }
+  return S_FALSE;
+}
+
 }  // namespace
+
+HRESULT ReadAtRoot(Context& c, QvPTXMLHandler& ticket, bool feature, bool keyword, const char16_t* name, DEVMODEW* dm) {
+  return feature ? RunAtRoot(kFeatures, 0, c, ticket, true, keyword, name, dm)
+                 : RunAtRoot(kParameters, kParameterMarks, c, ticket, false, keyword, name, dm);
+}
 
 HRESULT ReadFeature(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
   return Dispatch(kFeatures, 0, c, ticket, element, dm);

@@ -307,17 +307,7 @@ HRESULT ReadCustomJobName(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* el
   std::u16string text;
   const HRESULT hr = ValueText(ticket, element, &text);
   if (hr != S_OK) return hr;
-  if (text.size() > kBytes) text.resize(kBytes);
-  // Narrowed in the user-interface language's code page, then cut at a character boundary:
-  // shorter and shorter texts until the bytes and their terminator fit.
-  std::string narrow;
-  for (size_t n = text.size();; --n) {
-    std::u16string part = text.substr(0, n);
-    std::vector<char> buffer(part.size() * 4 + 2, 0);
-    CPTPCSupport::WideToNarrow(buffer.data(), part.c_str(), true, CPTPCSupport::kLanguageCodePage);
-    narrow.assign(buffer.data());
-    if (narrow.size() < kBytes || n == 0) break;
-  }
+  const std::string narrow = NarrowWithin(text, kBytes);
   char* field = FieldText(s, SETTINGS_FIELD(JobNameText));
   std::memset(field, 0, kBytes);
   std::memcpy(field, narrow.data(), std::min(narrow.size(), kBytes - 1));

@@ -26,15 +26,7 @@ namespace {
 
 bool IsAutomaticMediaType(uint32_t type) { return type == 284 || type == 290; }
 
-uint32_t AutomaticMediaType(const Context& c) {
-  const SetupData* setup = SetupOf(c);
-  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : PdlLanguage::None;
-  const bool rule = ModelFlag(c, modelrec::ModelBit::UserMediaType) &&
-                    (pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e ||
-                     pdl == PdlLanguage::Zpdl || pdl == PdlLanguage::Zorbitalk || pdl == PdlLanguage::Pdf ||
-                     pdl == PdlLanguage::None);
-  return rule ? 290 : 284;
-}
+uint32_t AutomaticMediaType(const Context& c) { return UnspecifiedMedia(c) ? 290 : 284; }
 
 // The position of the first record of that category whose 16-bit field equals value; 0.
 uint16_t IndexOf(CApiPrinterData* printer, uint16_t category, TypedField<uint16_t> field, uint32_t value) {
@@ -92,7 +84,71 @@ int16_t FifthCassette(const Context& c) {
   return family == 2 && (number == 39 || number == 42 || number == 43 || number == 44) ? 261 : 258;
 }
 
+struct BinName {
+  const char16_t* name;
+  int16_t source;
+};
+// The private input bins whose code does not depend on the installed options.
+constexpr BinName kFixedBins[] = {
+    {u"Cassette6", 259},           {u"Envelope", 5},           {u"LargeCapacityTray", 11},
+    {u"LargeCapacityFeeder", 263}, {u"BulkFeeder", 262},       {u"SideDeck", 261},
+    {u"LargeCapacity1", 264},      {u"LargeCapacity2", 265},   {u"LargeCapacity3", 266},
+    {u"UniversalFeeder2", 268},    {u"UniversalFeeder3", 269}, {u"UniversalFeeder4", 270},
+    {u"UniversalFeeder5", 271},    {u"Cassette7", 272},        {u"LargeCapacity3_Plonder", 273},
+    {u"LargeCapacity4", 274},      {u"LargeCapacity6", 275},   {u"LargeCapacity7", 276}};
+
+struct MediaName {
+  const char16_t* name;
+  uint32_t type;
+  bool keyword;  // a name of the keywords namespace, else of the driver's
+  bool source;   // names a paper source of covers and inserts too
+};
+constexpr MediaName kMediaNames[] = {
+    {u"AutoSelect", 284, true, false}, {u"Plain", 1, true, true},          {u"Transparency", 2, true, true},
+    {u"EnvelopePlain", 264, true, true}, {u"Label", 276, true, true},      {u"Bond", 257, true, true},
+    {u"CardStock", 265, true, true},   {u"PrePrinted", 277, false, true},  {u"Recycled", 258, false, true},
+    {u"Vellum", 259, false, true},     {u"Rough", 260, false, true},       {u"Letterhead", 261, false, true},
+    {u"Color", 262, false, true},      {u"PrePunched", 263, false, true},  {u"Coated", 286, false, true},
+    {u"SecondSide", 287, false, true}, {u"Thick", 288, false, true},       {u"FinePaper", 289, false, true},
+    {u"Custom1", 266, false, true},    {u"Custom2", 267, false, true},     {u"Custom3", 268, false, true},
+    {u"Custom4", 269, false, true},    {u"Custom5", 270, false, true},     {u"Custom6", 271, false, true},
+    {u"Custom7", 272, false, true},    {u"Custom8", 273, false, true},     {u"Unknown", 285, false, false},
+    {u"Unspecified", 290, false, true}};
+
 }  // namespace
+
+bool UnspecifiedMedia(const Context& c) {
+  const SetupData* setup = SetupOf(c);
+  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : PdlLanguage::None;
+  return ModelFlag(c, modelrec::ModelBit::UserMediaType) &&
+         (pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e || pdl == PdlLanguage::Zpdl ||
+          pdl == PdlLanguage::Zorbitalk || pdl == PdlLanguage::Pdf || pdl == PdlLanguage::None);
+}
+
+bool NamedBinCode(const Context& c, const std::u16string& n, int16_t* code) {
+  if (n == u"Cassette2") *code = InputBinAvailable(c, 268) ? 268 : 3;
+  else if (n == u"Cassette3") *code = InputBinAvailable(c, 269) ? 269 : 2;
+  else if (n == u"Cassette4") *code = InputBinAvailable(c, 270) ? 270 : 257;
+  else if (n == u"Cassette5") *code = InputBinAvailable(c, 271) ? 271 : FifthCassette(c);
+  else {
+    for (const BinName& b : kFixedBins)
+      if (n == b.name) {
+        *code = b.source;
+        return true;
+      }
+    return false;
+  }
+  return true;
+}
+
+bool NamedMediaType(const std::u16string& n, uint32_t* type) {
+  for (const MediaName& m : kMediaNames)
+    if (m.source && n == m.name) {
+      *type = m.type;
+      return true;
+    }
+  return false;
+}
 
 HRESULT ReadCollate(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
   const ChosenOption chosen(ticket, feature);
@@ -219,24 +275,7 @@ HRESULT ReadInputBin(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature
   if (chosen.name.Keyword()) {
     source = n == u"Manual" ? DMBIN_MANUAL : n == u"Cassette" ? DMBIN_CASSETTE : DMBIN_AUTO;
   } else if (chosen.name.Private()) {
-    struct Fixed {
-      const char16_t* name;
-      int16_t source;
-    };
-    static constexpr Fixed kFixed[] = {
-        {u"Cassette6", 259},         {u"Envelope", 5},           {u"LargeCapacityTray", 11},
-        {u"LargeCapacityFeeder", 263}, {u"BulkFeeder", 262},     {u"SideDeck", 261},
-        {u"LargeCapacity1", 264},    {u"LargeCapacity2", 265},   {u"LargeCapacity3", 266},
-        {u"UniversalFeeder2", 268},  {u"UniversalFeeder3", 269}, {u"UniversalFeeder4", 270},
-        {u"UniversalFeeder5", 271},  {u"Cassette7", 272},        {u"LargeCapacity3_Plonder", 273},
-        {u"LargeCapacity4", 274},    {u"LargeCapacity6", 275},   {u"LargeCapacity7", 276}};
-    if (n == u"Cassette2") source = InputBinAvailable(c, 268) ? 268 : 3;
-    else if (n == u"Cassette3") source = InputBinAvailable(c, 269) ? 269 : 2;
-    else if (n == u"Cassette4") source = InputBinAvailable(c, 270) ? 270 : 257;
-    else if (n == u"Cassette5") source = InputBinAvailable(c, 271) ? 271 : FifthCassette(c);
-    else
-      for (const Fixed& f : kFixed)
-        if (n == f.name) source = f.source;
+    (void)NamedBinCode(c, n, &source);
   }
   dm->dmDefaultSource = source;
   WriteField(s, SETTINGS_FIELD(InputBinIndex), InputBinIndex(c, source));
@@ -254,26 +293,10 @@ HRESULT ReadMediaType(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
   if (FAILED(chosen.hr)) return chosen.hr;
   if (!chosen.option) return chosen.hr;
   if (chosen.hr == S_OK) {
-    struct Type {
-      const char16_t* name;
-      uint32_t type;
-    };
-    static constexpr Type kKeyword[] = {{u"AutoSelect", 284},   {u"Plain", 1}, {u"Transparency", 2}, {u"EnvelopePlain", 264},
-                                        {u"Label", 276},        {u"Bond", 257}, {u"CardStock", 265}};
-    static constexpr Type kPrivate[] = {
-        {u"PrePrinted", 277}, {u"Recycled", 258},  {u"Vellum", 259},    {u"Rough", 260},      {u"Letterhead", 261},
-        {u"Color", 262},      {u"PrePunched", 263}, {u"Coated", 286},   {u"SecondSide", 287}, {u"Thick", 288},
-        {u"FinePaper", 289},  {u"Custom1", 266},   {u"Custom2", 267},   {u"Custom3", 268},    {u"Custom4", 269},
-        {u"Custom5", 270},    {u"Custom6", 271},   {u"Custom7", 272},   {u"Custom8", 273},    {u"Unknown", 285},
-        {u"Unspecified", 290}};
     uint32_t type = AutomaticMediaType(c);
-    if (chosen.name.Keyword()) {
-      for (const Type& t : kKeyword)
-        if (chosen.name.local == t.name) type = t.type;
-    } else if (chosen.name.Private()) {
-      for (const Type& t : kPrivate)
-        if (chosen.name.local == t.name) type = t.type;
-    }
+    for (const MediaName& m : kMediaNames)
+      if ((chosen.name.Keyword() ? m.keyword : chosen.name.Private() && !m.keyword) && chosen.name.local == m.name)
+        type = m.type;
     dm->dmMediaType = type;
   }
   WriteField(s, SETTINGS_FIELD(MediaTypeIndex), MediaTypeIndex(c, dm->dmMediaType));

@@ -20,20 +20,6 @@ namespace {
 constexpr double kMostSheets = 256;
 constexpr uint16_t kProofSheet = 1;
 
-// The option of a sub-feature, read by read; S_FALSE when the sub-feature is absent.
-template <class F>
-HRESULT SubOptionOf(QvPTXMLHandler& ticket, IXMLDOMElement* feature, const WCHAR* name, F read) {
-  IXMLDOMElement* sub = nullptr;
-  HRESULT hr = ticket.FindFeature(feature, kPrivateNamespace, name, &sub);
-  if (hr == S_OK && sub) {
-    const ChosenOption chosen(ticket, sub);
-    if (chosen.hr == S_OK) read(chosen.name);
-    hr = FAILED(chosen.hr) ? chosen.hr : S_OK;
-  }
-  if (sub) sub->Release();
-  return hr;
-}
-
 }  // namespace
 
 HRESULT ReadPoster(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {

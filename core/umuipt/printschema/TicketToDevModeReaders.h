@@ -17,6 +17,7 @@
 #include "printerdata/DataTypes.h"
 #include "printerdata/RecordField.h"
 #include "printschema/PTXmlHandler.h"
+#include "printschema/PrintSchemaKeywords.h"
 #include "printschema/TicketToDevMode.h"
 
 class CApiPrinterData;
@@ -100,10 +101,39 @@ HRESULT ParameterText(QvPTXMLHandler& ticket, const WCHAR* ns, const WCHAR* loca
 HRESULT ValueText(QvPTXMLHandler& ticket, IXMLDOMElement* element, std::u16string* text);
 // A decimal number as the C library reads one, false for a text that holds none.
 bool ToNumber(const std::u16string& text, double* number);
+// A ParameterInit's value as a number: the leading decimal number of its text, 0 when the
+// text holds none. S_OK, or the value read's answer (nothing to store then).
+HRESULT NumberValue(QvPTXMLHandler& ticket, IXMLDOMElement* element, double* number);
+// The number cut toward zero, when that lies within low..high; false for any other number
+// (NaN and the infinities included): a ticket's value is stored only within its field's range.
+bool WholeWithin(double number, int64_t low, int64_t high, int64_t* whole);
+// The text narrowed in the user-interface language's code page and cut at a character
+// boundary so that its bytes and a terminator fit in bytes.
+std::string NarrowWithin(std::u16string text, size_t bytes);
+// Runs the row of that feature or parameter name for the root's element of that name when the
+// element is present and its handled mark is clear, and sets the mark. S_FALSE when the root
+// has no such element, else the reader's answer (S_OK when the mark was set already).
+HRESULT ReadAtRoot(Context& context, QvPTXMLHandler& ticket, bool feature, bool keyword, const char16_t* name,
+                   DEVMODEW* devmode);
 // The settings record of the output, found once.
 uint8_t* Settings(Context& context, DEVMODEW* devmode);
 SetupData* SetupOf(const Context& context);
 bool ModelFlag(const Context& context, FieldBit<uint32_t> bit);
+
+// The chosen option's name of the sub-feature (private namespace) of a feature, handed to
+// read; S_FALSE when the sub-feature is absent, S_OK when read, or the DOM's failure.
+template <class F>
+HRESULT SubOptionOf(QvPTXMLHandler& ticket, IXMLDOMElement* feature, const WCHAR* name, F read) {
+  IXMLDOMElement* sub = nullptr;
+  HRESULT hr = ticket.FindFeature(feature, printschema::kPrivateNamespace, name, &sub);
+  if (hr == S_OK && sub) {
+    const ChosenOption chosen(ticket, sub);
+    if (chosen.hr == S_OK) read(chosen.name);
+    hr = FAILED(chosen.hr) ? chosen.hr : S_OK;
+  }
+  if (sub) sub->Release();
+  return hr;
+}
 
 // The feature and parameter dispatch.
 HRESULT ReadFeature(Context& context, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* devmode);
@@ -164,6 +194,67 @@ HRESULT ReadJobName(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadNoApplicationName(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadCustomJobName(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadOverwriteMode(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+
+// The parameters of the paper, scaling, binding, stapling, poster and storage.
+HRESULT ReadCustomWidth(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadCustomHeight(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT IgnoreParameter(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadScalingScale(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadScalingValue(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadScaleToFit(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadGutter(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadGutterY(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadBookletBinding(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadStapleCount(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadPosterOverlap(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadStorageCode(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadUseAccessCode(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadUserBoxNumber(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadUserBoxPassword(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+// The colour parameters: the custom monitor simulation (temperature, chromaticities red x to
+// blue y as which 0-5, gamma), the adjustment set, the hue, saturation, lightness and
+// contrast values (which 0 master hue, 1-6 red, green, blue, cyan, magenta, yellow, 7
+// saturation, 8 lightness, 9 contrast), the RGB levels (which 0-2) and the monochrome
+// brightness and contrast.
+HRESULT ReadColorTemperature(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadChromaticity(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*, uint32_t which);
+HRESULT ReadGamma(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadColorAdjustmentId(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadHslValue(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*, uint32_t which);
+HRESULT ReadRgbLevel(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*, uint32_t which);
+HRESULT ReadMonochromeBrightness(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadMonochromeContrast(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+// The watermark's text parameters into the watermark record, and its origin (the text
+// measured with the ticket's font on the print paper's printable area).
+HRESULT ReadWatermarkColor(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkFontSize(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkText(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkAngle(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkFontName(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkFontStyle(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkCount(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkCountSize(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkOriginWidth(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkOriginHeight(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+// Where covers, inserted pages and interleaved transparencies come from (a tray or a media
+// type by a bare option name), and the inserted pages.
+HRESULT ReadCoverSource(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadPageInsertSource(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadInterleavingSource(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadPageInsertPages(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+// The page list of the inserted pages ("2,5-7"): at most ten pages, each 2-511 (3-511 when
+// the front cover is printed on both sides). S_OK with the pages in order and the free
+// places 0, S_FALSE (all 0) for an empty or invalid list.
+HRESULT ParseInsertPages(const std::u16string& text, bool coverBothSides, uint32_t (&pages)[10]);
+// The paper source codes of the vocabulary: an input bin's code by its option name (with the
+// bins whose code depends on the installed bin set) and a media type's by its name. False
+// for a name of neither list.
+bool NamedBinCode(const Context& context, const std::u16string& name, int16_t* code);
+// Whether the model's automatic media type is "Unspecified" (290) in the printer's language.
+bool UnspecifiedMedia(const Context& context);
+bool NamedMediaType(const std::u16string& name, uint32_t* type);
+// Fold: the kind, the tri-fold's face and order, the sheets per set.
+HRESULT ReadFold(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 
 // Copies and the DEVMODE snapshot.
 HRESULT ReadCopies(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);

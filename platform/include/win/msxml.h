@@ -67,6 +67,10 @@ PLATAPI void WINAPI CoUninitialize();
 // The DOM document classes and the namespace manager below; CO_E_NOTINITIALIZED on a thread without CoInitialize,
 // REGDB_E_CLASSNOTREG for any other class.
 PLATAPI HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+// The COM task allocator: memory one party allocates and another frees (null for 0 bytes or
+// when memory runs out; CoTaskMemFree takes null).
+PLATAPI LPVOID WINAPI CoTaskMemAlloc(SIZE_T size);
+PLATAPI void WINAPI CoTaskMemFree(LPVOID memory);
 
 // {0000000C-0000-0000-C000-000000000046}
 inline constexpr IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};

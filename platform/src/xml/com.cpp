@@ -1,6 +1,7 @@
 // Apartment initialisation, class activation of the built-in DOM document classes and the
 // namespace manager, BSTR, VARIANT and memory streams.
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -135,6 +136,9 @@ PLATAPI HRESULT WINAPI CoInitializeEx(LPVOID, DWORD) { return t_comInitialised++
 PLATAPI void WINAPI CoUninitialize() {
   if (t_comInitialised > 0) --t_comInitialised;
 }
+
+PLATAPI LPVOID WINAPI CoTaskMemAlloc(SIZE_T size) { return size ? std::malloc(size) : nullptr; }
+PLATAPI void WINAPI CoTaskMemFree(LPVOID memory) { std::free(memory); }
 
 PLATAPI HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object) {
   if (!object) return E_POINTER;

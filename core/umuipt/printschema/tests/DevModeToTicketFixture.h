@@ -18,6 +18,8 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "platform/text.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printschema/DevModeToTicket.h"
 #include "printschema/PrintSchemaKeywords.h"
@@ -219,6 +221,62 @@ inline uint8_t* AddRecord(SamplePrinter& p, uint16_t id, uint32_t size) {
   std::memcpy(at, &head, sizeof head);
   return at;
 }
+// The model's bi-fold and tri-fold units, in the printer data's cached model record.
+inline Edit FoldUnits(bool bi, bool tri) {
+  return [=](SamplePrinter& p) {
+    auto* m = reinterpret_cast<uint8_t*>(p.FindCapability(modelrec::kCatModel, 0));
+    uint16_t word = ReadField(m, modelrec::Model::FlagsDWord);
+    word &= static_cast<uint16_t>(~(modelrec::ModelBit::BiFoldUnit.mask | modelrec::ModelBit::TriFoldUnit.mask));
+    if (bi) word |= modelrec::ModelBit::BiFoldUnit.mask;
+    if (tri) word |= modelrec::ModelBit::TriFoldUnit.mask;
+    WriteField(m, modelrec::Model::FlagsDWord, word);
+  };
+}
+// Job storage in that mode, on or off, in the settings' first storage word.
+inline Edit Storage(uint32_t mode, bool on = true) {
+  return Set(SETTINGS_FIELD(JobStorage), mode | (on ? SettingsBit::JobStorageOn.mask : 0u));
+}
+// The print paper a user-defined form of that size and unit (2 tenths of a millimetre, else
+// 0.001 inch).
+inline Edit CustomPrintPaper(uint32_t width, uint32_t length, uint32_t unit) {
+  return [=](SamplePrinter& p) {
+    WriteField(p.Settings(), SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(p.CountCapabilities(modelrec::kCatPaper)));
+    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, width), width);
+    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, length), length);
+    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, flags), unit);
+  };
+}
+// A watermark record with these values, in the face the sample machine has.
+inline constexpr char kWatermarkFace[] = "DejaVu Sans";
+struct WatermarkValues {
+  int32_t enabled = 1;
+  const char16_t* text = u"DRAFT <1> & co";
+  uint32_t colour = 0x00336699;  // red 0x99, green 0x66, blue 0x33
+  uint32_t style = 0;
+  int16_t size = 48, x = 0, y = 0, angle = 45, count = 2, countSize = 3;
+  int32_t selection = 1;
+  const char* range = "1,3-5";
+};
+inline Edit WithWatermark(WatermarkValues w) {
+  return [=](SamplePrinter& p) {
+    uint8_t* r = AddRecord(p, watermarkblock::kId, watermarkblock::kSize);
+    ASSERT_NE(r, nullptr);
+    WriteField(r, watermarkblock::Enabled, w.enabled);
+    WriteField(r, watermarkblock::PageSelection, w.selection);
+    std::memcpy(FieldBytes(r, watermarkblock::Text), w.text, std::char_traits<char16_t>::length(w.text) * 2);
+    std::memcpy(FieldBytes(r, watermarkblock::FaceName), kWatermarkFace, sizeof kWatermarkFace);
+    std::memcpy(FieldBytes(r, watermarkblock::PageRange), w.range, std::strlen(w.range));
+    WriteField(r, watermarkblock::Colour, w.colour);
+    WriteField(r, watermarkblock::Style, w.style);
+    WriteField(r, watermarkblock::FontSize, w.size);
+    WriteField(r, watermarkblock::PositionX, w.x);
+    WriteField(r, watermarkblock::PositionY, w.y);
+    WriteField(r, watermarkblock::Angle, w.angle);
+    WriteField(r, watermarkblock::TextCount, w.count);
+    WriteField(r, watermarkblock::TextCountSize, w.countSize);
+  };
+}
+
 // A DEVMODE of the public part only: no settings record.
 inline void NoPrivateRecords(SamplePrinter& p) { p.Dm()->dmDriverExtra = 0; }
 

@@ -43,24 +43,11 @@ Edit ModelBits(TypedField<uint32_t> field, uint32_t clear, uint32_t set) {
     WriteField(m, field, (ReadField(m, field) & ~clear) | set);
   };
 }
-Edit FoldUnits(bool bi, bool tri) {
-  return [=](SamplePrinter& p) {
-    auto* m = reinterpret_cast<uint8_t*>(p.FindCapability(modelrec::kCatModel, 0));
-    uint16_t word = ReadField(m, modelrec::Model::FlagsDWord);
-    word &= static_cast<uint16_t>(~(modelrec::ModelBit::BiFoldUnit.mask | modelrec::ModelBit::TriFoldUnit.mask));
-    if (bi) word |= modelrec::ModelBit::BiFoldUnit.mask;
-    if (tri) word |= modelrec::ModelBit::TriFoldUnit.mask;
-    WriteField(m, modelrec::Model::FlagsDWord, word);
-  };
-}
 Edit SettingsText(TypedField<char[80]> field, const char* text) {
   return [=](SamplePrinter& p) { std::memcpy(FieldBytes(p.Settings(), field), text, std::strlen(text) + 1); };
 }
 Edit Bytes(size_t offset, std::vector<uint8_t> bytes) {
   return [=](SamplePrinter& p) { std::memcpy(p.Settings() + offset, bytes.data(), bytes.size()); };
-}
-Edit Storage(uint32_t mode, bool on = true) {
-  return Set(SETTINGS_FIELD(JobStorage), mode | (on ? SettingsBit::JobStorageOn.mask : 0u));
 }
 // One-shot user values as the print-time prompts leave them (removed after the case).
 struct UserValue {

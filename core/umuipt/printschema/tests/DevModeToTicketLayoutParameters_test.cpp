@@ -38,14 +38,6 @@ std::string ParameterCapabilities() {
 }
 
 Edit Binding(uint16_t word) { return Set(SETTINGS_FIELD(BindingEdge), uint16_t(SettingsBit::BindingInForce | word)); }
-Edit CustomPrintPaper(uint32_t width, uint32_t length, uint32_t unit) {
-  return [=](SamplePrinter& p) {
-    WriteField(p.Settings(), SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(p.CountCapabilities(modelrec::kCatPaper)));
-    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, width), width);
-    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, length), length);
-    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, flags), unit);
-  };
-}
 
 // A scaled job: DM_SCALE, the settings' zoom and their offset shares.
 Edit Zoom(uint16_t zoom, float x, float y) {

@@ -31,37 +31,6 @@ std::string WatermarkCapabilities() {
   return Capabilities(body);
 }
 
-constexpr char kWatermarkFace[] = "DejaVu Sans";
-
-struct WatermarkValues {
-  int32_t enabled = 1;
-  const char16_t* text = u"DRAFT <1> & co";
-  uint32_t colour = 0x00336699;  // red 0x99, green 0x66, blue 0x33
-  uint32_t style = 0;
-  int16_t size = 48, x = 0, y = 0, angle = 45, count = 2, countSize = 3;
-  int32_t selection = 1;
-  const char* range = "1,3-5";
-};
-
-Edit WithWatermark(WatermarkValues w) {
-  return [=](SamplePrinter& p) {
-    uint8_t* r = AddRecord(p, watermarkblock::kId, watermarkblock::kSize);
-    ASSERT_NE(r, nullptr);
-    WriteField(r, watermarkblock::Enabled, w.enabled);
-    WriteField(r, watermarkblock::PageSelection, w.selection);
-    std::memcpy(FieldBytes(r, watermarkblock::Text), w.text, std::char_traits<char16_t>::length(w.text) * 2);
-    std::memcpy(FieldBytes(r, watermarkblock::FaceName), kWatermarkFace, sizeof kWatermarkFace);
-    std::memcpy(FieldBytes(r, watermarkblock::PageRange), w.range, std::strlen(w.range));
-    WriteField(r, watermarkblock::Colour, w.colour);
-    WriteField(r, watermarkblock::Style, w.style);
-    WriteField(r, watermarkblock::FontSize, w.size);
-    WriteField(r, watermarkblock::PositionX, w.x);
-    WriteField(r, watermarkblock::PositionY, w.y);
-    WriteField(r, watermarkblock::Angle, w.angle);
-    WriteField(r, watermarkblock::TextCount, w.count);
-    WriteField(r, watermarkblock::TextCountSize, w.countSize);
-  };
-}
 
 TEST_F(DevModeToTicketWatermarkParameters, RecordValuesWhileTheWatermarkIsOn) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct Result {
   const DEVMODEW* Dm() const { return reinterpret_cast<const DEVMODEW*>(devmode.data()); }
   const uint8_t* Settings() const { return devmode.data() + Dm()->dmSize; }
 };
+
+// A test's look at a conversion's result (and the printer it was made on).
+using Check = std::function<void(const Result&, SamplePrinter&)>;
 
 // Converts the ticket onto a copy of the printer's DEVMODE (into a new buffer).
 inline Result ToDevMode(SamplePrinter& printer, const std::string& ticketText) {

@@ -7,7 +7,7 @@
 // sheets (BeginPage) with the attributes each must carry, the copies of each (EndPage), and
 // texts the envelope (PJL lines and ZORBITALK commands before the stream) must and must not
 // hold. The last rows make the same choices in PrintTickets, read onto the printer's DEVMODE by
-// the driver's ticket converter.
+// the driver's ticket converter, and a ticket's parameters through the PrintTicket provider.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,11 +24,14 @@
 #include "PdevMachine.h"
 #include "PdfMachine.h"
 #include "PrintHost.h"
+#include "ComServer.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printschema/TicketToDevMode.h"
+#include "win/library.h"
+#include "win/printticket.h"
 #include "win/msxml.h"
 
 // Named apart from the other whole-path tests' helpers, with which a unity build compiles it.
@@ -107,6 +110,7 @@ struct Case {
   int copies;                        // PageCopies of every EndPage
   std::vector<std::string> envelope;     // texts the envelope before the stream holds
   std::vector<std::string> notEnvelope;  // texts it must not hold
+  std::vector<std::string> stream = {};  // operator texts the stream holds ("SetBrushSource GrayLevel 179")
 };
 
 // The case by its name in the test's listing.
@@ -138,11 +142,13 @@ void PrintCase(const Case& c) {
   ASSERT_EQ(jobs.size(), c.jobs);
   pxlread::Job read;
   std::string pages;
+  std::string operators;
   for (const std::string& one : jobs) {
     ASSERT_EQ(pxlread::ReadJob(one, &read), "") << "the reader and the PJL line checker accept the job";
     size_t sheets = 0;
     for (const pxlread::Operator& op : read.ops) {
       const std::string name = pxlread::OperatorName(op.code);
+      operators += Describe(op) + "\n";
       // Black text and a grey bar: every sheet is counted as a grey page.
       if (name == "Comment" && op.Find(0x81)->Text().rfind("!R! CMNT Page=", 0) == 0) {
         EXPECT_EQ(op.Find(0x81)->Text().rfind("!R! CMNT Page=0,", 0), 0u) << op.Find(0x81)->Text();
@@ -159,6 +165,8 @@ void PrintCase(const Case& c) {
       }
     }
     EXPECT_EQ(sheets, c.sheets) << pages;
+    for (const std::string& want : c.stream)
+      EXPECT_NE(operators.find(want + "\n"), std::string::npos) << "the stream lacks " << want;
     for (const std::string& want : c.envelope)
       EXPECT_NE(read.before.find(want), std::string::npos) << "the envelope lacks " << want << ":\n" << read.before;
     for (const std::string& unwanted : c.notEnvelope)
@@ -213,24 +221,34 @@ void InstallOutputBin(CPrinterData& printer, uint32_t item) {
   ADD_FAILURE() << "no bin set offers output bin " << item;
 }
 
+// A ticket of these top-level elements, loaded (CoInitialize held until the document is
+// released and CoUninitialize called by the caller).
+IXMLDOMDocument2* LoadTicket(const std::string& body) {
+  const std::string text =
+      "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+      "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
+      "xmlns:zo=\"http://schemas.zembria-orlo.com/printers/QvDriver/v_1_0_\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+      "version=\"1\">" + body + "</psf:PrintTicket>";
+  EXPECT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  IXMLDOMDocument2* doc = nullptr;
+  EXPECT_EQ(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                             reinterpret_cast<void**>(&doc)),
+            S_OK);
+  if (!doc) return nullptr;
+  const std::u16string wide(text.begin(), text.end());
+  BSTR source = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  EXPECT_EQ(doc->loadXML(source, &loaded), S_OK);
+  SysFreeString(source);
+  return doc;
+}
+
 Edit FromTicket(const std::string& body, std::function<void(const DriverSettingsFields*)> check = nullptr,
                 std::function<void(CPrinterData&)> prepare = nullptr) {
   return [=](DEVMODEW* dm, DriverSettingsFields* s) {
-    const std::string text =
-        "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
-        "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-        "version=\"1\">" + body + "</psf:PrintTicket>";
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    IXMLDOMDocument2* doc = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                               reinterpret_cast<void**>(&doc)),
-              S_OK);
-    const std::u16string wide(text.begin(), text.end());
-    BSTR source = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    EXPECT_EQ(doc->loadXML(source, &loaded), S_OK);
-    SysFreeString(source);
+    IXMLDOMDocument2* doc = LoadTicket(body);
+    ASSERT_NE(doc, nullptr);
     CPrinterData printer;
     ASSERT_TRUE(printer.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
     if (prepare) prepare(printer);
@@ -242,6 +260,47 @@ Edit FromTicket(const std::string& body, std::function<void(const DriverSettings
     doc->Release();
     CoUninitialize();
     if (check) check(s);
+  };
+}
+// The same through the PrintTicket provider as a print-schema application calls it: the
+// driver's user-interface library loaded by file name, its class factory, BindPrinter on the
+// printer's handle, the conversion onto the DEVMODE in place (after base has set what the
+// ticket builds on), and the release.
+Edit FromProvider(Edit base, const std::string& body, std::function<void(const DriverSettingsFields*)> check) {
+  return [=](DEVMODEW* dm, DriverSettingsFields* s) {
+    base(dm, s);
+    HMODULE library = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUUQX64.dll");
+    ASSERT_NE(library, nullptr);
+    using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, LPVOID*);
+    auto getClassObject = reinterpret_cast<GetClassObjectFn>(GetProcAddress(library, "DllGetClassObject"));
+    ASSERT_NE(getClassObject, nullptr);
+    void* object = nullptr;
+    ASSERT_EQ(getClassObject(CLSID_QvPTProvider, IID_IClassFactory, &object), S_OK);
+    void* made = nullptr;
+    EXPECT_EQ(static_cast<IClassFactory*>(object)->CreateInstance(nullptr, IID_IPrintTicketProvider, &made), S_OK);
+    static_cast<IClassFactory*>(object)->Release();
+    auto* provider = static_cast<IPrintTicketProvider*>(made);
+    ASSERT_NE(provider, nullptr);
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &printer, nullptr));
+    SHIMOPTS options = PTSHIM_DEFAULT;
+    DWORD fields = 0;
+    INT count = 0;
+    BSTR* namespaces = nullptr;
+    EXPECT_EQ(provider->BindPrinter(printer, 1, &options, &fields, &count, &namespaces), S_OK);
+    IXMLDOMDocument2* doc = LoadTicket(body);
+    ASSERT_NE(doc, nullptr);
+    ULONG size = 0;
+    DEVMODEW* out = dm;
+    const ULONG bytes = static_cast<ULONG>(dm->dmSize) + dm->dmDriverExtra;
+    EXPECT_EQ(provider->ConvertPrintTicketToDevMode(doc, bytes, dm, &size, &out), S_OK);
+    EXPECT_EQ(out, dm);
+    doc->Release();
+    CoUninitialize();
+    EXPECT_EQ(provider->Release(), 0u);
+    ClosePrinter(printer);
+    FreeLibrary(library);
+    check(s);
   };
 }
 std::string TicketPick(const std::string& feature, const std::string& option, const std::string& inner = "") {
@@ -327,6 +386,21 @@ const Case kCases[] = {
                 },
                 [](CPrinterData& printer) { InstallOutputBin(printer, 2); }),
      1, 4, {}, 1, {"!R!STPL1;"}, {"STAK2;"}},
+    // A monochrome brightness through the provider: the page's 50 % grey bar prints at 179
+    // (128 + 40 % of half the range); a contrast past 100 is dropped.
+    {"provider monochrome brightness", kColour,
+     FromProvider(
+         [](DEVMODEW*, DriverSettingsFields* s) {
+           s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 2);
+         },
+         "<psf:ParameterInit name=\"zo:JobMonochromeBrightness\"><psf:Value xsi:type=\"xsd:integer\">40</psf:Value>"
+         "</psf:ParameterInit><psf:ParameterInit name=\"zo:JobMonochromeContrast\"><psf:Value xsi:type=\"xsd:integer\">"
+         "101</psf:Value></psf:ParameterInit>",
+         [](const DriverSettingsFields* s) {
+           EXPECT_EQ(s->GrayscaleA, 40);
+           EXPECT_EQ(s->GrayscaleB, 0);
+         }),
+     1, 4, {}, 1, {}, {}, {"SetBrushSource GrayLevel 179"}},
 };
 
 class PclXLJobSettings : public ::testing::TestWithParam<Case> {};

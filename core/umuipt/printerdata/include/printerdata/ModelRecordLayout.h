@@ -181,6 +181,7 @@ constexpr Bit SourceNumberFour{Model::FlagsC, 1u << 17};   // ZORBITALK source 9
 constexpr Bit StorageDevice{Model::FlagsC, 1u << 18};      // a storage device counts as present
 constexpr Bit CustomPaperCommand{Model::FlagsC, 1u << 19}; // the custom paper size command of PCL jobs
 constexpr Bit ResolutionHigh{Model::FlagsC, 1u << 21};
+constexpr Bit PrintQualityClass = ResolutionHigh;  // dmPrintQuality names the quality class: no y resolution
 constexpr Bit MonochromeDeviceRule{Model::FlagsC, 1u << 22};  // with the setup data's MonochromeDevice: black and white only
 constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
 constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
@@ -280,6 +281,7 @@ constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide
 constexpr FieldBit<uint8_t> JpegBySetting{Model::FlagsD, 1u << 4};   // JPEG images when the settings choose it
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
+constexpr FieldBit<uint16_t> NoDeviceFonts{Model::FlagsDWord, (1u << 9) | (1u << 10)};  // both bits set: no printer-resident fonts
 constexpr FieldBit<uint16_t> CmykProcessingMode{Model::FlagsDWord, 1u << 5};  // the ZPDL CMYK processing mode feature
 constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab
 constexpr FieldBit<uint16_t> NoPdlIcon{Model::FlagsDWord, 1u << 11};       // the panel shows no PDL icon
@@ -296,9 +298,32 @@ constexpr Bit MediaTypeKeepsSource = InsertTrayRule;       // FlagsE bit 20: a m
 constexpr Bit BarcodesOffered = StorageNeedsHardDisk;     // FlagsA bit 4: stored jobs may carry a barcode
 constexpr Bit BarcodesRefused{Model::FlagsB, 1u << 21};    // no barcodes, whatever FlagsA says
 constexpr Bit DimPrintOnIsTwo = MonochromeOption;          // CodeWord bit 22: toner saving "on" is level 2
+constexpr Bit TonerSaveOnColour = MonochromeOnly;          // FlagsF bit 25: toner save offered on a colour model too
+// The graphics settings dialog's names of bits named above.
+constexpr Bit NoImageOptimisationChoice = PhotoImageDefault;  // FlagsC bit 3: optimisation fixed at 1
+constexpr Bit ReducedGraphics = SecondProduct;             // FlagsE bit 31: no optimisation picture or halftone button
+constexpr FieldBit<uint8_t> Image24Choice = JpegBySetting; // FlagsD bit 4: the 24-bit image choice is offered
+constexpr FieldBit<uint16_t> InternalColourMode = CmykProcessingMode;  // FlagsDWord bit 5: the internal colour mode is carried
+constexpr uint32_t GraphicsClassShift = 16;                // CodeWord bits 16-19: the model class of the graphics settings
+constexpr uint32_t GraphicsClassMask = 0xF;
+constexpr Bit NoSmoothingChoice = QualityByDefaultResolution;  // FlagsB bit 31: the custom quality offers no smoothing
 constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
 constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 constexpr FieldBit<uint16_t> SecondLayoutTexts{Model::FlagsDWord, 1u << 15};  // the Layout tab's second texts, pictures and mark option
+// The PrintCapabilities writers and their constraint marking read these bits under their own
+// names (the same bits as named above for other readers, and four of their own).
+constexpr Bit PrintBoxStorage = CollatesItself;            // FlagsA bit 17: with fold class 3 or 5, print box and gallery
+constexpr Bit SharedDataBoxOffered = StorageCollateOff;    // FlagsA bit 20: the shared data box
+constexpr Bit PrintBoxJobNames{Model::FlagsA, 1u << 25};   // a print-box model keeps the job-name options
+constexpr Bit NoEdgeSmoothing = QualityByDefaultResolution;  // FlagsB bit 31
+constexpr Bit LongAccountIds = SecondAccountDialog;        // FlagsC bit 15: account IDs of 8 characters
+constexpr Bit DeviceCollation = StorageDevice;             // FlagsC bit 18: the device collates
+constexpr Bit ColourCanBeSwitchedOff = MonochromeDeviceRule;  // FlagsC bit 22
+constexpr Bit JobAccountingSupported{Model::CodeWord, 1u << 0};  // with JobAccountingOffered, either bit
+constexpr Bit DimPrintSteps = MonochromeOption;            // CodeWord bit 22: toner saving at 75 and 50 percent
+constexpr Bit NoPresetCorrections{Model::FlagsF, 1u << 2};  // no colour corrections PrinterSettings to Graph
+constexpr Bit NoGlossMode{Model::FlagsF, 1u << 14};
+constexpr Bit NoGraphCorrection = SecondColourVocabulary;  // FlagsF bit 21
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
@@ -476,6 +501,11 @@ constexpr TypedField<uint16_t> Values{16};  // u16[8]
 constexpr size_t kMaxValues = 8;
 constexpr TypedField<uint16_t> QualityMask{32};
 constexpr TypedField<uint16_t> ResolutionMask{34};
+// ResolutionMask bits: the resolutions the printer language allows (bit n: resolution code n).
+constexpr uint16_t kAllows1200 = 1u << 0;
+constexpr uint16_t kAllows1200Fast = 1u << 1;
+constexpr uint16_t kAllows600 = 1u << 2;
+constexpr uint16_t kAllows300 = 1u << 3;
 constexpr TypedField<uint16_t> DefaultQuality{36};
 constexpr TypedField<uint16_t> HighQuality{38};
 constexpr TypedField<uint16_t> Proof{40};

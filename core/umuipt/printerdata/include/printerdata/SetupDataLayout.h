@@ -268,6 +268,12 @@ constexpr Bit LockStateTaken{SetupField::UiFlags, 1u << 22};
 // The settings lock is in force: the tabs offer their unlock button and keep the locked
 // settings greyed (DevModeLoaded, set by every DEVMODE load, cannot tell it).
 constexpr Bit SettingsLockInForce{SetupField::UiFlags, 1u << 23};
+// The capabilities' constraint marking reads these bits under its own names.
+constexpr Bit DeviceAccounting = JobAccounting;            // the device's job accounting is on
+constexpr Bit AccountingPrompt = JobAccountingVariant;     // the account ID is asked at print time
+constexpr Bit ColourPageCountByDevice = JpegPassThroughOff;  // the device sets the colour page counting
+constexpr Bit ColourRestricted = MonochromeLock;           // colour only where a document permits it
+constexpr Bit ResolutionHeld = LockSecurityEnable;         // the device fixes the resolution at 600 dpi
 }  // namespace SetupUiFlag
 
 // The PdfPermissions values (offset 488); the PDF flag bits are in SetupPdfBit below.

@@ -20,6 +20,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <windows.h>
 
@@ -83,3 +84,15 @@ class IQvDM2PT {
   // reads past it.
   uint32_t m_devmodeSize = 0;
 };
+
+// What the PrintCapabilities writer shares with the ticket's properties.
+namespace printschema {
+// The user name the printer data gives, as 8-bit text: the setup data's name (31 characters
+// at most), else the logon or account name the model asks for, else "No UserName"; empty when
+// it holds a control character or a double quote.
+std::string JobUserNameText(CApiPrinterData* printer);
+// The colour-profile property tree under the document root: psk
+// JobOptimalDestinationColorProfile holding Profile "RGB", which holds ProfileData and Path
+// "_Undefined_". A failing step leaves what was made so far.
+HRESULT WriteOptimalColourProfile(QvPTXMLHandler& document);
+}  // namespace printschema

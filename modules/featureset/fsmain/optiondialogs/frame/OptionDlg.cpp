@@ -163,3 +163,37 @@ LRESULT CALLBACK COptionDlg::CancelProc(HWND control, UINT message, WPARAM wPara
   auto original = reinterpret_cast<WNDPROC>(GetPropA(control, kOriginalProcProperty));
   return original ? CallWindowProcA(original, control, message, wParam, lParam) : 0;
 }
+
+void COptionDlg::FillList(int controlId, const ListEntry* entries, size_t count) {
+  HWND list = GetDlgItem(Window(), controlId);
+  if (!list) return;
+  if (TextFont()) SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(TextFont()), FALSE);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  for (size_t i = 0; i < count; ++i) {
+    WCHAR text[kTextChars] = {};
+    char narrow[kNarrowTextBytes] = {};
+    LoadString(entries[i].stringId, text, narrow);
+    StripMnemonic(text);  // a list item has no access key
+    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), entries[i].value);
+  }
+}
+
+uint16_t COptionDlg::SelectByData(int controlId, uint16_t value) {
+  HWND list = GetDlgItem(Window(), controlId);
+  const LRESULT count = list ? SendMessageW(list, CB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT i = 0; i < count; ++i) {
+    if (static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) != value) continue;
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    return value;
+  }
+  if (count == 0) return value;
+  SendMessageW(list, CB_SETCURSEL, 0, 0);
+  return static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, 0, 0));
+}
+
+uint16_t COptionDlg::SelectedData(int controlId) {
+  const LRESULT at = SendDlgItemMessageW(Window(), controlId, CB_GETCURSEL, 0, 0);
+  if (at == CB_ERR) return 0;
+  return static_cast<uint16_t>(SendDlgItemMessageW(Window(), controlId, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+}

@@ -32,6 +32,12 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
     uint32_t reLayoutId;             // passed to "ReLayOutDlg_Controls"
     uint16_t titleStringId;          // the caption
   };
+  // An entry of a drop-down list of fixed choices (FillList): its resource string and its item
+  // data.
+  struct ListEntry {
+    uint16_t stringId;
+    uint16_t value;
+  };
   // OK and Cancel take these strings in every dialog.
   static constexpr uint16_t kOkString = 915;
   static constexpr uint16_t kCancelString = 916;
@@ -88,6 +94,15 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   bool SubclassEdit(int controlId, int textLimit);
   void SetEnterTarget(int controlId) { m_enterTarget = controlId; }
   bool SubclassCancel();
+
+  // Drop-down lists of fixed choices. FillList empties the list and adds the entries in order,
+  // their access-key marks removed, with the dialog's text font.
+  void FillList(int controlId, const ListEntry* entries, size_t count);
+  // Selects the entry whose item data is value and answers value; without one the first entry
+  // is selected and its item data answered (value itself for an empty list).
+  uint16_t SelectByData(int controlId, uint16_t value);
+  // The item data of the selected entry; 0 without a selection.
+  uint16_t SelectedData(int controlId);
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -503,6 +503,12 @@ constexpr uint32_t ImagePatternScaleShift = 11;                         // bits 
 constexpr uint32_t CmykModeShift = 14;                                  // bits 14-15: the CMYK processing mode
 constexpr uint32_t HatchScaleShift = 11;                                // bits 11-13: the hatch pattern scale choice
 constexpr uint32_t HatchScaleMask = 0x7;
+constexpr uint32_t CmykModeMask = 0x3;
+constexpr uint32_t ImageOptimisationShift = 6;                          // bits 6-9: the image optimisation (0, 1)
+constexpr uint32_t ImageOptimisationMask = 0xF;
+// reserved1038 (+1038): bits 0-3 the PCL XL option (0-3) of the graphics settings.
+constexpr uint16_t PclXlGraphicsOptionMask = 0xF;
+// Setting996 (+996): the 24-bit image choice of the graphics settings (1 or 0).
 // HalftoneFlags (+652).
 constexpr Bit HalftoneDefault{SETTINGS_FIELD(HalftoneFlags), 1u << 0};
 constexpr Bit HalftoneSameShape{SETTINGS_FIELD(HalftoneFlags), 1u << 2};
