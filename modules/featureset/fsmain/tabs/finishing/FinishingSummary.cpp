@@ -51,13 +51,7 @@ SummaryTree* CControlSetFinishing::BuildSummary() {
   if (!m_pModel) m_pModel = pd->GetModelInfo();
   if (!m_pDevMode) m_pDevMode = pd->GetDevMode();
   if (!m_pSettings || !m_pSetup || !m_pModel || !m_pDevMode) return nullptr;
-  if (m_pSummaryTree) {
-    SummaryTree::Clear(m_pSummaryTree);
-  } else {
-    m_pSummaryTree = new (std::nothrow) SummaryTree;
-    if (!m_pSummaryTree) return nullptr;
-    SummaryTree::Init(m_pSummaryTree);
-  }
+  if (!SummaryTree::Renew(m_pSummaryTree)) return nullptr;
   m_pSummaryNode = nullptr;
   auto text = [&](uint32_t id, WCHAR (&out)[260]) {
     out[0] = 0;
