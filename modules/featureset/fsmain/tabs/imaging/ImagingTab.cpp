@@ -191,7 +191,9 @@ bool CControlSetImagingv2::FillPage() {
   // The dialog buttons take Enter themselves, so that it opens their dialog instead of
   // pressing the sheet's default button.
   for (int id : {kCustomQuality, kTonerSave, kFonts, kGraphics}) (void)SubclassPageEdit(id, false);
-  if (m_defaultsShown) (void)SubclassPageEdit(kDefaults, false);
+  // The Default button keeps Enter from the sheet's default button and restores once; Tab is
+  // the dialog manager's, so it moves the focus on once.
+  if (m_defaultsShown) (void)SubclassPageButton(GetDlgItem(Page(), kDefaults));
   if (m_defaultsShown) {
     ShowItem(kDefaults, true);
     m_defaultsEnabled = !IsSameAsPrinterDefaults() && (m_defaultsDirty || m_defaultsAllowed);

@@ -425,6 +425,39 @@ TEST_F(ImagingSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
   EXPECT_FALSE(s->ImageFlags & SB::ImageTextBlack.mask);
 }
 
+// The Default button takes its keys as a user presses them: Tab leaves it for the next control
+// once, Enter while it has the focus puts the printer's defaults back and keeps the sheet open.
+TEST_F(ImagingSheet, TabAndEnterOnTheDefaultButton) {
+  Language(samplemachine::kColour, PdlLanguage::PclXl);
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Imaging"));
+    d.Click(kTextBlack);
+    ASSERT_TRUE(d.Enabled(kDefaults));
+    HWND defaults = d.Control(kDefaults);
+    // The button is the page's last stop: the sheet's next control follows it.
+    HWND next = GetNextDlgTabItem(d.Window(), defaults, FALSE);
+    SetFocus(defaults);
+    d.Press(sheetdriver::Key::Tab);
+    EXPECT_EQ(GetFocus(), next) << "Tab moves on to the next control once";
+    EXPECT_EQ(d.Checked(kTextBlack), BST_CHECKED) << "Tab restores nothing";
+
+    SetFocus(defaults);
+    d.Press(sheetdriver::Key::Return);
+    ASSERT_TRUE(d.Open()) << "Enter stays with the button";
+    EXPECT_EQ(d.Checked(kTextBlack), BST_UNCHECKED) << "Enter restores";
+    EXPECT_FALSE(d.Enabled(kDefaults));
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->ImageFlags & SB::ImageTextBlack.mask);
+}
+
 // The panel beside the sheet summarises the tab and follows its changes.
 TEST_F(ImagingSheet, ThePanelSummaryFollowsTheTab) {
   Language(samplemachine::kColour, PdlLanguage::PclXl);
