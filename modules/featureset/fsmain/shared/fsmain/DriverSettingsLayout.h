@@ -497,6 +497,11 @@ constexpr uint32_t ColourAdjustDetailShift = 2;
 constexpr uint32_t ColourAdjustDetailMask = 0x7;
 constexpr uint32_t ColourAdjustDetailHue = 0;
 constexpr uint32_t ColourAdjustDetailOnOff = 7;
+// ColorAdjValues indexes: the first of the balance details 1-6 (+564), of the three
+// contrast-like values (+588, +592, +596) and of the three brightness values (+600, +604, +608).
+constexpr size_t ColourAdjustDetailValuesFirst = 0;
+constexpr size_t ColourAdjustBalanceValuesFirst = 6;
+constexpr size_t ColourAdjustBrightnessValuesFirst = 9;
 // ImageFlags (+648).
 constexpr Bit16 ImageTextBlack{SETTINGS_FIELD(ImageFlags), 1u << 0};
 constexpr Bit16 ImageReverse{SETTINGS_FIELD(ImageFlags), 1u << 1};

@@ -3,7 +3,9 @@
 // the tab's branch of the settings summary.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <string>
 
 #include "win/commctrl.h"
 
@@ -191,6 +193,79 @@ bool CControlSetImagingv2::DrawLevelListItem(const DRAWITEMSTRUCT* item) {
   return true;
 }
 
+namespace {
+
+// Narrow ASCII appended to a wide text, cut to the summary's length.
+void AppendAscii(WCHAR (&out)[400], const char* ascii) {
+  size_t at = std::char_traits<char16_t>::length(out);
+  for (; *ascii && at + 1 < kSummaryTextUnits; ++ascii) out[at++] = static_cast<WCHAR>(*ascii);
+  out[at] = 0;
+}
+
+}  // namespace
+
+// The colour list's balance (kind 3) and brightness (kind 1) groups under the colour
+// adjustment line, each On only while its kind is chosen with a preset; shown only while the
+// colour list is in use. Without a preset every number reads 0.
+void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUse) {
+  CApiPrinterData* pd = m_pPrinterData;
+  const DriverSettingsFields* s = S();
+  const bool chosen = s->ColorAdj != 0;
+  const uint32_t kind = s->ColorAdjFlags & SB::ColourAdjustKindMask;
+  auto line = [&](SummaryNode* parent, uint32_t label, const WCHAR* value, int32_t state) {
+    WCHAR l[400];
+    l[0] = 0;
+    pd->LoadString(label, l, 400, nullptr, false);
+    return SummaryTree::AddNode(m_pSummaryTree, parent, l, value, state, kSummaryLine);
+  };
+  auto number = [&](SummaryNode* parent, uint32_t label, size_t index) {
+    WCHAR v[400] = {0};
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.2f", chosen ? static_cast<double>(s->ColorAdjValues[index]) : 0.0);
+    AppendAscii(v, digits);
+    (void)line(parent, label, v, kSummaryPlain);
+  };
+  auto group = [&](uint32_t label, uint32_t groupKind) {
+    WCHAR v[400];
+    v[0] = 0;
+    pd->LoadString(kind == groupKind && chosen ? kOn : kOff, v, 400, nullptr, false);
+    SummaryNode* node = line(adjust, label, v, kSummaryClosed);
+    if (node) node->hidden = listInUse ? 0 : 1;
+    return node;
+  };
+  if (SummaryNode* balance = group(544, SB::ColourAdjustBalance)) {
+    // The balance's chosen detail: the hue rotation (an integer) or one of six values.
+    static constexpr uint32_t kDetailLabels[] = {552, 553, 554, 555, 556, 557, 558};
+    WCHAR v[400] = {0};
+    const uint32_t detail = (s->ColorAdjFlags >> SB::ColourAdjustDetailShift) & SB::ColourAdjustDetailMask;
+    char digits[32];
+    if (!chosen) {
+      AppendAscii(v, "0");
+    } else if (detail < std::size(kDetailLabels)) {
+      pd->LoadString(kDetailLabels[detail], v, 400, nullptr, false);
+      if (detail == SB::ColourAdjustDetailHue)
+        std::snprintf(digits, sizeof digits, " : %d", ReadField(s, kSettingsHueMaster));
+      else
+        std::snprintf(digits, sizeof digits, " : %.2f",
+                      static_cast<double>(s->ColorAdjValues[SB::ColourAdjustDetailValuesFirst + detail - 1]));
+      AppendAscii(v, digits);
+    } else {
+      // Detail 7 names no value: the line repeats the group's On or Off, as the panel's
+      // rewrite of the line does.
+      pd->LoadString(kind == SB::ColourAdjustBalance ? kOn : kOff, v, 400, nullptr, false);
+    }
+    (void)line(balance, 6604, v, kSummaryPlain);
+    number(balance, 549, SB::ColourAdjustBalanceValuesFirst + 2);
+    number(balance, 550, SB::ColourAdjustBalanceValuesFirst);
+    number(balance, 30, SB::ColourAdjustBalanceValuesFirst + 1);
+  }
+  if (SummaryNode* brightness = group(545, SB::ColourAdjustBrightness)) {
+    number(brightness, 553, SB::ColourAdjustBrightnessValuesFirst);
+    number(brightness, 555, SB::ColourAdjustBrightnessValuesFirst + 1);
+    number(brightness, 557, SB::ColourAdjustBrightnessValuesFirst + 2);
+  }
+}
+
 SummaryTree* CControlSetImagingv2::BuildSummary() {
   if (m_pSummaryNode) m_pSummaryNode->next = nullptr;
   if (!m_pCollection) return nullptr;
@@ -304,6 +379,7 @@ SummaryTree* CControlSetImagingv2::BuildSummary() {
       };
       number(6432, s->GrayscaleA, listInUse);
       number(6433, s->GrayscaleB, listInUse);
+      if (m_colorAvailable) AddAdjustmentLines(adjust, listInUse);
     }
   }
   if (rules::Model(m_pModel, MB::CmykProcessingMode) && pdl == PdlLanguage::Zpdl) {

@@ -174,6 +174,8 @@ class CControlSetImagingv2 : public CTabPage, protected ImagingIds {
   void ClearColorAdjustList();
   void FillColorAdjustList();
   void FillList1337();
+  // The summary's balance and brightness groups under the colour adjustment line.
+  void AddAdjustmentLines(SummaryNode* adjust, bool listInUse);
   void FillList1021();
   void SelectList1021Value();
   bool DrawLevelListItem(const DRAWITEMSTRUCT* item);
