@@ -36,6 +36,14 @@ function(zo_add_driver_library target filename)
   zo_add_resources(${target} ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
 endfunction()
 
+# How CTest runs the GoogleTest tests of a test program: 0, one CTest test per GoogleTest test,
+# each its own process (the default: `ctest -R <Suite.Test>` runs one test); a number n, one
+# CTest test per n consecutive tests of a program, "<program>.batch<k>", each one process
+# (cmake/TestBatches.cmake). The test command's presets ("ci", "instrumented") batch: most tests
+# take less time than the start of their process, above all in the instrumented build.
+set(ZO_CTEST_BATCH 0 CACHE STRING
+  "GoogleTest tests per CTest test (0: each test alone; n: batches of n tests, one process each)")
+
 # zo_add_test(<name> SOURCES ... [LIBS ...]): one GoogleTest program registered with CTest,
 # compiled as test code (zo_test_code). Programs named in ZO_SANITIZER_TESTS carry the CTest
 # label "sanitizer": the instrumented build runs them (scripts/fuzz.sh).
@@ -45,11 +53,30 @@ function(zo_add_test name)
   target_link_libraries(${name} PRIVATE platform platform_testsupport GTest::gtest ${ARG_LIBS})
   zo_test_code(${name})
   set(_labels "")
+  set(_label "")
   if(name IN_LIST ZO_SANITIZER_TESTS)
     set(_labels LABELS sanitizer)
+    set(_label sanitizer)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}" ${_labels})
+  if(ZO_CTEST_BATCH GREATER 0)
+    # Listed after each link, as gtest_discover_tests lists them; the include file reads the
+    # list when CTest starts.
+    set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches.cmake)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DNAME=${name} -DCTEST_FILE=${_tests}
+        -DBATCH=${ZO_CTEST_BATCH} -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+        -DENVIRONMENT=ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR} -DLABELS=${_label} -DTIMEOUT=60
+        -P ${CMAKE_SOURCE_DIR}/cmake/TestBatches.cmake
+      BYPRODUCTS ${_tests}
+      VERBATIM)
+    set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+    file(WRITE ${_include} "if(EXISTS \"${_tests}\")\n  include(\"${_tests}\")\nelse()\n"
+      "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}" ${_labels})
+  endif()
 endfunction()
 
 # Test code: the test programs, the fixtures and doubles they share, and the modules they
@@ -212,6 +239,8 @@ function(zo_unity_exclusions)
   if(NOT CMAKE_UNITY_BUILD)
     return()
   endif()
+  # A change of the list configures the build again.
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt _names REGEX "^[^#]")
   _zo_targets_of(${CMAKE_SOURCE_DIR} _targets)
   foreach(_target ${_targets})
@@ -226,6 +255,40 @@ function(zo_unity_exclusions)
       if(_name IN_LIST _names)
         get_filename_component(_path "${_source}" ABSOLUTE BASE_DIR ${_dir})
         set_source_files_properties(${_path} TARGET_DIRECTORY ${_target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# zo_hot_sources(): the sources named in cmake/hot-sources.txt are compiled at -O1 where their
+# target is compiled without optimisation: test code (ZO_TEST_COMPILE_OPTIONS -O0) and every
+# target of the instrumented build (ZO_FUZZ). Called once, at the end of the root
+# CMakeLists.txt. Such a source leaves its unity batch and the precompiled header, both made
+# with the target's options.
+function(zo_hot_sources)
+  if(NOT "-O0" IN_LIST _zo_test_code_options AND NOT ZO_FUZZ)
+    return()
+  endif()
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/hot-sources.txt)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/hot-sources.txt _names REGEX "^[^#]")
+  _zo_targets_of(${CMAKE_SOURCE_DIR} _targets)
+  foreach(_target ${_targets})
+    get_target_property(_type ${_target} TYPE)
+    if(NOT _type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(_test ${_target} ZO_TEST_CODE)
+    if(NOT ZO_FUZZ AND NOT (_test AND "-O0" IN_LIST _zo_test_code_options))
+      continue()
+    endif()
+    get_target_property(_sources ${_target} SOURCES)
+    get_target_property(_dir ${_target} SOURCE_DIR)
+    foreach(_source ${_sources})
+      get_filename_component(_name "${_source}" NAME)
+      if(_name IN_LIST _names)
+        get_filename_component(_path "${_source}" ABSOLUTE BASE_DIR ${_dir})
+        set_source_files_properties(${_path} TARGET_DIRECTORY ${_target} PROPERTIES
+          COMPILE_OPTIONS -O1 SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
   endforeach()

@@ -33,7 +33,10 @@ SANITIZER_TESTS=${SANITIZER_TESTS:-on}
 # The configuration "instrumented" of CMakePresets.json: without optimisation and with line
 # tables only (the sanitizers' reports name files and lines, and the build costs about half of
 # an optimised one with full debug information), a unity build linked with lld, as
-# scripts/test.sh makes.
+# scripts/test.sh makes; the pixel loops of cmake/hot-sources.txt at -O1 (unoptimised, the
+# whole-page tests spend most of their time in them). CTest runs each program's tests in
+# batches of 16, one process a batch: the start of an instrumented process (its shadow memory,
+# the instrumented libraries) costs more than most tests.
 stage_begin "instrumented configure"
 cmake --preset instrumented -B "$BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" >/dev/null
 SANITIZER_TARGET=""

@@ -26,7 +26,9 @@ BUILD=${BUILD_DIR:-build}
 # are listed in cmake/unity-skip.txt) at the optimisation of RelWithDebInfo without its debug
 # information (nobody debugs these programs; the instrumented build's reports carry lines),
 # linked with lld (about half the time of the default linker): about a third of the compile
-# time of a build source by source with debug information.
+# time of a build source by source with debug information. CTest runs the GoogleTest tests of
+# each program in batches of 16, each batch one process (ZO_CTEST_BATCH in cmake/Driver.cmake):
+# starting a test program costs more than most of its tests.
 stage_begin configure
 cmake --preset ci -B "$BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
 stage_begin build
@@ -46,9 +48,9 @@ python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 
 # The window layer's threading tests (cross-thread sends, posts from workers, timers) under
 # ThreadSanitizer: only the platform and those two programs, instrumented, in a folder of
-# their own (about 3.5 CPU-minutes).
+# their own, unity batches of UNITY_BATCH sources linked with lld as the other builds.
 stage_begin tsan
-cmake --preset tsan -B "$BUILD-tsan"
+cmake --preset tsan -B "$BUILD-tsan" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
 cmake --build "$BUILD-tsan" -j"$JOBS" --target platform_window_threads_test platform_window_core_test
 "$BUILD-tsan/platform/platform_window_threads_test"
 "$BUILD-tsan/platform/platform_window_core_test"

@@ -58,7 +58,10 @@ CApiQvPolicyMgrDlg* PolicyMachine::LoginObject() {
 }
 
 void PolicyMachine::Script(const std::string& text) {
-  std::ofstream(script_, std::ios::trunc) << text;
+  // The stand-in counts its calls from a change of the script's text: a comment with the
+  // script's number makes each script new, the same rules written again too.
+  static unsigned scripts = 0;
+  std::ofstream(script_, std::ios::trunc) << "# script " << ++scripts << "\n" << text;
 }
 
 std::vector<std::string> PolicyMachine::TakeRecord() {

@@ -713,6 +713,13 @@ PLATAPI HCURSOR WINAPI GetCursor(void);
 PLATAPI int WINAPI ShowCursor(BOOL show);
 PLATAPI BOOL WINAPI GetCursorPos(LPPOINT point);
 PLATAPI BOOL WINAPI SetCursorPos(int x, int y);
+// The cursor confined to a rectangle of screen coordinates (right and bottom exclusive, cut to
+// the screen; the cursor is moved into it at once), or freed with null. While it is set, every
+// cursor position (SetCursorPos, the test layer's mouse input) is held inside it. GetClipCursor
+// answers the rectangle, the screen's when the cursor is free. A rectangle that misses the
+// screen, or an empty one, fails with ERROR_INVALID_PARAMETER and keeps the previous one.
+PLATAPI BOOL WINAPI ClipCursor(const RECT* rect);
+PLATAPI BOOL WINAPI GetClipCursor(LPRECT rect);
 PLATAPI BOOL WINAPI DestroyIcon(HICON icon);
 // Hot keys, system-wide: a key combination registered by one thread is taken from every
 // key press of the process (keybd_event, the test layer's user keys) before any focus window

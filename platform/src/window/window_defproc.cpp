@@ -14,8 +14,17 @@ namespace {
 std::atomic<int> g_cursorCount{0};
 std::atomic<HCURSOR> g_cursor{nullptr};
 POINT g_cursorPos{512, 384};
+// The rectangle the cursor is held in (right and bottom exclusive), with g_keysLock; the
+// whole screen while no program confines it.
+RECT g_cursorClip{0, 0, 1024, 768};
 std::mutex g_keysLock;
 BYTE g_keys[256] = {};
+
+// Called with g_keysLock held.
+void HoldCursorInClip() {
+  g_cursorPos.x = std::clamp(g_cursorPos.x, g_cursorClip.left, g_cursorClip.right - 1);
+  g_cursorPos.y = std::clamp(g_cursorPos.y, g_cursorClip.top, g_cursorClip.bottom - 1);
+}
 
 LRESULT CopyText(const std::u16string& text, WPARAM size, LPARAM buffer) {
   auto* out = reinterpret_cast<WCHAR*>(buffer);
@@ -282,6 +291,28 @@ BOOL WINAPI GetCursorPos(LPPOINT point) {
 BOOL WINAPI SetCursorPos(int x, int y) {
   std::lock_guard<std::mutex> g(g_keysLock);
   g_cursorPos = POINT{x, y};
+  HoldCursorInClip();
+  return TRUE;
+}
+BOOL WINAPI ClipCursor(const RECT* rect) {
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT clip = screen;
+  if (rect && !IntersectRect(&clip, rect, &screen)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> g(g_keysLock);
+  g_cursorClip = clip;
+  HoldCursorInClip();
+  return TRUE;
+}
+BOOL WINAPI GetClipCursor(LPRECT rect) {
+  if (!rect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> g(g_keysLock);
+  *rect = g_cursorClip;
   return TRUE;
 }
 BOOL WINAPI DestroyIcon(HICON) { return TRUE; }

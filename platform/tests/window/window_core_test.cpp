@@ -1,6 +1,6 @@
 // The window table and the message queue of one thread: classes, creation and destruction
 // order, relations and z-order, long slots, properties, subclassing, posting, WM_QUIT,
-// timers and focus.
+// timers, focus and the cursor's confinement.
 #include <windows.h>
 
 #include "win/dialog.h"
@@ -328,6 +328,61 @@ TEST(SystemParameters, NonClientMetricsAndTheRefusedCalls) {
     EXPECT_FALSE(SystemParametersInfoW(r.action, r.size, &m, 0)) << r.name;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << r.name;
   }
+}
+
+// The cursor's confinement: while a rectangle is set (screen coordinates, right and bottom
+// exclusive, cut to the screen) every position SetCursorPos asks for is held inside it, and
+// setting it moves the cursor in at once; null frees the cursor within the screen. An empty
+// rectangle, or one beside the screen, fails and keeps the one that was set.
+TEST(Cursor, ClipCursorHoldsThePositionInsideItsRectangle) {
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const RECT box{100, 50, 200, 150};
+  struct Case {
+    const char* name;
+    const RECT* clip;
+    POINT asked, held;
+    RECT reported;
+  } cases[] = {
+      {"inside", &box, {150, 100}, {150, 100}, box},
+      {"right and above", &box, {300, 10}, {199, 50}, box},
+      {"left and below", &box, {-5, 400}, {100, 149}, box},
+      {"the exclusive corner", &box, {200, 150}, {199, 149}, box},
+      {"freed", nullptr, {300, 10}, {300, 10}, screen},
+      {"freed, off the screen", nullptr, {-20, 5000}, {0, screen.bottom - 1}, screen},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ClipCursor(c.clip)) << c.name;
+    ASSERT_TRUE(SetCursorPos(c.asked.x, c.asked.y)) << c.name;
+    POINT at{};
+    ASSERT_TRUE(GetCursorPos(&at)) << c.name;
+    EXPECT_EQ(at.x, c.held.x) << c.name;
+    EXPECT_EQ(at.y, c.held.y) << c.name;
+    RECT r{};
+    ASSERT_TRUE(GetClipCursor(&r)) << c.name;
+    EXPECT_TRUE(EqualRect(&r, &c.reported)) << c.name;
+  }
+
+  // Confining moves the cursor in; a rectangle over the screen's edge is cut to it.
+  const RECT overEdge{screen.right - 24, screen.bottom - 18, screen.right + 100, screen.bottom + 100};
+  ASSERT_TRUE(SetCursorPos(10, 10));
+  ASSERT_TRUE(ClipCursor(&overEdge));
+  POINT at{};
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, screen.right - 24);
+  EXPECT_EQ(at.y, screen.bottom - 18);
+  RECT r{};
+  GetClipCursor(&r);
+  const RECT cut{screen.right - 24, screen.bottom - 18, screen.right, screen.bottom};
+  EXPECT_TRUE(EqualRect(&r, &cut));
+
+  for (const RECT& refused : {RECT{5, 5, 5, 40}, RECT{-50, 10, -10, 40}}) {
+    SetLastError(0);
+    EXPECT_FALSE(ClipCursor(&refused));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    GetClipCursor(&r);
+    EXPECT_EQ(r.left, screen.right - 24);
+  }
+  ASSERT_TRUE(ClipCursor(nullptr));
 }
 
 }  // namespace

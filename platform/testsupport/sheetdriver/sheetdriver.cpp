@@ -262,8 +262,15 @@ HWND WindowUnder(HWND window, POINT at) {
 }
 
 // Posts a mouse message at a point of the window's client area to the window that takes it: the
-// capture window when there is one, else the window under the point.
-void PostMouse(HWND window, UINT message, WPARAM keys, POINT at) {
+// capture window when there is one, else the window under the point. The cursor moves there
+// first, so a confined cursor (ClipCursor) stops at the rectangle's edge and the message
+// carries the point where it stopped, as the mouse's messages do.
+void PostMouse(HWND window, UINT message, WPARAM keys, POINT wanted) {
+  POINT at = wanted;
+  ClientToScreen(window, &at);
+  SetCursorPos(at.x, at.y);
+  GetCursorPos(&at);
+  ScreenToClient(window, &at);
   HWND target = GetCapture();
   if (!target) target = WindowUnder(window, at);
   POINT local = at;

@@ -64,7 +64,9 @@ class Driver {
   // the window's client coordinates) on the window shown there (a visible child that does not
   // let clicks through, as labels and group boxes do; else the window itself), the mouse moves to to in steps of at most 4 pixels with the button held, and the
   // button comes up there. While a window holds the mouse capture the moves and the release go
-  // to it, as Windows routes them. False, with a failure, when from is outside the window.
+  // to it, as Windows routes them. The cursor (GetCursorPos) follows the mouse; while it is
+  // confined (ClipCursor) it stops at the rectangle's edge and so do the mouse's messages.
+  // False, with a failure, when from is outside the window.
   bool Drag(POINT from, POINT to);
   // A key to the focus window.
   void Press(Key key);

@@ -121,13 +121,32 @@ std::vector<std::string> Pages(const std::vector<std::string>& lines) {
   return pages;
 }
 
+// Font ids are the engine's font handles, unique in the process that prints (a print before
+// in the same process took the first ones): they are replaced by their order of appearance
+// among ids, prefix before the number, each id keeping its number as long as *ids lives.
+std::string WithFontIdsInOrder(const std::string& line, std::map<std::string, int>* ids, const char* prefix) {
+  static const std::regex fontId(R"( id=(\d+)\))");
+  std::string out;
+  std::sregex_iterator it(line.begin(), line.end(), fontId), end;
+  size_t from = 0;
+  for (; it != end; ++it) {
+    const auto [slot, added] = ids->emplace((*it)[1].str(), static_cast<int>(ids->size()) + 1);
+    out += line.substr(from, static_cast<size_t>(it->position()) - from) + " id=" + prefix +
+           std::to_string(slot->second) + ")";
+    from = static_cast<size_t>(it->position() + it->length());
+  }
+  return out + line.substr(from);
+}
+
 TEST_F(ChainHost, SampleDocumentReachesTheChainAsTheGoldenListingSays) {
   // The print-time prompt's one-shot values are taken by the job and gone after it.
   SetUserText(u"QvULUserID", u"alice");
   SetUserText(u"QvManageCode", u"1234");
 
-  const std::vector<std::string> lines =
+  std::vector<std::string> lines =
       Print([](const GDIINFO& gdiInfo, ULONG deviceFonts) { return printhost::SampleDocument(gdiInfo, deviceFonts); });
+  std::map<std::string, int> fontIds;
+  for (std::string& line : lines) line = WithFontIdsInOrder(line, &fontIds, "");
   for (const char16_t* name : {u"QvULUserID", u"QvManageCode"}) EXPECT_FALSE(UserValueExists(name));
 
   ASSERT_FALSE(lines.empty());
@@ -236,21 +255,6 @@ struct PlayedPage {
   std::string operations;
 };
 
-// Font ids are the engine's font handles of that print, numbered anew in each: within a page
-// they are replaced by their order of appearance.
-std::string WithPageFontIds(const std::string& line, std::map<std::string, int>* ids) {
-  static const std::regex fontId(R"( id=(\d+)\))");
-  std::string out;
-  std::sregex_iterator it(line.begin(), line.end(), fontId), end;
-  size_t from = 0;
-  for (; it != end; ++it) {
-    const auto [slot, added] = ids->emplace((*it)[1].str(), static_cast<int>(ids->size()) + 1);
-    out += line.substr(from, static_cast<size_t>(it->position()) - from) + " id=f" + std::to_string(slot->second) + ")";
-    from = static_cast<size_t>(it->position() + it->length());
-  }
-  return out + line.substr(from);
-}
-
 std::vector<PlayedPage> PlayedPages(const std::vector<std::string>& lines) {
   std::vector<PlayedPage> pages;
   std::map<std::string, int> ids;
@@ -264,7 +268,7 @@ std::vector<PlayedPage> PlayedPages(const std::vector<std::string>& lines) {
       continue;
     }
     if (!open) continue;
-    pages.back().operations += WithPageFontIds(line, &ids) + "\n";
+    pages.back().operations += WithFontIdsInOrder(line, &ids, "f") + "\n";
     if (line.rfind("EndPage", 0) == 0) open = false;
   }
   return pages;

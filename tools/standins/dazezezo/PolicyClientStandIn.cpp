@@ -2,8 +2,9 @@
 // DAZEZEZO_GetInstance answers from the script file named by $ZO_DAZEZEZO_SCRIPT, and the
 // client object it hands out answers GetValue from the same script. One line a rule ("#"
 // starts a comment):
-//   connect <n> [<n>...]        the entry's results for successive calls (the last repeats;
-//                               default 0); a non-zero result hands out no client
+//   connect <n> [<n>...]        the entry's results for successive calls since the script's
+//                               text last changed (the last repeats; default 0); a non-zero
+//                               result hands out no client
 //   account <user> <password>   credentials the server accepts ("-" for an empty password);
 //                               with any account line, other credentials answer 2
 //   windows-only                only a Windows-authentication login is accepted (else 2)
@@ -39,6 +40,7 @@ struct Value {
 };
 
 struct Script {
+  std::string text;  // the whole file
   std::vector<uint32_t> connect;
   std::vector<std::pair<std::string, std::string>> accounts;
   bool windowsOnly = false;
@@ -60,6 +62,7 @@ Script ReadScript() {
   std::ifstream in(path ? path : "");
   std::string line;
   while (std::getline(in, line)) {
+    script.text += line + "\n";
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string rule, name;
@@ -115,7 +118,10 @@ class ScriptedClient : public PolicyClient {
   std::map<std::string, Value> values_;
 };
 
+// The calls since the script's text last changed: the library stays loaded from one test's
+// script to the next.
 size_t g_calls = 0;
+std::string g_script;
 
 }  // namespace
 
@@ -127,6 +133,10 @@ extern "C" DRVEXPORT uint32_t DAZEZEZO_GetInstance(PolicyClientLogin login, uint
                      " windows=" + std::to_string(login.windowsAuth) + " option=" + std::to_string(option) +
                      " tail=" + (login.reserved40 ? "set" : "null") + "," + std::to_string(login.reserved48);
   Record(line);
+  if (script.text != g_script) {
+    g_script = script.text;
+    g_calls = 0;
+  }
   const size_t call = g_calls++;
   uint32_t result = script.connect.empty() ? 0 : script.connect[call < script.connect.size() ? call : script.connect.size() - 1];
   if (result == 0 && script.windowsOnly && !login.windowsAuth) result = 2;

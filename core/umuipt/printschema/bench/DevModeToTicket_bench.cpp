@@ -31,26 +31,6 @@ const std::string& AllCapabilities() {
   return text;
 }
 
-IXMLDOMDocument2* Load(const std::u16string& text) {
-  IXMLDOMDocument2* doc = nullptr;
-  if (CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                       reinterpret_cast<void**>(&doc)) != S_OK)
-    return nullptr;
-  BSTR source = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  (void)doc->loadXML(source, &ok);
-  SysFreeString(source);
-  return doc;
-}
-
-std::u16string Serialise(IXMLDOMDocument2* doc) {
-  BSTR text = nullptr;
-  (void)doc->get_xml(&text);
-  std::u16string out(text ? text : u"", text ? SysStringLen(text) : 0);
-  SysFreeString(text);
-  return out;
-}
-
 SamplePrinter& Printer() {
   static SamplePrinter* printer = [] {
     samplemachine::Make();
@@ -66,12 +46,12 @@ void BM_ConvertDevModeToTicket(benchmark::State& state) {
   const std::u16string empty = printschema::kEmptyPrintTicket;
   size_t ticketChars = 0;
   for (auto _ : state) {
-    IXMLDOMDocument2* caps = Load(capabilities);
-    IXMLDOMDocument2* ticket = Load(empty);
+    IXMLDOMDocument2* caps = pstest::LoadDocument(capabilities);
+    IXMLDOMDocument2* ticket = pstest::LoadDocument(empty);
     IQvDM2PT converter(&printer);
     if (converter.Convert(static_cast<uint32_t>(printer.devmode.size()), printer.Dm(), ticket, caps) != S_OK)
       state.SkipWithError("the conversion failed");
-    ticketChars = Serialise(ticket).size();
+    ticketChars = pstest::DocumentText(ticket).size();
     ticket->Release();
     caps->Release();
   }
@@ -87,17 +67,17 @@ void BM_ParseAndSerialiseTicket(benchmark::State& state) {
   SamplePrinter& printer = Printer();
   std::u16string ticketText;
   {
-    IXMLDOMDocument2* caps = Load(platform::Utf8ToUtf16(AllCapabilities()));
-    IXMLDOMDocument2* ticket = Load(printschema::kEmptyPrintTicket);
+    IXMLDOMDocument2* caps = pstest::LoadDocument(platform::Utf8ToUtf16(AllCapabilities()));
+    IXMLDOMDocument2* ticket = pstest::LoadDocument(printschema::kEmptyPrintTicket);
     IQvDM2PT converter(&printer);
     (void)converter.Convert(static_cast<uint32_t>(printer.devmode.size()), printer.Dm(), ticket, caps);
-    ticketText = Serialise(ticket);
+    ticketText = pstest::DocumentText(ticket);
     ticket->Release();
     caps->Release();
   }
   for (auto _ : state) {
-    IXMLDOMDocument2* ticket = Load(ticketText);
-    benchmark::DoNotOptimize(Serialise(ticket).size());
+    IXMLDOMDocument2* ticket = pstest::LoadDocument(ticketText);
+    benchmark::DoNotOptimize(pstest::DocumentText(ticket).size());
     ticket->Release();
   }
   state.counters["ticket_chars"] = static_cast<double>(ticketText.size());

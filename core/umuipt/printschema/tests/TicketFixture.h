@@ -19,6 +19,26 @@ inline std::u16string Take(BSTR text) {
   return out;
 }
 
+// A new DOM document holding the text (empty when the text does not parse; null when no
+// document can be made), and a document's text: what the benchmarks time as their peers.
+inline IXMLDOMDocument2* LoadDocument(const std::u16string& text) {
+  IXMLDOMDocument2* doc = nullptr;
+  if (CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                       reinterpret_cast<void**>(&doc)) != S_OK)
+    return nullptr;
+  BSTR source = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  (void)doc->loadXML(source, &ok);
+  SysFreeString(source);
+  return doc;
+}
+
+inline std::u16string DocumentText(IXMLDOMDocument2* doc) {
+  BSTR text = nullptr;
+  (void)doc->get_xml(&text);
+  return Take(text);
+}
+
 // The framework and keywords declarations of the driver's documents.
 inline const std::u16string kPsfPsk =
     u"xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "

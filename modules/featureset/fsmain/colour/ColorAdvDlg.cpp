@@ -630,6 +630,7 @@ LRESULT CALLBACK CCOLORADVDLG2::PictureButtonProc(HWND button, UINT message, WPA
 
 void CCOLORADVDLG2::PressMouse(POINT at) {
   SetCapture(Window());
+  ConfineCursor();
   if (m_method != kMethodBalance) return;
   for (int row = 0; row < 3; ++row) {
     const Decimal& d = kAdvDecimals[3 + row];
@@ -657,7 +658,35 @@ void CCOLORADVDLG2::MoveMouse(POINT at, bool leftDown) {
   UpdateWindow(Window());
 }
 
+// From the press to the release the cursor cannot leave the client area (its right and bottom
+// edges included), so a drag past the bars' ends stops at the dialog's edge.
+void CCOLORADVDLG2::ConfineCursor() {
+  RECT client{};
+  if (!GetClientRect(Window(), &client)) {
+    debugmsg::Failure("CCOLORADVDLG2::ConfineCursor", "the dialog's client area cannot be read");
+    return;
+  }
+  POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+  ClientToScreen(Window(), &corners[0]);
+  ClientToScreen(Window(), &corners[1]);
+  // A mirrored dialog maps its left edge to the right: order the corners on the screen.
+  const RECT onScreen{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                      std::max(corners[0].x, corners[1].x) + 1, std::max(corners[0].y, corners[1].y) + 1};
+  if (!ClipCursor(&onScreen)) {
+    debugmsg::Failure("CCOLORADVDLG2::ConfineCursor", "the cursor cannot be confined to the dialog");
+    return;
+  }
+  m_cursorConfined = true;
+}
+
+void CCOLORADVDLG2::FreeCursor() {
+  if (!m_cursorConfined) return;
+  m_cursorConfined = false;
+  if (!ClipCursor(nullptr)) debugmsg::Failure("CCOLORADVDLG2::FreeCursor", "the cursor cannot be freed");
+}
+
 void CCOLORADVDLG2::EndDrag() {
+  FreeCursor();
   if (GetCapture() == Window()) ReleaseCapture();
   if (m_dragRow < 0) return;
   m_dragRow = -1;
@@ -667,6 +696,7 @@ void CCOLORADVDLG2::EndDrag() {
 }
 
 void CCOLORADVDLG2::OnDestroy() {
+  EndDrag();
   if (HWND button = GetDlgItem(Window(), kPictureButton); button && m_pictureProc)
     SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pictureProc));
   m_pictureProc = nullptr;
@@ -685,6 +715,8 @@ INT_PTR CCOLORADVDLG2::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDOWN: PressMouse(at); return 1;
     case WM_MOUSEMOVE: MoveMouse(at, (wParam & MK_LBUTTON) != 0); return 1;
     case WM_LBUTTONUP: EndDrag(); return 1;
+    // Another window took the mouse while the button was down.
+    case WM_CAPTURECHANGED: EndDrag(); return 0;
     default: break;
   }
   if (message != WM_HSCROLL) return 0;

@@ -17,7 +17,8 @@
 // The hue bar and the colour-balance bars are drawn by colour/ColorAdvGraphs.h. Each
 // colour-balance row has a marker under its bar at the row's value: a left-button press on it
 // captures the mouse and the marker follows the mouse across the bar, setting the value, its
-// field and slider, until the release (or the Default hot key) ends the drag.
+// field and slider, until the release (or the Default hot key, a lost capture, the dialog's
+// end) ends the drag. From any press to that end the cursor is confined to the client area.
 #pragma once
 
 #include <windows.h>
@@ -123,6 +124,8 @@ class CCOLORADVDLG2 : public COptionDlg {
   static LRESULT CALLBACK PictureButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
   void PressMouse(POINT at);
   void MoveMouse(POINT at, bool leftDown);
+  void ConfineCursor();
+  void FreeCursor();
   void EndDrag();
 
   CPanelDlg* m_panel = nullptr;
@@ -146,6 +149,7 @@ class CCOLORADVDLG2 : public COptionDlg {
   int m_hotKeyId = 0;  // the registered hot key's identifier, 0 when none is registered
   int m_dragRow = -1;  // the colour-balance row whose marker is dragged, -1 when none
   POINT m_pressAt{};
+  bool m_cursorConfined = false;  // the cursor is held in the client area by the press
   // The picture button's own procedure, which the dialog's sub-classing calls on; a help request
   // on the button makes its next click only re-arm the cycling.
   WNDPROC m_pictureProc = nullptr;

@@ -188,6 +188,16 @@ void SummaryTree::Clear(SummaryTree* tree) {
   tree->reserved = 0;
 }
 
+SummaryTree* SummaryTree::Renew(SummaryTree*& tree) {
+  if (tree) {
+    Clear(tree);
+    return tree;
+  }
+  tree = new (std::nothrow) SummaryTree;
+  if (tree) Init(tree);
+  return tree;
+}
+
 void LoadTreeFromUserKey(SummaryNode* node, CApiPrinterData* printerData, const char* keyName) {
   if (keyName) LoadChain(node, printerData, keyName);
 }

@@ -67,6 +67,9 @@ struct SummaryTree {
   static void Free(SummaryTree* tree);
   // FreeNodes(first, true), then the head is empty: the tab has cut its root's next link.
   static void Clear(SummaryTree* tree);
+  // A tab's tree made empty for a new summary: Clear on the tree it has, or a new empty tree
+  // kept in tree. Null (tree unchanged) when memory runs out.
+  static SummaryTree* Renew(SummaryTree*& tree);
 };
 
 // The per-user store of group states under HKEY_CURRENT_USER

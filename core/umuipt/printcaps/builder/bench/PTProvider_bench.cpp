@@ -73,32 +73,14 @@ struct Bound {
   Bound& operator=(const Bound&) = delete;
 };
 
-IXMLDOMDocument2* Load(const std::u16string& text) {
-  IXMLDOMDocument2* doc = nullptr;
-  if (CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                       reinterpret_cast<void**>(&doc)) != S_OK)
-    return nullptr;
-  BSTR source = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  (void)doc->loadXML(source, &ok);
-  SysFreeString(source);
-  return doc;
-}
-
-std::u16string Serialise(IXMLDOMDocument2* doc) {
-  BSTR text = nullptr;
-  (void)doc->get_xml(&text);
-  return pstest::Take(text);
-}
-
 // The printer's own DEVMODE as the provider writes it into a ticket.
 std::u16string PrinterTicket(Bound& bound, const char16_t* model) {
   dm2pttest::SamplePrinter source(model);
-  IXMLDOMDocument2* doc = Load(printschema::kEmptyPrintTicket);
+  IXMLDOMDocument2* doc = pstest::LoadDocument(printschema::kEmptyPrintTicket);
   std::u16string text;
   if (doc && bound.provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(source.devmode.size()), source.Dm(), doc) ==
                  S_OK)
-    text = Serialise(doc);
+    text = pstest::DocumentText(doc);
   if (doc) doc->Release();
   return text;
 }
@@ -107,7 +89,7 @@ std::u16string PrinterTicket(Bound& bound, const char16_t* model) {
 std::u16string CapabilitiesText(Bound& bound) {
   IXMLDOMDocument2* caps = nullptr;
   std::u16string text;
-  if (bound.provider->GetPrintCapabilities(nullptr, &caps) == S_OK && caps) text = Serialise(caps);
+  if (bound.provider->GetPrintCapabilities(nullptr, &caps) == S_OK && caps) text = pstest::DocumentText(caps);
   if (caps) caps->Release();
   return text;
 }
@@ -156,14 +138,14 @@ void BM_LaterCapabilities(benchmark::State& state) {
     if (bound.failure) state.SkipWithError(bound.failure);
     const size_t chars = bound.failure ? 0 : CapabilitiesText(bound).size();
     IXMLDOMDocument2* ticket = nullptr;
-    if (!bound.failure && state.range(1) == 1) ticket = Load(PrinterTicket(bound, Model(state)));
+    if (!bound.failure && state.range(1) == 1) ticket = pstest::LoadDocument(PrinterTicket(bound, Model(state)));
     for (auto _ : state) {
       IXMLDOMDocument2* caps = nullptr;
       if (bound.provider->GetPrintCapabilities(ticket, &caps) != S_OK || !caps) {
         state.SkipWithError("GetPrintCapabilities failed");
         break;
       }
-      benchmark::DoNotOptimize(Serialise(caps).size());
+      benchmark::DoNotOptimize(pstest::DocumentText(caps).size());
       caps->Release();
     }
     if (ticket) ticket->Release();
@@ -186,8 +168,8 @@ void BM_ParseCapabilities(benchmark::State& state) {
   if (text.empty()) state.SkipWithError("no capabilities");
   for (auto _ : state) {
     if (text.empty()) break;
-    IXMLDOMDocument2* doc = Load(text);
-    benchmark::DoNotOptimize(Serialise(doc).size());
+    IXMLDOMDocument2* doc = pstest::LoadDocument(text);
+    benchmark::DoNotOptimize(pstest::DocumentText(doc).size());
     doc->Release();
   }
   state.counters["document_chars"] = static_cast<double>(text.size());
@@ -204,14 +186,14 @@ void BM_ValidateRoundTrip(benchmark::State& state) {
     if (bound.failure) state.SkipWithError(bound.failure);
     const std::u16string text = bound.failure ? u"" : PrinterTicket(bound, Model(state));
     for (auto _ : state) {
-      IXMLDOMDocument2* ticket = Load(text);
+      IXMLDOMDocument2* ticket = pstest::LoadDocument(text);
       const HRESULT hr = ticket ? bound.provider->ValidatePrintTicket(ticket) : E_FAIL;
       if (hr != S_PT_NO_CONFLICT && hr != S_PT_CONFLICT_RESOLVED) {
         if (ticket) ticket->Release();
         state.SkipWithError("ValidatePrintTicket failed");
         break;
       }
-      benchmark::DoNotOptimize(Serialise(ticket).size());
+      benchmark::DoNotOptimize(pstest::DocumentText(ticket).size());
       ticket->Release();
     }
     state.counters["ticket_chars"] = static_cast<double>(text.size());
@@ -233,8 +215,8 @@ void BM_ParseTicket(benchmark::State& state) {
   if (text.empty()) state.SkipWithError("no ticket");
   for (auto _ : state) {
     if (text.empty()) break;
-    IXMLDOMDocument2* doc = Load(text);
-    benchmark::DoNotOptimize(Serialise(doc).size());
+    IXMLDOMDocument2* doc = pstest::LoadDocument(text);
+    benchmark::DoNotOptimize(pstest::DocumentText(doc).size());
     doc->Release();
   }
   state.counters["ticket_chars"] = static_cast<double>(text.size());

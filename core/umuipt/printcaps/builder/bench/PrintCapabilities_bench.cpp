@@ -21,14 +21,6 @@ SamplePrinter& Printer() {
   return *printer;
 }
 
-std::u16string Serialise(IXMLDOMDocument2* doc) {
-  BSTR text = nullptr;
-  (void)doc->get_xml(&text);
-  std::u16string out(text ? text : u"", text ? SysStringLen(text) : 0);
-  SysFreeString(text);
-  return out;
-}
-
 void BM_FirstRequest(benchmark::State& state) {
   (void)CoInitialize(nullptr);
   SamplePrinter& printer = Printer();
@@ -51,7 +43,7 @@ void BM_LaterRequest(benchmark::State& state) {
   IXMLDOMDocument2* first = nullptr;
   if (builder.CreateCapabilities(printer.GetPrinterHandle(), &printer, &first, nullptr) != S_OK || !first)
     state.SkipWithError("the build failed");
-  size_t chars = first ? Serialise(first).size() : 0;
+  size_t chars = first ? pstest::DocumentText(first).size() : 0;
   if (first) first->Release();
   for (auto _ : state) {
     IXMLDOMDocument2* doc = nullptr;
@@ -74,22 +66,17 @@ void BM_ParseAndSerialise(benchmark::State& state) {
     IQvPrintCapabilities builder;
     IXMLDOMDocument2* doc = nullptr;
     if (builder.CreateCapabilities(printer.GetPrinterHandle(), &printer, &doc, nullptr) == S_OK && doc) {
-      text = Serialise(doc);
+      text = pstest::DocumentText(doc);
       doc->Release();
     }
   }
   for (auto _ : state) {
-    IXMLDOMDocument2* doc = nullptr;
-    if (CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                         reinterpret_cast<void**>(&doc)) != S_OK) {
+    IXMLDOMDocument2* doc = pstest::LoadDocument(text);
+    if (!doc) {
       state.SkipWithError("no document");
       break;
     }
-    BSTR source = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    (void)doc->loadXML(source, &ok);
-    SysFreeString(source);
-    benchmark::DoNotOptimize(Serialise(doc).size());
+    benchmark::DoNotOptimize(pstest::DocumentText(doc).size());
     doc->Release();
   }
   state.counters["document_chars"] = static_cast<double>(text.size());

@@ -430,12 +430,14 @@ std::string Fixed2(float v) {
 }
 
 // A colour-balance marker dragged along its bar sets the row's value, field and slider; past the
-// bar's end it stops at 10; a press beside every marker drags nothing; the release frees the
-// mouse, and OK stores the dragged value.
+// bar's end it stops at 10 and the cursor at the dialog's edge; a press beside every marker
+// drags nothing; the release frees the mouse and the cursor, and OK stores the dragged value.
 TEST_F(AdvancedColour, ColourBalanceMarkersAreDragged) {
   std::string dragged, slider, clamped, besides, expected, expectedSlider;
   float expectedGreen = 0;
   HWND captureAfter = reinterpret_cast<HWND>(1);
+  POINT releasedAt{}, corner{-1, -1};
+  RECT clipAfter{};
   const auto run = Run([&](sheetdriver::Driver& d) {
     d.Click(Adv::kBalancePage);
     const Graphs g = GraphsOf(d);
@@ -447,9 +449,16 @@ TEST_F(AdvancedColour, ColourBalanceMarkersAreDragged) {
     dragged = Utf8(d.Text(Adv::kGreenField));
     slider = std::to_string(SliderAt(d, Adv::kGreenSlider));
     captureAfter = GetCapture();
-    // The blue row: dragged past the bar's right end.
-    d.Drag({x, g.MarkerTop(2) + g.H}, {x + 400, g.MarkerTop(2) + g.H});
+    // The blue row: dragged past the bar's right end and out of the dialog, down to the right.
+    // The cursor stops at the client area's corner, whose edges are inside, and is free after.
+    RECT client{};
+    GetClientRect(d.Window(), &client);
+    d.Drag({x, g.MarkerTop(2) + g.H}, {client.right + 300, client.bottom + 200});
     clamped = Utf8(d.Text(Adv::kBlueField));
+    GetCursorPos(&releasedAt);
+    ScreenToClient(d.Window(), &releasedAt);
+    corner = {client.right, client.bottom};
+    GetClipCursor(&clipAfter);
     // Beside the red row's marker (its triangle is 3 wide one pixel under its apex).
     d.Drag({x + 2, g.MarkerTop(0) + 1}, {x + 60, g.MarkerTop(0) + 1});
     besides = Utf8(d.Text(Adv::kRedField));
@@ -460,6 +469,10 @@ TEST_F(AdvancedColour, ColourBalanceMarkersAreDragged) {
   EXPECT_EQ(slider, expectedSlider);
   EXPECT_EQ(captureAfter, nullptr);
   EXPECT_EQ(clamped, "10.00");
+  EXPECT_EQ(releasedAt.x, corner.x);
+  EXPECT_EQ(releasedAt.y, corner.y);
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  EXPECT_TRUE(EqualRect(&clipAfter, &screen));
   EXPECT_EQ(besides, "0.00");
   EXPECT_NEAR(ColorValuesOf(&Fields()).green, expectedGreen, 1e-4);
   EXPECT_EQ(ColorValuesOf(&Fields()).blue, 10.0f);

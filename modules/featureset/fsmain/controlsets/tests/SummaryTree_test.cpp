@@ -45,6 +45,21 @@ TEST(SummaryTree, NodesWithoutParentBecomeChildrenOfTheFirstNodeAndTextsAreCut) 
   EXPECT_EQ(tree.reserved, 0u);
 }
 
+TEST(SummaryTree, RenewMakesATreeOnceAndEmptiesItAfterwards) {
+  SummaryTree* tree = nullptr;
+  ASSERT_NE(SummaryTree::Renew(tree), nullptr);
+  SummaryTree* made = tree;
+  EXPECT_EQ(made->first, nullptr);
+  EXPECT_EQ(made->reserved, 0u);
+  SummaryNode* group = SummaryTree::AddNode(tree, nullptr, u"Imaging", nullptr, kSummaryOpen, kSummaryGroup);
+  ASSERT_NE(SummaryTree::AddNode(tree, group, u"Quality", u"Fine", kSummaryPlain, kSummaryLine), nullptr);
+  EXPECT_EQ(SummaryTree::Renew(tree), made);
+  EXPECT_EQ(tree, made);
+  EXPECT_EQ(tree->first, nullptr);
+  SummaryTree::Free(tree);
+  delete tree;
+}
+
 TEST(SummaryTree, FindNeedsAValueAndPassesOverHiddenGroups) {
   TabTree basic(u"Basic", {{u"Copies", u""}, {u"Paper", u"A4"}});
   TabTree layout(u"Layout", {{u"Copies", u"2"}, {u"Pages per sheet", u"4"}});

@@ -48,7 +48,11 @@ int Items(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOU
 
 class PanelWindow : public PanelMachine {
  protected:
+  // Each test on a machine of its own: the panel remembers its state on the machine (the
+  // headings the user closed, the pictures switched off while the printer-view library was
+  // missing), and each test starts from the machine as installed.
   void SetUp() override {
+    s_dir = samplemachine::Make();
     PanelMachine::SetUp();
     collection.SetPrinterData(&pd);
     collection.SetUIManager(&owner);

@@ -138,13 +138,7 @@ SummaryTree* CControlSetBasic::BuildSummary() {
   const SetupData* setup = pd->GetSetupData();
   const ModelRecord* model = pd->GetModelInfo();
   if (!dm || !s || !setup || !model) return nullptr;
-  if (m_pSummary) {
-    SummaryTree::Clear(m_pSummary);
-  } else {
-    m_pSummary = new (std::nothrow) SummaryTree;
-    if (!m_pSummary) return nullptr;
-  }
-  SummaryTree::Init(m_pSummary);
+  if (!SummaryTree::Renew(m_pSummary)) return nullptr;
   WCHAR title[kSummaryChars], value[kSummaryChars];
   auto text = [&](uint32_t id, WCHAR* out) { LoadText(id, out, kSummaryChars); };
   text(kTitleId, title);

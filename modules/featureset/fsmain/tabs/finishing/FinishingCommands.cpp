@@ -427,9 +427,9 @@ void CControlSetFinishing::OnPageCommand(int controlId, int notification, HWND) 
       }
       if (notification == CBN_SELENDOK) ProfileTouch();
       break;
-    case kFaceIn:
-    case kFaceOut:
-      rules::Put(s, SB::TriFoldOutside, controlId == kFaceIn);
+    case kFaceOutside:
+    case kFaceInside:
+      rules::Put(s, SB::TriFoldOutside, controlId == kFaceOutside);
       if (Panel())
         Panel()->SetFinishingModeLine(rules::On(s, SB::TriFold), rules::On(s, SB::TriFoldOutside), m_pSummaryNode);
       ProfileTouch();

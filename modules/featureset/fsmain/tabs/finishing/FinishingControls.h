@@ -23,7 +23,8 @@ constexpr int kAdvancedLayout = 11016;
 // Fold controls.
 constexpr int kBiFold = 5143, kBiFoldLabel = 5144, kBiFoldSheets = 1517, kBiFoldLabel2 = 5149, kBiFoldPicture = 5145;
 constexpr int kTriFold = 5146, kTriFoldLabel = 5147, kTriFoldSheets = 1519, kFoldOrderLabel = 5150, kFoldOrder = 5148;
-constexpr int kFaceOut = 1011, kFaceIn = 1518, kTriFoldPicture = 5151;
+// The tri-fold's printed face: "Inside" while the fold word's outside bit is clear, "Outside" while set.
+constexpr int kFaceInside = 1011, kFaceOutside = 1518, kTriFoldPicture = 5151;
 // Others.
 constexpr int kDefaults = 5123, kDefaultsMark = 5124, kHiddenMark = 1941, kBindingSpacer = 2039;
 

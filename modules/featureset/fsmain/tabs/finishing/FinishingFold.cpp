@@ -20,7 +20,7 @@ namespace {
 
 // Fold allowances of papers and media: 0 none, 1 both, 2 bi-fold only, 3 tri-fold only.
 constexpr uint16_t kNoFold = 0, kBiFoldOnly = 2, kTriFoldOnly = 3;
-constexpr int kTriFoldControls[] = {kTriFoldLabel, kFaceOut, kFaceIn, kFoldOrderLabel, kFoldOrder, kBiFoldLabel2,
+constexpr int kTriFoldControls[] = {kTriFoldLabel, kFaceInside, kFaceOutside, kFoldOrderLabel, kFoldOrder, kBiFoldLabel2,
                                     kTriFoldSheets};
 
 void SetCount(DriverSettingsFields* s, uint32_t shift, uint32_t count) {
@@ -88,8 +88,8 @@ void CControlSetFinishing::UpdateTriFoldControls() {
   if (rules::On(s, SB::TriFold)) {
     for (int id : kTriFoldControls) Enable(id, true);
     m_separationChecked = false;
-    Check(kFaceOut, !rules::On(s, SB::TriFoldOutside));
-    Check(kFaceIn, rules::On(s, SB::TriFoldOutside));
+    Check(kFaceInside, !rules::On(s, SB::TriFoldOutside));
+    Check(kFaceOutside, rules::On(s, SB::TriFoldOutside));
     SendDlgItemMessageW(Page(), kFoldOrder, CB_SETCURSEL, rules::On(s, SB::TriFoldLeftUp) ? 1 : 0, 0);
     (void)SelectListItemByData(kTriFoldSheets, static_cast<int>(Count(s, SB::TriFoldCountShift)) - 1);
   } else {
@@ -99,8 +99,8 @@ void CControlSetFinishing::UpdateTriFoldControls() {
     }
     SendDlgItemMessageW(Page(), kTriFoldSheets, CB_SETCURSEL, 0, 0);
     for (int id : kTriFoldControls) Enable(id, false);
-    Check(kFaceOut, false);
-    Check(kFaceIn, false);
+    Check(kFaceInside, false);
+    Check(kFaceOutside, false);
     SendDlgItemMessageW(Page(), kFoldOrder, CB_SETCURSEL, 0, 0);
   }
 }
@@ -129,8 +129,8 @@ void CControlSetFinishing::ResetTriFold() {
   rules::Put(s, SB::TriFoldLeftUp, false);
   rules::Put(s, SB::TriFoldOutside, false);
   SendDlgItemMessageW(Page(), kTriFoldSheets, CB_SETCURSEL, 0, 0);
-  Check(kFaceOut, false);
-  Check(kFaceIn, false);
+  Check(kFaceInside, false);
+  Check(kFaceOutside, false);
   SendDlgItemMessageW(Page(), kFoldOrder, CB_SETCURSEL, 0, 0);
   const bool off = FoldExcluded(rules::On(s, SB::BiFold), kBiFoldOnly) || m_separationChecked ||
                    rules::On(s, SB::StapleOn) || rules::On(s, SB::BookletOn) || rules::On(s, SB::PunchOn) ||

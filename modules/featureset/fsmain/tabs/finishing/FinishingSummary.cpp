@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t kBiFoldLabelText = 6359, kTriFoldLabelText = 6360, kBindingLabelText = 6340;
 constexpr uint32_t kStapleLabelText = 455, kPunchLabelText = 2813;
-constexpr uint32_t kFaceInText = 6364, kFaceOutText = 6363;
+constexpr uint32_t kOutsideText = 6364, kInsideText = 6363;
 constexpr uint32_t kBindingPortrait[] = {6343, 6344, 6345, 6346}, kBindingLandscape[] = {6347, 6348, 6349, 6350};
 constexpr uint32_t kCustomEdge = 398;
 constexpr uint32_t kSaddleSummary = 459;
@@ -51,13 +51,7 @@ SummaryTree* CControlSetFinishing::BuildSummary() {
   if (!m_pModel) m_pModel = pd->GetModelInfo();
   if (!m_pDevMode) m_pDevMode = pd->GetDevMode();
   if (!m_pSettings || !m_pSetup || !m_pModel || !m_pDevMode) return nullptr;
-  if (m_pSummaryTree) {
-    SummaryTree::Clear(m_pSummaryTree);
-  } else {
-    m_pSummaryTree = new (std::nothrow) SummaryTree;
-    if (!m_pSummaryTree) return nullptr;
-    SummaryTree::Init(m_pSummaryTree);
-  }
+  if (!SummaryTree::Renew(m_pSummaryTree)) return nullptr;
   m_pSummaryNode = nullptr;
   auto text = [&](uint32_t id, WCHAR (&out)[260]) {
     out[0] = 0;
@@ -77,7 +71,7 @@ SummaryTree* CControlSetFinishing::BuildSummary() {
   if (rules::Model(m_pModel, MB::FoldByMedia)) line(kBiFoldLabelText, rules::On(s, SB::BiFold) ? kOn : kOff);
   if (rules::Model(m_pModel, MB::FoldByMediaToo))
     line(kTriFoldLabelText,
-         rules::On(s, SB::TriFold) ? (rules::On(s, SB::TriFoldOutside) ? kFaceInText : kFaceOutText) : kOff);
+         rules::On(s, SB::TriFold) ? (rules::On(s, SB::TriFoldOutside) ? kOutsideText : kInsideText) : kOff);
   const bool binding = rules::Model(m_pModel, MB::BindingEdges);
   if (binding && rules::PdlCode(m_pSetup) != PdlLanguage::Pdf) {
     uint32_t value = kNone;

@@ -31,7 +31,7 @@ constexpr CAPIMainControlSet::ControlText kTexts[] = {
     {kPunchPosition, 6022}, {kSeparation, 6330},        {kSeparationTypeLabel, 6331}, {kDefaults, 5903},
     {kBinding, 6340},     {kBindingEdgeLabel, 6341},    {kFinishingEdge, 6022},    {kAdvancedLayout, 6232},
     {kBiFold, 6359},      {kTriFold, 6360},             {kBiFoldLabel2, 6361},     {kBiFoldLabel, 6361},
-    {kTriFoldLabel, 6362}, {kFaceOut, 6363},            {kFaceIn, 6364},           {kFoldOrderLabel, 6365},
+    {kTriFoldLabel, 6362}, {kFaceInside, 6363},            {kFaceOutside, 6364},           {kFoldOrderLabel, 6365},
     {kBindingEdges, 0}};
 
 // The status pictures ("PNGS" resources) by group and state.

@@ -202,13 +202,7 @@ SummaryTree* CControlSetImagingv2::BuildSummary() {
   if (!m_pSetup) m_pSetup = pd->GetSetupData();
   if (!m_pModel) m_pModel = pd->GetModelInfo();
   if (!m_pDevMode || !m_pSettings || !m_pSetup || !m_pModel) return nullptr;
-  if (m_pSummaryTree) {
-    SummaryTree::Clear(m_pSummaryTree);
-  } else {
-    m_pSummaryTree = new (std::nothrow) SummaryTree;
-    if (!m_pSummaryTree) return nullptr;
-    SummaryTree::Init(m_pSummaryTree);
-  }
+  if (!SummaryTree::Renew(m_pSummaryTree)) return nullptr;
   m_pSummaryNode = nullptr;
   DriverSettingsFields* s = S();
   if (!IsInitialised())

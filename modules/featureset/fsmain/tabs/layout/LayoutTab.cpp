@@ -440,13 +440,7 @@ SummaryTree* CControlSetLayout2::BuildSummary() {
   if (!m_pModel) m_pModel = pd->GetModelInfo();
   if (!m_pDevMode) m_pDevMode = pd->GetDevMode();
   if (!m_pSettings || !m_pSetup || !m_pDevMode) return nullptr;
-  if (!m_summary) {
-    m_summary = new (std::nothrow) SummaryTree;
-    if (!m_summary) return nullptr;
-    SummaryTree::Init(m_summary);
-  } else {
-    SummaryTree::Clear(m_summary);
-  }
+  if (!SummaryTree::Renew(m_summary)) return nullptr;
   m_summaryTitle = nullptr;
   auto text = [pd](uint32_t id) {
     std::u16string out(kSummaryTextUnits, u'\0');

@@ -19,6 +19,7 @@
 #include "PjlLineChecker.h"
 #include "PanelSummary.h"
 #include "PrintHost.h"
+#include "StoredSettings.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -50,7 +51,7 @@ constexpr int kLockPasswordBytes = 32;
 // The custom paper size dialog's controls.
 constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
 
-using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*, SetupData*)>;
+using Edit = storedsettings::Edit;
 
 DriverSettingsFields* Settings(const std::vector<BYTE>& devmode) {
   return const_cast<DriverSettingsFields*>(
@@ -87,27 +88,7 @@ class BasicSheet : public ::testing::Test {
  protected:
   void SetUp() override { machine_ = samplemachine::Make(); }
 
-  // The printer's stored DEVMODE and setup data as edit leaves them.
-  static void Store(const char16_t* printer, const Edit& edit) {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-    DEVMODEW* dm = pd.GetDevMode();
-    ASSERT_NE(dm, nullptr);
-    auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
-    ASSERT_NE(s, nullptr) << "the printer's DEVMODE carries the settings record";
-    SetupData* setup = pd.GetSetupData();
-    ASSERT_NE(setup, nullptr);
-    edit(dm, s, setup);
-    ASSERT_TRUE(pd.SaveSetupData());
-    HANDLE h = nullptr;
-    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access));
-    PRINTER_INFO_8W global = {dm};
-    PRINTER_INFO_9W user = {dm};
-    EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
-    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
-    ClosePrinter(h);
-  }
+  static void Store(const char16_t* printer, const Edit& edit) { storedsettings::Store(printer, edit); }
   static uint16_t ModelMaxCopies(const char16_t* printer) {
     CPrinterData pd;
     EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));

@@ -21,6 +21,7 @@
 #include "PjlLineChecker.h"
 #include "PanelSummary.h"
 #include "PrintHost.h"
+#include "StoredSettings.h"
 #include "ZpdlTestTools.h"
 #include "GrayPng.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -55,7 +56,7 @@ constexpr int kTonerSaveOn = 1700;
 // first screen's frequency and angle.
 constexpr int kHalftoneButton = 1016, kHalftoneDefault = 1012, kHalftoneFrequency = 1020, kHalftoneAngle = 1028;
 
-using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*, SetupData*)>;
+using Edit = storedsettings::Edit;
 
 const DriverSettingsFields* Settings(const std::vector<BYTE>& devmode) {
   return reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(devmode));
@@ -125,28 +126,7 @@ class ImagingSheet : public ::testing::Test {
     machine_ = samplemachine::Make();
     platform::SetUserLangId(0x409);
   }
-  // The printer's stored DEVMODE (its default and the user's) and setup data as edit leaves
-  // them.
-  static void Store(const char16_t* printer, const Edit& edit) {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-    DEVMODEW* dm = pd.GetDevMode();
-    ASSERT_NE(dm, nullptr);
-    auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
-    ASSERT_NE(s, nullptr);
-    SetupData* setup = pd.GetSetupData();
-    ASSERT_NE(setup, nullptr);
-    edit(dm, s, setup);
-    ASSERT_TRUE(pd.SaveSetupData());
-    HANDLE h = nullptr;
-    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access));
-    PRINTER_INFO_8W global = {dm};
-    PRINTER_INFO_9W user = {dm};
-    EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
-    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
-    ClosePrinter(h);
-  }
+  static void Store(const char16_t* printer, const Edit& edit) { storedsettings::Store(printer, edit); }
   static void Language(const char16_t* printer, uint8_t pdl) {
     Store(printer, [pdl](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { WriteField(setup, SetupField::PdlId, pdl); });
   }
