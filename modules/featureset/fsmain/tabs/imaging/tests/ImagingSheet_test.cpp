@@ -2,8 +2,9 @@
 // Printers folder opens it and driven by the sheet driver as a user drives it: every control
 // from the stored settings, each choice stored after OK and nothing after Cancel, the controls
 // each language and a read-only printer leave usable, the restore of the printer's defaults on
-// an application's sheet, the panel's lines, the pictures of the page, and the quality, colour
-// mode and toner save chosen reaching one printed job in each language.
+// an application's sheet, the panel's lines, the pictures of the page, the quality, colour
+// mode and toner save chosen reaching one printed job in each language, and the halftone
+// screen typed in the graphics dialog reaching a ZPDL job.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,6 +52,9 @@ constexpr int kQualityHeading = 1975, kQualityLabel = 1977, kColourModeLabel = 1
 constexpr int kAdjustLabel = 1078, kCmykLabel = 1019, kTrappingLabel = 1075;
 // The toner-save dialog's "on" choice.
 constexpr int kTonerSaveOn = 1700;
+// The graphics dialog's halftone button; the halftone dialog's printer-default box and the
+// first screen's frequency and angle.
+constexpr int kHalftoneButton = 1016, kHalftoneDefault = 1012, kHalftoneFrequency = 1020, kHalftoneAngle = 1028;
 
 using Edit = storedsettings::Edit;
 
@@ -643,6 +647,79 @@ TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
     ASSERT_FALSE(job.empty());
     EXPECT_NE(job.find("@PJL SET ECONOMODE=ON"), std::string::npos) << job.substr(0, 600);
     EXPECT_EQ(job.find("@PJL SET ECONOMODE=OFF"), std::string::npos);
+  }
+}
+
+// The halftone screen chosen through the graphics dialog reaches a ZPDL job, the one language
+// that carries it: on a mono model of the full graphics class (the sample model's code word
+// given class 3) the halftone dialog's typed frequency and angle, after OK in each dialog and
+// on the sheet, are the job's halftone screen; Cancel in the halftone dialog leaves the job
+// with the printer's own halftone (no screen block).
+TEST_F(ImagingSheet, AHalftoneScreenTypedInTheGraphicsDialogReachesAZpdlJob) {
+  // The code word's value is in the model file more than once: it is found with flags word C
+  // just before it.
+  std::string was;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    const ModelRecord* model = pd.GetModelInfo();
+    ASSERT_NE(model, nullptr);
+    ASSERT_GE(model->dwLength, modelrec::Model::CodeWord.end());
+    static_assert(modelrec::Model::FlagsC.end() == modelrec::Model::CodeWord.offset);
+    was.assign(reinterpret_cast<const char*>(model) + modelrec::Model::FlagsC.offset, 8);
+  }
+  namespace MB = modelrec::ModelBit;
+  uint32_t code = 0;
+  std::memcpy(&code, was.data() + 4, 4);
+  code = (code & ~(MB::GraphicsClassMask << MB::GraphicsClassShift)) | (3u << MB::GraphicsClassShift);
+  std::string now = was;
+  std::memcpy(now.data() + 4, &code, 4);
+  ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kMono, was, now), "");
+  Language(samplemachine::kMono, PdlLanguage::Zpdl);
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "halftone OK" : "halftone Cancel");
+    bool graphicsOpened = false, halftoneOpened = false;
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+          ASSERT_TRUE(d.Page(u"Imaging"));
+          d.OnNextDialog([&](sheetdriver::Driver& graphics) {
+            graphicsOpened = true;
+            EXPECT_TRUE(graphics.Visible(kHalftoneButton) && graphics.Enabled(kHalftoneButton));
+            graphics.OnNextDialog([&](sheetdriver::Driver& halftone) {
+              halftoneOpened = true;
+              halftone.Click(kHalftoneDefault);
+              halftone.Type(kHalftoneFrequency, u"85");
+              halftone.Press(sheetdriver::Key::Tab);
+              halftone.Type(kHalftoneAngle, u"30");
+              halftone.Press(sheetdriver::Key::Tab);
+              if (ok)
+                halftone.Ok();
+              else
+                halftone.Cancel();
+            });
+            graphics.Click(kHalftoneButton);
+            graphics.Ok();
+          });
+          d.Click(kGraphics);
+          d.Ok();
+        });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_TRUE(graphicsOpened);
+    EXPECT_TRUE(halftoneOpened);
+    printhost::PrintOptions options;
+    options.printer = samplemachine::kMono;
+    EXPECT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return RedBar(gi); }, options).pages, 1u);
+    const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
+    ASSERT_FALSE(job.empty());
+    const size_t block = job.find("%%BeginFeature: *Halftone Screen \nBF{\n");
+    if (!ok) {
+      EXPECT_EQ(block, std::string::npos) << "the printer keeps its own halftone";
+      continue;
+    }
+    ASSERT_NE(block, std::string::npos);
+    const std::string screen = job.substr(block, job.find("%%EndFeature", block) - block);
+    EXPECT_NE(screen.find("\n  85.0 30.0 f\n  SH1\n"), std::string::npos) << screen;
   }
 }
 
