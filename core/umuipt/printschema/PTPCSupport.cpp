@@ -79,7 +79,12 @@ char* CPTPCSupport::WideToNarrow(char* output, const WCHAR* input, bool useCodeP
   if (!output || !input) return output;
   if (useCodePage) {
     output[0] = 0;
-    WideCharToMultiByte(Resolve(codePage), 0, input, -1, output, kNarrowLimit, nullptr, nullptr);
+    // The output's size is given as the converted text's own: the caller's buffer is known to
+    // hold that much only, and a larger size would make the conversion take input that lies
+    // behind the buffer for an overlap and convert nothing.
+    const UINT page = Resolve(codePage);
+    const int needed = WideCharToMultiByte(page, 0, input, -1, nullptr, 0, nullptr, nullptr);
+    if (needed > 0 && needed <= kNarrowLimit) WideCharToMultiByte(page, 0, input, -1, output, needed, nullptr, nullptr);
     return output;
   }
   size_t i = 0;

@@ -104,6 +104,15 @@ TEST(PTPCSupport, TextConversions) {
   CPTPCSupport::WideToNarrow(narrow, u"\u00E9", true, 65001);
   EXPECT_EQ(std::string(narrow), "\xC3\xA9");
 
+  // The text to convert lying behind the output buffer in one block of memory, as a string
+  // on the heap may lie behind the caller's buffer.
+  struct Block {
+    char output[16];
+    WCHAR input[8];
+  } block = {{}, {u'Q', u'3', u' ', u'<', u'r', u'>', 0}};
+  CPTPCSupport::WideToNarrow(block.output, block.input, true, 1252);
+  EXPECT_EQ(std::string(block.output), "Q3 <r>");
+
   char name[16];
   EXPECT_EQ(std::string(CPTPCSupport::MakeJobName("caf\xE9", name)), "caf\xC3\xA9");
 
