@@ -202,7 +202,9 @@ void CUserDriver::DrawStrokePath(CPrintJob* job, uint8_t* record, bool withFill)
     f = FieldsOf(r);
     f.penKey = r->brush;
   }
-  if (f.styleOffset && (f.styleOffset < f.fixedSize || f.styleOffset > length)) return;
+  // The writer places the style array on a four-byte boundary after the batches, and the pen
+  // reads it in place: an array elsewhere is a damaged record.
+  if (f.styleOffset && (f.styleOffset < f.fixedSize || f.styleOffset > length || f.styleOffset % 4)) return;
   const Placement place = Place(job, f.targetId);
   const bool buffered = place.buffer != nullptr;
 

@@ -620,6 +620,19 @@ TEST_F(DrawingRecordsTest, RecordsWhoseArraysRunPastTheirEndAreConsumedAndNotDra
   seen.clear();
   Draw(Bytes(RecordType::StrokePath, stroke, SquarePath()));
   EXPECT_TRUE(seen.empty());
+
+  // A style array behind the batches is read on its four-byte boundary only.
+  std::vector<uint8_t> tail = SquarePath();
+  const auto arrayAt = static_cast<uint32_t>(sizeof stroke + tail.size());
+  for (float dash : {4.0f, 2.0f, 0.0f}) Append(&tail, dash);
+  stroke.penStyle = kPenGeometric;
+  for (const uint32_t at : {arrayAt, arrayAt + 1, arrayAt + 2}) {
+    SCOPED_TRACE(at);
+    stroke.styleOffset = at;
+    seen.clear();
+    Draw(Bytes(RecordType::StrokePath, stroke, tail));
+    EXPECT_EQ(seen.size(), at == arrayAt ? 1u : 0u);
+  }
 }
 
 TEST_F(DrawingRecordsTest, SkippedRecordsAreConsumedAndNotDrawn) {
