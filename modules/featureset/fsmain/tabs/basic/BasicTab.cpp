@@ -284,11 +284,6 @@ bool CControlSetBasic::OnKillActive() {
   return true;
 }
 
-void CControlSetBasic::Refresh(CApiPrinterData*) {
-  (void)HoldRecords(true);
-  if (CApiPrinterData* pd = GetPrinterData()) m_pModel = pd->GetModelInfo();
-}
-
 void CControlSetBasic::MarkChanged() {
   if (!m_bRestoreMode) return;
   m_bRestoreEnabled = true;
@@ -307,6 +302,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
       ResetPoster();
       SyncCollate();
       (void)SyncPanel(kPrintSize);
+      SyncPaperLines(false);
       break;
     case kSource:
       if (!ready || code != CBN_SELCHANGE) break;
@@ -316,6 +312,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
     case kMedia:
       if (!ready || code != CBN_SELCHANGE) break;
       OnMediaTypeChange();
+      SyncPaperLines(true);
       break;
     case kOutputBin:
       if (!ready) break;
@@ -353,7 +350,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
       MarkChanged();
       rules::Put(s, SettingsBit::Collate, !rules::On(s, SettingsBit::Collate));
       UpdateCopiesLimit();
-      if (CPanelDlg* panel = Panel()) panel->SetCollate(rules::On(s, SettingsBit::Collate), nullptr);
+      (void)SyncPanel(kSyncCollate);
       break;
     case kReverseOrder:
       if (!ready) break;
@@ -441,6 +438,18 @@ INT_PTR CControlSetBasic::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
 }
 
 void CControlSetBasic::ConsumeProfileSignal() { ConsumeProfileUpdate(); }
+
+void CControlSetBasic::SyncPaperLines(bool mediaChanged) {
+  if (mediaChanged) (void)SyncPanel(kSyncStaple);
+  (void)SyncPanel(kSyncPagesPerSheet);
+  if (!rules::Model(m_pModel, MB::FinishingOptionLine) && !rules::Model(m_pModel, MB::FinishingModeLine)) return;
+  (void)SyncPanel(kSyncFinishingOption);
+  (void)SyncPanel(kSyncFinishingMode);
+}
+
+void CControlSetBasic::OnSheetCommandId(int id) {
+  if (id == kSyncPunchChoice || id == kMailbox) (void)SyncPanel(id);
+}
 
 void CControlSetBasic::ShowCopies() {
   char text[16];
