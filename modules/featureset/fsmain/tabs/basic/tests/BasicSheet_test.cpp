@@ -904,6 +904,36 @@ TEST_F(BasicSheet, APrintSizeChangeMovesThePanelsPagesPerSheetLine) {
   EXPECT_EQ(after, "None") << "one page per sheet on A6";
 }
 
+// The punch follows the output bin's finisher when the print size changes: a four-hole punch
+// left from elsewhere becomes two holes on the colour printer's finisher tray, which punches two
+// or three.
+TEST_F(BasicSheet, APrintSizeChangeLeavesThePunchTheBinCanDo) {
+  constexpr uint32_t kFinisherInstalled = 4;
+  constexpr uint16_t kFinisherTray = 1;  // output bins Centre, Finisher1, ...
+  constexpr uint16_t kFourHoles = 4, kTwoHoles = 2;
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    // In PCL XL, with the finisher installed and its punch unit of two or three holes.
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+    WriteField(setup, SetupField::PunchUnitKind, uint16_t{2});
+    s->OutputBin = kFinisherTray;
+    s->Punch = static_cast<uint16_t>(SettingsBit::PunchOn.mask | kFourHoles);
+  });
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    const int size = d.Selection(kPrintSize);
+    ASSERT_TRUE(d.Select(kPrintSize, size == 0 ? 1 : 0));
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  EXPECT_EQ(s->OutputBin, kFinisherTray);
+  EXPECT_TRUE(s->Punch & SettingsBit::PunchOn.mask);
+  EXPECT_EQ(s->Punch & SettingsBit::PunchKindMask, kTwoHoles);
+}
+
 // The profile module deletes the current profile: it sets "Qv_DeleteProfile" to 1 and has the
 // sheet owner refresh the collections. The Basic tab's refresh then resets the flag once and
 // names no profile on the panel; a user who may not change the printer (the values are per
