@@ -239,9 +239,10 @@ uint16_t CControlSetBasic::DefaultPaperCode() {
 }
 
 uint16_t CControlSetBasic::FindPaperIndexByCode() {
-  for (int i = 0; m_pDevMode && i < m_nPapers; ++i)
-    if (PaperCode(i) == static_cast<uint16_t>(m_pDevMode->dmPaperSize)) return static_cast<uint16_t>(i);
-  return 0;
+  // The printer data's papers: a refresh may come before the page loaded its lists.
+  const uint16_t at = m_pDevMode ? custompaper::FirstModelPaperWith(GetPrinterData(), static_cast<uint16_t>(m_pDevMode->dmPaperSize))
+                                 : custompaper::kNoModelPaper;
+  return at == custompaper::kNoModelPaper ? 0 : at;
 }
 
 void CControlSetBasic::SetPrintSizeToDefault() {
