@@ -129,10 +129,10 @@ int CControlSetBasic::SyncPanel(int request) {
       panel->SetStaple(-1, nullptr);
       (void)panel->RefreshProfileState();
       break;
-    case kSyncStapleChoice:
-    case kSyncPunchChoice:
-      // The staple and punch choices come from the finishing pages, which push their own
-      // lines; the Basic page carries neither check box, so only the state follows here.
+    case kSyncFinishingEdge:
+    case kSyncAdvancedLayout:
+      // The staple and punch choices are the Finishing page's, which pushes their lines; the
+      // Basic page carries neither check box, so only the profile state and the preview follow.
       (void)panel->RefreshProfileState();
       panel->ShowPagePreview(false);
       break;

@@ -448,7 +448,7 @@ void CControlSetBasic::SyncPaperLines(bool mediaChanged) {
 }
 
 void CControlSetBasic::OnSheetCommandId(int id) {
-  if (id == kSyncPunchChoice || id == kMailbox) (void)SyncPanel(id);
+  if (id == kSyncAdvancedLayout || id == kMailbox) (void)SyncPanel(id);
 }
 
 void CControlSetBasic::ShowCopies() {

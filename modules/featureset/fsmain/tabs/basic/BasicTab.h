@@ -162,7 +162,7 @@ class CControlSetBasic : public CTabPage {
   // The lines a print-size or media change moves: the staple line (media only), pages per
   // sheet and, on models with them, the two finishing option lines.
   void SyncPaperLines(bool mediaChanged);
-  // The sheet's commands of the punch choice and the mailbox push their lines.
+  // The sheet's commands of the advanced layout and the mailbox push their lines.
   void OnSheetCommandId(int id) override;
 
   // Keys and language layout: the dialog buttons that take Enter, the key letters (WM_HOTKEY
