@@ -934,6 +934,59 @@ TEST_F(BasicSheet, APrintSizeChangeLeavesThePunchTheBinCanDo) {
   EXPECT_EQ(s->Punch & SettingsBit::PunchKindMask, kTwoHoles);
 }
 
+// A bin whose finisher serves only a booklet, duplex or stapling goes when a new print size
+// leaves none of them: on the colour printer whose finisher trays are such bins (its finisher
+// record's saddle byte set), A6 (printed on one side and not stapled) takes the job back to the
+// centre tray and the finisher trays leave the list.
+TEST_F(BasicSheet, APrintSizeTheFinisherCannotServeTakesTheJobOffItsBins) {
+  const std::string finisher("\x10\x00\x01\x00\x24\x00\x00\x00\x64\x4D\x77\x4A\x00\x01\x00\x00\x02\x00\x01\x00", 20);
+  std::string saddle = finisher;
+  saddle[19] = 1;
+  ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kColour, finisher, saddle), "");
+  constexpr uint32_t kFinisherInstalled = 4;
+  constexpr uint16_t kCentreTray = 0, kFinisherTray = 1;
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+    s->OutputBin = kFinisherTray;
+  });
+  auto items = [](sheetdriver::Driver& d, int id) {
+    std::vector<std::string> texts;
+    HWND list = d.Control(id);
+    const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      WCHAR text[400] = {};
+      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      texts.push_back(Narrow(text));
+    }
+    return texts;
+  };
+  std::vector<std::string> before, after;
+  std::u16string chosenBefore, chosenAfter;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    before = items(d, kOutputBin);
+    chosenBefore = d.SelectionText(kOutputBin);
+    const std::vector<std::string> sizes = items(d, kPrintSize);
+    int a6 = -1;
+    for (size_t i = 0; i < sizes.size() && a6 < 0; ++i)
+      if (sizes[i].rfind("A6 ", 0) == 0) a6 = static_cast<int>(i);
+    ASSERT_TRUE(d.Select(kPrintSize, a6));
+    after = items(d, kOutputBin);
+    chosenAfter = d.SelectionText(kOutputBin);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  std::string all;
+  for (const std::string& b : before) all += b + "; ";
+  EXPECT_EQ(before.size(), 3u) << all;
+  EXPECT_EQ(after.size(), 1u) << "the centre tray alone";
+  EXPECT_NE(chosenBefore, chosenAfter);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(Settings(r.output)->OutputBin, kCentreTray);
+}
+
 // The profile module deletes the current profile: it sets "Qv_DeleteProfile" to 1 and has the
 // sheet owner refresh the collections. The Basic tab's refresh then resets the flag once and
 // names no profile on the panel; a user who may not change the printer (the values are per
