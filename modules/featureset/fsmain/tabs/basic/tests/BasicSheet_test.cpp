@@ -61,6 +61,13 @@ const DEVMODEW* Public(const std::vector<BYTE>& devmode) { return reinterpret_ca
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
+// The top of a control on the screen.
+LONG Top(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  return r.top;
+}
+
 // The user's own DEVMODE of the printer (level 9), as the printing system keeps it; empty when
 // there is none.
 std::vector<BYTE> UserDevMode(const char16_t* printer) {
@@ -178,6 +185,14 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
       EXPECT_EQ(d.Checked(kColour), row.colour);
       EXPECT_EQ(d.Checked(kMono), row.mono);
       EXPECT_EQ(d.Enabled(kColour), row.colourEnabled) << "colour only on the colour printer";
+      // Without colour the colour buttons give their place to DimPrint, in a group of its own.
+      const bool colourPrinter = row.printer == samplemachine::kColour;
+      EXPECT_EQ(d.Visible(kColour), colourPrinter);
+      EXPECT_EQ(d.Visible(kMono), colourPrinter);
+      if (!colourPrinter) {
+        EXPECT_EQ(Top(d.Control(kDimPrint)), Top(d.Control(kColour)));
+        EXPECT_EQ(Narrow(d.Text(kColourGroup)), "DimPrint:");
+      }
       EXPECT_FALSE(d.Enabled(kRotate)) << "the PDF language, the sample printers' own, turns no page";
       EXPECT_FALSE(d.Visible(kRestore)) << "printing preferences restore nothing";
       EXPECT_FALSE(d.Visible(kMailbox)) << "no output bin of the sample printers is a mailbox";
@@ -503,11 +518,6 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   constexpr uint32_t kBookletDuplexBit = modelrec::ModelBit::CustomSizeDuplex.mask;
   constexpr uint32_t kInstallableBit = modelrec::ModelBit::DuplexOption.mask;
   constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask;
-  const auto top = [](HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    return r.top;
-  };
   {
     SCOPED_TRACE("manual duplex");
     const std::string machine = samplemachine::Make();
@@ -524,8 +534,8 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
       ASSERT_TRUE(d.Enabled(kDuplex));
       EXPECT_TRUE(d.Visible(kSeparator));
       EXPECT_FALSE(d.Enabled(kSeparator)) << "the separator waits for manual duplex";
-      EXPECT_GT(top(d.Control(kSeparator)), top(d.Control(kShortEdge))) << "below the binding buttons";
-      EXPECT_GT(top(d.Control(kColourGroup)), top(d.Control(kSeparator))) << "the colour group below the duplex group";
+      EXPECT_GT(Top(d.Control(kSeparator)), Top(d.Control(kShortEdge))) << "below the binding buttons";
+      EXPECT_GT(Top(d.Control(kColourGroup)), Top(d.Control(kSeparator))) << "the colour group below the duplex group";
       d.Click(kPreview);
       d.Click(kDuplex);
       EXPECT_TRUE(d.Enabled(kSeparator));
@@ -603,7 +613,7 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       EXPECT_FALSE(d.Visible(kDuplex));
-      EXPECT_EQ(top(d.Control(kColourGroup)), top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
+      EXPECT_EQ(Top(d.Control(kColourGroup)), Top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-no-duplex.png"), "");
       d.Cancel();
     });
