@@ -12,7 +12,6 @@ namespace {
 // The universal paper ids: the custom-size slots below this one, none, Letter and A4.
 constexpr uint16_t kFirstPaperId = 21, kNoPaperId = 999, kLetterId = 380, kA4Id = 385;
 constexpr uint16_t kUsEnglish = 1033;
-constexpr uint16_t kBindingValueMask = 0x3FFF;  // DuplexBinding bits 0-13; the top two are kept
 constexpr uint16_t kBookletRestoredBits =
     static_cast<uint16_t>(SettingsBit::BookletOn.mask | (SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift));
 
@@ -65,7 +64,7 @@ void RestoreLayoutDefaults(const DriverSettingsFields* d, const uint8_t* finishe
   if (rules::On(c, SettingsBit::BookletOn) && rules::Copy(finisher, modelrec::Finisher::Saddle)) {
     c->BookletFlags = Merge<uint16_t>(c->BookletFlags, d->BookletFlags, kBookletRestoredBits);
     if (!rules::On(c, SettingsBit::DuplexForced)) CopyBit(d, c, SettingsBit::DuplexOn);
-    c->DuplexBinding = Merge<uint16_t>(c->DuplexBinding, d->DuplexBinding, kBindingValueMask);
+    c->DuplexBinding = Merge<uint16_t>(c->DuplexBinding, d->DuplexBinding, settingsbit::DuplexBindingEdge);
     if (MayRestoreNup(setup, c)) {
       RestoreNup(d, c);
       rules::Put(setup, ZpdlOption::PagesPerSheetOn, c->NupPages != 1);
