@@ -6,6 +6,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -348,6 +349,11 @@ void CControlSetBasic::ApplyPrinterDefaults() {
       reinterpret_cast<DriverSettingsFields*>(pd->LookupDevModeRecordById(m_pPrinterDefaultDevMode, kDriverSettingsId));
   DriverSettingsFields* s = S();
   if (!d || !s) return;
+  // The restore reads the default record whole and writes into it: a shorter one is left alone.
+  if (d->head.dwLength < sizeof(DriverSettingsFields)) {
+    debugmsg::Failure("CControlSetBasic::ApplyPrinterDefaults", "the printer's default settings record is short");
+    return;
+  }
   basicrules::RestoreLayoutDefaults(d, CurrentFinisher(), m_pSetup, s);
   m_pDevMode->dmOrientation = m_pPrinterDefaultDevMode->dmOrientation;
   rules::Put(s, SettingsBit::Rotated, rules::On(d, SettingsBit::Rotated));
