@@ -148,7 +148,7 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
   const Row rows[] = {
       {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
        u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
-       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, "basic-colour-locked.png"},
       {"M420DN defaults", samplemachine::kMono, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Face Down", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
