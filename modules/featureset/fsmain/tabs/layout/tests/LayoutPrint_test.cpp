@@ -3,7 +3,8 @@
 // them, and a document whose pages each carry their own grey mark is printed through the
 // driver; Ghostscript renders the PDF the port received, and the marks show which logical page
 // landed in which cell, how large a page came out and where the gutter moved it; a booklet on
-// a variant of the colour printer shows its pages in fold order.
+// a variant of the colour printer shows its pages in fold order, and switched off leaves the
+// saddle bin it went to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Document.h"
@@ -162,49 +164,67 @@ TEST_F(LayoutPrint, ScalingAndTheGutterMoveAndSizeThePage) {
 
 // A printer that prints booklets: a variant of the colour sample model (flags A bit 13
 // booklets, flags C bit 7 the driver imposes their pages; its finisher given a saddle unit,
-// byte 19 of its record), with the finisher and the duplex unit installed, printing ZPDL. A
-// booklet chosen on the tab goes to the first installed bin whose finisher staples booklets,
-// stapled in the fold, and keeps that bin when switched off and on again; four marked pages
-// print to that bin as one folded sheet: pages 4 and 1 on its front, 2 and 3 on its back.
-TEST_F(LayoutPrint, ABookletGoesToTheSaddleBinAndPrintsInFoldOrder) {
+// byte 19 of its record), with the finisher and the duplex unit installed, printing ZPDL. Each
+// further edit (bytes of the model file, found once) makes a variant of that variant. Answers
+// the machine.
+using ByteEdit = std::pair<std::string, std::string>;
+std::string MakeBookletPrinter(const std::vector<ByteEdit>& edits = {}) {
   constexpr uint32_t kFlagsA = 0x0000090D, kFlagsC = 0x80900000;
   constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask, kImposedBit = modelrec::ModelBit::CustomSizeDuplex.mask;
   constexpr uint32_t kFinisherInstalled = 4;
-  constexpr uint16_t kFinisherMainBin = 1;
   const std::string machine = samplemachine::Make();
-  ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsA, kFlagsA | kBookletBit), "");
-  ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsC, kFlagsC | kImposedBit), "");
+  EXPECT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsA, kFlagsA | kBookletBit), "");
+  EXPECT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsC, kFlagsC | kImposedBit), "");
   // Bytes 13-19 of the finisher record: staple 1, punch kind 2, offset 1, then the saddle.
   const std::string finisher("\x01\x00\x00\x02\x00\x01\x00", 7), saddle("\x01\x00\x00\x02\x00\x01\x01", 7);
-  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, finisher, saddle), "");
+  EXPECT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, finisher, saddle), "");
+  for (const ByteEdit& edit : edits)
+    EXPECT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, edit.first, edit.second), "");
   for (const std::vector<std::string>& step : {std::vector<std::string>{"install-module", "C750MF", "VZPSQX64.dll"},
                                                std::vector<std::string>{"set-option", "C750MF", "language", "zpdl"}}) {
     const zotest::Result r = zotest::RunZoadmin(machine, step);
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
   }
-  {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
-    SetupData* setup = pd.GetSetupData();
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  if (SetupData* setup = pd.GetSetupData()) {
     WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
     WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
-    ASSERT_TRUE(pd.SaveSetupData());
+    EXPECT_TRUE(pd.SaveSetupData());
   }
+  return machine;
+}
+
+// The driver settings of the stored DEVMODE after the sheet closed.
+DriverSettingsFields StoredSettings(const sheetdriver::SheetOutcome& r) {
+  DriverSettingsFields s{};
+  if (const BYTE* part = sheetdriver::SheetOutcome::PrivatePart(r.output)) std::memcpy(&s, part, sizeof s);
+  return s;
+}
+
+// Switches the booklet on the colour printer's preferences and OK.
+sheetdriver::SheetOutcome ClickBooklet() {
   sheetdriver::SheetRequest request;
   request.printer = samplemachine::kColour;
-  const auto stored = [](const sheetdriver::SheetOutcome& r) {
-    DriverSettingsFields s{};
-    if (const BYTE* part = sheetdriver::SheetOutcome::PrivatePart(r.output)) std::memcpy(&s, part, sizeof s);
-    return s;
-  };
-  const sheetdriver::SheetOutcome chosen = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+  return sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     ASSERT_TRUE(d.Enabled(Tab::kBooklet));
     d.Click(Tab::kBooklet);
     d.Ok();
   });
+}
+
+// A booklet chosen on the tab goes to the first installed bin whose finisher staples booklets,
+// stapled in the fold, and keeps that bin when switched off and on again; four marked pages
+// print to that bin as one folded sheet: pages 4 and 1 on its front, 2 and 3 on its back.
+TEST_F(LayoutPrint, ABookletGoesToTheSaddleBinAndPrintsInFoldOrder) {
+  constexpr uint16_t kFinisherMainBin = 1;
+  const std::string machine = MakeBookletPrinter();
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kColour;
+  const sheetdriver::SheetOutcome chosen = ClickBooklet();
   ASSERT_EQ(chosen.why, "");
-  const DriverSettingsFields booklet = stored(chosen);
+  const DriverSettingsFields booklet = StoredSettings(chosen);
   EXPECT_TRUE(booklet.BookletFlags & SettingsBit::BookletOn.mask);
   EXPECT_EQ(booklet.OutputBin, kFinisherMainBin) << "the finisher's main tray, the first with a saddle unit";
   EXPECT_TRUE(booklet.Staple & SettingsBit::StapleOn.mask);
@@ -216,7 +236,7 @@ TEST_F(LayoutPrint, ABookletGoesToTheSaddleBinAndPrintsInFoldOrder) {
     d.Ok();
   });
   ASSERT_EQ(again.why, "");
-  EXPECT_EQ(stored(again).OutputBin, kFinisherMainBin) << "the bin it was given";
+  EXPECT_EQ(StoredSettings(again).OutputBin, kFinisherMainBin) << "the bin it was given";
 
   const std::string port = machine + "/root/out/C750MF.prn";
   std::remove(port.c_str());
@@ -258,6 +278,70 @@ TEST_F(LayoutPrint, ABookletGoesToTheSaddleBinAndPrintsInFoldOrder) {
   EXPECT_EQ(PageAt(front, 0.5, 0.25), 0) << "front, right: the first page";
   EXPECT_EQ(PageAt(back, 0.5, 0.75), 1) << "back, left: the second page";
   EXPECT_EQ(PageAt(back, 0.5, 0.25), 2) << "back, right: the third page";
+}
+
+// A booklet switched off leaves the bin it went to when the printer has a saddle bin of the
+// model's kind (34 on the models of finisher classes 3 to 5, 69 on the others) and the bin is
+// that kind or its finisher folds; without such a bin the booklet's bin is kept. Each row is a
+// variant of the booklet printer: the finisher's second tray (kind 4) made another kind, the
+// model given another finisher class. The printed job of the first row goes to no finisher
+// tray once the booklet is off.
+TEST_F(LayoutPrint, ABookletSwitchedOffLeavesTheSaddleBin) {
+  // The finisher's second tray: string 1705, kind 4, finisher 1.
+  const std::string secondTray("\xA9\x06\x04\x00\x01\x00", 6);
+  const auto trayOfKind = [&](char kind) { return ByteEdit{secondTray, std::string("\xA9\x06", 2) + kind + std::string("\x00\x01\x00", 3)}; };
+  // Model record bytes 184-193: the finisher class, then flags A with the booklet bit.
+  const std::string classZero("\x00\x00\x00\x00\x00\x00\x0D\x29\x00\x00", 10);
+  const ByteEdit classFour{classZero, std::string("\x04", 1) + classZero.substr(1)};
+  struct Row {
+    const char* name;
+    std::vector<ByteEdit> edits;
+    uint16_t binOn, binOff;
+  };
+  const Row rows[] = {
+      {"a tray of kind 69: the main tray, whose finisher folds, is left", {trayOfKind(69)}, 1, 0},
+      {"class 4, a tray of kind 34: the last usable saddle bin, left again", {trayOfKind(34), classFour}, 2, 0},
+      {"kind 34 is no saddle bin of class 0: the bin is kept", {trayOfKind(34)}, 1, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = MakeBookletPrinter(row.edits);
+    const sheetdriver::SheetOutcome on = ClickBooklet();
+    ASSERT_EQ(on.why, "");
+    EXPECT_EQ(on.failures, "");
+    const DriverSettingsFields booklet = StoredSettings(on);
+    EXPECT_TRUE(booklet.BookletFlags & SettingsBit::BookletOn.mask);
+    EXPECT_EQ(booklet.OutputBin, row.binOn);
+    const sheetdriver::SheetOutcome off = ClickBooklet();
+    ASSERT_EQ(off.why, "");
+    EXPECT_EQ(off.failures, "");
+    const DriverSettingsFields plain = StoredSettings(off);
+    EXPECT_FALSE(plain.BookletFlags & SettingsBit::BookletOn.mask);
+    EXPECT_EQ(plain.OutputBin, row.binOff);
+    if (&row != &rows[0]) continue;
+    const std::string port = machine + "/root/out/C750MF.prn";
+    std::remove(port.c_str());
+    printhost::PrintOptions options;
+    options.printer = samplemachine::kColour;
+    const printhost::PrintResult printed = printhost::PrintDocument(
+        [](const GDIINFO& gi, ULONG) {
+          printhost::Document document;
+          document.name = u"No booklet";
+          printhost::Page page;
+          printhost::FillRectangle mark;
+          mark.rect = {LONG(gi.ulHorzRes) / 4, LONG(gi.ulVertRes) / 4, LONG(gi.ulHorzRes) / 2, LONG(gi.ulVertRes) / 2};
+          mark.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+          page.commands.push_back(mark);
+          document.pages.push_back(page);
+          return document;
+        },
+        options);
+    EXPECT_EQ(printed.pages, 1u);
+    const std::string job = zotest::ReadHostFile(port);
+    ASSERT_FALSE(job.empty());
+    EXPECT_EQ(job.find("*OutputBin (Finisher Tray"), std::string::npos) << "the job goes to no finisher tray";
+    EXPECT_EQ(job.find("*Staple (Saddle)"), std::string::npos);
+  }
 }
 
 }  // namespace
