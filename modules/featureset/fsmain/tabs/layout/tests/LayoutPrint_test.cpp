@@ -25,6 +25,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
+#include "tabs/basic/BasicIds.h"
 #include "tabs/layout/LayoutTab.h"
 #include "zotest.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
@@ -165,16 +166,19 @@ TEST_F(LayoutPrint, ScalingAndTheGutterMoveAndSizeThePage) {
 // A printer that prints booklets: a variant of the colour sample model (flags A bit 13
 // booklets, flags C bit 7 the driver imposes their pages; its finisher given a saddle unit,
 // byte 19 of its record), with the finisher and the duplex unit installed, printing ZPDL. Each
-// further edit (bytes of the model file, found once) makes a variant of that variant. Answers
-// the machine.
+// further edit (bytes of the model file, found once) makes a variant of that variant; without
+// imposed the device makes the booklets; setupFlags are added to the printer's device flags.
+// Answers the machine.
 using ByteEdit = std::pair<std::string, std::string>;
-std::string MakeBookletPrinter(const std::vector<ByteEdit>& edits = {}) {
+std::string MakeBookletPrinter(const std::vector<ByteEdit>& edits = {}, bool imposed = true, uint32_t setupFlags = 0) {
   constexpr uint32_t kFlagsA = 0x0000090D, kFlagsC = 0x80900000;
   constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask, kImposedBit = modelrec::ModelBit::CustomSizeDuplex.mask;
   constexpr uint32_t kFinisherInstalled = 4;
   const std::string machine = samplemachine::Make();
   EXPECT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsA, kFlagsA | kBookletBit), "");
-  EXPECT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsC, kFlagsC | kImposedBit), "");
+  if (imposed) {
+    EXPECT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsC, kFlagsC | kImposedBit), "");
+  }
   // Bytes 13-19 of the finisher record: staple 1, punch kind 2, offset 1, then the saddle.
   const std::string finisher("\x01\x00\x00\x02\x00\x01\x00", 7), saddle("\x01\x00\x00\x02\x00\x01\x01", 7);
   EXPECT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, finisher, saddle), "");
@@ -189,7 +193,7 @@ std::string MakeBookletPrinter(const std::vector<ByteEdit>& edits = {}) {
   EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
   if (SetupData* setup = pd.GetSetupData()) {
     WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
-    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask | setupFlags);
     EXPECT_TRUE(pd.SaveSetupData());
   }
   return machine;
@@ -202,11 +206,13 @@ DriverSettingsFields StoredSettings(const sheetdriver::SheetOutcome& r) {
   return s;
 }
 
-// Switches the booklet on the colour printer's preferences and OK.
-sheetdriver::SheetOutcome ClickBooklet() {
+// Switches the booklet on the colour printer's preferences and OK; before may choose on
+// other pages first.
+sheetdriver::SheetOutcome ClickBooklet(const std::function<void(sheetdriver::Driver&)>& before = {}) {
   sheetdriver::SheetRequest request;
   request.printer = samplemachine::kColour;
   return sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    if (before) before(d);
     ASSERT_TRUE(d.Page(u"Layout"));
     ASSERT_TRUE(d.Enabled(Tab::kBooklet));
     d.Click(Tab::kBooklet);
@@ -342,6 +348,72 @@ TEST_F(LayoutPrint, ABookletSwitchedOffLeavesTheSaddleBin) {
     EXPECT_EQ(job.find("*OutputBin (Finisher Tray"), std::string::npos) << "the job goes to no finisher tray";
     EXPECT_EQ(job.find("*Staple (Saddle)"), std::string::npos);
   }
+}
+
+// Without the driver's imposition the device makes the booklet, of the papers it folds: on
+// A4 the booklet is offered and the job asks the device for it (it has the storage a booklet
+// needs) with the pages in their own order; on A5 the booklet cannot be chosen.
+TEST_F(LayoutPrint, WithoutImpositionTheDeviceFoldsTheBookletsOfItsFoldablePapers) {
+  const std::string machine = MakeBookletPrinter({}, false, SetupFlag::StorageDevice.mask);
+  const sheetdriver::SheetOutcome chosen = ClickBooklet();
+  ASSERT_EQ(chosen.why, "");
+  EXPECT_EQ(chosen.failures, "");
+  EXPECT_TRUE(StoredSettings(chosen).BookletFlags & SettingsBit::BookletOn.mask) << "A4 is folded";
+
+  const std::string port = machine + "/root/out/C750MF.prn";
+  std::remove(port.c_str());
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kColour;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) {
+        printhost::Document document;
+        document.name = u"Device booklet";
+        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
+        for (int k = 0; k < 2; ++k) {
+          printhost::Page page;
+          printhost::FillRectangle mark;
+          mark.rect = {w / 5, h / 5, 4 * w / 5, 4 * h / 5};
+          mark.fill = printhost::Fill::Solid(RGB(kMarkLevels[k], kMarkLevels[k], kMarkLevels[k]));
+          page.commands.push_back(mark);
+          document.pages.push_back(page);
+        }
+        return document;
+      },
+      options);
+  EXPECT_EQ(printed.pages, 2u) << "the device imposes the pages";
+  const std::string job = zotest::ReadHostFile(port);
+  ASSERT_FALSE(job.empty());
+  EXPECT_NE(job.find("%%BeginFeature: *Booklet LEFTEDGE"), std::string::npos);
+  const std::string postscript = zpdltest::SaveTemp("device-booklet.ps", zpdltest::PostScriptPart(job));
+  const std::string pgm = machine + "/root/out/device-booklet-%d.pgm";
+  const zpdltest::ToolResult gs = zpdltest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r24 -sOutputFile='" + pgm +
+                                                "' '" + postscript + "'");
+  ASSERT_EQ(gs.code, 0) << gs.out;
+  zpdltest::Gray first, second;
+  ASSERT_TRUE(zpdltest::ReadPgm(machine + "/root/out/device-booklet-1.pgm", &first));
+  ASSERT_TRUE(zpdltest::ReadPgm(machine + "/root/out/device-booklet-2.pgm", &second));
+  EXPECT_EQ(PageAt(first, 0.5, 0.5), 0) << "one page a sheet, in order";
+  EXPECT_EQ(PageAt(second, 0.5, 0.5), 1);
+
+  const sheetdriver::SheetOutcome a5 = sheetdriver::OpenSheet(
+      [] {
+        sheetdriver::SheetRequest request;
+        request.printer = samplemachine::kColour;
+        return request;
+      }(),
+      [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        // The print-size list shows each size with its fit percentage.
+        for (int i = 0; d.Select(basictab::kPrintSize, i) && d.SelectionText(basictab::kPrintSize).substr(0, 3) != u"A5 "; ++i) {
+        }
+        ASSERT_EQ(d.SelectionText(basictab::kPrintSize).substr(0, 3), u"A5 ");
+        ASSERT_TRUE(d.Page(u"Layout"));
+        EXPECT_FALSE(d.Enabled(Tab::kBooklet)) << "A5 is not folded";
+        EXPECT_EQ(d.Checked(Tab::kBooklet), 0);
+        d.Ok();
+      });
+  ASSERT_EQ(a5.why, "");
+  EXPECT_FALSE(StoredSettings(a5).BookletFlags & SettingsBit::BookletOn.mask);
 }
 
 }  // namespace
