@@ -153,6 +153,9 @@ class CControlSetLayout2 : public CTabPage {
   // Mark option.
   void FillMarkList();
   void ApplyMarkOption();
+  // Switching the option on also switches stapling, punching, the binding edge, folds, covers
+  // and inserts off (nothing while it is off).
+  void ApplyMarkOptionPreset();
   void EnableMarkOption(bool on);
   void OnMarkCheck();
   // Print size: paper entries, custom sizes and the fit percentages.

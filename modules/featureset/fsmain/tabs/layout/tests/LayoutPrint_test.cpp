@@ -21,6 +21,7 @@
 #include "ZpdlTestTools.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
@@ -414,6 +415,87 @@ TEST_F(LayoutPrint, WithoutImpositionTheDeviceFoldsTheBookletsOfItsFoldablePaper
       });
   ASSERT_EQ(a5.why, "");
   EXPECT_FALSE(StoredSettings(a5).BookletFlags & SettingsBit::BookletOn.mask);
+}
+
+// The mark option, on a printer of the second control-text family (model word 214 bit 15):
+// an application's job with a cover, page inserts, transparency interleaving, a binding edge,
+// fold sets and poster marks switched to the mark option has them all off, each cover and insert source
+// back to the first media type, the binding on its first class and one sheet a fold set, and
+// pages per sheet and scaling cannot be chosen.
+TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
+  // Model record bytes 198-217: flags C, then 202, 206, 210 and the word at 214 given bit 15.
+  const std::string flagsCOn(std::string("\x00\x00\x90\x80", 4) + std::string(16, '\0'));
+  const std::string secondFamily(flagsCOn.substr(0, 16) + std::string("\x00\x80\x00\x00", 4));
+  const std::string machine = MakeBookletPrinter({{flagsCOn, secondFamily}}, false);
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kColour;
+  const sheetdriver::SheetOutcome stored = sheetdriver::OpenSheet(request, [](sheetdriver::Driver& d) { d.Ok(); });
+  ASSERT_EQ(stored.why, "");
+  // The application's DEVMODE: the printer's with the choices the option clears.
+  std::vector<BYTE> devmode = stored.output;
+  const BYTE* part = sheetdriver::SheetOutcome::PrivatePart(devmode);
+  ASSERT_NE(part, nullptr);
+  DriverSettingsFields chosen{};
+  std::memcpy(&chosen, part, sizeof chosen);
+  namespace SB = SettingsBit;
+  constexpr uint16_t kSecondMediaType = 2, kSource = 3;
+  chosen.CoverFlags |= SB::CoverOn.mask | SB::CoverBack.mask;
+  chosen.CoverOptions |= SB::FrontCoverPrintFront.mask;
+  chosen.CoverMediaSource = static_cast<uint16_t>(SB::CoverSourceByMediaType.mask | (kSecondMediaType << SB::CoverMediaTypeShift));
+  chosen.CoverBinSource = static_cast<uint16_t>(SB::CoverSourceIsBin.mask | (kSource << SB::BinSourceShift));
+  chosen.PageInsertFlags |= SB::PageInsertsOn.mask | SB::PageInsertPrinted.mask;
+  chosen.PageInsertMediaSource = static_cast<uint16_t>(SB::InsertSourceByMediaType.mask | (kSecondMediaType << SB::InsertMediaTypeShift));
+  chosen.OhpInsertFlags |= SB::OhpInsertOn.mask;
+  chosen.OhpInsertBinSource = static_cast<uint16_t>(SB::OhpSourceIsBin.mask | (kSource << SB::BinSourceShift));
+  chosen.BindingEdge = static_cast<uint16_t>(SB::BindingInForce.mask | (2u << SB::BindingClassShift) | 1);
+  chosen.BindingWord2 = 0;
+  chosen.BookletFold = (5u << SB::BiFoldCountShift) | (7u << SB::TriFoldCountShift);
+  std::memcpy(devmode.data() + (part - devmode.data()), &chosen, sizeof chosen);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  const auto poster = [&pd](std::vector<BYTE>& dm) {
+    return pd.FindDevModeWRecordIn(reinterpret_cast<DEVMODEW*>(dm.data()), posterblock::kId, 0);
+  };
+  ASSERT_NE(poster(devmode), nullptr);
+  WriteField(poster(devmode), posterblock::OverlapEdges, 1u);
+  WriteField(poster(devmode), posterblock::CropMarks, 1u);
+  WriteField(poster(devmode), posterblock::PrintFormat, uint16_t{2});
+  sheetdriver::SheetRequest application = request;
+  application.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  application.devmodeIn = devmode;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(application, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    ASSERT_TRUE(d.Visible(Tab::kMark));
+    ASSERT_TRUE(d.Enabled(Tab::kMark));
+    d.Click(Tab::kMark);
+    EXPECT_FALSE(d.Enabled(Tab::kNup));
+    EXPECT_FALSE(d.Enabled(Tab::kScaling));
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const DriverSettingsFields s = StoredSettings(r);
+  EXPECT_TRUE(s.CentringWord & SB::MarkOptionOn.mask);
+  EXPECT_EQ(s.NupPages, 1);
+  EXPECT_EQ(s.Staple, 2) << "position 2, stapling off";
+  EXPECT_EQ(s.Punch, 2) << "two holes, punching off";
+  EXPECT_EQ(s.BindingEdge, 1 << SB::BindingClassShift);
+  EXPECT_EQ(s.BindingWord2 & SB::LargePaperEdgesMask, 2 | (2 << SB::LargePaperLandscapeEdgeShift));
+  EXPECT_EQ(s.BookletFold, (1u << SB::BiFoldCountShift) | (1u << SB::TriFoldCountShift));
+  EXPECT_EQ(s.CoverFlags & (SB::CoverOn.mask | SB::CoverBack.mask), 0u);
+  EXPECT_EQ(s.CoverOptions & SB::CoverChoicesMask, 0u);
+  EXPECT_EQ(s.CoverBinSource, 0);
+  EXPECT_EQ(s.CoverMediaSource, SB::CoverSourceByMediaType.mask | (1 << SB::CoverMediaTypeShift));
+  EXPECT_EQ(s.PageInsertFlags & SB::PageInsertsOn.mask, 0u);
+  EXPECT_EQ(s.PageInsertMediaSource, SB::InsertSourceByMediaType.mask | (1 << SB::InsertMediaTypeShift));
+  EXPECT_EQ(s.OhpInsertFlags & SB::OhpInsertOn.mask, 0u);
+  EXPECT_EQ(s.OhpInsertBinSource, 0);
+  EXPECT_EQ(s.OhpInsertMediaSource, SB::OhpSourceByMediaType.mask | (1 << SB::OhpMediaTypeShift));
+  std::vector<BYTE> out = r.output;
+  ASSERT_NE(poster(out), nullptr);
+  EXPECT_EQ(ReadField(poster(out), posterblock::OverlapEdges), 0u) << "no poster: no overlap, no marks of its own";
+  EXPECT_EQ(ReadField(poster(out), posterblock::CropMarks), 0u);
+  EXPECT_EQ(ReadField(poster(out), posterblock::PrintFormat), 0) << "the default print format";
 }
 
 }  // namespace
