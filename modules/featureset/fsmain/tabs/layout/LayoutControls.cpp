@@ -713,15 +713,20 @@ void CControlSetLayout2::ApplyPosterExclusions() {
     return;
   }
   s->NupPages = 1;
+  ClearForOnePage();
+  rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
+  s->PrintSizeIndex = s->PaperSizeIndex;
+}
+
+void CControlSetLayout2::ClearForOnePage() {
+  DriverSettingsFields* s = S();
   s->NupFlags &= ~SettingsBit::NupLayoutBits;
   s->NupOrder = 12;
   s->CellSpacing = 30;
   s->GutterA = 0;
   s->GutterB = 0;
   rules::Put(s, SettingsBit::GutterNoReduce, false);
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
   rules::Put(s, SettingsBit::PrintSizeBit6, false);
-  s->PrintSizeIndex = s->PaperSizeIndex;
   s->ZoomPercent = 100;
   s->ScalingPercent = 100;
   rules::Put(s, SettingsBit::BookletOn, false);

@@ -53,17 +53,8 @@ void CControlSetLayout2::ApplyMarkOption() {
   DriverSettingsFields* s = S();
   if (m_markOptionOn) {
     SetPagesPerSheet(1);
-    s->NupFlags &= ~SettingsBit::NupLayoutBits;
-    s->NupOrder = 12;
-    s->CellSpacing = 30;
-    s->GutterA = 0;
-    s->GutterB = 0;
-    rules::Put(s, SettingsBit::GutterNoReduce, false);
+    ClearForOnePage();
     rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
-    rules::Put(s, SettingsBit::PrintSizeBit6, false);
-    s->ZoomPercent = 100;
-    s->ScalingPercent = 100;
-    rules::Put(s, SettingsBit::BookletOn, false);
     DisableNupGroup();
     DisableBookletGroup();
     DisableScaling();

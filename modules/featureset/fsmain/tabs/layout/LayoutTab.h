@@ -145,6 +145,9 @@ class CControlSetLayout2 : public CTabPage {
   void UpdatePosterGroup();
   void RecheckLayoutGroups();
   void ApplyPosterExclusions();
+  // One page a sheet, unscaled, in the plain order, without gutters or booklet: what the poster
+  // and the mark option need (each sets the print size itself).
+  void ClearForOnePage();
   void ApplyPosterRestrictions();
   void DisablePoster();
   void EnablePoster();

@@ -221,6 +221,34 @@ sheetdriver::SheetOutcome ClickBooklet(const std::function<void(sheetdriver::Dri
   });
 }
 
+// Prints pages pages on the colour printer, page k marked by a square over its middle three
+// fifths in grey kMarkLevels[k]; answers the job the port received (empty when none) and
+// puts the number of pages printed into printed.
+std::string PrintOnColour(const std::string& machine, int pages, unsigned* printed) {
+  const std::string port = machine + "/root/out/C750MF.prn";
+  std::remove(port.c_str());
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kColour;
+  const printhost::PrintResult result = printhost::PrintDocument(
+      [pages](const GDIINFO& gi, ULONG) {
+        printhost::Document document;
+        document.name = u"Colour marks";
+        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
+        for (int k = 0; k < pages; ++k) {
+          printhost::Page page;
+          printhost::FillRectangle mark;
+          mark.rect = {w / 5, h / 5, 4 * w / 5, 4 * h / 5};
+          mark.fill = printhost::Fill::Solid(RGB(kMarkLevels[k], kMarkLevels[k], kMarkLevels[k]));
+          page.commands.push_back(mark);
+          document.pages.push_back(page);
+        }
+        return document;
+      },
+      options);
+  *printed = unsigned(result.pages);
+  return zotest::ReadHostFile(port);
+}
+
 // A booklet chosen on the tab goes to the first installed bin whose finisher staples booklets,
 // stapled in the fold, and keeps that bin when switched off and on again; four marked pages
 // print to that bin as one folded sheet: pages 4 and 1 on its front, 2 and 3 on its back.
@@ -245,28 +273,9 @@ TEST_F(LayoutPrint, ABookletGoesToTheSaddleBinAndPrintsInFoldOrder) {
   ASSERT_EQ(again.why, "");
   EXPECT_EQ(StoredSettings(again).OutputBin, kFinisherMainBin) << "the bin it was given";
 
-  const std::string port = machine + "/root/out/C750MF.prn";
-  std::remove(port.c_str());
-  printhost::PrintOptions options;
-  options.printer = samplemachine::kColour;
-  const printhost::PrintResult printed = printhost::PrintDocument(
-      [](const GDIINFO& gi, ULONG) {
-        printhost::Document document;
-        document.name = u"Booklet marks";
-        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
-        for (int k = 0; k < 4; ++k) {
-          printhost::Page page;
-          printhost::FillRectangle mark;
-          mark.rect = {w / 5, h / 5, 4 * w / 5, 4 * h / 5};
-          mark.fill = printhost::Fill::Solid(RGB(kMarkLevels[k], kMarkLevels[k], kMarkLevels[k]));
-          page.commands.push_back(mark);
-          document.pages.push_back(page);
-        }
-        return document;
-      },
-      options);
-  EXPECT_GE(printed.pages, 1u);
-  const std::string job = zotest::ReadHostFile(port);
+  unsigned printed = 0;
+  const std::string job = PrintOnColour(machine, 4, &printed);
+  EXPECT_GE(printed, 1u);
   ASSERT_FALSE(job.empty());
   EXPECT_NE(job.find("%%BeginFeature: *OutputBin (Finisher Tray 1)"), std::string::npos) << "the job goes to the saddle bin";
   EXPECT_NE(job.find("DUPLEX ON"), std::string::npos);
@@ -326,25 +335,9 @@ TEST_F(LayoutPrint, ABookletSwitchedOffLeavesTheSaddleBin) {
     EXPECT_FALSE(plain.BookletFlags & SettingsBit::BookletOn.mask);
     EXPECT_EQ(plain.OutputBin, row.binOff);
     if (&row != &rows[0]) continue;
-    const std::string port = machine + "/root/out/C750MF.prn";
-    std::remove(port.c_str());
-    printhost::PrintOptions options;
-    options.printer = samplemachine::kColour;
-    const printhost::PrintResult printed = printhost::PrintDocument(
-        [](const GDIINFO& gi, ULONG) {
-          printhost::Document document;
-          document.name = u"No booklet";
-          printhost::Page page;
-          printhost::FillRectangle mark;
-          mark.rect = {LONG(gi.ulHorzRes) / 4, LONG(gi.ulVertRes) / 4, LONG(gi.ulHorzRes) / 2, LONG(gi.ulVertRes) / 2};
-          mark.fill = printhost::Fill::Solid(RGB(0, 0, 0));
-          page.commands.push_back(mark);
-          document.pages.push_back(page);
-          return document;
-        },
-        options);
-    EXPECT_EQ(printed.pages, 1u);
-    const std::string job = zotest::ReadHostFile(port);
+    unsigned printed = 0;
+    const std::string job = PrintOnColour(machine, 1, &printed);
+    EXPECT_EQ(printed, 1u);
     ASSERT_FALSE(job.empty());
     EXPECT_EQ(job.find("*OutputBin (Finisher Tray"), std::string::npos) << "the job goes to no finisher tray";
     EXPECT_EQ(job.find("*Staple (Saddle)"), std::string::npos);
@@ -361,28 +354,9 @@ TEST_F(LayoutPrint, WithoutImpositionTheDeviceFoldsTheBookletsOfItsFoldablePaper
   EXPECT_EQ(chosen.failures, "");
   EXPECT_TRUE(StoredSettings(chosen).BookletFlags & SettingsBit::BookletOn.mask) << "A4 is folded";
 
-  const std::string port = machine + "/root/out/C750MF.prn";
-  std::remove(port.c_str());
-  printhost::PrintOptions options;
-  options.printer = samplemachine::kColour;
-  const printhost::PrintResult printed = printhost::PrintDocument(
-      [](const GDIINFO& gi, ULONG) {
-        printhost::Document document;
-        document.name = u"Device booklet";
-        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
-        for (int k = 0; k < 2; ++k) {
-          printhost::Page page;
-          printhost::FillRectangle mark;
-          mark.rect = {w / 5, h / 5, 4 * w / 5, 4 * h / 5};
-          mark.fill = printhost::Fill::Solid(RGB(kMarkLevels[k], kMarkLevels[k], kMarkLevels[k]));
-          page.commands.push_back(mark);
-          document.pages.push_back(page);
-        }
-        return document;
-      },
-      options);
-  EXPECT_EQ(printed.pages, 2u) << "the device imposes the pages";
-  const std::string job = zotest::ReadHostFile(port);
+  unsigned printed = 0;
+  const std::string job = PrintOnColour(machine, 2, &printed);
+  EXPECT_EQ(printed, 2u) << "the device imposes the pages";
   ASSERT_FALSE(job.empty());
   EXPECT_NE(job.find("%%BeginFeature: *Booklet LEFTEDGE"), std::string::npos);
   const std::string postscript = zpdltest::SaveTemp("device-booklet.ps", zpdltest::PostScriptPart(job));
