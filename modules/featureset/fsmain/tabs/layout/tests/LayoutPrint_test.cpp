@@ -425,15 +425,18 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
   chosen.BindingWord2 = 0;
   chosen.BookletFold = (5u << SB::BiFoldCountShift) | (7u << SB::TriFoldCountShift);
   std::memcpy(devmode.data() + (part - devmode.data()), &chosen, sizeof chosen);
-  CPrinterData pd;
-  ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
-  const auto poster = [&pd](std::vector<BYTE>& dm) {
+  // The poster record of a DEVMODE, found by a printer data of its own (none is open while the
+  // sheet is).
+  const auto poster = [](std::vector<BYTE>& dm) -> DevmodePrivateRecord* {
+    CPrinterData pd;
+    if (!pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr)) return nullptr;
     return pd.FindDevModeWRecordIn(reinterpret_cast<DEVMODEW*>(dm.data()), posterblock::kId, 0);
   };
-  ASSERT_NE(poster(devmode), nullptr);
-  WriteField(poster(devmode), posterblock::OverlapEdges, 1u);
-  WriteField(poster(devmode), posterblock::CropMarks, 1u);
-  WriteField(poster(devmode), posterblock::PrintFormat, uint16_t{2});
+  DevmodePrivateRecord* chosenPoster = poster(devmode);
+  ASSERT_NE(chosenPoster, nullptr);
+  WriteField(chosenPoster, posterblock::OverlapEdges, 1u);
+  WriteField(chosenPoster, posterblock::CropMarks, 1u);
+  WriteField(chosenPoster, posterblock::PrintFormat, uint16_t{2});
   sheetdriver::SheetRequest application = request;
   application.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
   application.devmodeIn = devmode;
@@ -466,10 +469,11 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
   EXPECT_EQ(s.OhpInsertBinSource, 0);
   EXPECT_EQ(s.OhpInsertMediaSource, SB::OhpSourceByMediaType.mask | (1 << SB::OhpMediaTypeShift));
   std::vector<BYTE> out = r.output;
-  ASSERT_NE(poster(out), nullptr);
-  EXPECT_EQ(ReadField(poster(out), posterblock::OverlapEdges), 0u) << "no poster: no overlap, no marks of its own";
-  EXPECT_EQ(ReadField(poster(out), posterblock::CropMarks), 0u);
-  EXPECT_EQ(ReadField(poster(out), posterblock::PrintFormat), 0) << "the default print format";
+  const DevmodePrivateRecord* outPoster = poster(out);
+  ASSERT_NE(outPoster, nullptr);
+  EXPECT_EQ(ReadField(outPoster, posterblock::OverlapEdges), 0u) << "no poster: no overlap, no marks of its own";
+  EXPECT_EQ(ReadField(outPoster, posterblock::CropMarks), 0u);
+  EXPECT_EQ(ReadField(outPoster, posterblock::PrintFormat), 0) << "the default print format";
 }
 
 }  // namespace
