@@ -109,6 +109,10 @@ bool CControlSetLayout2::FillPageOrderList() {
     }
     SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>((code << 16) | index));
   }
+  // Longer texts of some languages need wider drop-downs.
+  const layoutrules::DropWidths widths = layoutrules::ListDropWidths(m_wUiLanguage, SecondFamily(), IsVistaOrLater());
+  if (widths.order) SendMessageW(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widths.order), 0);
+  if (widths.format) SendDlgItemMessageW(Page(), kPosterFormats, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widths.format), 0);
   return true;
 }
 
