@@ -350,7 +350,7 @@ TEST_F(PanelState, ColourDetailsFollowTheAdjustmentAndGiveWayToTheGrayscale) {
   if (HasFatalFailure()) return;
   auto* s = reinterpret_cast<DriverSettingsFields*>(colour.GetDriverSettings());
   s->ColorAdj = 1;
-  s->ColorAdjFlags = SettingsBit::ColourAdjustBalance | 1 << SettingsBit::ColourAdjustDetailShift;
+  s->ColorAdjFlags = SettingsBit::ColourAdjustHueSaturation | 1 << SettingsBit::ColourAdjustDetailShift;
   s->ColorAdjValues[0] = 1.5f;
   s->ColorAdjValues[6] = 0.25f;
   s->ColorAdjValues[7] = 0.5f;

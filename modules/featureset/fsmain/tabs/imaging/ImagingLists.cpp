@@ -233,7 +233,7 @@ void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUs
     if (node) node->hidden = listInUse ? 0 : 1;
     return node;
   };
-  if (SummaryNode* balance = group(544, SB::ColourAdjustBalance)) {
+  if (SummaryNode* balance = group(544, SB::ColourAdjustHueSaturation)) {
     // The balance's chosen detail: the hue rotation (an integer) or one of six values.
     static constexpr uint32_t kDetailLabels[] = {552, 553, 554, 555, 556, 557, 558};
     WCHAR v[400] = {0};
@@ -244,7 +244,7 @@ void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUs
     } else if (detail < std::size(kDetailLabels)) {
       pd->LoadString(kDetailLabels[detail], v, 400, nullptr, false);
       if (detail == SB::ColourAdjustDetailHue)
-        std::snprintf(digits, sizeof digits, " : %d", ReadField(s, kSettingsHueMaster));
+        std::snprintf(digits, sizeof digits, " : %d", HueRotationDegrees(s));
       else
         std::snprintf(digits, sizeof digits, " : %.2f",
                       static_cast<double>(s->ColorAdjValues[SB::ColourAdjustDetailValuesFirst + detail - 1]));
@@ -252,17 +252,17 @@ void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUs
     } else {
       // Detail 7 names no value: the line repeats the group's On or Off, as the panel's
       // rewrite of the line does.
-      pd->LoadString(kind == SB::ColourAdjustBalance ? kOn : kOff, v, 400, nullptr, false);
+      pd->LoadString(kind == SB::ColourAdjustHueSaturation ? kOn : kOff, v, 400, nullptr, false);
     }
     (void)line(balance, 6604, v, kSummaryPlain);
-    number(balance, 549, SB::ColourAdjustBalanceValuesFirst + 2);
-    number(balance, 550, SB::ColourAdjustBalanceValuesFirst);
-    number(balance, 30, SB::ColourAdjustBalanceValuesFirst + 1);
+    number(balance, 549, SB::ColourAdjustSaturation);
+    number(balance, 550, SB::ColourAdjustLightness);
+    number(balance, 30, SB::ColourAdjustContrast);
   }
-  if (SummaryNode* brightness = group(545, SB::ColourAdjustBrightness)) {
-    number(brightness, 553, SB::ColourAdjustBrightnessValuesFirst);
-    number(brightness, 555, SB::ColourAdjustBrightnessValuesFirst + 1);
-    number(brightness, 557, SB::ColourAdjustBrightnessValuesFirst + 2);
+  if (SummaryNode* brightness = group(545, SB::ColourAdjustColourBalance)) {
+    number(brightness, 553, SB::ColourAdjustChannelsFirst);
+    number(brightness, 555, SB::ColourAdjustChannelsFirst + 1);
+    number(brightness, 557, SB::ColourAdjustChannelsFirst + 2);
   }
 }
 

@@ -105,42 +105,42 @@ TEST_F(ImagingSummary, ColourBalanceAndBrightnessUnderTheAdjustmentLine) {
   };
   auto flags = [](uint32_t kind, uint32_t detail) { return kind | detail << SB::ColourAdjustDetailShift; };
   const Row rows[] = {
-      {"balance, the fourth detail", flags(SB::ColourAdjustBalance, 4), 2, 0,
+      {"balance, the fourth detail", flags(SB::ColourAdjustHueSaturation, 4), 2, 0,
        "Grayscale Adjustment:=Natural colours\n"
        "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
        "  Colour balance=On (closed)\n"
        "    Balance=Cyan : 1.50\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
        "  Brightness=Off (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
-      {"balance, the hue", flags(SB::ColourAdjustBalance, SB::ColourAdjustDetailHue), 3, 0,
+      {"balance, the hue", flags(SB::ColourAdjustHueSaturation, SB::ColourAdjustDetailHue), 3, 0,
        "Grayscale Adjustment:=Photo colours\n"
        "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
        "  Colour balance=On (closed)\n"
        "    Balance=Hue : -7\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
        "  Brightness=Off (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
-      {"balance, detail 7 (no value: the group's On)", flags(SB::ColourAdjustBalance, SB::ColourAdjustDetailOnOff), 1, 0,
+      {"balance, detail 7 (no value: the group's On)", flags(SB::ColourAdjustHueSaturation, SB::ColourAdjustDetailOnOff), 1, 0,
        "Grayscale Adjustment:=Vivid colours\n"
        "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
        "  Colour balance=On (closed)\n"
        "    Balance=On\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
        "  Brightness=Off (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
-      {"brightness", flags(SB::ColourAdjustBrightness, 1), 1, 0,
+      {"brightness", flags(SB::ColourAdjustColourBalance, 1), 1, 0,
        "Grayscale Adjustment:=Vivid colours\n"
        "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
        "  Colour balance=Off (closed)\n"
        "    Balance=Red : 0.10\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
        "  Brightness=On (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
-      {"no preset", flags(SB::ColourAdjustBalance, 4), 0, 0,
+      {"no preset", flags(SB::ColourAdjustHueSaturation, 4), 0, 0,
        "Grayscale Adjustment:=Standard\n"
        "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
        "  Colour balance=Off (closed)\n"
        "    Balance=0\n    Cyan - Red=0.00\n    Magenta - Green=0.00\n    Saturation=0.00\n"
        "  Brightness=Off (closed)\n"
        "    Red=0.00\n    Green=0.00\n    Blue=0.00\n"},
-      {"black and white", flags(SB::ColourAdjustBrightness, 1), 1, 2,
+      {"black and white", flags(SB::ColourAdjustColourBalance, 1), 1, 2,
        "Grayscale Adjustment:=Automatic\n"
        "  Contrast=-3\n  Darkness=4\n"
        "  Colour balance=Off (hidden) (closed)\n"
@@ -158,7 +158,7 @@ TEST_F(ImagingSummary, ColourBalanceAndBrightnessUnderTheAdjustmentLine) {
     s->GrayscaleB = 4;
     s->ColorAdjFlags = row.flags;
     s->ColorAdj = row.choice;
-    WriteField(s, kSettingsHueMaster, int32_t{-7});
+    s->ColorAdjHue = -7.0f;  // as the colour dialogs and presets write it
     // Each value its own number, so a value read from a neighbour's place shows.
     const float values[12] = {0.1f, 0.2f, 0.3f, 1.5f, 0.5f, 0.6f, -1.0f, 2.75f, 0.25f, -0.5f, 3.0f, 10.0f};
     for (size_t i = 0; i < 12; ++i) s->ColorAdjValues[i] = values[i];
