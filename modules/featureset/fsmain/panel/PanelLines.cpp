@@ -121,11 +121,11 @@ void CPanelDlg::UpdateColorDetailLines(const DriverSettingsRecord* record) {
     const int item = ItemOf(line);
     const bool shown = item >= 0 && line->state == kSummaryOpen;
     if (shown) DeleteShownChildren(line, item + 1);
+    HideChildLine(line->child, paneltext::kGrayBrightness);
     HideChildLine(line->child, paneltext::kGrayContrast);
-    HideChildLine(line->child, paneltext::kGrayDarkness);
     WCHAR onOff[kTextChars];
     Load(adjusted && kind == SettingsBit::ColourAdjustHueSaturation ? paneltext::kOn : paneltext::kOff, onOff);
-    if (SummaryNode* balance = SetChildLineValue(line->child, paneltext::kColourBalance, onOff, false)) {
+    if (SummaryNode* balance = SetChildLineValue(line->child, paneltext::kHueSaturation, onOff, false)) {
       balance->hidden = 0;
       std::u16string text = u"0";
       if (adjusted && detail == SettingsBit::ColourAdjustDetailHue) {
@@ -140,14 +140,15 @@ void CPanelDlg::UpdateColorDetailLines(const DriverSettingsRecord* record) {
         text = onOff;
       }
       SetChildLineValue(balance->child, paneltext::kBalanceDetail, text.c_str(), false);
-      const std::pair<uint32_t, size_t> values[3] = {{paneltext::kBalanceFirst, SettingsBit::ColourAdjustSaturation},
-                                                     {paneltext::kBalanceSecond, SettingsBit::ColourAdjustLightness},
-                                                     {paneltext::kBalanceThird, SettingsBit::ColourAdjustContrast}};
+      // Each value under the label the colour dialog gives its row.
+      const std::pair<uint32_t, size_t> values[3] = {{paneltext::kContrastLabel, SettingsBit::ColourAdjustContrast},
+                                                     {paneltext::kLightnessLabel, SettingsBit::ColourAdjustLightness},
+                                                     {paneltext::kSaturationLabel, SettingsBit::ColourAdjustSaturation}};
       for (const auto& [id, at] : values)
         SetChildLineValue(balance->child, id, Number("%.2f", adjusted ? r->ColorAdjValues[at] : 0).c_str(), false);
     }
     Load(adjusted && kind == SettingsBit::ColourAdjustColourBalance ? paneltext::kOn : paneltext::kOff, onOff);
-    if (SummaryNode* brightness = SetChildLineValue(line->child, paneltext::kBrightness, onOff, false)) {
+    if (SummaryNode* brightness = SetChildLineValue(line->child, paneltext::kColourBalance, onOff, false)) {
       brightness->hidden = 0;
       const uint32_t values[3] = {kBalanceLabels[0], kBalanceLabels[2], kBalanceLabels[4]};
       for (int i = 0; i < 3; ++i)

@@ -204,8 +204,8 @@ void AppendAscii(WCHAR (&out)[400], const char* ascii) {
 
 }  // namespace
 
-// The colour list's balance (kind 3) and brightness (kind 1) groups under the colour
-// adjustment line, each On only while its kind is chosen with a preset; shown only while the
+// The colour list's hue and saturation (kind 3) and colour balance (kind 1) groups under the
+// colour adjustment line, each On only while its kind is chosen with a preset; shown only while the
 // colour list is in use. Without a preset every number reads 0.
 void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUse) {
   CApiPrinterData* pd = m_pPrinterData;
@@ -233,8 +233,8 @@ void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUs
     if (node) node->hidden = listInUse ? 0 : 1;
     return node;
   };
-  if (SummaryNode* balance = group(544, SB::ColourAdjustHueSaturation)) {
-    // The balance's chosen detail: the hue rotation (an integer) or one of six values.
+  if (SummaryNode* hue = group(544, SB::ColourAdjustHueSaturation)) {
+    // The group's chosen detail: the hue rotation (an integer) or one of six values.
     static constexpr uint32_t kDetailLabels[] = {552, 553, 554, 555, 556, 557, 558};
     WCHAR v[400] = {0};
     const uint32_t detail = (s->ColorAdjFlags >> SB::ColourAdjustDetailShift) & SB::ColourAdjustDetailMask;
@@ -254,15 +254,16 @@ void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUs
       // rewrite of the line does.
       pd->LoadString(kind == SB::ColourAdjustHueSaturation ? kOn : kOff, v, 400, nullptr, false);
     }
-    (void)line(balance, 6604, v, kSummaryPlain);
-    number(balance, 549, SB::ColourAdjustSaturation);
-    number(balance, 550, SB::ColourAdjustLightness);
-    number(balance, 30, SB::ColourAdjustContrast);
+    (void)line(hue, 6604, v, kSummaryPlain);
+    // Each value under the label the colour dialog gives its row.
+    number(hue, 549, SB::ColourAdjustContrast);
+    number(hue, 550, SB::ColourAdjustLightness);
+    number(hue, 30, SB::ColourAdjustSaturation);
   }
-  if (SummaryNode* brightness = group(545, SB::ColourAdjustColourBalance)) {
-    number(brightness, 553, SB::ColourAdjustChannelsFirst);
-    number(brightness, 555, SB::ColourAdjustChannelsFirst + 1);
-    number(brightness, 557, SB::ColourAdjustChannelsFirst + 2);
+  if (SummaryNode* channels = group(545, SB::ColourAdjustColourBalance)) {
+    number(channels, 553, SB::ColourAdjustChannelsFirst);
+    number(channels, 555, SB::ColourAdjustChannelsFirst + 1);
+    number(channels, 557, SB::ColourAdjustChannelsFirst + 2);
   }
 }
 
