@@ -94,6 +94,13 @@ bool CControlSetBasic::FillControls() {
   m_bRestoreMode = m_bRestoreAllowed;
   m_bColourSelectable = rules::Model(m_pModel, MB::ColourDevice) &&
                         !(rules::Model(m_pModel, MB::MonochromeDeviceRule) && rules::On(m_pSetup, SetupFlag::MonochromeDevice));
+  if (!m_bColourSelectable) {
+    for (int id : {kColour, kMono}) {
+      ShowItem(id, false);
+      EnableItem(id, false);
+    }
+    AlignDimPrintCheck();
+  }
   (void)basicrules::ForceBlackAndWhite(m_pModel, m_pSetup, s);
   m_nMaxCopies = basicrules::MostCopies(rules::Model(m_pModel, modelrec::Model::MaxCopyCount));
   m_nCopies = basicrules::LimitCopies(static_cast<int16_t>(s->CopyCount), m_nMaxCopies);

@@ -136,6 +136,11 @@ class CControlSetBasic : public CTabPage {
   // state (0: none).
   void PaintPictures(HDC dc);
   uint32_t DuplexPicture();
+  uint32_t ColourPicture();
+  void RedrawColourPicture();
+  // A printer without colour: the DimPrint box takes the colour buttons' place and the group
+  // is titled for DimPrint alone.
+  void AlignDimPrintCheck();
   void SetBindingButtons();
   void SetOrientationButtons();
   void UpdateColourControls();

@@ -42,7 +42,7 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
-constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1093;
+constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1085;
 // The settings lock: the unlock button the tab frame puts on a locked page, the printer value
 // of the password (scrambled, 32 bytes) and the prompt's password edit.
 constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
@@ -60,6 +60,13 @@ DriverSettingsFields* Settings(const std::vector<BYTE>& devmode) {
 const DEVMODEW* Public(const std::vector<BYTE>& devmode) { return reinterpret_cast<const DEVMODEW*>(devmode.data()); }
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// The top of a control on the screen.
+LONG Top(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  return r.top;
+}
 
 // The user's own DEVMODE of the printer (level 9), as the printing system keeps it; empty when
 // there is none.
@@ -141,7 +148,7 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
   const Row rows[] = {
       {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
        u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
-       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, "basic-colour-locked.png"},
       {"M420DN defaults", samplemachine::kMono, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Face Down", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
@@ -178,6 +185,14 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
       EXPECT_EQ(d.Checked(kColour), row.colour);
       EXPECT_EQ(d.Checked(kMono), row.mono);
       EXPECT_EQ(d.Enabled(kColour), row.colourEnabled) << "colour only on the colour printer";
+      // Without colour the colour buttons give their place to DimPrint, in a group of its own.
+      const bool colourPrinter = row.printer == samplemachine::kColour;
+      EXPECT_EQ(d.Visible(kColour), colourPrinter);
+      EXPECT_EQ(d.Visible(kMono), colourPrinter);
+      if (!colourPrinter) {
+        EXPECT_EQ(Top(d.Control(kDimPrint)), Top(d.Control(kColour)));
+        EXPECT_EQ(Narrow(d.Text(kColourGroup)), "DimPrint:");
+      }
       EXPECT_FALSE(d.Enabled(kRotate)) << "the PDF language, the sample printers' own, turns no page";
       EXPECT_FALSE(d.Visible(kRestore)) << "printing preferences restore nothing";
       EXPECT_FALSE(d.Visible(kMailbox)) << "no output bin of the sample printers is a mailbox";
@@ -400,6 +415,46 @@ TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
   EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
 }
 
+// The restore on an application's sheet brings back what the printer's default document put
+// aside for its long paper (pages per sheet and job storage), though the application's paper
+// is not long, and the restored output bin decides the mailbox: a bin that is no mailbox
+// takes the mailbox off.
+TEST_F(BasicSheet, TheRestoreBringsBackTheLongPapersSettingsAndTheBinsMailbox) {
+  constexpr uint32_t kStorageMode = 10;
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->LongPaperFlag = 1;
+    s->NupPages = 1;
+    s->JobStorage = (s->JobStorage & ~kJobStorageModeMask) | kStorageMode;
+    s->MailBox = static_cast<uint16_t>(SettingsBit::MailboxOn.mask | 1);
+  });
+  std::vector<BYTE> in = UserDevMode(samplemachine::kColour);
+  ASSERT_FALSE(in.empty());
+  DriverSettingsFields* app = Settings(in);
+  ASSERT_NE(app, nullptr);
+  app->LongPaperFlag = 0;
+  app->NupPages = 4;
+  app->JobStorage &= ~kJobStorageModeMask;
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  request.asApplication = true;
+  request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  request.devmodeIn = in;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    d.Type(kCopies, u"2");
+    ASSERT_TRUE(d.Enabled(kRestore));
+    d.Click(kRestore);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  EXPECT_EQ(s->NupPages, 1);
+  EXPECT_EQ(s->JobStorage & kJobStorageModeMask, kStorageMode);
+  EXPECT_FALSE(s->MailBox & SettingsBit::MailboxOn.mask) << "the Centre Tray is no mailbox";
+  EXPECT_EQ(Public(r.output)->dmCopies, 1);
+}
+
 // Enter on the tab's dialog buttons runs each once and keeps the sheet open (the custom-size
 // button opens its dialog, the restore button puts the defaults back); Tab leaves a button
 // for the next control once. The key letters press the same buttons, never a disabled one:
@@ -463,11 +518,6 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   constexpr uint32_t kBookletDuplexBit = modelrec::ModelBit::CustomSizeDuplex.mask;
   constexpr uint32_t kInstallableBit = modelrec::ModelBit::DuplexOption.mask;
   constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask;
-  const auto top = [](HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    return r.top;
-  };
   {
     SCOPED_TRACE("manual duplex");
     const std::string machine = samplemachine::Make();
@@ -484,8 +534,8 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
       ASSERT_TRUE(d.Enabled(kDuplex));
       EXPECT_TRUE(d.Visible(kSeparator));
       EXPECT_FALSE(d.Enabled(kSeparator)) << "the separator waits for manual duplex";
-      EXPECT_GT(top(d.Control(kSeparator)), top(d.Control(kShortEdge))) << "below the binding buttons";
-      EXPECT_GT(top(d.Control(kColourGroup)), top(d.Control(kSeparator))) << "the colour group below the duplex group";
+      EXPECT_GT(Top(d.Control(kSeparator)), Top(d.Control(kShortEdge))) << "below the binding buttons";
+      EXPECT_GT(Top(d.Control(kColourGroup)), Top(d.Control(kSeparator))) << "the colour group below the duplex group";
       d.Click(kPreview);
       d.Click(kDuplex);
       EXPECT_TRUE(d.Enabled(kSeparator));
@@ -563,7 +613,7 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       EXPECT_FALSE(d.Visible(kDuplex));
-      EXPECT_EQ(top(d.Control(kColourGroup)), top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
+      EXPECT_EQ(Top(d.Control(kColourGroup)), Top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-no-duplex.png"), "");
       d.Cancel();
     });
@@ -763,4 +813,77 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   EXPECT_EQ(y1, 576);
 }
 
+
+// DimPrint and the manual duplex chosen on the tab reach the printed job: the job's PJL lines
+// name the economy mode and the duplex, and the pages of a manual duplex come fronts first.
+TEST_F(BasicSheet, DimPrintAndManualDuplexChosenOnTheTabReachThePrintedJob) {
+  // The mono sample model with a manual duplex (flags C bit 9), on a printer the administrator
+  // lets turn pages by hand, printing PCL XL.
+  constexpr uint32_t kFlagsC = 0x80100000;
+  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+                                         kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
+            "");
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
+  });
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        d.SelectText(kSource, kTray1Name);
+        ASSERT_TRUE(d.Enabled(kDuplex));
+        d.Click(kDuplex);
+        ASSERT_TRUE(d.Enabled(kDimPrint));
+        d.Click(kDimPrint);
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_TRUE(s->DuplexFlags & SettingsBit::ManualDuplex.mask);
+  ASSERT_NE((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, 0u);
+
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kMono;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Turned by hand", 4); }, options);
+  ASSERT_EQ(printed.pages, 4u);
+  const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  // DimPrint is the economy mode of a model without DimPrint levels of its own; the manual
+  // duplex is a duplex job.
+  EXPECT_NE(read.before.find("@PJL SET ECONOMODE=ON \r\n"), std::string::npos) << read.before;
+  EXPECT_NE(read.before.find("@PJL COMMENT=\"INFO:NUP 1; DUPLEX ON;"), std::string::npos) << read.before;
+  // Every sheet is printed on one side from tray 1 (media source 4): the user turns them over.
+  constexpr uint8_t kBeginPage = 0x43, kMediaSource = 38, kDuplexPageMode = 53, kSimplexPageMode = 52;
+  for (const pxlread::Operator& op : read.ops) {
+    if (op.code != kBeginPage) continue;
+    EXPECT_EQ(op.Number(kMediaSource), 4);
+    EXPECT_NE(op.Find(kSimplexPageMode), nullptr);
+    EXPECT_EQ(op.Find(kDuplexPageMode), nullptr);
+  }
+  // The sheets in the order they come out, told apart by the top of their bar (a quarter of an
+  // inch lower on each page; -1: a blank sheet): the instruction sheet, the backs (pages 2 and
+  // 4), the separator sheet, then the fronts (pages 1 and 3).
+  constexpr double kDpi = 40;
+  constexpr int kStep = static_cast<int>(kDpi / 4);
+  std::vector<pxlread::Page> sheets;
+  ASSERT_EQ(pxlread::Render(read.ops, kDpi, &sheets), "");
+  std::vector<int> tops;
+  for (const pxlread::Page& sheet : sheets) {
+    int top = -1;
+    for (uint32_t y = 0; y < sheet.height && top < 0; ++y)
+      for (uint32_t x = 0; x < sheet.width && top < 0; ++x)
+        if (sheet.Gray(x, y) < 128) top = static_cast<int>(y);
+    tops.push_back(top);
+  }
+  ASSERT_EQ(tops.size(), 6u);
+  EXPECT_GE(tops[0], 0) << "the instruction sheet is printed";
+  const int first = tops[4];
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(tops, (std::vector<int>{tops[0], first + kStep, first + 3 * kStep, -1, first, first + 2 * kStep}));
+}
 }  // namespace
