@@ -95,7 +95,8 @@ constexpr uint32_t kFinishingOption = 6359;
 constexpr uint32_t kFinishingMode = 6360;
 constexpr uint32_t kJobOption = 986;
 constexpr uint32_t kJobOptionSecond = 6700;
-// The colour balance's detail lines.
+// The hue-and-saturation group's detail lines: the chosen hue detail, then contrast, lightness
+// and saturation.
 constexpr uint32_t kBalanceDetail = 6604;
 constexpr uint32_t kContrastLabel = 549;
 constexpr uint32_t kLightnessLabel = 550;
