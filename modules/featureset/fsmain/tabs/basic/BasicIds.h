@@ -29,6 +29,14 @@ constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126;
 constexpr int kRestore = 5124;
 constexpr int kOutputPicture = 1945, kPagePicture = 1943, kOrientationPicture = 1944, kColourPicture = 1986;
 
+// Requests of the panel synchronisation that name panel lines rather than the page's
+// controls: pages per sheet, collate, the staple line, the Finishing page's binding-edge list
+// and advanced-layout button (its staple and punch choices), and the two finishing option
+// lines. 1338 is also the collate check box's id; as a request it names the pages-per-sheet line.
+constexpr int kSyncPagesPerSheet = 1338, kSyncCollate = 1355, kSyncStaple = 1258;
+constexpr int kSyncFinishingEdge = 1809, kSyncAdvancedLayout = 11016;
+constexpr int kSyncFinishingOption = 5143, kSyncFinishingMode = 5146;
+
 // Pictures ("PNGS"): the output bin; the duplex unit ready, unusable, not installed.
 constexpr uint32_t kOutputBinPicture = 50114;
 constexpr uint32_t kDuplexReadyPicture = 50125, kDuplexUnusablePicture = 50126, kDuplexNotInstalledPicture = 50127;

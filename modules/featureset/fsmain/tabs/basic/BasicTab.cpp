@@ -291,11 +291,6 @@ bool CControlSetBasic::OnKillActive() {
   return true;
 }
 
-void CControlSetBasic::Refresh(CApiPrinterData*) {
-  (void)HoldRecords(true);
-  if (CApiPrinterData* pd = GetPrinterData()) m_pModel = pd->GetModelInfo();
-}
-
 void CControlSetBasic::MarkChanged() {
   if (!m_bRestoreMode) return;
   m_bRestoreEnabled = true;
@@ -314,6 +309,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
       ResetPoster();
       SyncCollate();
       (void)SyncPanel(kPrintSize);
+      SyncPaperLines(false);
       break;
     case kSource:
       if (!ready || code != CBN_SELCHANGE) break;
@@ -323,6 +319,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
     case kMedia:
       if (!ready || code != CBN_SELCHANGE) break;
       OnMediaTypeChange();
+      SyncPaperLines(true);
       break;
     case kOutputBin:
       if (!ready) break;
@@ -360,7 +357,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
       MarkChanged();
       rules::Put(s, SettingsBit::Collate, !rules::On(s, SettingsBit::Collate));
       UpdateCopiesLimit();
-      if (CPanelDlg* panel = Panel()) panel->SetCollate(rules::On(s, SettingsBit::Collate), nullptr);
+      (void)SyncPanel(kSyncCollate);
       break;
     case kReverseOrder:
       if (!ready) break;
@@ -448,6 +445,18 @@ INT_PTR CControlSetBasic::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
 }
 
 void CControlSetBasic::ConsumeProfileSignal() { ConsumeProfileUpdate(); }
+
+void CControlSetBasic::SyncPaperLines(bool mediaChanged) {
+  if (mediaChanged) (void)SyncPanel(kSyncStaple);
+  (void)SyncPanel(kSyncPagesPerSheet);
+  if (!rules::Model(m_pModel, MB::FinishingOptionLine) && !rules::Model(m_pModel, MB::FinishingModeLine)) return;
+  (void)SyncPanel(kSyncFinishingOption);
+  (void)SyncPanel(kSyncFinishingMode);
+}
+
+void CControlSetBasic::OnSheetCommandId(int id) {
+  if (id == kSyncAdvancedLayout || id == kMailbox) (void)SyncPanel(id);
+}
 
 void CControlSetBasic::ShowCopies() {
   char text[16];

@@ -2,7 +2,9 @@
 // Printers folder opens it and driven by the sheet driver as a user drives it: every control
 // from the stored settings, each change stored after OK and nothing after Cancel, the copies
 // edit, duplex offered only with a duplex unit, the pictures of the page on each printer and
-// in a right-to-left language, and a duplex, copies and source choice reaching the printed job.
+// in a right-to-left language, a duplex, copies and source choice reaching the printed job, the
+// print sizes offered (restricted list, pages-per-sheet policy), the panel's lines after a
+// print-size change, and the refresh the profile module asks for.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include "PanelSummary.h"
 #include "PrintHost.h"
 #include "StoredSettings.h"
+#include "fsmain/ApiControlSet.h"
+#include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -31,6 +35,7 @@
 #include "win/commctrl.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
+#include "umuipt/ApiUIManager.h"
 #include "win/spooler.h"
 #include "zotest.h"
 
@@ -813,6 +818,274 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   EXPECT_EQ(y1, 576);
 }
 
+// The mono sample model with the restricted-paper option, Letter and A4 flagged for it (their
+// records from the string id to the width), and an automatic source that feeds up to 1200 mm;
+// two custom sizes in thousandths of an inch: a 5 by 8 inch card and a 19 inch banner (long
+// from 18.51 inches on).
+void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
+  auto words = [](std::initializer_list<uint32_t> values) {
+    std::string bytes;
+    for (uint32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return bytes;
+  };
+  // The flags words A (+190) to F (+210) as the model's description sets them.
+  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
+  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, words({kFlagsA, 0, kFlagsC, 0, 0, 0}),
+                                          words({kFlagsA, 0, kFlagsC, 0, 0, modelrec::ModelBit::PaperListOption.mask})),
+            "");
+  const std::string letter("\xE9\x03\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x6F\x08", 14);
+  const std::string a4("\xF1\x03\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x34\x08", 14);
+  for (const std::string& paper : {letter, a4}) {
+    std::string flagged = paper;
+    flagged[10] = static_cast<char>(modelrec::Paper::RestrictedListed.mask);
+    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, paper, flagged), "");
+  }
+  const std::string autoSource("\x73\x06\x07\x00\xFF\x07\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xE4\x0D", 18);
+  std::string longer = autoSource;
+  longer[16] = static_cast<char>(12000 & 0xFF);
+  longer[17] = static_cast<char>(12000 >> 8);
+  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, autoSource, longer), "");
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    struct Narrow48 {
+      char name[32];
+      uint32_t width, length, unit, selected;
+    } sizes[2] = {{"Card", 5000, 8000, 0, 0}, {"Banner", 8500, 19000, 0, 0}};
+    static_assert(sizeof(Narrow48) == 48);
+    const uint32_t count = 2;
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, sizeof count));
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, sizes, sizeof sizes));
+  }
+}
+
+// The print sizes a user is offered: every paper of the model and the custom sizes the source
+// feeds; in the restricted-paper mode of a model that has it only the papers flagged for it and
+// no custom size; under a pages-per-sheet policy no long custom size (a long paper prints one
+// page per sheet).
+TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSizes) {
+  RestrictablePapersAndLongCustomSizes(machine_);
+  // The names up to their first blank (the four envelopes' names start with "Envelope").
+  const std::vector<std::string> papers = {"Letter", "Legal", "Executive", "A4", "A5", "B5", "A6",
+                                           "Envelope", "Envelope", "Envelope", "Envelope"};
+  std::vector<std::string> all = papers, policy = papers;
+  all.insert(all.end(), {"Card", "Banner"});
+  policy.push_back("Card");
+  struct Row {
+    const char* name;
+    Edit edit;
+    std::vector<std::string> listed;
+  } rows[] = {
+      {"every paper and both custom sizes", [](DEVMODEW*, DriverSettingsFields*, SetupData*) {}, all},
+      {"the restricted paper list",
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->SettingFlags |= SettingsBit::PaperListOption.mask; },
+       {"Letter", "A4"}},
+      {"a pages-per-sheet policy",
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->SettingFlags &= ~SettingsBit::PaperListOption.mask;
+         s->PolicyFlags |= SettingsBit::PagesPerSheetForced.mask;
+         s->PolicyNupPages = 2;
+       },
+       policy},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Store(samplemachine::kMono, row.edit);
+    std::vector<std::string> listed;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      HWND list = d.Control(kPrintSize);
+      const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < n; ++i) {
+        WCHAR text[400] = {};
+        SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        const std::string entry = Narrow(text);
+        listed.push_back(entry.substr(0, entry.find_first_of(" [")));  // the name without its zoom
+      }
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(listed, row.listed);
+  }
+}
+
+// A print size that drops the booklet drops its pages per sheet too: the panel's pages-per-sheet
+// line follows the choice on the Basic tab.
+TEST_F(BasicSheet, APrintSizeChangeMovesThePanelsPagesPerSheetLine) {
+  // A model that prints booklets on both sides (flags C bit 7, flags A bit 13) in PCL XL, with
+  // its duplex unit installed and a booklet of two pages per sheet chosen.
+  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
+  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+                                         kFlagsC | modelrec::ModelBit::CustomSizeDuplex.mask),
+            "");
+  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsA, kFlagsA | modelrec::ModelBit::BookletDevice.mask),
+            "");
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    InstallDuplexUnit(setup);
+    s->BookletFlags |= SettingsBit::BookletOn.mask;
+    s->NupPages = 2;
+  });
+  std::string before, after;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    HWND panel = PanelBeside(d.Window());
+    ASSERT_NE(panel, nullptr);
+    before = ValueOf(SummaryLines(panel), "Pages per Sheet");
+    // A6, which the model prints on one side only.
+    HWND list = d.Control(kPrintSize);
+    const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    int a6 = -1;
+    for (LRESULT i = 0; i < n && a6 < 0; ++i) {
+      WCHAR text[400] = {};
+      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      if (Narrow(text).rfind("A6 ", 0) == 0) a6 = static_cast<int>(i);
+    }
+    ASSERT_TRUE(d.Select(kPrintSize, a6));
+    after = ValueOf(SummaryLines(panel), "Pages per Sheet");
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_FALSE(Settings(r.output)->BookletFlags & SettingsBit::BookletOn.mask) << "no booklet on A6";
+  EXPECT_EQ(Settings(r.output)->NupPages, 1);
+  EXPECT_NE(before, "None") << "the booklet's two pages per sheet";
+  EXPECT_EQ(after, "None") << "one page per sheet on A6";
+}
+
+// The punch follows the output bin's finisher when the print size changes: a four-hole punch
+// left from elsewhere becomes two holes on the colour printer's finisher tray, which punches two
+// or three.
+TEST_F(BasicSheet, APrintSizeChangeLeavesThePunchTheBinCanDo) {
+  constexpr uint32_t kFinisherInstalled = 4;
+  constexpr uint16_t kFinisherTray = 1;  // output bins Centre, Finisher1, ...
+  constexpr uint16_t kFourHoles = 4, kTwoHoles = 2;
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    // In PCL XL, with the finisher installed and its punch unit of two or three holes.
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+    WriteField(setup, SetupField::PunchUnitKind, uint16_t{2});
+    s->OutputBin = kFinisherTray;
+    s->Punch = static_cast<uint16_t>(SettingsBit::PunchOn.mask | kFourHoles);
+  });
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    const int size = d.Selection(kPrintSize);
+    ASSERT_TRUE(d.Select(kPrintSize, size == 0 ? 1 : 0));
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  EXPECT_EQ(s->OutputBin, kFinisherTray);
+  EXPECT_TRUE(s->Punch & SettingsBit::PunchOn.mask);
+  EXPECT_EQ(s->Punch & SettingsBit::PunchKindMask, kTwoHoles);
+}
+
+// A bin whose finisher serves only a booklet, duplex or stapling goes when a new print size
+// leaves none of them: on the colour printer whose finisher trays are such bins (its finisher
+// record's saddle byte set), A6 (printed on one side and not stapled) takes the job back to the
+// centre tray and the finisher trays leave the list.
+TEST_F(BasicSheet, APrintSizeTheFinisherCannotServeTakesTheJobOffItsBins) {
+  const std::string finisher("\x10\x00\x01\x00\x24\x00\x00\x00\x64\x4D\x77\x4A\x00\x01\x00\x00\x02\x00\x01\x00", 20);
+  std::string saddle = finisher;
+  saddle[19] = 1;
+  ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kColour, finisher, saddle), "");
+  constexpr uint32_t kFinisherInstalled = 4;
+  constexpr uint16_t kCentreTray = 0, kFinisherTray = 1;
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+    s->OutputBin = kFinisherTray;
+  });
+  auto items = [](sheetdriver::Driver& d, int id) {
+    std::vector<std::string> texts;
+    HWND list = d.Control(id);
+    const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      WCHAR text[400] = {};
+      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      texts.push_back(Narrow(text));
+    }
+    return texts;
+  };
+  std::vector<std::string> before, after;
+  std::u16string chosenBefore, chosenAfter;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    before = items(d, kOutputBin);
+    chosenBefore = d.SelectionText(kOutputBin);
+    const std::vector<std::string> sizes = items(d, kPrintSize);
+    int a6 = -1;
+    for (size_t i = 0; i < sizes.size() && a6 < 0; ++i)
+      if (sizes[i].rfind("A6 ", 0) == 0) a6 = static_cast<int>(i);
+    ASSERT_TRUE(d.Select(kPrintSize, a6));
+    after = items(d, kOutputBin);
+    chosenAfter = d.SelectionText(kOutputBin);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  std::string all;
+  for (const std::string& b : before) all += b + "; ";
+  EXPECT_EQ(before.size(), 3u) << all;
+  EXPECT_EQ(after.size(), 1u) << "the centre tray alone";
+  EXPECT_NE(chosenBefore, chosenAfter);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(Settings(r.output)->OutputBin, kCentreTray);
+}
+
+// The profile module deletes the current profile: it sets "Qv_DeleteProfile" to 1 and has the
+// sheet owner refresh the collections. The Basic tab's refresh then resets the flag once and
+// names no profile on the panel; a user who may not change the printer (the values are per
+// user) also loses a custom page size whose list is gone, which becomes the default paper.
+TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
+  // The printer's settings: the first custom size as the page, and no custom size stored; the
+  // settings name the profile they came from.
+  Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+    dm->dmPaperSize = 296;
+    s->PaperSizeIndex = s->PrintSizeIndex = 11;
+    std::strcpy(FieldText(s, kSettingsBoundProfileName), "Mine");
+  });
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"clerk", false);
+  CPrinterData user;
+  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.IsPrinterDataWriteProtected());
+  auto flag = [&] {
+    uint32_t value = 99, size = sizeof value;
+    return user.GetUserValue("Qv_DeleteProfile", &value, &size) ? value : 99u;
+  };
+  auto setFlag = [&](uint32_t value) { ASSERT_TRUE(user.SetUserValue("Qv_DeleteProfile", &value, REG_DWORD, sizeof value)); };
+  uint32_t afterFirst = 99, afterSecond = 99;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    // The sheet window names its active tab; through it the profile module reaches the owner.
+    auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
+    ASSERT_NE(tab, nullptr);
+    CApiUIManager* sheetOwner = tab->GetCollection() ? tab->GetCollection()->GetUIManager() : nullptr;
+    ASSERT_NE(sheetOwner, nullptr);
+    setFlag(1);
+    EXPECT_GT(sheetOwner->RefreshCollections(), 0);
+    afterFirst = flag();
+    setFlag(2);
+    (void)sheetOwner->RefreshCollections();
+    afterSecond = flag();
+    d.Ok();
+  });
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(afterFirst, 0u) << "the deletion is taken once";
+  EXPECT_EQ(afterSecond, 2u) << "another value is no deletion";
+  EXPECT_EQ(std::string(FieldText(Settings(r.output), kSettingsBoundProfileName)), "Off") << "the panel names no profile";
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(Public(r.output)->dmPaperSize, DMPAPER_LETTER) << "the default paper of a US English user";
+  EXPECT_EQ(Settings(r.output)->PaperSizeIndex, 0) << "Letter is the model's first paper";
+}
 
 // DimPrint and the manual duplex chosen on the tab reach the printed job: the job's PJL lines
 // name the economy mode and the duplex, and the pages of a manual duplex come fronts first.
@@ -886,4 +1159,5 @@ TEST_F(BasicSheet, DimPrintAndManualDuplexChosenOnTheTabReachThePrintedJob) {
   ASSERT_GE(first, 0);
   EXPECT_EQ(tops, (std::vector<int>{tops[0], first + kStep, first + 3 * kStep, -1, first, first + 2 * kStep}));
 }
+
 }  // namespace
