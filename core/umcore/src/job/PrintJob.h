@@ -9,7 +9,7 @@
 // hands out pooled render objects.
 //
 // Source files by concern: PrintJob.cpp (construction, module loading, ApplyDevMode,
-// registry helpers; RegistryValues.cpp keeps the values a job read), PrintJobChain.cpp (chain order and dispatch), PrintJobOutput.cpp
+// registry helpers), PrintJobChain.cpp (chain order and dispatch), PrintJobOutput.cpp
 // (output, mirror, job information), PrintJobPools.cpp (render-object pools and factories),
 // PrintJobCapture.cpp (enciphered transfer), PrintJobPreview.cpp (the preview link).
 //
@@ -30,7 +30,6 @@
 #include "job/JobInfo.h"
 #include "job/JobOutput.h"
 #include "job/PreviewPipeClient.h"
-#include "job/RegistryValues.h"
 #include "job/SpoolerSink.h"
 #include "printerdata/ObjArray.h"
 #include "umcore/ApiPrintJob.h"
@@ -342,7 +341,6 @@ class CPrintJob : public CApiPrintJob {
   uint16_t m_rop3[256]{};
   bool m_bCadTested = false;
   bool m_bCadResult = false;
-  CRegistryValues m_registryValues;  // what ReadRegistryValueA read
   int m_nEnvironmentKind = 0;
 
   // Page and sheet state

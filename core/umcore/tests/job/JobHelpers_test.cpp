@@ -7,7 +7,6 @@
 #include <string>
 
 #include "job/PrintJob.h"
-#include "platform/storereads.h"
 #include "platform/ui.h"
 #include "printerdata/PrinterData.h"
 
@@ -65,71 +64,6 @@ TEST(JobRegistry, WriteCreatesTheKeyOnlyWhenAsked) {
   EXPECT_EQ(read, second);
   EXPECT_FALSE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, key, "Missing", &read, &size));
   EXPECT_FALSE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, "Software\\Zembria Orlo\\NoKey", "Value", &read, &size));
-}
-
-// A job reads a value from the store once and answers later reads from what it read, with the
-// registry's own answers for a size query and a buffer too small; its own writes are read
-// afresh, and a value changed by another writer reaches the next job.
-TEST(JobRegistry, AJobReadsEachValueFromTheStoreOnce) {
-  const char16_t* key = u"Software\\Zembria Orlo\\JobReadOnce";
-  const char* narrowKey = "Software\\Zembria Orlo\\JobReadOnce";
-  SetUserValue(key, u"Switch", 1);
-  BareJob bare;
-  const uint64_t before = platform::StoreReadCount();
-  for (int i = 0; i < 5; ++i) {
-    DWORD read = 0;
-    uint32_t size = sizeof read;
-    EXPECT_TRUE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", &read, &size));
-    EXPECT_EQ(read, 1u);
-    EXPECT_EQ(size, sizeof read);
-  }
-  const uint64_t fiveReads = platform::StoreReadCount() - before;
-  {
-    BareJob other;
-    DWORD read = 0;
-    uint32_t size = sizeof read;
-    const uint64_t at = platform::StoreReadCount();
-    EXPECT_TRUE(other.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", &read, &size));
-    const uint64_t oneRead = platform::StoreReadCount() - at;
-    EXPECT_GT(oneRead, 0u);
-    EXPECT_EQ(fiveReads, oneRead);
-  }
-
-  uint32_t size = 0;
-  EXPECT_TRUE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", nullptr, &size));
-  EXPECT_EQ(size, sizeof(DWORD));
-  uint16_t small = 0;
-  size = sizeof small;
-  EXPECT_FALSE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", &small, &size));
-  EXPECT_EQ(size, sizeof(DWORD));
-  EXPECT_TRUE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", nullptr, nullptr));
-  DWORD read = 0;
-  size = sizeof read;
-  EXPECT_FALSE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Missing", &read, &size));
-  EXPECT_FALSE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Missing", nullptr, nullptr));
-
-  SetUserValue(key, u"Switch", 2);
-  size = sizeof read;
-  EXPECT_TRUE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", &read, &size));
-  EXPECT_EQ(read, 1u) << "the job keeps what it read";
-  BareJob next;
-  EXPECT_TRUE(next.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", &read, &size));
-  EXPECT_EQ(read, 2u);
-
-  // A longer value than the first try's buffer, read whole.
-  const std::string text(300, 'z');
-  ASSERT_TRUE(bare.job.WriteRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Text", REG_BINARY, text.data(),
-                                           static_cast<uint32_t>(text.size()), false));
-  std::string back(400, '\0');
-  size = static_cast<uint32_t>(back.size());
-  EXPECT_TRUE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Text", back.data(), &size));
-  EXPECT_EQ(back.substr(0, size), text);
-
-  const DWORD three = 3;
-  ASSERT_TRUE(bare.job.WriteRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", REG_DWORD, &three, sizeof three,
-                                           false));
-  EXPECT_TRUE(bare.job.ReadRegistryValueA(HKEY_CURRENT_USER, narrowKey, "Switch", &read, &size));
-  EXPECT_EQ(read, 3u) << "the job's own write";
 }
 
 TEST(JobRegistry, UserValuesAreTakenOnce) {

@@ -184,12 +184,18 @@ DEVMODEW* CPrintJob::SetOrientation(int orientation) {
 }
 
 bool CPrintJob::ReadRegistryValueA(HKEY root, const char* key, const char* value, void* data, uint32_t* size) {
-  return m_registryValues.Read(root, key, value, data, size);
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  DWORD type = 0;
+  const bool read =
+      RegQueryValueExA(opened, value, nullptr, &type, static_cast<BYTE*>(data), reinterpret_cast<DWORD*>(size)) ==
+      ERROR_SUCCESS;
+  RegCloseKey(opened);
+  return read;
 }
 
 bool CPrintJob::WriteRegistryValueA(HKEY root, const char* key, const char* value, uint32_t type, const void* data,
                                     uint32_t size, bool create) {
-  m_registryValues.Forget();
   HKEY opened = nullptr;
   if (RegOpenKeyExA(root, key, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) {
     opened = nullptr;
@@ -206,7 +212,6 @@ bool CPrintJob::WriteRegistryValueA(HKEY root, const char* key, const char* valu
 }
 
 bool CPrintJob::TakeUserValue(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) {
-  m_registryValues.Forget();
   HKEY opened = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return false;
   DWORD type = 0;
@@ -225,7 +230,6 @@ bool CPrintJob::TakeUserValueW(const WCHAR* key, const WCHAR* value, void* data,
 }
 
 bool CPrintJob::DeleteUserValue(const WCHAR* key, const WCHAR* value) {
-  m_registryValues.Forget();
   HKEY opened = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return false;
   const bool deleted = RegDeleteValueW(opened, value) == ERROR_SUCCESS;
