@@ -70,7 +70,11 @@ struct Ink {
   bool At(long x, long y) const {
     return x >= 0 && y >= 0 && x < long(width) && y < long(height) && on[size_t(y) * width + size_t(x)];
   }
-  size_t Count() const { return size_t(std::count(on.begin(), on.end(), 1)); }
+  size_t Count() const {
+    size_t n = 0;
+    for (const uint8_t *p = on.data(), *end = p + on.size(); p != end; ++p) n += *p;
+    return n;
+  }
 };
 
 // The part of the page the text covers: page pixels from (x0, y0), width x height.
@@ -81,26 +85,34 @@ struct Crop {
 
 Ink InkOf(const pxlread::Page& page, const Crop& crop) {
   Ink ink{crop.width, crop.height, std::vector<uint8_t>(size_t{crop.width} * crop.height)};
-  for (uint32_t y = 0; y < crop.height; ++y)
+  uint8_t* on = ink.on.data();
+  for (uint32_t y = 0; y < crop.height; ++y) {
+    const long py = crop.y0 + long(y);
+    if (py < 0 || py >= long(page.height)) continue;
     for (uint32_t x = 0; x < crop.width; ++x) {
-      const long px = crop.x0 + long(x), py = crop.y0 + long(y);
-      if (px >= 0 && py >= 0 && px < long(page.width) && py < long(page.height))
-        ink.on[size_t{y} * crop.width + x] = page.Gray(uint32_t(px), uint32_t(py)) < 128;
+      const long px = crop.x0 + long(x);
+      if (px >= 0 && px < long(page.width)) on[size_t{y} * crop.width + x] = page.Gray(uint32_t(px), uint32_t(py)) < 128;
     }
+  }
   return ink;
 }
 
-// Pixels inked in a with no ink of b within one pixel.
+// Pixels inked in a with no ink of b within one pixel: b's ink is spread by one pixel over a
+// mask of a's size once, so each pixel of a is looked at once.
 size_t Unmatched(const Ink& a, const Ink& b) {
-  size_t n = 0;
-  for (uint32_t y = 0; y < a.height; ++y)
-    for (uint32_t x = 0; x < a.width; ++x) {
-      if (!a.on[size_t{y} * a.width + x]) continue;
-      bool near = false;
-      for (int dy = -1; dy <= 1 && !near; ++dy)
-        for (int dx = -1; dx <= 1 && !near; ++dx) near = b.At(long(x) + dx, long(y) + dy);
-      if (!near) ++n;
+  std::vector<uint8_t> nearMask(a.on.size());
+  uint8_t* mask = nearMask.data();
+  const uint8_t* bOn = b.on.data();
+  for (uint32_t y = 0; y < b.height; ++y)
+    for (uint32_t x = 0; x < b.width; ++x) {
+      if (!bOn[size_t{y} * b.width + x]) continue;
+      for (long my = long(y) - 1; my <= long(y) + 1; ++my)
+        for (long mx = long(x) - 1; mx <= long(x) + 1; ++mx)
+          if (mx >= 0 && my >= 0 && mx < long(a.width) && my < long(a.height)) mask[size_t(my) * a.width + size_t(mx)] = 1;
     }
+  const uint8_t* aOn = a.on.data();
+  size_t n = 0;
+  for (size_t i = 0, size = a.on.size(); i < size; ++i) n += aOn[i] && !mask[i];
   return n;
 }
 

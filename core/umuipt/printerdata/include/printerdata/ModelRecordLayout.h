@@ -334,7 +334,7 @@ namespace Paper {
 constexpr TypedField<uint16_t> StringId{12};  // 1995: a regional paper
 constexpr TypedField<uint16_t> DescriptionId{14};  // the string that describes the paper
 constexpr TypedField<uint16_t> Code{16};      // the DEVMODE's dmPaperSize for this size
-constexpr TypedField<uint16_t> Flags{22};     // bit 0 booklet blocked
+constexpr TypedField<uint16_t> Flags{22};     // bit 0 booklet blocked; bit 1 listed in the restricted-paper mode
 constexpr TypedField<uint16_t> Width{24};     // 0.1 mm
 constexpr TypedField<uint16_t> Length{26};    // 0.1 mm
 constexpr TypedField<uint16_t> PortraitLeft{28};
@@ -350,6 +350,7 @@ constexpr TypedField<uint8_t> DuplexAllowed{45};
 constexpr TypedField<uint16_t> PunchAllowed{46};  // the tab rules' punch test on models with BindingEdges
 constexpr TypedField<uint16_t> FoldValue{48};
 constexpr FieldBit<uint16_t> BookletBlocked{Flags, 1u << 0};
+constexpr FieldBit<uint16_t> RestrictedListed{Flags, 1u << 1};  // offered while the paper list is restricted
 // The paper geometry: the ten words from Width to LandscapeLength.
 constexpr TypedField<uint16_t> Geometry = Width;
 constexpr size_t kGeometryWords = 10;

@@ -34,8 +34,13 @@ inline std::string Make(const std::vector<std::string>& extraFiles = {}) {
     for (const std::string& extra : extraFiles)
       std::filesystem::copy_file(extra, files + "/" + std::filesystem::path(extra).filename().string());
     Admin(dir, {"install-driver", files, "--name", kDriverName});
-    // The user-interface library, which no test writes, is linked to its shared read-only copy.
-    const std::vector<std::string> shared = {zotest::DriverBuildDir() + "/VZUUQX64.dll"};
+    // The user-interface library and the extra modules, which nothing writes in place (a test
+    // puts its own module there with zotest::ReplaceWithCopy), are linked to their shared
+    // read-only copies: a machine made from the template copies none of them (the main
+    // feature set of the instrumented build is 34 MB).
+    std::vector<std::string> shared = {zotest::DriverBuildDir() + "/VZUUQX64.dll"};
+    for (const std::string& extra : extraFiles)
+      if (std::filesystem::path(extra).extension() == ".dll") shared.push_back(extra);
     zotest::PlaceSharedCopies(shared, files);
     zotest::PlaceSharedCopies(shared, zotest::DriverDirectory(dir));
     Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});

@@ -565,7 +565,7 @@ constexpr Bit TriFoldOutside{SETTINGS_FIELD(BookletFold), 1u << 15};     // clea
 constexpr Bit PrintingRefused{SETTINGS_FIELD(PolicyFlags), 1u << 0};
 constexpr Bit MonochromeForced{SETTINGS_FIELD(PolicyFlags), 1u << 1};
 constexpr Bit PaperForced{SETTINGS_FIELD(PolicyFlags), 1u << 2};        // PolicyPaper; no large papers
-constexpr Bit PagesPerSheetForced{SETTINGS_FIELD(PolicyFlags), 1u << 3};  // PolicyNupPages
+constexpr Bit PagesPerSheetForced{SETTINGS_FIELD(PolicyFlags), 1u << 3};  // PolicyNupPages; so no long paper
 constexpr Bit QuickPrintTabOnly{SETTINGS_FIELD(PolicyFlags), 1u << 4};  // tab layout 2
 constexpr Bit TonerSaveForced{SETTINGS_FIELD(PolicyFlags), 1u << 5};
 constexpr Bit DuplexForced{SETTINGS_FIELD(PolicyFlags), 1u << 6};

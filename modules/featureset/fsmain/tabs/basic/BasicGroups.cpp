@@ -1,12 +1,16 @@
 // The Basic tab's groups: collate, duplex and its binding, orientation, colour and DimPrint,
 // the long-paper rule, the poster reset and the restore of the printer's defaults.
+#include <vector>
+
 #include "controlsets/BaseDlg.h"
 #include "controlsets/RuleHelpers.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "tabs/basic/BasicDefaults.h"
 #include "tabs/basic/BasicTab.h"
 
 using namespace basictab;
@@ -154,7 +158,7 @@ void CControlSetBasic::PlaceColourGroup(bool duplexShown) {
   const int top = duplexShown ? static_cast<int>(duplexGroup.bottom) + m_nColourGroupGap : static_cast<int>(duplexGroup.top);
   const int dy = top - static_cast<int>(colourGroup.top);
   if (dy == 0) return;
-  for (int id : {kColourGroup, kColour, kMono, kDimPrint, kPreview}) MoveWindowBy(Page(), Item(id), 0, dy);
+  for (int id : {kColourGroup, kColour, kMono, kColourPicture, kDimPrint, kPreview}) MoveWindowBy(Page(), Item(id), 0, dy);
   InvalidateRect(Page(), nullptr, TRUE);
 }
 
@@ -245,6 +249,7 @@ void CControlSetBasic::UpdateColourControls() {
   if (ColourMode(s) == kColourModeColour && !m_bColourSelectable) SetColourMode(s, kColourModeMono);
   CheckItem(kColour, ColourMode(s) == kColourModeColour);
   CheckItem(kMono, ColourMode(s) == kColourModeMono);
+  RedrawColourPicture();
 }
 
 void CControlSetBasic::UpdateDimPrintCheck() {
@@ -258,6 +263,16 @@ void CControlSetBasic::UpdateDimPrintCheck() {
     EnableItem(kDimPrint, false);
   }
   CheckItem(kDimPrint, m_bDimPrintOn);
+  if (!m_bColourSelectable) RedrawColourPicture();
+}
+
+void CControlSetBasic::AlignDimPrintCheck() {
+  RECT colour{}, dimPrint{};
+  if (GetDlgItemClientRect(kColour, &colour, Page()) && GetDlgItemClientRect(kDimPrint, &dimPrint, Page()))
+    MoveWindowBy(Page(), Item(kDimPrint), 0, static_cast<int>(colour.top - dimPrint.top));
+  WCHAR text[128] = {};
+  LoadText(kDimPrintGroupText, text, 128);
+  SetDlgItemTextW(Page(), kColourGroup, text);
 }
 
 void CControlSetBasic::OnColourMode(uint16_t mode) {
@@ -329,19 +344,34 @@ bool CControlSetBasic::IsSameAsPrinterDefault() {
 void CControlSetBasic::ApplyPrinterDefaults() {
   CApiPrinterData* pd = GetPrinterData();
   if (!pd || !LoadPrinterDefaultDevMode() || !m_pPrinterDefaultDevMode) return;
-  const DriverSettingsFields* d = DefaultFields(pd->LookupDevModeRecordById(m_pPrinterDefaultDevMode, kDriverSettingsId));
+  // The universal driver writes its chosen paper into the printer's default record too.
+  DriverSettingsFields* d =
+      reinterpret_cast<DriverSettingsFields*>(pd->LookupDevModeRecordById(m_pPrinterDefaultDevMode, kDriverSettingsId));
   DriverSettingsFields* s = S();
   if (!d || !s) return;
+  // The restore reads the default record whole and writes into it: a shorter one is left alone.
+  if (d->head.dwLength < sizeof(DriverSettingsFields)) {
+    debugmsg::Failure("CControlSetBasic::ApplyPrinterDefaults", "the printer's default settings record is short");
+    return;
+  }
+  basicrules::RestoreLayoutDefaults(d, CurrentFinisher(), m_pSetup, s);
   m_pDevMode->dmOrientation = m_pPrinterDefaultDevMode->dmOrientation;
   rules::Put(s, SettingsBit::Rotated, rules::On(d, SettingsBit::Rotated));
   if (!rules::On(m_pSetup, SetupUiFlag::SourceFixed)) s->InputBinIndex = d->InputBinIndex;
   if (rules::Model(m_pModel, MB::MediaTypesOffered)) s->MediaTypeIndex = d->MediaTypeIndex;
-  s->PrintSizeIndex = d->PrintSizeIndex;
+  const bool universal = pd->GetUniversalFlag();
+  std::vector<uint16_t> paperIds;
+  if (universal)
+    for (uint16_t i = 0; const ModelCapabilityRecord* paper = pd->FindCapability(modelrec::kCatPaper, i); ++i)
+      paperIds.push_back(modelrec::Value(paper, modelrec::Paper::StringId));
+  basicrules::RestorePrintSizeDefault(universal, paperIds, pd->GetUILanguage(), m_pSetup, d, s);
   s->PaperSizeIndex = d->PaperSizeIndex;
+  rules::Put(s, SettingsBit::PrintSizeIsPaper, rules::On(d, SettingsBit::PrintSizeIsPaper));
+  // The universal driver's document paper follows a print size that follows it.
+  if (universal && rules::On(s, SettingsBit::PrintSizeIsPaper)) s->PaperSizeIndex = s->PrintSizeIndex;
   m_pDevMode->dmPaperSize = static_cast<int16_t>(s->PaperSizeIndex < m_wPaperCount
                                                      ? PaperCode(s->PaperSizeIndex)
                                                      : kCustomPaperCodeBase + (s->PaperSizeIndex - m_wPaperCount));
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, rules::On(d, SettingsBit::PrintSizeIsPaper));
   s->ZoomPercent = d->ZoomPercent;
   (void)SelectSource();
   (void)FillMediaTypeList();
@@ -387,7 +417,8 @@ void CControlSetBasic::ApplyPrinterDefaults() {
   if (rules::On(s, SettingsBit::DuplexOn) || rules::On(s, SettingsBit::ManualDuplex)) ResetPoster();
   if (rules::Model(m_pModel, MB::FoldByMedia) || rules::Model(m_pModel, MB::FoldByMediaToo)) s->BookletFold = d->BookletFold;
   s->MailBox = d->MailBox;
-  UpdateMailbox(false);
+  // The restored output bin decides the mailbox, as choosing it does.
+  UpdateMailbox(true);
   if (ColourMode(s) != ColourMode(d)) {
     SetColourMode(s, ColourMode(d));
     UpdateColourControls();
@@ -420,7 +451,25 @@ uint32_t CControlSetBasic::DuplexPicture() {
   return kDuplexReadyPicture;
 }
 
+uint32_t CControlSetBasic::ColourPicture() {
+  if (!m_bColourSelectable) return kNoColourPictureId;
+  const DriverSettingsFields* s = S();
+  const bool locked = rules::On(s, SettingsBit::MonochromeForced) || rules::On(m_pSetup, SetupUiFlag::MonochromeLock) ||
+                      (!IsApplicationSheet() && rules::On(m_pSetup, kLockItemMonochrome));
+  if (!locked) return kColourPictureId;
+  return ReadField(s, kSettingsColourLockLifted) == 1 && ColourMode(s) == kColourModeColour ? kColourUnlockedPictureId
+                                                                                            : kColourLockedPictureId;
+}
+
+void CControlSetBasic::RedrawColourPicture() {
+  RECT place{};
+  if (GetDlgItemClientRect(kColourPicture, &place, Page())) InvalidateRect(Page(), &place, TRUE);
+}
+
 void CControlSetBasic::PaintPictures(HDC dc) {
+  PaintPagePicture(dc, kPagePicture, kPagePictureId);
+  PaintPagePicture(dc, kOrientationPicture, kOrientationPictureId);
   PaintPagePicture(dc, kOutputPicture, kOutputBinPicture);
+  PaintPagePicture(dc, kColourPicture, ColourPicture());
   if (const uint32_t duplex = DuplexPicture()) PaintPagePicture(dc, kDuplexPicture, duplex);
 }

@@ -22,16 +22,29 @@ constexpr int kCustomSize = 1339;
 constexpr int kOutputBinLabel = 1926, kOutputBin = 1925, kMailbox = 11693;
 constexpr int kCopiesLabel = 1933, kCopies = 1508, kCopiesSpin = 1935;
 constexpr int kCollate = 1338, kReverseOrder = 1010;
-constexpr int kOrientationGroup = 1944, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
+constexpr int kOrientationGroup = 1928, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
 constexpr int kDuplexGroup = 1936, kDuplex = 1340, kDuplexNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
-constexpr int kManualDuplexOption = 2021, kDuplexPicture = 1946, kColourGroup = 1093;
+constexpr int kManualDuplexOption = 2021, kDuplexPicture = 1946, kColourGroup = 1085;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126;
 constexpr int kRestore = 5124;
-constexpr int kOutputPicture = 1945;
+constexpr int kOutputPicture = 1945, kPagePicture = 1943, kOrientationPicture = 1944, kColourPicture = 1986;
+
+// Requests of the panel synchronisation that name panel lines rather than the page's
+// controls: pages per sheet, collate, the staple line, the Finishing page's binding-edge list
+// and advanced-layout button (its staple and punch choices), and the two finishing option
+// lines. 1338 is also the collate check box's id; as a request it names the pages-per-sheet line.
+constexpr int kSyncPagesPerSheet = 1338, kSyncCollate = 1355, kSyncStaple = 1258;
+constexpr int kSyncFinishingEdge = 1809, kSyncAdvancedLayout = 11016;
+constexpr int kSyncFinishingOption = 5143, kSyncFinishingMode = 5146;
 
 // Pictures ("PNGS"): the output bin; the duplex unit ready, unusable, not installed.
 constexpr uint32_t kOutputBinPicture = 50114;
 constexpr uint32_t kDuplexReadyPicture = 50125, kDuplexUnusablePicture = 50126, kDuplexNotInstalledPicture = 50127;
+// The page, the orientation; the colour mode: colour, colour allowed under the lock, black and
+// white under the lock, a printer without colour.
+constexpr uint32_t kPagePictureId = 50137, kOrientationPictureId = 50138;
+constexpr uint32_t kColourPictureId = 50108, kColourUnlockedPictureId = 50109, kColourLockedPictureId = 50111;
+constexpr uint32_t kNoColourPictureId = 50112;
 
 // Colour modes (ColorMode bits 0-2).
 constexpr uint16_t kColourModeColour = 0, kColourModeMono = 2;
@@ -43,6 +56,8 @@ constexpr uint32_t kReverseText = 6123, kOrientationText = 6110, kPortraitText =
 constexpr uint32_t kRotateText = 6113, kDuplexGroupText = 6135, kDuplexText = 6131, kNoneText = 6132;
 constexpr uint32_t kLongEdgeText = 6133, kShortEdgeText = 6134, kColourGroupText = 6410, kColourText = 148;
 constexpr uint32_t kUnlockText = 8034, kManualDuplexText = 208, kSeparatorText = 6142;
+// The colour group's title where the printer has no colour and the group holds DimPrint alone.
+constexpr uint32_t kDimPrintGroupText = 6136;
 constexpr uint32_t kMonoText = 6427, kDimPrintText = 6413, kPreviewText = 6414, kRestoreText = 6140;
 // The DEVMODE paper code of custom size n is this code plus n.
 constexpr int kCustomPaperCodeBase = 296;

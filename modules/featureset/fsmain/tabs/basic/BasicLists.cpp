@@ -10,6 +10,7 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "tabs/basic/BasicPaperRules.h"
 #include "tabs/basic/BasicTab.h"
 
 using namespace basictab;
@@ -237,6 +238,13 @@ uint16_t CControlSetBasic::DefaultPaperCode() {
   return 0xFFFF;
 }
 
+uint16_t CControlSetBasic::FindPaperIndexByCode() {
+  // The printer data's papers: a refresh may come before the page loaded its lists.
+  const uint16_t at = m_pDevMode ? custompaper::FirstModelPaperWith(GetPrinterData(), static_cast<uint16_t>(m_pDevMode->dmPaperSize))
+                                 : custompaper::kNoModelPaper;
+  return at == custompaper::kNoModelPaper ? 0 : at;
+}
+
 void CControlSetBasic::SetPrintSizeToDefault() {
   const uint16_t code = DefaultPaperCode();
   DriverSettingsFields* s = S();
@@ -254,12 +262,14 @@ bool CControlSetBasic::FillPrintSizeList() {
   const int source = CurrentSourceItem();
   uint32_t mask = source >= 0 ? modelrec::Value(m_pSources[source].record, modelrec::InputBin::PaperMask) : 0;
   DriverSettingsFields* s = S();
+  const basicrules::PaperListMode mode{rules::Model(m_pModel, MB::PaperListOption), rules::On(s, SettingsBit::PaperListOption)};
   WCHAR name[kNameChars], text[kNameChars];
   for (int i = 0; i < m_nPapers; ++i) {
     if (i > 0) mask >>= 1;
     if (!mask) break;
     if (!(mask & 1) || !m_pPapers[i].flag) continue;
     const ModelCapabilityRecord* paper = m_pPapers[i].record;
+    if (!basicrules::ListsModelPaper(mode, modelrec::Value(paper, modelrec::Paper::Flags))) continue;
     LoadText(modelrec::Value(paper, modelrec::Paper::StringId), name, kNameChars);
     if (rules::On(s, SettingsBit::Centred)) {
       std::memcpy(text, name, sizeof text);
@@ -270,12 +280,15 @@ bool CControlSetBasic::FillPrintSizeList() {
     }
     if (ListAdd(list, text, ItemValue(PaperCode(i), static_cast<uint16_t>(i))) < 0) return false;
   }
-  if (!CustomSizesOffered(source)) return true;
+  if (!basicrules::ListsCustomSizes(mode, CustomSizesOffered(source))) return true;
   // The custom sizes follow the model's, numbered from the model's paper count on, each only
-  // when the source can feed it.
+  // when the source can feed it (and, under a policy's pages per sheet, when it is no long
+  // paper).
   const ModelCapabilityRecord* bin = m_pSources[source].record;
+  const bool pagesPerSheetForced = rules::On(s, SettingsBit::PagesPerSheetForced);
   for (size_t k = 0; k < m_customSizes.Count(); ++k) {
     if (!m_customSizes.FitsSource(k, bin)) continue;
+    if (!basicrules::ListsCustomSize(pagesPerSheetForced, m_customSizes.Length(k), m_customSizes.Unit(k))) continue;
     const int index = m_nPapers + static_cast<int>(k);
     const std::u16string name = m_customSizes.Name(k, GetCodePage());
     basicrules::CopyText(text, kNameChars,
@@ -313,9 +326,7 @@ void CControlSetBasic::OnCustomSize() {
     debugmsg::Failure("CControlSetBasic::OnCustomSize", "the custom paper sizes cannot be read");
   if (!FillPrintSizeList()) {
     m_pDevMode->dmPaperSize = static_cast<int16_t>(DefaultPaperCode());
-    s->PaperSizeIndex = 0;
-    for (int i = 0; i < m_nPapers; ++i)
-      if (PaperCode(i) == static_cast<uint16_t>(m_pDevMode->dmPaperSize)) s->PaperSizeIndex = static_cast<uint16_t>(i);
+    s->PaperSizeIndex = FindPaperIndexByCode();
   }
   (void)SelectPrintSize(false);
   if (answer == 1 && !IsSameAsPrinterDefault()) {
@@ -447,8 +458,67 @@ void CControlSetBasic::OnPrintSizeChange() {
   RecheckDuplex();
   ApplyLongPaperRules();
   ApplyConstraints();
+  RecheckOutputBin();
+  RecheckPunch();
+  if (CPanelDlg* panel = Panel()) {
+    panel->SetPunch(s->Punch & SettingsBit::PunchKindMask, nullptr);
+    (void)panel->RefreshProfileState();
+  }
   RefreshDuplexControls();
-  if (CPanelDlg* panel = Panel()) (void)panel->RefreshProfileState();
+}
+
+void CControlSetBasic::RecheckOutputBin() {
+  DriverSettingsFields* s = S();
+  const uint8_t* finisher = CurrentFinisher();
+  bool reset = false;
+  if (finisher && ReadField(finisher, modelrec::Finisher::Saddle) && !rules::On(s, SettingsBit::BookletBit1) &&
+      !rules::On(s, SettingsBit::DuplexApplies) && !rules::On(s, SettingsBit::BinCanStaple)) {
+    reset = s->OutputBin != 0;
+    s->OutputBin = 0;
+  }
+  if (FinisherBinsHidden() == m_bFinisherBinsHidden) return;
+  FillOutputBinList();
+  (void)SelectOutputBin();
+  UpdateOutputBinControls();
+  UpdateMailbox(false);
+  if (!reset) return;
+  if (CPanelDlg* panel = Panel()) {
+    panel->SetOutputBin(s->OutputBin);
+    panel->Update3DView();
+  }
+}
+
+void CControlSetBasic::RecheckPunch() {
+  DriverSettingsFields* s = S();
+  const uint8_t* finisher = CurrentFinisher();
+  if (!finisher) return;
+  basicrules::PunchInputs in;
+  in.capability = ReadField(finisher, modelrec::Finisher::PunchKind);
+  in.modelClass = rules::Model(m_pModel, modelrec::Model::FinisherClass);
+  in.binCode = modelrec::Value(CurrentOutputBin(), modelrec::OutputBin::Value);
+  in.paperRule = rules::Model(m_pModel, MB::BindingEdges) && rules::On(s, SettingsBit::BindingInForce);
+  if (in.paperRule) {
+    CApiPrinterData* pd = GetPrinterData();
+    in.paperKind = static_cast<int16_t>(modelrec::Value(pd ? pd->GetCurrentPaperSize() : nullptr, modelrec::Paper::PunchAllowed));
+    in.mediaRule = IsMediaRuleSatisfied();
+    in.ruleByte = static_cast<uint8_t>(s->BindingEdge & 0xFF);
+  }
+  in.current = s->Punch & SettingsBit::PunchKindMask;
+  const uint16_t type = basicrules::PunchTypeAfterPrintSize(in);
+  s->Punch = static_cast<uint16_t>((s->Punch & ~SettingsBit::PunchKindMask) | (type & SettingsBit::PunchKindMask));
+}
+
+bool CControlSetBasic::FinisherBinsHidden() {
+  basicrules::FinisherBinInputs in;
+  in.bookletAvailable = IsBookletAvailable();
+  in.duplexAvailable = IsDuplexAvailable();
+  in.staplingAvailable = IsFinishingChoiceAvailable();
+  in.extendedRules = rules::Model(m_pModel, MB::FoldByMedia) || rules::Model(m_pModel, MB::FoldByMediaToo);
+  if (in.extendedRules) {
+    in.sizeAndMediaNotKind3 = IsSizeAndMediaNotKind3();
+    in.sizeAndMediaNotKind2 = IsSizeAndMediaNotKind2();
+  }
+  return basicrules::HidesFinisherBins(in);
 }
 
 void CControlSetBasic::OnSourceChange() {
@@ -548,15 +618,14 @@ void CControlSetBasic::FillOutputBinList() {
   EnableItem(kOutputBin, m_bOutputBinsShown);
   EnableItem(kOutputBinLabel, m_bOutputBinsShown);
   WCHAR name[kNameChars];
+  // A bin of a saddle finisher is offered only while a booklet, duplex or stapling is.
+  m_bFinisherBinsHidden = FinisherBinsHidden();
   for (int i = 0; i < m_nOutputBins; ++i) {
     if (!m_pOutputBins[i].flag) continue;
     const ModelCapabilityRecord* bin = m_pOutputBins[i].record;
     const uint16_t f = modelrec::Value(bin, modelrec::OutputBin::Finisher);
     const uint8_t* finisher = m_pFinishers && f < m_nFinishers ? m_pFinishers[f].bytes : nullptr;
-    // A bin of a saddle finisher is offered only while a booklet, duplex or stapling is.
-    if (finisher && ReadField(finisher, modelrec::Finisher::Saddle) && !IsBookletAvailable() && !IsDuplexAvailable() &&
-        !IsFinishingChoiceAvailable())
-      continue;
+    if (finisher && ReadField(finisher, modelrec::Finisher::Saddle) && m_bFinisherBinsHidden) continue;
     LoadText(modelrec::Value(bin, modelrec::OutputBin::StringId), name, kNameChars);
     (void)ListAdd(list, name, i);
   }

@@ -114,6 +114,38 @@ int CControlSetBasic::SyncPanel(int request) {
       panel->SetDimPrintLevel(static_cast<int>((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask),
                               m_pSummary ? m_pSummary->first : nullptr);
       break;
+    case kMailbox:
+      panel->Update3DView();
+      panel->LeavePreviewMode();
+      break;
+    case kSyncPagesPerSheet:
+      panel->SetNup(s->NupPages, nullptr);
+      break;
+    case kSyncCollate:
+      panel->SetCollate(rules::On(s, SettingsBit::Collate), m_pSummary ? m_pSummary->first : nullptr);
+      break;
+    case kSyncStaple:
+      if (rules::On(s, SettingsBit::StapleOn)) break;
+      panel->SetStaple(-1, nullptr);
+      (void)panel->RefreshProfileState();
+      break;
+    case kSyncFinishingEdge:
+    case kSyncAdvancedLayout:
+      // The staple and punch choices are the Finishing page's, which pushes their lines; the
+      // Basic page carries neither check box, so only the profile state and the preview follow.
+      (void)panel->RefreshProfileState();
+      panel->ShowPagePreview(false);
+      break;
+    case kSyncFinishingOption:
+      if (rules::On(s, SettingsBit::BiFold)) break;
+      panel->SetFinishingOptionLine(false, nullptr);
+      (void)panel->RefreshProfileState();
+      break;
+    case kSyncFinishingMode:
+      if (rules::On(s, SettingsBit::TriFold)) break;
+      panel->SetFinishingModeLine(false, rules::On(s, SettingsBit::TriFoldOutside), nullptr);
+      (void)panel->RefreshProfileState();
+      break;
     case kRestore:
       panel->Refresh(0);
       panel->LoadCustomPaperSizes();

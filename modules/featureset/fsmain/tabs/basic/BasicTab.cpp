@@ -94,6 +94,13 @@ bool CControlSetBasic::FillControls() {
   m_bRestoreMode = m_bRestoreAllowed;
   m_bColourSelectable = rules::Model(m_pModel, MB::ColourDevice) &&
                         !(rules::Model(m_pModel, MB::MonochromeDeviceRule) && rules::On(m_pSetup, SetupFlag::MonochromeDevice));
+  if (!m_bColourSelectable) {
+    for (int id : {kColour, kMono}) {
+      ShowItem(id, false);
+      EnableItem(id, false);
+    }
+    AlignDimPrintCheck();
+  }
   (void)basicrules::ForceBlackAndWhite(m_pModel, m_pSetup, s);
   m_nMaxCopies = basicrules::MostCopies(rules::Model(m_pModel, modelrec::Model::MaxCopyCount));
   m_nCopies = basicrules::LimitCopies(static_cast<int16_t>(s->CopyCount), m_nMaxCopies);
@@ -284,11 +291,6 @@ bool CControlSetBasic::OnKillActive() {
   return true;
 }
 
-void CControlSetBasic::Refresh(CApiPrinterData*) {
-  (void)HoldRecords(true);
-  if (CApiPrinterData* pd = GetPrinterData()) m_pModel = pd->GetModelInfo();
-}
-
 void CControlSetBasic::MarkChanged() {
   if (!m_bRestoreMode) return;
   m_bRestoreEnabled = true;
@@ -307,6 +309,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
       ResetPoster();
       SyncCollate();
       (void)SyncPanel(kPrintSize);
+      SyncPaperLines(false);
       break;
     case kSource:
       if (!ready || code != CBN_SELCHANGE) break;
@@ -316,6 +319,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
     case kMedia:
       if (!ready || code != CBN_SELCHANGE) break;
       OnMediaTypeChange();
+      SyncPaperLines(true);
       break;
     case kOutputBin:
       if (!ready) break;
@@ -353,7 +357,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
       MarkChanged();
       rules::Put(s, SettingsBit::Collate, !rules::On(s, SettingsBit::Collate));
       UpdateCopiesLimit();
-      if (CPanelDlg* panel = Panel()) panel->SetCollate(rules::On(s, SettingsBit::Collate), nullptr);
+      (void)SyncPanel(kSyncCollate);
       break;
     case kReverseOrder:
       if (!ready) break;
@@ -441,6 +445,18 @@ INT_PTR CControlSetBasic::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
 }
 
 void CControlSetBasic::ConsumeProfileSignal() { ConsumeProfileUpdate(); }
+
+void CControlSetBasic::SyncPaperLines(bool mediaChanged) {
+  if (mediaChanged) (void)SyncPanel(kSyncStaple);
+  (void)SyncPanel(kSyncPagesPerSheet);
+  if (!rules::Model(m_pModel, MB::FinishingOptionLine) && !rules::Model(m_pModel, MB::FinishingModeLine)) return;
+  (void)SyncPanel(kSyncFinishingOption);
+  (void)SyncPanel(kSyncFinishingMode);
+}
+
+void CControlSetBasic::OnSheetCommandId(int id) {
+  if (id == kSyncAdvancedLayout || id == kMailbox) (void)SyncPanel(id);
+}
 
 void CControlSetBasic::ShowCopies() {
   char text[16];

@@ -96,12 +96,21 @@ class CControlSetBasic : public CTabPage {
   const uint8_t* CurrentFinisher();
   uint16_t PaperCode(int index);
   uint16_t DefaultPaperCode();
+  // The position of the first model paper of the DEVMODE's paper code; 0 when none has it.
+  uint16_t FindPaperIndexByCode();
   void SetPrintSizeToDefault();
   // Zoom: the percent at which the page size prints on the print size (0.1 mm sizes of the
   // paper records), horizontal and vertical.
   int ComputeZoomRatio(int target, int* horizontal, int* vertical);
   void UpdateZoom();
   void SetZoom(int percent);
+
+  // After a print-size change: a bin only a booklet, duplex or stapling can use is left when
+  // none of them is available, and the output-bin list is refilled when the finisher-bin rule
+  // changed since it was filled; the punch type follows the bin's punch capability.
+  void RecheckOutputBin();
+  void RecheckPunch();
+  bool FinisherBinsHidden();
 
   // Handlers.
   void OnPrintSizeChange();
@@ -136,6 +145,11 @@ class CControlSetBasic : public CTabPage {
   // state (0: none).
   void PaintPictures(HDC dc);
   uint32_t DuplexPicture();
+  uint32_t ColourPicture();
+  void RedrawColourPicture();
+  // A printer without colour: the DimPrint box takes the colour buttons' place and the group
+  // is titled for DimPrint alone.
+  void AlignDimPrintCheck();
   void SetBindingButtons();
   void SetOrientationButtons();
   void UpdateColourControls();
@@ -148,8 +162,13 @@ class CControlSetBasic : public CTabPage {
   uint32_t* PosterGrid();
   int DuplexState();
 
-  // The panel's lines after a change (request: the control that changed).
+  // The panel's lines after a change (request: the control that changed, or a panel line).
   int SyncPanel(int request);
+  // The lines a print-size or media change moves: the staple line (media only), pages per
+  // sheet and, on models with them, the two finishing option lines.
+  void SyncPaperLines(bool mediaChanged);
+  // The sheet's commands of the advanced layout and the mailbox push their lines.
+  void OnSheetCommandId(int id) override;
 
   // Keys and language layout: the dialog buttons that take Enter, the key letters (WM_HOTKEY
   // of the page), the lists' dropped widths.
@@ -188,6 +207,7 @@ class CControlSetBasic : public CTabPage {
   int m_nLastCommand = 0;
   int m_nColourGroupGap = 0;  // between the duplex and the colour group, as the template has them
   bool m_bOutputBinsShown = false;
+  bool m_bFinisherBinsHidden = false;  // the finisher-bin rule when the output-bin list was filled
   bool m_bCollateForced = false;
   bool m_bRestoreMode = false;
   bool m_bRestoreAllowed = false;

@@ -198,8 +198,9 @@ void CTabPage::RefreshPreview(bool refresh) {
   }
 }
 
-bool CTabPage::OnSheetCommand(HWND, WPARAM, HWND control) {
+bool CTabPage::OnSheetCommand(HWND, WPARAM wParam, HWND control) {
   if (!m_pPanel) return false;
+  OnSheetCommandId(LOWORD(wParam));
   CApiUIManager* owner = m_pCollection ? m_pCollection->GetUIManager() : nullptr;
   HWND toggle = owner ? owner->GetPanelToggleButton() : nullptr;
   HWND profile = owner ? owner->GetActiveProfileButton() : nullptr;
@@ -305,19 +306,21 @@ LRESULT CALLBACK CTabPage::EditSubclassProc(HWND edit, UINT message, WPARAM wPar
 }
 
 void CTabPage::ConsumeProfileUpdate() {
-  static constexpr char kUpdateProfile[] = "Qv_UpdateProfile";
+  if (TakeProfileSignal("Qv_UpdateProfile") && m_pPanel) m_pPanel->UpdateProfileName(true);
+}
+
+bool CTabPage::TakeProfileSignal(const char* name) {
   CApiPrinterData* pd = GetPrinterData();
-  if (!pd) return;
+  if (!pd) return false;
   const bool perUser = pd->IsPrinterDataWriteProtected();
   uint32_t value = 0, size = sizeof value;
-  const bool read = perUser ? pd->GetUserValue(kUpdateProfile, &value, &size)
-                            : pd->GetPrinterDataValue(kUpdateProfile, &value, &size);
-  if (!read || size != sizeof value || value != 1) return;
+  const bool read = perUser ? pd->GetUserValue(name, &value, &size) : pd->GetPrinterDataValue(name, &value, &size);
+  if (!read || size != sizeof value || value != 1) return false;
   value = 0;
-  const bool written = perUser ? pd->SetUserValue(kUpdateProfile, &value, REG_DWORD, sizeof value)
-                               : pd->SetPrinterDataValue(kUpdateProfile, REG_DWORD, &value, sizeof value);
-  if (!written) debugmsg::Failure("CTabPage::ConsumeProfileUpdate", "the profile-update flag cannot be reset");
-  if (m_pPanel) m_pPanel->UpdateProfileName(true);
+  const bool written = perUser ? pd->SetUserValue(name, &value, REG_DWORD, sizeof value)
+                               : pd->SetPrinterDataValue(name, REG_DWORD, &value, sizeof value);
+  if (!written) debugmsg::Failure("CTabPage::TakeProfileSignal", "the profile signal cannot be reset");
+  return true;
 }
 
 bool CTabPage::CheckSettingsLock(HWND control) {

@@ -95,6 +95,9 @@ class CTabPage : public CAPIMainControlSet {
   virtual bool TogglesPanelOnFill() const { return true; }
   // A page message the frame does not handle; 0 unless the tab answers it.
   virtual INT_PTR OnPageMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
+  // A command that reached the sheet window, by its id (the low word of WPARAM), while the
+  // tab has a panel; before the sheet's own buttons are looked at.
+  virtual void OnSheetCommandId(int /*id*/) {}
 
   // Steps of the activation frame. Each answers false when it cannot run.
   // B: the records the tab edits (settings record and setup data; the DEVMODE with
@@ -130,6 +133,10 @@ class CTabPage : public CAPIMainControlSet {
   // read as 1 says the current profile changed: it is written back as 0 and the panel reloads
   // the profile name. Any other value, or none, changes nothing.
   void ConsumeProfileUpdate();
+  // A profile signal of that name ("Qv_UpdateProfile", "Qv_DeleteProfile"), per user when the
+  // printer data is write-protected: true when it read 1, which is then written back as 0; any
+  // other value, or none, is left alone.
+  bool TakeProfileSignal(const char* name);
   // Sub-classes an edit of the page: Enter commits its value (CommitEdit with its id, on the
   // dialog manager's Enter query while the edit has the focus and on the key itself), Tab is
   // sent on as a keystroke. With wantAllKeys the Enter query answers DLGC_WANTALLKEYS, so Enter

@@ -2,7 +2,9 @@
 // Printers folder opens it and driven by the sheet driver as a user drives it: every control
 // from the stored settings, each change stored after OK and nothing after Cancel, the copies
 // edit, duplex offered only with a duplex unit, the pictures of the page on each printer and
-// in a right-to-left language, and a duplex, copies and source choice reaching the printed job.
+// in a right-to-left language, a duplex, copies and source choice reaching the printed job, the
+// print sizes offered (restricted list, pages-per-sheet policy), the panel's lines after a
+// print-size change, and the refresh the profile module asks for.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include "PanelSummary.h"
 #include "PrintHost.h"
 #include "StoredSettings.h"
+#include "fsmain/ApiControlSet.h"
+#include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -31,6 +35,7 @@
 #include "win/commctrl.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
+#include "umuipt/ApiUIManager.h"
 #include "win/spooler.h"
 #include "zotest.h"
 
@@ -42,7 +47,7 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
-constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1093;
+constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1085;
 // The settings lock: the unlock button the tab frame puts on a locked page, the printer value
 // of the password (scrambled, 32 bytes) and the prompt's password edit.
 constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
@@ -60,6 +65,13 @@ DriverSettingsFields* Settings(const std::vector<BYTE>& devmode) {
 const DEVMODEW* Public(const std::vector<BYTE>& devmode) { return reinterpret_cast<const DEVMODEW*>(devmode.data()); }
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// The top of a control on the screen.
+LONG Top(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  return r.top;
+}
 
 // The user's own DEVMODE of the printer (level 9), as the printing system keeps it; empty when
 // there is none.
@@ -141,7 +153,7 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
   const Row rows[] = {
       {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
        u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
-       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, "basic-colour-locked.png"},
       {"M420DN defaults", samplemachine::kMono, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Face Down", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
@@ -178,6 +190,14 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
       EXPECT_EQ(d.Checked(kColour), row.colour);
       EXPECT_EQ(d.Checked(kMono), row.mono);
       EXPECT_EQ(d.Enabled(kColour), row.colourEnabled) << "colour only on the colour printer";
+      // Without colour the colour buttons give their place to DimPrint, in a group of its own.
+      const bool colourPrinter = row.printer == samplemachine::kColour;
+      EXPECT_EQ(d.Visible(kColour), colourPrinter);
+      EXPECT_EQ(d.Visible(kMono), colourPrinter);
+      if (!colourPrinter) {
+        EXPECT_EQ(Top(d.Control(kDimPrint)), Top(d.Control(kColour)));
+        EXPECT_EQ(Narrow(d.Text(kColourGroup)), "DimPrint:");
+      }
       EXPECT_FALSE(d.Enabled(kRotate)) << "the PDF language, the sample printers' own, turns no page";
       EXPECT_FALSE(d.Visible(kRestore)) << "printing preferences restore nothing";
       EXPECT_FALSE(d.Visible(kMailbox)) << "no output bin of the sample printers is a mailbox";
@@ -400,6 +420,46 @@ TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
   EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
 }
 
+// The restore on an application's sheet brings back what the printer's default document put
+// aside for its long paper (pages per sheet and job storage), though the application's paper
+// is not long, and the restored output bin decides the mailbox: a bin that is no mailbox
+// takes the mailbox off.
+TEST_F(BasicSheet, TheRestoreBringsBackTheLongPapersSettingsAndTheBinsMailbox) {
+  constexpr uint32_t kStorageMode = 10;
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->LongPaperFlag = 1;
+    s->NupPages = 1;
+    s->JobStorage = (s->JobStorage & ~kJobStorageModeMask) | kStorageMode;
+    s->MailBox = static_cast<uint16_t>(SettingsBit::MailboxOn.mask | 1);
+  });
+  std::vector<BYTE> in = UserDevMode(samplemachine::kColour);
+  ASSERT_FALSE(in.empty());
+  DriverSettingsFields* app = Settings(in);
+  ASSERT_NE(app, nullptr);
+  app->LongPaperFlag = 0;
+  app->NupPages = 4;
+  app->JobStorage &= ~kJobStorageModeMask;
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  request.asApplication = true;
+  request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  request.devmodeIn = in;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    d.Type(kCopies, u"2");
+    ASSERT_TRUE(d.Enabled(kRestore));
+    d.Click(kRestore);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  EXPECT_EQ(s->NupPages, 1);
+  EXPECT_EQ(s->JobStorage & kJobStorageModeMask, kStorageMode);
+  EXPECT_FALSE(s->MailBox & SettingsBit::MailboxOn.mask) << "the Centre Tray is no mailbox";
+  EXPECT_EQ(Public(r.output)->dmCopies, 1);
+}
+
 // Enter on the tab's dialog buttons runs each once and keeps the sheet open (the custom-size
 // button opens its dialog, the restore button puts the defaults back); Tab leaves a button
 // for the next control once. The key letters press the same buttons, never a disabled one:
@@ -463,11 +523,6 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   constexpr uint32_t kBookletDuplexBit = modelrec::ModelBit::CustomSizeDuplex.mask;
   constexpr uint32_t kInstallableBit = modelrec::ModelBit::DuplexOption.mask;
   constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask;
-  const auto top = [](HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    return r.top;
-  };
   {
     SCOPED_TRACE("manual duplex");
     const std::string machine = samplemachine::Make();
@@ -484,8 +539,8 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
       ASSERT_TRUE(d.Enabled(kDuplex));
       EXPECT_TRUE(d.Visible(kSeparator));
       EXPECT_FALSE(d.Enabled(kSeparator)) << "the separator waits for manual duplex";
-      EXPECT_GT(top(d.Control(kSeparator)), top(d.Control(kShortEdge))) << "below the binding buttons";
-      EXPECT_GT(top(d.Control(kColourGroup)), top(d.Control(kSeparator))) << "the colour group below the duplex group";
+      EXPECT_GT(Top(d.Control(kSeparator)), Top(d.Control(kShortEdge))) << "below the binding buttons";
+      EXPECT_GT(Top(d.Control(kColourGroup)), Top(d.Control(kSeparator))) << "the colour group below the duplex group";
       d.Click(kPreview);
       d.Click(kDuplex);
       EXPECT_TRUE(d.Enabled(kSeparator));
@@ -563,7 +618,7 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       EXPECT_FALSE(d.Visible(kDuplex));
-      EXPECT_EQ(top(d.Control(kColourGroup)), top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
+      EXPECT_EQ(Top(d.Control(kColourGroup)), Top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-no-duplex.png"), "");
       d.Cancel();
     });
@@ -761,6 +816,348 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   EXPECT_EQ(y0, 0);
   EXPECT_EQ(x1, 360);
   EXPECT_EQ(y1, 576);
+}
+
+// The mono sample model with the restricted-paper option, Letter and A4 flagged for it (their
+// records from the string id to the width), and an automatic source that feeds up to 1200 mm;
+// two custom sizes in thousandths of an inch: a 5 by 8 inch card and a 19 inch banner (long
+// from 18.51 inches on).
+void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
+  auto words = [](std::initializer_list<uint32_t> values) {
+    std::string bytes;
+    for (uint32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return bytes;
+  };
+  // The flags words A (+190) to F (+210) as the model's description sets them.
+  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
+  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, words({kFlagsA, 0, kFlagsC, 0, 0, 0}),
+                                          words({kFlagsA, 0, kFlagsC, 0, 0, modelrec::ModelBit::PaperListOption.mask})),
+            "");
+  const std::string letter("\xE9\x03\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x6F\x08", 14);
+  const std::string a4("\xF1\x03\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x34\x08", 14);
+  for (const std::string& paper : {letter, a4}) {
+    std::string flagged = paper;
+    flagged[10] = static_cast<char>(modelrec::Paper::RestrictedListed.mask);
+    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, paper, flagged), "");
+  }
+  const std::string autoSource("\x73\x06\x07\x00\xFF\x07\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xE4\x0D", 18);
+  std::string longer = autoSource;
+  longer[16] = static_cast<char>(12000 & 0xFF);
+  longer[17] = static_cast<char>(12000 >> 8);
+  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, autoSource, longer), "");
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    struct Narrow48 {
+      char name[32];
+      uint32_t width, length, unit, selected;
+    } sizes[2] = {{"Card", 5000, 8000, 0, 0}, {"Banner", 8500, 19000, 0, 0}};
+    static_assert(sizeof(Narrow48) == 48);
+    const uint32_t count = 2;
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, sizeof count));
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, sizes, sizeof sizes));
+  }
+}
+
+// The print sizes a user is offered: every paper of the model and the custom sizes the source
+// feeds; in the restricted-paper mode of a model that has it only the papers flagged for it and
+// no custom size; under a pages-per-sheet policy no long custom size (a long paper prints one
+// page per sheet).
+TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSizes) {
+  RestrictablePapersAndLongCustomSizes(machine_);
+  // The names up to their first blank (the four envelopes' names start with "Envelope").
+  const std::vector<std::string> papers = {"Letter", "Legal", "Executive", "A4", "A5", "B5", "A6",
+                                           "Envelope", "Envelope", "Envelope", "Envelope"};
+  std::vector<std::string> all = papers, policy = papers;
+  all.insert(all.end(), {"Card", "Banner"});
+  policy.push_back("Card");
+  struct Row {
+    const char* name;
+    Edit edit;
+    std::vector<std::string> listed;
+  } rows[] = {
+      {"every paper and both custom sizes", [](DEVMODEW*, DriverSettingsFields*, SetupData*) {}, all},
+      {"the restricted paper list",
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->SettingFlags |= SettingsBit::PaperListOption.mask; },
+       {"Letter", "A4"}},
+      {"a pages-per-sheet policy",
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->SettingFlags &= ~SettingsBit::PaperListOption.mask;
+         s->PolicyFlags |= SettingsBit::PagesPerSheetForced.mask;
+         s->PolicyNupPages = 2;
+       },
+       policy},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Store(samplemachine::kMono, row.edit);
+    std::vector<std::string> listed;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      HWND list = d.Control(kPrintSize);
+      const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < n; ++i) {
+        WCHAR text[400] = {};
+        SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        const std::string entry = Narrow(text);
+        listed.push_back(entry.substr(0, entry.find_first_of(" [")));  // the name without its zoom
+      }
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(listed, row.listed);
+  }
+}
+
+// A print size that drops the booklet drops its pages per sheet too: the panel's pages-per-sheet
+// line follows the choice on the Basic tab.
+TEST_F(BasicSheet, APrintSizeChangeMovesThePanelsPagesPerSheetLine) {
+  // A model that prints booklets on both sides (flags C bit 7, flags A bit 13) in PCL XL, with
+  // its duplex unit installed and a booklet of two pages per sheet chosen.
+  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
+  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+                                         kFlagsC | modelrec::ModelBit::CustomSizeDuplex.mask),
+            "");
+  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsA, kFlagsA | modelrec::ModelBit::BookletDevice.mask),
+            "");
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    InstallDuplexUnit(setup);
+    s->BookletFlags |= SettingsBit::BookletOn.mask;
+    s->NupPages = 2;
+  });
+  std::string before, after;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    HWND panel = PanelBeside(d.Window());
+    ASSERT_NE(panel, nullptr);
+    before = ValueOf(SummaryLines(panel), "Pages per Sheet");
+    // A6, which the model prints on one side only.
+    HWND list = d.Control(kPrintSize);
+    const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    int a6 = -1;
+    for (LRESULT i = 0; i < n && a6 < 0; ++i) {
+      WCHAR text[400] = {};
+      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      if (Narrow(text).rfind("A6 ", 0) == 0) a6 = static_cast<int>(i);
+    }
+    ASSERT_TRUE(d.Select(kPrintSize, a6));
+    after = ValueOf(SummaryLines(panel), "Pages per Sheet");
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_FALSE(Settings(r.output)->BookletFlags & SettingsBit::BookletOn.mask) << "no booklet on A6";
+  EXPECT_EQ(Settings(r.output)->NupPages, 1);
+  EXPECT_NE(before, "None") << "the booklet's two pages per sheet";
+  EXPECT_EQ(after, "None") << "one page per sheet on A6";
+}
+
+// The punch follows the output bin's finisher when the print size changes: a four-hole punch
+// left from elsewhere becomes two holes on the colour printer's finisher tray, which punches two
+// or three.
+TEST_F(BasicSheet, APrintSizeChangeLeavesThePunchTheBinCanDo) {
+  constexpr uint32_t kFinisherInstalled = 4;
+  constexpr uint16_t kFinisherTray = 1;  // output bins Centre, Finisher1, ...
+  constexpr uint16_t kFourHoles = 4, kTwoHoles = 2;
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    // In PCL XL, with the finisher installed and its punch unit of two or three holes.
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+    WriteField(setup, SetupField::PunchUnitKind, uint16_t{2});
+    s->OutputBin = kFinisherTray;
+    s->Punch = static_cast<uint16_t>(SettingsBit::PunchOn.mask | kFourHoles);
+  });
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    const int size = d.Selection(kPrintSize);
+    ASSERT_TRUE(d.Select(kPrintSize, size == 0 ? 1 : 0));
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  EXPECT_EQ(s->OutputBin, kFinisherTray);
+  EXPECT_TRUE(s->Punch & SettingsBit::PunchOn.mask);
+  EXPECT_EQ(s->Punch & SettingsBit::PunchKindMask, kTwoHoles);
+}
+
+// A bin whose finisher serves only a booklet, duplex or stapling goes when a new print size
+// leaves none of them: on the colour printer whose finisher trays are such bins (its finisher
+// record's saddle byte set), A6 (printed on one side and not stapled) takes the job back to the
+// centre tray and the finisher trays leave the list.
+TEST_F(BasicSheet, APrintSizeTheFinisherCannotServeTakesTheJobOffItsBins) {
+  const std::string finisher("\x10\x00\x01\x00\x24\x00\x00\x00\x64\x4D\x77\x4A\x00\x01\x00\x00\x02\x00\x01\x00", 20);
+  std::string saddle = finisher;
+  saddle[19] = 1;
+  ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kColour, finisher, saddle), "");
+  constexpr uint32_t kFinisherInstalled = 4;
+  constexpr uint16_t kCentreTray = 0, kFinisherTray = 1;
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+    s->OutputBin = kFinisherTray;
+  });
+  auto items = [](sheetdriver::Driver& d, int id) {
+    std::vector<std::string> texts;
+    HWND list = d.Control(id);
+    const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      WCHAR text[400] = {};
+      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      texts.push_back(Narrow(text));
+    }
+    return texts;
+  };
+  std::vector<std::string> before, after;
+  std::u16string chosenBefore, chosenAfter;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    before = items(d, kOutputBin);
+    chosenBefore = d.SelectionText(kOutputBin);
+    const std::vector<std::string> sizes = items(d, kPrintSize);
+    int a6 = -1;
+    for (size_t i = 0; i < sizes.size() && a6 < 0; ++i)
+      if (sizes[i].rfind("A6 ", 0) == 0) a6 = static_cast<int>(i);
+    ASSERT_TRUE(d.Select(kPrintSize, a6));
+    after = items(d, kOutputBin);
+    chosenAfter = d.SelectionText(kOutputBin);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  std::string all;
+  for (const std::string& b : before) all += b + "; ";
+  EXPECT_EQ(before.size(), 3u) << all;
+  EXPECT_EQ(after.size(), 1u) << "the centre tray alone";
+  EXPECT_NE(chosenBefore, chosenAfter);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(Settings(r.output)->OutputBin, kCentreTray);
+}
+
+// The profile module deletes the current profile: it sets "Qv_DeleteProfile" to 1 and has the
+// sheet owner refresh the collections. The Basic tab's refresh then resets the flag once and
+// names no profile on the panel; a user who may not change the printer (the values are per
+// user) also loses a custom page size whose list is gone, which becomes the default paper.
+TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
+  // The printer's settings: the first custom size as the page, and no custom size stored; the
+  // settings name the profile they came from.
+  Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+    dm->dmPaperSize = 296;
+    s->PaperSizeIndex = s->PrintSizeIndex = 11;
+    std::strcpy(FieldText(s, kSettingsBoundProfileName), "Mine");
+  });
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"clerk", false);
+  CPrinterData user;
+  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.IsPrinterDataWriteProtected());
+  auto flag = [&] {
+    uint32_t value = 99, size = sizeof value;
+    return user.GetUserValue("Qv_DeleteProfile", &value, &size) ? value : 99u;
+  };
+  auto setFlag = [&](uint32_t value) { ASSERT_TRUE(user.SetUserValue("Qv_DeleteProfile", &value, REG_DWORD, sizeof value)); };
+  uint32_t afterFirst = 99, afterSecond = 99;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    // The sheet window names its active tab; through it the profile module reaches the owner.
+    auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
+    ASSERT_NE(tab, nullptr);
+    CApiUIManager* sheetOwner = tab->GetCollection() ? tab->GetCollection()->GetUIManager() : nullptr;
+    ASSERT_NE(sheetOwner, nullptr);
+    setFlag(1);
+    EXPECT_GT(sheetOwner->RefreshCollections(), 0);
+    afterFirst = flag();
+    setFlag(2);
+    (void)sheetOwner->RefreshCollections();
+    afterSecond = flag();
+    d.Ok();
+  });
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(afterFirst, 0u) << "the deletion is taken once";
+  EXPECT_EQ(afterSecond, 2u) << "another value is no deletion";
+  EXPECT_EQ(std::string(FieldText(Settings(r.output), kSettingsBoundProfileName)), "Off") << "the panel names no profile";
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(Public(r.output)->dmPaperSize, DMPAPER_LETTER) << "the default paper of a US English user";
+  EXPECT_EQ(Settings(r.output)->PaperSizeIndex, 0) << "Letter is the model's first paper";
+}
+
+// DimPrint and the manual duplex chosen on the tab reach the printed job: the job's PJL lines
+// name the economy mode and the duplex, and the pages of a manual duplex come fronts first.
+TEST_F(BasicSheet, DimPrintAndManualDuplexChosenOnTheTabReachThePrintedJob) {
+  // The mono sample model with a manual duplex (flags C bit 9), on a printer the administrator
+  // lets turn pages by hand, printing PCL XL.
+  constexpr uint32_t kFlagsC = 0x80100000;
+  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+                                         kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
+            "");
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
+  });
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        d.SelectText(kSource, kTray1Name);
+        ASSERT_TRUE(d.Enabled(kDuplex));
+        d.Click(kDuplex);
+        ASSERT_TRUE(d.Enabled(kDimPrint));
+        d.Click(kDimPrint);
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_TRUE(s->DuplexFlags & SettingsBit::ManualDuplex.mask);
+  ASSERT_NE((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, 0u);
+
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kMono;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Turned by hand", 4); }, options);
+  ASSERT_EQ(printed.pages, 4u);
+  const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  // DimPrint is the economy mode of a model without DimPrint levels of its own; the manual
+  // duplex is a duplex job.
+  EXPECT_NE(read.before.find("@PJL SET ECONOMODE=ON \r\n"), std::string::npos) << read.before;
+  EXPECT_NE(read.before.find("@PJL COMMENT=\"INFO:NUP 1; DUPLEX ON;"), std::string::npos) << read.before;
+  // Every sheet is printed on one side from tray 1 (media source 4): the user turns them over.
+  constexpr uint8_t kBeginPage = 0x43, kMediaSource = 38, kDuplexPageMode = 53, kSimplexPageMode = 52;
+  for (const pxlread::Operator& op : read.ops) {
+    if (op.code != kBeginPage) continue;
+    EXPECT_EQ(op.Number(kMediaSource), 4);
+    EXPECT_NE(op.Find(kSimplexPageMode), nullptr);
+    EXPECT_EQ(op.Find(kDuplexPageMode), nullptr);
+  }
+  // The sheets in the order they come out, told apart by the top of their bar (a quarter of an
+  // inch lower on each page; -1: a blank sheet): the instruction sheet, the backs (pages 2 and
+  // 4), the separator sheet, then the fronts (pages 1 and 3).
+  constexpr double kDpi = 40;
+  constexpr int kStep = static_cast<int>(kDpi / 4);
+  std::vector<pxlread::Page> sheets;
+  ASSERT_EQ(pxlread::Render(read.ops, kDpi, &sheets), "");
+  std::vector<int> tops;
+  for (const pxlread::Page& sheet : sheets) {
+    int top = -1;
+    for (uint32_t y = 0; y < sheet.height && top < 0; ++y)
+      for (uint32_t x = 0; x < sheet.width && top < 0; ++x)
+        if (sheet.Gray(x, y) < 128) top = static_cast<int>(y);
+    tops.push_back(top);
+  }
+  ASSERT_EQ(tops.size(), 6u);
+  EXPECT_GE(tops[0], 0) << "the instruction sheet is printed";
+  const int first = tops[4];
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(tops, (std::vector<int>{tops[0], first + kStep, first + 3 * kStep, -1, first, first + 2 * kStep}));
 }
 
 }  // namespace
