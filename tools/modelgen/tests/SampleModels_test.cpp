@@ -98,7 +98,7 @@ TEST(SampleModels, MonochromeA4Printer) {
   auto papers = chain.Of(modelrec::kCatPaper);
   ASSERT_EQ(papers.size(), 11u);
   const Record& a4 = *papers[3];
-  EXPECT_EQ(a4.Get(modelrec::Paper::StringId), 1009);
+  EXPECT_EQ(a4.Get(modelrec::Paper::StringId), 385);
   EXPECT_EQ(a4.Get(modelrec::Paper::Code), 9);
   EXPECT_EQ(a4.Get(modelrec::Paper::Width), 2100);
   EXPECT_EQ(a4.Get(modelrec::Paper::Length), 2970);

@@ -363,6 +363,7 @@ constexpr Bit FrontCoverPrintBack{SETTINGS_FIELD(CoverOptions), 1u << 3};
 constexpr Bit BackCoverPrintBack{SETTINGS_FIELD(CoverOptions), 1u << 4};
 constexpr Bit BackCoverPrintFront{SETTINGS_FIELD(CoverOptions), 1u << 5};
 constexpr Bit CoverInsidePrinted{SETTINGS_FIELD(CoverOptions), 1u << 6};  // derived: the cover's inside is printed
+constexpr uint32_t CoverChoicesMask = 0x7F;                                // bits 0-6: every cover option
 // PageInsertFlags (+128), OhpInsertFlags (+148).
 constexpr Bit PageInsertsOn{SETTINGS_FIELD(PageInsertFlags), 1u << 0};
 constexpr Bit OhpInsertOn{SETTINGS_FIELD(OhpInsertFlags), 1u << 0};      // transparency interleaving on
