@@ -987,21 +987,26 @@ void FoldingLinesOnLetterAndPlainPaper(const std::string& machine) {
     word |= modelrec::ModelBit::FinishingOptionLine.mask | modelrec::ModelBit::FinishingModeLine.mask;
     std::memcpy(now.data() + (modelrec::Model::FlagsDWord.offset - from), &word, sizeof word);
     edits.emplace_back(was, now);
-    auto record = [&](uint16_t category, uint16_t stringId, size_t kFromStringId, size_t size, size_t foldAt) {
-      for (int i = 0; i < pd.CountCapabilities(category); ++i) {
-        const auto* r = reinterpret_cast<const char*>(pd.FindCapability(category, static_cast<uint16_t>(i)));
-        uint16_t id = 0;
-        std::memcpy(&id, r + kFromStringId, sizeof id);
-        if (id != stringId) continue;
-        std::string old(r + kFromStringId, size - kFromStringId), folded = old;
-        folded[foldAt - kFromStringId] = 1;
-        edits.emplace_back(old, folded);
-        return;
-      }
-      ADD_FAILURE() << "no record with string " << stringId;
+    // A record found by its code, edited from its string id on (the file's bytes before it are
+    // not the record's).
+    auto fold = [&](uint16_t category, const ModelCapabilityRecord* found, size_t from, size_t size, size_t foldAt) {
+      ASSERT_NE(found, nullptr) << "category " << category;
+      const auto* r = reinterpret_cast<const char*>(found);
+      std::string old(r + from, size - from), folded = old;
+      folded[foldAt - from] = 1;
+      edits.emplace_back(old, folded);
     };
-    record(modelrec::kCatPaper, 380, modelrec::Paper::StringId.offset, modelrec::Paper::kSize, modelrec::Paper::FoldValue.offset);  // Letter
-    record(modelrec::kCatMediaType, 1501, modelrec::MediaType::StringId.offset, modelrec::MediaType::kSize, modelrec::MediaType::Fold.offset);  // plain paper
+    auto byCode = [&](uint16_t category, auto field, uint16_t code) -> const ModelCapabilityRecord* {
+      for (int i = 0; i < pd.CountCapabilities(category); ++i)
+        if (const ModelCapabilityRecord* r = pd.FindCapability(category, static_cast<uint16_t>(i)); r && modelrec::Value(r, field) == code)
+          return r;
+      return nullptr;
+    };
+    constexpr uint16_t kPlainPaper = 257;
+    fold(modelrec::kCatPaper, byCode(modelrec::kCatPaper, modelrec::Paper::Code, DMPAPER_LETTER), modelrec::Paper::StringId.offset,
+         modelrec::Paper::kSize, modelrec::Paper::FoldValue.offset);
+    fold(modelrec::kCatMediaType, byCode(modelrec::kCatMediaType, modelrec::MediaType::Value, kPlainPaper),
+         modelrec::MediaType::StringId.offset, modelrec::MediaType::kSize, modelrec::MediaType::Fold.offset);
   }
   for (const auto& [was, now] : edits) ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, was, now), "");
 }
