@@ -112,6 +112,20 @@ class CControlSetBasic : public CTabPage {
   void RecheckPunch();
   bool FinisherBinsHidden();
 
+  // The refresh's steps: the client settings block (cleared without an active policy) and
+  // its option flags; the page size by the DEVMODE's paper number (a user size, a model
+  // paper, a custom size); the DEVMODE's paper dimensions where no PDL reads the paper
+  // number; the source by dmDefaultSource, with the installed sources and the cover and
+  // interleave sources; the media type by dmMediaType; the output bins' installed flags;
+  // the duplex by dmDuplex.
+  void RefreshClientBlock();
+  void RefreshPageSize();
+  void RefreshPaperDimensions();
+  void RefreshSource();
+  void RefreshMedia();
+  void RefreshOutputBins();
+  void RefreshDuplex();
+
   // Handlers.
   void OnPrintSizeChange();
   void OnSourceChange();

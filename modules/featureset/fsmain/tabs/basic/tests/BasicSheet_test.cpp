@@ -134,18 +134,23 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
     const char* picture;
   };
   const Edit defaults = [](DEVMODEW*, DriverSettingsFields*, SetupData*) {};
-  const Edit chosen = [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
-    InstallDuplexUnit(setup);
-    dm->dmOrientation = DMORIENT_LANDSCAPE;
-    dm->dmCopies = 3;
-    s->CopyCount = 3;
-    s->InputBinIndex = 2;  // Tray 1 (sources Auto, Manual or Bypass, Tray 1)
-    dm->dmDefaultSource = 257;
-    s->PrintSizeIndex = s->PaperSizeIndex = 5;  // the sixth paper: B5 on the M420DN, A4 on the C750MF
-    s->DuplexFlags |= SettingsBit::DuplexOn.mask;
-    s->DuplexBinding = settingsbit::BindingShortEdge;
-    s->SettingFlags &= ~SettingsBit::Collate.mask;
-    s->ColorMode = 2;
+  // The sixth paper: B5 on the M420DN, A4 on the C750MF; the DEVMODE names it as the record does.
+  const auto chosenWith = [](int16_t sixthPaper) -> Edit {
+    return [sixthPaper](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+      InstallDuplexUnit(setup);
+      dm->dmOrientation = DMORIENT_LANDSCAPE;
+      dm->dmCopies = 3;
+      s->CopyCount = 3;
+      s->InputBinIndex = 2;  // Tray 1 (sources Auto, Manual or Bypass, Tray 1)
+      dm->dmDefaultSource = 257;
+      s->PrintSizeIndex = s->PaperSizeIndex = 5;
+      dm->dmPaperSize = sixthPaper;
+      s->DuplexFlags |= SettingsBit::DuplexOn.mask;
+      s->DuplexBinding = settingsbit::BindingShortEdge;
+      dm->dmDuplex = DMDUP_HORIZONTAL;
+      s->SettingFlags &= ~SettingsBit::Collate.mask;
+      s->ColorMode = 2;
+    };
   };
   const Edit monoLocked = [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
     WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::MonochromeLock.mask);
@@ -161,10 +166,10 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
       {"C750MF defaults", samplemachine::kColour, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Centre Tray", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_CHECKED, BST_UNCHECKED, false, true, "basic-colour.png"},
-      {"M420DN chosen", samplemachine::kMono, chosen, u"B5 (JIS)  [100%]", kTray1Name, u"Plain Paper", u"Face Down", u"3",
+      {"M420DN chosen", samplemachine::kMono, chosenWith(DMPAPER_B5), u"B5 (JIS)  [100%]", kTray1Name, u"Plain Paper", u"Face Down", u"3",
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_CHECKED, true, false, nullptr},
-      {"C750MF chosen", samplemachine::kColour, chosen, u"A4  [100%]", kTray1Name, u"Plain Paper", u"Centre Tray", u"3",
+      {"C750MF chosen", samplemachine::kColour, chosenWith(DMPAPER_A4), u"A4  [100%]", kTray1Name, u"Plain Paper", u"Centre Tray", u"3",
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_CHECKED, true, true, nullptr},
   };
@@ -898,8 +903,9 @@ TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSi
       {"a pages-per-sheet policy",
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->SettingFlags &= ~SettingsBit::PaperListOption.mask;
-         s->PolicyFlags |= SettingsBit::PagesPerSheetForced.mask;
-         s->PolicyNupPages = 2;
+         // The policy's request: two pages per sheet.
+         s->GroupPolicyMarkers[3] = 1;
+         s->GroupPolicyNupPages = 2;
        },
        policy},
   };
@@ -1260,6 +1266,160 @@ TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
   ASSERT_FALSE(r.output.empty());
   EXPECT_EQ(Public(r.output)->dmPaperSize, DMPAPER_LETTER) << "the default paper of a US English user";
   EXPECT_EQ(Settings(r.output)->PaperSizeIndex, 0) << "Letter is the model's first paper";
+}
+
+// A refresh brings the settings record's positions to the public DEVMODE the printer data now
+// holds, as a profile applied or another application's settings leave it: each row changes
+// public fields of the printer data and refreshes the collection as the profile module does.
+TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    struct Narrow48 {
+      char name[32];
+      uint32_t width, length, unit, selected;
+    } sizes[2] = {{"Card", 5000, 8000, 0, 0}, {"Banner", 8500, 19000, 2, 0}};
+    static_assert(sizeof(Narrow48) == 48);
+    const uint32_t count = 2;
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, sizeof count));
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, sizes, sizeof sizes));
+  }
+  // A printer with its duplex unit, printing PCL XL.
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  struct Row {
+    const char* name;
+    std::function<void(DEVMODEW*, DriverSettingsFields*)> change;
+    std::function<void(const DEVMODEW*, const DriverSettingsFields*)> check;
+  };
+  static constexpr uint16_t kModelPapers = 11, kTray1 = 2, kTray1Code = 257;
+  const std::vector<Row> rows = {
+      {"a model paper by its number", [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmPaperSize = DMPAPER_A5; },
+       [](const DEVMODEW*, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->PaperSizeIndex, 4);
+         EXPECT_EQ(s->PrintSizeIndex, 4) << "the print size follows the paper";
+       }},
+      {"a paper the model lacks gives the default paper",
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = DMPAPER_A3;
+         s->PaperSizeIndex = 3;
+       },
+       [](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(dm->dmPaperSize, DMPAPER_LETTER);
+         EXPECT_EQ(s->PaperSizeIndex, 0);
+       }},
+      {"the second custom size",
+       [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmPaperSize = 297; },
+       [](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(dm->dmPaperSize, 297);
+         EXPECT_EQ(s->PaperSizeIndex, kModelPapers + 1);
+         EXPECT_EQ(s->CustomPaper[0].width, 8500u);
+         EXPECT_EQ(s->CustomPaper[0].length, 19000u);
+         EXPECT_EQ(s->CustomPaper[0].flags & 0xF, 2u);
+         EXPECT_EQ(s->CustomPaper[0].number, 1);
+         EXPECT_STREQ(s->CustomPaper[0].name, "Banner");
+       }},
+      {"a custom size past the list gives the default paper",
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = 300;
+         s->PaperSizeIndex = 3;
+       },
+       [](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(dm->dmPaperSize, DMPAPER_LETTER);
+         EXPECT_EQ(s->PaperSizeIndex, 0);
+       }},
+      {"a user size in tenths of a millimetre",
+       [](DEVMODEW* dm, DriverSettingsFields*) {
+         dm->dmPaperSize = DMPAPER_USER;
+         dm->dmPaperWidth = 1500;
+         dm->dmPaperLength = 2500;
+       },
+       [](const DEVMODEW*, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->CustomPaper[0].width, 1500u);
+         EXPECT_EQ(s->CustomPaper[0].length, 2500u);
+         EXPECT_EQ(s->CustomPaper[0].flags & 0xF, 2u);
+       }},
+      {"a source by its code", [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmDefaultSource = kTray1Code; },
+       [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_EQ(s->InputBinIndex, kTray1); }},
+      {"the automatic source with a media type",
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmDefaultSource = 10002;
+         s->InputBinIndex = kTray1;
+       },
+       [](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(dm->dmDefaultSource, 7);
+         EXPECT_EQ(dm->dmMediaType, 2u);
+         EXPECT_EQ(s->InputBinIndex, 0);
+         EXPECT_EQ(s->MediaTypeIndex, 5) << "transparencies";
+       }},
+      {"copies", [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmCopies = 4; },
+       [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_EQ(s->CopyCount, 4); }},
+      {"duplex on the short edge",
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         // A4 from Tray 1 can be printed on both sides.
+         dm->dmDefaultSource = kTray1Code;
+         s->InputBinIndex = kTray1;
+         dm->dmPaperSize = DMPAPER_A4;
+         s->PaperSizeIndex = s->PrintSizeIndex = 3;
+         dm->dmFields |= DM_DUPLEX;
+         dm->dmDuplex = DMDUP_HORIZONTAL;
+         s->DuplexFlags &= static_cast<uint16_t>(~(SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask));
+       },
+       [](const DEVMODEW*, const DriverSettingsFields* s) {
+         EXPECT_TRUE(s->DuplexFlags & SettingsBit::DuplexOn.mask);
+         EXPECT_TRUE(s->DuplexFlags & SettingsBit::DuplexApplies.mask);
+         EXPECT_EQ(s->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
+       }},
+      {"simplex turns the duplex off where no job is buffered (uncollated)",
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmDefaultSource = kTray1Code;
+         s->InputBinIndex = kTray1;
+         dm->dmPaperSize = DMPAPER_A4;
+         s->PaperSizeIndex = s->PrintSizeIndex = 3;
+         dm->dmFields |= DM_DUPLEX;
+         dm->dmDuplex = DMDUP_SIMPLEX;
+         s->DuplexFlags |= SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask;
+         s->SettingFlags &= ~SettingsBit::Collate.mask;
+       },
+       [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_FALSE(s->DuplexFlags & SettingsBit::DuplexOn.mask); }},
+      {"without the duplex field the duplex stays",
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmFields &= ~DM_DUPLEX;
+         dm->dmDuplex = DMDUP_VERTICAL;
+         s->DuplexFlags &= static_cast<uint16_t>(~SettingsBit::DuplexOn.mask);
+       },
+       [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_FALSE(s->DuplexFlags & SettingsBit::DuplexOn.mask); }},
+  };
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->GetCollection(), nullptr);
+    CApiUIManager* sheetOwner = tab->GetCollection()->GetUIManager();
+    CApiPrinterData* pd = tab->GetCollection()->GetPrinterData();
+    ASSERT_NE(sheetOwner, nullptr);
+    ASSERT_NE(pd, nullptr);
+    DEVMODEW* dm = pd->GetDevMode();
+    auto* s = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
+    ASSERT_NE(dm, nullptr);
+    ASSERT_NE(s, nullptr);
+    // Each row starts from the settings the sheet opened with.
+    const std::vector<BYTE> devmode(reinterpret_cast<BYTE*>(dm), reinterpret_cast<BYTE*>(dm) + dm->dmSize);
+    const std::vector<BYTE> settings(reinterpret_cast<BYTE*>(s), reinterpret_cast<BYTE*>(s) + kDriverSettingsSize);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      std::memcpy(dm, devmode.data(), devmode.size());
+      std::memcpy(s, settings.data(), settings.size());
+      row.change(dm, s);
+      (void)sheetOwner->RefreshCollections();
+      row.check(dm, s);
+    }
+    std::memcpy(dm, devmode.data(), devmode.size());
+    std::memcpy(s, settings.data(), settings.size());
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
 }
 
 // DimPrint and the manual duplex chosen on the tab reach the printed job: the job's PJL lines
