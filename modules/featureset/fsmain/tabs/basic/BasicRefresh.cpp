@@ -3,13 +3,16 @@
 // positions follow the public DEVMODE (page size, source, media, copies, duplex), the lists the
 // positions index are loaded where they are missing, the paper rules that hold whatever the
 // page shows are applied, and the panel's lines and profile name follow.
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "tabs/basic/BasicTab.h"
@@ -65,7 +68,23 @@ void CControlSetBasic::RefreshClientBlock() {
     std::memset(reinterpret_cast<uint8_t*>(s) + from, 0, to - from);
     s->PolicyNupPages = 1;
   }
-  GetPrinterData()->PrepareDeviceRules(m_pDevMode);
+  // The client option bytes become the policy's flags and values. The printer data derives
+  // them only together with its device rules, which would also rewrite the DEVMODE (duplex,
+  // colour mode) against positions this refresh has not brought up to date yet: it works on
+  // a copy, and only the policy's words are taken from it.
+  const size_t bytes = size_t{m_pDevMode->dmSize} + m_pDevMode->dmDriverExtra;
+  const ptrdiff_t at = reinterpret_cast<uint8_t*>(s) - reinterpret_cast<uint8_t*>(m_pDevMode);
+  if (at < 0 || static_cast<size_t>(at) + sizeof(DriverSettingsFields) > bytes) {
+    debugmsg::Failure("CControlSetBasic::Refresh", "the settings record lies outside the DEVMODE");
+    return;
+  }
+  std::vector<uint8_t> copy(reinterpret_cast<uint8_t*>(m_pDevMode), reinterpret_cast<uint8_t*>(m_pDevMode) + bytes);
+  GetPrinterData()->PrepareDeviceRules(reinterpret_cast<DEVMODEW*>(copy.data()));
+  const auto* derived = reinterpret_cast<const DriverSettingsFields*>(copy.data() + at);
+  s->PolicyFlags = derived->PolicyFlags;
+  s->PolicyPaper = derived->PolicyPaper;
+  s->PolicyNupPages = derived->PolicyNupPages;
+  s->PolicyMailPageLimit = derived->PolicyMailPageLimit;
 }
 
 void CControlSetBasic::RefreshPageSize() {

@@ -1291,6 +1291,7 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
     const char* name;
     std::function<void(DEVMODEW*, DriverSettingsFields*)> change;
     std::function<void(const DEVMODEW*, const DriverSettingsFields*)> check;
+    uint8_t pdl = PdlLanguage::PclXl;  // the printer's language while the row refreshes
   };
   static constexpr uint16_t kModelPapers = 11, kTray1 = 2, kTray1Code = 257;
   const std::vector<Row> rows = {
@@ -1389,6 +1390,30 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
          s->DuplexFlags &= static_cast<uint16_t>(~SettingsBit::DuplexOn.mask);
        },
        [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_FALSE(s->DuplexFlags & SettingsBit::DuplexOn.mask); }},
+      {"without a PDL the DEVMODE carries the custom size in tenths of a millimetre",
+       [](DEVMODEW* dm, DriverSettingsFields*) {
+         dm->dmPaperSize = 296;  // Card, 5 x 8 inches
+         dm->dmFields |= DM_PAPERWIDTH;
+       },
+       [](const DEVMODEW* dm, const DriverSettingsFields*) {
+         EXPECT_EQ(dm->dmPaperWidth, 1270);
+         EXPECT_EQ(dm->dmPaperLength, 2032);
+       },
+       PdlLanguage::None},
+      {"PDF turns no page and prints no custom size",
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = 297;
+         s->PaperSizeIndex = s->PrintSizeIndex = kModelPapers + 1;
+         dm->dmFields |= DM_DUPLEX;
+         s->SettingFlags |= SettingsBit::Rotated.mask;
+         s->PrintSizeFlags |= SettingsBit::PrintSizeIsPaper.mask;
+       },
+       [](const DEVMODEW*, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->PaperSizeIndex, 0);
+         EXPECT_EQ(s->PrintSizeIndex, 0);
+         EXPECT_FALSE(s->SettingFlags & SettingsBit::Rotated.mask);
+       },
+       PdlLanguage::Pdf},
   };
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
@@ -1411,7 +1436,9 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
       std::memcpy(dm, devmode.data(), devmode.size());
       std::memcpy(s, settings.data(), settings.size());
       row.change(dm, s);
+      WriteField(pd->GetSetupData(), SetupField::PdlId, row.pdl);
       (void)sheetOwner->RefreshCollections();
+      WriteField(pd->GetSetupData(), SetupField::PdlId, PdlLanguage::PclXl);
       row.check(dm, s);
     }
     std::memcpy(dm, devmode.data(), devmode.size());
