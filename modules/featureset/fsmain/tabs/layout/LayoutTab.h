@@ -89,6 +89,7 @@ class CControlSetLayout2 : public CTabPage {
   void CheckControl(int id, bool on);
   void Changed();
   void UpdatePanelFor(int controlId);
+  void FinishingLines(CPanelDlg* panel);
   void UpdateNupRotation();
   uint16_t Units();
 
