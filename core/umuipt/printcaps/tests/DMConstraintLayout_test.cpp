@@ -128,9 +128,9 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
       {"duplex off a paper that cannot be duplexed", samplemachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::DuplexOn, true);
-         WriteField(p.S(), SETTINGS_FIELD(PrintSizeIndex), 6);  // A6 (code 70) is not duplexed
+         WriteField(p.S(), SETTINGS_FIELD(PrintSizeIndex), 6);  // A6 (code 257) is not duplexed
          WriteField(p.S(), SETTINGS_FIELD(PaperSizeIndex), 6);
-         p.Dm()->dmPaperSize = 70;
+         p.Dm()->dmPaperSize = 257;
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::DuplexOn) || p.Bit(sb::DuplexApplies)); }},
       {"a booklet in PDF with 4 pages per sheet", samplemachine::kMono,

@@ -166,7 +166,7 @@ TEST_F(SystemInfoTest, TheRecordOfASampleModelPrinter) {
   EXPECT_EQ(Narrow(info->szPageSize), pd.Text(1001) + "\n") << "Letter's name string";
   EXPECT_EQ(Narrow(info->szOrientation), "Landscape");
   EXPECT_EQ(Narrow(info->szMediaSource), pd.Text(1653)) << "Tray1";
-  EXPECT_EQ(Narrow(info->szMediaType), pd.Text(1502)) << "Thin";
+  EXPECT_EQ(Narrow(info->szMediaType), pd.Text(1513)) << "Thin";
   EXPECT_EQ(info->bRotated, 1);
   EXPECT_EQ(info->bCollate, 1);
   EXPECT_EQ(info->bReverseOrder, 0);
