@@ -918,7 +918,7 @@ void CControlSetLayout2::DisableAllControls() {
 
 // The panel follows each change.
 
-void CControlSetLayout2::UpdatePanelFor(int controlId) {
+void CControlSetLayout2::UpdatePanelFor(int controlId, bool activating) {
   CPanelDlg* panel = Panel();
   // While the page loads its controls the panel is told once, at the end.
   if (!panel || !panel->IsCreated() || m_loading) return;
@@ -1011,8 +1011,10 @@ void CControlSetLayout2::UpdatePanelFor(int controlId) {
       FinishingLines(panel);
       panel->SetLayoutOptionLine(m_markOptionOn, m_summaryTitle);
       panel->SetPosterLine(m_posterLayout);
-      // Switching the option on clears the finishing choices: their lines follow at once.
-      panel->LoadCustomPaperSizes();
+      // Switching the option on clears the finishing choices: their lines follow at once. The
+      // paper data is read again after a click only: while the page is being shown the panel
+      // holds it already (the Basic tab reloads it with each paper change).
+      if (!activating) panel->LoadCustomPaperSizes();
       panel->SetBindingEdge(s->BindingEdge & SettingsBit::BindingEdgeMask);
       panel->SetStaple(s->Staple & SettingsBit::StaplePositionMask, nullptr);
       panel->SetPunch(s->Punch & SettingsBit::PunchKindMask, nullptr);

@@ -259,7 +259,7 @@ bool CControlSetLayout2::OnSetActive() {
   if (Panel()) {
     Panel()->ShowPagePreview(Panel()->IsCreated() && m_posterLayout == posterblock::kOneByOne);
     FollowPanel();
-    UpdatePanelFor(kMark);
+    UpdatePanelFor(kMark, true);
   }
   if (!LockInForce() && UnlockButton()) {
     DestroyWindow(UnlockButton());
