@@ -70,6 +70,18 @@ void ChangeSetup(const char16_t* printer, uint32_t setLocks, uint8_t pdl = PdlLa
   ASSERT_TRUE(pd.SaveSetupData());
 }
 
+// Locks pages per sheet under the settings lock with the lock password stored.
+void LockPagesPerSheet(const char16_t* printer, const char* password) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    uint8_t field[CTabPage::kLockPasswordBytes] = {};
+    ASSERT_EQ(CStoredStringCipher().Encode(field, password, sizeof field), static_cast<int>(sizeof field));
+    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
+  }
+  ChangeSetup(printer, SetupUiFlag::LockPagesPerSheet.mask | SetupUiFlag::SettingsLockInForce.mask);
+}
+
 sheetdriver::SheetRequest Preferences(const char16_t* printer) {
   sheetdriver::SheetRequest request;
   request.printer = printer;
@@ -448,14 +460,7 @@ TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
 // Pages per sheet locked under the settings lock: the unlock button stands on the page, the
 // right password opens the lock for the sheet and the page reloads without it.
 TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
-  {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
-    uint8_t field[CTabPage::kLockPasswordBytes] = {};
-    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
-    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
-  }
-  ChangeSetup(samplemachine::kMono, SetupUiFlag::LockPagesPerSheet.mask | SetupUiFlag::SettingsLockInForce.mask);
+  LockPagesPerSheet(samplemachine::kMono, "4711");
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     EXPECT_FALSE(d.Enabled(Tab::kNup));
@@ -479,14 +484,7 @@ TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
 // pixels below its template place, and the unlock button beside it, 33 pixels above the page's
 // bottom edge, in the tab's font.
 TEST_F(LayoutSheet, CheckBoxesFitTheirTextsAndTheResetRowAndUnlockButtonTheirPlaces) {
-  {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
-    uint8_t field[CTabPage::kLockPasswordBytes] = {};
-    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
-    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
-  }
-  ChangeSetup(samplemachine::kMono, SetupUiFlag::LockPagesPerSheet.mask | SetupUiFlag::SettingsLockInForce.mask);
+  LockPagesPerSheet(samplemachine::kMono, "4711");
   // The reset button's top in the page as the template places it (150 dialog units).
   constexpr int kTemplateResetTop = 244;
   {
