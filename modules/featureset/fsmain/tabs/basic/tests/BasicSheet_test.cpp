@@ -3,8 +3,8 @@
 // from the stored settings, each change stored after OK and nothing after Cancel, the copies
 // edit, duplex offered only with a duplex unit, the pictures of the page on each printer and
 // in a right-to-left language, a duplex, copies and source choice reaching the printed job, the
-// print sizes offered (restricted list, pages-per-sheet policy), the panel's lines after a
-// print-size change, and the refresh the profile module asks for.
+// print sizes offered (restricted list, pages-per-sheet policy), the panel's lines each change
+// on the tab affects, and the refresh the profile module asks for.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -601,15 +602,29 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
       InstallDuplexUnit(setup);
       s->BookletFlags |= SettingsBit::BookletOn.mask;
     });
+    int thickDuplex = -1;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       EXPECT_FALSE(d.Visible(kSeparator));
       EXPECT_EQ(d.Checked(kDuplex), BST_CHECKED) << "a booklet prints on both sides";
       EXPECT_EQ(d.Checked(kShortEdge), BST_CHECKED);
       EXPECT_FALSE(d.Enabled(kDuplex)) << "and holds the group while it is chosen";
-      d.Cancel();
+      // Thick paper, which the model prints on one side only, ends the booklet.
+      constexpr LRESULT kThickMedia = 259;  // the media list's items carry the media code in their high word
+      HWND media = d.Control(kMedia);
+      int thick = -1;
+      for (LRESULT i = 0, n = SendMessageW(media, CB_GETCOUNT, 0, 0); i < n && thick < 0; ++i)
+        if ((SendMessageW(media, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) >> 16) == kThickMedia) thick = static_cast<int>(i);
+      EXPECT_TRUE(d.Select(kMedia, thick));
+      thickDuplex = d.Checked(kDuplex);
+      d.Ok();
     });
     ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(thickDuplex, BST_UNCHECKED);
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_FALSE(Settings(r.output)->BookletFlags & SettingsBit::BookletOn.mask) << "no booklet on thick paper";
+    EXPECT_FALSE(Settings(r.output)->DuplexFlags & SettingsBit::DuplexOn.mask);
   }
   {
     SCOPED_TRACE("no duplex");
@@ -952,6 +967,166 @@ TEST_F(BasicSheet, APrintSizeChangeMovesThePanelsPagesPerSheetLine) {
   EXPECT_EQ(Settings(r.output)->NupPages, 1);
   EXPECT_NE(before, "None") << "the booklet's two pages per sheet";
   EXPECT_EQ(after, "None") << "one page per sheet on A6";
+}
+
+// The colour sample model with the finishing option and mode lines (which also make its folds
+// follow the paper and media kinds), Letter and plain paper of a kind that folds either way: the
+// bi-fold and tri-fold stay on Letter and plain paper and go on a paper of no kind. The records
+// are edited as the model file holds them (the model word from the capability flags on; the
+// paper and media records from their string id on).
+void FoldingLinesOnLetterAndPlainPaper(const std::string& machine) {
+  std::vector<std::pair<std::string, std::string>> edits;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+    const size_t from = modelrec::Model::FlagsA.offset, to = modelrec::Model::FlagsDWord.end();
+    std::string was(model + from, to - from), now = was;
+    uint16_t word = 0;
+    std::memcpy(&word, now.data() + (modelrec::Model::FlagsDWord.offset - from), sizeof word);
+    word |= modelrec::ModelBit::FinishingOptionLine.mask | modelrec::ModelBit::FinishingModeLine.mask;
+    std::memcpy(now.data() + (modelrec::Model::FlagsDWord.offset - from), &word, sizeof word);
+    edits.emplace_back(was, now);
+    // A record found by its code, edited from its string id on (the file's bytes before it are
+    // not the record's).
+    auto fold = [&](uint16_t category, const ModelCapabilityRecord* found, size_t from, size_t size, size_t foldAt) {
+      ASSERT_NE(found, nullptr) << "category " << category;
+      const auto* r = reinterpret_cast<const char*>(found);
+      std::string old(r + from, size - from), folded = old;
+      folded[foldAt - from] = 1;
+      edits.emplace_back(old, folded);
+    };
+    auto byCode = [&](uint16_t category, auto field, uint16_t code) -> const ModelCapabilityRecord* {
+      for (int i = 0; i < pd.CountCapabilities(category); ++i)
+        if (const ModelCapabilityRecord* r = pd.FindCapability(category, static_cast<uint16_t>(i)); r && modelrec::Value(r, field) == code)
+          return r;
+      return nullptr;
+    };
+    constexpr uint16_t kPlainPaper = 257;
+    fold(modelrec::kCatPaper, byCode(modelrec::kCatPaper, modelrec::Paper::Code, DMPAPER_LETTER), modelrec::Paper::StringId.offset,
+         modelrec::Paper::kSize, modelrec::Paper::FoldValue.offset);
+    fold(modelrec::kCatMediaType, byCode(modelrec::kCatMediaType, modelrec::MediaType::Value, kPlainPaper),
+         modelrec::MediaType::StringId.offset, modelrec::MediaType::kSize, modelrec::MediaType::Fold.offset);
+  }
+  for (const auto& [was, now] : edits) ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, was, now), "");
+}
+
+// Each change on the tab brings the panel's lines it affects up to date, as the tab asks the
+// panel for them: a new media type that the finisher cannot staple ends the staple line, the
+// collate check box moves the collate line, a print size that takes the folds off turns both
+// finishing lines off, and the sheet commands another page sends while the Basic tab is the
+// sheet's (its advanced layout and the mailbox button) take the profile signal and draw the
+// printer picture again.
+TEST_F(BasicSheet, EachChangeOnTheTabMovesThePanelLinesItAffects) {
+  constexpr uint32_t kFinisherInstalled = 4;
+  constexpr uint16_t kFinisherTray = 1;
+  constexpr uint16_t kFirstCorner = 1;
+  constexpr int kAdvancedLayoutCommand = 11016;
+  auto pick = [](sheetdriver::Driver& d, int id, const char* text) {
+    HWND list = d.Control(id);
+    const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      WCHAR item[400] = {};
+      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+      if (Narrow(item).rfind(text, 0) == 0) return d.Select(id, static_cast<int>(i));
+    }
+    ADD_FAILURE() << "no entry " << text;
+    return false;
+  };
+  auto sheetCommand = [](sheetdriver::Driver& d, int id) { SendMessageW(d.Window(), WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  // The profile module's signal that the panel's profile line is out of date, as it leaves it
+  // in the printer's data (the test user may change the printer).
+  auto profileSignal = [](const uint32_t* set) {
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    if (set) {
+      EXPECT_TRUE(pd.SetPrinterDataValue("Qv_UpdateProfile", REG_DWORD, set, sizeof *set));
+    }
+    uint32_t value = 99, size = sizeof value;
+    return pd.GetPrinterDataValue("Qv_UpdateProfile", &value, &size) ? value : 99u;
+  };
+  struct Line {
+    const char* label;
+    const char* before;
+    const char* after;
+  };
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    std::function<void(const std::string& machine)> model;
+    Edit edit;
+    std::function<void(sheetdriver::Driver&)> act;
+    std::vector<Line> lines;
+    // The printer picture beside the summary is drawn again.
+    bool redrawsPicture;
+    uint32_t profileSignalAfter;  // 99: not looked at
+  };
+  const uint32_t kSignal = 1;
+  const Row rows[] = {
+      {"a media type the finisher cannot staple", samplemachine::kColour, nullptr,
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+         WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+         WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+         s->OutputBin = kFinisherTray;
+         s->Staple = static_cast<uint16_t>(SettingsBit::StapleOn.mask | kFirstCorner);
+       },
+       [&](sheetdriver::Driver& d) { pick(d, kMedia, "Thick Paper 2"); }, {{"Staple", "Two staples", "None"}}, false, 99},
+      {"the collate check box", samplemachine::kMono, nullptr,
+       [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+         dm->dmCopies = 2;
+         s->CopyCount = 2;
+         s->SettingFlags |= SettingsBit::Collate.mask;
+       },
+       [](sheetdriver::Driver& d) { d.Click(kCollate); }, {{"Collate", "On", "Off"}}, false, 99},
+      {"a print size of no fold kind", samplemachine::kColour, FoldingLinesOnLetterAndPlainPaper,
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->BookletFold |= SettingsBit::BiFold.mask | SettingsBit::TriFold.mask; },
+       [&](sheetdriver::Driver& d) { pick(d, kPrintSize, "A4"); }, {{"Folding", "On", "Off"}, {"Tri-fold", "Inside", "Off"}}, false,
+       99},
+      {"the advanced layout's sheet command", samplemachine::kMono, nullptr, nullptr,
+       [&](sheetdriver::Driver& d) {
+         EXPECT_EQ(profileSignal(&kSignal), kSignal);
+         sheetCommand(d, kAdvancedLayoutCommand);
+       },
+       {}, false, 0},
+      {"the mailbox button's sheet command", samplemachine::kColour, nullptr, nullptr,
+       [&](sheetdriver::Driver& d) { sheetCommand(d, kMailbox); }, {}, true, 99},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = samplemachine::Make();
+    if (row.model) row.model(machine);
+    if (row.edit) Store(row.printer, row.edit);
+    std::vector<std::pair<std::string, std::string>> before, after;
+    int redrawn = 0;
+    uint32_t signal = 99;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      HWND panel = PanelBeside(d.Window());
+      ASSERT_NE(panel, nullptr);
+      before = SummaryLines(panel);
+      platform::SetInvalidationRecorder([&](HWND window, const RECT*, BOOL) { redrawn += window == panel; });
+      row.act(d);
+      platform::SetInvalidationRecorder({});
+      after = SummaryLines(panel);
+      if (row.profileSignalAfter != 99) signal = profileSignal(nullptr);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    std::string was, is;
+    for (const auto& [l, v] : before) was += l + "=" + v + "; ";
+    for (const auto& [l, v] : after) is += l + "=" + v + "; ";
+    for (const Line& line : row.lines) {
+      EXPECT_EQ(ValueOf(before, line.label), line.before) << was;
+      EXPECT_EQ(ValueOf(after, line.label), line.after) << is;
+    }
+    if (row.redrawsPicture) {
+      EXPECT_GT(redrawn, 0);
+    }
+    if (row.profileSignalAfter != 99) {
+      EXPECT_EQ(signal, row.profileSignalAfter) << "the panel took the profile module's signal";
+    }
+  }
 }
 
 // The punch follows the output bin's finisher when the print size changes: a four-hole punch
