@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kEscapeTargetZpdl = 3;
-
 bool IsPclEscapeTarget(uint8_t language) { return language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e; }
 
 void PutU32s(void* out, const uint32_t* values, size_t count) {
@@ -31,7 +29,7 @@ ULONG EscapeSupportFor(ULONG number, const EscapeContext& context) {
     case escape::BeginPath:
     case escape::ClipToPath:
     case escape::EndPath:
-      return context.language == kEscapeTargetZpdl && !context.gdiMode ? 1 : 0;
+      return context.language == PdlLanguage::Zpdl && !context.gdiMode ? 1 : 0;
     case escape::PassThrough:
       answer = EscapeAllowedBy(context, 1);
       break;
@@ -54,7 +52,7 @@ ULONG EscapeSupportFor(ULONG number, const EscapeContext& context) {
     case escape::PostScriptIdentify:
     case escape::PostScriptInjection:
     case escape::GetPsFeatureSetting:
-      answer = EscapeAllowedBy(context, 1) && context.language == kEscapeTargetZpdl;
+      answer = EscapeAllowedBy(context, 1) && context.language == PdlLanguage::Zpdl;
       break;
     default:
       return 0;
