@@ -67,7 +67,9 @@ std::string EditModelBytes(const std::string& machine, const char16_t* printer, 
   if (at == std::string::npos) return "the bytes are not in " + file;
   if (bytes.find(was, at + 1) != std::string::npos) return "the bytes are in " + file + " more than once";
   bytes.replace(at, was.size(), now);
-  const std::string edited = ::testing::TempDir() + "/" + model + "-variant.MDX";
+  // This process's own folder: tests of one program run as processes side by side, and one
+  // that edited the same model at a name they share would hand its bytes to another.
+  const std::string edited = zotest::TempDir() + "/" + model + "-variant.MDX";
   {
     std::ofstream out(edited, std::ios::binary);
     out << bytes;

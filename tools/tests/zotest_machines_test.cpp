@@ -3,6 +3,7 @@
 // the files a test may change stay each machine's own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "samplemachine.h"
 #include "zotest.h"
 
 namespace {
@@ -84,6 +86,25 @@ TEST(TestMachines, TemplateCopiesLinkTheSharedFilesAndCopyTheRest) {
   std::ofstream(zotest::DriverDirectory(copied) + notes) << "the copy's";
   EXPECT_EQ(zotest::ReadHostFile(zotest::DriverDirectory(made) + notes), "the template's");
   EXPECT_EQ(zotest::ReadHostFile(zotest::DriverDirectory(make()) + notes), "the template's") << "the kept machine";
+}
+
+// A model edit goes through this process's own folder: another test process editing the same
+// model at the same moment keeps its file, and its bytes never reach this machine.
+TEST(TestMachines, AModelEditLeavesAnotherProcesssEditAlone) {
+  // A printer name of this run's own, so that runs of this test side by side do not meet.
+  const std::string name = "ZZ" + std::to_string(getpid());
+  const std::u16string printer(name.begin(), name.end());
+  const std::string machine = zotest::FreshMachine();
+  const std::string model = zotest::DriverDirectory(machine) + "/" + name + ".MDX";
+  fs::create_directories(fs::path(model).parent_path());
+  std::ofstream(model, std::ios::binary) << "head WXYZ tail";
+  const std::string theirs = ::testing::TempDir() + "/" + name + "-variant.MDX";
+  std::ofstream(theirs, std::ios::binary) << "their variant";
+
+  EXPECT_EQ(samplemachine::EditModelBytes(machine, printer.c_str(), "WXYZ", "1234"), "");
+  EXPECT_EQ(zotest::ReadHostFile(model), "head 1234 tail");
+  EXPECT_EQ(zotest::ReadHostFile(theirs), "their variant");
+  fs::remove(theirs);
 }
 
 }  // namespace

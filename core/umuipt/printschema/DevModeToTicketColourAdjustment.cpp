@@ -196,7 +196,7 @@ HRESULT WriteHslValue(const ParameterRequest& request, uint32_t which) {
   const uint8_t* settings = nullptr;
   const HRESULT hr = AdjustmentApplies(request, kAdjustHsl, &settings);
   if (hr != S_OK || !settings) return hr;
-  if (which == 0) return WriteIntegerInit(request, kPrivateNamespace, kNames[0], ReadField(settings, kSettingsHueMaster));
+  if (which == 0) return WriteIntegerInit(request, kPrivateNamespace, kNames[0], HueRotationDegrees(settings));
   double value = ReadField(settings, SETTINGS_ELEMENT(ColorAdjValues, kStored[which]));
   if (which <= 6 && !ModelFlagSet(request.printer, modelrec::ModelBit::HueSignKept)) value = 0 - value;
   return WriteDecimalInit(request, kNames[which], value);

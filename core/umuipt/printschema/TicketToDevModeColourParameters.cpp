@@ -125,7 +125,7 @@ HRESULT ReadHslValue(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element
   if (!read || which > 9) return hr;
   if (which == 0) {
     int64_t hue = 0;
-    if (WholeWithin(number, -180, 180, &hue)) WriteField(s, kSettingsHueMaster, static_cast<int32_t>(hue));
+    if (WholeWithin(number, -180, 180, &hue)) WriteField(s, SETTINGS_FIELD(ColorAdjHue), static_cast<float>(hue));
     return S_OK;
   }
   // Where each value is kept among the twelve: red, yellow, green, cyan, blue, magenta,

@@ -296,7 +296,7 @@ TEST_F(DeviceCapabilitiesTest, UnknownPrintersAndIndicesFail) {
 TEST_F(DeviceCapabilitiesTest, CustomSizesFollowTheUserSize) {
   StoreCustomSizes(u"Office",
                    {{"Letter by hand", 8500, 11000, 0}, {"Banner", 2100, 9000, 2}, {"Card", 4000, 6000, 0}}, 3);
-  EXPECT_EQ(Line(u"Office", DC_PAPERS), "size 15, answer 15: 1 5 7 9 11 13 70 20 27 28 37 256 296 297 298");
+  EXPECT_EQ(Line(u"Office", DC_PAPERS), "size 15, answer 15: 1 5 7 9 11 13 257 20 27 28 37 256 296 297 298");
   EXPECT_EQ(Line(u"Office", DC_PAPERSIZE),
             "size 15, answer 15: 2159x2794 2159x3556 1842x2667 2100x2970 1480x2100 1820x2570 1050x1480 1048x2413 "
             "1100x2200 1620x2290 984x1905 2159x2794 2159x2794 2100x9000 1016x1524");
@@ -356,7 +356,7 @@ TEST_F(DeviceCapabilitiesTest, CustomSizesOfTheVietnameseInterfaceAreWide) {
     });
   };
   language(true);
-  EXPECT_EQ(Line(u"Office", DC_PAPERS), "size 14, answer 14: 1 5 7 9 11 13 70 20 27 28 37 256 296 297");
+  EXPECT_EQ(Line(u"Office", DC_PAPERS), "size 14, answer 14: 1 5 7 9 11 13 257 20 27 28 37 256 296 297");
   const std::string sizesLine = Line(u"Office", DC_PAPERSIZE);
   EXPECT_NE(sizesLine.find(" 1016x1524 2100x9000"), std::string::npos) << sizesLine;
   std::vector<char16_t> paperNames(64 * 14, 0);

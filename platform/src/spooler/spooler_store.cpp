@@ -30,7 +30,12 @@ const char* kSchema =
     " output TEXT NOT NULL, status INTEGER NOT NULL, status_text TEXT NOT NULL, priority INTEGER NOT NULL,"
     " pages INTEGER NOT NULL, pages_printed INTEGER NOT NULL, size INTEGER NOT NULL, submitted INTEGER NOT NULL,"
     " elapsed INTEGER NOT NULL, spooled INTEGER NOT NULL, spool_file TEXT NOT NULL, devmode BLOB NOT NULL,"
-    " owner TEXT NOT NULL DEFAULT '', delivery_file TEXT NOT NULL DEFAULT '');";
+    " owner TEXT NOT NULL DEFAULT '', delivery_file TEXT NOT NULL DEFAULT '');"
+    // A job's DEVMODE (several pages of the database for a driver's private part) lives beside
+    // its row: SQLite writes a row anew whole whenever its size changes, so each status or
+    // progress update of a row holding the DEVMODE wrote all its pages to the log again.
+    // spl_jobs.devmode is then empty; a job row an earlier version wrote keeps its DEVMODE there.
+    "CREATE TABLE IF NOT EXISTS spl_job_devmodes(job INTEGER PRIMARY KEY, devmode BLOB NOT NULL);";
 
 // Columns added since the first version of the tables, with the definitions above.
 struct AddedColumn {
@@ -105,9 +110,12 @@ std::optional<Printer> QueryPrinter(const std::string& where, const std::functio
   return ReadPrinter(q);
 }
 
+// Read FROM spl_jobs: the DEVMODE beside the row, or the row's own (a row of an earlier version).
 const char* kJobColumns =
     "id, printer, document, user, machine, datatype, output, status, status_text, priority, pages,"
-    " pages_printed, size, submitted, elapsed, spooled, spool_file, devmode, owner, delivery_file";
+    " pages_printed, size, submitted, elapsed, spooled, spool_file,"
+    " COALESCE((SELECT d.devmode FROM spl_job_devmodes d WHERE d.job=spl_jobs.id), spl_jobs.devmode),"
+    " owner, delivery_file";
 
 Job ReadJob(Stmt& q) {
   Job j;
@@ -361,27 +369,35 @@ bool SaveJob(Job& j) {
   Store* s = Db();
   if (!s) return false;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  const char* sql = j.id == 0
-                        ? "INSERT INTO spl_jobs(printer, document, user, machine, datatype, output, status,"
-                          " status_text, priority, pages, pages_printed, size, submitted, elapsed, spooled,"
-                          " spool_file, devmode, owner, delivery_file) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
-                          " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?19, ?20)"
-                        : "UPDATE spl_jobs SET printer=?1, document=?2, user=?3, machine=?4, datatype=?5,"
-                          " output=?6, status=?7, status_text=?8, priority=?9, pages=?10, pages_printed=?11,"
-                          " size=?12, submitted=?13, elapsed=?14, spooled=?15, spool_file=?16, devmode=?17,"
-                          " owner=?19, delivery_file=?20 WHERE id=?18";
-  Stmt q(s, sql);
-  q.Bind(1, j.printer).Bind(2, U8(j.document)).Bind(3, U8(j.user)).Bind(4, U8(j.machine));
-  q.Bind(5, U8(j.datatype)).Bind(6, U8(j.output)).Bind(7, j.status).Bind(8, U8(j.statusText));
-  q.Bind(9, j.priority).Bind(10, j.pages).Bind(11, j.pagesPrinted).Bind(12, j.size).Bind(13, j.submitted);
-  q.Bind(14, j.elapsed).Bind(15, j.spooled ? 1 : 0).Bind(16, j.spoolFile);
-  q.BindBlob(17, j.devmode.data(), j.devmode.size());
-  if (j.id != 0) q.Bind(18, j.id);
-  q.Bind(19, j.owner);
-  q.Bind(20, j.deliveryFile);
-  if (!q.Run()) return false;
-  if (j.id == 0) j.id = sqlite3_last_insert_rowid(s->Db());
-  return true;
+  return s->Transact([&] {
+    const char* sql = j.id == 0
+                          ? "INSERT INTO spl_jobs(printer, document, user, machine, datatype, output, status,"
+                            " status_text, priority, pages, pages_printed, size, submitted, elapsed, spooled,"
+                            " spool_file, devmode, owner, delivery_file) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
+                            " ?10, ?11, ?12, ?13, ?14, ?15, ?16, x'', ?19, ?20)"
+                          : "UPDATE spl_jobs SET printer=?1, document=?2, user=?3, machine=?4, datatype=?5,"
+                            " output=?6, status=?7, status_text=?8, priority=?9, pages=?10, pages_printed=?11,"
+                            " size=?12, submitted=?13, elapsed=?14, spooled=?15, spool_file=?16, devmode=x'',"
+                            " owner=?19, delivery_file=?20 WHERE id=?18";
+    Stmt q(s, sql);
+    q.Bind(1, j.printer).Bind(2, U8(j.document)).Bind(3, U8(j.user)).Bind(4, U8(j.machine));
+    q.Bind(5, U8(j.datatype)).Bind(6, U8(j.output)).Bind(7, j.status).Bind(8, U8(j.statusText));
+    q.Bind(9, j.priority).Bind(10, j.pages).Bind(11, j.pagesPrinted).Bind(12, j.size).Bind(13, j.submitted);
+    q.Bind(14, j.elapsed).Bind(15, j.spooled ? 1 : 0).Bind(16, j.spoolFile);
+    if (j.id != 0) q.Bind(18, j.id);
+    q.Bind(19, j.owner);
+    q.Bind(20, j.deliveryFile);
+    if (!q.Run()) return false;
+    const int64_t id = j.id != 0 ? j.id : sqlite3_last_insert_rowid(s->Db());
+    // An unchanged DEVMODE is not written again (same size: SQLite rewrites no page it holds).
+    Stmt d(s,
+           "INSERT INTO spl_job_devmodes(job, devmode) VALUES(?1, ?2)"
+           " ON CONFLICT(job) DO UPDATE SET devmode=excluded.devmode WHERE devmode IS NOT excluded.devmode");
+    d.Bind(1, id).BindBlob(2, j.devmode.data(), j.devmode.size());
+    if (!d.Run()) return false;
+    j.id = id;
+    return true;
+  });
 }
 
 bool SaveJobState(const Job& j) {
@@ -420,9 +436,13 @@ bool DeleteJobRow(int64_t id) {
   Store* s = Db();
   if (!s) return false;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s, "DELETE FROM spl_jobs WHERE id=?1");
-  q.Bind(1, id);
-  return q.Run();
+  return s->Transact([&] {
+    Stmt q(s, "DELETE FROM spl_jobs WHERE id=?1");
+    q.Bind(1, id);
+    Stmt d(s, "DELETE FROM spl_job_devmodes WHERE job=?1");
+    d.Bind(1, id);
+    return q.Run() && d.Run();
+  });
 }
 
 reg::KeyId PrinterKey(std::u16string_view printer, bool create) {

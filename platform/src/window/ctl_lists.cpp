@@ -29,6 +29,8 @@ struct ListData : ControlData {
   int scrollPos = 0, scrollMin = 0, scrollMax = 100;
   bool vscroll = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
   bool hscroll = false;  // made with WS_HSCROLL: a multi-column list's bar over its columns
+  int extent = 0;        // LB_SETHORIZONTALEXTENT's width in pixels (0: no horizontal scrolling)
+  int left = 0;          // pixels scrolled to the left, within the extent
 };
 
 UINT UserSelectMessage() {
@@ -170,7 +172,9 @@ RECT ItemRect(HWND list, const ListData* d, int index) {
   RECT r;
   GetClientRect(list, &r);
   const int slot = std::max(index, 0) - d->top;
-  if (!MultiColumn(list)) return RECT{r.left, r.top + slot * d->itemHeight, r.right, r.top + (slot + 1) * d->itemHeight};
+  if (!MultiColumn(list))
+    return RECT{r.left - d->left, r.top + slot * d->itemHeight, std::max(r.right, r.left + d->extent) - d->left,
+                r.top + (slot + 1) * d->itemHeight};
   const int per = PerColumn(list, d);
   const int column = slot >= 0 ? slot / per : -((-slot + per - 1) / per), row = slot - column * per;
   return RECT{column * d->columnWidth, row * d->itemHeight, (column + 1) * d->columnWidth, (row + 1) * d->itemHeight};
@@ -186,6 +190,40 @@ int ItemAt(HWND list, const ListData* d, POINT p) {
     index = d->top + (p.x / std::max(d->columnWidth, 1)) * per + p.y / std::max(d->itemHeight, 1);
   }
   return index < static_cast<int>(d->items.size()) ? index : -1;
+}
+
+// Scrolls the list, as little as it takes, so that the item is wholly in view: as Windows'
+// list box does for LB_SETCURSEL and the keyboard. A multi-column list scrolls by columns.
+void ScrollIntoView(HWND list, ListData* d, int index) {
+  if (index < 0 || index >= static_cast<int>(d->items.size())) return;
+  RECT r;
+  GetClientRect(list, &r);
+  int top = d->top;
+  if (MultiColumn(list)) {
+    const int per = PerColumn(list, d);
+    const int shown = std::max(1, (r.right - r.left) / std::max(d->columnWidth, 1));
+    const int column = index / per, first = top / per;
+    if (column < first) top = column * per;
+    else if (column >= first + shown) top = (column - shown + 1) * per;
+  } else {
+    const int shown = std::max(1, (r.bottom - r.top) / std::max(d->itemHeight, 1));
+    if (index < top) top = index;
+    else if (index >= top + shown) top = index - shown + 1;
+  }
+  if (top == d->top) return;
+  d->top = top;
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+// The pixels a horizontal line step moves: the font's average character width.
+int CharWidth(HWND list) {
+  HDC hdc = GetDC(list);
+  HFONT old = SelectFont(hdc, list);
+  TEXTMETRICW tm{};
+  const int width = GetTextMetricsW(hdc, &tm) && tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
+  SelectObject(hdc, old);
+  ReleaseDC(list, hdc);
+  return width;
 }
 
 void DrawItem(HDC hdc, HWND window, ListData* d, int index, RECT row, bool selected, bool focus, bool combo) {
@@ -349,6 +387,7 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (index >= 0 && index < n) d->items[static_cast<size_t>(index)].selected = true;
       d->current = index;
     }
+    ScrollIntoView(list, d, index);
     ShowChange(list, d, was, oldCurrent);
     if (byUser && notify) NotifyParent(list, LBN_SELCHANGE);
   };
@@ -363,6 +402,7 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       const std::vector<bool> was = Selection(list, d);
       const int oldCurrent = d->current;
       d->current = static_cast<int>(wParam) < n ? static_cast<int>(wParam) : -1;
+      ScrollIntoView(list, d, d->current);
       ShowChange(list, d, was, oldCurrent);
       return d->current < 0 && static_cast<int>(wParam) != -1 ? LB_ERR : d->current;
     }
@@ -429,8 +469,28 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(list, nullptr, TRUE);
       return 0;
     case WM_HSCROLL: {
+      if (!MultiColumn(list)) {
+        // Any other list scrolls within its horizontal extent: by the average character
+        // width a line, by the client width a page.
+        RECT r{};
+        GetClientRect(list, &r);
+        const int width = r.right - r.left, line = CharWidth(list), code = LOWORD(wParam);
+        int left = d->left;
+        if (code == SB_LINERIGHT) left += line;
+        else if (code == SB_LINELEFT) left -= line;
+        else if (code == SB_PAGERIGHT) left += width;
+        else if (code == SB_PAGELEFT) left -= width;
+        else if (code == SB_LEFT) left = 0;
+        else if (code == SB_RIGHT) left = d->extent;
+        else if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) left = static_cast<short>(HIWORD(wParam));
+        left = std::clamp(left, 0, std::max(d->extent - width, 0));
+        if (left != d->left) {
+          d->left = left;
+          InvalidateRect(list, nullptr, TRUE);
+        }
+        return 0;
+      }
       // A multi-column list scrolls by whole columns.
-      if (!MultiColumn(list)) return 0;
       const int per = PerColumn(list, d), code = LOWORD(wParam);
       int column = d->top / per;
       if (code == SB_LINERIGHT || code == SB_PAGERIGHT) ++column;
@@ -441,14 +501,21 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(list, nullptr, TRUE);
       return 0;
     }
-    case LB_SETHORIZONTALEXTENT:
+    case LB_SETHORIZONTALEXTENT: {
+      d->extent = std::max(0, static_cast<int>(static_cast<short>(LOWORD(wParam))));
+      RECT r{};
+      GetClientRect(list, &r);
+      d->left = std::clamp(d->left, 0, std::max(d->extent - (r.right - r.left), 0));
+      InvalidateRect(list, nullptr, TRUE);
+      return 0;
+    }
     case LB_SETTABSTOPS:
     case LB_SETANCHORINDEX:
       return message == LB_SETTABSTOPS ? TRUE : 0;
     case LB_GETANCHORINDEX:
       return d->current;
     case LB_GETHORIZONTALEXTENT:
-      return 0;
+      return d->extent;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
@@ -500,8 +567,10 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-// As Windows' list box: its vertical bar shows only while the items do not fit (disabled
-// instead under LBS_DISABLENOSCROLL), brought up to date after each message.
+// As Windows' list box: its vertical bar shows only while the items do not fit, and the
+// horizontal bar of a list made with WS_HSCROLL only while its horizontal extent is wider
+// than the client area (each disabled instead under LBS_DISABLENOSCROLL), brought up to date
+// after each message.
 LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = ListBoxMessage(list, message, wParam, lParam);
   if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
@@ -515,8 +584,13 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
       FitScrollBar(list, SB_HORZ, (n + per - 1) / per, std::max(1, (r.right - r.left) / std::max(d->columnWidth, 1)),
                    d->top / per, (StyleOf(list) & LBS_DISABLENOSCROLL) != 0);
     }
-  } else if (d && d->vscroll) {
+  } else if (d) {
     RECT r{};
+    if (d->hscroll) {
+      GetClientRect(list, &r);
+      FitScrollBar(list, SB_HORZ, d->extent, r.right - r.left, d->left, (StyleOf(list) & LBS_DISABLENOSCROLL) != 0);
+    }
+    if (!d->vscroll) return result;
     GetClientRect(list, &r);
     FitScrollBar(list, SB_VERT, static_cast<int>(d->items.size()), (r.bottom - r.top) / std::max(d->itemHeight, 1), d->top,
                  (StyleOf(list) & LBS_DISABLENOSCROLL) != 0);

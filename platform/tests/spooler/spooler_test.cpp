@@ -53,13 +53,13 @@ void WriteHostFile(const std::string& path, const std::string& data) {
 }
 
 // A DEVMODEW with 16 private bytes after the public part.
-std::vector<BYTE> MakeDevMode(short paper, BYTE privateByte) {
-  std::vector<BYTE> buf(sizeof(DEVMODEW) + 16, privateByte);
+std::vector<BYTE> MakeDevMode(short paper, BYTE privateByte, WORD driverExtra = 16) {
+  std::vector<BYTE> buf(sizeof(DEVMODEW) + driverExtra, privateByte);
   DEVMODEW dm{};
   std::memcpy(dm.dmDeviceName, u"Office", 14);
   dm.dmSpecVersion = DM_SPECVERSION;
   dm.dmSize = sizeof(DEVMODEW);
-  dm.dmDriverExtra = 16;
+  dm.dmDriverExtra = driverExtra;
   dm.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
   dm.dmPaperSize = paper;
   dm.dmOrientation = DMORIENT_PORTRAIT;
@@ -919,6 +919,72 @@ TEST_F(Spooler, JobRowIsWrittenWholeOnceAndThenOnlyWhatChanges) {
   EXPECT_EQ(count("insert"), 2);
   EXPECT_EQ(count("whole"), 0);
   AbortPrinter(h);
+  ClosePrinter(h);
+  sqlite3_close(db);
+}
+
+// A job's DEVMODE with a driver's private part of several database pages is written to the
+// store's log once: the job's state changes (spooling, delivery, a pause) each log the pages
+// of the job's row alone. A job row an earlier version wrote, its DEVMODE inside it, still
+// answers its DEVMODE, and keeps it after a change.
+TEST_F(Spooler, AJobsLargeDevModeIsLoggedOnce) {
+  devmode_ = MakeDevMode(DMPAPER_A3, 0x6B, 9200);
+  ASSERT_TRUE(AddTestPrinter(u"Large", u"OutPort"));
+  HANDLE h = Open(u"Large", PRINTER_ACCESS_ADMINISTER);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
+  // The log's frames since the last call (busy, log frames, moved), the log then emptied.
+  const auto framesLogged = [&] {
+    int frames = -1;
+    for (const char* sql : {"PRAGMA wal_checkpoint(PASSIVE)", "PRAGMA wal_checkpoint(TRUNCATE)"}) {
+      sqlite3_stmt* q = nullptr;
+      const bool ran = sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW &&
+                       sqlite3_column_int(q, 0) == 0;
+      if (frames < 0 && ran) frames = sqlite3_column_int(q, 1);
+      if (!ran) frames = -1;
+      sqlite3_finalize(q);
+    }
+    return frames;
+  };
+  const auto expectDevMode = [&](DWORD job) {
+    std::vector<BYTE> buf;
+    JOB_INFO_2W* j = Job2(h, job, &buf);
+    ASSERT_NE(j->pDevMode, nullptr);
+    ASSERT_EQ(j->pDevMode->dmDriverExtra, 9200);
+    EXPECT_EQ(0, std::memcmp(j->pDevMode, devmode_.data(), devmode_.size()));
+  };
+  ASSERT_GE(framesLogged(), 0);  // the set-up's log emptied
+
+  auto [job, ok] = Print(h, RandomBytes(20000, 9));
+  ASSERT_TRUE(ok) << GetLastError();
+  // Start (the row, the DEVMODE's 3 pages, the free list), two pages, delivery and its end:
+  // the DEVMODE's pages once, not again with each change of the row's size.
+  const int printed = framesLogged();
+  EXPECT_GT(printed, 3);
+  EXPECT_LE(printed, 14);
+  expectDevMode(job);
+  ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_PAUSE)) << GetLastError();
+  EXPECT_EQ(framesLogged(), 1) << "a pause logs the job's row page alone";
+  expectDevMode(job);
+
+  // A row as an earlier version wrote it: the DEVMODE in the row, nothing beside it.
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE spl_jobs SET devmode=(SELECT devmode FROM spl_job_devmodes WHERE job=spl_jobs.id);"
+                         " DELETE FROM spl_job_devmodes;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  expectDevMode(job);
+  ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESUME)) << GetLastError();
+  expectDevMode(job);
+  ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_DELETE)) << GetLastError();
+  sqlite3_stmt* left = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT (SELECT count(*) FROM spl_jobs) + (SELECT count(*) FROM spl_job_devmodes)",
+                               -1, &left, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(left), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(left, 0), 0) << "a deleted job leaves its DEVMODE behind";
+  sqlite3_finalize(left);
   ClosePrinter(h);
   sqlite3_close(db);
 }

@@ -243,17 +243,19 @@ TEST(OwnerDraw, MultiColumnListsLayTheirItemsOutInColumns) {
   PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(65, 5));
   platform::PumpMessages();
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2 * per);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
   platform::UserKey(VK_RIGHT);
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3 * per);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), per) << "the partly shown fourth column scrolled into view";
   platform::UserKey(VK_DOWN);
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3 * per + 1);
   SendMessageW(list, WM_HSCROLL, SB_LINERIGHT, 0);
-  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), per);
-  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(per), reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 2 * per);
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(2 * per), reinterpret_cast<LPARAM>(&r));
   EXPECT_EQ(r.left, 0);
   SCROLLINFO si{sizeof si, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
   GetScrollInfo(list, SB_HORZ, &si);
-  EXPECT_EQ(si.nPos, 1);
+  EXPECT_EQ(si.nPos, 2);
   EXPECT_EQ(si.nMax, (45 + per - 1) / per - 1);
   DestroyWindow(parent);
 }

@@ -447,6 +447,105 @@ TEST(DialogPictures, ListBoxScrollBarShowsOnlyWhenTheItemsDoNotFit) {
   DestroyWindow(host);
 }
 
+// LB_SETCURSEL and the arrow keys scroll the chosen item wholly into view, moving the list as
+// little as it takes; an item already in view leaves the list where it is. A multi-column
+// list scrolls by whole columns.
+TEST(ListBoxScrolling, TheChosenItemIsScrolledIntoView) {
+  HWND host = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(host, nullptr);
+  HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 90, 100, host, nullptr,
+                              nullptr, nullptr);
+  for (int i = 0; i < 30; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Item"));
+  RECT client{};
+  GetClientRect(list, &client);
+  const int shown = client.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(shown, 2);
+  ASSERT_LT(shown, 20);
+  struct Step {
+    const char* name;
+    int choose;  // LB_SETCURSEL's item, or -2 for the down arrow
+    int top;
+  };
+  const Step steps[] = {{"an item below: it becomes the last shown", 20, 20 - shown + 1},
+                        {"an item in view: nothing moves", 20 - shown + 2, 20 - shown + 1},
+                        {"an item above: it becomes the first shown", 3, 3},
+                        {"the last item", 29, 30 - shown},
+                        {"no selection: nothing moves", -1, 30 - shown},
+                        {"back to the first", 0, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(step.choose), 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), step.top);
+  }
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(shown - 1), 0);
+  SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), shown);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1) << "the down arrow past the last shown item";
+
+  HWND columns = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | LBS_MULTICOLUMN, 100, 0, 120,
+                                 100, host, nullptr, nullptr, nullptr);
+  SendMessageW(columns, LB_SETCOLUMNWIDTH, 60, 0);
+  for (int i = 0; i < 60; ++i) SendMessageW(columns, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Item"));
+  RECT c{};
+  GetClientRect(columns, &c);
+  const int per = c.bottom / static_cast<int>(SendMessageW(columns, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(per, 0);
+  SendMessageW(columns, LB_SETCURSEL, static_cast<WPARAM>(3 * per + 1), 0);
+  EXPECT_EQ(SendMessageW(columns, LB_GETTOPINDEX, 0, 0), 2 * per) << "its column becomes the second of the two shown";
+  SendMessageW(columns, LB_SETCURSEL, 1, 0);
+  EXPECT_EQ(SendMessageW(columns, LB_GETTOPINDEX, 0, 0), 0);
+  DestroyWindow(host);
+}
+
+// A list box made with WS_HSCROLL shows its horizontal bar only while LB_SETHORIZONTALEXTENT's
+// extent is wider than the list (kept disabled under LBS_DISABLENOSCROLL), and scrolls the
+// items within that extent.
+TEST(ListBoxScrolling, TheHorizontalBarShowsOnlyForAnExtentWiderThanTheList) {
+  HWND host = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(host, nullptr);
+  auto make = [&](int x, DWORD style) {
+    HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | style, x, 0, 90, 100, host,
+                                nullptr, nullptr, nullptr);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Short"));
+    return list;
+  };
+  HWND list = make(0, 0), kept = make(100, LBS_DISABLENOSCROLL);
+  const LONG bar = WS_HSCROLL;
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & bar, 0) << "the text fits: no bar";
+  EXPECT_EQ(client.bottom, 100) << "no room kept for a hidden bar";
+  EXPECT_NE(GetWindowLongW(kept, GWL_STYLE) & bar, 0);
+
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 300, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 300);
+  EXPECT_NE(GetWindowLongW(list, GWL_STYLE) & bar, 0);
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.bottom, 100 - GetSystemMetrics(SM_CYHSCROLL));
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nMax, 299);
+  EXPECT_EQ(static_cast<int>(info.nPage), client.right);
+
+  RECT item{};
+  SendMessageW(list, WM_HSCROLL, SB_PAGERIGHT, 0);
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.left, -client.right);
+  SendMessageW(list, WM_HSCROLL, SB_RIGHT, 0);
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.left, client.right - 300) << "no further than the extent";
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nPos, 300 - client.right);
+
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 40, 0);
+  EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & bar, 0) << "fits again";
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.left, 0);
+  DestroyWindow(host);
+}
+
 // A DLGTEMPLATE in memory as the public format lays it out: the header (no menu, the
 // default class, no title), then each item DWORD-aligned with its class by name.
 struct TemplateItem {

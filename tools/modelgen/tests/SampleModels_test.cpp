@@ -98,7 +98,7 @@ TEST(SampleModels, MonochromeA4Printer) {
   auto papers = chain.Of(modelrec::kCatPaper);
   ASSERT_EQ(papers.size(), 11u);
   const Record& a4 = *papers[3];
-  EXPECT_EQ(a4.Get(modelrec::Paper::StringId), 1009);
+  EXPECT_EQ(a4.Get(modelrec::Paper::StringId), 385);
   EXPECT_EQ(a4.Get(modelrec::Paper::Code), 9);
   EXPECT_EQ(a4.Get(modelrec::Paper::Width), 2100);
   EXPECT_EQ(a4.Get(modelrec::Paper::Length), 2970);
@@ -110,7 +110,7 @@ TEST(SampleModels, MonochromeA4Printer) {
   EXPECT_EQ(a4.Get(modelrec::Paper::DuplexAllowed), 1);
   EXPECT_EQ(papers[0]->Get(modelrec::Paper::Code), 1);        // Letter
   EXPECT_EQ(papers[0]->Get(modelrec::Paper::Width), 2159);
-  EXPECT_EQ(papers[6]->Get(modelrec::Paper::Code), 70);       // A6: no duplex
+  EXPECT_EQ(papers[6]->Get(modelrec::Paper::Code), 257);      // A6, the model's own code: no duplex
   EXPECT_EQ(papers[6]->Get(modelrec::Paper::DuplexAllowed), 0);
   EXPECT_EQ(papers[10]->Get(modelrec::Paper::Code), 37);      // Monarch envelope
   EXPECT_EQ(papers[10]->Get(modelrec::Paper::Width), 984);

@@ -128,9 +128,9 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
       {"duplex off a paper that cannot be duplexed", samplemachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::DuplexOn, true);
-         WriteField(p.S(), SETTINGS_FIELD(PrintSizeIndex), 6);  // A6 (code 70) is not duplexed
+         WriteField(p.S(), SETTINGS_FIELD(PrintSizeIndex), 6);  // A6 (code 257) is not duplexed
          WriteField(p.S(), SETTINGS_FIELD(PaperSizeIndex), 6);
-         p.Dm()->dmPaperSize = 70;
+         p.Dm()->dmPaperSize = 257;
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::DuplexOn) || p.Bit(sb::DuplexApplies)); }},
       {"a booklet in PDF with 4 pages per sheet", samplemachine::kMono,
@@ -190,6 +190,9 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
        [](Printer& p) {
          SetLanguage(p, PdlLanguage::PclXl);
          p.data.SetModelBit(mb::BindingEdges, true);
+         // The print size's kind made one that cannot turn (A4, 385, turns).
+         WriteField(p.data.Record(mr::kCatPaper, ReadField(p.S(), SETTINGS_FIELD(PrintSizeIndex))).data(), mr::Paper::StringId,
+                    uint16_t{381});
          WriteField(p.S(), SETTINGS_FIELD(BindingEdge), static_cast<uint16_t>(sb::BindingInForce | 1));
          WriteField(p.S(), SETTINGS_FIELD(GutterA), 0.5);
          WriteField(p.S(), SETTINGS_FIELD(GutterB), 0.5);
@@ -318,7 +321,8 @@ TEST_F(CheckerTest, LongUserDefinedPaperPrintsOnePagePerSheet) {
 TEST_F(CheckerTest, PaperRotationAndTheDefaultPaper) {
   Printer p(samplemachine::kMono);
   CDMConstraint c(&p.data);
-  // No rotation masks: only the papers of string ids 380, 385 and 389 turn.
+  // No rotation masks: only the papers of string ids 380, 385 and 389 turn (Legal, 381, not).
+  WriteField(p.data.Record(mr::kCatPaper, 0).data(), mr::Paper::StringId, uint16_t{381});
   EXPECT_FALSE(c.PaperAllowsRotation(p.Dm()));
   WriteField(p.data.Record(mr::kCatPaper, 0).data(), mr::Paper::StringId, uint16_t{389});
   EXPECT_TRUE(c.PaperAllowsRotation(p.Dm()));

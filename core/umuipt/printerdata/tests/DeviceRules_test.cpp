@@ -163,10 +163,10 @@ TEST_F(RulesTest, DuplexFollowsPaperMediaAndBin) {
 
 TEST_F(RulesTest, PhotoPaperSubstitutesOnlyLargePapers) {
   Bind("C750MF");
-  uint16_t a3 = PaperItem(8), a4 = PaperItem(DMPAPER_A4), a6 = PaperItem(70);
+  uint16_t a3 = PaperItem(8), a4 = PaperItem(DMPAPER_A4), a6 = PaperItem(257);
   pd.SetField(SETTINGS_FIELD(ScalingPercent), 100);
   pd.SetField(kRequestPhoto, 1);
-  pd.SetField(SETTINGS_FIELD(GroupPolicyPaper), 70);  // A6 in place of A3 and B4
+  pd.SetField(SETTINGS_FIELD(GroupPolicyPaper), 257);  // A6 in place of A3 and B4
   pd.SetField(SETTINGS_FIELD(PaperSizeIndex), a4);
   pd.SetField(SETTINGS_FIELD(PrintSizeIndex), a4);
   pd.PrepareDeviceRules(pd.dm());

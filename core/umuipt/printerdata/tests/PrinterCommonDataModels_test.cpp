@@ -149,7 +149,7 @@ void ExpectLists(CPrinterData* pd, const Golden& g) {
 TEST_F(SampleModelLists, MonochromePrinter) {
   auto pd = Printer("M420DN");
   ASSERT_EQ(ReadField(pd->GetSetupData(), SetupField::InstalledOptions), 0u) << "no option installed by default";
-  const V inBins = {7, 4, 257, 258}, outBins = {1, 2}, papers = {1, 5, 7, 9, 11, 13, 70, 20, 27, 28, 37};
+  const V inBins = {7, 4, 257, 258}, outBins = {1, 2}, papers = {1, 5, 7, 9, 11, 13, 257, 20, 27, 28, 37};
   const V media = {257, 258, 259, 260, 261, 2, 262}, options = {5, 1};
   const V offered(papers.size(), 1);
   const Golden cases[] = {
@@ -181,7 +181,7 @@ TEST_F(SampleModelLists, ColourDevice) {
   auto pd = Printer("C750MF");
   ASSERT_EQ(ReadField(pd->GetSetupData(), SetupField::InstalledOptions), 0u);
   const V inBins = {7, 4, 257, 258, 259, 260}, outBins = {1, 16, 4, 11, 12, 13, 14};
-  const V papers = {1, 5, 7, 4, 8, 9, 11, 12, 13, 70, 20, 27, 28};
+  const V papers = {1, 5, 7, 4, 8, 9, 11, 12, 13, 257, 20, 27, 28};
   // Flags B bit 19 is clear: A3 (8) and B4 (12) are not offered.
   const V offered = {1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1};
   const V media = {257, 258, 263, 264, 260, 265, 266, 261, 2, 262}, options = {1, 1, 13, 8, 3};

@@ -166,7 +166,7 @@ TEST_F(SystemInfoTest, TheRecordOfASampleModelPrinter) {
   EXPECT_EQ(SystemInfoNarrow(info->szPageSize), pd.Text(1001) + "\n") << "Letter's name string";
   EXPECT_EQ(SystemInfoNarrow(info->szOrientation), "Landscape");
   EXPECT_EQ(SystemInfoNarrow(info->szMediaSource), pd.Text(1653)) << "Tray1";
-  EXPECT_EQ(SystemInfoNarrow(info->szMediaType), pd.Text(1502)) << "Thin";
+  EXPECT_EQ(SystemInfoNarrow(info->szMediaType), pd.Text(1513)) << "Thin";
   EXPECT_EQ(info->bRotated, 1);
   EXPECT_EQ(info->bCollate, 1);
   EXPECT_EQ(info->bReverseOrder, 0);

@@ -281,7 +281,7 @@ TEST_F(DevModeToTicketJobOptions, ColourCorrectionAndAdjustment) {
                                   Set(SETTINGS_ELEMENT(ColorProfilePrimaries, 5), 60),
                                   Set(SETTINGS_ELEMENT(ColorProfilePrimaries, 6), 22)});
   const Edit hsl = All({Set(SETTINGS_FIELD(ColorAdj), 7), Set(SETTINGS_FIELD(ColorAdjFlags), 3u),
-                        Set(kSettingsHueMaster, -15), Set(SETTINGS_ELEMENT(ColorAdjValues, 0), 10.5f),
+                        Set(SETTINGS_FIELD(ColorAdjHue), -15.0f), Set(SETTINGS_ELEMENT(ColorAdjValues, 0), 10.5f),
                         Set(SETTINGS_ELEMENT(ColorAdjValues, 1), -2.25f), Set(SETTINGS_ELEMENT(ColorAdjValues, 6), 1.0f),
                         Set(SETTINGS_ELEMENT(ColorAdjValues, 7), 2.0f), Set(SETTINGS_ELEMENT(ColorAdjValues, 8), 3.0f)});
   const Edit pdl = [](SamplePrinter& p) { WriteField(p.GetSetupData(), SetupField::PdlId, PdlLanguage::Pdf); };

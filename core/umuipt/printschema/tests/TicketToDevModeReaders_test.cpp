@@ -508,7 +508,7 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
       {"a colour adjustment set past 3 is dropped", samplemachine::kColour, Init("zo:JobColorAdjustmentID", "integer", "4"),
        Unchanged()},
       {"the master hue", samplemachine::kColour, Init("zo:JobHueMaster", "integer", "-180"),
-       Field(kSettingsHueMaster, int32_t{-180}), S_PT_NO_CONFLICT, Adjusting(3)},
+       Field(SETTINGS_FIELD(ColorAdjHue), -180.0f), S_PT_NO_CONFLICT, Adjusting(3)},
       {"red's hue, kept with the model's sign", samplemachine::kColour, Init("zo:JobHueRed", "decimal", "2.5"),
        [](const Result& r, SamplePrinter& p) {
          const bool kept = modelrec::Value(p.FindCapability(modelrec::kCatModel, 0), modelrec::ModelBit::HueSignKept.field) &
@@ -718,7 +718,7 @@ std::string CarriedParameters(const std::vector<uint8_t>& devmode) {
                          SettingsBit::ColourTemperatureMask);
   for (uint32_t i = 0; i < 7; ++i) add("primary", ReadField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, i)));
   add("adjustment", ReadField(s, SETTINGS_FIELD(ColorAdj)));
-  add("hue", ReadField(s, kSettingsHueMaster));
+  add("hue", HueRotationDegrees(s));
   for (uint32_t i = 0; i < 12; ++i) add("value x10", std::llround(ReadField(s, SETTINGS_ELEMENT(ColorAdjValues, i)) * 10));
   add("mono brightness", ReadField(s, SETTINGS_FIELD(GrayscaleA)));
   add("mono contrast", ReadField(s, SETTINGS_FIELD(GrayscaleB)));
@@ -879,7 +879,7 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
        {"zo:JobColorTemperature", "zo:JobCIEChromatocityRedY", "zo:JobCIEChromaticityBlueY", "zo:JobGammaAdjustment"},
        PclXl(), samplemachine::kColour},
       {"hue, saturation, lightness and contrast",
-       All({PclXl(), Adjusting(3), Set(kSettingsHueMaster, int32_t{30}),
+       All({PclXl(), Adjusting(3), Set(SETTINGS_FIELD(ColorAdjHue), 30.0f),
             [](SamplePrinter& p) {
               for (uint32_t i = 0; i < 9; ++i)
                 WriteField(p.Settings(), SETTINGS_ELEMENT(ColorAdjValues, i), static_cast<float>(i) - 4.5f);

@@ -151,8 +151,7 @@ void ApplyColorEntry(const CColorListEntry& entry, DriverSettingsFields* setting
 
 ColorAdjustValues ColorValuesOf(const DriverSettingsFields* settings) {
   ColorAdjustValues values;
-  const float hue = settings->ColorAdjHue;
-  values.hueRotation = std::isfinite(hue) ? static_cast<int32_t>(std::lround(std::clamp(hue, -360.0f, 360.0f))) : 0;
+  values.hueRotation = HueRotationDegrees(settings);
   std::memcpy(reinterpret_cast<uint8_t*>(&values) + offsetof(ColorAdjustValues, sectorHue), settings->ColorAdjValues,
               sizeof settings->ColorAdjValues);
   return values;

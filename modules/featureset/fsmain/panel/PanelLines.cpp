@@ -121,37 +121,38 @@ void CPanelDlg::UpdateColorDetailLines(const DriverSettingsRecord* record) {
     const int item = ItemOf(line);
     const bool shown = item >= 0 && line->state == kSummaryOpen;
     if (shown) DeleteShownChildren(line, item + 1);
+    HideChildLine(line->child, paneltext::kGrayBrightness);
     HideChildLine(line->child, paneltext::kGrayContrast);
-    HideChildLine(line->child, paneltext::kGrayDarkness);
     WCHAR onOff[kTextChars];
-    Load(adjusted && kind == SettingsBit::ColourAdjustBalance ? paneltext::kOn : paneltext::kOff, onOff);
-    if (SummaryNode* balance = SetChildLineValue(line->child, paneltext::kColourBalance, onOff, false)) {
+    Load(adjusted && kind == SettingsBit::ColourAdjustHueSaturation ? paneltext::kOn : paneltext::kOff, onOff);
+    if (SummaryNode* balance = SetChildLineValue(line->child, paneltext::kHueSaturation, onOff, false)) {
       balance->hidden = 0;
       std::u16string text = u"0";
       if (adjusted && detail == SettingsBit::ColourAdjustDetailHue) {
         WCHAR name[kTextChars];
         Load(kHueLabel, name);
-        text = std::u16string(name) + Number(" : %.0f", r->ColorAdjHue);
+        text = std::u16string(name) + Number(" : %.0f", HueRotationDegrees(r));
       } else if (adjusted && detail >= 1 && detail <= 6) {
         WCHAR name[kTextChars];
         Load(kBalanceLabels[detail - 1], name);
-        text = std::u16string(name) + Number(" : %.2f", r->ColorAdjValues[detail - 1]);
+        text = std::u16string(name) + Number(" : %.2f", r->ColorAdjValues[SettingsBit::ColourAdjustDetailValuesFirst + detail - 1]);
       } else if (adjusted && detail == SettingsBit::ColourAdjustDetailOnOff) {
         text = onOff;
       }
       SetChildLineValue(balance->child, paneltext::kBalanceDetail, text.c_str(), false);
-      // The three balance values, each with the place of its value in the record's list.
-      const std::pair<uint32_t, int> values[3] = {
-          {paneltext::kBalanceFirst, 8}, {paneltext::kBalanceSecond, 6}, {paneltext::kBalanceThird, 7}};
+      // Each value under the label the colour dialog gives its row.
+      const std::pair<uint32_t, size_t> values[3] = {{paneltext::kContrastLabel, SettingsBit::ColourAdjustContrast},
+                                                     {paneltext::kLightnessLabel, SettingsBit::ColourAdjustLightness},
+                                                     {paneltext::kSaturationLabel, SettingsBit::ColourAdjustSaturation}};
       for (const auto& [id, at] : values)
         SetChildLineValue(balance->child, id, Number("%.2f", adjusted ? r->ColorAdjValues[at] : 0).c_str(), false);
     }
-    Load(adjusted && kind == SettingsBit::ColourAdjustBrightness ? paneltext::kOn : paneltext::kOff, onOff);
-    if (SummaryNode* brightness = SetChildLineValue(line->child, paneltext::kBrightness, onOff, false)) {
+    Load(adjusted && kind == SettingsBit::ColourAdjustColourBalance ? paneltext::kOn : paneltext::kOff, onOff);
+    if (SummaryNode* brightness = SetChildLineValue(line->child, paneltext::kColourBalance, onOff, false)) {
       brightness->hidden = 0;
       const uint32_t values[3] = {kBalanceLabels[0], kBalanceLabels[2], kBalanceLabels[4]};
       for (int i = 0; i < 3; ++i)
-        SetChildLineValue(brightness->child, values[i], Number("%.2f", adjusted ? r->ColorAdjValues[9 + i] : 0).c_str(), false);
+        SetChildLineValue(brightness->child, values[i], Number("%.2f", adjusted ? r->ColorAdjValues[SettingsBit::ColourAdjustChannelsFirst + i] : 0).c_str(), false);
     }
     if (shown) InsertShownChildren(line, item + 1);
   }

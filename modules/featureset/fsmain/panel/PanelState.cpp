@@ -396,9 +396,9 @@ void CPanelDlg::UpdateGrayDetailLines(int a, int b) {
     const int item = ItemOf(line);
     const bool shown = item >= 0 && line->state == kSummaryOpen;
     if (shown) DeleteShownChildren(line, item + 1);
+    HideChildLine(line->child, paneltext::kHueSaturation);
     HideChildLine(line->child, paneltext::kColourBalance);
-    HideChildLine(line->child, paneltext::kBrightness);
-    for (const auto& [id, number] : {std::pair{paneltext::kGrayContrast, a}, std::pair{paneltext::kGrayDarkness, b}}) {
+    for (const auto& [id, number] : {std::pair{paneltext::kGrayBrightness, a}, std::pair{paneltext::kGrayContrast, b}}) {
       char narrow[16];
       WCHAR text[16];
       std::snprintf(narrow, sizeof narrow, "%d", number);

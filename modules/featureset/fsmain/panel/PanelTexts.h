@@ -80,10 +80,10 @@ constexpr uint32_t kGrayscale = 6423;
 constexpr uint32_t kGrayscaleAdjusted = 398;
 constexpr uint32_t kGrayscalePlain = 300;
 // The grayscale line's detail lines, and the colour-adjustment details they replace.
-constexpr uint32_t kGrayContrast = 6432;
-constexpr uint32_t kGrayDarkness = 6433;
-constexpr uint32_t kColourBalance = 544;
-constexpr uint32_t kBrightness = 545;
+constexpr uint32_t kGrayBrightness = 6432;
+constexpr uint32_t kGrayContrast = 6433;
+constexpr uint32_t kHueSaturation = 544;
+constexpr uint32_t kColourBalance = 545;
 constexpr uint32_t kColourModeOption = 6417;
 constexpr uint32_t kImageOptimization = 6415;
 constexpr uint32_t kLayoutOption = 8516;
@@ -95,11 +95,12 @@ constexpr uint32_t kFinishingOption = 6359;
 constexpr uint32_t kFinishingMode = 6360;
 constexpr uint32_t kJobOption = 986;
 constexpr uint32_t kJobOptionSecond = 6700;
-// The colour balance's detail lines.
+// The hue-and-saturation group's detail lines: the chosen hue detail, then contrast, lightness
+// and saturation.
 constexpr uint32_t kBalanceDetail = 6604;
-constexpr uint32_t kBalanceFirst = 549;
-constexpr uint32_t kBalanceSecond = 550;
-constexpr uint32_t kBalanceThird = 30;
+constexpr uint32_t kContrastLabel = 549;
+constexpr uint32_t kLightnessLabel = 550;
+constexpr uint32_t kSaturationLabel = 30;
 constexpr uint32_t kJobStorage = 463;
 constexpr uint32_t kJobName = 247;
 constexpr uint32_t kJobNameCustom = 242;

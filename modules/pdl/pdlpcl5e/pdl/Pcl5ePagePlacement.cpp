@@ -42,7 +42,8 @@ constexpr PclPaper kPapers[] = {
     {27, 90, 71, 59},  // DL
     {28, 91, 71, 59},  // C5
     {37, 80, 75, 60},  // Monarch
-    {70, 24, 71, 59},  // A6
+    {70, 24, 71, 59},  // A6 by its DEVMODE number
+    {257, 24, 71, 59}, // A6 by the models' own code
 };
 // A paper without a page size code keeps the printer's page size; its inset is taken as
 // letter's, the printers' default size.

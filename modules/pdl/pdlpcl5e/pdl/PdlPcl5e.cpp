@@ -53,6 +53,7 @@ int CPdlPcl5e::Outcome() const { return (printer && !printer->WriteFailed()) ? 0
 void CPdlPcl5e::Attach(CApiPrintJob* printJob) {
   CPdlBase::Attach(printJob);
   job = printJob;
+  ForgetMachineSwitches();
   delete sink;
   sink = printJob ? new (std::nothrow) CPrintJobSink(printJob) : nullptr;
   if (printer) printer->Attach(sink);
@@ -61,6 +62,7 @@ void CPdlPcl5e::Attach(CApiPrintJob* printJob) {
 
 int CPdlPcl5e::StartDoc(int) {
   docStartPending = true;
+  ForgetMachineSwitches();
   if (pageOrderIndex == 0) pageOrderIndex = 1;
   jobview::JobView view(job);
   if (view.ModelBit(modelrec::ModelBit::ColourPageCounting) || view.DeviceFlag(SetupUiFlag::ColorCounting))

@@ -64,6 +64,7 @@ void CPdlPclXL::Attach(CApiPrintJob* printJob) {
   CPdlBase::Attach(printJob);
   job = printJob;
   outlineSwitch = kOutlineSwitchUnread;
+  ForgetMachineSwitches();
   delete sink;
   sink = printJob ? new (std::nothrow) CPrintJobSink(printJob) : nullptr;
   if (printer) {
@@ -110,6 +111,7 @@ int CPdlPclXL::Outcome() const { return (printer && !printer->WriteFailed()) ? 0
 int CPdlPclXL::StartDoc(int) {
   pageState |= kJobHeaderPending;
   outlineSwitch = kOutlineSwitchUnread;
+  ForgetMachineSwitches();
   jobview::JobView view(job);
   const ModelCapabilityRecord* resolution = view.Data() ? view.Data()->GetCurrentResolution() : nullptr;
   const bool colourResolution =

@@ -24,6 +24,7 @@ void CPdlPdf::Attach(CApiPrintJob* printJob) {
   CPdlBase::Attach(printJob);
   job = printJob;
   m_job = printJob;
+  ForgetMachineSwitches();
   m_document->SetJob(printJob);
   if (printJob) renderFilter = printJob->GetRenderFilter();
 }
@@ -32,6 +33,7 @@ void CPdlPdf::Attach(CApiPrintJob* printJob) {
 // second document of the same job reads its own settings at its first page.
 int CPdlPdf::StartDoc(int) {
   if (m_job) renderFilter = m_job->GetRenderFilter();
+  ForgetMachineSwitches();
   m_settingsFlags = 0;
   m_sheetContinues = 0;
   m_rasterState = 0;

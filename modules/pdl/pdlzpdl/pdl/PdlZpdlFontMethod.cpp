@@ -35,14 +35,6 @@ void DropDeviceFont(FontInfo& f) {
 
 std::u16string NameText(const WCHAR* s) { return s ? std::u16string(reinterpret_cast<const char16_t*>(s)) : std::u16string(); }
 
-bool OutlineFontDisabled(CApiPrintJob* job) {
-  if (!job) return false;
-  uint32_t value = 0, size = sizeof value;
-  return job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files", "DisableOutlineFont",
-                                 &value, &size) &&
-         size == sizeof value && value != 0;
-}
-
 // The operating system's minor version below 2 (the first releases of its major version).
 bool EarlyMinorVersion() {
   OSVERSIONINFOW info{};
@@ -51,6 +43,20 @@ bool EarlyMinorVersion() {
 }
 
 }  // namespace
+
+// The switch is read from the store once per document: the store read costs more than the rest
+// of a text run's choice, and every text run asks it.
+bool CPdlZpdl::OutlineFontDisabled() {
+  if (!m_job) return false;
+  if (m_outlineSwitch == kOutlineSwitchUnread) {
+    uint32_t value = 0, size = sizeof value;
+    const bool disabled = m_job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files",
+                                                    "DisableOutlineFont", &value, &size) &&
+                          size == sizeof value && value != 0;
+    m_outlineSwitch = disabled ? kOutlineSwitchOn : kOutlineSwitchOff;
+  }
+  return m_outlineSwitch == kOutlineSwitchOn;
+}
 
 bool CPdlZpdl::IsSameFaceName(std::u16string_view a, std::u16string_view b) { return pdlkit::IsSameFaceName(a, b); }
 
@@ -111,7 +117,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
   const bool glyphIndex = (f.flags & kFontInfoGlyphIndexText) != 0;
   const bool ansiEnvironment = data && data->GetEnvironmentKind() == kAnsiEnvironment;
 
-  if (outline() && !OutlineFontDisabled(m_job)) {
+  if (outline() && !OutlineFontDisabled()) {
     if (!f.faceName && f.deviceFace != 0) return kFontDevice;
     if (f.flags & kFontInfoTrueType) return m;
   }

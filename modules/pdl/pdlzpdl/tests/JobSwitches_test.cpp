@@ -6,6 +6,7 @@
 #include "ObjFontDouble.h"
 #include "fsmain/ApiFeatureSet.h"
 #include "jobcontrol/JobInfoMember.h"
+#include "platform/storereads.h"
 #include "printerdata/PrinterData.h"
 #include "umcore/ApiPlugInWrapFS.h"
 #include "umcore/ApiFontManager.h"
@@ -95,8 +96,10 @@ class JobSwitches : public pdltest::JobControlTest {
 TEST_F(JobSwitches, ZorbitalkSwitch) {
   EXPECT_TRUE(pdl.IsZorbitalkEnabled(job)) << "no registry value: on";
   SetMachineSwitch("IsZorbitalk", 0);
+  pdl.ForgetMachineSwitches();  // the next document
   EXPECT_FALSE(pdl.IsZorbitalkEnabled(job));
   SetMachineSwitch("IsZorbitalk", 1);
+  pdl.ForgetMachineSwitches();
   EXPECT_TRUE(pdl.IsZorbitalkEnabled(job));
   WriteField(Model(), M::FlagsD, uint8_t{1u << 6});
   EXPECT_FALSE(pdl.IsZorbitalkEnabled(job)) << "the model takes no commands";
@@ -109,6 +112,29 @@ TEST_F(JobSwitches, ZorbitalkSwitch) {
   WriteField(Model(), M::FlagsD, uint8_t{0});
   EXPECT_FALSE(pdl.IsZorbitalkEnabled(job));
   Data()->SetUniversalFlag(false);
+}
+
+// The machine's switch is read from the store once per document: later asks of the document
+// answer what it read while the store's value changes, and ask nothing of the store; the
+// next document (or another job) reads it again. The model's bit is asked each time.
+TEST_F(JobSwitches, TheZorbitalkSwitchIsReadOncePerDocument) {
+  SetMachineSwitch("IsZorbitalk", 0);
+  EXPECT_FALSE(pdl.IsZorbitalkEnabled(job));
+  SetMachineSwitch("IsZorbitalk", 1);
+  const uint64_t reads = platform::StoreReadCount();
+  EXPECT_FALSE(pdl.IsZorbitalkEnabled(job)) << "the document's later ask read the store again";
+  EXPECT_FALSE(pdl.IsZorbitalkEnabled(job));
+  EXPECT_EQ(platform::StoreReadCount(), reads);
+  pdl.ForgetMachineSwitches();
+  EXPECT_TRUE(pdl.IsZorbitalkEnabled(job)) << "the next document kept the old switch";
+  WriteField(Model(), M::FlagsD, uint8_t{1u << 6});
+  EXPECT_FALSE(pdl.IsZorbitalkEnabled(job)) << "the model takes no commands";
+  WriteField(Model(), M::FlagsD, uint8_t{0});
+  SetMachineSwitch("IsZorbitalk", 0);
+  EXPECT_TRUE(pdl.IsZorbitalkEnabled(job));
+  pdltest::JobControl other;
+  EXPECT_FALSE(other.IsZorbitalkEnabled(job)) << "another object reads the store";
+  SetMachineSwitch("IsZorbitalk", 1);
 }
 
 TEST_F(JobSwitches, UnicodeSwitch) {

@@ -159,22 +159,28 @@ struct ShapeCase {
 };
 
 // Compares the rendering with the grey levels `level` gives for device points, pixel by pixel,
-// skipping pixels whose neighbourhood holds an edge between levels (rounding differs by a
-// pixel there); levels within 8 of each other match.
+// skipping pixels whose neighbourhood (two pixels each way) holds an edge between levels
+// (rounding differs by a pixel there); levels within 8 of each other match.
 void ExpectLevels(const zpdltest::Gray& page, const char* name, const std::function<int(double, double)>& level) {
   // The marker's top left corner is the device origin.
   const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
   const int ox = corner.x, oy = corner.y;
   ASSERT_GE(ox, 0) << name << ": no marker";
+  // The levels of the pixel centres of the checked square and its two-pixel border, once.
+  constexpr int kFrom = 38, kSide = 224;
+  std::vector<int> levels(size_t{kSide} * kSide);
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i) levels[size_t(j) * kSide + size_t(i)] = level((kFrom + i + 0.5) * kScale, (kFrom + j + 0.5) * kScale);
+  const int* grid = levels.data();
   int wrong = 0, checked = 0;
   std::string first;
   for (int y = oy + 40; y < oy + 260 && y < page.height; ++y) {
     for (int x = ox + 40; x < ox + 260 && x < page.width; ++x) {
-      const double dx = (x - ox + 0.5) * kScale, dy = (y - oy + 0.5) * kScale;
-      const int expected = level(dx, dy);
+      const int* at = grid + size_t(y - oy - kFrom) * kSide + size_t(x - ox - kFrom);
+      const int expected = *at;
       bool edge = false;
       for (int j = -2; j <= 2 && !edge; ++j)
-        for (int i = -2; i <= 2 && !edge; ++i) edge = level(dx + i * kScale, dy + j * kScale) != expected;
+        for (int i = -2; i <= 2 && !edge; ++i) edge = at[j * kSide + i] != expected;
       if (edge) continue;
       ++checked;
       if (std::abs(page.At(x, y) - expected) > 8) {

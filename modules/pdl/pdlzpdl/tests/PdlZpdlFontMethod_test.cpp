@@ -172,12 +172,33 @@ TEST_F(FontMethod, TheMethodAndTheFontRecordFollowTheSettingsAndTheTable) {
     SCOPED_TRACE(c.what);
     DevMode()->dmTTOption = static_cast<short>(c.option);
     DisableOutlineFont(c.disableOutline);
+    pdl->Attach(job);  // the machine switch is read anew for a job attached anew
     CObjFont* font = Font(c.face, c.style, c.weight, c.flags);
     font->GetFontInfo()->deviceFace = c.deviceFace;
     EXPECT_EQ(Choose(font, c.text, c.rop), c.method);
     EXPECT_EQ(font->GetFontInfo()->flags & kStyleFlags, c.flagsAfter);
     EXPECT_EQ(font->GetFontInfo()->deviceFace, c.deviceAfter);
   }
+}
+
+// The machine's "DisableOutlineFont" switch is the document's: read from the store at its first
+// text run, kept for its later runs while the store's value changes, read anew by the next
+// document and by a job attached anew.
+TEST_F(FontMethod, TheOutlineSwitchIsReadOncePerDocument) {
+  DevMode()->dmTTOption = 2;  // outlines
+  const auto outlines = [&] { return Choose(Font(u"DejaVu Serif", u"Book", 400, TT | SB), u"Ab") == 2; };
+  DisableOutlineFont(1);
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_FALSE(outlines());
+  DisableOutlineFont(0);
+  EXPECT_FALSE(outlines()) << "the document's later run read the store again";
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_TRUE(outlines()) << "the next document kept the old switch";
+  DisableOutlineFont(1);
+  EXPECT_TRUE(outlines());
+  pdl->Attach(job);
+  EXPECT_FALSE(outlines()) << "a job attached anew kept the old switch";
+  DisableOutlineFont(0);
 }
 
 // A later run of a substituted font starts from the substitution the first left in the record.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "CapabilitiesFixture.h"
+#include "zotest.h"
 
 namespace capstest {
 namespace {
@@ -110,7 +111,7 @@ class BaseFileSwap {
   ~BaseFileSwap() { zotest::ReplaceWithCopy(ZO_CAPABILITIES_BASE_FILE, m_file); }
   void Remove() { std::filesystem::remove(m_file); }
   void Put(const std::string& text) {
-    const std::string temp = ::testing::TempDir() + "/VZBASE.xml";
+    const std::string temp = zotest::TempDir() + "/VZBASE.xml";  // this process's own: tests run side by side
     std::ofstream(temp, std::ios::binary) << text;
     zotest::ReplaceWithCopy(temp, m_file);
   }

@@ -21,12 +21,11 @@ struct ModelRow {
   Names destinations;  // PageOutputBin with the constrained level
 };
 
-// The sample models' papers by the published Print Schema names; A6 (DEVMODE code 70) is not
-// in the driver's paper map and is left out of the comparison.
+// The sample models' papers by the published Print Schema names, each paper once.
 const ModelRow kModels[] = {
     {samplemachine::kMono, 0,
      {"psk:NorthAmericaLetter", "psk:NorthAmericaLegal", "psk:NorthAmericaExecutive", "psk:ISOA4", "psk:ISOA5",
-      "psk:JISB5", "(A6)", "psk:NorthAmericaNumber10Envelope", "psk:ISODLEnvelope", "psk:ISOC5Envelope",
+      "psk:JISB5", "psk:ISOA6", "psk:NorthAmericaNumber10Envelope", "psk:ISODLEnvelope", "psk:ISOC5Envelope",
       "psk:NorthAmericaMonarchEnvelope", "psk:CustomMediaSize"},
      {"psk:AutoSelect=None", "psk:Manual=None", "zo:Cassette4=None", "zo:Cassette5=DeviceSettings"},
      {"psk:Bond", "zo:Recycled", "zo:Vellum", "zo:Rough", "zo:Letterhead", "psk:Transparency", "zo:Color"},
@@ -38,7 +37,7 @@ const ModelRow kModels[] = {
      {}},
     {samplemachine::kColour, SetupInstalledOption::Option2.mask,  // the finisher
      {"psk:NorthAmericaLetter", "psk:NorthAmericaLegal", "psk:NorthAmericaExecutive", "zo:Ledger", "psk:ISOA3",
-      "psk:ISOA4", "psk:ISOA5", "psk:JISB4", "psk:JISB5", "(A6)", "psk:NorthAmericaNumber10Envelope",
+      "psk:ISOA4", "psk:ISOA5", "psk:JISB4", "psk:JISB5", "psk:ISOA6", "psk:NorthAmericaNumber10Envelope",
       "psk:ISODLEnvelope", "psk:ISOC5Envelope", "psk:CustomMediaSize"},
      // Tray 4 has bin code 260, which the bin table names AutoSelect.
      {"psk:AutoSelect=None", "psk:Manual=None", "zo:Cassette4=None", "zo:Cassette5=None",
@@ -58,10 +57,7 @@ TEST_F(PaperHandlingTest, EachFeatureOffersWhatTheModelAndItsInstalledOptionsOff
     if (!row.papers.empty()) {
       Names papers = caps.Options("psk:PageMediaSize");
       ASSERT_EQ(papers.size(), row.papers.size());
-      for (size_t i = 0; i < papers.size(); ++i) {
-        if (row.papers[i] == "(A6)") continue;
-        EXPECT_EQ(papers[i], row.papers[i]) << i;
-      }
+      EXPECT_EQ(papers, row.papers);
     }
     EXPECT_EQ(caps.Constrained("psk:PageInputBin"), row.bins);
     if (!row.media.empty()) {

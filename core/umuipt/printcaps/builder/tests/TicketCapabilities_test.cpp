@@ -131,11 +131,11 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
        {"psk:PagePoster"}, {"psk:Four", "psk:Nine", "psk:Sixteen"}},
       {"one-sided: no printed backs of inserts", Chosen("psk:JobDuplexAllDocumentsContiguously", "psk:OneSided"),
        {"zo:JobPageInsert"}, {"zo:PrintBack", "zo:PrintBoth"}},
-      // The tray feeds Letter, Executive, A4, A5 and B5; A6 shares Letter's keyword, which
-      // stays free. A3 and B4 are not offered on this model at all.
+      // The tray feeds Letter, Executive, A4, A5 and B5; A6 is ruled out with the rest. A3 and
+      // B4 are not offered on this model at all.
       {"a tray that feeds five papers", Chosen("psk:PageInputBin", "zo:Cassette4"), {"psk:PageMediaSize"},
-       {"psk:NorthAmericaLegal", "zo:Ledger", "psk:ISOA3", "psk:JISB4", "psk:NorthAmericaNumber10Envelope",
-        "psk:ISODLEnvelope", "psk:ISOC5Envelope"}},
+       {"psk:NorthAmericaLegal", "zo:Ledger", "psk:ISOA3", "psk:JISB4", "psk:ISOA6",
+        "psk:NorthAmericaNumber10Envelope", "psk:ISODLEnvelope", "psk:ISOC5Envelope"}},
       {"the automatic bin feeds every offered paper", Chosen("psk:PageInputBin", "psk:AutoSelect"),
        {"psk:PageMediaSize"}, {"psk:ISOA3", "psk:JISB4"}},
       {"black and white: no colour correction", Chosen("psk:PageOutputColor", "psk:Monochrome"),

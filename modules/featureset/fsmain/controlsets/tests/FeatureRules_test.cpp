@@ -161,6 +161,7 @@ TEST_F(RulesPrinter, BookletAvailabilityAndWhatTheMasterPassDoesWhenItIsGone) {
        }, true, true, 1, 12},
       {"older booklet device: other paper", [&](RulesWorld& w) {
          w.Model(MB::BookletDevice, true);
+         w.Capability(modelrec::kCatPaper, w.s->PrintSizeIndex, modelrec::Paper::StringId, uint16_t{383});  // A5
          w.Set(SB::BookletOn, true);
        }, false, false, 1, 12},
   };

@@ -88,20 +88,21 @@ TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   EXPECT_EQ(r.PrintSizeIndex, papers + 9);
   EXPECT_EQ(r.PaperSizeIndex, papers + 9) << "bit 31: the document paper too";
 
-  // A6 named by the string id of its paper record, as the settings API
-  // stores it; its paper code names nothing.
+  // A6 (the model's own paper code 257) named by the string id of its paper record, as the
+  // settings API stores it; its paper code names nothing.
+  constexpr uint16_t kA6Code = 257;
   uint16_t a6 = 0, a6Id = 0;
   for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(modelrec::kCatPaper, i); ++i) {
-    if (FieldAt<uint16_t>(p, modelrec::Paper::Code) != DMPAPER_A6) continue;
+    if (FieldAt<uint16_t>(p, modelrec::Paper::Code) != kA6Code) continue;
     a6 = i;
     a6Id = FieldAt<uint16_t>(p, modelrec::Paper::StringId);
   }
-  ASSERT_NE(a6Id, DMPAPER_A6);
+  ASSERT_NE(a6Id, kA6Code);
   r.UniversalPaperCode = a6Id;
   AdjustForUniversalDriver(&pd, &r);
   EXPECT_EQ(r.PrintSizeIndex, a6);
   EXPECT_NE(a6, a4);
-  r.UniversalPaperCode = DMPAPER_A6;
+  r.UniversalPaperCode = kA6Code;
   AdjustForUniversalDriver(&pd, &r);
   EXPECT_EQ(r.PrintSizeIndex, 0);
 }

@@ -76,15 +76,15 @@ class PanelTab : public SampleTab {
     SummaryNode* heading = SummaryTree::AddNode(&m_lines, nullptr, m_heading.c_str(), nullptr, kSummaryOpen, kSummaryGroup);
     for (uint32_t id : kLines) SummaryTree::AddNode(&m_lines, heading, text(id).c_str(), u"-", kSummaryPlain, kSummaryLine);
     SummaryNode* grey = SummaryTree::AddNode(&m_lines, heading, text(paneltext::kGrayscale).c_str(), u"-", kSummaryOpen, kSummaryLine);
+    SummaryTree::AddNode(&m_lines, grey, text(paneltext::kGrayBrightness).c_str(), u"-", kSummaryPlain, kSummaryLine);
     SummaryTree::AddNode(&m_lines, grey, text(paneltext::kGrayContrast).c_str(), u"-", kSummaryPlain, kSummaryLine);
-    SummaryTree::AddNode(&m_lines, grey, text(paneltext::kGrayDarkness).c_str(), u"-", kSummaryPlain, kSummaryLine);
-    for (uint32_t id : {paneltext::kColourBalance, paneltext::kBrightness}) {
+    for (uint32_t id : {paneltext::kHueSaturation, paneltext::kColourBalance}) {
       SummaryNode* colour = SummaryTree::AddNode(&m_lines, grey, text(id).c_str(), u"-", kSummaryOpen, kSummaryLine);
       if (!colour) continue;
       colour->hidden = 1;
       const std::vector<uint32_t> details =
-          id == paneltext::kColourBalance
-              ? std::vector<uint32_t>{paneltext::kBalanceDetail, paneltext::kBalanceFirst, paneltext::kBalanceSecond, paneltext::kBalanceThird}
+          id == paneltext::kHueSaturation
+              ? std::vector<uint32_t>{paneltext::kBalanceDetail, paneltext::kContrastLabel, paneltext::kLightnessLabel, paneltext::kSaturationLabel}
               : std::vector<uint32_t>{kRed, kGreen, kBlue};
       for (uint32_t detail : details) SummaryTree::AddNode(&m_lines, colour, text(detail).c_str(), u"-", kSummaryPlain, kSummaryLine);
     }

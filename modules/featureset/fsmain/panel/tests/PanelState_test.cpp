@@ -149,7 +149,7 @@ TEST_F(PanelState, EveryCallChangesItsLineTheHighlightAndThePreviewState) {
       {"SetColorMode(black and white)", [](CPanelDlg& p, SummaryNode* h) { p.SetColorMode(2, h); },
        {{"Colour Mode", "Black and White"}}, "Colour Mode", 1, 0},
       {"SetGrayscale(5, 0)", [](CPanelDlg& p, SummaryNode* h) { p.SetGrayscale(5, 0, h); },
-       {{"Grayscale Adjustment", "Automatic"}, {"Contrast", "5"}, {"Darkness", "0"}, {"Colour balance", "(no line)"}},
+       {{"Grayscale Adjustment", "Custom"}, {"Brightness", "5"}, {"Contrast", "0"}, {"Hue and saturation", "(no line)"}},
        "Grayscale Adjustment", 1, 0},
       {"HideReverseOrderLine", [](CPanelDlg& p, SummaryNode*) { p.HideReverseOrderLine(); }, {{"Reverse Order", "(no line)"}},
        "Grayscale Adjustment", 1, 0},
@@ -183,9 +183,9 @@ TEST_F(PanelState, EveryCallChangesItsLineTheHighlightAndThePreviewState) {
       {"SetReverseOrder(off)", [](CPanelDlg& p, SummaryNode* h) { p.SetReverseOrder(false, h); }, {{"Reverse Order", "Off"}},
        "Reverse Order", 0, 0},
       {"SetDimPrintLevel(2), no named levels", [](CPanelDlg& p, SummaryNode* h) { p.SetDimPrintLevel(2, h); },
-       {{"Finishing Options", "Medium"}}, "Finishing Options", 0, 0},
-      {"SetDimPrintLevel(0)", [](CPanelDlg& p, SummaryNode* h) { p.SetDimPrintLevel(0, h); }, {{"Finishing Options", "Off"}},
-       "Finishing Options", 0, 0},
+       {{"Toner Save", "Medium"}}, "Toner Save", 0, 0},
+      {"SetDimPrintLevel(0)", [](CPanelDlg& p, SummaryNode* h) { p.SetDimPrintLevel(0, h); }, {{"Toner Save", "Off"}},
+       "Toner Save", 0, 0},
       {"SetColorCorrection(off)", [](CPanelDlg& p, SummaryNode*) { p.SetColorCorrection(false, 0); },
        {{"Colour Adjustment", "Off (no correction)"}}, "Colour Adjustment", 0, 0},
       {"SetColorCorrection(mode 1)", [](CPanelDlg& p, SummaryNode*) { p.SetColorCorrection(true, 1); },
@@ -217,7 +217,7 @@ TEST_F(PanelState, EveryCallChangesItsLineTheHighlightAndThePreviewState) {
       {"SetJobOptionLine2(on)", [](CPanelDlg& p, SummaryNode* h) { p.SetJobOptionLine2(true, h); }, {{"Spool Print", "On"}},
        "Spool Print", 0, 0},
       {"SetQuickPrintBinding(automatic, landscape)", [](CPanelDlg& p, SummaryNode*) { p.SetQuickPrintBinding(4, 2); },
-       {{"Binding Edge", "Automatic"}}, "Spool Print", 0, 0},
+       {{"Binding Edge", "Custom"}}, "Spool Print", 0, 0},
       {"SetQuickPrintBinding(5)", [](CPanelDlg& p, SummaryNode*) { p.SetQuickPrintBinding(5, 1); }, {{"Binding Edge", "None"}},
        "Spool Print", 0, 0},
       {"SetQuickPrintStaple(first corner, right edge, finisher 3)",
@@ -350,7 +350,7 @@ TEST_F(PanelState, ColourDetailsFollowTheAdjustmentAndGiveWayToTheGrayscale) {
   if (HasFatalFailure()) return;
   auto* s = reinterpret_cast<DriverSettingsFields*>(colour.GetDriverSettings());
   s->ColorAdj = 1;
-  s->ColorAdjFlags = SettingsBit::ColourAdjustBalance | 1 << SettingsBit::ColourAdjustDetailShift;
+  s->ColorAdjFlags = SettingsBit::ColourAdjustHueSaturation | 1 << SettingsBit::ColourAdjustDetailShift;
   s->ColorAdjValues[0] = 1.5f;
   s->ColorAdjValues[6] = 0.25f;
   s->ColorAdjValues[7] = 0.5f;
@@ -366,22 +366,23 @@ TEST_F(PanelState, ColourDetailsFollowTheAdjustmentAndGiveWayToTheGrayscale) {
         colourLines = ListLines(list);
         p->SetGrayscale(1, 2, nullptr);  // no grayscale line on this model: nothing
         const std::vector<ListLine> unchanged = ListLines(list);
-        EXPECT_EQ(ValueOf(unchanged, "Colour balance"), "On");
+        EXPECT_EQ(ValueOf(unchanged, "Hue and saturation"), "On");
         p->UpdateGrayDetailLines(1, 2);
         greyLines = ListLines(list);
         platform::UserClick(GetDlgItem(sheet, IDCANCEL));
       },
   });
-  EXPECT_EQ(ValueOf(colourLines, "Colour balance"), "On");
-  EXPECT_EQ(ValueOf(colourLines, "Balance"), "Red : 1.50") << "the first balance detail";
-  EXPECT_EQ(ValueOf(colourLines, "Cyan - Red"), "0.75");
-  EXPECT_EQ(ValueOf(colourLines, "Magenta - Green"), "0.25");
-  EXPECT_EQ(ValueOf(colourLines, "Saturation"), "0.50");
-  EXPECT_EQ(ValueOf(colourLines, "Brightness"), "Off");
-  EXPECT_EQ(ValueOf(colourLines, "Contrast"), "(no line)");
-  EXPECT_EQ(ValueOf(greyLines, "Contrast"), "1");
-  EXPECT_EQ(ValueOf(greyLines, "Darkness"), "2");
-  EXPECT_EQ(ValueOf(greyLines, "Colour balance"), "(no line)");
+  EXPECT_EQ(ValueOf(colourLines, "Hue and saturation"), "On");
+  EXPECT_EQ(ValueOf(colourLines, "Balance"), "Red : 1.50") << "the first sector's hue";
+  // Lightness, contrast and saturation each under its own label.
+  EXPECT_EQ(ValueOf(colourLines, "Lightness"), "0.25");
+  EXPECT_EQ(ValueOf(colourLines, "Contrast"), "0.50");
+  EXPECT_EQ(ValueOf(colourLines, "Saturation"), "0.75");
+  EXPECT_EQ(ValueOf(colourLines, "Colour balance"), "Off");
+  EXPECT_EQ(ValueOf(colourLines, "Brightness"), "(no line)");
+  EXPECT_EQ(ValueOf(greyLines, "Brightness"), "1");
+  EXPECT_EQ(ValueOf(greyLines, "Contrast"), "2");
+  EXPECT_EQ(ValueOf(greyLines, "Hue and saturation"), "(no line)");
   EXPECT_EQ(ValueOf(greyLines, "Balance"), "(no line)");
 }
 

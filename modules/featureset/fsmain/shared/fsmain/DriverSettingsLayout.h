@@ -4,6 +4,7 @@
 // Offsets count from the first byte of the record, head included; values are little-endian.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -363,6 +364,7 @@ constexpr Bit FrontCoverPrintBack{SETTINGS_FIELD(CoverOptions), 1u << 3};
 constexpr Bit BackCoverPrintBack{SETTINGS_FIELD(CoverOptions), 1u << 4};
 constexpr Bit BackCoverPrintFront{SETTINGS_FIELD(CoverOptions), 1u << 5};
 constexpr Bit CoverInsidePrinted{SETTINGS_FIELD(CoverOptions), 1u << 6};  // derived: the cover's inside is printed
+constexpr uint32_t CoverChoicesMask = 0x7F;                                // bits 0-6: every cover option
 // PageInsertFlags (+128), OhpInsertFlags (+148).
 constexpr Bit PageInsertsOn{SETTINGS_FIELD(PageInsertFlags), 1u << 0};
 constexpr Bit OhpInsertOn{SETTINGS_FIELD(OhpInsertFlags), 1u << 0};      // transparency interleaving on
@@ -442,7 +444,8 @@ constexpr uint16_t ColourModeMask = 0x7;
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
 // ColorAdjFlags (+552): bits 0-1 the colour adjustment method, bits 2-4 the hue it moves;
 // ColorAdjListId (+556) holds the preview's sample kind, ColorAdjHue (+560) to +611 the
-// adjustment block of a colour preset (its first word is the hue rotation as a 32-bit integer)
+// adjustment block of a colour preset (its first word is the hue rotation in degrees as a
+// float; a stored preset keeps whole degrees and is converted when it is copied in and out)
 // and ColorAdj (+612) the selected preset's id.
 constexpr uint32_t ColourAdjMethodMask = 0x3;
 constexpr uint32_t ColourAdjHueTargetShift = 2;
@@ -487,21 +490,24 @@ constexpr Bit NupFlag1{SETTINGS_FIELD(NupFlags), 1u << 1};              // clear
 constexpr Bit NupFlag2{SETTINGS_FIELD(NupFlags), 1u << 2};
 constexpr uint16_t kTicketCellSpacing = 30;                              // CellSpacing after a PrintTicket's layout
 constexpr uint32_t NupLayoutBits = 0xF;  // bits 0-3: borders, the two cell bits and CellsTurned, cleared together
-// ColorAdjFlags (+552): bits 0-1 the adjustment kind, bits 2-4 the balance's detail; the
-// adjustment holds only while ColorAdj (+612) is not 0. ColorAdjValues: the balance details
-// 1-6 at 0-5, the contrast-like values at 6-8, the brightness values at 9-11.
+// ColorAdjFlags (+552): bits 0-1 the adjustment kind (3 hue, lightness, contrast and
+// saturation; 1 the colour balance of the red, green and blue channels; 0 and 2 none), bits 2-4
+// the hue detail; the adjustment holds only while ColorAdj (+612) is not 0.
 constexpr uint32_t ColourAdjustKindMask = 0x3;
-constexpr uint32_t ColourAdjustBalance = 3;
-constexpr uint32_t ColourAdjustBrightness = 1;
+constexpr uint32_t ColourAdjustHueSaturation = 3;
+constexpr uint32_t ColourAdjustColourBalance = 1;
 constexpr uint32_t ColourAdjustDetailShift = 2;
 constexpr uint32_t ColourAdjustDetailMask = 0x7;
 constexpr uint32_t ColourAdjustDetailHue = 0;
 constexpr uint32_t ColourAdjustDetailOnOff = 7;
-// ColorAdjValues indexes: the first of the balance details 1-6 (+564), of the three
-// contrast-like values (+588, +592, +596) and of the three brightness values (+600, +604, +608).
+// ColorAdjValues indexes: the hue shifts of the six sectors (details 1-6: red, yellow, green,
+// cyan, blue, magenta) from +564, lightness (+588), contrast (+592), saturation (+596) and the
+// red, green and blue channels of the colour balance from +600.
 constexpr size_t ColourAdjustDetailValuesFirst = 0;
-constexpr size_t ColourAdjustBalanceValuesFirst = 6;
-constexpr size_t ColourAdjustBrightnessValuesFirst = 9;
+constexpr size_t ColourAdjustLightness = 6;
+constexpr size_t ColourAdjustContrast = 7;
+constexpr size_t ColourAdjustSaturation = 8;
+constexpr size_t ColourAdjustChannelsFirst = 9;
 // ImageFlags (+648).
 constexpr Bit16 ImageTextBlack{SETTINGS_FIELD(ImageFlags), 1u << 0};
 constexpr Bit16 ImageReverse{SETTINGS_FIELD(ImageFlags), 1u << 1};
@@ -593,6 +599,15 @@ constexpr uint32_t BarcodeCornerMask = 0x3;
 constexpr Bit BarcodeTurned{SETTINGS_FIELD(Setting480), 1u << 9};
 }  // namespace SettingsBit
 
+// The hue rotation of ColorAdjHue (+560) in whole degrees, as the summaries, the PrintTicket
+// and a stored preset show it: rounded to the nearest degree, clamped to one turn either way
+// (the record's checks allow -180 to 180), and 0 for a value that is not a number.
+inline int32_t HueRotationDegrees(const void* settings) {
+  const float hue = ReadField(settings, SETTINGS_FIELD(ColorAdjHue));
+  if (!std::isfinite(hue)) return 0;
+  return static_cast<int32_t>(std::lround(hue < -360.0f ? -360.0f : hue > 360.0f ? 360.0f : hue));
+}
+
 // HalfSpeedMode (+952), a byte: any value other than 0 is printing at half speed.
 inline bool HalfSpeedOn(const void* settings) { return ReadField(settings, SETTINGS_FIELD(HalfSpeedMode)) != 0; }
 
@@ -620,8 +635,6 @@ constexpr auto kSettingsPclXlOption = SETTINGS_FIELD(reserved1038);
 constexpr uint16_t kSettingsPclXlOptionMask = 0xF;
 // The last toner-save level other than 0 the Imaging tab's level list chose.
 constexpr auto kSettingsLastTonerSaveLevel = SETTINGS_FIELD(Setting1004);
-// The hue rotation of the colour adjustment block, a 32-bit integer at ColorAdjHue (+560).
-constexpr TypedField<int32_t> kSettingsHueMaster{offsetof(DriverSettingsFields, ColorAdjHue)};
 // Duplex to be switched on again when it becomes available (a byte), and the binding edge kept
 // while it is not (14 bits): the second reserved byte at +1000 and the two after it.
 constexpr auto kSettingsDuplexToRestore = SETTINGS_ELEMENT(reserved1000, 1);

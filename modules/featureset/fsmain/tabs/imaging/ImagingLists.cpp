@@ -204,8 +204,8 @@ void AppendAscii(WCHAR (&out)[400], const char* ascii) {
 
 }  // namespace
 
-// The colour list's balance (kind 3) and brightness (kind 1) groups under the colour
-// adjustment line, each On only while its kind is chosen with a preset; shown only while the
+// The colour list's hue and saturation (kind 3) and colour balance (kind 1) groups under the
+// colour adjustment line, each On only while its kind is chosen with a preset; shown only while the
 // colour list is in use. Without a preset every number reads 0.
 void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUse) {
   CApiPrinterData* pd = m_pPrinterData;
@@ -233,8 +233,8 @@ void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUs
     if (node) node->hidden = listInUse ? 0 : 1;
     return node;
   };
-  if (SummaryNode* balance = group(544, SB::ColourAdjustBalance)) {
-    // The balance's chosen detail: the hue rotation (an integer) or one of six values.
+  if (SummaryNode* hue = group(544, SB::ColourAdjustHueSaturation)) {
+    // The group's chosen detail: the hue rotation (an integer) or one of six values.
     static constexpr uint32_t kDetailLabels[] = {552, 553, 554, 555, 556, 557, 558};
     WCHAR v[400] = {0};
     const uint32_t detail = (s->ColorAdjFlags >> SB::ColourAdjustDetailShift) & SB::ColourAdjustDetailMask;
@@ -244,7 +244,7 @@ void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUs
     } else if (detail < std::size(kDetailLabels)) {
       pd->LoadString(kDetailLabels[detail], v, 400, nullptr, false);
       if (detail == SB::ColourAdjustDetailHue)
-        std::snprintf(digits, sizeof digits, " : %d", ReadField(s, kSettingsHueMaster));
+        std::snprintf(digits, sizeof digits, " : %d", HueRotationDegrees(s));
       else
         std::snprintf(digits, sizeof digits, " : %.2f",
                       static_cast<double>(s->ColorAdjValues[SB::ColourAdjustDetailValuesFirst + detail - 1]));
@@ -252,17 +252,18 @@ void CControlSetImagingv2::AddAdjustmentLines(SummaryNode* adjust, bool listInUs
     } else {
       // Detail 7 names no value: the line repeats the group's On or Off, as the panel's
       // rewrite of the line does.
-      pd->LoadString(kind == SB::ColourAdjustBalance ? kOn : kOff, v, 400, nullptr, false);
+      pd->LoadString(kind == SB::ColourAdjustHueSaturation ? kOn : kOff, v, 400, nullptr, false);
     }
-    (void)line(balance, 6604, v, kSummaryPlain);
-    number(balance, 549, SB::ColourAdjustBalanceValuesFirst + 2);
-    number(balance, 550, SB::ColourAdjustBalanceValuesFirst);
-    number(balance, 30, SB::ColourAdjustBalanceValuesFirst + 1);
+    (void)line(hue, 6604, v, kSummaryPlain);
+    // Each value under the label the colour dialog gives its row.
+    number(hue, 549, SB::ColourAdjustContrast);
+    number(hue, 550, SB::ColourAdjustLightness);
+    number(hue, 30, SB::ColourAdjustSaturation);
   }
-  if (SummaryNode* brightness = group(545, SB::ColourAdjustBrightness)) {
-    number(brightness, 553, SB::ColourAdjustBrightnessValuesFirst);
-    number(brightness, 555, SB::ColourAdjustBrightnessValuesFirst + 1);
-    number(brightness, 557, SB::ColourAdjustBrightnessValuesFirst + 2);
+  if (SummaryNode* channels = group(545, SB::ColourAdjustColourBalance)) {
+    number(channels, 553, SB::ColourAdjustChannelsFirst);
+    number(channels, 555, SB::ColourAdjustChannelsFirst + 1);
+    number(channels, 557, SB::ColourAdjustChannelsFirst + 2);
   }
 }
 

@@ -1,6 +1,5 @@
-// The Layout tab's groups: pages per sheet and page order, booklet, scaling, poster, the mark
-// option, the gutter button, the reset to the defaults, and the routing of the page's
-// commands to them.
+// The Layout tab's groups: pages per sheet and page order, booklet, scaling, poster, the gutter
+// button, the reset to the defaults, and the routing of the page's commands to them.
 #include "win/commctrl.h"
 
 #include <cstdio>
@@ -37,8 +36,6 @@ constexpr LayoutPageOrder kPageOrders[] = {{600, 600, 12},  {601, 601, 0},   {60
                                           {612, 8507, 11}};
 // The poster print formats: value and list string; the first is the default.
 constexpr uint16_t kPosterFormatStrings[] = {3303, 3304, 3305};
-// The mark kinds: list string by kind.
-constexpr uint16_t kMarkStrings[] = {1944, 8509, 8510};
 constexpr uint16_t kPosterInchWord = 1377, kPosterInchWordSecond = 8511, kPosterMillimetreWord = 1376;
 constexpr uint16_t kOrderTextChars = 400;
 
@@ -112,6 +109,10 @@ bool CControlSetLayout2::FillPageOrderList() {
     }
     SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>((code << 16) | index));
   }
+  // Longer texts of some languages need wider drop-downs.
+  const layoutrules::DropWidths widths = layoutrules::ListDropWidths(m_wUiLanguage, SecondFamily(), IsVistaOrLater());
+  if (widths.order) SendMessageW(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widths.order), 0);
+  if (widths.format) SendDlgItemMessageW(Page(), kPosterFormats, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widths.format), 0);
   return true;
 }
 
@@ -716,15 +717,20 @@ void CControlSetLayout2::ApplyPosterExclusions() {
     return;
   }
   s->NupPages = 1;
+  ClearForOnePage();
+  rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
+  s->PrintSizeIndex = s->PaperSizeIndex;
+}
+
+void CControlSetLayout2::ClearForOnePage() {
+  DriverSettingsFields* s = S();
   s->NupFlags &= ~SettingsBit::NupLayoutBits;
   s->NupOrder = 12;
   s->CellSpacing = 30;
   s->GutterA = 0;
   s->GutterB = 0;
   rules::Put(s, SettingsBit::GutterNoReduce, false);
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
   rules::Put(s, SettingsBit::PrintSizeBit6, false);
-  s->PrintSizeIndex = s->PaperSizeIndex;
   s->ZoomPercent = 100;
   s->ScalingPercent = 100;
   rules::Put(s, SettingsBit::BookletOn, false);
@@ -807,77 +813,6 @@ void CControlSetLayout2::OnPosterOptions() {
   CAdvPosterDlg dialog(poster);
   (void)dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel());  // a change shows in the comparison below
   if (!IsSameAsDefaults()) Changed();
-}
-
-// The mark option (models of the second family, not for PDF and XPS jobs).
-
-void CControlSetLayout2::FillMarkList() {
-  HWND list = GetDlgItem(Page(), kMarkList);
-  SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  CApiPrinterData* pd = GetPrinterData();
-  for (uint16_t kind = 0; kind < 3; ++kind) {
-    WCHAR text[260] = {};
-    if (pd) pd->LoadString(kMarkStrings[kind], text, 260, nullptr, false);
-    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), kind);
-  }
-  if (m_markKind == 0 || !m_markOptionOn) m_markKind = 0;
-  SendMessageW(list, CB_SETCURSEL, m_markKind <= 2 ? m_markKind : 0, 0);
-  EnableControl(kMarkLabel, m_markOptionOn);
-  EnableControl(kMarkList, m_markOptionOn);
-}
-
-void CControlSetLayout2::EnableMarkOption(bool on) {
-  EnableControl(kMark, on);
-  EnableControl(kMarkPicture, on);
-  EnableControl(kMarkLabel, on && m_markOptionOn);
-  EnableControl(kMarkList, on && m_markOptionOn);
-}
-
-void CControlSetLayout2::ApplyMarkOption() {
-  DriverSettingsFields* s = S();
-  if (m_markOptionOn) {
-    SetPagesPerSheet(1);
-    s->NupFlags &= ~SettingsBit::NupLayoutBits;
-    s->NupOrder = 12;
-    s->CellSpacing = 30;
-    s->GutterA = 0;
-    s->GutterB = 0;
-    rules::Put(s, SettingsBit::GutterNoReduce, false);
-    rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
-    rules::Put(s, SettingsBit::PrintSizeBit6, false);
-    s->ZoomPercent = 100;
-    s->ScalingPercent = 100;
-    rules::Put(s, SettingsBit::BookletOn, false);
-    DisableNupGroup();
-    DisableBookletGroup();
-    DisableScaling();
-    DisablePoster();
-    EnableControl(kAdvanced, false);
-  } else {
-    if (!rules::On(s, SettingsBit::BookletOn)) EnableNupGroup();
-    if (s->NupPages == 1 && !rules::On(s, SettingsBit::BookletOn) && !s->LongPaperFlag) {
-      EnableScaling();
-      if (IsWindowEnabled(GetDlgItem(Page(), kPoster)) || !DuplexFixed()) EnablePoster();
-    }
-    if (DuplexFixed()) DisablePoster();
-    if (s->NupPages == 1 && !rules::On(s, SettingsBit::BookletOn) && m_gutterButtonEnabled) EnableControl(kAdvanced, true);
-    if (s->PrintSizeIndex == s->PaperSizeIndex) rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
-  }
-  if (!rules::On(s, SettingsBit::BookletAvailable)) {
-    rules::Put(s, SettingsBit::BookletOn, false);
-    CheckControl(kBooklet, false);
-  }
-}
-
-void CControlSetLayout2::OnMarkCheck() {
-  m_markOptionOn = !m_markOptionOn;
-  rules::Put(S(), SettingsBit::MarkOptionOn, m_markOptionOn);
-  CheckControl(kMark, m_markOptionOn);
-  FillMarkList();
-  ApplyMarkOption();
-  Changed();
-  ClampFitScale(GetFitPercent(S()->PrintSizeIndex, nullptr, nullptr));
 }
 
 // The reset to the printer's defaults and the page without write access.

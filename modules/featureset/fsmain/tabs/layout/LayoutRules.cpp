@@ -197,4 +197,46 @@ KeyLetters ButtonKeyLetters(uint16_t language) {
   }
 }
 
+DropWidths ListDropWidths(uint16_t language, bool secondFamily, bool vistaOrLater) {
+  DropWidths w;
+  switch (language & 0xFF) {
+    case 0x05:  // Czech, Norwegian, Portuguese and Swedish, then as German
+    case 0x14:
+    case 0x16:
+    case 0x1D:
+      if (vistaOrLater) w.format = 200;
+      [[fallthrough]];
+    case 0x07:
+      if (secondFamily) w.order = 210;
+      break;
+    case 0x08:
+      w.order = secondFamily ? 250 : 210;
+      w.format = 180;
+      break;
+    case 0x0A:
+      if (vistaOrLater) w = {180, 200};
+      if (secondFamily) w.order = 210;
+      break;
+    case 0x0C:
+      if (vistaOrLater) w.order = 180;
+      break;
+    case 0x0E:
+    case 0x18:
+      if (vistaOrLater) w.format = 190;
+      break;
+    case 0x12:
+      w.order = 200;
+      break;
+    case 0x1F:
+      w.format = 200;
+      break;
+    case 0x2A:
+      w.format = 175;
+      break;
+    default:
+      break;
+  }
+  return w;
+}
+
 }  // namespace layoutrules

@@ -1,7 +1,8 @@
 // The Layout tab's rules that need no window: the scaling edit's filter, the step rule of the
 // numeric up-down controls (shared with the gutter and poster options dialogs), the page
 // orders each pages-per-sheet count offers, the poster size list's texts, the centring of a
-// print size and the key letters of the tab's buttons. Pure functions of their arguments.
+// print size, the key letters of the tab's buttons and the lists' widths by language. Pure
+// functions of their arguments.
 #pragma once
 
 #include <cstdint>
@@ -65,5 +66,13 @@ struct KeyLetters {
   char advanced = 0, poster = 0, reset = 0;
 };
 KeyLetters ButtonKeyLetters(uint16_t language);
+
+// The drop-down widths in pixels (0: the list's own) of the page-order list and of the poster
+// format list for a language (its primary id decides), the second control-text family and
+// whether the system is Vista or later; Vietnamese widens the format list for its texts.
+struct DropWidths {
+  int order = 0, format = 0;
+};
+DropWidths ListDropWidths(uint16_t language, bool secondFamily, bool vistaOrLater);
 
 }  // namespace layoutrules

@@ -145,6 +145,9 @@ class CControlSetLayout2 : public CTabPage {
   void UpdatePosterGroup();
   void RecheckLayoutGroups();
   void ApplyPosterExclusions();
+  // One page a sheet, unscaled, in the plain order, without gutters or booklet: what the poster
+  // and the mark option need (each sets the print size itself).
+  void ClearForOnePage();
   void ApplyPosterRestrictions();
   void DisablePoster();
   void EnablePoster();
@@ -153,6 +156,9 @@ class CControlSetLayout2 : public CTabPage {
   // Mark option.
   void FillMarkList();
   void ApplyMarkOption();
+  // Switching the option on also switches stapling, punching, the binding edge, folds, covers
+  // and inserts off (nothing while it is off).
+  void ApplyMarkOptionPreset();
   void EnableMarkOption(bool on);
   void OnMarkCheck();
   // Print size: paper entries, custom sizes and the fit percentages.

@@ -41,7 +41,11 @@ bool CPDLInit::IsZorbitalkEnabled(CApiPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   if (data && data->GetUniversalFlag()) return data->IsUniversalZembriaDevice();
   if (!job) return false;
-  const bool on = SwitchOn(job, "IsZorbitalk");
+  if (zorbitalkSwitchJob != job) {
+    zorbitalkSwitchOn = SwitchOn(job, "IsZorbitalk");
+    zorbitalkSwitchJob = job;
+  }
+  const bool on = zorbitalkSwitchOn;
   if (jobrec::ModelBit(data ? data->GetModelInfo() : nullptr, modelrec::ModelBit::ZorbitalkOff)) return false;
   return on;
 }

@@ -833,8 +833,8 @@ void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
   ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, words({kFlagsA, 0, kFlagsC, 0, 0, 0}),
                                           words({kFlagsA, 0, kFlagsC, 0, 0, modelrec::ModelBit::PaperListOption.mask})),
             "");
-  const std::string letter("\xE9\x03\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x6F\x08", 14);
-  const std::string a4("\xF1\x03\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x34\x08", 14);
+  const std::string letter("\x7C\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x6F\x08", 14);
+  const std::string a4("\x81\x01\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x34\x08", 14);
   for (const std::string& paper : {letter, a4}) {
     std::string flagged = paper;
     flagged[10] = static_cast<char>(modelrec::Paper::RestrictedListed.mask);

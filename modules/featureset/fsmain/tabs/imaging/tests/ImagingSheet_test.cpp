@@ -175,7 +175,7 @@ TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
       {"mono defaults", samplemachine::kMono, none,
        "quality+ customx tonerx levels- fonts+ graphics+ mode- image- adjust+ trapping- cmyk- text+ cad+ greys- gloss- "
        "four- grey- half- defaults- ",
-       "High quality|Proof|Draft|Automatic=Proof", "", "", "Standard|Automatic=Standard", "Black and White Printer"},
+       "High quality|Proof|Draft|Custom=Proof", "", "", "Standard|Custom=Standard", "Black and White Printer"},
       {"mono stored", samplemachine::kMono,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->DefaultPrintQuality = 2;
@@ -184,11 +184,11 @@ TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
        },
        "quality+ customx tonerx levels- fonts+ graphics+ mode- image- adjust+ trapping- cmyk- text+v cad+v greys- gloss- "
        "four- grey- half- defaults- ",
-       "High quality|Proof|Draft|Automatic=Draft", "", "", "Standard|Automatic=Automatic", "Black and White Printer"},
+       "High quality|Proof|Draft|Custom=Draft", "", "", "Standard|Custom=Custom", "Black and White Printer"},
       {"colour defaults", samplemachine::kColour, none,
        "quality+ customx tonerx levels- fonts+ graphics+ mode+ image+ adjust- trapping- cmyk- text+ cad- greys- gloss+ "
        "four+ grey- half- defaults- ",
-       "High quality|Proof|Automatic=High quality", "Colour|Two colours|Black and White=Colour",
+       "High quality|Proof|Custom=High quality", "Colour|Two colours|Black and White=Colour",
        "Default|Off (no correction)=Default", "", "Colour Mode:"},
       {"colour black and white", samplemachine::kColour,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
@@ -197,13 +197,13 @@ TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
        },
        "quality+ customx tonerx levels- fonts+ graphics+ mode+ imagex adjust- trapping- cmyk- text+v cad+v greys- gloss+ "
        "four- grey- half- defaults- ",
-       "High quality|Proof|Automatic=High quality", "Colour|Two colours|Black and White=Black and White", "", "",
+       "High quality|Proof|Custom=High quality", "Colour|Two colours|Black and White=Black and White", "", "",
        "Colour Mode:"},
       {"colour reproduction off", samplemachine::kColour,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->ColorCorrect &= ~SB::CorrectionDriver.mask; },
        "quality+ customx tonerx levels- fonts+ graphics+ mode+ image+ adjust- trapping- cmyk- text+ cad- greys- gloss+ "
        "four+ grey- half- defaults- ",
-       "High quality|Proof|Automatic=High quality", "Colour|Two colours|Black and White=Colour",
+       "High quality|Proof|Custom=High quality", "Colour|Two colours|Black and White=Colour",
        "Default|Off (no correction)=Off (no correction)", "", "Colour Mode:"},
   };
   for (const Row& row : rows) {
@@ -242,7 +242,7 @@ TEST_F(ImagingSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
     const sheetdriver::SheetOutcome r =
         sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
           ASSERT_TRUE(d.Page(u"Imaging"));
-          d.SelectText(kQualityList, u"Automatic");
+          d.SelectText(kQualityList, u"Custom");
           customUsable = d.Enabled(kCustomQuality) && d.Enabled(kTonerSave);
           d.SelectText(kQualityList, u"Proof");
           customAfter = d.Enabled(kCustomQuality);
@@ -619,7 +619,7 @@ TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
   const sheetdriver::SheetOutcome m =
       sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Imaging"));
-        d.SelectText(kQualityList, u"Automatic");
+        d.SelectText(kQualityList, u"Custom");
         d.OnNextDialog([&](sheetdriver::Driver& dialog) {
           dialogOpened = true;
           dialog.Click(kTonerSaveOn);
@@ -736,13 +736,13 @@ TEST_F(ImagingSheet, ButtonsAndListsOpenTheirDialogs) {
       {samplemachine::kMono, [](sheetdriver::Driver& d) { d.Click(kGraphics); }},
       {samplemachine::kMono,
        [](sheetdriver::Driver& d) {
-         d.SelectText(kQualityList, u"Automatic");
+         d.SelectText(kQualityList, u"Custom");
          d.Click(kTonerSave);
        }},
-      {samplemachine::kMono, [](sheetdriver::Driver& d) { d.SelectText(kAdjust, u"Automatic"); }},
+      {samplemachine::kMono, [](sheetdriver::Driver& d) { d.SelectText(kAdjust, u"Custom"); }},
       {samplemachine::kMono,
        [](sheetdriver::Driver& d) {
-         d.SelectText(kQualityList, u"Automatic");
+         d.SelectText(kQualityList, u"Custom");
          d.Click(kCustomQuality);
        }},
       {samplemachine::kColour, [](sheetdriver::Driver& d) { d.SelectText(kImageMode, u"Off (no correction)"); }},

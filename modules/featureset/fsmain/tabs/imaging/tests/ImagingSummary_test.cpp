@@ -95,7 +95,7 @@ std::string AdjustmentBranch(SummaryTree* tree) {
 // preset chosen; the balance line names the chosen detail (the hue as an integer, the others
 // with two decimals). The two greyscale numbers give way to the groups while the colour list
 // is in use, and the groups to them in the black-and-white state.
-TEST_F(ImagingSummary, ColourBalanceAndBrightnessUnderTheAdjustmentLine) {
+TEST_F(ImagingSummary, HueAndColourBalanceGroupsUnderTheAdjustmentLine) {
   struct Row {
     const char* name;
     uint32_t flags;  // ColorAdjFlags: kind in bits 0-1, detail in bits 2-4
@@ -105,47 +105,47 @@ TEST_F(ImagingSummary, ColourBalanceAndBrightnessUnderTheAdjustmentLine) {
   };
   auto flags = [](uint32_t kind, uint32_t detail) { return kind | detail << SB::ColourAdjustDetailShift; };
   const Row rows[] = {
-      {"balance, the fourth detail", flags(SB::ColourAdjustBalance, 4), 2, 0,
+      {"hue page, the fourth sector", flags(SB::ColourAdjustHueSaturation, 4), 2, 0,
        "Grayscale Adjustment:=Natural colours\n"
-       "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
-       "  Colour balance=On (closed)\n"
-       "    Balance=Cyan : 1.50\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
-       "  Brightness=Off (closed)\n"
+       "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
+       "  Hue and saturation=On (closed)\n"
+       "    Balance=Cyan : 1.50\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "  Colour balance=Off (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
-      {"balance, the hue", flags(SB::ColourAdjustBalance, SB::ColourAdjustDetailHue), 3, 0,
+      {"hue page, the rotation", flags(SB::ColourAdjustHueSaturation, SB::ColourAdjustDetailHue), 3, 0,
        "Grayscale Adjustment:=Photo colours\n"
-       "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
-       "  Colour balance=On (closed)\n"
-       "    Balance=Hue : -7\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
-       "  Brightness=Off (closed)\n"
-       "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
-      {"balance, detail 7 (no value: the group's On)", flags(SB::ColourAdjustBalance, SB::ColourAdjustDetailOnOff), 1, 0,
-       "Grayscale Adjustment:=Vivid colours\n"
-       "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
-       "  Colour balance=On (closed)\n"
-       "    Balance=On\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
-       "  Brightness=Off (closed)\n"
-       "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
-      {"brightness", flags(SB::ColourAdjustBrightness, 1), 1, 0,
-       "Grayscale Adjustment:=Vivid colours\n"
-       "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
+       "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
+       "  Hue and saturation=On (closed)\n"
+       "    Balance=Hue : -7\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
        "  Colour balance=Off (closed)\n"
-       "    Balance=Red : 0.10\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
-       "  Brightness=On (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
-      {"no preset", flags(SB::ColourAdjustBalance, 4), 0, 0,
+      {"hue page, detail 7 (no value: the group's On)", flags(SB::ColourAdjustHueSaturation, SB::ColourAdjustDetailOnOff), 1, 0,
+       "Grayscale Adjustment:=Vivid colours\n"
+       "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
+       "  Hue and saturation=On (closed)\n"
+       "    Balance=On\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "  Colour balance=Off (closed)\n"
+       "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
+      {"colour balance", flags(SB::ColourAdjustColourBalance, 1), 1, 0,
+       "Grayscale Adjustment:=Vivid colours\n"
+       "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
+       "  Hue and saturation=Off (closed)\n"
+       "    Balance=Red : 0.10\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "  Colour balance=On (closed)\n"
+       "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
+      {"no preset", flags(SB::ColourAdjustHueSaturation, 4), 0, 0,
        "Grayscale Adjustment:=Standard\n"
-       "  Contrast=-3 (hidden)\n  Darkness=4 (hidden)\n"
+       "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
+       "  Hue and saturation=Off (closed)\n"
+       "    Balance=0\n    Contrast=0.00\n    Lightness=0.00\n    Saturation=0.00\n"
        "  Colour balance=Off (closed)\n"
-       "    Balance=0\n    Cyan - Red=0.00\n    Magenta - Green=0.00\n    Saturation=0.00\n"
-       "  Brightness=Off (closed)\n"
        "    Red=0.00\n    Green=0.00\n    Blue=0.00\n"},
-      {"black and white", flags(SB::ColourAdjustBrightness, 1), 1, 2,
-       "Grayscale Adjustment:=Automatic\n"
-       "  Contrast=-3\n  Darkness=4\n"
-       "  Colour balance=Off (hidden) (closed)\n"
-       "    Balance=Red : 0.10\n    Cyan - Red=0.25\n    Magenta - Green=-1.00\n    Saturation=2.75\n"
-       "  Brightness=On (hidden) (closed)\n"
+      {"black and white", flags(SB::ColourAdjustColourBalance, 1), 1, 2,
+       "Grayscale Adjustment:=Custom\n"
+       "  Brightness=-3\n  Contrast=4\n"
+       "  Hue and saturation=Off (hidden) (closed)\n"
+       "    Balance=Red : 0.10\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "  Colour balance=On (hidden) (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
   };
   for (const Row& row : rows) {
@@ -158,7 +158,7 @@ TEST_F(ImagingSummary, ColourBalanceAndBrightnessUnderTheAdjustmentLine) {
     s->GrayscaleB = 4;
     s->ColorAdjFlags = row.flags;
     s->ColorAdj = row.choice;
-    WriteField(s, kSettingsHueMaster, int32_t{-7});
+    s->ColorAdjHue = -7.0f;  // as the colour dialogs and presets write it
     // Each value its own number, so a value read from a neighbour's place shows.
     const float values[12] = {0.1f, 0.2f, 0.3f, 1.5f, 0.5f, 0.6f, -1.0f, 2.75f, 0.25f, -0.5f, 3.0f, 10.0f};
     for (size_t i = 0; i < 12; ++i) s->ColorAdjValues[i] = values[i];

@@ -99,6 +99,27 @@ TEST(LayoutRules, PosterSizeTextsCentringAndKeyLetters) {
   }
 }
 
+TEST(LayoutRules, TheListsDropWiderForTheLongerTextsOfSomeLanguages) {
+  struct Row {
+    uint16_t language;
+    bool second, vista;
+    int order, format;
+  };
+  const Row rows[] = {
+      {0x0409, true, true, 0, 0},      {0x0407, false, true, 0, 0},     {0x0407, true, false, 210, 0},
+      {0x0405, true, true, 210, 200},  {0x0816, false, false, 0, 0},    {0x0408, false, false, 210, 180},
+      {0x0408, true, false, 250, 180}, {0x0C0A, false, true, 180, 200}, {0x040A, true, true, 210, 200},
+      {0x040A, true, false, 210, 0},   {0x040C, false, true, 180, 0},   {0x040C, true, false, 0, 0},
+      {0x0418, false, true, 0, 190},   {0x040E, false, false, 0, 0},    {0x0412, false, false, 200, 0},
+      {0x041F, true, false, 0, 200},   {0x042A, false, false, 0, 175},
+  };
+  for (const Row& r : rows) {
+    const layoutrules::DropWidths w = layoutrules::ListDropWidths(r.language, r.second, r.vista);
+    EXPECT_EQ(w.order, r.order) << std::hex << r.language << " second " << r.second << " vista " << r.vista;
+    EXPECT_EQ(w.format, r.format) << std::hex << r.language << " second " << r.second << " vista " << r.vista;
+  }
+}
+
 TEST(LayoutRules, FitPercentsAreTruncatedAndCustomInchesBecomeTenthsOfAMillimetre) {
   struct Row {
     int sh, sv, th, tv, h, v;

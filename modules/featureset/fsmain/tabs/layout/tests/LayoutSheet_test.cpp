@@ -473,6 +473,30 @@ TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
   EXPECT_EQ(Read(samplemachine::kMono, r.output).settings.NupPages, 2);
 }
 
+// In Greek the page-order list drops wider than itself for its longer texts; in English it
+// drops as wide as it is.
+TEST_F(LayoutSheet, ThePageOrderListDropsWiderInGreek) {
+  for (const uint16_t language : {uint16_t{0x0408}, uint16_t{0x0409}}) {
+    SCOPED_TRACE(language);
+    platform::SetUserLangId(language);
+    int dropped = 0, own = 0;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(1));
+      ASSERT_TRUE(d.Visible(Tab::kOrderList));
+      dropped = int(SendMessageW(d.Control(Tab::kOrderList), CB_GETDROPPEDWIDTH, 0, 0));
+      RECT list{};
+      GetWindowRect(d.Control(Tab::kOrderList), &list);
+      own = list.right - list.left;
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x0409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_LT(own, 210);
+    EXPECT_EQ(dropped, language == 0x0408 ? 210 : own);
+  }
+}
+
 // Right to left: the tab and its dialogs in Hebrew.
 TEST_F(LayoutSheet, RightToLeftPictures) {
   platform::SetUserLangId(0x040D);

@@ -58,7 +58,13 @@ class CPDLInit {
   // --- Switches, text checks, plug-in calls and job names --------------------------------
   // WideToCodePage and CodePageToWide write up to 4,092 units and a terminator. Names travel
   // in 256-byte buffers; MakeJobName's out holds 4,093 bytes.
+  // The machine's "IsZorbitalk" switch is read from the store once per document (every
+  // command group asks whether ZORBITALK commands are on); the printer's universal-device
+  // value and the model's bit are asked each time.
   bool IsZorbitalkEnabled(CApiPrintJob* job);
+  // Makes the next ask of a machine switch read the store: each PDL object calls it when a
+  // job is attached and when a document starts.
+  void ForgetMachineSwitches() { zorbitalkSwitchJob = nullptr; }
   bool IsUnicodeModel(CApiPrintJob* job);
   void CallJobInfoPlugIns(CApiPrintJob* job, uint32_t phase, int32_t extra);
   bool IsPrintableText(const char* text);
@@ -446,4 +452,7 @@ class CPDLInit {
   WCHAR clusterSpoolerName[260] = {};
   // The cluster library's entry points, in the order they are looked up.
   FARPROC clusterEntry[13] = {};
+  // The "IsZorbitalk" switch as read for zorbitalkSwitchJob (null: not read).
+  CApiPrintJob* zorbitalkSwitchJob = nullptr;
+  bool zorbitalkSwitchOn = true;
 };
