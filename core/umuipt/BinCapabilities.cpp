@@ -12,7 +12,7 @@
 namespace capabilities {
 namespace {
 
-constexpr WORD kMediaSourceBase = 10000;
+constexpr WORD kBinMediaSourceBase = 10000;
 constexpr uint32_t kMediaSourceLabel = 2820;
 // Media codes that are no paper source: 284 never, 290 (the user media type) only with the
 // printer languages that know it.
@@ -76,7 +76,7 @@ SourceList CollectSources(const Printer& printer) {
       ModelCapabilityRecord* media = printer.data->FindCapability(modelrec::kCatMediaType, static_cast<uint16_t>(i));
       if (!media) return list;
       const uint16_t code = modelrec::Value(media, modelrec::MediaType::Value);
-      if (IsMediaSource(printer, code)) list.sources.push_back({media, true, static_cast<WORD>(kMediaSourceBase + code)});
+      if (IsMediaSource(printer, code)) list.sources.push_back({media, true, static_cast<WORD>(kBinMediaSourceBase + code)});
     }
   }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr FLONG kAbortDoc = 1;  // ED_ABORTDOC
 
-std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
+std::string HostUtf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
 
 // A Get* call of the spooler into a buffer of the size it asks for.
 template <class Call>
@@ -34,7 +34,7 @@ class PrinterHandle {
   explicit PrinterHandle(const std::u16string& name) {
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &handle_, &defaults))
-      throw HostError("OpenPrinterW(\"" + Utf8(name) + "\")");
+      throw HostError("OpenPrinterW(\"" + HostUtf8(name) + "\")");
   }
   ~PrinterHandle() { ClosePrinter(handle_); }
   HANDLE get() const { return handle_; }
@@ -233,7 +233,7 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
       if (own) dm = own;
     }
   }
-  if (!dm) throw HostError::Because("the printer \"" + Utf8(options.printer) + "\" has no DEVMODE", ERROR_INVALID_DATA);
+  if (!dm) throw HostError::Because("the printer \"" + HostUtf8(options.printer) + "\" has no DEVMODE", ERROR_INVALID_DATA);
   const BYTE* dmBytes = reinterpret_cast<const BYTE*>(dm);
   std::vector<BYTE> devmode(dmBytes, dmBytes + dm->dmSize + dm->dmDriverExtra);
   const std::u16string port = p2->pPortName ? p2->pPortName : u"";

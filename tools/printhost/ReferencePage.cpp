@@ -12,7 +12,7 @@ namespace {
 
 // The face GDI realises for a device font's text on a memory DC, which has no device fonts:
 // the same stand-in the host uses when the driver offers none.
-constexpr char16_t kDeviceFontStandIn[] = u"Liberation Mono";
+constexpr char16_t kReferenceDeviceFont[] = u"Liberation Mono";
 
 // Deletes a GDI object when it goes out of scope.
 struct GdiObject {
@@ -234,7 +234,7 @@ class ReferencePainter {
     log.lfEscapement = log.lfOrientation = LONG(std::lround(t.angle * 10));
     log.lfWeight = FW_NORMAL;
     log.lfCharSet = DEFAULT_CHARSET;
-    const std::u16string face = t.device || t.face.empty() ? std::u16string(kDeviceFontStandIn) : t.face;
+    const std::u16string face = t.device || t.face.empty() ? std::u16string(kReferenceDeviceFont) : t.face;
     std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), log.lfFaceName);
     GdiObject font(CreateFontIndirectW(&log));
     if (!font.handle) return Fail(why, "making a font");

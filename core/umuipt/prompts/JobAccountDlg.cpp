@@ -24,17 +24,17 @@ constexpr int kCodeEdit = 1003;
 constexpr int kDescription = 1004;
 constexpr int kGroup = 1000;
 constexpr int kIdLabel = 1006;
-constexpr int kPasswordLabel = 1007;
+constexpr int kAccountPasswordLabel = 1007;
 constexpr int kIdEdit = 1008;
 constexpr int kPasswordEdit = 1009;
 constexpr int kDescriptionLabel = 1010;
-constexpr int kListLabel = 1025;
-constexpr int kList = 1910;
+constexpr int kAccountListLabel = 1025;
+constexpr int kAccountList = 1910;
 
-constexpr uint16_t kLoginNumeric = 0;
-constexpr uint16_t kLoginText = 1;
+constexpr uint16_t kAccountLoginNumeric = 0;
+constexpr uint16_t kAccountLoginText = 1;
 constexpr size_t kCodeListChunk = 100;
-constexpr int kChunkLetters = 26;
+constexpr int kAccountChunkLetters = 26;
 constexpr uint16_t kJapanese = 17;  // low byte of the language
 
 bool NewerWesternForm(uint16_t language) {
@@ -80,7 +80,7 @@ void Show(HWND dialog, int id, bool show) {
   if (HWND item = GetDlgItem(dialog, id)) ShowWindow(item, show ? SW_SHOW : SW_HIDE);
 }
 
-std::u16string TextOf(HWND dialog, int id, size_t maxChars) {
+std::u16string AccountTextOf(HWND dialog, int id, size_t maxChars) {
   WCHAR text[700] = {};
   GetDlgItemTextW(dialog, id, text, static_cast<int>(std::min<size_t>(maxChars + 1, 700)));
   std::u16string result = text;
@@ -107,14 +107,14 @@ void CJobAccountDlg::Attach(HWND owner, HMODULE resources, CApiPrinterData* data
   m_data = data;
   m_setup = data ? data->GetSetupData() : nullptr;
   m_model = data ? data->GetModelInfo() : nullptr;
-  m_loginFormat = m_model ? ReadField(m_model, modelrec::Model::Word258) : kLoginNumeric;
+  m_loginFormat = m_model ? ReadField(m_model, modelrec::Model::Word258) : kAccountLoginNumeric;
   const uint16_t own = m_model ? ReadField(m_model, modelrec::Model::Word298) : 0;
-  m_maxUserId = own ? own : (m_loginFormat == kLoginText ? 64 : 16);
+  m_maxUserId = own ? own : (m_loginFormat == kAccountLoginText ? 64 : 16);
   m_userId.clear();
 }
 
 uint16_t CJobAccountDlg::Language() const { return m_language; }
-bool CJobAccountDlg::IsTextFormat() const { return m_loginFormat == kLoginText; }
+bool CJobAccountDlg::IsTextFormat() const { return m_loginFormat == kAccountLoginText; }
 bool CJobAccountDlg::LoginOn() const { return m_setup && ReadField(m_setup, SetupField::LoginOn); }
 
 uint16_t CJobAccountDlg::SelectTemplate() {
@@ -174,14 +174,14 @@ void CJobAccountDlg::OnInitDialog(HWND window) {
   auto text = [&](int id, uint32_t stringId) {
     if (HWND item = GetDlgItem(window, id)) SetWindowTextW(item, jobprompt::LoadText(m_data, stringId, 400).c_str());
   };
-  text(kListLabel, 968);
+  text(kAccountListLabel, 968);
   text(kGroup, 958);
   text(kCodeLabel, 970);
   text(IDOK, 915);
   text(IDCANCEL, 916);
   text(kDescriptionLabel, 926);
   text(kIdLabel, IsTextFormat() ? 3442 : 3414);
-  text(kPasswordLabel, 3405);
+  text(kAccountPasswordLabel, 3405);
   const uint16_t fontLanguage = m_second ? m_language : (m_data ? m_data->GetUILanguage() : 0);
   if ((fontLanguage & 0xFF) == kJapanese) SetPasswordFont(window);
 
@@ -204,18 +204,18 @@ void CJobAccountDlg::OnInitDialog(HWND window) {
   if (loginOn && (ask || check == 1)) {
     m_loginMode = true;
     for (int id : {kCodeCombo, kCodeLabel, kCodeEdit}) Show(window, id, false);
-    for (int id : {kIdLabel, kIdEdit, kPasswordLabel, kPasswordEdit}) Show(window, id, true);
+    for (int id : {kIdLabel, kIdEdit, kAccountPasswordLabel, kPasswordEdit}) Show(window, id, true);
     const int dy = TopOf(window, kCodeCombo) - TopOf(window, kIdEdit);
-    for (int id : {kIdLabel, kIdEdit, kPasswordLabel, kPasswordEdit, IDOK, IDCANCEL}) MoveBy(window, id, 0, dy);
+    for (int id : {kIdLabel, kIdEdit, kAccountPasswordLabel, kPasswordEdit, IDOK, IDCANCEL}) MoveBy(window, id, 0, dy);
     GrowBy(window, 0, dy);
     const uint16_t own = m_model ? ReadField(m_model, modelrec::Model::Word298) : 0;
     int idLimit = 0, passwordLimit = 0;
     if (own) {
       idLimit = own;
       passwordLimit = IsTextFormat() ? 64 : 16;
-    } else if (m_loginFormat == kLoginNumeric) {
+    } else if (m_loginFormat == kAccountLoginNumeric) {
       idLimit = passwordLimit = 16;
-    } else if (m_loginFormat == kLoginText) {
+    } else if (m_loginFormat == kAccountLoginText) {
       idLimit = passwordLimit = 64;
     }
     if (idLimit) SendDlgItemMessageW(window, kIdEdit, EM_LIMITTEXT, static_cast<WPARAM>(idLimit), 0);
@@ -233,7 +233,7 @@ void CJobAccountDlg::OnInitDialog(HWND window) {
         MoveBy(window, IDCANCEL, -120, 0);
       }
       SetDlgItemTextW(window, kCodeEdit, m_code.c_str());
-    } else if (HWND list = GetDlgItem(window, kList)) {
+    } else if (HWND list = GetDlgItem(window, kAccountList)) {
       SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
       const std::u16string codeTitle = jobprompt::LoadText(m_data, 970, 400);
       const std::u16string descriptionTitle = jobprompt::LoadText(m_data, 926, 400);
@@ -264,7 +264,7 @@ void CJobAccountDlg::OnInitDialog(HWND window) {
       }
       EnableWindow(GetDlgItem(window, IDOK), FALSE);
     }
-    for (int id : {kIdLabel, kIdEdit, kPasswordLabel, kPasswordEdit}) Show(window, id, false);
+    for (int id : {kIdLabel, kIdEdit, kAccountPasswordLabel, kPasswordEdit}) Show(window, id, false);
     if (hasIdRow) {
       const int dy = TopOf(window, kIdEdit) - TopOf(window, IDOK);
       for (int id : {IDOK, IDCANCEL}) MoveBy(window, id, 0, dy);
@@ -279,7 +279,7 @@ void CJobAccountDlg::OnInitDialog(HWND window) {
   if (m_loginMode) {
     SetFocus(GetDlgItem(window, kIdEdit));
   } else if (flags & SetupUiFlag::JobAccounting) {
-    SetFocus(GetDlgItem(window, !m_listCheck || m_codePrompt ? kCodeEdit : kList));
+    SetFocus(GetDlgItem(window, !m_listCheck || m_codePrompt ? kCodeEdit : kAccountList));
   } else if (m_second) {
     SetFocus(GetDlgItem(window, kCodeEdit));
   }
@@ -324,7 +324,7 @@ bool CJobAccountDlg::LoadCodeList() {
   }
   if (count == 0) return false;
   const size_t chunks = (count - 1) / kCodeListChunk + 1;
-  if (chunks > kChunkLetters) return false;
+  if (chunks > kAccountChunkLetters) return false;
   const std::string prefix = m_second ? "JwManageList2" : "JwManageList";
   const size_t codeSize = m_second ? FieldSize(managecoderec::Code2) : FieldSize(managecoderec::Code);
   const size_t descriptionAt = m_second ? managecoderec::Description2.offset : managecoderec::Description.offset;
@@ -378,12 +378,12 @@ bool CJobAccountDlg::LoadCodeList() {
 }
 
 void CJobAccountDlg::FilterText(int id, std::u16string* buffer, size_t maxChars) {
-  std::u16string text = TextOf(Window(), id, maxChars);
+  std::u16string text = AccountTextOf(Window(), id, maxChars);
   const std::string narrow = prompttext::Narrow(text.c_str(), m_codePage);
-  bool allowed = m_loginFormat == kLoginNumeric || m_loginFormat == kLoginText;
+  bool allowed = m_loginFormat == kAccountLoginNumeric || m_loginFormat == kAccountLoginText;
   for (unsigned char c : narrow) {
-    if (m_loginFormat == kLoginNumeric && (c < '0' || c > '9')) allowed = false;
-    if (m_loginFormat == kLoginText && c >= 0x7F) allowed = false;
+    if (m_loginFormat == kAccountLoginNumeric && (c < '0' || c > '9')) allowed = false;
+    if (m_loginFormat == kAccountLoginText && c >= 0x7F) allowed = false;
   }
   if (text.empty()) allowed = true;
   if (allowed) {
@@ -409,8 +409,8 @@ void CJobAccountDlg::Warn(uint32_t textId, uint32_t captionId, int focusId) {
 
 void CJobAccountDlg::OnOk() {
   if (LoginOn()) {
-    std::u16string id = TextOf(Window(), kIdEdit, m_maxUserId);
-    std::u16string password = TextOf(Window(), kPasswordEdit, 64);
+    std::u16string id = AccountTextOf(Window(), kIdEdit, m_maxUserId);
+    std::u16string password = AccountTextOf(Window(), kPasswordEdit, 64);
     const uint16_t own = m_model ? ReadField(m_model, modelrec::Model::Word298) : 0;
     const bool text = IsTextFormat();
     auto fail = [&](uint32_t t, uint32_t c, int f) {
@@ -424,7 +424,7 @@ void CJobAccountDlg::OnOk() {
       if (check == -3) return fail(3452, 3432, kIdEdit);
     } else {
       if (id.empty() || (!text && id.size() > 16)) {
-        if (m_second && m_loginFormat != kLoginNumeric) return fail(3447, 3432, kIdEdit);
+        if (m_second && m_loginFormat != kAccountLoginNumeric) return fail(3447, 3432, kIdEdit);
         return fail(3419, 3402, kIdEdit);
       }
       if (text && id.size() > 64) return fail(3447, 3432, kIdEdit);
@@ -444,7 +444,7 @@ void CJobAccountDlg::OnOk() {
     m_password = password;
     prompttext::Wipe(password.data(), password.size() * sizeof(char16_t));
   } else if (m_codePrompt) {
-    std::u16string code = TextOf(Window(), kCodeEdit, m_second ? 8 : 7);
+    std::u16string code = AccountTextOf(Window(), kCodeEdit, m_second ? 8 : 7);
     if (!std::all_of(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
       SetDlgItemTextW(Window(), kCodeEdit, u"");
       code.clear();
@@ -457,7 +457,7 @@ void CJobAccountDlg::OnOk() {
       return Warn(941, 975, kCodeEdit);
     m_code = code;
   } else {
-    HWND list = GetDlgItem(Window(), kList);
+    HWND list = GetDlgItem(Window(), kAccountList);
     int row = -1, last = -1;
     while (list && (row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
                                                         LVNI_SELECTED))) >= 0)
@@ -470,7 +470,7 @@ void CJobAccountDlg::OnOk() {
 }
 
 void CJobAccountDlg::SetCodeFromRow(int row) {
-  HWND list = GetDlgItem(Window(), kList);
+  HWND list = GetDlgItem(Window(), kAccountList);
   WCHAR text[10] = {};
   LVITEMW item{};
   item.iSubItem = 0;
@@ -481,7 +481,7 @@ void CJobAccountDlg::SetCodeFromRow(int row) {
 }
 
 void CJobAccountDlg::UpdateOkFromSelection() {
-  HWND list = GetDlgItem(Window(), kList);
+  HWND list = GetDlgItem(Window(), kAccountList);
   const LRESULT selected = list ? SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) : 0;
   EnableWindow(GetDlgItem(Window(), IDOK), selected == 1);
 }
@@ -514,7 +514,7 @@ void CJobAccountDlg::OnCommand(WORD id, WORD code) {
 }
 
 void CJobAccountDlg::OnNotify(const NMHDR* header) {
-  if (!header || header->idFrom != kList) return;
+  if (!header || header->idFrom != kAccountList) return;
   if (header->code == NM_CLICK || header->code == LVN_ITEMCHANGED) {
     const int row = static_cast<int>(SendMessageW(header->hwndFrom, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
                                                   LVNI_SELECTED));
@@ -548,7 +548,7 @@ void CJobAccountDlg::OnDestroy() {
   const bool registration = ReadField(m_setup, SetupField::LoginCheckList) && !ReadField(m_setup, SetupField::LoginAsk);
   bool registers = registration && !m_userId.empty();
   if (m_second) {
-    const int limit = m_loginFormat == kLoginNumeric ? 100 : m_loginFormat == kLoginText ? 1000 : 0;
+    const int limit = m_loginFormat == kAccountLoginNumeric ? 100 : m_loginFormat == kAccountLoginText ? 1000 : 0;
     registers = registers && m_userIds.Count() < limit;
   } else {
     registers = registers && !m_password.empty();
@@ -585,13 +585,13 @@ void CJobAccountDlg::AdjustLayoutForLanguage() {
   if (!row.dialog) return;
   GrowBy(Window(), row.dialog, 0);
   GrowBy(GetDlgItem(Window(), kIdLabel), row.idLabel, 0, Window());
-  GrowBy(GetDlgItem(Window(), kPasswordLabel), row.passwordLabel, 0, Window());
+  GrowBy(GetDlgItem(Window(), kAccountPasswordLabel), row.passwordLabel, 0, Window());
   std::vector<int> moved = {kIdEdit, kPasswordEdit, IDOK, IDCANCEL};
   if (row.codeRow) moved.insert(moved.end(), {kCodeCombo, kCodeEdit});
   for (int id : moved) MoveBy(Window(), id, row.dialog, 0);
   if ((m_language & 0xFF) == 2 || (m_language & 0xFF) == 5 || (m_language & 0xFF) == 14 ||
       (m_language & 0xFF) == 21 || (m_language & 0xFF) == 24)
-    GrowBy(GetDlgItem(Window(), kList), 60, 0, Window());
+    GrowBy(GetDlgItem(Window(), kAccountList), 60, 0, Window());
 }
 
 void CJobAccountDlg::ShowHelp(const char16_t* topic) {

@@ -25,8 +25,8 @@ namespace jobprompt {
 namespace {
 
 constexpr char16_t kRenderingLibrary[] = u"VZUCQX64.dll";
-constexpr uint16_t kLoginNumeric = 0;
-constexpr uint16_t kLoginText = 1;
+constexpr uint16_t kPromptLoginNumeric = 0;
+constexpr uint16_t kPromptLoginText = 1;
 constexpr uint32_t kJobStorageUserBox = 10;
 constexpr uint16_t kBoxAsk = 0;
 constexpr uint16_t kBoxFixed = 1;
@@ -139,12 +139,12 @@ LoginFields LoginFieldsOf(const ModelRecord* model) {
     f.passwordSize = sizeof(typename decltype(password)::type);
     f.valid = true;
   };
-  if (format != kLoginNumeric && format != kLoginText) return f;
-  if (own && format == kLoginText)
+  if (format != kPromptLoginNumeric && format != kPromptLoginText) return f;
+  if (own && format == kPromptLoginText)
     set(SetupField::LoginNameLongest, SetupField::LoginPasswordLong);
   else if (own)
     set(SetupField::LoginNameLongest, SetupField::LoginPasswordShort);
-  else if (format == kLoginNumeric)
+  else if (format == kPromptLoginNumeric)
     set(SetupField::LoginNameShort, SetupField::LoginPasswordShort);
   else
     set(SetupField::LoginNameLong, SetupField::LoginPasswordLong);
@@ -203,7 +203,7 @@ void ForgetLoginValues(CApiPrinterData* data) {
   for (const char16_t* name : {u"QvULUserID", u"QvULPassword", u"QvManageCode"}) DeleteUserValue(key, name);
 }
 
-bool IsNtPlatform() {
+bool IsPromptNtPlatform() {
   OSVERSIONINFOW version{};
   version.dwOSVersionInfoSize = sizeof version;
   return GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
@@ -249,7 +249,7 @@ int CJobPrompt::PromptUserLogin(CApiPrinterData* data, const DOCINFOW*) {
   const bool policyAvailable = ReadField(setup, SetupField::PolicyInstalled) != 0;
   const bool policyOn = ReadField(setup, SetupField::PolicyOn) != 0;
   const bool windowsLogin = policyOn && ReadField(setup, SetupField::PolicyWindowsLogin) != 0;
-  const bool textFormat = ReadField(model, modelrec::Model::Word258) == kLoginText;
+  const bool textFormat = ReadField(model, modelrec::Model::Word258) == kPromptLoginText;
   const uint32_t flags = ReadField(setup, SetupField::UiFlags);
   std::u16string keptId, keptPassword;
   bool administrator = false;
@@ -283,7 +283,7 @@ int CJobPrompt::PromptUserLogin(CApiPrinterData* data, const DOCINFOW*) {
   if (login && on && ask && !check && policyAvailable && policyOn) wanted = false;
   bool cancelled = false;
   if (wanted) {
-    if (!IsNtPlatform()) return kGoOn;
+    if (!IsPromptNtPlatform()) return kGoOn;
     if (!ReadField(setup, SetupField::AccountCheckList) && !(flags & SetupUiFlag::AccountCodeTyped) && !on)
       WriteField(setup, SetupField::UiFlags, flags | SetupUiFlag::AccountCodeTyped);
     TemplateModule module(data);
@@ -388,7 +388,7 @@ int CJobPrompt::PromptUserBox(CApiPrinterData* data, const DOCINFOW*) {
   const bool userBox = (jobStorage & SettingsBit::JobStorageModeMask) == kJobStorageUserBox;
   const uint16_t mode = ReadField(settings, SETTINGS_FIELD(UserBoxMode));
   const bool login = ReadField(setup, SetupField::LoginOn) != 0;
-  const bool textFormat = ReadField(model, modelrec::Model::Word258) == kLoginText;
+  const bool textFormat = ReadField(model, modelrec::Model::Word258) == kPromptLoginText;
   const std::u16string key = PromptKey(data);
   bool wanted = false;
   std::vector<BoxListNode> list;
@@ -425,7 +425,7 @@ int CJobPrompt::PromptUserBox(CApiPrinterData* data, const DOCINFOW*) {
   const uint16_t now = ReadField(settings, SETTINGS_FIELD(UserBoxMode));
   if (!wanted && !(userBox && (now == kBoxAsk || now == kBoxFromList))) return kGoOn;
   if (now == kBoxFixed) return kGoOn;
-  if (!IsNtPlatform()) return kGoOn;
+  if (!IsPromptNtPlatform()) return kGoOn;
 
   TemplateModule module(data);
   INT_PTR result = -1;
@@ -448,7 +448,7 @@ unsigned CJobPrompt::PromptManageCode(HANDLE, CApiPrinterData* data, char* codeB
   if (!setup || !model) return kGoOn;
   const bool on = ReadField(setup, SetupField::LoginOn) != 0;
   const bool ask = ReadField(setup, SetupField::LoginAsk) != 0;
-  const bool textFormat = ReadField(model, modelrec::Model::Word258) == kLoginText;
+  const bool textFormat = ReadField(model, modelrec::Model::Word258) == kPromptLoginText;
   bool administrator = false;
   if (on && !ask && ReadField(setup, SetupField::LoginCheckList) == 1) {
     std::u16string id, password;
@@ -463,7 +463,7 @@ unsigned CJobPrompt::PromptManageCode(HANDLE, CApiPrinterData* data, char* codeB
   const uint32_t flags = ReadField(setup, SetupField::UiFlags);
   const bool accounting = (flags & SetupUiFlag::JobAccounting) && !ReadField(setup, SetupField::AccountFixedCode);
   if (!accounting && !(on && (ask || administrator))) return kGoOn;
-  if (!IsNtPlatform()) return kGoOn;
+  if (!IsPromptNtPlatform()) return kGoOn;
   if (!ReadField(setup, SetupField::AccountCheckList) && !(flags & SetupUiFlag::AccountCodeTyped) && !on)
     WriteField(setup, SetupField::UiFlags, flags | SetupUiFlag::AccountCodeTyped);
   TemplateModule module(data);

@@ -24,7 +24,7 @@ constexpr uint16_t kModelNumberEnvelopeA = 37;
 constexpr uint16_t kModelNumberEnvelopeB = 38;
 constexpr size_t kNameLimit = 259;
 
-bool IsNtPlatform() {
+bool IsOutputNtPlatform() {
   OSVERSIONINFOW version{};
   version.dwOSVersionInfoSize = sizeof version;
   return GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
@@ -44,7 +44,7 @@ bool CJobPrompt::IsUniversalDriver(CApiPrinterData* data) {
 }
 
 int CJobPrompt::ShowPrinter3D(CApiPrinterData* data, const DOCINFOW*) {
-  if (!IsNtPlatform() || !data) return kGoOn;
+  if (!IsOutputNtPlatform() || !data) return kGoOn;
   if (IsUniversalDriver(data)) {
     const ModelRecord* model = data->GetModelInfo();
     const uint16_t number = model ? ReadField(model, modelrec::Model::SubKind) : 0;

@@ -23,15 +23,15 @@ using namespace jobprompt;
 namespace {
 
 constexpr char16_t kPolicyLibrary[] = u"VZPCQX64.dll";
-constexpr char16_t kCaption[] = u"Policy Manager";
+constexpr char16_t kLoginCaption[] = u"Policy Manager";
 constexpr int32_t kSettingLanguage = 21;
 constexpr int32_t kSettingKeyPath = 8;
 constexpr int32_t kSettingFieldLengths = 22;
 constexpr int32_t kSettingDontAsk = 13;
 constexpr int32_t kSettingUserName = 11;
 constexpr int32_t kSettingStoredPassword = 16;
-constexpr uint16_t kLoginText = 1;
-constexpr uint32_t kColourClassNoTonerSave = 4;
+constexpr uint16_t kPolicyLoginText = 1;
+constexpr uint32_t kLoginColourClassNoTonerSave = 4;
 constexpr uint16_t kArabic = 1, kHebrew = 13;
 
 int32_t PolicyValue(CApiQvPolicyMgrDlg* policy, int32_t id) {
@@ -39,12 +39,12 @@ int32_t PolicyValue(CApiQvPolicyMgrDlg* policy, int32_t id) {
   return policy->GetPolicy(id, &value, &length) ? value : 0;
 }
 
-void SetBit(DriverSettingsRecord* r, FieldBit<uint32_t> bit, bool on) {
+void SetLoginBit(DriverSettingsRecord* r, FieldBit<uint32_t> bit, bool on) {
   const uint32_t word = ReadField(r, bit.field);
   WriteField(r, bit.field, on ? word | bit.mask : word & ~bit.mask);
 }
 
-bool IsMailProgram() {
+bool IsLoginMailProgram() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string lower(path);
@@ -82,20 +82,20 @@ void CJobPrompt::ApplyServerPolicies(CApiPrinterData* data, CApiQvPolicyMgrDlg* 
   DEVMODEW* devmode = data->GetDevMode();
   const ModelRecord* model = data->GetModelInfo();
   if (!r || !setup || !devmode || !model) return;
-  SetBit(r, SettingsBit::PrintingRefused, PolicyValue(policy, 1) == 1);
-  const bool mail = IsMailProgram();
+  SetLoginBit(r, SettingsBit::PrintingRefused, PolicyValue(policy, 1) == 1);
+  const bool mail = IsLoginMailProgram();
   const int32_t mailLimit = mail ? PolicyValue(policy, 6) : 0;
-  SetBit(r, SettingsBit::MailPageLimit, mail && mailLimit != 0);
+  SetLoginBit(r, SettingsBit::MailPageLimit, mail && mailLimit != 0);
   const bool colourModel = (ReadField(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) != 0;
   const int32_t colour = PolicyValue(policy, 2);
-  SetBit(r, SettingsBit::MonochromeForced, !colourModel || (mail && mailLimit != 0) || colour == 1);
+  SetLoginBit(r, SettingsBit::MonochromeForced, !colourModel || (mail && mailLimit != 0) || colour == 1);
   data->ApplyMonochromeRule(devmode);
   const int32_t paper = PolicyValue(policy, 5);
-  SetBit(r, SettingsBit::PaperForced, paper != 0);
+  SetLoginBit(r, SettingsBit::PaperForced, paper != 0);
   if (paper != 0) WriteField(r, SETTINGS_FIELD(PolicyPaper), static_cast<uint16_t>(paper));
   data->ApplyPhotoPaperRule(devmode);
   const int32_t nup = PolicyValue(policy, 8);
-  SetBit(r, SettingsBit::PagesPerSheetForced, nup != 0 && nup != 1);
+  SetLoginBit(r, SettingsBit::PagesPerSheetForced, nup != 0 && nup != 1);
   if (nup == 0) WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(1));
   else if (nup != 1) WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(nup));
   data->ApplyPagesPerSheetRule(devmode);
@@ -103,19 +103,19 @@ void CJobPrompt::ApplyServerPolicies(CApiPrinterData* data, CApiQvPolicyMgrDlg* 
   bool toner = PolicyValue(policy, 3) == 1;
   if (((ReadField(model, modelrec::Model::CodeWord) & modelrec::ModelBit::MonochromeOption) && pdl != PdlLanguage::Zpdl &&
        pdl != PdlLanguage::None) ||
-      (colourModel && modelrec::ColourClass(model) == kColourClassNoTonerSave))
+      (colourModel && modelrec::ColourClass(model) == kLoginColourClassNoTonerSave))
     toner = false;
-  SetBit(r, SettingsBit::TonerSaveForced, toner);
+  SetLoginBit(r, SettingsBit::TonerSaveForced, toner);
   data->ApplyColorModeRule(devmode);
   const uint32_t flagsA = ReadField(model, modelrec::Model::FlagsA);
   const bool noDuplexUnit = !(flagsA & modelrec::ModelBit::DuplexBuiltIn) &&
                             (!(flagsA & modelrec::ModelBit::DuplexOption) ||
                              !(ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag));
-  SetBit(r, SettingsBit::DuplexForced, PolicyValue(policy, 4) == 1 && !noDuplexUnit &&
+  SetLoginBit(r, SettingsBit::DuplexForced, PolicyValue(policy, 4) == 1 && !noDuplexUnit &&
                                            !(ReadField(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ManualDuplex));
   data->ApplyDuplexRule(devmode);
   if (mail && mailLimit != 0) {
-    SetBit(r, SettingsBit::MailPageLimitApplied, true);
+    SetLoginBit(r, SettingsBit::MailPageLimitApplied, true);
     uint32_t sheets = static_cast<uint32_t>(mailLimit);
     const uint16_t duplexFlags = ReadField(r, SETTINGS_FIELD(DuplexFlags));
     if ((ReadField(r, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::DuplexForced) ||
@@ -170,11 +170,11 @@ int CJobPrompt::ConfirmPolicyChanges(CApiPrinterData* data) {
   if (ReadField(setup, SetupField::PolicyNotify)) {
     if (ReadField(setup, SetupField::PolicyNotifyKind) == 0) return 3;
     message += LoadText(data, 8542) + u"\n";
-    MessageBoxW(nullptr, message.c_str(), kCaption, MB_ICONWARNING | MessageStyle(data));
+    MessageBoxW(nullptr, message.c_str(), kLoginCaption, MB_ICONWARNING | MessageStyle(data));
     return 2;
   }
   message += LoadText(data, 8544) + u"\n";
-  return MessageBoxW(nullptr, message.c_str(), kCaption, MB_ICONQUESTION | MB_YESNO | MessageStyle(data)) == IDNO ? 0
+  return MessageBoxW(nullptr, message.c_str(), kLoginCaption, MB_ICONQUESTION | MB_YESNO | MessageStyle(data)) == IDNO ? 0
                                                                                                                    : 1;
 }
 
@@ -201,7 +201,7 @@ int CJobPrompt::PolicyManagerLogin(CApiPrinterData* data, const std::u16string& 
     const std::u16string key = GetPolicyKeyPath(data);
     policy->SetVzpmSetting(kSettingKeyPath, key.c_str());
     const uint16_t own = ReadField(model, modelrec::Model::Word298);
-    const bool text = ReadField(model, modelrec::Model::Word258) == kLoginText;
+    const bool text = ReadField(model, modelrec::Model::Word258) == kPolicyLoginText;
     uint8_t lengths[16] = {};
     lengths[0] = own ? 1 : 0;
     const uint16_t userLength = own ? own : (text ? 64 : 16), secondLength = own ? 64 : userLength,

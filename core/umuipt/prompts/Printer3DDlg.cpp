@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kPicture = 1026;
 constexpr int kMessage = 1027;
-constexpr int kCaption = 1028;
+constexpr int kPrinterViewCaption = 1028;
 constexpr int kStreamSide = 200;
 constexpr uint32_t kColourPart1 = 0xC19762;
 constexpr uint32_t kColourPart2 = 0xB4E119;
@@ -129,7 +129,7 @@ void CPrinter3DDlg::LoadTexts() {
   auto text = [&](int id, uint32_t string) {
     if (HWND item = GetDlgItem(Window(), id)) SetWindowTextW(item, jobprompt::LoadText(m_data, string, 400).c_str());
   };
-  text(kCaption, 8910);
+  text(kPrinterViewCaption, 8910);
   text(kMessage, 8911);
   text(IDOK, 915);
   text(IDCANCEL, 916);

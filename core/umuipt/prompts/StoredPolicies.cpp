@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kPolicyKey[] = "SOFTWARE\\Policies\\Zembria Orlo\\Print Settings";
 constexpr DWORD kAllowed = 2;
-constexpr uint32_t kColourClassNoTonerSave = 4;
+constexpr uint32_t kStoredColourClassNoTonerSave = 4;
 
 DWORD Policy(const char* name, DWORD fallback) {
   DWORD value = 0;
@@ -28,7 +28,7 @@ DWORD Policy(const char* name, DWORD fallback) {
 }
 
 // The printing process is a mail program.
-bool IsMailProgram() {
+bool IsStoredMailProgram() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string lower(path);
@@ -36,7 +36,7 @@ bool IsMailProgram() {
   return lower.find("outlook.exe") != std::string::npos || lower.find("msimn.exe") != std::string::npos;
 }
 
-void SetBit(DriverSettingsRecord* r, FieldBit<uint32_t> bit, bool on) {
+void SetStoredBit(DriverSettingsRecord* r, FieldBit<uint32_t> bit, bool on) {
   const uint32_t word = ReadField(r, bit.field);
   WriteField(r, bit.field, on ? word | bit.mask : word & ~bit.mask);
 }
@@ -64,10 +64,10 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
 
   const bool refused = Policy("Policy Print", kAllowed) == 1;
   WriteField(setup, SetupField::PolicyValue, refused ? 1 : 0);
-  SetBit(r, SettingsBit::PrintingRefused, refused);
+  SetStoredBit(r, SettingsBit::PrintingRefused, refused);
 
   const bool mono = !colourModel || Policy("Policy Color", kAllowed) == 1;
-  SetBit(r, SettingsBit::MonochromeForced, mono);
+  SetStoredBit(r, SettingsBit::MonochromeForced, mono);
   SetMarker(r, kMarkerMonochrome, mono);
   data->ApplyMonochromeRule(devmode);
 
@@ -76,12 +76,12 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
   const uint8_t pdl = ReadField(setup, SetupField::PdlId);
   const bool modelExcludes = ((ReadField(model, modelrec::Model::CodeWord) & modelrec::ModelBit::MonochromeOption) &&
                               pdl != PdlLanguage::Zpdl && pdl != PdlLanguage::None) ||
-                             (colourModel && modelrec::ColourClass(model) == kColourClassNoTonerSave);
+                             (colourModel && modelrec::ColourClass(model) == kStoredColourClassNoTonerSave);
   if (modelExcludes) {
     toner = false;
     SetMarker(r, kMarkerTonerSave, false);
   }
-  SetBit(r, SettingsBit::TonerSaveForced, toner);
+  SetStoredBit(r, SettingsBit::TonerSaveForced, toner);
   if (toner) {
     WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) & ~uint32_t{SetupUiFlag::LockSecurityEnable});
     WriteField(setup, SetupField::LockItems, ReadField(setup, SetupField::LockItems) & ~kLockItemSecurity);
@@ -94,12 +94,12 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
                              !(ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag));
   const bool duplex = Policy("Policy Duplex", kAllowed) == 1 && !noDuplexUnit &&
                       !(ReadField(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ManualDuplex);
-  SetBit(r, SettingsBit::DuplexForced, duplex);
+  SetStoredBit(r, SettingsBit::DuplexForced, duplex);
   SetMarker(r, kMarkerDuplex, duplex);
   data->ApplyDuplexRule(devmode);
 
   const DWORD paper = Policy("Policy ForceA4", kAllowed);
-  SetBit(r, SettingsBit::PaperForced, paper != kAllowed);
+  SetStoredBit(r, SettingsBit::PaperForced, paper != kAllowed);
   if (paper != kAllowed) {
     SetMarker(r, kMarkerPaper, true);
     WriteField(r, SETTINGS_FIELD(GroupPolicyPaper), static_cast<uint16_t>(paper));
@@ -108,7 +108,7 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
   data->ApplyPhotoPaperRule(devmode);
 
   const DWORD nup = Policy("Policy Nup", 0);
-  SetBit(r, SettingsBit::PagesPerSheetForced, nup != 0 && nup != 1);
+  SetStoredBit(r, SettingsBit::PagesPerSheetForced, nup != 0 && nup != 1);
   if (nup == 0) {
     WriteField(r, SETTINGS_FIELD(GroupPolicyNupPages), static_cast<uint8_t>(1));
     WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(1));
@@ -119,9 +119,9 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
   }
   data->ApplyPagesPerSheetRule(devmode);
 
-  if (!IsMailProgram()) return;
+  if (!IsStoredMailProgram()) return;
   const DWORD limit = Policy("Policy Outlook", 0);
-  SetBit(r, SettingsBit::MailPageLimit, limit != 0);
+  SetStoredBit(r, SettingsBit::MailPageLimit, limit != 0);
   if (limit == 0) return;
   SetMarker(r, kMarkerMailLimit, true);
   WriteField(r, SETTINGS_FIELD(GroupPolicyMailPageLimit), static_cast<uint16_t>(limit));
@@ -134,5 +134,5 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
   if ((duplexFlags & SettingsBit::ManualDuplex) && (duplexFlags & SettingsBit::DuplexSeparator)) sheets += 1;
   WriteField(r, SETTINGS_FIELD(PolicyMailPageLimit), static_cast<uint16_t>(sheets));
   WriteField(r, SETTINGS_FIELD(GroupPolicyMailPageLimit), static_cast<uint16_t>(sheets));
-  SetBit(r, SettingsBit::MonochromeForced, true);
+  SetStoredBit(r, SettingsBit::MonochromeForced, true);
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kShared = 1012;
 constexpr int kNumberLabel = 1013;
-constexpr int kPasswordLabel = 1014;
+constexpr int kUserBoxPasswordLabel = 1014;
 constexpr int kNumber = 1015;
 constexpr int kNumberList = 1016;
 constexpr int kPassword = 1017;
@@ -28,12 +28,12 @@ constexpr int kNameLabel = 1018;
 constexpr int kName = 1019;
 constexpr int kUserLabel = 1020;
 constexpr int kUser = 1021;
-constexpr int kListLabel = 1022;
-constexpr int kList = 1023;
+constexpr int kUserBoxListLabel = 1022;
+constexpr int kUserBoxList = 1023;
 constexpr int kRequirePassword = 1024;
 
 constexpr uint32_t kChunk = 1000;
-constexpr int kChunkLetters = 26;
+constexpr int kUserBoxChunkLetters = 26;
 constexpr uint16_t kModeAsk = 0;
 constexpr uint16_t kModeList = 2;
 constexpr uint16_t kModeOwn = 3;
@@ -50,7 +50,7 @@ bool ReadValue(CApiPrinterData* data, const std::string& name, std::vector<uint8
   return data->GetPrinterDataValue(name.c_str(), bytes->data(), &size);
 }
 
-std::u16string TextOf(HWND dialog, int id, size_t maxChars) {
+std::u16string UserBoxTextOf(HWND dialog, int id, size_t maxChars) {
   WCHAR text[260] = {};
   GetDlgItemTextW(dialog, id, text, static_cast<int>(std::min<size_t>(maxChars + 1, 260)));
   std::u16string result = text;
@@ -123,7 +123,7 @@ bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list) {
   }
   if (count == 0) return false;
   const uint32_t chunks = (count - 1) / kChunk + 1;
-  if (chunks > kChunkLetters) return false;
+  if (chunks > kUserBoxChunkLetters) return false;
   for (uint32_t k = 0; k < chunks; ++k) {
     const uint32_t n = k + 1 < chunks ? kChunk : count - kChunk * (chunks - 1);
     std::vector<uint8_t> bytes(n * userboxrec::kEntrySize, 0);
@@ -142,7 +142,7 @@ bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list) {
 bool Save(CApiPrinterData* data, const std::vector<BoxListNode>& list) {
   const uint32_t count = static_cast<uint32_t>(list.size());
   const uint32_t chunks = count ? (count - 1) / kChunk + 1 : 0;
-  if (!data || chunks > kChunkLetters) return false;
+  if (!data || chunks > kUserBoxChunkLetters) return false;
   for (uint32_t k = 0; k < chunks; ++k) {
     const uint32_t n = std::min(kChunk, count - k * kChunk);
     std::vector<uint8_t> bytes(n * userboxrec::kEntrySize, 0);
@@ -237,15 +237,15 @@ INT_PTR CUserBoxDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CUserBoxDlg::EnablePassword(bool on) {
   EnableWindow(GetDlgItem(Window(), kPassword), on);
-  EnableWindow(GetDlgItem(Window(), kPasswordLabel), on);
+  EnableWindow(GetDlgItem(Window(), kUserBoxPasswordLabel), on);
 }
 
 void CUserBoxDlg::OnInitDialog(HWND window) {
   const struct {
     int id;
     uint32_t string;
-  } texts[] = {{IDOK, 915},          {IDCANCEL, 916},    {kNumberLabel, 7004}, {kPasswordLabel, 7005},
-               {kListLabel, 7017},   {kNameLabel, 7002}, {kUserLabel, 7003},   {kShared, 7021},
+  } texts[] = {{IDOK, 915},          {IDCANCEL, 916},    {kNumberLabel, 7004}, {kUserBoxPasswordLabel, 7005},
+               {kUserBoxListLabel, 7017},   {kNameLabel, 7002}, {kUserLabel, 7003},   {kShared, 7021},
                {kRequirePassword, 7006}};
   for (const auto& t : texts)
     if (HWND item = GetDlgItem(window, t.id)) SetWindowTextW(item, jobprompt::LoadText(m_data, t.string, 400).c_str());
@@ -281,7 +281,7 @@ void CUserBoxDlg::OnInitDialog(HWND window) {
 }
 
 void CUserBoxDlg::FillBoxList() {
-  HWND list = GetDlgItem(Window(), kList);
+  HWND list = GetDlgItem(Window(), kUserBoxList);
   if (!list) return;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -337,7 +337,7 @@ void CUserBoxDlg::FillBoxList() {
 }
 
 int CUserBoxDlg::SelectedNumber() const {
-  HWND list = GetDlgItem(Window(), kList);
+  HWND list = GetDlgItem(Window(), kUserBoxList);
   const int row = list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
   if (row < 0) return -1;
   WCHAR text[8] = {};
@@ -388,7 +388,7 @@ void CUserBoxDlg::OnOk() {
 
 void CUserBoxDlg::OnCommand(WORD id, WORD code) {
   if (id == kNumber && code == EN_CHANGE) {
-    std::u16string text = TextOf(Window(), kNumber, 4);
+    std::u16string text = UserBoxTextOf(Window(), kNumber, 4);
     if (AllDigits(text)) {
       if (!text.empty() && NumberOf(text) > kMaxNumber) {
         DWORD start = 0;
@@ -408,7 +408,7 @@ void CUserBoxDlg::OnCommand(WORD id, WORD code) {
     return;
   }
   if (id == kPassword && code == EN_CHANGE) {
-    std::u16string text = TextOf(Window(), kPassword, 16);
+    std::u16string text = UserBoxTextOf(Window(), kPassword, 16);
     const std::string narrow = prompttext::Narrow(text.c_str(), m_codePage);
     const auto bad = std::find_if(narrow.begin(), narrow.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (bad != narrow.end()) {
@@ -426,7 +426,7 @@ void CUserBoxDlg::OnCommand(WORD id, WORD code) {
     return;
   }
   if (id == kName && code == EN_KILLFOCUS) {
-    std::u16string name = TextOf(Window(), kName, 32);
+    std::u16string name = UserBoxTextOf(Window(), kName, 32);
     auto blank = [](char16_t c) { return c == u' ' || c == u'\x3000'; };
     size_t first = 0, last = name.size();
     while (first < last && blank(name[first])) ++first;
@@ -448,7 +448,7 @@ void CUserBoxDlg::OnCommand(WORD id, WORD code) {
 }
 
 void CUserBoxDlg::OnNotify(const NMHDR* header) {
-  if (!header || header->idFrom != kList) return;
+  if (!header || header->idFrom != kUserBoxList) return;
   if (header->code == LVN_ITEMCHANGED) {
     const int number = SelectedNumber();
     const BoxListNode* box = number > 0 ? SelectBoxByNumber(number) : nullptr;
@@ -505,7 +505,7 @@ void CUserBoxDlg::OnDestroy() {
   // A list the dialog could not read is not replaced by one holding the new box alone.
   if (count == 0 || count != m_list.size()) return;
   BoxListNode box;
-  CopyWide(box.boxName, TextOf(Window(), kName, 32));
+  CopyWide(box.boxName, UserBoxTextOf(Window(), kName, 32));
   CopyWide(box.ownerName, m_user.substr(0, 64));
   char digits[12] = {};
   std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(std::min<uint16_t>(number, kMaxNumber)));

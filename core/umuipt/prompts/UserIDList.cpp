@@ -23,7 +23,7 @@ constexpr char kSortValue[] = "JwUserIDSortInfo";
 constexpr uint32_t kSavedChunk = 50;
 constexpr uint32_t kChunkWithSupport = 50;
 constexpr uint32_t kChunkWithoutSupport = 100;
-constexpr int kChunkLetters = 26;
+constexpr int kUserIdChunkLetters = 26;
 
 template <size_t N>
 void CopyText(char (&field)[N], const char* text) {
@@ -266,7 +266,7 @@ bool CUserIDList::Load(CApiPrinterData* data) {
   const bool hasSupport = data->GetPrinterDataValue(kSupportValue, &support, &size);
   const uint32_t chunk = hasSupport ? kChunkWithSupport : kChunkWithoutSupport;
   const uint32_t chunks = (count - 1) / chunk + 1;
-  if (chunks > kChunkLetters) return false;  // no value names beyond "Z"
+  if (chunks > kUserIdChunkLetters) return false;  // no value names beyond "Z"
   for (uint32_t k = 0; k < chunks; ++k) {
     const uint32_t entries = k + 1 < chunks ? chunk : count - chunk * (chunks - 1);
     if (!ReadChunk(data, ChunkName(static_cast<int>(k)).c_str(), entries, hasSupport)) return false;
@@ -306,7 +306,7 @@ bool CUserIDList::Save(CApiPrinterData* data, HANDLE printer) {
   };
   const uint32_t count = static_cast<uint32_t>(m_nodes.size());
   const uint32_t chunks = count ? (count - 1) / kSavedChunk + 1 : 0;
-  if (chunks > kChunkLetters) return false;
+  if (chunks > kUserIdChunkLetters) return false;
   bool ok = true;
   // The chunks first, then the count: a failure midway leaves the old count, whose chunks
   // are those written before or the old ones.
@@ -339,7 +339,7 @@ bool CUserIDList::Save(CApiPrinterData* data, HANDLE printer) {
     std::u16string wide(name.begin(), name.end());
     DeletePrinterDataW(m_printer, wide.data());
   }
-  for (int k = static_cast<int>(std::max<uint32_t>(chunks, 1)); k < kChunkLetters; ++k) {
+  for (int k = static_cast<int>(std::max<uint32_t>(chunks, 1)); k < kUserIdChunkLetters; ++k) {
     std::string name = ChunkName(k);
     std::u16string wide(name.begin(), name.end());
     DeletePrinterDataW(m_printer, wide.data());

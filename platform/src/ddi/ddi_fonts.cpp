@@ -22,7 +22,7 @@ using gdi::font::FaceInfo;
 // Device fonts measure their glyphs in a 1000-unit em: the driver's width tables do.
 constexpr double kDeviceUnitsPerEm = 1000;
 
-std::mutex& Lock() {
+std::mutex& FontTableLock() {
   static auto* m = new std::mutex;
   return *m;
 }
@@ -32,7 +32,7 @@ std::unordered_map<const FONTOBJ*, std::unique_ptr<FontObject>>& Fonts() {
   return *fonts;
 }
 
-ULONG NextUniq() {
+ULONG NextFontUniq() {
   static std::atomic<ULONG> counter{0};
   ULONG v = ++counter;
   return v ? v : ++counter;
@@ -67,10 +67,10 @@ ULONG MaxWidth(const XFORML& m, const RECTL& box) {
   return static_cast<ULONG>(std::ceil(*hi - *lo));
 }
 
-FONTOBJ* Register(std::unique_ptr<FontObject> font) {
+FONTOBJ* RegisterFont(std::unique_ptr<FontObject> font) {
   font->xform = ::ddi::CreateXform(font->notionalToDevice);
   FONTOBJ* pfo = &font->fo;
-  std::lock_guard<std::mutex> g(Lock());
+  std::lock_guard<std::mutex> g(FontTableLock());
   Fonts()[pfo] = std::move(font);
   return pfo;
 }
@@ -84,7 +84,7 @@ bool Usable(const XFORML& m) {
 
 FontObject* FindFont(const FONTOBJ* pfo) {
   if (!pfo) return nullptr;
-  std::lock_guard<std::mutex> g(Lock());
+  std::lock_guard<std::mutex> g(FontTableLock());
   auto it = Fonts().find(pfo);
   return it == Fonts().end() ? nullptr : it->second.get();
 }
@@ -122,7 +122,7 @@ FONTOBJ* CreateTrueTypeFont(const FontDesc& desc) {
   font->transform = desc.transform;
   font->notionalToDevice = Scaled(desc.transform, static_cast<double>(desc.height) / face->unitsPerEm);
   FONTOBJ& fo = font->fo;
-  fo.iUniq = desc.uniq ? desc.uniq : NextUniq();
+  fo.iUniq = desc.uniq ? desc.uniq : NextFontUniq();
   fo.iFace = 0;
   // An OpenType face with PostScript outlines is not a TrueType font to the driver.
   fo.flFontType = (face->cff ? FO_TYPE_OPENTYPE | FO_POSTSCRIPT | FO_CFF : FO_TYPE_TRUETYPE) |
@@ -132,7 +132,7 @@ FONTOBJ* CreateTrueTypeFont(const FontDesc& desc) {
   fo.iFile = reinterpret_cast<ULONG_PTR>(face);
   fo.sizLogResPpi = desc.logResPpi;
   fo.cxMax = MaxWidth(font->notionalToDevice, font->ifi->rclFontBox);
-  return Register(std::move(font));
+  return RegisterFont(std::move(font));
 }
 
 FONTOBJ* CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, LONG height, const XFORML& transform) {
@@ -150,18 +150,18 @@ FONTOBJ* CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, LONG height,
   font->transform = transform;
   font->notionalToDevice = Scaled(transform, height / kDeviceUnitsPerEm);
   FONTOBJ& fo = font->fo;
-  fo.iUniq = NextUniq();
+  fo.iUniq = NextFontUniq();
   fo.iFace = iFace;
   fo.flFontType = FO_TYPE_DEVICE;
   fo.sizLogResPpi = SIZE{600, 600};
   fo.cxMax = MaxWidth(font->notionalToDevice, ifi->rclFontBox);
-  return Register(std::move(font));
+  return RegisterFont(std::move(font));
 }
 
 void DeleteFontObj(FONTOBJ* pfo) {
   std::unique_ptr<FontObject> font;
   {
-    std::lock_guard<std::mutex> g(Lock());
+    std::lock_guard<std::mutex> g(FontTableLock());
     auto it = Fonts().find(pfo);
     if (it == Fonts().end()) return;
     font = std::move(it->second);

@@ -24,7 +24,7 @@ struct StringObject {
   ULONG next = 0;  // enumeration cursor
 };
 
-std::mutex& Lock() {
+std::mutex& StringTableLock() {
   static auto* m = new std::mutex;
   return *m;
 }
@@ -34,9 +34,9 @@ std::unordered_map<const STROBJ*, std::unique_ptr<StringObject>>& Strings() {
   return *strings;
 }
 
-StringObject* FindString(const STROBJ* pstro) {
+StringObject* FindStringObject(const STROBJ* pstro) {
   if (!pstro) return nullptr;
-  std::lock_guard<std::mutex> g(Lock());
+  std::lock_guard<std::mutex> g(StringTableLock());
   auto it = Strings().find(pstro);
   return it == Strings().end() ? nullptr : it->second.get();
 }
@@ -112,7 +112,7 @@ void Layout(FontObject& font, const ::ddi::StringDesc& desc, StringObject& s) {
 }  // namespace
 
 void NoteGlyphBits(const FontObject& font, HGLYPH hg, GLYPHDEF* gdf) {
-  std::lock_guard<std::mutex> g(Lock());
+  std::lock_guard<std::mutex> g(StringTableLock());
   for (auto& [key, s] : Strings()) {
     if (s->font != &font) continue;
     for (GLYPHPOS& gp : s->glyphs)
@@ -142,20 +142,20 @@ STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc) {
   so.pgp = desc.withGlyphArray ? s->glyphs.data() : nullptr;
   so.pwszOrg = desc.text ? s->text.data() : nullptr;
   STROBJ* pstro = &s->so;
-  std::lock_guard<std::mutex> g(Lock());
+  std::lock_guard<std::mutex> g(StringTableLock());
   Strings()[pstro] = std::move(s);
   return pstro;
 }
 
 void DeleteString(STROBJ* pstro) {
-  std::lock_guard<std::mutex> g(Lock());
+  std::lock_guard<std::mutex> g(StringTableLock());
   Strings().erase(pstro);
 }
 
 }  // namespace ddi
 
 void WINAPI STROBJ_vEnumStart(STROBJ* pstro) {
-  if (StringObject* s = FindString(pstro)) s->next = 0;
+  if (StringObject* s = FindStringObject(pstro)) s->next = 0;
 }
 
 // With a glyph array the whole string is one batch; without one the batches hold at most
@@ -164,7 +164,7 @@ void WINAPI STROBJ_vEnumStart(STROBJ* pstro) {
 BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos) {
   if (pc) *pc = 0;
   if (ppgpos) *ppgpos = nullptr;
-  StringObject* s = FindString(pstro);
+  StringObject* s = FindStringObject(pstro);
   if (!s || !pc || !ppgpos) return FALSE;
   auto total = static_cast<ULONG>(s->glyphs.size());
   if (s->next >= total) return FALSE;

@@ -23,7 +23,7 @@ namespace {
 using plat::FdObject;
 using plat::FileObject;
 
-BOOL Fail(DWORD error) {
+BOOL FailHandleCall(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
@@ -52,7 +52,7 @@ BOOL ReadPipeMessage(FdObject* f, char* out, DWORD toRead, LPDWORD read) {
     int ready;
     while ((ready = poll(&p, 1, 0)) < 0 && errno == EINTR) {
     }
-    if (ready == 0) return Fail(ERROR_NO_DATA);
+    if (ready == 0) return FailHandleCall(ERROR_NO_DATA);
   }
   DWORD total = 0;
   std::vector<char> spill;
@@ -69,11 +69,11 @@ BOOL ReadPipeMessage(FdObject* f, char* out, DWORD toRead, LPDWORD read) {
     }
     if (n < 0) {
       if (read) *read = total;
-      return Fail(ReadError(errno));
+      return FailHandleCall(ReadError(errno));
     }
     if (n == 0) {
       if (read) *read = total;
-      return total || !toRead ? TRUE : Fail(ERROR_BROKEN_PIPE);
+      return total || !toRead ? TRUE : FailHandleCall(ERROR_BROKEN_PIPE);
     }
     if (room) total += static_cast<DWORD>(std::min<ssize_t>(n - 1, room));
     if (!more) break;
@@ -100,7 +100,7 @@ BOOL WritePipeMessage(FdObject* f, const char* in, DWORD toWrite, LPDWORD writte
     }
     if (n <= 0) {
       if (written) *written = total;
-      return Fail(n == 0 ? ERROR_DISK_FULL : WriteError(errno));
+      return FailHandleCall(n == 0 ? ERROR_DISK_FULL : WriteError(errno));
     }
     total += static_cast<DWORD>(length);
   } while (total < toWrite);
@@ -175,9 +175,9 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, LPSECU
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
   if (read) *read = 0;
   auto f = plat::GetHandle<FdObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
-  if (!f->canRead) return Fail(ERROR_ACCESS_DENIED);
-  if (!buffer && toRead) return Fail(ERROR_INVALID_PARAMETER);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
+  if (!f->canRead) return FailHandleCall(ERROR_ACCESS_DENIED);
+  if (!buffer && toRead) return FailHandleCall(ERROR_INVALID_PARAMETER);
   auto* out = static_cast<char*>(buffer);
   int64_t offset = overlapped ? OverlappedOffset(overlapped) : -1;
   DWORD total = 0;
@@ -188,7 +188,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (read) *read = total;
-      return Fail(ReadError(errno));
+      return FailHandleCall(ReadError(errno));
     }
     total += static_cast<DWORD>(n);
     if (n == 0 || !f->fullReads) break;
@@ -204,9 +204,9 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
   if (written) *written = 0;
   auto f = plat::GetHandle<FdObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
-  if (!f->canWrite) return Fail(ERROR_ACCESS_DENIED);
-  if (!buffer && toWrite) return Fail(ERROR_INVALID_PARAMETER);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
+  if (!f->canWrite) return FailHandleCall(ERROR_ACCESS_DENIED);
+  if (!buffer && toWrite) return FailHandleCall(ERROR_INVALID_PARAMETER);
   const auto* in = static_cast<const char*>(buffer);
   if (f->pipeEnd && !overlapped) return WritePipeMessage(f.get(), in, toWrite, written);
   int64_t offset = overlapped ? OverlappedOffset(overlapped) : -1;
@@ -217,7 +217,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (written) *written = total;
-      return Fail(n == 0 ? ERROR_DISK_FULL : WriteError(errno));
+      return FailHandleCall(n == 0 ? ERROR_DISK_FULL : WriteError(errno));
     }
     total += static_cast<DWORD>(n);
   }
@@ -248,7 +248,7 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWOR
 
 BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD moveMethod) {
   auto f = plat::GetHandle<FileObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
   int64_t pos = Seek(*f, distance.QuadPart, moveMethod);
   if (pos < 0) return FALSE;
   if (newPosition) newPosition->QuadPart = pos;
@@ -257,10 +257,10 @@ BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER
 
 BOOL WINAPI SetEndOfFile(HANDLE file) {
   auto f = plat::GetHandle<FileObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
-  if (!f->canWrite) return Fail(ERROR_ACCESS_DENIED);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
+  if (!f->canWrite) return FailHandleCall(ERROR_ACCESS_DENIED);
   off_t pos = lseek(f->fd, 0, SEEK_CUR);
-  if (pos < 0 || ftruncate(f->fd, pos) != 0) return Fail(WriteError(errno));
+  if (pos < 0 || ftruncate(f->fd, pos) != 0) return FailHandleCall(WriteError(errno));
   return TRUE;
 }
 
@@ -274,26 +274,26 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 
 BOOL WINAPI GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
   auto f = plat::GetHandle<FileObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
   struct stat st;
-  if (fstat(f->fd, &st) != 0) return Fail(plat::ErrnoToError(errno));
+  if (fstat(f->fd, &st) != 0) return FailHandleCall(plat::ErrnoToError(errno));
   if (size) size->QuadPart = st.st_size;
   return TRUE;
 }
 
 BOOL WINAPI FlushFileBuffers(HANDLE file) {
   auto f = plat::GetHandle<FdObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
   // Pipes and sockets have nothing to flush (fsync refuses them with EINVAL).
-  if (fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS) return Fail(WriteError(errno));
+  if (fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS) return FailHandleCall(WriteError(errno));
   return TRUE;
 }
 
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
   auto f = plat::GetHandle<FileObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
   struct stat st;
-  if (fstat(f->fd, &st) != 0) return Fail(plat::ErrnoToError(errno));
+  if (fstat(f->fd, &st) != 0) return FailHandleCall(plat::ErrnoToError(errno));
   if (creation) *creation = plat::ToFileTime(plat::CreationTime(f->fd, "", st));
   if (lastAccess) *lastAccess = plat::ToFileTime(st.st_atim);
   if (lastWrite) *lastWrite = plat::ToFileTime(st.st_mtim);
@@ -302,8 +302,8 @@ BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess,
 
 BOOL WINAPI SetFileTime(HANDLE file, const FILETIME*, const FILETIME* lastAccess, const FILETIME* lastWrite) {
   auto f = plat::GetHandle<FileObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
-  if (!(f->access & FILE_WRITE_ATTRIBUTES)) return Fail(ERROR_ACCESS_DENIED);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
+  if (!(f->access & FILE_WRITE_ATTRIBUTES)) return FailHandleCall(ERROR_ACCESS_DENIED);
   // A zero time leaves the time as it is; all ones asks Windows to stop updating it, which
   // this file system cannot do, so it too leaves it.
   auto pick = [](const FILETIME* t) {
@@ -315,7 +315,7 @@ BOOL WINAPI SetFileTime(HANDLE file, const FILETIME*, const FILETIME* lastAccess
     return ts;
   };
   timespec times[2] = {pick(lastAccess), pick(lastWrite)};
-  if (futimens(f->fd, times) != 0) return Fail(plat::ErrnoToError(errno));
+  if (futimens(f->fd, times) != 0) return FailHandleCall(plat::ErrnoToError(errno));
   return TRUE;
 }
 
@@ -334,10 +334,10 @@ DWORD WINAPI GetFileType(HANDLE file) {
 
 BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info) {
   auto f = plat::GetHandle<FileObject>(file);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
-  if (!info) return Fail(ERROR_INVALID_PARAMETER);
+  if (!f) return FailHandleCall(ERROR_INVALID_HANDLE);
+  if (!info) return FailHandleCall(ERROR_INVALID_PARAMETER);
   struct stat st;
-  if (fstat(f->fd, &st) != 0) return Fail(plat::ErrnoToError(errno));
+  if (fstat(f->fd, &st) != 0) return FailHandleCall(plat::ErrnoToError(errno));
   auto size = static_cast<uint64_t>(st.st_size);
   auto index = static_cast<uint64_t>(st.st_ino);
   info->dwFileAttributes = plat::AttributesOfFd(f->fd, st);

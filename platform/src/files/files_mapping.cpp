@@ -34,7 +34,7 @@ Views& AllViews() {
   return *v;
 }
 
-HANDLE FailHandle(DWORD error) {
+HANDLE FailMapping(DWORD error) {
   SetLastError(error);
   return nullptr;
 }
@@ -46,24 +46,24 @@ extern "C" {
 HANDLE WINAPI CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh,
                                  DWORD maximumSizeLow, LPCWSTR) {
   auto f = plat::GetHandle<plat::FileObject>(file);
-  if (!f) return FailHandle(ERROR_INVALID_HANDLE);
+  if (!f) return FailMapping(ERROR_INVALID_HANDLE);
   DWORD page = protect & 0xFF;
   if (page != PAGE_READONLY && page != PAGE_READWRITE && page != PAGE_WRITECOPY)
-    return FailHandle(ERROR_INVALID_PARAMETER);
-  if (!f->canRead || (page == PAGE_READWRITE && !f->canWrite)) return FailHandle(ERROR_ACCESS_DENIED);
+    return FailMapping(ERROR_INVALID_PARAMETER);
+  if (!f->canRead || (page == PAGE_READWRITE && !f->canWrite)) return FailMapping(ERROR_ACCESS_DENIED);
   struct stat st;
-  if (fstat(f->fd, &st) != 0) return FailHandle(plat::ErrnoToError(errno));
+  if (fstat(f->fd, &st) != 0) return FailMapping(plat::ErrnoToError(errno));
   uint64_t fileSize = static_cast<uint64_t>(st.st_size);
   uint64_t size = static_cast<uint64_t>(maximumSizeHigh) << 32 | maximumSizeLow;
   if (size == 0) size = fileSize;
-  if (size == 0) return FailHandle(ERROR_FILE_INVALID);
+  if (size == 0) return FailMapping(ERROR_FILE_INVALID);
   if (size > fileSize) {
-    if (page != PAGE_READWRITE) return FailHandle(ERROR_NOT_ENOUGH_MEMORY);
-    if (ftruncate(f->fd, static_cast<off_t>(size)) != 0) return FailHandle(ERROR_DISK_FULL);
+    if (page != PAGE_READWRITE) return FailMapping(ERROR_NOT_ENOUGH_MEMORY);
+    if (ftruncate(f->fd, static_cast<off_t>(size)) != 0) return FailMapping(ERROR_DISK_FULL);
   }
   auto mapping = std::make_shared<MappingObject>();
   mapping->fd = fcntl(f->fd, F_DUPFD_CLOEXEC, 0);
-  if (mapping->fd < 0) return FailHandle(plat::ErrnoToError(errno));
+  if (mapping->fd < 0) return FailMapping(plat::ErrnoToError(errno));
   mapping->size = size;
   mapping->protect = page;
   SetLastError(ERROR_SUCCESS);
@@ -77,12 +77,12 @@ HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security, DW
 
 LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes) {
   auto m = plat::GetHandle<MappingObject>(mapping);
-  if (!m) return FailHandle(ERROR_INVALID_HANDLE);
+  if (!m) return FailMapping(ERROR_INVALID_HANDLE);
   uint64_t offset = static_cast<uint64_t>(offsetHigh) << 32 | offsetLow;
-  if (offset % kGranularity) return FailHandle(ERROR_MAPPED_ALIGNMENT);
-  if (offset >= m->size) return FailHandle(ERROR_ACCESS_DENIED);
+  if (offset % kGranularity) return FailMapping(ERROR_MAPPED_ALIGNMENT);
+  if (offset >= m->size) return FailMapping(ERROR_ACCESS_DENIED);
   if (bytes == 0) bytes = static_cast<SIZE_T>(m->size - offset);
-  if (bytes > m->size - offset) return FailHandle(ERROR_ACCESS_DENIED);
+  if (bytes > m->size - offset) return FailMapping(ERROR_ACCESS_DENIED);
 
   int prot = PROT_READ;
   int flags = MAP_SHARED;
@@ -90,11 +90,11 @@ LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHig
     prot |= PROT_WRITE;
     flags = MAP_PRIVATE;
   } else if (desiredAccess & FILE_MAP_WRITE) {
-    if (m->protect != PAGE_READWRITE) return FailHandle(ERROR_ACCESS_DENIED);
+    if (m->protect != PAGE_READWRITE) return FailMapping(ERROR_ACCESS_DENIED);
     prot |= PROT_WRITE;
   }
   void* view = mmap(nullptr, bytes, prot, flags, m->fd, static_cast<off_t>(offset));
-  if (view == MAP_FAILED) return FailHandle(plat::ErrnoToError(errno));
+  if (view == MAP_FAILED) return FailMapping(plat::ErrnoToError(errno));
   std::lock_guard<std::mutex> g(AllViews().lock);
   AllViews().lengths[view] = bytes;
   return view;

@@ -12,7 +12,7 @@
 
 namespace {
 
-BOOL Fail(DWORD error) {
+BOOL FailFileOp(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
@@ -35,9 +35,9 @@ bool HostArg(LPCWSTR name, std::string* host) {
   return true;
 }
 
-bool SameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFileEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-std::string ParentOf(const std::string& host) {
+std::string ParentFolderOf(const std::string& host) {
   auto slash = host.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
 }
@@ -53,12 +53,12 @@ bool CopyContents(int from, int to) {
   for (;;) {
     ssize_t n = read(from, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(ERROR_READ_FAULT);
+    if (n < 0) return FailFileOp(ERROR_READ_FAULT);
     if (n == 0) return true;
     for (ssize_t done = 0; done < n;) {
       ssize_t w = write(to, buffer.data() + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return Fail(w == 0 || errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+      if (w <= 0) return FailFileOp(w == 0 || errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
       done += w;
     }
   }
@@ -81,7 +81,7 @@ bool CopyHostFile(const std::string& from, const std::string& to, bool failIfExi
   if (!CopyContents(source->fd, target->fd)) {
     DWORD error = GetLastError();
     if (!existed) unlink(to.c_str());
-    return Fail(error);
+    return FailFileOp(error);
   }
   timespec times[2];
   times[0].tv_sec = 0;
@@ -101,7 +101,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
   if (!HostArg(fileName, &host)) return FALSE;
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return FailPath(errno, host);
-  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && plat::IsReadOnly(st))) return Fail(ERROR_ACCESS_DENIED);
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && plat::IsReadOnly(st))) return FailFileOp(ERROR_ACCESS_DENIED);
   if (!plat::CheckDeleteShare(st)) return FALSE;
   if (unlink(host.c_str()) != 0) return FailPath(errno, host);
   return TRUE;
@@ -120,7 +120,7 @@ BOOL WINAPI CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfEx
 }
 
 BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
-  if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED);
+  if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) return FailFileOp(ERROR_NOT_SUPPORTED);
   std::string from, to;
   if (!HostArg(existingFileName, &from) || !HostArg(newFileName, &to)) return FALSE;
   struct stat src;
@@ -129,23 +129,23 @@ BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD fla
 
   struct stat dst;
   bool targetThere = lstat(to.c_str(), &dst) == 0;
-  if (targetThere && SameEntry(src, dst)) {
+  if (targetThere && SameFileEntry(src, dst)) {
     // The target names the source without regard to case: a change of case only.
-    to = ParentOf(to) + "/" + LastName(plat::WView(newFileName));
+    to = ParentFolderOf(to) + "/" + LastName(plat::WView(newFileName));
     if (to == from) return TRUE;
     targetThere = false;
   }
   bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   int rc;
   if (targetThere) {
-    if (!replace) return Fail(ERROR_ALREADY_EXISTS);
+    if (!replace) return FailFileOp(ERROR_ALREADY_EXISTS);
     if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode) || (S_ISREG(dst.st_mode) && plat::IsReadOnly(dst)))
-      return Fail(ERROR_ACCESS_DENIED);
+      return FailFileOp(ERROR_ACCESS_DENIED);
     if (!plat::CheckDeleteShare(dst)) return FALSE;
     rc = rename(from.c_str(), to.c_str());
   } else {
     rc = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    if (rc != 0 && errno == EEXIST && !replace) return Fail(ERROR_ALREADY_EXISTS);
+    if (rc != 0 && errno == EEXIST && !replace) return FailFileOp(ERROR_ALREADY_EXISTS);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EEXIST)) rc = rename(from.c_str(), to.c_str());
   }
   if (rc == 0) return TRUE;
@@ -159,12 +159,12 @@ BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD fla
 
 BOOL WINAPI ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName,
                          DWORD replaceFlags, LPVOID exclude, LPVOID reserved) {
-  if (backupFileName || replaceFlags || exclude || reserved) return Fail(ERROR_NOT_SUPPORTED);
+  if (backupFileName || replaceFlags || exclude || reserved) return FailFileOp(ERROR_NOT_SUPPORTED);
   std::string replaced, replacement;
   if (!HostArg(replacedFileName, &replaced) || !HostArg(replacementFileName, &replacement)) return FALSE;
   struct stat dst;
   if (lstat(replaced.c_str(), &dst) != 0) return FailPath(errno, replaced);
-  if (S_ISDIR(dst.st_mode) || (S_ISREG(dst.st_mode) && plat::IsReadOnly(dst))) return Fail(ERROR_ACCESS_DENIED);
+  if (S_ISDIR(dst.st_mode) || (S_ISREG(dst.st_mode) && plat::IsReadOnly(dst))) return FailFileOp(ERROR_ACCESS_DENIED);
   if (!plat::CheckDeleteShare(dst)) return FALSE;
   // The replacement is held open by its descriptor, so that the permissions go to the file
   // that took the name, not to whatever a name points to afterwards.
@@ -173,7 +173,7 @@ BOOL WINAPI ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, 
   struct stat src;
   if (fstat(fd, &src) != 0 || !S_ISREG(src.st_mode)) {
     close(fd);
-    return Fail(ERROR_ACCESS_DENIED);
+    return FailFileOp(ERROR_ACCESS_DENIED);
   }
   if (!plat::CheckDeleteShare(src)) {
     close(fd);
@@ -207,8 +207,8 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   std::string host;
   if (!HostArg(pathName, &host)) return FALSE;
   if (mkdir(host.c_str(), 0777) == 0) return TRUE;
-  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
-  if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
+  if (errno == EEXIST) return FailFileOp(ERROR_ALREADY_EXISTS);
+  if (errno == ENOENT) return FailFileOp(ERROR_PATH_NOT_FOUND);
   return FailPath(errno, host);
 }
 
@@ -221,9 +221,9 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR pathName) {
   if (!HostArg(pathName, &host)) return FALSE;
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return FailPath(errno, host);
-  if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
+  if (!S_ISDIR(st.st_mode)) return FailFileOp(ERROR_DIRECTORY);
   if (rmdir(host.c_str()) == 0) return TRUE;
-  if (errno == EEXIST || errno == ENOTEMPTY) return Fail(ERROR_DIR_NOT_EMPTY);
+  if (errno == EEXIST || errno == ENOTEMPTY) return FailFileOp(ERROR_DIR_NOT_EMPTY);
   return FailPath(errno, host);
 }
 
@@ -243,7 +243,7 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName) { return GetFileAttributesW(plat::WideArg(fileName).get()); }
 
 BOOL WINAPI GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
-  if (level != GetFileExInfoStandard || !info) return Fail(ERROR_INVALID_PARAMETER);
+  if (level != GetFileExInfoStandard || !info) return FailFileOp(ERROR_INVALID_PARAMETER);
   std::string host;
   if (!HostArg(fileName, &host)) return FALSE;
   struct stat st;

@@ -15,17 +15,17 @@ constexpr LONG kEnumEmHeight = 12;
 
 // What one callback receives (the older form reads the prefixes ENUMLOGFONTW and
 // NEWTEXTMETRICW of the same structures).
-struct Entry {
+struct FaceEntry {
   ENUMLOGFONTEXW elf{};
   NEWTEXTMETRICEXW ntm{};
 };
 
-Entry Describe(const FaceInfo& f, BYTE charset) {
+FaceEntry DescribeFace(const FaceInfo& f, BYTE charset) {
   LOGFONTW asked{};
   asked.lfHeight = -kEnumEmHeight;
   asked.lfWeight = f.weight;
   Realized r = Measure(f, asked, charset);
-  Entry e;
+  FaceEntry e;
   LOGFONTW& lf = e.elf.elfLogFont;
   lf.lfHeight = r.tm.tmHeight;
   lf.lfWidth = r.tm.tmAveCharWidth;
@@ -80,14 +80,14 @@ int Enumerate(std::u16string_view face, BYTE charset, Emit emit) {
   if (face.empty()) {
     for (const Family& fam : Families())
       for (BYTE c : SetsAsked(fam.charsets, charset))
-        if ((last = emit(Describe(*Representative(fam, c), c), TRUETYPE_FONTTYPE)) == 0) return 0;
+        if ((last = emit(DescribeFace(*Representative(fam, c), c), TRUETYPE_FONTTYPE)) == 0) return 0;
     return last;
   }
   const Family* fam = FindFamily(face);
   if (!fam) return last;
   for (const FaceInfo* f : fam->faces)
     for (BYTE c : SetsAsked(f->charsets, charset))
-      if ((last = emit(Describe(*f, c), TRUETYPE_FONTTYPE)) == 0) return 0;
+      if ((last = emit(DescribeFace(*f, c), TRUETYPE_FONTTYPE)) == 0) return 0;
   return last;
 }
 
@@ -97,7 +97,7 @@ int EnumerateOld(std::u16string_view face, Emit emit) {
   int last = 1;
   if (face.empty()) {
     for (const Family& fam : Families())
-      if ((last = emit(Describe(*Representative(fam, fam.charsets.front()), fam.charsets.front()),
+      if ((last = emit(DescribeFace(*Representative(fam, fam.charsets.front()), fam.charsets.front()),
                        TRUETYPE_FONTTYPE)) == 0)
         return 0;
     return last;
@@ -105,7 +105,7 @@ int EnumerateOld(std::u16string_view face, Emit emit) {
   const Family* fam = FindFamily(face);
   if (!fam) return last;
   for (const FaceInfo* f : fam->faces)
-    if ((last = emit(Describe(*f, f->charsets.front()), TRUETYPE_FONTTYPE)) == 0) return 0;
+    if ((last = emit(DescribeFace(*f, f->charsets.front()), TRUETYPE_FONTTYPE)) == 0) return 0;
   return last;
 }
 
@@ -114,7 +114,7 @@ struct EntryA {
   NEWTEXTMETRICEXA ntm{};
 };
 
-EntryA ToA(const Entry& w) {
+EntryA ToA(const FaceEntry& w) {
   EntryA a;
   a.elf.elfLogFont = ToLogFontA(w.elf.elfLogFont);
   CopyName(plat::WView(w.elf.elfFullName), a.elf.elfFullName, LF_FULLFACESIZE);
@@ -147,7 +147,7 @@ int WINAPI EnumFontFamiliesExW(HDC hdc, const LOGFONTW* font, FONTENUMPROCW proc
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return Enumerate(FaceOf(*font), font->lfCharSet, [&](const Entry& e, DWORD type) {
+  return Enumerate(FaceOf(*font), font->lfCharSet, [&](const FaceEntry& e, DWORD type) {
     return proc(&e.elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&e.ntm.ntmTm), type, lParam);
   });
 }
@@ -158,7 +158,7 @@ int WINAPI EnumFontFamiliesExA(HDC hdc, const LOGFONTA* font, FONTENUMPROCA proc
     return 0;
   }
   LOGFONTW w = ToLogFontW(*font);
-  return Enumerate(FaceOf(w), w.lfCharSet, [&](const Entry& e, DWORD type) {
+  return Enumerate(FaceOf(w), w.lfCharSet, [&](const FaceEntry& e, DWORD type) {
     EntryA a = ToA(e);
     return proc(&a.elf.elfLogFont, reinterpret_cast<const TEXTMETRICA*>(&a.ntm.ntmTm), type, lParam);
   });
@@ -169,7 +169,7 @@ int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return EnumerateOld(family ? plat::WView(family) : std::u16string_view(), [&](const Entry& e, DWORD type) {
+  return EnumerateOld(family ? plat::WView(family) : std::u16string_view(), [&](const FaceEntry& e, DWORD type) {
     return proc(&e.elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&e.ntm.ntmTm), type, lParam);
   });
 }
@@ -180,7 +180,7 @@ int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR family, FONTENUMPROCA proc, LPARAM 
     return 0;
   }
   std::u16string wide = family ? plat::ToWide(family) : std::u16string();
-  return EnumerateOld(wide, [&](const Entry& e, DWORD type) {
+  return EnumerateOld(wide, [&](const FaceEntry& e, DWORD type) {
     EntryA a = ToA(e);
     return proc(&a.elf.elfLogFont, reinterpret_cast<const TEXTMETRICA*>(&a.ntm.ntmTm), type, lParam);
   });

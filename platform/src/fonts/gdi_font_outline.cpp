@@ -11,7 +11,7 @@ using namespace plat::gdi::font;
 
 namespace {
 
-constexpr DWORD kGdiError = static_cast<DWORD>(GDI_ERROR);
+constexpr DWORD kOutlineGdiError = static_cast<DWORD>(GDI_ERROR);
 
 FT_Fixed FromFixed(FIXED f) { return static_cast<FT_Fixed>((static_cast<int32_t>(f.value) * 65536) + f.fract); }
 
@@ -42,18 +42,18 @@ DWORD WINAPI GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS metr
   UINT kind = format & ~static_cast<UINT>(GGO_GLYPH_INDEX | GGO_UNHINTED);
   if (!metrics || !matrix || kind > GGO_GRAY8_BITMAP) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return kGdiError;
+    return kOutlineGdiError;
   }
   auto font = DcFont(hdc);
-  if (!font) return kGdiError;
+  if (!font) return kOutlineGdiError;
   std::lock_guard<std::mutex> g(FtLock());
   FT_Face face = OpenFace(*font->face);
-  if (!face) return kGdiError;
+  if (!face) return kOutlineGdiError;
   FT_UInt glyph = (format & GGO_GLYPH_INDEX) ? ch : CharGlyph(face, ch);
   // FreeType's matrix rows are (xx, xy) and (yx, yy): x' = xx x + xy y.
   FT_Matrix m{FromFixed(matrix->eM11), FromFixed(matrix->eM21), FromFixed(matrix->eM12), FromFixed(matrix->eM22)};
   LoadedGlyph loaded;
-  if (!LoadGlyph(face, *font, glyph, &m, loaded)) return kGdiError;
+  if (!LoadGlyph(face, *font, glyph, &m, loaded)) return kOutlineGdiError;
   PixelBox box = BoxOf(*loaded.outline, kind < GGO_GRAY2_BITMAP);
   bool empty = box.width <= 0 || box.height <= 0;
 
@@ -80,11 +80,11 @@ DWORD WINAPI GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS metr
       BezierRecords(*loaded.outline, records);
     needed = records.size();
   }
-  if (needed > 0xFFFFFFFEu) return kGdiError;
+  if (needed > 0xFFFFFFFEu) return kOutlineGdiError;
   if (!buffer || size == 0) return static_cast<DWORD>(needed);
   if (size < needed) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return kGdiError;
+    return kOutlineGdiError;
   }
   if (!bitmap) {
     if (needed) std::memcpy(buffer, records.data(), needed);
@@ -105,13 +105,13 @@ DWORD WINAPI GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS metr
 DWORD WINAPI GetGlyphIndicesW(HDC hdc, LPCWSTR text, int count, LPWORD indices, DWORD flags) {
   if (count < 0 || (count > 0 && (!text || !indices))) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return kGdiError;
+    return kOutlineGdiError;
   }
   auto font = DcFont(hdc);
-  if (!font) return kGdiError;
+  if (!font) return kOutlineGdiError;
   std::lock_guard<std::mutex> g(FtLock());
   FT_Face face = OpenFace(*font->face);
-  if (!face) return kGdiError;
+  if (!face) return kOutlineGdiError;
   for (int i = 0; i < count; ++i) {
     FT_UInt glyph = CharGlyph(face, text[i]);
     if (glyph > 0xFFFF) glyph = 0;

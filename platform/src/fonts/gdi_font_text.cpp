@@ -22,19 +22,19 @@ struct FigureSink {
 };
 constexpr int kCurveSteps = 8;
 
-int MoveTo(const FT_Vector* to, void* user) {
+int TextMoveTo(const FT_Vector* to, void* user) {
   auto* k = static_cast<FigureSink*>(user);
   k->figures->push_back({k->At(to)});
   k->last = *to;
   return 0;
 }
-int LineTo(const FT_Vector* to, void* user) {
+int TextLineTo(const FT_Vector* to, void* user) {
   auto* k = static_cast<FigureSink*>(user);
   k->figures->back().push_back(k->At(to));
   k->last = *to;
   return 0;
 }
-int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
+int TextConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
   auto* k = static_cast<FigureSink*>(user);
   const FT_Vector a = k->last;
   for (int i = 1; i <= kCurveSteps; ++i) {
@@ -46,7 +46,7 @@ int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
   k->last = *to;
   return 0;
 }
-int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+int TextCubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
   auto* k = static_cast<FigureSink*>(user);
   const FT_Vector a = k->last;
   for (int i = 1; i <= kCurveSteps; ++i) {
@@ -63,15 +63,15 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 void OutlineFigures(FT_Outline& outline, double x, double y, std::vector<std::vector<std::pair<double, double>>>& out) {
   FigureSink sink{x, y, &out, {}};
   FT_Outline_Funcs funcs{};
-  funcs.move_to = MoveTo;
-  funcs.line_to = LineTo;
-  funcs.conic_to = ConicTo;
-  funcs.cubic_to = CubicTo;
+  funcs.move_to = TextMoveTo;
+  funcs.line_to = TextLineTo;
+  funcs.conic_to = TextConicTo;
+  funcs.cubic_to = TextCubicTo;
   FT_Outline_Decompose(&outline, &funcs, &sink);
 }
 
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTextPi = 3.14159265358979323846;
 
 struct Clip {
   int left, top, right, bottom;  // right and bottom excluded
@@ -172,7 +172,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
   }
 
   // Baseline direction (ux, uy) and the direction down the cell (vx, vy), in device space.
-  double angle = font->log.lfEscapement * kPi / 1800.0;
+  double angle = font->log.lfEscapement * kTextPi / 1800.0;
   double ux = std::cos(angle), uy = -std::sin(angle), vx = std::sin(angle), vy = std::cos(angle);
   const TEXTMETRICW& tm = font->tm;
   UINT align = dc->state.textAlign;

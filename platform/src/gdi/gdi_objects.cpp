@@ -6,20 +6,20 @@
 namespace plat::gdi {
 namespace {
 
-struct Table {
+struct GdiObjectTable {
   std::mutex lock;
   // GDI handles come from a range of their own so that they never equal a kernel handle.
   uintptr_t next = 0x40000000;
   std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>> objects;
 };
 
-Table& T() {
-  static Table* t = new Table;  // lives until the process ends: modules may delete objects late
+GdiObjectTable& Handles() {
+  static GdiObjectTable* t = new GdiObjectTable;  // lives until the process ends: modules may delete objects late
   return *t;
 }
 
 template <class T>
-int CopyOut(const T& value, int size, void* buffer) {
+int CopyOutObject(const T& value, int size, void* buffer) {
   if (!buffer) return static_cast<int>(sizeof(T));
   if (size < static_cast<int>(sizeof(T))) return 0;
   std::memcpy(buffer, &value, sizeof(T));
@@ -105,26 +105,26 @@ StockSet& Stocks() {
 }  // namespace
 
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object) {
-  std::lock_guard<std::mutex> g(T().lock);
-  uintptr_t h = T().next;
-  T().next += 4;
+  std::lock_guard<std::mutex> g(Handles().lock);
+  uintptr_t h = Handles().next;
+  Handles().next += 4;
   object->handle = reinterpret_cast<HGDIOBJ>(h);
-  T().objects.emplace(h, std::move(object));
+  Handles().objects.emplace(h, std::move(object));
   return reinterpret_cast<HGDIOBJ>(h);
 }
 
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle) {
-  std::lock_guard<std::mutex> g(T().lock);
-  auto it = T().objects.find(reinterpret_cast<uintptr_t>(handle));
-  return it == T().objects.end() ? nullptr : it->second;
+  std::lock_guard<std::mutex> g(Handles().lock);
+  auto it = Handles().objects.find(reinterpret_cast<uintptr_t>(handle));
+  return it == Handles().objects.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<GdiObject> RemoveObject(HGDIOBJ handle) {
-  std::lock_guard<std::mutex> g(T().lock);
-  auto it = T().objects.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == T().objects.end()) return nullptr;
+  std::lock_guard<std::mutex> g(Handles().lock);
+  auto it = Handles().objects.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == Handles().objects.end()) return nullptr;
   auto obj = std::move(it->second);
-  T().objects.erase(it);
+  Handles().objects.erase(it);
   return obj;
 }
 
@@ -170,7 +170,7 @@ BITMAP Bitmap::Info() const {
 }
 
 int Bitmap::Describe(int size, void* buffer) const {
-  if (!dibSection || (buffer && size < static_cast<int>(sizeof(DIBSECTION)))) return CopyOut(Info(), size, buffer);
+  if (!dibSection || (buffer && size < static_cast<int>(sizeof(DIBSECTION)))) return CopyOutObject(Info(), size, buffer);
   DIBSECTION ds{};
   ds.dsBm = Info();
   ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
@@ -187,12 +187,12 @@ int Bitmap::Describe(int size, void* buffer) const {
     ds.dsBitfields[1] = masks.green;
     ds.dsBitfields[2] = masks.blue;
   }
-  return CopyOut(ds, size, buffer);
+  return CopyOutObject(ds, size, buffer);
 }
 
-int Brush::Describe(int size, void* buffer) const { return CopyOut(log, size, buffer); }
+int Brush::Describe(int size, void* buffer) const { return CopyOutObject(log, size, buffer); }
 
-int Pen::Describe(int size, void* buffer) const { return CopyOut(log, size, buffer); }
+int Pen::Describe(int size, void* buffer) const { return CopyOutObject(log, size, buffer); }
 
 size_t PackedDibSize(const BITMAPINFOHEADER& h, UINT usage) {
   if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return 0;

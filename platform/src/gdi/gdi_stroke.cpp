@@ -9,7 +9,7 @@ namespace {
 using Point = std::pair<double, double>;
 using ddi::Polygon;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kStrokePi = 3.14159265358979323846;
 
 Point Add(Point a, Point b) { return {a.first + b.first, a.second + b.second}; }
 Point Sub(Point a, Point b) { return {a.first - b.first, a.second - b.second}; }
@@ -71,10 +71,10 @@ class Outline {
 
   void Circle(Point c) {
     // A multiple of four vertices keeps the polygon symmetric about both axes.
-    const int n = 4 * std::max(2, static_cast<int>(std::ceil(2 * kPi * half_ / 2)));
+    const int n = 4 * std::max(2, static_cast<int>(std::ceil(2 * kStrokePi * half_ / 2)));
     Polygon p;
     for (int k = 0; k < n; ++k) {
-      const double a = 2 * kPi * k / n;
+      const double a = 2 * kStrokePi * k / n;
       p.emplace_back(c.first + half_ * std::cos(a), c.second + half_ * std::sin(a));
     }
     Push(std::move(p));

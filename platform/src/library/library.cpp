@@ -36,17 +36,17 @@ struct Module {
 };
 
 // The loader lock: recursive, because DllMain may load and free libraries.
-struct Table {
+struct LoaderTable {
   std::recursive_mutex lock;
   std::map<uintptr_t, std::unique_ptr<Module>> modules;
 };
 
-Table& T() {
-  static Table* t = new Table;  // lives to the end of the process: libraries free late
+LoaderTable& Loader() {
+  static LoaderTable* t = new LoaderTable;  // lives to the end of the process: libraries free late
   return *t;
 }
 
-uintptr_t Key(HMODULE m) { return reinterpret_cast<uintptr_t>(m); }
+uintptr_t ModuleKey(HMODULE m) { return reinterpret_cast<uintptr_t>(m); }
 HMODULE ToHandle(uintptr_t key) { return reinterpret_cast<HMODULE>(key); }
 
 // Base address of the object behind a dlopen handle: the start of its mapping, as dladdr
@@ -85,7 +85,7 @@ bool MappedObjectPath(uintptr_t base, std::string* path) {
 }
 
 Module* FindByFile(dev_t device, ino_t inode, bool data) {
-  for (auto& [key, m] : T().modules)
+  for (auto& [key, m] : Loader().modules)
     if (m->device == device && m->inode == inode && m->data == data) return m.get();
   return nullptr;
 }
@@ -100,7 +100,7 @@ PDLLMAIN FindDllMain(void* dl, uintptr_t base) {
 HMODULE LoadData(const std::string& host, const struct stat& st, bool exports) {
   if (Module* m = FindByFile(st.st_dev, st.st_ino, false)) {
     ++m->refs;
-    for (auto& [key, entry] : T().modules)
+    for (auto& [key, entry] : Loader().modules)
       if (entry.get() == m) return ToHandle(key);
   }
   if (Module* m = FindByFile(st.st_dev, st.st_ino, true)) {
@@ -119,15 +119,15 @@ HMODULE LoadData(const std::string& host, const struct stat& st, bool exports) {
   // A data module's handle is its table record's address with the low bit set: never a
   // load base (those are page aligned), as Windows marks data modules.
   uintptr_t key = reinterpret_cast<uintptr_t>(m.get()) | 1;
-  T().modules.emplace(key, std::move(m));
+  Loader().modules.emplace(key, std::move(m));
   return ToHandle(key);
 }
 
 void Unload(uintptr_t key) {
-  auto it = T().modules.find(key);
-  if (it == T().modules.end()) return;
+  auto it = Loader().modules.find(key);
+  if (it == Loader().modules.end()) return;
   std::unique_ptr<Module> m = std::move(it->second);
-  T().modules.erase(it);
+  Loader().modules.erase(it);
   ForgetModuleResources(ToHandle(key));
   if (m->view) munmap(m->view, m->viewSize);
   if (m->dl) dlclose(m->dl);
@@ -145,7 +145,7 @@ constexpr int kKeepMapped = 0;
 HMODULE LoadCode(const std::string& host, const struct stat& st) {
   if (Module* m = FindByFile(st.st_dev, st.st_ino, false)) {
     ++m->refs;
-    for (auto& [key, entry] : T().modules)
+    for (auto& [key, entry] : Loader().modules)
       if (entry.get() == m) return ToHandle(key);
   }
   void* dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
@@ -156,7 +156,7 @@ HMODULE LoadCode(const std::string& host, const struct stat& st) {
     return nullptr;
   }
   uintptr_t base = BaseOf(dl);
-  if (auto it = T().modules.find(base); it != T().modules.end()) {
+  if (auto it = Loader().modules.find(base); it != Loader().modules.end()) {
     // Another name of a file already loaded (a link, or a dependency registered earlier).
     dlclose(dl);
     ++it->second->refs;
@@ -171,7 +171,7 @@ HMODULE LoadCode(const std::string& host, const struct stat& st) {
   m->refs = 1;
   m->dllMain = FindDllMain(dl, base);
   PDLLMAIN dllMain = m->dllMain;
-  T().modules.emplace(base, std::move(m));
+  Loader().modules.emplace(base, std::move(m));
   if (dllMain && !dllMain(ToHandle(base), DLL_PROCESS_ATTACH, nullptr)) {
     LibraryDebug("LoadLibrary " + host + ": DllMain refused DLL_PROCESS_ATTACH");
     dllMain(ToHandle(base), DLL_PROCESS_DETACH, nullptr);
@@ -198,7 +198,7 @@ const void* DataModuleExport(Module& m, const char* name) {
 // Raises the count of the object mapped at base, entering it in the table when the dynamic
 // loader mapped it without LoadLibrary (the program, the platform, a dependency).
 bool AddRef(uintptr_t base) {
-  if (auto it = T().modules.find(base); it != T().modules.end()) {
+  if (auto it = Loader().modules.find(base); it != Loader().modules.end()) {
     ++it->second->refs;
     return true;
   }
@@ -217,13 +217,13 @@ bool AddRef(uintptr_t base) {
     m->inode = st.st_ino;
   }
   m->refs = 1;
-  T().modules.emplace(base, std::move(m));
+  Loader().modules.emplace(base, std::move(m));
   return true;
 }
 
 // Copies text into out (size units with the terminator), cut as GetModuleFileName cuts it.
 template <class Text, class Char>
-DWORD CopyOut(const Text& text, Char* out, DWORD size) {
+DWORD CopyOutText(const Text& text, Char* out, DWORD size) {
   if (size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
@@ -242,8 +242,8 @@ DWORD CopyOut(const Text& text, Char* out, DWORD size) {
 
 // The Windows path GetModuleFileName answers; false for an unknown module.
 bool ModuleFileName(HMODULE module, std::u16string* name) {
-  std::lock_guard<std::recursive_mutex> g(T().lock);
-  if (auto it = T().modules.find(Key(module)); module && it != T().modules.end()) {
+  std::lock_guard<std::recursive_mutex> g(Loader().lock);
+  if (auto it = Loader().modules.find(ModuleKey(module)); module && it != Loader().modules.end()) {
     *name = it->second->windowsPath;
     return true;
   }
@@ -262,9 +262,9 @@ void LibraryDebug(const std::string& text) {
 }
 
 bool ModuleHostPath(HMODULE module, std::string* hostPath) {
-  uintptr_t key = module ? Key(module) : ProgramBase();
-  std::lock_guard<std::recursive_mutex> g(T().lock);
-  if (auto it = T().modules.find(key); it != T().modules.end()) {
+  uintptr_t key = module ? ModuleKey(module) : ProgramBase();
+  std::lock_guard<std::recursive_mutex> g(Loader().lock);
+  if (auto it = Loader().modules.find(key); it != Loader().modules.end()) {
     *hostPath = it->second->hostPath;
     return true;
   }
@@ -273,7 +273,7 @@ bool ModuleHostPath(HMODULE module, std::string* hostPath) {
 
 }  // namespace plat
 
-using plat::T;
+using plat::Loader;
 
 extern "C" {
 
@@ -301,7 +301,7 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
     return nullptr;
   }
   constexpr DWORD kNoCode = DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
-  std::lock_guard<std::recursive_mutex> g(T().lock);
+  std::lock_guard<std::recursive_mutex> g(Loader().lock);
   return (flags & kNoCode) ? plat::LoadData(host, st, (flags & DONT_RESOLVE_DLL_REFERENCES) != 0)
                            : plat::LoadCode(host, st);
 }
@@ -316,9 +316,9 @@ HMODULE WINAPI LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags) {
 HMODULE WINAPI LoadLibraryA(LPCSTR fileName) { return LoadLibraryExA(fileName, nullptr, 0); }
 
 BOOL WINAPI FreeLibrary(HMODULE module) {
-  std::lock_guard<std::recursive_mutex> g(T().lock);
-  auto it = T().modules.find(plat::Key(module));
-  if (!module || it == T().modules.end()) {
+  std::lock_guard<std::recursive_mutex> g(Loader().lock);
+  auto it = Loader().modules.find(plat::ModuleKey(module));
+  if (!module || it == Loader().modules.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -326,7 +326,7 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
   if (--m->refs > 0) return TRUE;
   if (m->dllMain && !m->foreign) m->dllMain(module, DLL_PROCESS_DETACH, nullptr);
   // DllMain may have loaded the library again; unload only when nothing holds it.
-  if (m->refs <= 0) plat::Unload(plat::Key(module));
+  if (m->refs <= 0) plat::Unload(plat::ModuleKey(module));
   return TRUE;
 }
 
@@ -335,12 +335,12 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
     SetLastError(ERROR_PROC_NOT_FOUND);  // ordinals are not kept by our libraries
     return nullptr;
   }
-  uintptr_t base = module ? plat::Key(module) : plat::ProgramBase();
+  uintptr_t base = module ? plat::ModuleKey(module) : plat::ProgramBase();
   void* sym = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> g(T().lock);
-    auto it = T().modules.find(base);
-    if (it != T().modules.end()) {
+    std::lock_guard<std::recursive_mutex> g(Loader().lock);
+    auto it = Loader().modules.find(base);
+    if (it != Loader().modules.end()) {
       if (it->second->data) {
         const void* found = plat::DataModuleExport(*it->second, procName);
         if (!found) SetLastError(ERROR_PROC_NOT_FOUND);
@@ -379,7 +379,7 @@ DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return plat::CopyOut(name, fileName, size);
+  return plat::CopyOutText(name, fileName, size);
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
@@ -392,7 +392,7 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return plat::CopyOut(plat::Utf16ToUtf8(name), fileName, size);
+  return plat::CopyOutText(plat::Utf16ToUtf8(name), fileName, size);
 }
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
@@ -401,8 +401,8 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
   bool isPath = name.find_first_of(u"\\/") != std::u16string::npos;
   std::string host = isPath ? plat::FindLibraryFile(name) : std::string();
   bool hasExtension = name.find(u'.') != std::u16string::npos;
-  std::lock_guard<std::recursive_mutex> g(T().lock);
-  for (auto& [key, m] : T().modules) {
+  std::lock_guard<std::recursive_mutex> g(Loader().lock);
+  for (auto& [key, m] : Loader().modules) {
     if (m->data) continue;
     bool match;
     if (isPath) {
@@ -431,7 +431,7 @@ BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module)
     return FALSE;
   }
   *module = nullptr;
-  std::lock_guard<std::recursive_mutex> g(T().lock);
+  std::lock_guard<std::recursive_mutex> g(Loader().lock);
   uintptr_t base;
   if (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
     Dl_info info;
@@ -443,7 +443,7 @@ BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module)
   } else {
     HMODULE found = GetModuleHandleW(moduleName);
     if (!found) return FALSE;
-    base = plat::Key(found);
+    base = plat::ModuleKey(found);
   }
   if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && !plat::AddRef(base)) {
     SetLastError(ERROR_MOD_NOT_FOUND);

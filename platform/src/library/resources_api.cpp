@@ -34,28 +34,28 @@ struct Nodes {
   std::set<const ResourceNode*> valid;
 };
 
-Nodes& N() {
+Nodes& ResourceNodes() {
   static Nodes* n = new Nodes;
   return *n;
 }
 
 HRSRC NodeFor(HMODULE module, std::shared_ptr<const ResourceBlob> blob, const ResourceData& found) {
-  std::lock_guard<std::mutex> g(N().lock);
-  auto& slot = N().byData[{reinterpret_cast<uintptr_t>(module), reinterpret_cast<uintptr_t>(found.data), found.size}];
+  std::lock_guard<std::mutex> g(ResourceNodes().lock);
+  auto& slot = ResourceNodes().byData[{reinterpret_cast<uintptr_t>(module), reinterpret_cast<uintptr_t>(found.data), found.size}];
   if (!slot) {
     slot = std::make_unique<ResourceNode>(ResourceNode{std::move(blob), found.data, found.size});
-    N().valid.insert(slot.get());
+    ResourceNodes().valid.insert(slot.get());
   }
   return reinterpret_cast<HRSRC>(slot.get());
 }
 
 const ResourceNode* Node(HRSRC resource) {
-  std::lock_guard<std::mutex> g(N().lock);
+  std::lock_guard<std::mutex> g(ResourceNodes().lock);
   auto* node = reinterpret_cast<const ResourceNode*>(resource);
-  return N().valid.count(node) ? node : nullptr;
+  return ResourceNodes().valid.count(node) ? node : nullptr;
 }
 
-std::string Ansi(const std::u16string& text) {
+std::string AnsiOf(const std::u16string& text) {
   int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string out(n > 0 ? static_cast<size_t>(n) : 1, '\0');
   if (n > 0) WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
@@ -81,11 +81,11 @@ HRSRC FindModuleResource(HMODULE module, const ResourceId& type, const ResourceI
 }
 
 void ForgetModuleResources(HMODULE module) {
-  std::lock_guard<std::mutex> g(N().lock);
-  auto& nodes = N().byData;
+  std::lock_guard<std::mutex> g(ResourceNodes().lock);
+  auto& nodes = ResourceNodes().byData;
   auto key = reinterpret_cast<uintptr_t>(module);
   for (auto it = nodes.lower_bound({key, 0, 0}); it != nodes.end() && std::get<0>(it->first) == key;) {
-    N().valid.erase(it->second.get());
+    ResourceNodes().valid.erase(it->second.get());
     it = nodes.erase(it);
   }
 }
@@ -176,7 +176,7 @@ BOOL WINAPI EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA pro
     return FALSE;
   }
   for (const ResourceId& n : names) {
-    std::string text = plat::Ansi(n.name);
+    std::string text = plat::AnsiOf(n.name);
     LPSTR name = n.name.empty() ? MAKEINTRESOURCEA(n.number) : text.data();
     if (!proc(module, type, name, param)) return FALSE;
   }

@@ -27,7 +27,7 @@ bool IsHostFile(const std::string& path) {
 }
 
 // Copies a host file, replacing the target through a temporary file in the same folder.
-bool CopyHostFile(const std::string& from, const std::string& to) {
+bool CopyDriverFile(const std::string& from, const std::string& to) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   std::string tmp = to + ".XXXXXX";
@@ -121,7 +121,7 @@ DWORD AddDriver(LPBYTE info, DWORD level, DWORD flags) {
       std::string from = ToHostPath(src);
       std::string to = ToHostPath(DriverFilePath(BaseName(src)));
       if (from == to) continue;
-      if (!CopyHostFile(from, to)) {
+      if (!CopyDriverFile(from, to)) {
         Debug("AddPrinterDriver", "cannot copy " + from + " to " + to);
         return ERROR_FILE_NOT_FOUND;
       }
@@ -234,7 +234,7 @@ DWORD InstallDriverFiles(const std::string& hostFolder, std::vector<std::string>
   for (const auto& name : names) {
     // Names are matched without case in the driver directory, as on Windows.
     std::string to = plat::ToHostPath(DriverFilePath(plat::Utf8ToUtf16(name)));
-    if (!CopyHostFile(hostFolder + "/" + name, to)) {
+    if (!CopyDriverFile(hostFolder + "/" + name, to)) {
       Debug("InstallDriverFiles", "cannot copy " + name + " to " + dir);
       return ERROR_WRITE_FAULT;
     }

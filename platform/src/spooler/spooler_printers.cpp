@@ -18,7 +18,7 @@ struct PrinterView {
   std::u16string FullName() const { return server.empty() ? row.name : server + u"\\" + row.name; }
 };
 
-PrinterView View(const Printer& p, DWORD level) {
+PrinterView PrinterViewOf(const Printer& p, DWORD level) {
   PrinterView v{p, {}, 0, {}};
   // Level 2 answers the caller's own settings of the printer where the user has kept some
   // (the per-user DEVMODE), as the client side of the Windows spooler does; level 8 always the
@@ -192,7 +192,7 @@ extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
   auto p = HandlePrinter(*h);
   if (!p) return FALSE;
   if (!RecordSize(Level)) return Fail(ERROR_INVALID_LEVEL);
-  PrinterView v = View(*p, Level);
+  PrinterView v = PrinterViewOf(*p, Level);
   v.server = h->server;
   return PackLevel(Level, pPrinter, cbBuf, pcbNeeded, 1, [&](Packer& pk, size_t i) { FillPrinter(pk, i, Level, v); });
 }
@@ -210,7 +210,7 @@ extern "C" BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBY
   std::vector<PrinterView> views;
   for (const auto& p : AllPrinters()) {
     if ((Flags & PRINTER_ENUM_DEFAULT) && !(p.attributes & PRINTER_ATTRIBUTE_DEFAULT)) continue;
-    views.push_back(View(p, Level));
+    views.push_back(PrinterViewOf(p, Level));
   }
   if (!PackLevel(Level, pPrinterEnum, cbBuf, pcbNeeded, views.size(),
                  [&](Packer& pk, size_t i) { FillPrinter(pk, i, Level, views[i]); }))

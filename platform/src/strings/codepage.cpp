@@ -12,10 +12,10 @@
 namespace plat {
 namespace {
 
-constexpr char16_t kReplacement = u'\uFFFD';
+constexpr char16_t kReplacementChar = u'\uFFFD';
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 enum class Outcome { Ok, Invalid, Unsupported };
 
@@ -38,7 +38,7 @@ Outcome PageToWide(const CodePageDef& page, const char* s, size_t n, bool strict
     if (!t) return Outcome::Unsupported;
     for (size_t i = 0; i < n; ++i) {
       char16_t c = t->toWide[static_cast<unsigned char>(s[i])];
-      if (c == kReplacement) {
+      if (c == kReplacementChar) {
         if (strict) return Outcome::Invalid;
         c = page.unicodeDefault;
       }
@@ -85,7 +85,7 @@ Outcome WideToPage(const CodePageDef& page, const char16_t* s, size_t n, std::st
         out.push_back(static_cast<char>(it->second));
         continue;
       }
-      if (IsHigh(s[i]) && i + 1 < n && IsLow(s[i + 1])) ++i;
+      if (IsHighSurrogate(s[i]) && i + 1 < n && IsLowSurrogate(s[i + 1])) ++i;
       out.append(defaultChar);
       usedDefault = true;
     }
@@ -105,7 +105,7 @@ Outcome WideToPage(const CodePageDef& page, const char16_t* s, size_t n, std::st
     out.append(buf, sizeof(buf) - outLeft);
     if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
     const char16_t* at = reinterpret_cast<const char16_t*>(in);
-    size_t units = (IsHigh(at[0]) && inLeft >= 4 && IsLow(at[1])) ? 2 : 1;
+    size_t units = (IsHighSurrogate(at[0]) && inLeft >= 4 && IsLowSurrogate(at[1])) ? 2 : 1;
     out.append(defaultChar);
     usedDefault = true;
     in += units * sizeof(char16_t);
@@ -123,7 +123,7 @@ Outcome AnyToWide(UINT cp, const char* s, size_t n, bool strict, std::u16string&
 }
 
 template <class C>
-int Deliver(const std::basic_string<C>& text, C* dst, int size) {
+int DeliverConverted(const std::basic_string<C>& text, C* dst, int size) {
   if (text.size() > static_cast<size_t>(STRSAFE_MAX_CCH)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
@@ -144,7 +144,7 @@ bool Overlaps(const void* a, size_t aBytes, const void* b, size_t bBytes) {
   return pa < pb + bBytes && pb < pa + aBytes;
 }
 
-int Fail(DWORD error) {
+int FailConversion(DWORD error) {
   SetLastError(error);
   return 0;
 }
@@ -190,56 +190,56 @@ std::string FromWide(std::u16string_view text, UINT codePage) {
 
 }  // namespace plat
 
-using plat::Fail;
+using plat::FailConversion;
 
 extern "C" {
 
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst) {
-  if (!src || cbSrc == 0 || cbSrc < -1 || cchDst < 0 || (cchDst > 0 && !dst)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!src || cbSrc == 0 || cbSrc < -1 || cchDst < 0 || (cchDst > 0 && !dst)) return FailConversion(ERROR_INVALID_PARAMETER);
   size_t n = cbSrc == -1 ? std::strlen(src) + 1 : static_cast<size_t>(cbSrc);
   if (cchDst > 0 && plat::Overlaps(src, n, dst, static_cast<size_t>(cchDst) * sizeof(WCHAR)))
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailConversion(ERROR_INVALID_PARAMETER);
   UINT cp = plat::ResolveCodePage(codePage);
   if (cp == CP_UTF8) {
-    if (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) return Fail(ERROR_INVALID_FLAGS);
+    if (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) return FailConversion(ERROR_INVALID_FLAGS);
   } else {
-    if (!plat::FindCodePage(cp)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!plat::FindCodePage(cp)) return FailConversion(ERROR_INVALID_PARAMETER);
     if ((flags & ~static_cast<DWORD>(MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS)) ||
         ((flags & MB_PRECOMPOSED) && (flags & MB_COMPOSITE)))
-      return Fail(ERROR_INVALID_FLAGS);
+      return FailConversion(ERROR_INVALID_FLAGS);
   }
   std::u16string out;
   switch (plat::AnyToWide(cp, src, n, (flags & MB_ERR_INVALID_CHARS) != 0, out)) {
     case plat::Outcome::Ok:
-      return plat::Deliver(out, dst, cchDst);
+      return plat::DeliverConverted(out, dst, cchDst);
     case plat::Outcome::Invalid:
-      return Fail(ERROR_NO_UNICODE_TRANSLATION);
+      return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
     case plat::Outcome::Unsupported:
       break;
   }
-  return Fail(ERROR_INVALID_PARAMETER);
+  return FailConversion(ERROR_INVALID_PARAMETER);
 }
 
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst,
                                LPCSTR defaultChar, LPBOOL usedDefaultChar) {
-  if (!src || cchSrc == 0 || cchSrc < -1 || cbDst < 0 || (cbDst > 0 && !dst)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!src || cchSrc == 0 || cchSrc < -1 || cbDst < 0 || (cbDst > 0 && !dst)) return FailConversion(ERROR_INVALID_PARAMETER);
   size_t n = cchSrc == -1 ? plat::WLen(src) + 1 : static_cast<size_t>(cchSrc);
   if (cbDst > 0 && plat::Overlaps(src, n * sizeof(WCHAR), dst, static_cast<size_t>(cbDst)))
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailConversion(ERROR_INVALID_PARAMETER);
   UINT cp = plat::ResolveCodePage(codePage);
   std::string out;
   if (cp == CP_UTF8) {
-    if (defaultChar || usedDefaultChar) return Fail(ERROR_INVALID_PARAMETER);
-    if (flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) return Fail(ERROR_INVALID_FLAGS);
+    if (defaultChar || usedDefaultChar) return FailConversion(ERROR_INVALID_PARAMETER);
+    if (flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) return FailConversion(ERROR_INVALID_FLAGS);
     if (!plat::EncodeUtf8(std::u16string_view(src, n), (flags & WC_ERR_INVALID_CHARS) != 0, out))
-      return Fail(ERROR_NO_UNICODE_TRANSLATION);
-    return plat::Deliver(out, dst, cbDst);
+      return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
+    return plat::DeliverConverted(out, dst, cbDst);
   }
   const plat::CodePageDef* page = plat::FindCodePage(cp);
-  if (!page) return Fail(ERROR_INVALID_PARAMETER);
+  if (!page) return FailConversion(ERROR_INVALID_PARAMETER);
   if (flags & ~static_cast<DWORD>(WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_COMPOSITECHECK |
                                   WC_NO_BEST_FIT_CHARS))
-    return Fail(ERROR_INVALID_FLAGS);
+    return FailConversion(ERROR_INVALID_FLAGS);
   std::string_view fallback = "?";
   if (defaultChar && *defaultChar) {
     bool twoBytes = page->IsDbcs() && page->IsLeadByte(static_cast<BYTE>(defaultChar[0])) && defaultChar[1];
@@ -247,9 +247,9 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchS
   }
   bool used = false;
   if (plat::WideToPage(*page, src, n, fallback, used, out) == plat::Outcome::Unsupported)
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailConversion(ERROR_INVALID_PARAMETER);
   if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
-  return plat::Deliver(out, dst, cbDst);
+  return plat::DeliverConverted(out, dst, cbDst);
 }
 
 UINT WINAPI GetACP() { return platform::AnsiCodePage(); }

@@ -12,7 +12,7 @@ constexpr size_t kWsprintfMax = 1024;
 constexpr size_t kWhole = SIZE_MAX - 1;
 
 template <class C>
-size_t Len(const C* s) {
+size_t SafeLength(const C* s) {
   size_t n = 0;
   while (s[n]) ++n;
   return n;
@@ -251,3 +251,5 @@ int swprintf_s(WCHAR* dst, size_t size, const WCHAR* format, ...) {
 errno_t wcscpy_s(WCHAR* dst, size_t size, const WCHAR* src) { return CopyS(dst, size, src, kWhole); }
 errno_t wcsncpy_s(WCHAR* dst, size_t size, const WCHAR* src, size_t count) { return CopyS(dst, size, src, count); }
 errno_t wcscat_s(WCHAR* dst, size_t size, const WCHAR* src) { return CatS(dst, size, src); }
+
+#undef VA_FORWARD

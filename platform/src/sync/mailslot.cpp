@@ -19,15 +19,15 @@
 
 namespace {
 
-constexpr std::u16string_view kPrefix = u"\\\\.\\mailslot\\";
+constexpr std::u16string_view kMailslotPrefix = u"\\\\.\\mailslot\\";
 
-char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t FoldNameChar(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 // Socket paths are short; the name is folded and hashed (64-bit FNV-1a) into one.
 bool SocketAddress(std::u16string_view name, sockaddr_un* address, std::string* path) {
   uint64_t hash = 0xcbf29ce484222325ull;
   for (char16_t c : name) {
-    c = Fold(c == u'/' ? u'\\' : c);
+    c = FoldNameChar(c == u'/' ? u'\\' : c);
     hash = (hash ^ (c & 0xFF)) * 0x100000001b3ull;
     hash = (hash ^ (c >> 8)) * 0x100000001b3ull;
   }
@@ -53,7 +53,7 @@ struct MailslotObject : plat::FdObject {
   }
 };
 
-HANDLE Fail(DWORD error) {
+HANDLE FailMailslot(DWORD error) {
   SetLastError(error);
   return INVALID_HANDLE_VALUE;
 }
@@ -86,22 +86,22 @@ bool PrivateRuntimeFolder(std::string* folder) {
 }
 
 bool IsMailslotName(std::u16string_view name) {
-  if (name.size() <= kPrefix.size()) return false;
-  for (size_t i = 0; i < kPrefix.size(); ++i)
-    if (Fold(name[i]) != kPrefix[i]) return false;
+  if (name.size() <= kMailslotPrefix.size()) return false;
+  for (size_t i = 0; i < kMailslotPrefix.size(); ++i)
+    if (FoldNameChar(name[i]) != kMailslotPrefix[i]) return false;
   return true;
 }
 
 HANDLE OpenMailslot(std::u16string_view name, DWORD access) {
-  if (access & (GENERIC_READ | FILE_READ_DATA)) return Fail(ERROR_ACCESS_DENIED);
+  if (access & (GENERIC_READ | FILE_READ_DATA)) return FailMailslot(ERROR_ACCESS_DENIED);
   sockaddr_un address;
   std::string path;
-  if (!SocketAddress(name, &address, &path)) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!SocketAddress(name, &address, &path)) return FailMailslot(ERROR_FILE_NOT_FOUND);
   auto object = std::make_shared<FdObject>();
   object->fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (object->fd < 0) return Fail(ErrnoToError(errno));
+  if (object->fd < 0) return FailMailslot(ErrnoToError(errno));
   if (connect(object->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-    return Fail(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+    return FailMailslot(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
   object->canWrite = true;
   HANDLE h = AddHandle(object);
   SetLastError(ERROR_SUCCESS);
@@ -113,13 +113,13 @@ HANDLE OpenMailslot(std::u16string_view name, DWORD access) {
 extern "C" {
 
 HANDLE WINAPI CreateMailslotW(LPCWSTR name, DWORD maxMessageSize, DWORD readTimeout, LPSECURITY_ATTRIBUTES) {
-  if (!name || !plat::IsMailslotName(reinterpret_cast<const char16_t*>(name))) return Fail(ERROR_INVALID_NAME);
+  if (!name || !plat::IsMailslotName(reinterpret_cast<const char16_t*>(name))) return FailMailslot(ERROR_INVALID_NAME);
   sockaddr_un address;
   auto object = std::make_shared<MailslotObject>();
   std::string path;
-  if (!SocketAddress(reinterpret_cast<const char16_t*>(name), &address, &path)) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!SocketAddress(reinterpret_cast<const char16_t*>(name), &address, &path)) return FailMailslot(ERROR_PATH_NOT_FOUND);
   object->fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (object->fd < 0) return Fail(plat::ErrnoToError(errno));
+  if (object->fd < 0) return FailMailslot(plat::ErrnoToError(errno));
   const mode_t mask = umask(077);
   int bound = bind(object->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   if (bound != 0 && errno == EADDRINUSE && !IsListening(address)) {
@@ -128,7 +128,7 @@ HANDLE WINAPI CreateMailslotW(LPCWSTR name, DWORD maxMessageSize, DWORD readTime
     bound = bind(object->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   }
   umask(mask);
-  if (bound != 0) return Fail(errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : plat::ErrnoToError(errno));
+  if (bound != 0) return FailMailslot(errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : plat::ErrnoToError(errno));
   object->path = path;
   object->canRead = true;
   object->maxMessageSize = maxMessageSize;

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr std::u16string_view kPrefix = u"\\\\.\\pipe\\";
+constexpr std::u16string_view kPipePrefix = u"\\\\.\\pipe\\";
 constexpr const char* kFree = ".free";
 constexpr const char* kBusy = ".busy";
 constexpr DWORD kDefaultWait = 50;
@@ -115,12 +115,12 @@ struct PipeInstance : PipeEnd {
   }
 };
 
-HANDLE FailHandle(DWORD error) {
+HANDLE FailPipeHandle(DWORD error) {
   SetLastError(error);
   return INVALID_HANDLE_VALUE;
 }
 
-BOOL Fail(DWORD error) {
+BOOL FailPipe(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
@@ -148,15 +148,15 @@ std::atomic<unsigned> g_serial{0};
 namespace plat {
 
 bool IsPipeName(std::u16string_view name) {
-  if (name.size() <= kPrefix.size()) return false;
-  for (size_t i = 0; i < kPrefix.size(); ++i)
-    if (FoldUnit(name[i]) != kPrefix[i]) return false;
+  if (name.size() <= kPipePrefix.size()) return false;
+  for (size_t i = 0; i < kPipePrefix.size(); ++i)
+    if (FoldUnit(name[i]) != kPipePrefix[i]) return false;
   return true;
 }
 
 HANDLE OpenPipeClient(std::u16string_view name, DWORD access) {
   std::string folder;
-  if (!PrivateRuntimeFolder(&folder)) return FailHandle(ERROR_FILE_NOT_FOUND);
+  if (!PrivateRuntimeFolder(&folder)) return FailPipeHandle(ERROR_FILE_NOT_FOUND);
   const Instances instances = ListInstances(folder, FileStem(name));
   for (const std::string& freePath : instances.free) {
     const std::string base = freePath.substr(0, freePath.size() - std::strlen(kFree));
@@ -167,7 +167,7 @@ HANDLE OpenPipeClient(std::u16string_view name, DWORD access) {
     end->fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (end->fd < 0 || !Address(busyPath, &address)) {
       rename(busyPath.c_str(), freePath.c_str());
-      return FailHandle(end->fd < 0 ? ErrnoToError(errno) : ERROR_FILE_NOT_FOUND);
+      return FailPipeHandle(end->fd < 0 ? ErrnoToError(errno) : ERROR_FILE_NOT_FOUND);
     }
     if (connect(end->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
       // Nobody listens any more: the instance ended while its file was being claimed.
@@ -182,7 +182,7 @@ HANDLE OpenPipeClient(std::u16string_view name, DWORD access) {
     SetLastError(ERROR_SUCCESS);
     return h;
   }
-  return FailHandle(instances.busy ? ERROR_PIPE_BUSY : ERROR_FILE_NOT_FOUND);
+  return FailPipeHandle(instances.busy ? ERROR_PIPE_BUSY : ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace plat
@@ -191,17 +191,17 @@ extern "C" {
 
 HANDLE WINAPI CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWORD maxInstances, DWORD, DWORD,
                                DWORD, LPSECURITY_ATTRIBUTES) {
-  if (!name || !plat::IsPipeName(plat::WView(name))) return FailHandle(ERROR_INVALID_NAME);
+  if (!name || !plat::IsPipeName(plat::WView(name))) return FailPipeHandle(ERROR_INVALID_NAME);
   const DWORD access = openMode & PIPE_ACCESS_DUPLEX;
   if (!access || (openMode & ~PIPE_ACCESS_DUPLEX) || !(pipeMode & PIPE_TYPE_MESSAGE) ||
       (pipeMode & ~(PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_NOWAIT)) || maxInstances < 1 ||
       maxInstances > PIPE_UNLIMITED_INSTANCES)
-    return FailHandle(ERROR_INVALID_PARAMETER);
+    return FailPipeHandle(ERROR_INVALID_PARAMETER);
   std::string folder;
-  if (!plat::PrivateRuntimeFolder(&folder)) return FailHandle(ERROR_PATH_NOT_FOUND);
+  if (!plat::PrivateRuntimeFolder(&folder)) return FailPipeHandle(ERROR_PATH_NOT_FOUND);
   const std::string stem = FileStem(plat::WView(name));
   if (maxInstances != PIPE_UNLIMITED_INSTANCES && ListInstances(folder, stem).Count() >= maxInstances)
-    return FailHandle(ERROR_PIPE_BUSY);
+    return FailPipeHandle(ERROR_PIPE_BUSY);
 
   auto instance = std::make_shared<PipeInstance>();
   char unique[48];
@@ -209,13 +209,13 @@ HANDLE WINAPI CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWO
   instance->base = folder + "/" + stem + unique;
   const std::string freePath = WithState(instance->base, kFree);
   sockaddr_un address;
-  if (!Address(freePath, &address)) return FailHandle(ERROR_FILENAME_EXCED_RANGE);
+  if (!Address(freePath, &address)) return FailPipeHandle(ERROR_FILENAME_EXCED_RANGE);
   instance->listenFd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (instance->listenFd < 0) return FailHandle(plat::ErrnoToError(errno));
+  if (instance->listenFd < 0) return FailPipeHandle(plat::ErrnoToError(errno));
   const mode_t mask = umask(077);
   const bool bound = bind(instance->listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   umask(mask);
-  if (!bound || listen(instance->listenFd, 1) != 0) return FailHandle(plat::ErrnoToError(errno));
+  if (!bound || listen(instance->listenFd, 1) != 0) return FailPipeHandle(plat::ErrnoToError(errno));
   instance->canRead = (access & PIPE_ACCESS_INBOUND) != 0;
   instance->canWrite = (access & PIPE_ACCESS_OUTBOUND) != 0;
   instance->pipeEnd = true;
@@ -227,17 +227,17 @@ HANDLE WINAPI CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWO
 
 BOOL WINAPI ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped) {
   auto instance = plat::GetHandle<PipeInstance>(pipe);
-  if (!instance) return Fail(ERROR_INVALID_HANDLE);
-  if (overlapped) return Fail(ERROR_INVALID_PARAMETER);
-  if (instance->fd >= 0 || Accept(instance.get(), false)) return Fail(ERROR_PIPE_CONNECTED);
-  if (instance->noWait) return Fail(ERROR_PIPE_LISTENING);
-  if (!Accept(instance.get(), true)) return Fail(plat::ErrnoToError(errno));
+  if (!instance) return FailPipe(ERROR_INVALID_HANDLE);
+  if (overlapped) return FailPipe(ERROR_INVALID_PARAMETER);
+  if (instance->fd >= 0 || Accept(instance.get(), false)) return FailPipe(ERROR_PIPE_CONNECTED);
+  if (instance->noWait) return FailPipe(ERROR_PIPE_LISTENING);
+  if (!Accept(instance.get(), true)) return FailPipe(plat::ErrnoToError(errno));
   return TRUE;
 }
 
 BOOL WINAPI DisconnectNamedPipe(HANDLE pipe) {
   auto instance = plat::GetHandle<PipeInstance>(pipe);
-  if (!instance) return Fail(ERROR_INVALID_HANDLE);
+  if (!instance) return FailPipe(ERROR_INVALID_HANDLE);
   // A client that claimed the instance but was not taken yet is dropped as well.
   if (instance->fd < 0) Accept(instance.get(), false);
   if (instance->fd >= 0) close(instance->fd);
@@ -247,16 +247,16 @@ BOOL WINAPI DisconnectNamedPipe(HANDLE pipe) {
 }
 
 BOOL WINAPI WaitNamedPipeW(LPCWSTR name, DWORD timeout) {
-  if (!name || !plat::IsPipeName(plat::WView(name))) return Fail(ERROR_INVALID_NAME);
+  if (!name || !plat::IsPipeName(plat::WView(name))) return FailPipe(ERROR_INVALID_NAME);
   std::string folder;
-  if (!plat::PrivateRuntimeFolder(&folder)) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!plat::PrivateRuntimeFolder(&folder)) return FailPipe(ERROR_FILE_NOT_FOUND);
   const std::string stem = FileStem(plat::WView(name));
   plat::Deadline deadline(timeout == NMPWAIT_USE_DEFAULT_WAIT ? kDefaultWait : timeout);
   for (;;) {
     const Instances instances = ListInstances(folder, stem);
-    if (!instances.Count()) return Fail(ERROR_FILE_NOT_FOUND);
+    if (!instances.Count()) return FailPipe(ERROR_FILE_NOT_FOUND);
     if (!instances.free.empty()) return TRUE;
-    if (deadline.Passed()) return Fail(ERROR_SEM_TIMEOUT);
+    if (deadline.Passed()) return FailPipe(ERROR_SEM_TIMEOUT);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -264,9 +264,9 @@ BOOL WINAPI WaitNamedPipeW(LPCWSTR name, DWORD timeout) {
 BOOL WINAPI SetNamedPipeHandleState(HANDLE pipe, LPDWORD mode, LPDWORD maxCollectionCount,
                                     LPDWORD collectDataTimeout) {
   auto end = plat::GetHandle<PipeEnd>(pipe);
-  if (!end) return Fail(ERROR_INVALID_HANDLE);
-  if (maxCollectionCount || collectDataTimeout) return Fail(ERROR_INVALID_PARAMETER);
-  if (mode && (*mode & ~(PIPE_READMODE_MESSAGE | PIPE_NOWAIT))) return Fail(ERROR_INVALID_PARAMETER);
+  if (!end) return FailPipe(ERROR_INVALID_HANDLE);
+  if (maxCollectionCount || collectDataTimeout) return FailPipe(ERROR_INVALID_PARAMETER);
+  if (mode && (*mode & ~(PIPE_READMODE_MESSAGE | PIPE_NOWAIT))) return FailPipe(ERROR_INVALID_PARAMETER);
   if (mode) end->noWait = (*mode & PIPE_NOWAIT) != 0;
   return TRUE;
 }

@@ -104,7 +104,7 @@ hostmachine::Run PrintThroughHost(const pdfmachine::Machine& m, const std::vecto
   return hostmachine::RunHostWithOutput(HostOf(m), {"--quiet", pdfmachine::kPrinter}, environment);
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+std::vector<std::string> FailureFilesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   return names;
@@ -181,7 +181,7 @@ TEST(SavedPdf, ASavePathThatIsALinkIsReplacedAndItsTargetKept) {
   const std::string saved = zotest::ReadHostFile(link);
   EXPECT_EQ(saved.compare(0, 5, "%PDF-"), 0);
   EXPECT_TRUE(pdftest::QpdfCheckClean(link));
-  for (const std::string& name : FilesIn(m.dir + "/root/out")) EXPECT_EQ(name.find("~QV"), std::string::npos) << name;
+  for (const std::string& name : FailureFilesIn(m.dir + "/root/out")) EXPECT_EQ(name.find("~QV"), std::string::npos) << name;
 }
 
 // The PDF module of the driver folder spoiled after its installation: gone, replaced by a
@@ -303,7 +303,7 @@ TEST_F(SavedPdfOnFullDisk, KeepsTheOldFileAndFailsTheJob) {
   EXPECT_NE(run.err.find("DrvEndDoc"), std::string::npos) << run.err;
   ExpectOneFailedJob();
   EXPECT_TRUE(HoldsOldContent(folder + "/QvPdf.pdf"));
-  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"QvPdf.pdf"});
+  EXPECT_EQ(FailureFilesIn(folder), std::vector<std::string>{"QvPdf.pdf"});
 }
 
 }  // namespace

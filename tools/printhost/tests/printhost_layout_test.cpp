@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr char16_t kPrinter[] = u"Office";
+constexpr char16_t kLayoutPrinter[] = u"Office";
 constexpr char kPdlPrefix[] = "chain: pdl ";
 
 struct Box {
@@ -111,7 +111,7 @@ class LayoutHost : public ::testing::Test {
       lines_.clear();
     }
     printhost::PrintOptions options;
-    options.printer = kPrinter;
+    options.printer = kLayoutPrinter;
     printhost::PrintResult result = printhost::PrintDocument(
         [pages](const GDIINFO& gdiInfo, ULONG deviceFonts) {
           return printhost::SampleDocument(gdiInfo, deviceFonts, pages);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kBitFields = 3;
+constexpr uint32_t kPixelsBitFields = 3;
 
 // A channel of a masked pixel scaled to 8 bits (shift and width: the mask's lowest bit and
 // its number of bits).
@@ -44,7 +44,7 @@ std::optional<BitmapPixels> BitmapPixels::OfPackedDib(const void* dib) {
   if (h.biBitCount <= 8) {
     const uint32_t all = 1u << std::min<uint32_t>(h.biBitCount, 8);
     tableBytes = (h.biClrUsed && h.biClrUsed < all ? h.biClrUsed : all) * sizeof(RGBQUAD);
-  } else if (h.biCompression == kBitFields) {
+  } else if (h.biCompression == kPixelsBitFields) {
     tableBytes = 3 * sizeof(DWORD);
   }
   return Make(h, table, const_cast<BYTE*>(table + tableBytes), false);
@@ -55,7 +55,7 @@ std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const 
   const int bpp = h.biBitCount;
   if (!bits || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)) return std::nullopt;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return std::nullopt;
-  if (h.biCompression != BI_RGB && !(h.biCompression == kBitFields && (bpp == 16 || bpp == 32)))
+  if (h.biCompression != BI_RGB && !(h.biCompression == kPixelsBitFields && (bpp == 16 || bpp == 32)))
     return std::nullopt;
   BitmapPixels p;
   p.width_ = h.biWidth;
@@ -73,7 +73,7 @@ std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const 
     p.table_ = static_cast<const RGBQUAD*>(table);
     const uint32_t all = 1u << bpp;
     p.tableSize_ = h.biClrUsed && h.biClrUsed < all ? h.biClrUsed : all;
-  } else if (h.biCompression == kBitFields) {
+  } else if (h.biCompression == kPixelsBitFields) {
     std::memcpy(p.masks_, table, sizeof p.masks_);
   } else if (bpp == 16) {
     p.masks_[0] = 0x7C00, p.masks_[1] = 0x03E0, p.masks_[2] = 0x001F;

@@ -34,7 +34,7 @@ bool EqualNoCase(const std::u16string& a, const std::u16string& b) {
 
 // The full path of the information file: a plain name inside the user's temporary folder,
 // given alone or with exactly that folder in front. Empty when the path is anything else.
-std::u16string DocumentInfoPath(const WCHAR* given) {
+std::u16string InfoFilePathOf(const WCHAR* given) {
   WCHAR folderText[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, folderText);
   if (n == 0 || n > MAX_PATH) return {};
@@ -63,7 +63,7 @@ void CopyText(char (&to)[To], const uint8_t* block, TypedField<char[From]> from)
 
 bool CUserDriver::ReadDocumentInfoFile(uint8_t* block, const WCHAR* path, uint32_t size) {
   if (!block || !path || size > docinfo::kSize) return false;
-  const std::u16string full = DocumentInfoPath(path);
+  const std::u16string full = InfoFilePathOf(path);
   if (full.empty()) {
     debugmsg::Failure("CUserDriver::ReadDocumentInfoFile", "not a file of the temporary folder; ignored");
     return false;

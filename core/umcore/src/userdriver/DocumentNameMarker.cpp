@@ -25,7 +25,7 @@ std::vector<std::u16string> Tokens(const std::u16string& text) {
 }
 
 // A file name without folder, drive, stream or relative step.
-bool IsPlainFileName(const std::u16string& name) {
+bool IsPlainDocumentFileName(const std::u16string& name) {
   if (name.empty() || name == u"." || name == u"..") return false;
   for (char16_t c : name)
     if (c == u'\\' || c == u'/' || c == u':' || c < 0x20) return false;
@@ -62,7 +62,7 @@ bool DocumentInfoPath(const std::u16string& named, const std::u16string& tempFol
   if (tempFolder.empty() || tempFolder.back() != u'\\') return false;
   const size_t slash = named.find_last_of(u"\\/");
   const std::u16string leaf = slash == std::u16string::npos ? named : named.substr(slash + 1);
-  if (!IsPlainFileName(leaf)) return false;
+  if (!IsPlainDocumentFileName(leaf)) return false;
   if (slash != std::u16string::npos) {
     const std::u16string folder = named.substr(0, slash + 1);
     if (folder.size() != tempFolder.size()) return false;

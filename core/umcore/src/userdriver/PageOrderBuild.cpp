@@ -14,7 +14,7 @@
 namespace {
 
 
-DriverSettingsFields* SettingsOf(CPrintJob* job) {
+DriverSettingsFields* PageOrderSettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   return data ? reinterpret_cast<DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
 }
@@ -94,7 +94,7 @@ void CUserDriver::MarkLastEntry(CJobEntry* entry) {
 bool CUserDriver::BuildPageOrder(CPrintJob* job) {
   CJobEntry* entry = FindJobEntry(job);
   if (!entry || entry->pageCount == 0) return false;
-  DriverSettingsFields* settings = SettingsOf(job);
+  DriverSettingsFields* settings = PageOrderSettingsOf(job);
   if (!settings) return false;
   if (entry->rebuildWithoutSeparator) {
     settings->DuplexFlags = static_cast<uint16_t>(settings->DuplexFlags & ~SettingsBit::DuplexSeparator);

@@ -21,7 +21,7 @@ namespace {
 constexpr size_t kUserIdBytes = sizeof(DriverSettingsFields::PolicyUserName);
 constexpr size_t kPasswordBytes = sizeof(DriverSettingsFields::PolicyPassword);
 
-std::u16string Text(const WCHAR* text) {
+std::u16string PolicyText(const WCHAR* text) {
   return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string();
 }
 
@@ -37,7 +37,7 @@ bool IsMailClient() {
   WCHAR path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   path[MAX_PATH - 1] = 0;
-  std::u16string name = Text(path);
+  std::u16string name = PolicyText(path);
   for (char16_t& c : name)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   return name.find(u"outlook.exe") != std::u16string::npos || name.find(u"msimn.exe") != std::u16string::npos;
@@ -49,7 +49,7 @@ class PolicyModule {
   explicit PolicyModule(CApiPrinterData* data) {
     const WCHAR* directory = data->GetDriverDirectory();
     if (!directory) return;
-    const std::u16string path = Text(directory) + u"VZPCQX64.dll";
+    const std::u16string path = PolicyText(directory) + u"VZPCQX64.dll";
     m_module = modulefolder::LoadFromItsFolder(reinterpret_cast<LPCWSTR>(path.c_str()), "PolicyModule");
     if (!m_module) return;
     auto getClass = reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(m_module, "GetClass"));
@@ -241,7 +241,7 @@ bool CUserDriver::DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t s
   keyPath[0] = 0;
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   if (!data || !data->GetRegistryPrinterName()) return false;
-  const std::u16string name = Text(data->GetRegistryPrinterName());
+  const std::u16string name = PolicyText(data->GetRegistryPrinterName());
   std::u16string connection = name;
 
   const bool csr = name.find(u"\\\\CSR|") != std::u16string::npos;
@@ -251,7 +251,7 @@ bool CUserDriver::DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t s
     if (needed < sizeof(PRINTER_INFO_2W)) return false;
     std::vector<BYTE> buffer(needed);
     if (!data->GetPrinterInfo(2, buffer.data(), needed, &needed)) return false;
-    const std::u16string server = Text(reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pServerName);
+    const std::u16string server = PolicyText(reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pServerName);
     const size_t brace = name.find(u'{');
     if (server.size() > 6 && brace != std::u16string::npos) {
       const std::u16string provider =
@@ -296,5 +296,5 @@ std::u16string CUserDriver::ResolveLocalPrinterName(CApiPrinterData* data, const
   if (name.size() >= MAX_PATH) return name;
   data->ToNarrow(narrow, reinterpret_cast<const WCHAR*>(name.c_str()), false);
   data->ToWide(wide, data->ToPrinterKeyName(narrow), false);
-  return Text(wide);
+  return PolicyText(wide);
 }

@@ -15,7 +15,7 @@
 namespace {
 
 
-DriverSettingsFields* SettingsOf(CPrintJob* job) {
+DriverSettingsFields* PreviewSettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   return data ? reinterpret_cast<DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
 }
@@ -48,7 +48,7 @@ void CUserDriver::ReplayPhysicalPage(int index, CApiPrintJob* apiJob) {
     ReplayPage(job, page);
     return;
   }
-  const DriverSettingsFields* settings = SettingsOf(job);
+  const DriverSettingsFields* settings = PreviewSettingsOf(job);
   const bool cover = settings && (settings->CoverFlags & SettingsBit::CoverOn) &&
                      (settings->CoverFlags & (SettingsBit::CoverFrontOnly | SettingsBit::CoverBack)) &&
                      !(settings->CoverFlags & SettingsBit::CoverBit3);
@@ -94,12 +94,12 @@ void CUserDriver::ReplayPosterView(int viewIndex, CApiPrintJob* apiJob) {
   const uint32_t page = entry->pageOrder[at].page;
   if (!page || !ReplayPagePrologue(job, page)) return;
   poster->StartDoc(job);
-  DriverSettingsFields* settings = SettingsOf(job);
+  DriverSettingsFields* settings = PreviewSettingsOf(job);
   if (proof && view == 0) {
     const uint32_t layout = poster->GetLayout();
     const uint32_t n = (layout >> 16) * (layout & 0xFFFF);
     for (uint32_t l = 0; l < n; ++l) {
-      if ((settings = SettingsOf(job)) != nullptr) {
+      if ((settings = PreviewSettingsOf(job)) != nullptr) {
         settings->NupPages = static_cast<uint16_t>(n);
         settings->NupFlags |= SettingsBit::NupBorders;
       }
@@ -112,7 +112,7 @@ void CUserDriver::ReplayPosterView(int viewIndex, CApiPrintJob* apiJob) {
     poster->SetProofSheetPass(0);
     if (!ReplayPageEntries(job, page) || FindJobEntry(job) != entry) return;
   }
-  if ((settings = SettingsOf(job)) != nullptr) {
+  if ((settings = PreviewSettingsOf(job)) != nullptr) {
     settings->NupPages = 1;
     settings->NupFlags &= ~SettingsBit::NupBorders;
   }
@@ -123,7 +123,7 @@ int CUserDriver::GetPreviewSheets(CApiPrintJob* apiJob, CObjArray<PreviewSheetRa
   CJobEntry* entry = FindJobEntry(job);
   if (!entry || !sheets || !last) return -1;
   const uint32_t count = GetPhysicalPageCount(job);
-  const DriverSettingsFields* current = SettingsOf(job);
+  const DriverSettingsFields* current = PreviewSettingsOf(job);
   if (!current) return -1;
   DriverSettingsFields reference;
   std::memcpy(&reference, current, sizeof reference);
@@ -139,7 +139,7 @@ int CUserDriver::GetPreviewSheets(CApiPrintJob* apiJob, CObjArray<PreviewSheetRa
     *last = j + 1 == count;
     ReplayPhysicalPage(static_cast<int>(j), job);
     if (!StillOurs(job) || FindJobEntry(job) != entry) return -1;
-    current = SettingsOf(job);
+    current = PreviewSettingsOf(job);
     if (!current) {
       result = -1;
       break;

@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kBitsType = static_cast<uint32_t>(RecordType::BitmapBits);
 constexpr uint32_t kDocumentType = static_cast<uint32_t>(RecordType::Document);
 
-uint32_t AlignUp4(uint32_t position) { return (position + 3u) & ~3u; }
+uint32_t AlignRecordUp4(uint32_t position) { return (position + 3u) & ~3u; }
 
 // A pending record ends with a failure: nothing continues in the next buffer, and a bits
 // transfer that was running is over (its bitmap may be gone before another one starts).
@@ -75,7 +75,7 @@ bool CUserDriver::DispatchRecords(CPrintJob* job, const void* buffer, uint32_t l
     uint32_t type = assembly->pendingType;
     uint32_t recordLength = 0;
     if (!type) {
-      position = AlignUp4(position);
+      position = AlignRecordUp4(position);
       if (position >= length) return true;
       // A head is never split by the writer: fewer bytes than a head are a broken stream.
       if (length - position < rechead::kSize || ReadField(bytes + position, rechead::Magic) != rechead::kMagic) {

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr uint32_t kCopyBufferSize = 0x80000;
-constexpr uint16_t kBinCollates = 18;
+constexpr uint32_t kEndDocCopyBufferSize = 0x80000;
+constexpr uint16_t kEndDocBinCollates = 18;
 
-DriverSettingsFields* SettingsOf(CPrintJob* job) {
+DriverSettingsFields* EndDocSettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   return data ? reinterpret_cast<DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
 }
@@ -26,19 +26,19 @@ DriverSettingsFields* SettingsOf(CPrintJob* job) {
 // The selected output bin collates by itself.
 bool OutputBinCollates(CPrintJob* job) {
   const ModelCapabilityRecord* bin = job->GetPrinterData()->GetCurrentOutputBin();
-  return bin && modelrec::Value(bin, modelrec::OutputBin::Value) == kBinCollates;
+  return bin && modelrec::Value(bin, modelrec::OutputBin::Value) == kEndDocBinCollates;
 }
 
 }  // namespace
 
 bool CUserDriver::DriverMakesCopies(CPrintJob* job, CJobEntry* entry) {
-  const DriverSettingsFields* settings = SettingsOf(job);
+  const DriverSettingsFields* settings = EndDocSettingsOf(job);
   if (!settings || entry->copies < 2 || DeviceCollates(job)) return false;
   return !(!(settings->MailBox & SettingsBit::MailboxOn) && OutputBinCollates(job));
 }
 
 bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool capture) {
-  DriverSettingsFields* settings = SettingsOf(job);
+  DriverSettingsFields* settings = EndDocSettingsOf(job);
   if (settings && (settings->SettingFlags & SettingsBit::PosterOn))
     if (CApiCommonFeatureSet* member = job->FindPosterFeatureSet(); member && member->IsKind(CApiPoster::kKind))
       static_cast<CApiPoster*>(member)->StartDoc(job);
@@ -46,7 +46,7 @@ bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool 
     DropJob(job);
     return false;
   }
-  if (!(settings = SettingsOf(job))) {
+  if (!(settings = EndDocSettingsOf(job))) {
     DropJob(job);
     return false;
   }
@@ -113,7 +113,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
     DropJob(job);
     return false;
   }
-  DriverSettingsFields* settings = SettingsOf(job);
+  DriverSettingsFields* settings = EndDocSettingsOf(job);
   const SetupData* setup = job->GetPrinterData() ? job->GetPrinterData()->GetSetupData() : nullptr;
   if (!settings || !setup) {
     DropJob(job);
@@ -192,14 +192,14 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
     job->PassOutputOn();  // a failed output fails the copies below
     job->SetMirrorFile(INVALID_HANDLE_VALUE);
     CloseFile(&entry->spoolFile);
-    buffer.resize(kCopyBufferSize);
+    buffer.resize(kEndDocCopyBufferSize);
   }
   if (driverCopies) {
     bool make = true;
-    if (NeedsManualDuplexCopyPrompt(reinterpret_cast<DriverSettingsRecord*>(SettingsOf(job)))) {
+    if (NeedsManualDuplexCopyPrompt(reinterpret_cast<DriverSettingsRecord*>(EndDocSettingsOf(job)))) {
       make = ShowSpoolError(job) == IDOK;
       if (make && FindJobEntry(job) == entry) {
-        if (DriverSettingsFields* s = SettingsOf(job))
+        if (DriverSettingsFields* s = EndDocSettingsOf(job))
           s->DuplexFlags = static_cast<uint16_t>(s->DuplexFlags & ~SettingsBit::DuplexSeparator);
         entry->rebuildWithoutSeparator = true;
         entry->orderBuilt = false;
@@ -212,7 +212,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
         job->ApplyDevMode();
         job->DispatchStartDoc(false);
         if (!ReplayPages(job) && replayLost()) return false;
-      } else if (!CopySpoolToPrinter(entry->captureFile, job, buffer.data(), kCopyBufferSize)) {
+      } else if (!CopySpoolToPrinter(entry->captureFile, job, buffer.data(), kEndDocCopyBufferSize)) {
         break;
       }
     }

@@ -9,7 +9,7 @@
 namespace {
 
 
-DriverSettingsFields* SettingsOf(CPrintJob* job) {
+DriverSettingsFields* PosterSettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   return data ? reinterpret_cast<DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
 }
@@ -50,7 +50,7 @@ bool CUserDriver::ReplayPosterPages(CPrintJob* job) {
   if (entry->lastCopy) MarkLastEntry(entry);
 
   for (size_t i = 0; i < entry->pageOrder.size(); ++i) {
-    DriverSettingsFields* settings = SettingsOf(job);
+    DriverSettingsFields* settings = PosterSettingsOf(job);
     if (!settings) return false;
     const PageOrderEntry current = entry->pageOrder[i];
     if (current.page && i == 1) job->GetPrinterData()->SaveDevModeCopy();
@@ -63,7 +63,7 @@ bool CUserDriver::ReplayPosterPages(CPrintJob* job) {
     }
     if (!ReplayPagePrologue(job, current.page)) return false;
     // The page's prologue replays its DEVMODE, which replaces the settings read above.
-    settings = SettingsOf(job);
+    settings = PosterSettingsOf(job);
     if (!settings) return false;
     poster->StartDoc(job);
     const bool faceUp = (settings->SettingFlags & SettingsBit::OutputBinFlag5) != 0;
@@ -73,15 +73,15 @@ bool CUserDriver::ReplayPosterPages(CPrintJob* job) {
     for (int k = 0; k < passes; ++k) {
       const bool proofPass = proof && ((k == 0 && !faceUp) || (k == passes - 1 && faceUp));
       const uint32_t n = proofPass ? LayoutCells(poster) : poster->GetTileCounter();
-      if (proofPass) SetProofLayout(SettingsOf(job), n);
+      if (proofPass) SetProofLayout(PosterSettingsOf(job), n);
       for (uint32_t l = 0; l < n; ++l) {
         poster->SetTileIndex(!proofPass && faceUp ? n - l - 1 : l);
         poster->SetProofSheetPass(proofPass ? 1 : 0);
         if (!ReplayPagePrologue(job, current.page)) return false;
-        if (proofPass) SetProofLayout(SettingsOf(job), n);
+        if (proofPass) SetProofLayout(PosterSettingsOf(job), n);
         if (!ReplayPageEntries(job, current.page) || FindJobEntry(job) != entry) return false;
       }
-      ClearProofLayout(SettingsOf(job));
+      ClearProofLayout(PosterSettingsOf(job));
     }
     ++entry->replayCounter;
     ++entry->secondCounter;

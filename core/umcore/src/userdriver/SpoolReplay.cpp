@@ -31,7 +31,7 @@ constexpr uint32_t kLargestEntryData = 4 * kRecordBufferSize;
 // Flags of an order entry that the interleave pass keeps.
 constexpr uint32_t kInterleaveKeptFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x100 | 0x400 | 0x800;
 
-DriverSettingsFields* SettingsOf(CPrintJob* job) {
+DriverSettingsFields* ReplaySettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   return data ? reinterpret_cast<DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
 }
@@ -247,7 +247,7 @@ bool CUserDriver::RebuildForTransparencies(CPrintJob* job, CJobEntry* entry) {
   for (const PageOrderEntry& e : order) {
     if (e.page && !ReplayPagePrologue(job, e.page)) return false;
     if (FindJobEntry(job) != entry) return false;
-    const DriverSettingsFields* settings = SettingsOf(job);
+    const DriverSettingsFields* settings = ReplaySettingsOf(job);
     PageOrderEntry copy{e.page, e.flags & kInterleaveKeptFlags};
     if (settings && (settings->OhpInsertFlags & SettingsBit::OhpInsertOn)) {
       copy.flags |= kPageOrderTransparency;
@@ -265,7 +265,7 @@ bool CUserDriver::RebuildForTransparencies(CPrintJob* job, CJobEntry* entry) {
 bool CUserDriver::ReplayPages(CPrintJob* job) {
   CJobEntry* entry = FindJobEntry(job);
   if (!entry) return false;
-  DriverSettingsFields* settings = SettingsOf(job);
+  DriverSettingsFields* settings = ReplaySettingsOf(job);
   if (settings && (settings->BookletFlags & SettingsBit::BookletOn) && entry->pageCount) {
     std::vector<uint8_t> flags(entry->pageCount, 0);
     if (MarkPaperSizeChanges(flags.data(), entry)) {
@@ -297,7 +297,7 @@ bool CUserDriver::ReplayPages(CPrintJob* job) {
 
   uint32_t physicalPages = 0;
   for (size_t i = 0; i < entry->pageOrder.size(); ++i) {
-    settings = SettingsOf(job);
+    settings = ReplaySettingsOf(job);
     if (!settings) return false;
     const PageOrderEntry current = entry->pageOrder[i];
     if (current.page && ++physicalPages == 2) job->GetPrinterData()->SaveDevModeCopy();

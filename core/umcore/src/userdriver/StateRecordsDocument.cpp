@@ -32,7 +32,7 @@ constexpr int16_t kCustomPaperSize = 396;
 constexpr double kSmallestBinding = 0.2;
 constexpr uint32_t kModelCodeShowsName = 200;
 constexpr uint32_t kModelCodeCad = 10;
-constexpr uint16_t kBinCollates = 18;
+constexpr uint16_t kDocumentBinCollates = 18;
 constexpr int kApplicationNameUnits = 260;
 
 // The page layout of the settings, compared and restored across a DEVMODE change.
@@ -421,7 +421,7 @@ void CUserDriver::ApplySpooledCopies(CPrintJob* job, CJobEntry* entry) {
   const bool deviceCollates = DeviceCollates(job);
   if (!deviceCollates) {
     const ModelCapabilityRecord* bin = pd->GetCurrentOutputBin();
-    const bool binCollates = bin && modelrec::Value(bin, modelrec::OutputBin::Value) == kBinCollates;
+    const bool binCollates = bin && modelrec::Value(bin, modelrec::OutputBin::Value) == kDocumentBinCollates;
     if (!(ReadField(settings, SETTINGS_FIELD(MailBox)) & SettingsBit::MailboxOn) && !binCollates) dm->dmCopies = 1;
   }
   if (entry->replayCopies > 1) dm->dmCopies = static_cast<short>(entry->replayCopies);

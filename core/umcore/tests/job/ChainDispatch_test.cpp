@@ -23,8 +23,8 @@ using chaintest::ChainLog;
 using chaintest::ChainMemberDouble;
 using chaintest::Priorities;
 
-const Priorities kMain = chaintest::MainFeatureSetPriorities();
-const Priorities kPlugIn = chaintest::PlugInPriorities();
+const Priorities kMainPriorities = chaintest::MainFeatureSetPriorities();
+const Priorities kPlugInPriorities = chaintest::PlugInPriorities();
 
 // Printer data whose settings record the test writes.
 class SettingsPrinterData : public CPrinterData {
@@ -41,7 +41,7 @@ struct JobWithSettings {
   CPrintJob job{&identity, 2, &printerData};
 };
 
-void AddMember(CPrintJob& job, ChainMemberDouble* member) { job.GetFeatureSets()->InsertAt(member, 1, -1); }
+void AddDispatchMember(CPrintJob& job, ChainMemberDouble* member) { job.GetFeatureSets()->InsertAt(member, 1, -1); }
 
 // Sends the job's output to a capture sink instead of the spooler.
 void Capture(CPrintJob& job, CCaptureSink* sink) { ASSERT_TRUE(job.GetOutput()->BeginCapture(sink)); }
@@ -77,7 +77,7 @@ int CountOperation(const ChainLog& log, int operation) {
 TEST(ChainDispatchTest, StartDocResetsTheCountersOncePerDocument) {
   ChainLog log;
   CPrintJob job(nullptr, 2, nullptr);
-  AddMember(job, new ChainMemberDouble("main", &kMain, &log, kFeatureSetMain));
+  AddDispatchMember(job, new ChainMemberDouble("main", &kMainPriorities, &log, kFeatureSetMain));
   job.BuildChainOrder();
   job.DispatchEndPage(0);  // a sheet ended before the document: the count starts again
   ASSERT_EQ(job.GetEndedSheetCount(), 1);
@@ -121,10 +121,10 @@ TEST(ChainDispatchTest, StartPageCountsThePageAndMarksASheetStart) {
 TEST(ChainDispatchTest, EndPageCountsEndedSheetsAfterPhaseZero) {
   ChainLog log;
   CPrintJob job(nullptr, 2, nullptr);
-  auto* main = new ChainMemberDouble("main", &kMain, &log, kFeatureSetMain);
-  auto* plugIn = new ChainMemberDouble("plug-in", &kPlugIn, &log);
-  AddMember(job, main);
-  AddMember(job, plugIn);
+  auto* main = new ChainMemberDouble("main", &kMainPriorities, &log, kFeatureSetMain);
+  auto* plugIn = new ChainMemberDouble("plug-in", &kPlugInPriorities, &log);
+  AddDispatchMember(job, main);
+  AddDispatchMember(job, plugIn);
   job.BuildChainOrder();
   job.DispatchStartDoc(false);
 
@@ -181,7 +181,7 @@ TEST(ChainDispatchTest, EndPageEmptiesRecordBitmapsWithSeveralPagesPerSheet) {
 TEST(ChainDispatchTest, EndDocEndsTheDocumentAndEmptiesRecordBitmaps) {
   ChainLog log;
   CPrintJob job(nullptr, 2, nullptr);
-  AddMember(job, new ChainMemberDouble("main", &kMain, &log, kFeatureSetMain));
+  AddDispatchMember(job, new ChainMemberDouble("main", &kMainPriorities, &log, kFeatureSetMain));
   job.BuildChainOrder();
   job.DispatchStartDoc(false);
   bool startedDuringEndDoc = true;
@@ -207,7 +207,7 @@ ChainMemberDouble* AddDownloadWriter(CPrintJob& job, ChainLog* log) {
     std::string text = "font " + std::string(font) + std::string(reinterpret_cast<const char*>(record->data), record->size) + "\n";
     EXPECT_EQ(job.Write(text.data(), text.size()), 1);
   };
-  AddMember(job, member);
+  AddDispatchMember(job, member);
   job.BuildChainOrder();
   return member;
 }
@@ -284,7 +284,7 @@ TEST(ChainDispatchTest, PassThroughBeforeTheDocumentIsQueuedAndDroppedAfter) {
     CCaptureSink sink;
     CPrintJob job(nullptr, 2, nullptr);
     const Priorities priorities = chaintest::Uniform(0, 1, 0);
-    AddMember(job, new ChainMemberDouble("pdl", &priorities, &log));
+    AddDispatchMember(job, new ChainMemberDouble("pdl", &priorities, &log));
     job.BuildChainOrder();
     Capture(job, &sink);
 
@@ -374,10 +374,10 @@ TEST(ChainDispatchTest, QueuedPassThroughRepeatsFollowTheSettingsBit) {
 TEST(ChainDispatchTest, CloseCurrentSheetAsksTheMainFeatureSet) {
   ChainLog log;
   CPrintJob job(nullptr, 2, nullptr);
-  auto* plugIn = new ChainMemberDouble("plug-in", &kPlugIn, &log);
-  auto* main = new ChainMemberDouble("main", &kMain, &log, kFeatureSetMain);
-  AddMember(job, plugIn);  // loaded first: the main feature set is found by its kind
-  AddMember(job, main);
+  auto* plugIn = new ChainMemberDouble("plug-in", &kPlugInPriorities, &log);
+  auto* main = new ChainMemberDouble("main", &kMainPriorities, &log, kFeatureSetMain);
+  AddDispatchMember(job, plugIn);  // loaded first: the main feature set is found by its kind
+  AddDispatchMember(job, main);
   job.BuildChainOrder();
   main->flushSheetResult = true;
 
@@ -398,9 +398,9 @@ TEST(ChainDispatchTest, CloseCurrentSheetAsksTheMainFeatureSet) {
 
 TEST(ChainDispatchTest, CloseCurrentSheetWithoutMainFeatureSetAnswersFalse) {
   CPrintJob job(nullptr, 2, nullptr);
-  auto* plugIn = new ChainMemberDouble("plug-in", &kPlugIn, nullptr);
+  auto* plugIn = new ChainMemberDouble("plug-in", &kPlugInPriorities, nullptr);
   plugIn->flushSheetResult = true;
-  AddMember(job, plugIn);
+  AddDispatchMember(job, plugIn);
   job.BuildChainOrder();
   job.DispatchStartDoc(false);
   EXPECT_FALSE(job.CloseCurrentSheet(1));

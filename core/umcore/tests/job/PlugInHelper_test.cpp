@@ -24,9 +24,9 @@
 namespace {
 
 using plugintest::PlugInMachine;
-using Log = std::vector<std::string>;
+using HelperLog = std::vector<std::string>;
 
-PlugInTextRequest Text(const char* text, uint32_t style = 0, int32_t angle = 0) {
+PlugInTextRequest TextRequest(const char* text, uint32_t style = 0, int32_t angle = 0) {
   return PlugInTextRequest{text, "DejaVu Sans", 100, 200, RGB(255, 0, 0), 0, 12, style, angle};
 }
 
@@ -53,10 +53,10 @@ TEST_F(PlugInMachine, ExtraPageRunsOnOnePagePerSheetAndGivesTheDocumentsSettings
   EXPECT_EQ(ReadField(Settings(), SETTINGS_FIELD(DuplexFlags)), 0x8);
   EXPECT_EQ(ReadField(Settings(), SETTINGS_FIELD(PrintSizeFlags)), sizeFlags | 0x80000000u) << "marked";
   EXPECT_EQ(DevMode()->dmPaperSize, other);
-  PlugInTextRequest text = Text("On its own page");
+  PlugInTextRequest text = TextRequest("On its own page");
   EXPECT_TRUE(helper()->DrawText(&text)) << "drawing is allowed on it";
   ASSERT_TRUE(helper()->EndExtraPage());
-  EXPECT_EQ(PdlCalls(TakeLog()), (Log{"pdl PageSettingsChanged", "pdl StartPage 1", "pdl TextOut 1", "pdl EndPage 1",
+  EXPECT_EQ(PdlCalls(TakeLog()), (HelperLog{"pdl PageSettingsChanged", "pdl StartPage 1", "pdl TextOut 1", "pdl EndPage 1",
                                       "pdl PageSettingsChanged"}));
 
   EXPECT_EQ(ReadField(Settings(), SETTINGS_FIELD(NupPages)), 4);
@@ -127,7 +127,7 @@ TEST_F(PlugInMachine, MapRequestsScaleTheSizeAndTurnTheAngleOnATurnedLayout) {
     SCOPED_TRACE(std::to_string(c.flags) + "/" + std::to_string(c.orientation) + "/" + std::to_string(c.angle));
     *job->GetPageState() = PageTransform{c.flags, 0.5f, {}, 0, 0, {}};
     DevMode()->dmOrientation = c.orientation;
-    PlugInTextRequest text = Text("T", 4, c.angle);
+    PlugInTextRequest text = TextRequest("T", 4, c.angle);
     PlugInTextRequest mappedText{};
     EXPECT_EQ(helper()->MapTextRequest(&text, &mappedText), c.turned);
     EXPECT_EQ(mappedText.angle, c.mappedAngle);
@@ -153,10 +153,10 @@ TEST_F(PlugInMachine, DrawTextReachesThePdlModuleWithItsObjects) {
   CPlugInWrapFS* wrapper = Wrap();
   wrapper->StartPage(2, 0);
   TakeLog();
-  PlugInTextRequest text = Text("Plug-in", kPlugInTextBold);
+  PlugInTextRequest text = TextRequest("Plug-in", kPlugInTextBold);
   ASSERT_TRUE(helper()->DrawText(&text));
-  const Log log = TakeLog();
-  EXPECT_EQ(PdlCalls(log), (Log{"pdl TextOut 1"}));
+  const HelperLog log = TakeLog();
+  EXPECT_EQ(PdlCalls(log), (HelperLog{"pdl TextOut 1"}));
   auto f = Fields(log, "TextOut");
   int32_t paper[2] = {};
   ASSERT_TRUE(job->GetPrinterData()->GetPhysicalPaperSize(paper, 0));
@@ -192,7 +192,7 @@ TEST_F(PlugInMachine, DrawTextTurnsItsLineByTheAngle) {
   CPlugInWrapFS* wrapper = Wrap();
   wrapper->StartPage(2, 0);
   TakeLog();
-  PlugInTextRequest text = Text("Up", 0, 90);
+  PlugInTextRequest text = TextRequest("Up", 0, 90);
   ASSERT_TRUE(helper()->DrawText(&text));
   auto f = Fields(TakeLog(), "TextOut");
   EXPECT_EQ(f["escapement"], "900");
@@ -227,7 +227,7 @@ TEST_F(PlugInMachine, DrawTextStyleNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.style) + "/" + std::to_string(c.codePage));
     platform::SetAnsiCodePage(c.codePage);
-    PlugInTextRequest text = Text("Aa", c.style);
+    PlugInTextRequest text = TextRequest("Aa", c.style);
     TakeLog();
     EXPECT_TRUE(helper()->DrawText(&text));
     auto f = Fields(TakeLog(), "TextOut");
@@ -248,7 +248,7 @@ TEST_F(PlugInMachine, DrawTextMarksTheFontOfARightToLeftUserLanguage) {
   for (const Case& c : {Case{0x040D, "0x88000000"}, Case{0x0401, "0x88000000"}, Case{0x0409, "0x0"}}) {
     SCOPED_TRACE(c.language);
     platform::SetUserLangId(c.language);
-    PlugInTextRequest text = Text("Aa");
+    PlugInTextRequest text = TextRequest("Aa");
     TakeLog();
     EXPECT_TRUE(helper()->DrawText(&text));
     EXPECT_EQ(Fields(TakeLog(), "TextOut")["id"], c.id);
@@ -290,8 +290,8 @@ TEST_F(PlugInMachine, DrawBitmapTurnsTheBitmapInQuarterTurns) {
     PlugInBitmapRequest request{bitmap, 10, 20, 40, 30, c.angle, 0x00EE0086};
     TakeLog();
     ASSERT_TRUE(helper()->DrawBitmap(&request));
-    const Log log = TakeLog();
-    EXPECT_EQ(PdlCalls(log), (Log{"pdl StretchBlt 1"}));
+    const HelperLog log = TakeLog();
+    EXPECT_EQ(PdlCalls(log), (HelperLog{"pdl StretchBlt 1"}));
     auto f = Fields(log, "StretchBlt");
     EXPECT_EQ(f["source"], c.source);
     EXPECT_EQ(f["bits"], c.bits);
@@ -350,20 +350,20 @@ TEST_F(PlugInMachine, GdiModeDrawsThroughTheRenderFilterAndCopiesTheExtraPage) {
   EXPECT_EQ(PixelOf(surface, 9, 25), 0xFF) << "outside the rectangle";
   EXPECT_EQ(PixelOf(surface, 50, 25), 0xFF);
 
-  PlugInTextRequest text = Text("Plug-in", kPlugInTextBold);
+  PlugInTextRequest text = TextRequest("Plug-in", kPlugInTextBold);
   text.color = RGB(0, 0, 0);
   ASSERT_TRUE(helper()->DrawText(&text));
   int ink = 0;
   for (int y = 150; y < 400; ++y)
     for (int x = 100; x < 600; ++x) ink += PixelOf(surface, x, y) == 0;
   EXPECT_GT(ink, 100) << "the glyphs are drawn near the text origin";
-  EXPECT_TRUE(PdlCalls(TakeLog()) == (Log{"pdl PageSettingsChanged", "pdl StartPage 1"})) << "nothing to the PDL module";
+  EXPECT_TRUE(PdlCalls(TakeLog()) == (HelperLog{"pdl PageSettingsChanged", "pdl StartPage 1"})) << "nothing to the PDL module";
 
   // The page's surface is freed when the extra page ends: its extent is read before.
   const std::string extent = std::to_string(header->biWidth) + "," + std::to_string(std::abs(header->biHeight));
   ASSERT_TRUE(helper()->EndExtraPage());
-  const Log log = TakeLog();
-  EXPECT_EQ(PdlCalls(log), (Log{"pdl BitBlt 1", "pdl EndPage 1", "pdl PageSettingsChanged"}));
+  const HelperLog log = TakeLog();
+  EXPECT_EQ(PdlCalls(log), (HelperLog{"pdl BitBlt 1", "pdl EndPage 1", "pdl PageSettingsChanged"}));
   auto f = Fields(log, "BitBlt");
   EXPECT_EQ(f["dst"], "(0,0," + extent + ")");
   EXPECT_EQ(f["srcpt"], "0,0");
@@ -431,8 +431,8 @@ TEST_F(PlugInMachine, UnreadableRequestsAreRefused) {
   CPlugInWrapFS* wrapper = Wrap();
   wrapper->StartPage(2, 0);
   TakeLog();
-  PlugInTextRequest noText = Text(nullptr);
-  PlugInTextRequest noFace = Text("x");
+  PlugInTextRequest noText = TextRequest(nullptr);
+  PlugInTextRequest noFace = TextRequest("x");
   noFace.faceName = nullptr;
   EXPECT_FALSE(helper()->DrawText(nullptr));
   EXPECT_FALSE(helper()->DrawText(&noText));
@@ -452,11 +452,11 @@ TEST_F(PlugInMachine, UnreadableRequestsAreRefused) {
   helper()->MapPoints(nullptr, &point, 5);
   helper()->MapPoints(&point, nullptr, 5);
   EXPECT_EQ(point.x, 1);
-  PlugInTextRequest huge = Text("x");
+  PlugInTextRequest huge = TextRequest("x");
   huge.pointSize = 1e300;
-  PlugInTextRequest notANumber = Text("x");
+  PlugInTextRequest notANumber = TextRequest("x");
   notANumber.pointSize = std::nan("");
-  PlugInTextRequest spun = Text("x", 0, INT32_MAX);
+  PlugInTextRequest spun = TextRequest("x", 0, INT32_MAX);
   EXPECT_FALSE(helper()->DrawText(&huge));
   EXPECT_FALSE(helper()->DrawText(&notANumber));
   EXPECT_FALSE(helper()->DrawText(&spun));
@@ -465,12 +465,12 @@ TEST_F(PlugInMachine, UnreadableRequestsAreRefused) {
   EXPECT_TRUE(PdlCalls(TakeLog()).empty());
   // A face name longer than a LOGFONT holds is cut, and an empty text draws nothing.
   std::string longFace(200, 'F');
-  PlugInTextRequest longName = Text("x");
+  PlugInTextRequest longName = TextRequest("x");
   longName.faceName = longFace.c_str();
   EXPECT_TRUE(helper()->DrawText(&longName));
-  PlugInTextRequest empty = Text("");
+  PlugInTextRequest empty = TextRequest("");
   EXPECT_TRUE(helper()->DrawText(&empty));
-  EXPECT_EQ(PdlCalls(TakeLog()), (Log{"pdl TextOut 1"}));
+  EXPECT_EQ(PdlCalls(TakeLog()), (HelperLog{"pdl TextOut 1"}));
 }
 
 // The document name is converted once per wrapper; the job keeps at most 128 units of it.
@@ -536,12 +536,12 @@ TEST_F(PlugInMachine, ScriptedPlugInModuleTakesPartInTheDocument) {
   doc->DispatchEndPage(0);
   doc->DispatchEndDoc();
   unsetenv("ZO_TEST_PLUGIN_SCRIPT");
-  Log log;
+  HelperLog log;
   for (const std::string& line : TakeLog())
     if (line.find(" fields|") == std::string::npos && line.find("PageSettingsChanged") == std::string::npos)
       log.push_back(line);
   const std::string jobId = std::to_string(static_cast<uint32_t>(doc->GetJobIdentity()->jobId));
-  EXPECT_EQ(log, (Log{"plug-in StartDoc 0", "A StartDoc 1", "plug-in StartDoc 1", "plug-in StartDoc 2",
+  EXPECT_EQ(log, (HelperLog{"plug-in StartDoc 0", "A StartDoc 1", "plug-in StartDoc 1", "plug-in StartDoc 2",
                       "A StartPage 0", "plug-in StartPage 0", "plug-in page 1", "A StartPage 1",
                       "plug-in StartPage 1", "plug-in StartPage 2", "pdl TextOut 1", "plug-in DrawText true",
                       "pdl StretchBlt 1", "plug-in DrawBitmap true", "A EndPage 0", "plug-in EndPage 0", "plug-in MapTextRequest false 100,200 0 12",
@@ -552,7 +552,7 @@ TEST_F(PlugInMachine, ScriptedPlugInModuleTakesPartInTheDocument) {
                       "plug-in QueryJobValue 1 4 0", "plug-in QueryJobValue 2 4 " + jobId,
                       "plug-in QueryJobValue 3 0 61166", "pdl destroyed"}));
   EndJob(doc);
-  const Log end = TakeLog();
+  const HelperLog end = TakeLog();
   EXPECT_NE(std::find(end.begin(), end.end(), "plug-in freed"), end.end());
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using recordbuild::Bytes;
 
-struct Walk {
+struct DataRecordWalk {
   CUserDriver driver;
   CPrintJob job{nullptr, 2, nullptr};
 
@@ -40,7 +40,7 @@ TEST(BitmapRecord, FormatByteGivesBitCountAndCompression) {
   const Case cases[] = {{1, 1, BI_RGB},  {2, 4, BI_RGB},   {3, 8, BI_RGB},   {4, 16, BI_RGB},
                         {5, 24, BI_RGB}, {6, 32, BI_RGB},  {7, 4, BI_RLE4},  {8, 8, BI_RLE8},
                         {9, 0, BI_JPEG}, {4 | bmphead::kPaletteBitfields, 16, BI_BITFIELDS}};
-  Walk w;
+  DataRecordWalk w;
   int32_t id = 1;
   for (const Case& c : cases) {
     ASSERT_TRUE(w.Run({recordbuild::BitmapHead(id, 10, -3, c.format)})) << c.format;
@@ -57,7 +57,7 @@ TEST(BitmapRecord, FormatByteGivesBitCountAndCompression) {
 }
 
 TEST(BitmapRecord, PaletteIsConvertedCopiedOrSharedFromTheNamedBitmap) {
-  Walk w;
+  DataRecordWalk w;
   const Bytes palette = {0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xCC, 0xDD};
   ASSERT_TRUE(w.Run({recordbuild::BitmapHead(1, 8, 8, 1, 0, palette),
                      recordbuild::BitmapHead(2, 8, 8, 4 | bmphead::kPaletteBitfields, 0, palette),
@@ -77,7 +77,7 @@ TEST(BitmapRecord, PaletteIsConvertedCopiedOrSharedFromTheNamedBitmap) {
 }
 
 TEST(BitmapRecord, BrokenHeadsEndTheWalk) {
-  Walk w;
+  DataRecordWalk w;
   EXPECT_FALSE(w.Run({recordbuild::BitmapHead(-1, 8, 8, 1)})) << "id -1";
   Bytes beyond = recordbuild::BitmapHead(1, 8, 8, 1, 0, {1, 2, 3, 4});
   WriteField(beyond.data(), bmphead::PaletteBytes, uint32_t{64});
@@ -88,7 +88,7 @@ TEST(BitmapRecord, BrokenHeadsEndTheWalk) {
 }
 
 TEST(BitsRecord, BitsFillTheImageAndStopAtItsEnd) {
-  Walk w;
+  DataRecordWalk w;
   const Bytes bits = recordbuild::Pattern(4 * 3);  // 4 pixels of 8 bits, 3 rows
   ASSERT_TRUE(w.Run({recordbuild::BitmapHead(1, 4, 3, 3), recordbuild::BitsRecord(1, bits)}));
   EXPECT_EQ(std::memcmp(w.Bitmap(1)->GetBits(), bits.data(), bits.size()), 0);
@@ -101,7 +101,7 @@ TEST(BitsRecord, BitsFillTheImageAndStopAtItsEnd) {
 }
 
 TEST(BitsRecord, JpegDataGoesIntoTheCompressedBlock) {
-  Walk w;
+  DataRecordWalk w;
   const Bytes jpeg = recordbuild::Pattern(777);
   ASSERT_TRUE(w.Run({recordbuild::BitmapHead(1, 64, 64, 9), recordbuild::BitsRecord(1, jpeg)}));
   EXPECT_EQ(w.Bitmap(1)->GetInfoHeader()->biSizeImage, jpeg.size());
@@ -114,7 +114,7 @@ TEST(BitsRecord, JpegDataGoesIntoTheCompressedBlock) {
 }
 
 TEST(BitsRecord, UnknownBitmapsFailUnlessOutputIsSkipped) {
-  Walk w;
+  DataRecordWalk w;
   EXPECT_FALSE(w.Run({recordbuild::BitsRecord(-1, {1, 2, 3, 4})}));
   EXPECT_FALSE(w.Run({recordbuild::BitsRecord(3, {1, 2, 3, 4})}));
   Bytes claims = recordbuild::BitsRecord(1, {1, 2, 3, 4});
@@ -132,7 +132,7 @@ TEST(BitsRecord, UnknownBitmapsFailUnlessOutputIsSkipped) {
 }
 
 TEST(ColorTableRecord, EntriesBecomeTheBitmapsQuadsUpToATableFull) {
-  Walk w;
+  DataRecordWalk w;
   ASSERT_TRUE(w.Run({recordbuild::BitmapHead(1, 8, 8, 3), recordbuild::ColorTableRecord(1, {1, 2, 3, 4, 5, 6, 7, 8})}));
   const RGBQUAD* q = w.Bitmap(1)->GetColorTable();
   EXPECT_EQ(w.Bitmap(1)->GetInfoHeader()->biClrUsed, 2u);
@@ -151,7 +151,7 @@ TEST(ColorTableRecord, EntriesBecomeTheBitmapsQuadsUpToATableFull) {
   EXPECT_TRUE(w.Run({recordbuild::ColorTableRecord(42, {1, 2, 3, 4})})) << "no such bitmap: consumed";
 }
 
-struct ChainWalk : Walk {
+struct ChainWalk : DataRecordWalk {
   chaintest::ChainLog log;
   std::vector<std::string> passed;
   std::vector<DownloadFontOp> downloads;
@@ -228,7 +228,7 @@ TEST(FontFileRecord, TheFileOfAKnownFontIsDownloaded) {
 }
 
 TEST(PropertyRecord, OnlyTheListTagRebuildsTheList) {
-  Walk w;
+  DataRecordWalk w;
   ASSERT_TRUE(w.Run({recordbuild::PropertyRecord(2, {1, 2})}));
   ASSERT_TRUE(w.Run({recordbuild::PropertyRecord(3, {1}, 7)}));
   EXPECT_EQ(w.job.GetPropertyList()->GetLength(2), 2u) << "another tag leaves the list";
@@ -236,7 +236,7 @@ TEST(PropertyRecord, OnlyTheListTagRebuildsTheList) {
 }
 
 TEST(JobLookups, BitmapsAndFontsByIdAndTheDrawingSurfaceForMinusOne) {
-  Walk w;
+  DataRecordWalk w;
   ASSERT_TRUE(w.Run({recordbuild::BitmapHead(5, 2, 2, 1), recordbuild::BitmapHead(5, 4, 4, 1)}));
   EXPECT_EQ(w.job.FindBitmap(0), nullptr);
   EXPECT_EQ(w.job.FindBitmap(5), w.job.GetBitmapList()->GetAt(0)) << "the first of that id";

@@ -29,13 +29,13 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
+using UserDriverLog = std::vector<std::string>;
 
-constexpr char16_t kUserKey[] = u"Software\\Zembria Orlo\\Office";
+constexpr char16_t kOfficeUserKey[] = u"Software\\Zembria Orlo\\Office";
 
 void SetUserText(const char16_t* name, const std::u16string& text) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kUserKey), 0, nullptr,
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kOfficeUserKey), 0, nullptr,
                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExW(key, reinterpret_cast<LPCWSTR>(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
@@ -44,9 +44,9 @@ void SetUserText(const char16_t* name, const std::u16string& text) {
   RegCloseKey(key);
 }
 
-bool UserValueExists(const char16_t* name) {
+bool UserDriverValueExists(const char16_t* name) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kUserKey), 0, KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kOfficeUserKey), 0, KEY_READ, &key) != ERROR_SUCCESS)
     return false;
   const bool there = RegQueryValueExW(key, reinterpret_cast<LPCWSTR>(name), nullptr, nullptr, nullptr, nullptr) ==
                      ERROR_SUCCESS;
@@ -54,11 +54,11 @@ bool UserValueExists(const char16_t* name) {
   return there;
 }
 
-std::string Text(const void* record, size_t offset) {
+std::string RecordText(const void* record, size_t offset) {
   return std::string(static_cast<const char*>(record) + offset);
 }
 
-size_t Count(const Log& log, const std::string& entry) { return static_cast<size_t>(std::count(log.begin(), log.end(), entry)); }
+size_t Count(const UserDriverLog& log, const std::string& entry) { return static_cast<size_t>(std::count(log.begin(), log.end(), entry)); }
 
 class UserDriverLife : public jobtest::JobMachine {
  protected:
@@ -143,7 +143,7 @@ TEST_F(UserDriverLife, CallsWithAJobOfAnotherDriverAnswerFalseAndDoNothing) {
   EXPECT_FALSE(driver->GetGlyphMode(foreign));
   EXPECT_FALSE(driver->GetGlyphMode(nullptr));
   EXPECT_EQ(driver->GetDeviceSettings(), nullptr) << "no job of its own";
-  EXPECT_EQ(TakeLog(), Log{});
+  EXPECT_EQ(TakeLog(), UserDriverLog{});
   EXPECT_TRUE(other.IsRegistered(foreign));
   EXPECT_EQ(other.GetDeviceSettings(), reinterpret_cast<const BYTE*>(Setup(foreign)));
 }
@@ -156,10 +156,10 @@ TEST_F(UserDriverLife, OneShotValuesAreTakenAtStartDocAndGone) {
   SetUserText(u"QvManageCode", u"12345678901234");
   CPrintJob* job = StartDoc(*driver);
   ASSERT_NE(job, nullptr);
-  for (const char16_t* name : {u"QvULUserID", u"QvULPassword", u"QvManageCode"}) EXPECT_FALSE(UserValueExists(name));
+  for (const char16_t* name : {u"QvULUserID", u"QvULPassword", u"QvManageCode"}) EXPECT_FALSE(UserDriverValueExists(name));
 
   const SetupData* setup = Setup(job);
-  EXPECT_EQ(Text(setup, SetupField::AccountCode), "123456789") << "ten bytes with the terminator";
+  EXPECT_EQ(RecordText(setup, SetupField::AccountCode), "123456789") << "ten bytes with the terminator";
   const ModelRecord* model = job->GetPrinterData()->GetModelInfo();
   ASSERT_NE(model, nullptr);
   const bool longIds = ReadField(model, modelrec::Model::Word298) != 0;
@@ -168,9 +168,9 @@ TEST_F(UserDriverLife, OneShotValuesAreTakenAtStartDocAndGone) {
     const size_t idField = longIds ? SetupField::LoginNameLongest.offset
                            : layout == 0 ? SetupField::LoginNameShort.offset
                                          : SetupField::LoginNameLong.offset;
-    EXPECT_EQ(Text(setup, idField), "alice");
+    EXPECT_EQ(RecordText(setup, idField), "alice");
     const bool shortPassword = layout == 0;
-    EXPECT_EQ(Text(setup, shortPassword ? SetupField::LoginPasswordShort : SetupField::LoginPasswordLong),
+    EXPECT_EQ(RecordText(setup, shortPassword ? SetupField::LoginPasswordShort : SetupField::LoginPasswordLong),
               shortPassword ? "pw-0123456789abc" : "pw-0123456789abcdefghij");
   }
   driver->EndDoc(job);
@@ -178,9 +178,9 @@ TEST_F(UserDriverLife, OneShotValuesAreTakenAtStartDocAndGone) {
   SetUserText(u"QvManageCode", u"77");
   CPrintJob* next = StartDoc(*driver);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(Text(Setup(next), SetupField::AccountCode), "77");
-  EXPECT_NE(Text(Setup(next), SetupField::LoginNameShort), "alice");
-  EXPECT_NE(Text(Setup(next), SetupField::LoginNameLongest), "alice");
+  EXPECT_EQ(RecordText(Setup(next), SetupField::AccountCode), "77");
+  EXPECT_NE(RecordText(Setup(next), SetupField::LoginNameShort), "alice");
+  EXPECT_NE(RecordText(Setup(next), SetupField::LoginNameLongest), "alice");
   driver->EndDoc(next);
 }
 
@@ -191,7 +191,7 @@ TEST_F(UserDriverLife, PageValuesAreTakenAtStartPageAndMailboxDeletedAtEndPage) 
   ASSERT_NE(job, nullptr);
   SetUserText(u"QvBoxPassword", u"box-secret");
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kUserKey), 0, KEY_ALL_ACCESS, &key),
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kOfficeUserKey), 0, KEY_ALL_ACCESS, &key),
             ERROR_SUCCESS);
   const uint16_t box = 42;
   const uint8_t selected = 1;
@@ -208,12 +208,12 @@ TEST_F(UserDriverLife, PageValuesAreTakenAtStartPageAndMailboxDeletedAtEndPage) 
   EXPECT_EQ(s->UserBoxNumber, 42);
   EXPECT_EQ(s->VirtualMailboxSelected, 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->VirtualMailboxEntry)), "mailbox-7");
-  EXPECT_FALSE(UserValueExists(u"QvBoxPassword"));
-  EXPECT_FALSE(UserValueExists(u"QvBoxNumber"));
-  EXPECT_TRUE(UserValueExists(u"QvVMBEntry")) << "kept while the page is open";
+  EXPECT_FALSE(UserDriverValueExists(u"QvBoxPassword"));
+  EXPECT_FALSE(UserDriverValueExists(u"QvBoxNumber"));
+  EXPECT_TRUE(UserDriverValueExists(u"QvVMBEntry")) << "kept while the page is open";
   ASSERT_TRUE(driver->EndPage(job));
-  EXPECT_FALSE(UserValueExists(u"QvVMBEntry"));
-  EXPECT_FALSE(UserValueExists(u"QvVMBisSelected"));
+  EXPECT_FALSE(UserDriverValueExists(u"QvVMBEntry"));
+  EXPECT_FALSE(UserDriverValueExists(u"QvVMBisSelected"));
   driver->EndDoc(job);
 }
 
@@ -238,7 +238,7 @@ TEST_F(UserDriverLife, MailClientPageLimitDropsTheLaterPages) {
     }
     EXPECT_TRUE(driver->EndPage(job)) << page;
   }
-  const Log log = TakeLog();
+  const UserDriverLog log = TakeLog();
   EXPECT_EQ(Count(log, "A StartPage 1"), mailClient ? 2u : 5u);
   EXPECT_EQ(Count(log, "A EndPage 0"), mailClient ? 2u : 5u);
   EXPECT_EQ(job->GetEndedSheetCount(), mailClient ? 2 : 5);
@@ -319,7 +319,7 @@ TEST_F(UserDriverLife, TakeJobsMovesTheJobAndDeletesTheOthers) {
   EXPECT_FALSE(old.IsRegistered(other));
   EXPECT_EQ(old.FindJobEntry(moved), nullptr);
   EXPECT_TRUE(driver->IsDocumentOpen());
-  EXPECT_EQ(TakeLog(), (Log{"A destroyed"})) << "the other job is deleted, the moved one lives";
+  EXPECT_EQ(TakeLog(), (UserDriverLog{"A destroyed"})) << "the other job is deleted, the moved one lives";
 
   CUserDriver third;
   CPrintJob* stranger = StartDoc(third);
@@ -331,7 +331,7 @@ TEST_F(UserDriverLife, TakeJobsMovesTheJobAndDeletesTheOthers) {
   EXPECT_TRUE(fresh.TakeJobs(stranger, &older));
   EXPECT_FALSE(fresh.IsRegistered(stranger));
   EXPECT_FALSE(older.IsRegistered(left));
-  EXPECT_EQ(TakeLog(), (Log{"A destroyed"}));
+  EXPECT_EQ(TakeLog(), (UserDriverLog{"A destroyed"}));
   EXPECT_TRUE(third.IsRegistered(stranger));
 }
 
@@ -364,7 +364,7 @@ TEST_F(UserDriverLife, AbortJobRunsEndDocOnlyForPdf) {
     driver->AbortJob(job);
     EXPECT_FALSE(driver->IsRegistered(job));
     EXPECT_EQ(driver->FindJobEntry(job), nullptr);
-    const Log log = TakeLog();
+    const UserDriverLog log = TakeLog();
     EXPECT_EQ(Count(log, "A EndDoc 1"), language == PdlLanguage::Pdf ? 1u : 0u);
     EXPECT_EQ(Count(log, "A destroyed"), 1u);
   }
@@ -402,7 +402,7 @@ TEST_F(UserDriverLife, SecurityMemberCancelsTheJobAtEndPage) {
   ASSERT_NE(job->FindSecurityFeatureSet(), nullptr);
   ASSERT_TRUE(driver->StartPage(job));
   EXPECT_TRUE(driver->EndPage(job));
-  Log log = TakeLog();
+  UserDriverLog log = TakeLog();
   EXPECT_EQ(Count(log, "security IsJobCancelled"), 1u);
   EXPECT_EQ(Count(log, "poster AttachJob"), 0u) << "no poster in the settings";
 
@@ -415,13 +415,13 @@ TEST_F(UserDriverLife, SecurityMemberCancelsTheJobAtEndPage) {
   driver->EndDoc(job);
 }
 
-std::u16string TempPath(const char16_t* name);
+std::u16string UserDriverTempPath(const char16_t* name);
 
 // A capture file goes to the printer whole, in buffer-sized pieces.
 TEST_F(UserDriverLife, CopySpoolToPrinterSendsTheWholeFile) {
   CPrintJob* job = StartDocument();
   ASSERT_NE(job, nullptr);
-  const std::u16string path = TempPath(u"capture.bin");
+  const std::u16string path = UserDriverTempPath(u"capture.bin");
   HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                             CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -443,7 +443,7 @@ TEST_F(UserDriverLife, CopySpoolToPrinterSendsTheWholeFile) {
 TEST_F(UserDriverLife, CopySpoolToPrinterSendsNothingAfterAFailedOutput) {
   CPrintJob* job = StartDocument();
   ASSERT_NE(job, nullptr);
-  const std::u16string path = TempPath(u"capture.bin");
+  const std::u16string path = UserDriverTempPath(u"capture.bin");
   HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                             CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -469,7 +469,7 @@ std::string HostTempFolder() {
   return path;
 }
 
-std::u16string TempPath(const char16_t* name) {
+std::u16string UserDriverTempPath(const char16_t* name) {
   WCHAR folder[MAX_PATH] = {};
   const DWORD n = GetTempPathW(MAX_PATH, folder);
   return std::u16string(reinterpret_cast<const char16_t*>(folder), n) + name;
@@ -493,7 +493,7 @@ TEST_F(UserDriverLife, DocumentInfoFileOnlyFromTheTemporaryFolder) {
   EXPECT_FALSE(std::filesystem::exists(temp + "info1.tmp")) << "deleted when read";
 
   put(temp + "info2.tmp");
-  const std::u16string full = TempPath(u"info2.tmp");
+  const std::u16string full = UserDriverTempPath(u"info2.tmp");
   EXPECT_TRUE(driver->ReadDocumentInfoFile(block.data(), reinterpret_cast<const WCHAR*>(full.c_str()), 1024));
   EXPECT_FALSE(driver->ReadDocumentInfoFile(block.data(), reinterpret_cast<const WCHAR*>(u"info2.tmp"), 1024))
       << "already gone";

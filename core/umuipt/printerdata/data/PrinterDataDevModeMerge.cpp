@@ -24,7 +24,7 @@ using namespace devmode;
 namespace {
 
 template <class DM>
-uint32_t TotalSize(const DM* devmode) {
+uint32_t MergeTotalSize(const DM* devmode) {
   return static_cast<uint32_t>(devmode->dmSize) + devmode->dmDriverExtra;
 }
 
@@ -43,7 +43,7 @@ class IncomingDevMode {
   explicit operator bool() const { return !m_bytes.empty(); }
   DEVMODEW* get() { return m_bytes.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(m_bytes.data()); }
   // Replaces the copy with another DEVMODE of the same size (the "DefaultSetting" value).
-  void Replace(const uint8_t* bytes) { std::memcpy(m_bytes.data(), bytes, TotalSize(get())); }
+  void Replace(const uint8_t* bytes) { std::memcpy(m_bytes.data(), bytes, MergeTotalSize(get())); }
 
  private:
   std::vector<uint8_t> m_bytes;
@@ -108,7 +108,7 @@ bool CPrinterData::CopyDevModeOut(const DEVMODEW* input, DEVMODEW* output, int o
   const uint32_t capacity = outputSize > 0 ? static_cast<uint32_t>(outputSize) : 0;
   // The output must at least hold the fields that tell its size.
   if (!cur || capacity < kLeastPublicSize) return false;
-  const uint32_t curTotal = std::min(TotalSize(cur), m_nDevModeBytes);
+  const uint32_t curTotal = std::min(MergeTotalSize(cur), m_nDevModeBytes);
   if (curTotal <= capacity) {
     std::memcpy(output, cur, curTotal);
     return true;
@@ -175,9 +175,9 @@ bool CPrinterData::ConvertDevMode(const DEVMODEW* input, uint32_t inputSize, DEV
 bool CPrinterData::ConvertDevMode(const DEVMODEW* source, DEVMODEW* target) {
   if (!source || !target) return false;
   // The record's own sizes are all a caller of this form vouches for.
-  const uint32_t supplied = TotalSize(source);
+  const uint32_t supplied = MergeTotalSize(source);
   if (target == m_pDevMode) return ConvertDevMode(source, supplied, nullptr, 0, DM_IN_BUFFER, false);
-  return ConvertDevMode(source, supplied, target, static_cast<int>(TotalSize(target)), DM_IN_BUFFER | DM_OUT_BUFFER,
+  return ConvertDevMode(source, supplied, target, static_cast<int>(MergeTotalSize(target)), DM_IN_BUFFER | DM_OUT_BUFFER,
                         false);
 }
 
@@ -192,8 +192,8 @@ DWORD CPrinterData::MergeDevMode(const DEVMODEW* input, uint32_t inputSize, DEVM
     if (!def) return ERROR_NOT_ENOUGH_MEMORY;
     if (def->dmDriverVersion != output->dmDriverVersion || def->dmDriverExtra != output->dmDriverExtra)
       return ERROR_INVALID_PARAMETER;
-    if (static_cast<int>(TotalSize(def)) != *size) {
-      *size = static_cast<int>(TotalSize(def));
+    if (static_cast<int>(MergeTotalSize(def)) != *size) {
+      *size = static_cast<int>(MergeTotalSize(def));
       return ERROR_INSUFFICIENT_BUFFER;
     }
     IncomingDevMode in(input, inputSize);
@@ -209,14 +209,14 @@ DWORD CPrinterData::MergeDevMode(const DEVMODEW* input, uint32_t inputSize, DEVM
       auto* setting = reinterpret_cast<DEVMODEW*>(stored.get());
       if (got >= kLeastPublicSize && setting->dmDeviceName[0] != 0) {
         // The stored DEVMODE counts only when it lies wholly inside the value read.
-        if (TotalSize(setting) <= got && TotalSize(setting) == TotalSize(in.get())) in.Replace(stored.get());
+        if (MergeTotalSize(setting) <= got && MergeTotalSize(setting) == MergeTotalSize(in.get())) in.Replace(stored.get());
         setting->dmDeviceName[0] = 0;
         SetPrinterDataValue("DefaultSetting", REG_BINARY, stored.get(), got);
       }
     }
     DEVMODEW* source = in.get();
     if (source->dmDriverExtra >= sizeof(DevmodePrivateRecord) && FirstOf(source).version >= kOldestRecordVersion) {
-      ConvertDevMode(source, TotalSize(source), output, *size, DM_IN_BUFFER | DM_OUT_BUFFER, true);
+      ConvertDevMode(source, MergeTotalSize(source), output, *size, DM_IN_BUFFER | DM_OUT_BUFFER, true);
       ConvertModuleBlocks(source, output);
       KeepUniversalMarker(source, output, static_cast<uint32_t>(*size));
     }
@@ -232,8 +232,8 @@ DWORD CPrinterData::MergeDevMode(const DEVMODEW* input, uint32_t inputSize, DEVM
 // the load of the printer's DEVMODE does, or the rules would force dmTTOption again.
 void CPrinterData::KeepUniversalMarker(const DEVMODEW* source, DEVMODEW* output, uint32_t outputSize) {
   if (!GetUniversalFlag() || !source->dmDriverExtra || !output->dmDriverExtra) return;
-  const uint32_t outputTotal = std::min(TotalSize(output), outputSize);
-  if (outputTotal > output->dmSize && reinterpret_cast<const uint8_t*>(source)[TotalSize(source) - 1] != 0)
+  const uint32_t outputTotal = std::min(MergeTotalSize(output), outputSize);
+  if (outputTotal > output->dmSize && reinterpret_cast<const uint8_t*>(source)[MergeTotalSize(source) - 1] != 0)
     reinterpret_cast<uint8_t*>(output)[outputTotal - 1] = 1;
 }
 
@@ -257,12 +257,12 @@ bool CPrinterData::ApplyPrivateRecords(const DEVMODEW* source) {
     const bool ansi = m_nEnvironmentKind == kEnvironmentWin9x;
     if (ansi && m_pDevModeA) DevModeAToW();
     if (!m_pDevMode) return false;
-    const uint32_t size = std::min(TotalSize(m_pDevMode), m_nDevModeBytes);
+    const uint32_t size = std::min(MergeTotalSize(m_pDevMode), m_nDevModeBytes);
     if (size == 0 || size > kTotalSize) return false;
     std::vector<uint8_t> copy(reinterpret_cast<uint8_t*>(m_pDevMode), reinterpret_cast<uint8_t*>(m_pDevMode) + size);
     auto* target = reinterpret_cast<DEVMODEW*>(copy.data());
     ConvertModuleBlocks(source, target);
-    if (!m_pDevMode || TotalSize(target) != size || size > m_nDevModeBytes) return false;
+    if (!m_pDevMode || MergeTotalSize(target) != size || size > m_nDevModeBytes) return false;
     std::memcpy(m_pDevMode, copy.data(), size);
     m_pDriverSettings = nullptr;
     if (ansi) DevModeWToA();
@@ -399,14 +399,14 @@ DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() {
     // whole, so that its head describes the copy.
     DEVMODEW* cur = first ? nullptr : GetDevMode();
     if (!first && !cur) return nullptr;
-    const uint32_t curBytes = cur ? std::min(TotalSize(cur), m_nDevModeBytes) : 0;
-    const uint32_t size = std::max({TotalSize(source), kTotalSize, curBytes});
+    const uint32_t curBytes = cur ? std::min(MergeTotalSize(cur), m_nDevModeBytes) : 0;
+    const uint32_t size = std::max({MergeTotalSize(source), kTotalSize, curBytes});
     std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[size]());
     if (!copy) return nullptr;
     auto* dm = reinterpret_cast<DEVMODEW*>(copy.get());
     if (first) {
-      if (TotalSize(source) == kTotalSize) std::memcpy(dm, source, kTotalSize);
-      else if (!ConvertDevMode(source, TotalSize(source), dm, static_cast<int>(size), DM_IN_BUFFER | DM_OUT_BUFFER, false))
+      if (MergeTotalSize(source) == kTotalSize) std::memcpy(dm, source, kTotalSize);
+      else if (!ConvertDevMode(source, MergeTotalSize(source), dm, static_cast<int>(size), DM_IN_BUFFER | DM_OUT_BUFFER, false))
         return nullptr;
     } else {
       std::memcpy(dm, cur, curBytes);

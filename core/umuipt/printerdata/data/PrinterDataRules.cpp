@@ -34,7 +34,7 @@ constexpr auto kColourMode = SETTINGS_FIELD(ColorMode);
 constexpr auto kColourFlags412 = SETTINGS_FIELD(ColorCorrect);
 constexpr auto kColourFlags420 = SETTINGS_FIELD(ColorCorrectExtra);
 constexpr auto kColourDetail = SETTINGS_FIELD(ColorFlags);
-constexpr auto kPagesPerSheet = SETTINGS_FIELD(NupPages);
+constexpr auto kRulePagesPerSheet = SETTINGS_FIELD(NupPages);
 constexpr auto kLayout504 = SETTINGS_FIELD(NupFlags);
 constexpr auto kLayout508 = SETTINGS_FIELD(NupOrder);
 constexpr auto kScale = SETTINGS_FIELD(ScalingFactor);
@@ -180,13 +180,13 @@ void CPrinterData::ApplyMonochromeRule(DEVMODEW* devmode) {
 void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
   if (!r || !GetModelInfo() || !(ReadField(r, kRuleFlags) & SettingsBit::PagesPerSheetForced)) return;
-  if (ReadField(r, kPagesPerSheet) == 1) {
+  if (ReadField(r, kRulePagesPerSheet) == 1) {
     SetBits(r, kChanged, SettingsBit::PolicyChangedPagesPerSheet, true);
     uint8_t wanted = ReadField(r, kRulePages);
-    WriteField(r, kPagesPerSheet, (wanted >= 2 && wanted <= 25) ? wanted : 2);
+    WriteField(r, kRulePagesPerSheet, (wanted >= 2 && wanted <= 25) ? wanted : 2);
   }
   WriteField(r, kLayout508, 12);
-  uint16_t pages = ReadField(r, kPagesPerSheet);
+  uint16_t pages = ReadField(r, kRulePagesPerSheet);
   SetBits(r, kLayout504, SettingsBit::CellsTurned, pages == 2 || pages == 6 || pages == 12);
   ResetLayoutForPagesPerSheet(devmode);
 }
@@ -202,7 +202,7 @@ void CPrinterData::SetPosterToOnePage(BYTE* settings) {
 void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
   if (!r || !GetModelInfo()) return;
-  uint16_t pages = ReadField(r, kPagesPerSheet);
+  uint16_t pages = ReadField(r, kRulePagesPerSheet);
   if (pages <= 1) return;
   WriteField(r, kZoomFactor, 100);
   WriteField(r, kScale, static_cast<float>(ReadField(r, kZoom) * ReadField(r, kZoomFactor)) / 10000.0f);

@@ -66,7 +66,7 @@ std::string ReadMachineText(const char* keyPath, const char* valueName) {
 // that a Swedish system ("041d") matches the table's "041D".
 bool SameKey(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
 
-int32_t Bit(uint32_t word, int bit) { return (word >> bit) & 1; }
+int32_t SystemInfoBit(uint32_t word, int bit) { return (word >> bit) & 1; }
 
 }  // namespace
 
@@ -170,7 +170,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
   const uint32_t installed = ReadField(setup, SetupField::InstalledOptions);
   const int options = CountCapabilities(modelrec::kCatOption);
   for (int i = 0; i < options && i < 32; ++i) {
-    if (!Bit(installed, i)) continue;
+    if (!SystemInfoBit(installed, i)) continue;
     ModelCapabilityRecord* option = FindCapability(modelrec::kCatOption, static_cast<uint16_t>(i));
     if (!option || option->dwLength < modelrec::Option::Value.end()) continue;
     WCHAR name[kSystemInfoTextLength] = {};

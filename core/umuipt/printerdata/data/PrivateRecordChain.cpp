@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kHeadSize = PrivateHead::kSize;
+constexpr uint32_t kPrivateHeadSize = PrivateHead::kSize;
 
 // dmDriverExtra follows dmSize in both DEVMODE forms.
 constexpr size_t kSizeW = offsetof(DEVMODEW, dmSize), kSizeA = offsetof(DEVMODEA, dmSize);
@@ -32,7 +32,7 @@ PrivatePart PartWithin(const void* devmode, size_t sizeOffset, uint32_t supplied
 }
 
 template <class Match>
-PrivateRecordSearch Walk(PrivatePart part, Match match) {
+PrivateRecordSearch WalkPrivateRecords(PrivatePart part, Match match) {
   PrivateRecordSearch result;
   uint32_t offset = 0;
   while (offset < part.size) {
@@ -59,16 +59,16 @@ PrivatePart PrivatePartOfW(const DEVMODEW* devmode, uint32_t supplied) { return 
 PrivatePart PrivatePartOfA(const DEVMODEA* devmode, uint32_t supplied) { return PartWithin(devmode, kSizeA, supplied); }
 
 DevmodePrivateRecord* PrivateRecordAt(PrivatePart part, uint32_t offset) {
-  if (!part.base || offset >= part.size || part.size - offset < kHeadSize) return nullptr;
+  if (!part.base || offset >= part.size || part.size - offset < kPrivateHeadSize) return nullptr;
   uint8_t* at = part.base + offset;
   if (ReadField(at, PrivateHead::Tag) != kDevmodeRecordTag) return nullptr;
   uint32_t length = ReadField(at, PrivateHead::Length);
-  if (length < kHeadSize || length > part.size - offset) return nullptr;
+  if (length < kPrivateHeadSize || length > part.size - offset) return nullptr;
   return reinterpret_cast<DevmodePrivateRecord*>(at);
 }
 
 PrivateRecordSearch FindPrivateRecord(PrivatePart part, uint16_t id, uint16_t subId) {
-  return Walk(part, [&](const DevmodePrivateRecord* record) {
+  return WalkPrivateRecords(part, [&](const DevmodePrivateRecord* record) {
     return ReadField(record, PrivateHead::Id) == id && ReadField(record, PrivateHead::SubId) == subId;
   });
 }

@@ -29,10 +29,10 @@ namespace {
 constexpr uint64_t kMinimumFeatureSetVersion = MakeFileVersion(2, 2, 4, 37);
 constexpr char kMainFeatureSetFile[] = "VZFsQX64.dll";
 
-std::string RecordName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
-std::string Field(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
+std::string ModuleRecordName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
+std::string FixedField(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
 
-bool EqualsNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
+bool ModuleNameEqualsNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ uint8_t CPrinterData::GetDefaultPdl(uint8_t* moduleNumber) {
     else break;
     for (uint32_t n = 1;; ++n) {
       ModuleEntryRecord record;
-      if (!GetModuleRecord(RecordName("PDL", n).c_str(), &record)) break;
+      if (!GetModuleRecord(ModuleRecordName("PDL", n).c_str(), &record)) break;
       if (!(record.dwFlags & ModuleActive)) continue;
       activeSeen = true;
       uint8_t language = static_cast<uint8_t>(record.dwFlags & 0xFF);
@@ -87,7 +87,7 @@ uint8_t CPrinterData::GetDefaultPdl(uint8_t* moduleNumber) {
 uint32_t CPrinterData::FindPdlModuleNumber(uint16_t pdl) {
   for (uint32_t n = 1;; ++n) {
     ModuleEntryRecord record;
-    if (!GetModuleRecord(RecordName("PDL", n).c_str(), &record)) return 0;
+    if (!GetModuleRecord(ModuleRecordName("PDL", n).c_str(), &record)) return 0;
     if ((record.dwFlags & ModuleActive) && (record.dwFlags & 0xFF) == pdl) return n;
   }
 }
@@ -159,13 +159,13 @@ void CPrinterData::BindModuleLibrary(const std::string& directory, const std::st
 void CPrinterData::BindPdlModules(const std::string& directory, bool skipOwnerless) {
   for (uint32_t n = 1;; ++n) {
     ModuleEntryRecord record;
-    if (!GetModuleRecord(RecordName("PDL", n).c_str(), &record)) break;
+    if (!GetModuleRecord(ModuleRecordName("PDL", n).c_str(), &record)) break;
     if (!(record.dwFlags & ModuleActive)) continue;
     if (skipOwnerless && record.wPrivateRecordId == 0) {
       m_pdlModulesSkipped = true;
       continue;
     }
-    BindModuleLibrary(directory, Field(record.szUIFile), Field(record.szUIClass).c_str(), static_cast<int>(n));
+    BindModuleLibrary(directory, FixedField(record.szUIFile), FixedField(record.szUIClass).c_str(), static_cast<int>(n));
   }
 }
 
@@ -198,12 +198,12 @@ bool CPrinterData::BindModules() {
     int rebuilds = 0;
     for (uint32_t n = 1;; ++n) {
       ModuleEntryRecord record;
-      if (!GetModuleRecord(RecordName("FeatureSet", n).c_str(), &record)) break;
+      if (!GetModuleRecord(ModuleRecordName("FeatureSet", n).c_str(), &record)) break;
       for (;;) {
-        std::string ui = Field(record.szUIFile);
+        std::string ui = FixedField(record.szUIFile);
         if (!(record.dwFlags & ModuleActive) || ui.empty()) break;
         if (ui == "VZSWQX64.dll") break;
-        bool main = EqualsNoCase(ui, kMainFeatureSetFile);
+        bool main = ModuleNameEqualsNoCase(ui, kMainFeatureSetFile);
         if (n == 1 && !main) {
           uint64_t installed = GetFileVersion((directory + kMainFeatureSetFile).c_str());
           uint64_t named = IsPlainModuleFileName(ui.c_str()) ? GetFileVersion((directory + ui).c_str()) : 0;
@@ -228,22 +228,22 @@ bool CPrinterData::BindModules() {
           if (!GetModuleRecord("FeatureSet1", &record)) break;
           continue;
         }
-        BindModuleLibrary(directory, ui, Field(record.szUIClass).c_str(), static_cast<int>(n));
+        BindModuleLibrary(directory, ui, FixedField(record.szUIClass).c_str(), static_cast<int>(n));
         break;
       }
     }
     BindPdlModules(directory, m_bindingForDevMode);
     for (uint32_t n = 1;; ++n) {
       ModuleEntryRecord record;
-      if (!GetModuleRecord(RecordName("Render", n).c_str(), &record)) break;
+      if (!GetModuleRecord(ModuleRecordName("Render", n).c_str(), &record)) break;
       if (!(record.dwFlags & ModuleActive)) continue;
-      std::string ui = Field(record.szUIFile);
+      std::string ui = FixedField(record.szUIFile);
       if (ui.compare(0, 4, "VZRF") != 0) {
         if (ui.size() < 4) continue;
         ui[3] = 'F';
         BindModuleLibrary(directory, ui, "CRndrFControlSets", static_cast<int>(n));
       } else {
-        BindModuleLibrary(directory, ui, Field(record.szUIClass).c_str(), static_cast<int>(n));
+        BindModuleLibrary(directory, ui, FixedField(record.szUIClass).c_str(), static_cast<int>(n));
       }
     }
     SetFlag(kStateModulesBound, true);
@@ -315,7 +315,7 @@ bool CPrinterData::GetClaimedRecordIds(uint32_t* ids, uint32_t* count) {
   for (const char* family : {"FeatureSet", "PDL", "Render"})
     for (uint32_t n = 1;; ++n) {
       ModuleEntryRecord record;
-      if (!CPrinterData::GetModuleRecord(RecordName(family, n).c_str(), &record)) break;
+      if (!CPrinterData::GetModuleRecord(ModuleRecordName(family, n).c_str(), &record)) break;
       claimed.push_back(uint32_t(record.wPrivateRecordId) << 16 | record.wPrivateRecordSubId);
     }
   if (!ids || *count < claimed.size()) {

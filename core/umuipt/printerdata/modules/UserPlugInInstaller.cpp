@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t kUserPlugInRecordId = 60001;
+constexpr uint16_t kInstallerRecordId = 60001;
 
 std::string FeatureSetName(uint32_t n) { return "FeatureSet" + std::to_string(n); }
 
@@ -76,7 +76,7 @@ uint32_t CUserPlugInInstaller::Install(CApiModuleMgr* host, const PlugInInstallI
   record.dwKind = info->dwKind;
   record.dwFlags = ModuleActive;
   record.qwFileVersion = host->GetFileVersion(path.c_str());
-  record.wPrivateRecordId = kUserPlugInRecordId;
+  record.wPrivateRecordId = kInstallerRecordId;
   record.wPrivateRecordSubId = info->wPrivateSubId;
   return host->SetModuleRecord(FeatureSetName(n).c_str(), &record) ? ModuleResultOk : ModuleResultWriteFailed;
 }

@@ -78,19 +78,19 @@ std::vector<BYTE> RealisticChain() {
   });
 }
 
-std::unique_ptr<ModelPrinterData> Loaded(const std::vector<BYTE>& file) {
+std::unique_ptr<ModelPrinterData> LoadedModel(const std::vector<BYTE>& file) {
   auto pd = std::make_unique<ModelPrinterData>();
   pd->LoadModelImage(file.data(), static_cast<uint32_t>(file.size()));
   return pd;
 }
 
 template <class T>
-T Get(const void* record, TypedField<T> field) {
+T GetLookupField(const void* record, TypedField<T> field) {
   return ReadField(record, field);
 }
 
 TEST(ModelLookup, CountsOfEveryCategory) {
-  auto pd = Loaded(modelfix::File(RealisticChain()));
+  auto pd = LoadedModel(modelfix::File(RealisticChain()));
   struct Case {
     uint16_t category;
     int count;
@@ -102,7 +102,7 @@ TEST(ModelLookup, CountsOfEveryCategory) {
 }
 
 TEST(ModelLookup, ValuesOfTheRecordsInOrder) {
-  auto pd = Loaded(modelfix::File(RealisticChain()));
+  auto pd = LoadedModel(modelfix::File(RealisticChain()));
   struct Case {
     uint16_t category, item;
     TypedField<uint16_t> field;
@@ -137,7 +137,7 @@ TEST(ModelLookup, ValuesOfTheRecordsInOrder) {
     ASSERT_NE(record, nullptr) << c.category << "/" << c.item;
     EXPECT_EQ(record->wCategory, c.category);
     EXPECT_EQ(record->wItem, c.item);
-    EXPECT_EQ(Get(record, c.field), c.value) << c.category << "/" << c.item << " at " << c.field.offset;
+    EXPECT_EQ(GetLookupField(record, c.field), c.value) << c.category << "/" << c.item << " at " << c.field.offset;
   }
   EXPECT_EQ(Value(pd->FindCapability(kCatResolution, 0), Resolution::ColourFormat), 2);
   EXPECT_EQ(pd->FindCapability(modelrec::kCatMediaType, 10), nullptr);
@@ -145,24 +145,24 @@ TEST(ModelLookup, ValuesOfTheRecordsInOrder) {
 
   // Enumerating continues from the last hit; a lower item is found again from the start.
   for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(pd->FindCapability(kCatInputBin, i)->wItem, i);
-  EXPECT_EQ(Get(pd->FindCapability(kCatInputBin, 0), InputBin::Value), 7);
-  EXPECT_EQ(Get(pd->FindCapability(kCatInputBin, 3), InputBin::Value), 2);
-  EXPECT_EQ(Get(pd->FindCapability(kCatInputBin, 2), InputBin::Value), 1);
+  EXPECT_EQ(GetLookupField(pd->FindCapability(kCatInputBin, 0), InputBin::Value), 7);
+  EXPECT_EQ(GetLookupField(pd->FindCapability(kCatInputBin, 3), InputBin::Value), 2);
+  EXPECT_EQ(GetLookupField(pd->FindCapability(kCatInputBin, 2), InputBin::Value), 1);
 
   ModelRecord* model = pd->GetModelInfo();
   ASSERT_NE(model, nullptr);
-  EXPECT_EQ(Get(model, Model::PdlIdCount), 4);
-  EXPECT_EQ(Get(model, FieldElement(Model::PdlIds, 3)), 7);
+  EXPECT_EQ(GetLookupField(model, Model::PdlIdCount), 4);
+  EXPECT_EQ(GetLookupField(model, FieldElement(Model::PdlIds, 3)), 7);
   EXPECT_EQ(pd->GetPrintRate(), 35u);
   EXPECT_TRUE(pd->IsColorDevice());
   EXPECT_TRUE(pd->IsStapleCapable());
 
   ModelCapabilityRecord* memory = pd->GetMemorySizes();
   ASSERT_NE(memory, nullptr);
-  EXPECT_EQ(Get(memory, CountedList::Count), 4);
-  EXPECT_EQ(Get(memory, FieldElement(CountedList::Entries, 3)), 1024);
-  EXPECT_EQ(Get(pd->GetMaxRamSizes(), FieldElement(CountedList::Entries, 1)), 128);
-  EXPECT_EQ(Get(pd->GetCommandOrder(), CountedList::Entries), 0x800A);
+  EXPECT_EQ(GetLookupField(memory, CountedList::Count), 4);
+  EXPECT_EQ(GetLookupField(memory, FieldElement(CountedList::Entries, 3)), 1024);
+  EXPECT_EQ(GetLookupField(pd->GetMaxRamSizes(), FieldElement(CountedList::Entries, 1)), 128);
+  EXPECT_EQ(GetLookupField(pd->GetCommandOrder(), CountedList::Entries), 0x800A);
   EXPECT_EQ(pd->GetCommandOrder(), pd->GetCommandOrder());
 }
 
@@ -170,18 +170,18 @@ TEST(ModelLookup, ACategoryWithoutItemZeroIsNotFoundAndHighCategoriesFromTheStar
   using namespace modelfix;
   // Category 30 has no layout: its records carry one word after the head.
   constexpr TypedField<uint16_t> kFirstWord{modelrec::Head::kSize};
-  auto pd = Loaded(File(Chain({Media(0, 1, 284), Mailbox(1, 0, 5), Rec(30, 0, 16).set(kFirstWord, 77),
+  auto pd = LoadedModel(File(Chain({Media(0, 1, 284), Mailbox(1, 0, 5), Rec(30, 0, 16).set(kFirstWord, 77),
                                Rec(30, 1, 16).set(kFirstWord, 78)})));
   EXPECT_EQ(pd->FindCapability(modelrec::kCatMailbox, 0), nullptr);
   EXPECT_EQ(pd->FindCapability(modelrec::kCatMailbox, 1), nullptr) << "only item 0 is indexed";
   EXPECT_EQ(pd->CountCapabilities(modelrec::kCatMailbox), 0);
   ASSERT_NE(pd->FindCapability(30, 1), nullptr);
-  EXPECT_EQ(Get(pd->FindCapability(30, 0), kFirstWord), 77);
+  EXPECT_EQ(GetLookupField(pd->FindCapability(30, 0), kFirstWord), 77);
   EXPECT_EQ(pd->CountCapabilities(30), 2);
 }
 
 TEST(ModelLookup, RegionalPapersByLanguage) {
-  auto pd = Loaded(modelfix::File(RealisticChain()));
+  auto pd = LoadedModel(modelfix::File(RealisticChain()));
   struct Case {
     uint16_t language;
     int count;
@@ -196,16 +196,16 @@ TEST(ModelLookup, RegionalPapersByLanguage) {
     ModelCapabilityRecord* regional = pd->FindCapability(modelrec::kCatPaper, 7);
     if (c.regionalCode) {
       ASSERT_NE(regional, nullptr) << std::hex << c.language;
-      EXPECT_EQ(Get(regional, modelrec::Paper::Code), c.regionalCode);
+      EXPECT_EQ(GetLookupField(regional, modelrec::Paper::Code), c.regionalCode);
     } else {
       EXPECT_EQ(regional, nullptr) << std::hex << c.language;
     }
-    EXPECT_EQ(Get(pd->FindPaperRecord(0), modelrec::Paper::Code), 1) << "back to the first paper";
+    EXPECT_EQ(GetLookupField(pd->FindPaperRecord(0), modelrec::Paper::Code), 1) << "back to the first paper";
   }
 }
 
 TEST(ModelLookup, CurrentRecordsFollowTheDriverSettings) {
-  auto pd = Loaded(modelfix::File(RealisticChain()));
+  auto pd = LoadedModel(modelfix::File(RealisticChain()));
   EXPECT_EQ(pd->GetCurrentMediaType(), nullptr) << "no driver settings";
   DriverSettingsRecord settings = {};
   pd->settings = &settings;
@@ -213,20 +213,20 @@ TEST(ModelLookup, CurrentRecordsFollowTheDriverSettings) {
   WriteField(&settings, SETTINGS_FIELD(MediaTypeIndex), 2);
   WriteField(&settings, SETTINGS_FIELD(OutputBin), 1);
   WriteField(&settings, SETTINGS_FIELD(ModelResolutionCode), 2);
-  EXPECT_EQ(Get(pd->GetCurrentInputBin(), modelrec::InputBin::Value), 259);
-  EXPECT_EQ(Get(pd->GetCurrentMediaType(), modelrec::MediaType::Value), 286);
-  EXPECT_EQ(Get(pd->GetCurrentOutputBin(), modelrec::OutputBin::Value), 69);
-  EXPECT_EQ(Get(pd->GetCurrentResolution(), modelrec::Resolution::DpiX), 1200);
+  EXPECT_EQ(GetLookupField(pd->GetCurrentInputBin(), modelrec::InputBin::Value), 259);
+  EXPECT_EQ(GetLookupField(pd->GetCurrentMediaType(), modelrec::MediaType::Value), 286);
+  EXPECT_EQ(GetLookupField(pd->GetCurrentOutputBin(), modelrec::OutputBin::Value), 69);
+  EXPECT_EQ(GetLookupField(pd->GetCurrentResolution(), modelrec::Resolution::DpiX), 1200);
   WriteField(&settings, SETTINGS_FIELD(MediaTypeIndex), 9);
   WriteField(&settings, SETTINGS_FIELD(ModelResolutionCode), 0);
-  EXPECT_EQ(Get(pd->GetCurrentMediaType(), modelrec::MediaType::Value), 294);
-  EXPECT_EQ(Get(pd->GetCurrentResolution(), modelrec::Resolution::DpiX), 300);
+  EXPECT_EQ(GetLookupField(pd->GetCurrentMediaType(), modelrec::MediaType::Value), 294);
+  EXPECT_EQ(GetLookupField(pd->GetCurrentResolution(), modelrec::Resolution::DpiX), 300);
   WriteField(&settings, SETTINGS_FIELD(OutputBin), 3);
   EXPECT_EQ(pd->GetCurrentOutputBin(), nullptr) << "an item the model does not have";
 }
 
 TEST(ModelLookup, MediaTypeByValueHidesTheLastEight) {
-  auto pd = Loaded(modelfix::File(RealisticChain()));
+  auto pd = LoadedModel(modelfix::File(RealisticChain()));
   EXPECT_EQ(pd->FindMediaTypeByValue(286)->wItem, 2);
   EXPECT_EQ(pd->FindMediaTypeByValue(294)->wItem, 9);
   EXPECT_EQ(pd->FindMediaTypeByValue(290), nullptr);
@@ -239,7 +239,7 @@ TEST(ModelLookup, MediaTypeByValueHidesTheLastEight) {
 }
 
 TEST(ModelLookup, PdlCommandTables) {
-  auto pd = Loaded(modelfix::File(RealisticChain()));
+  auto pd = LoadedModel(modelfix::File(RealisticChain()));
   struct Case {
     uint16_t pdl, kind;
     int32_t command;
@@ -358,7 +358,7 @@ TEST(ModelLookup, TextEntriesOutsideTheirTableAreRefused) {
   Rec unterminated = PdlTable(1, 3, 2, {{10, 0, "abc"}});
   unterminated.bytes.resize(modelrec::PdlCommands::kEntries + modelrec::PdlCommands::kEntrySize + 3);  // 3 text bytes, no end
   unterminated.set(modelrec::Head::Length, static_cast<uint32_t>(unterminated.bytes.size()));
-  auto pd = Loaded(File(Chain({outside, unterminated})));
+  auto pd = LoadedModel(File(Chain({outside, unterminated})));
   char text[16] = {};
   EXPECT_EQ(pd->FindPdlCommand(2, 2, 10, nullptr, text), 0);
   EXPECT_EQ(pd->FindPdlCommand(3, 2, 10, nullptr, text), 0);

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Narrow(const WCHAR* text) {
+std::string HelpNarrow(const WCHAR* text) {
   std::string out;
   for (; text && *text; ++text) out.push_back(static_cast<char>(*text));
   return out;
@@ -117,7 +117,7 @@ std::ostream& operator<<(std::ostream& os, const Choice& c) { return os << (c.ch
 Choice Choose(HelpPrinterData& pd, uint16_t language) {
   pd.language = language;
   bool chm = pd.SelectHelpFile(language);
-  return {chm, Narrow(pd.GetHelpFileName())};
+  return {chm, HelpNarrow(pd.GetHelpFileName())};
 }
 
 TEST_F(HelpFileTest, ChoosesTheModelsFileOrFallsBack) {
@@ -197,7 +197,7 @@ TEST_F(HelpFileTest, HelpLanguageIdOfEachUserInterfaceLanguage) {
   }
   pd.SetModel(0, 0, modelrec::ModelBit::ListsHelpFiles);
   pd.SetHelpFiles(files);
-  for (const HelpFile& f : files) Install({Narrow(f.name.c_str())});
+  for (const HelpFile& f : files) Install({HelpNarrow(f.name.c_str())});
   Install({"L1041V29.CHM"});
   for (const Case& c : cases) {
     std::string expect = std::string("L").append(std::to_string(c.langId)).append(c.langId == 1041 ? "V29.CHM" : "V10.chm");
@@ -240,7 +240,7 @@ TEST_F(HelpFileTest, PolicyAndPromptHelpPaths) {
       {"Traditional Chinese", 0, 0x00C1, {"VZGKCT29.CHM"}, "VZGKCT29.CHM"},
       {"other flag-A bits", ~modelrec::ModelBit::FamilyInForce, 0x0411, {"VZGKJP29.CHM"}, "VZGKJP29.CHM"},
   };
-  std::string directory = Narrow(pd.GetDriverDirectory());
+  std::string directory = HelpNarrow(pd.GetDriverDirectory());
   pd.SetModel(0, 0, 0);
   for (const Case& c : cases) {
     RemoveHelpFiles();
@@ -261,7 +261,7 @@ TEST_F(HelpFileTest, PolicyHelpCodeOfEachLanguage) {
       {22, "PT"}, {24, "RO"}, {25, "RU"}, {29, "SW"}, {31, "TU"}, {0xC0, "CS"}, {0xC1, "CT"},
   };
   for (const auto& [code, letters] : codes) Install({std::string("VZGO") + letters + "29.CHM"});
-  std::string directory = Narrow(pd.GetDriverDirectory());
+  std::string directory = HelpNarrow(pd.GetDriverDirectory());
   pd.SetModel(modelrec::ModelBit::FamilyInForce, 0, 0);
   for (const auto& [code, letters] : codes) {
     pd.language = static_cast<uint16_t>(0x0400 | code);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr WCHAR kDriverData[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
+constexpr WCHAR kSetupDriverDataKey[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
 
 // A compiled model chain held as separate records: category, item, bytes (head included).
 struct TestModel {
@@ -142,7 +142,7 @@ class SetupDataTest : public ::testing::Test {
     RegCloseKey(key);
     return data;
   }
-  static std::vector<uint8_t> StoredSetup() { return RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"Setup"); }
+  static std::vector<uint8_t> StoredSetup() { return RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, u"Setup"); }
   static void Store(CPrinterData& pd, const char* name, const std::vector<uint8_t>& bytes, DWORD type = REG_BINARY) {
     ASSERT_TRUE(pd.SetPrinterDataValue(name, type, bytes.data(), static_cast<uint32_t>(bytes.size())));
   }

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Narrow(const WCHAR* text) {
+std::string PrinterDataNarrow(const WCHAR* text) {
   std::string out;
   for (; text && *text; ++text) out.push_back(static_cast<char>(*text));
   return out;
@@ -55,16 +55,16 @@ class PrinterDataTest : public ::testing::Test {
   std::string dir;
 };
 
-constexpr WCHAR kDriverData[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
+constexpr WCHAR kPrinterDataDriverKey[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
 
 TEST_F(PrinterDataTest, BindsByNameAndAnswersTheNames) {
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
-  EXPECT_EQ(Narrow(pd.GetPrinterName()), "Office");
-  EXPECT_EQ(Narrow(pd.GetRegistryPrinterName()), "Office");
-  EXPECT_EQ(Narrow(pd.GetConnectionName()), "Office");
-  EXPECT_EQ(Narrow(pd.GetDriverName()), "Zembria Orlo Test");
-  EXPECT_EQ(Narrow(pd.GetDriverDirectory()), "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetPrinterName()), "Office");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetRegistryPrinterName()), "Office");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetConnectionName()), "Office");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetDriverName()), "Zembria Orlo Test");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetDriverDirectory()), "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\");
   EXPECT_EQ(pd.GetEnvironmentKind(), 2);
   EXPECT_NE(pd.GetPrinterHandle(), nullptr);
   EXPECT_TRUE(pd.GetStateFlags() & kStateHandleOwned) << "opened by the object, closed at destruction";
@@ -82,7 +82,7 @@ TEST_F(PrinterDataTest, BindsByHandleWithTheSpoolersName) {
   {
     CPrinterData pd;
     ASSERT_TRUE(pd.Initialize(printer, nullptr, kEnvironmentX64, false, true, nullptr));
-    EXPECT_EQ(Narrow(pd.GetPrinterName()), "Office");
+    EXPECT_EQ(PrinterDataNarrow(pd.GetPrinterName()), "Office");
     EXPECT_EQ(pd.GetPrinterHandle(), printer);
     EXPECT_FALSE(pd.GetStateFlags() & kStateHandleOwned);
   }
@@ -103,7 +103,7 @@ TEST_F(PrinterDataTest, RefusesWhatCannotBeBound) {
       {nullptr, nullptr, 2}, {nullptr, u"Office", 4}, {nullptr, u"Nowhere", 2}, {nullptr, longName.c_str(), 2}};
   for (const Case& c : cases) {
     CPrinterData pd;
-    EXPECT_FALSE(pd.Initialize(c.printer, c.name, c.kind, true, true, nullptr)) << Narrow(c.name);
+    EXPECT_FALSE(pd.Initialize(c.printer, c.name, c.kind, true, true, nullptr)) << PrinterDataNarrow(c.name);
   }
   CPrinterData readOnly;
   ASSERT_TRUE(readOnly.Initialize(nullptr, u"Office", kEnvironmentX64, true, false, nullptr));
@@ -114,9 +114,9 @@ TEST_F(PrinterDataTest, RefusesWhatCannotBeBound) {
 TEST_F(PrinterDataTest, ConversionBindingReadsLevelFive) {
   CPrinterData pd;
   ASSERT_TRUE(pd.InitializeForConversion(nullptr, u"office", kEnvironmentX64, false, true, nullptr));
-  EXPECT_EQ(Narrow(pd.GetPrinterName()), "Office");
-  EXPECT_EQ(Narrow(pd.GetRegistryPrinterName()), "Office");
-  EXPECT_EQ(Narrow(pd.GetDriverName()), "");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetPrinterName()), "Office");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetRegistryPrinterName()), "Office");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetDriverName()), "");
   CPrinterData ansi;
   EXPECT_FALSE(ansi.InitializeForConversion(nullptr, u"Office", kEnvironmentWin9x, false, true, nullptr));
 }
@@ -131,7 +131,7 @@ TEST_F(PrinterDataTest, PrinterValuesInTheWideAndTheNarrowForms) {
   WCHAR text[16] = {};
   size = sizeof text;
   ASSERT_TRUE(pd.GetPrinterDataValue("ProbeData", text, &size));
-  EXPECT_EQ(Narrow(text), "hello");
+  EXPECT_EQ(PrinterDataNarrow(text), "hello");
 
   const BYTE list[] = {1, 2, 3, 4, 5};
   ASSERT_TRUE(pd.SetPrinterDataValue("JwList", REG_BINARY, list, sizeof list));
@@ -141,7 +141,7 @@ TEST_F(PrinterDataTest, PrinterValuesInTheWideAndTheNarrowForms) {
   EXPECT_EQ(size, 5u);
   EXPECT_EQ(std::memcmp(back, list, 5), 0);
   // The spooler keeps the value in the printer's PrinterDriverData key.
-  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"JwList"), std::vector<BYTE>(list, list + 5));
+  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kPrinterDataDriverKey, u"JwList"), std::vector<BYTE>(list, list + 5));
 
   // Text conversions: without the code page each byte is the unit of the same value.
   WCHAR wide[8];
@@ -152,7 +152,7 @@ TEST_F(PrinterDataTest, PrinterValuesInTheWideAndTheNarrowForms) {
   EXPECT_EQ(static_cast<unsigned char>(pd.ToNarrow(narrow, u"\u20AC", true)[0]), 0x80);
   char copy[8];
   EXPECT_STREQ(pd.CopyTextA(copy, "abc"), "abc");
-  EXPECT_EQ(Narrow(pd.CopyTextW(wide, u"xyz")), "xyz");
+  EXPECT_EQ(PrinterDataNarrow(pd.CopyTextW(wide, u"xyz")), "xyz");
 
   EXPECT_FALSE(pd.SetPrinterDataEx(u"PrinterDriverData", "X", REG_DWORD, list, 4))
       << "the user-interface library does not write through SetPrinterDataEx";
@@ -175,7 +175,7 @@ TEST_F(PrinterDataTest, WriteTestChoosesPrinterOrUserStorage) {
   EXPECT_FALSE(user.CanWritePrinterDataOn(nullptr));
   const DWORD value = 7;
   EXPECT_FALSE(user.SetPrinterDataValue("JwUser", REG_DWORD, &value, 4)) << "refused, and not written around";
-  EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"JwUser").empty());
+  EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, kPrinterDataDriverKey, u"JwUser").empty());
 
   EXPECT_FALSE(user.UserKeyExists("Setup"));
   ASSERT_TRUE(user.SetUserValue("Setup", &value, REG_DWORD, 4));
@@ -202,7 +202,7 @@ TEST_F(PrinterDataTest, ConnectionNamesBecomeKeyNamesWithCommas) {
   Admin({"add-printer", "Shared", "--driver", "Zembria Orlo Test", "--port", "\\\\files\\queue"});
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"\\\\ZOHOST\\Shared", kEnvironmentX64, true, true, nullptr));
-  EXPECT_EQ(Narrow(pd.GetRegistryPrinterName()), "\\\\ZOHOST\\Shared");
+  EXPECT_EQ(PrinterDataNarrow(pd.GetRegistryPrinterName()), "\\\\ZOHOST\\Shared");
   char name[64] = "\\\\ZOHOST\\Shared";
   EXPECT_STREQ(pd.ToPrinterKeyName(name), ",,ZOHOST,Shared") << "its port is a network path";
   const DWORD one = 1;
@@ -230,9 +230,9 @@ TEST_F(PrinterDataTest, PerUserMirrorAndKeyTrees) {
   uint32_t size = 4;
   ASSERT_TRUE(pd.GetUserPrinterDataValue("Mirror", &back, &size));
   EXPECT_EQ(back, value);
-  EXPECT_EQ(RegValue(HKEY_CURRENT_USER, kDriverData, u"Mirror").size(), 4u);
+  EXPECT_EQ(RegValue(HKEY_CURRENT_USER, kPrinterDataDriverKey, u"Mirror").size(), 4u);
   HKEY deep = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::u16string(kDriverData) + u"\\A\\B\\C").c_str(), 0, nullptr, 0,
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::u16string(kPrinterDataDriverKey) + u"\\A\\B\\C").c_str(), 0, nullptr, 0,
                             KEY_ALL_ACCESS, nullptr, &deep, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(deep);
@@ -251,7 +251,7 @@ TEST_F(PrinterDataTest, SnapshotsCopyOnlyTheJwValues) {
   ASSERT_TRUE(pd.SetPrinterDataValue("Setup", REG_BINARY, setup, sizeof setup));
 
   ASSERT_TRUE(pd.SaveDriverDataSnapshot(HKEY_LOCAL_MACHINE, "Snap", false));
-  std::u16string snap = std::u16string(kDriverData) + u"\\Snap";
+  std::u16string snap = std::u16string(kPrinterDataDriverKey) + u"\\Snap";
   EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, snap.c_str(), u"JwFontSubW"), std::vector<BYTE>(a, a + 2));
   EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, snap.c_str(), u"JwWMarkData").size(), 3u);
   EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, snap.c_str(), u"Setup").empty());
@@ -259,7 +259,7 @@ TEST_F(PrinterDataTest, SnapshotsCopyOnlyTheJwValues) {
   const BYTE changed[] = {7};
   ASSERT_TRUE(pd.SetPrinterDataValue("JwFontSubW", REG_BINARY, changed, 1));
   ASSERT_TRUE(pd.RestoreDriverDataSnapshot(HKEY_LOCAL_MACHINE, "Snap", false));
-  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"JwFontSubW"), std::vector<BYTE>(a, a + 2));
+  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kPrinterDataDriverKey, u"JwFontSubW"), std::vector<BYTE>(a, a + 2));
   EXPECT_FALSE(pd.RestoreDriverDataSnapshot(HKEY_LOCAL_MACHINE, "Missing", false));
 
   BYTE got[4] = {};
@@ -272,12 +272,12 @@ TEST_F(PrinterDataTest, SnapshotsCopyOnlyTheJwValues) {
   // Flat snapshots live beside the values under a tagged name; deleting them takes every
   // value of the tag, also when they follow one another.
   ASSERT_TRUE(pd.SaveDriverDataSnapshot(HKEY_LOCAL_MACHINE, "_T1_", true));
-  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"_T1_JwFontSubW").size(), 2u);
-  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"_T1_JwWMarkData").size(), 3u);
+  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kPrinterDataDriverKey, u"_T1_JwFontSubW").size(), 2u);
+  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kPrinterDataDriverKey, u"_T1_JwWMarkData").size(), 3u);
   ASSERT_TRUE(pd.RegDeleteDriverDataKey(HKEY_LOCAL_MACHINE, "T1", true));
-  EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"_T1_JwFontSubW").empty());
-  EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"_T1_JwWMarkData").empty());
-  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"JwFontSubW").size(), 2u);
+  EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, kPrinterDataDriverKey, u"_T1_JwFontSubW").empty());
+  EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, kPrinterDataDriverKey, u"_T1_JwWMarkData").empty());
+  EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kPrinterDataDriverKey, u"JwFontSubW").size(), 2u);
 }
 
 TEST_F(PrinterDataTest, DefaultDevModeSnapshot) {
@@ -292,7 +292,7 @@ TEST_F(PrinterDataTest, DefaultDevModeSnapshot) {
   ASSERT_TRUE(pd.SetPrinterInfo(8, &info, 0));
   ASSERT_TRUE(pd.SaveDefaultDevModeSnapshot(HKEY_LOCAL_MACHINE, "DM"));
   std::vector<BYTE> saved =
-      RegValue(HKEY_LOCAL_MACHINE, (std::u16string(kDriverData) + u"\\DM").c_str(), u"Default DevMode");
+      RegValue(HKEY_LOCAL_MACHINE, (std::u16string(kPrinterDataDriverKey) + u"\\DM").c_str(), u"Default DevMode");
   ASSERT_EQ(saved.size(), sizeof devmode);
   EXPECT_EQ(reinterpret_cast<DEVMODEW*>(saved.data())->dmCopies, 3);
 }
@@ -301,7 +301,7 @@ TEST_F(PrinterDataTest, PolicyKeyAndMachineValues) {
   CPrinterData pd;
   WCHAR path[128] = u"untouched";
   pd.GetPolicyKeyPath(path);
-  EXPECT_EQ(Narrow(path), "SOFTWARE\\Policies\\Zembria Orlo\\Print Settings");
+  EXPECT_EQ(PrinterDataNarrow(path), "SOFTWARE\\Policies\\Zembria Orlo\\Print Settings");
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
   const DWORD one = 1;
@@ -338,7 +338,7 @@ struct DevModeWithRecords {
   BYTE privatePart[256];
 };
 
-void PutRecord(BYTE* at, uint32_t tag, uint16_t id, uint16_t subId, uint32_t length) {
+void PutTestRecord(BYTE* at, uint32_t tag, uint16_t id, uint16_t subId, uint32_t length) {
   WriteField(at, PrivateHead::Tag, tag);
   WriteField(at, PrivateHead::Id, id);
   WriteField(at, PrivateHead::SubId, subId);
@@ -350,8 +350,8 @@ TEST(PrinterDataRecords, LookupWalksTheChainInsideThePrivatePart) {
   DevModeWithRecords dm = {};
   dm.head.dmSize = sizeof(DEVMODEW);
   dm.head.dmDriverExtra = sizeof dm.privatePart;
-  PutRecord(dm.privatePart, kDevmodeRecordTag, 1, 0, 32);
-  PutRecord(dm.privatePart + 32, kDevmodeRecordTag, 20000, 0, 48);
+  PutTestRecord(dm.privatePart, kDevmodeRecordTag, 1, 0, 32);
+  PutTestRecord(dm.privatePart + 32, kDevmodeRecordTag, 20000, 0, 48);
   CPrinterData pd;
   EXPECT_EQ(reinterpret_cast<BYTE*>(pd.LookupRecordInDevMode(&dm.head, 20000, 0)), dm.privatePart + 32);
   EXPECT_EQ(pd.GetDriverSettingsIn(&dm.head), nullptr) << "a (1, 0) record shorter than the settings layout";
@@ -366,17 +366,17 @@ TEST(PrinterDataRecords, LookupWalksTheChainInsideThePrivatePart) {
   const Case broken[] = {{"wrong tag", 0x12345678, 48}, {"zero length", kDevmodeRecordTag, 0},
                          {"past the end", kDevmodeRecordTag, 250}};
   for (const Case& c : broken) {
-    PutRecord(dm.privatePart + 32, c.tag, 20000, 0, c.length);
+    PutTestRecord(dm.privatePart + 32, c.tag, 20000, 0, c.length);
     EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 20000, 0), nullptr) << c.what;
   }
   // A length inside the head is a bad record for this lookup as for every walk of the chain.
   for (uint32_t length = 1; length < 16; ++length) {
-    PutRecord(dm.privatePart + 32, kDevmodeRecordTag, 20000, 0, length);
+    PutTestRecord(dm.privatePart + 32, kDevmodeRecordTag, 20000, 0, length);
     EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 20000, 0), nullptr) << length;
     EXPECT_EQ(pd.GetUsedPrivateLength(&dm.head), 32u) << length;
   }
   // A head that would reach past the private part is not read.
-  PutRecord(dm.privatePart + 32, kDevmodeRecordTag, 1, 0, 216);
+  PutTestRecord(dm.privatePart + 32, kDevmodeRecordTag, 1, 0, 216);
   dm.head.dmDriverExtra = 32 + 216 + 8;
   EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 7, 7), nullptr);
 }
@@ -389,11 +389,11 @@ TEST(PrinterDataRecords, SettingsRecordOfAGivenDevModeIsFoundByItsIds) {
   head->dmSize = sizeof(DEVMODEW);
   head->dmDriverExtra = static_cast<WORD>(dm.size() - sizeof(DEVMODEW));
   BYTE* part = dm.data() + sizeof(DEVMODEW);
-  PutRecord(part, kDevmodeRecordTag, posterblock::kId, 0, posterblock::kSize);
-  PutRecord(part + posterblock::kSize, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord));
+  PutTestRecord(part, kDevmodeRecordTag, posterblock::kId, 0, posterblock::kSize);
+  PutTestRecord(part + posterblock::kSize, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord));
   CPrinterData pd;
   EXPECT_EQ(reinterpret_cast<BYTE*>(pd.GetDriverSettingsIn(head)), part + posterblock::kSize);
-  PutRecord(part + posterblock::kSize, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord) - 1);
+  PutTestRecord(part + posterblock::kSize, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord) - 1);
   EXPECT_EQ(pd.GetDriverSettingsIn(head), nullptr);
 }
 
@@ -519,7 +519,7 @@ TEST(PrinterDataCluster, AsksTheClusterApiAndIsNoNode) {
     CPrinterData pd;
     EXPECT_FALSE(pd.IsClusterPrinter());
     EXPECT_TRUE(pd.IsClusterCapableOS());
-    EXPECT_EQ(Narrow(pd.GetClusterResourceId()), "");
+    EXPECT_EQ(PrinterDataNarrow(pd.GetClusterResourceId()), "");
   }
   DeleteLibraryCacheLock();
   platform::SetDebugOutputSink(nullptr);

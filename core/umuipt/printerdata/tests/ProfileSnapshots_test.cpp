@@ -29,14 +29,14 @@ namespace {
 using dmfix::DevModeData;
 using dmfix::Record;
 
-constexpr uint32_t kTotal = 9436;
+constexpr uint32_t kSnapshotTotal = 9436;
 
-std::vector<uint8_t> Bytes(const DEVMODEW* dm) {
+std::vector<uint8_t> SnapshotBytes(const DEVMODEW* dm) {
   const auto* p = reinterpret_cast<const uint8_t*>(dm);
   return std::vector<uint8_t>(p, p + dm->dmSize + dm->dmDriverExtra);
 }
 
-DevmodePrivateRecord* RecordIn(void* dm, uint16_t id, uint16_t subId) {
+DevmodePrivateRecord* SnapshotRecordIn(void* dm, uint16_t id, uint16_t subId) {
   return FindPrivateRecord(PrivatePartOfW(static_cast<DEVMODEW*>(dm)), id, subId).record;
 }
 
@@ -50,7 +50,7 @@ bool WriteWindowsFile(const std::string& path, const std::string& text) {
   return ok;
 }
 
-std::string ReadWindowsFile(const std::string& path) {
+std::string ReadSnapshotFile(const std::string& path) {
   HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return "<missing>";
   std::string out;
@@ -64,7 +64,7 @@ std::string ReadWindowsFile(const std::string& path) {
 // A byte of the settings record's data that the tests mark to see it carried over.
 constexpr TypedField<uint8_t> kMarkedByte{offsetof(DriverSettingsFields, reserved1000)};
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string SnapshotWide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // The DEVMODE stand-in with setup data of our own (bindings switch) and a second module
 // record: a watermark record (20000, 0) of an older version holding the value 1 at 152.
@@ -167,10 +167,10 @@ class ProfileTest : public ::testing::Test {
   static std::vector<uint8_t> Snapshot() {
     DevModeData pd;
     Bind(pd);
-    std::vector<uint8_t> s = Bytes(pd.CreateDefaultDevMode());
+    std::vector<uint8_t> s = SnapshotBytes(pd.CreateDefaultDevMode());
     auto* dm = reinterpret_cast<DEVMODEW*>(s.data());
     dm->dmCopies = 7;
-    DevmodePrivateRecord* settings = RecordIn(dm, 1, 0);
+    DevmodePrivateRecord* settings = SnapshotRecordIn(dm, 1, 0);
     WriteField(settings, SETTINGS_FIELD(OutputBin), 1007);
     WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), 1002);
     WriteField(settings, kMarkedByte, 0x5A);
@@ -197,16 +197,16 @@ TEST_F(ProfileTest, MatchingBindingLoadsItsSnapshotOverTheDefault) {
   EXPECT_TRUE(ui & SetupUiFlag::ProfileBound) << "the binding's flag bit reaches the setup data";
   EXPECT_TRUE(ui & SetupUiFlag::DevModeLoaded);
 
-  EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kTotal));
+  EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kSnapshotTotal));
   EXPECT_EQ(dm->dmCopies, 7);
-  DevmodePrivateRecord* settings = RecordIn(dm, 1, 0);
+  DevmodePrivateRecord* settings = SnapshotRecordIn(dm, 1, 0);
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(ReadField(settings, kMarkedByte), 0x5A) << "the snapshot's record contents";
   EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeIndex)), 2);
   EXPECT_STREQ(FieldText(settings, kSettingsBoundProfileName), "Travel");
   // The sample model has no output bin of value 7: item 0.
   EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(OutputBin)), 0);
-  DevmodePrivateRecord* watermark = RecordIn(dm, watermarkblock::kId, 0);
+  DevmodePrivateRecord* watermark = SnapshotRecordIn(dm, watermarkblock::kId, 0);
   ASSERT_NE(watermark, nullptr) << "a record the snapshot lacks comes from the default";
   EXPECT_EQ(ReadField(watermark, watermarkblock::EntryIndex), 2) << "older watermark value reversed";
 }
@@ -367,24 +367,24 @@ TEST_F(ProfileTest, UpgradeRewritesOutdatedSnapshotsToTheCurrentLayout) {
   ASSERT_TRUE(pd.UpgradeDefaultDevModes(0));
 
   std::vector<uint8_t> upgraded = Get("QVP_0001_Default DevMode");
-  ASSERT_EQ(upgraded.size(), kTotal);
+  ASSERT_EQ(upgraded.size(), kSnapshotTotal);
   auto* dm = reinterpret_cast<DEVMODEW*>(upgraded.data());
   EXPECT_EQ(dm->dmCopies, 4);
   EXPECT_EQ(dm->dmSize, 220);
   EXPECT_EQ(dm->dmDriverExtra, 9216);
   EXPECT_EQ(dm->dmDriverVersion, 0x103);
-  DevmodePrivateRecord* s = RecordIn(dm, 1, 0);
+  DevmodePrivateRecord* s = SnapshotRecordIn(dm, 1, 0);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->dwLength, sizeof(DriverSettingsRecord)) << "the current record length";
   EXPECT_EQ(reinterpret_cast<uint8_t*>(s)[700], 0x55) << "the module converted its record";
-  EXPECT_EQ(RecordIn(dm, 77, 0), nullptr) << "a record of no current module is dropped";
+  EXPECT_EQ(SnapshotRecordIn(dm, 77, 0), nullptr) << "a record of no current module is dropped";
   EXPECT_EQ(Get("QVP_0025_Default DevMode"), old) << "profiles past 24 are not touched";
-  EXPECT_EQ(Get("QVP_0000_Default DevMode").size(), kTotal);
+  EXPECT_EQ(Get("QVP_0000_Default DevMode").size(), kSnapshotTotal);
   std::vector<uint8_t> index = Get("QVP_0000");
   ASSERT_EQ(index.size(), 268u);
   EXPECT_STREQ(reinterpret_cast<const char*>(index.data()), "Default DevMode");
   EXPECT_EQ(ReadField(index.data(), profileindex::Type), static_cast<uint32_t>(REG_BINARY));
-  EXPECT_EQ(ReadField(index.data(), profileindex::Size), kTotal);
+  EXPECT_EQ(ReadField(index.data(), profileindex::Size), kSnapshotTotal);
 
   char w[MAX_PATH] = {};
   GetWindowsDirectoryA(w, MAX_PATH);
@@ -402,7 +402,7 @@ TEST_F(ProfileTest, UpgradeRewritesOutdatedSnapshotsToTheCurrentLayout) {
   DevModeData forced;
   Bind(forced);
   ASSERT_TRUE(forced.UpgradeDefaultDevModes(2));
-  EXPECT_EQ(Get("QVP_0001_Default DevMode").size(), kTotal);
+  EXPECT_EQ(Get("QVP_0001_Default DevMode").size(), kSnapshotTotal);
 }
 
 TEST_F(ProfileTest, UpgradeSkipsSnapshotsWhoseHeadsLie) {
@@ -416,7 +416,7 @@ TEST_F(ProfileTest, UpgradeSkipsSnapshotsWhoseHeadsLie) {
   DevModeData pd;
   Bind(pd);
   ASSERT_TRUE(pd.UpgradeDefaultDevModes(2));
-  EXPECT_EQ(Get("QVP_0002_Default DevMode").size(), kTotal) << "cut to the bytes stored, then upgraded";
+  EXPECT_EQ(Get("QVP_0002_Default DevMode").size(), kSnapshotTotal) << "cut to the bytes stored, then upgraded";
   EXPECT_EQ(Get("QVP_0003_Default DevMode"), worse) << "public part past the value: skipped";
 }
 
@@ -466,7 +466,7 @@ TEST_F(ProfileTest, SettingsDumpWritesTheFormatWithoutSecrets) {
   Bind(pd);
   const std::string file = "C:\\dump.txt";
   ASSERT_TRUE(pd.DumpDriverSettings(HKEY_LOCAL_MACHINE, "Saved", 42, "Saved by test", file.c_str()));
-  std::string text = ReadWindowsFile(file);
+  std::string text = ReadSnapshotFile(file);
 
   std::string expectSetup;
   for (size_t i = 0; i < setup.size(); ++i) {
@@ -507,11 +507,11 @@ TEST_F(ProfileTest, SettingsDumpWritesTheFormatWithoutSecrets) {
   EXPECT_FALSE(pd.DumpDriverSettings(HKEY_LOCAL_MACHINE, "Saved", 1, "", missing.c_str()));
   auto log = platform::MessageBoxLog();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].caption, Wide(missing));
+  EXPECT_EQ(log[0].caption, SnapshotWide(missing));
   EXPECT_EQ(log[0].text, u"Error Opening File for Writing");
   // A sub-key that does not exist: the header only.
   ASSERT_TRUE(pd.DumpDriverSettings(HKEY_LOCAL_MACHINE, "Nothing", 7, "x", file.c_str()));
-  EXPECT_EQ(ReadWindowsFile(file), "QVDriver\r\nNothing\r\n7\r\nx\r\n\f");
+  EXPECT_EQ(ReadSnapshotFile(file), "QVDriver\r\nNothing\r\n7\r\nx\r\n\f");
 }
 
 // A saved DEVMODE in the dump, wide or ANSI: the secret fields of its settings record are
@@ -571,7 +571,7 @@ TEST_F(ProfileTest, SettingsDumpBlanksTheSecretsOfTheSettingsRecord) {
       std::snprintf(digits, sizeof digits, "%02X", b);
       hex += digits;
     }
-    EXPECT_NE(ReadWindowsFile(file).find("Default DevMode\r\nREG_BINARY\r\n" + hex + "\r\n"), std::string::npos);
+    EXPECT_NE(ReadSnapshotFile(file).find("Default DevMode\r\nREG_BINARY\r\n" + hex + "\r\n"), std::string::npos);
   }
 }
 

@@ -34,7 +34,7 @@ std::string Utf8(const WCHAR* text) {
 }
 
 // A table in the UTF-16 form: the byte-order mark, then each byte of text as one unit.
-std::u16string Wide(const std::string& text) {
+std::u16string ResourceWide(const std::string& text) {
   std::u16string out(1, u'\xFEFF');
   for (char c : text) out.push_back(static_cast<unsigned char>(c));
   return out;
@@ -78,7 +78,7 @@ TEST_P(ResourceStringsParser, EntriesAsTheFormatSays) {
   bool wide = GetParam();
   for (const EntryCase& c : kEntryCases) {
     std::string text = "; comment\r\n[0009]\r\n" + c.section;
-    std::u16string wideText = Wide(text);
+    std::u16string wideText = ResourceWide(text);
     CResourceManager manager;
     ASSERT_TRUE(wide ? manager.SetStringTable(wideText.data(), static_cast<uint32_t>(wideText.size() * 2))
                      : manager.SetStringTable(text.data(), static_cast<uint32_t>(text.size())));
@@ -118,7 +118,7 @@ TEST(ResourceStrings, SectionsAndForms) {
 
   // The narrow slot is searched first; a section found in the wide one selects the UTF-16 form.
   std::string english = "[0009]\r\n1 \"One\"\r\n";
-  std::u16string german = Wide("[0007]\r\n1 \"Eins\"\r\n");
+  std::u16string german = ResourceWide("[0007]\r\n1 \"Eins\"\r\n");
   german[12] = u'\x00C4';  // the first letter of the text: a capital A with diaeresis
   CResourceManager both;
   ASSERT_TRUE(both.SetStringTable(english.data(), static_cast<uint32_t>(english.size())));
@@ -145,7 +145,7 @@ TEST(ResourceStrings, SectionsAndForms) {
 // lives in a buffer of exactly its size, so a sanitizer build reports any overread.
 TEST(ResourceStrings, TruncatedTablesAreReadWithinTheirBytes) {
   const std::string table = "[0009]\r\n 007\t\"Seven\" \r\n \"more\"\r\n12\t\"Twelve\r\n[0007]\r\n7 \"Sieben\"";
-  const std::u16string wide = Wide(table);
+  const std::u16string wide = ResourceWide(table);
   for (size_t cut = 0; cut <= table.size(); ++cut) {
     for (bool useWide : {false, true}) {
       size_t bytes = useWide ? (cut + 1) * 2 : cut;

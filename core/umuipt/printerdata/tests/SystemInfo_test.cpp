@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string Narrow(const WCHAR* text) {
+std::string SystemInfoNarrow(const WCHAR* text) {
   std::string out;
   for (size_t i = 0; i < kSystemInfoTextLength && text[i]; ++i) out.push_back(static_cast<char>(text[i]));
   return out;
@@ -35,7 +35,7 @@ struct RecordSpec {
   std::map<size_t, uint32_t> values;
 };
 
-std::vector<uint8_t> MakeDevMode(const std::vector<RecordSpec>& records, uint16_t extraSlack = 0) {
+std::vector<uint8_t> MakeSystemInfoDevMode(const std::vector<RecordSpec>& records, uint16_t extraSlack = 0) {
   std::vector<uint8_t> chain;
   for (const RecordSpec& r : records) {
     std::vector<uint8_t> rec(std::max<uint32_t>(r.length, 16));
@@ -72,7 +72,7 @@ class SystemInfoPrinterData : public CPrinterData {
   std::string Text(uint32_t id) {
     WCHAR out[260] = {};
     CPrinterData::LoadString(id, out, 260, nullptr, false);
-    return Narrow(out);
+    return SystemInfoNarrow(out);
   }
   std::vector<uint8_t> devmode;
   DriverSettingsRecord settings = {};
@@ -90,7 +90,7 @@ class SystemInfoTest : public ::testing::Test {
                                          std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
     testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
-    pd.devmode = MakeDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {watermarkblock::kId, 0, 300, {{watermarkblock::Enabled, 1}}}});
+    pd.devmode = MakeSystemInfoDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {watermarkblock::kId, 0, 300, {{watermarkblock::Enabled, 1}}}});
     auto* dm = reinterpret_cast<DEVMODEW*>(pd.devmode.data());
     std::u16string name = u"Office";
     std::copy(name.begin(), name.end(), dm->dmDeviceName);
@@ -141,32 +141,32 @@ TEST_F(SystemInfoTest, TheRecordOfASampleModelPrinter) {
 
   SystemInfoRecord* info = pd.CollectSystemInfo();
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(Narrow(info->szOsVersion), "Microsoft Windows XP version 5.1 \n");
-  EXPECT_EQ(Narrow(info->szServicePack), "\n");
-  EXPECT_EQ(Narrow(info->szRegionalSetting), "English");
-  EXPECT_EQ(Narrow(info->szDriverVersion), "Driver version 4.2.0.0\n");
-  EXPECT_EQ(Narrow(info->szPrinterModel), "Office\n");
+  EXPECT_EQ(SystemInfoNarrow(info->szOsVersion), "Microsoft Windows XP version 5.1 \n");
+  EXPECT_EQ(SystemInfoNarrow(info->szServicePack), "\n");
+  EXPECT_EQ(SystemInfoNarrow(info->szRegionalSetting), "English");
+  EXPECT_EQ(SystemInfoNarrow(info->szDriverVersion), "Driver version 4.2.0.0\n");
+  EXPECT_EQ(SystemInfoNarrow(info->szPrinterModel), "Office\n");
   EXPECT_EQ(info->bWorkstation, 1);
   EXPECT_EQ(info->bServer, 0);
-  EXPECT_EQ(Narrow(info->szBrowserVersion), "6.0.2900.2180\n");
+  EXPECT_EQ(SystemInfoNarrow(info->szBrowserVersion), "6.0.2900.2180\n");
   MEMORYSTATUS memory = {};
   GlobalMemoryStatus(&memory);
-  EXPECT_EQ(Narrow(info->szTotalMemory), std::to_string(memory.dwTotalPhys / 1024) + " K");
-  EXPECT_EQ(Narrow(info->szPort), "OUT:");
+  EXPECT_EQ(SystemInfoNarrow(info->szTotalMemory), std::to_string(memory.dwTotalPhys / 1024) + " K");
+  EXPECT_EQ(SystemInfoNarrow(info->szPort), "OUT:");
   EXPECT_EQ(info->bUserModeDriver + info->bKernelModeDriver, 1);
-  EXPECT_EQ(Narrow(info->szPdl), "Pcl5E");
+  EXPECT_EQ(SystemInfoNarrow(info->szPdl), "Pcl5E");
   EXPECT_EQ(info->bGdiMode, 1);
   EXPECT_EQ(info->bSideFeeder, 1);
   EXPECT_EQ(info->bMultiFinisher, 0) << "option 1 is not installed";
   EXPECT_EQ(info->bHardDisk, 1);
   EXPECT_EQ(info->bRamDisk, 0);
   EXPECT_EQ(info->bSetupFlag21, 1);
-  EXPECT_EQ(Narrow(info->szAccountCodeMode), " ");
-  EXPECT_EQ(Narrow(info->szPrintSize), pd.Text(1009) + "\n") << "A4's name string";
-  EXPECT_EQ(Narrow(info->szPageSize), pd.Text(1001) + "\n") << "Letter's name string";
-  EXPECT_EQ(Narrow(info->szOrientation), "Landscape");
-  EXPECT_EQ(Narrow(info->szMediaSource), pd.Text(1653)) << "Tray1";
-  EXPECT_EQ(Narrow(info->szMediaType), pd.Text(1513)) << "Thin";
+  EXPECT_EQ(SystemInfoNarrow(info->szAccountCodeMode), " ");
+  EXPECT_EQ(SystemInfoNarrow(info->szPrintSize), pd.Text(1009) + "\n") << "A4's name string";
+  EXPECT_EQ(SystemInfoNarrow(info->szPageSize), pd.Text(1001) + "\n") << "Letter's name string";
+  EXPECT_EQ(SystemInfoNarrow(info->szOrientation), "Landscape");
+  EXPECT_EQ(SystemInfoNarrow(info->szMediaSource), pd.Text(1653)) << "Tray1";
+  EXPECT_EQ(SystemInfoNarrow(info->szMediaType), pd.Text(1513)) << "Thin";
   EXPECT_EQ(info->bRotated, 1);
   EXPECT_EQ(info->bCollate, 1);
   EXPECT_EQ(info->bReverseOrder, 0);
@@ -188,11 +188,11 @@ TEST_F(SystemInfoTest, TheRecordOfASampleModelPrinter) {
   EXPECT_EQ(info->bPrologueEpilogue, 0);
 
   // A second call builds the record again from the current state.
-  pd.devmode = MakeDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}});
+  pd.devmode = MakeSystemInfoDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}});
   SystemInfoRecord* second = pd.CollectSystemInfo();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->bWatermark, 0) << "no watermark record";
-  EXPECT_EQ(Narrow(second->szOrientation), "") << "a DEVMODE without an orientation";
+  EXPECT_EQ(SystemInfoNarrow(second->szOrientation), "") << "a DEVMODE without an orientation";
 }
 
 TEST_F(SystemInfoTest, OperatingSystemLanguageAndProductTables) {
@@ -204,7 +204,7 @@ TEST_F(SystemInfoTest, OperatingSystemLanguageAndProductTables) {
                       Os{4, 0, "Microsoft Windows NT version 4.0 \n"},
                       Os{5, 2, "Microsoft Windows Server 2003 family version 5.2 \n"}}) {
     platform::SetOsVersion({o.major, o.minor, 1000, 2, 1});
-    EXPECT_EQ(Narrow(pd.CollectSystemInfo()->szOsVersion), o.text);
+    EXPECT_EQ(SystemInfoNarrow(pd.CollectSystemInfo()->szOsVersion), o.text);
   }
   // The names as the printer side and the job logs receive them, spelling included.
   struct Language {
@@ -214,7 +214,7 @@ TEST_F(SystemInfoTest, OperatingSystemLanguageAndProductTables) {
   for (const Language& l : {Language{0x0409, "English"}, Language{0x041D, "Swedish"}, Language{0x0419, "Russion"},
                             Language{0x0401, "Arabicn"}, Language{0x0C0A, "Spanish"}, Language{0x0436, ""}}) {
     platform::SetUserLangId(l.id);
-    EXPECT_EQ(Narrow(pd.CollectSystemInfo()->szRegionalSetting), l.name) << std::hex << l.id;
+    EXPECT_EQ(SystemInfoNarrow(pd.CollectSystemInfo()->szRegionalSetting), l.name) << std::hex << l.id;
   }
   struct Product {
     const char* type;
@@ -227,7 +227,7 @@ TEST_F(SystemInfoTest, OperatingSystemLanguageAndProductTables) {
     EXPECT_EQ(info->bServer, p.server) << p.type;
     EXPECT_EQ(info->bWorkstation, p.workstation) << p.type;
   }
-  EXPECT_EQ(Narrow(pd.CollectSystemInfo()->szBrowserVersion), "\n") << "no browser version stored";
+  EXPECT_EQ(SystemInfoNarrow(pd.CollectSystemInfo()->szBrowserVersion), "\n") << "no browser version stored";
 }
 
 TEST_F(SystemInfoTest, AccountCodeModes) {
@@ -251,7 +251,7 @@ TEST_F(SystemInfoTest, AccountCodeModes) {
     WriteField(setup, SetupField::AccountCheckList, c.prompt);
     SystemInfoRecord* info = pd.CollectSystemInfo();
     EXPECT_EQ(info->bJobAccounting, (c.flags & 4) ? 1 : 0);
-    EXPECT_EQ(Narrow(info->szAccountCodeMode), c.text);
+    EXPECT_EQ(SystemInfoNarrow(info->szAccountCodeMode), c.text);
   }
 }
 
@@ -264,7 +264,7 @@ TEST_F(SystemInfoTest, MissingInputsAnswerNull) {
 }
 
 TEST_F(SystemInfoTest, LookupsInAGivenDevMode) {
-  std::vector<uint8_t> dm = MakeDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {20000, 1, 32, {}}, {20000, 0, 300, {}}});
+  std::vector<uint8_t> dm = MakeSystemInfoDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {20000, 1, 32, {}}, {20000, 0, 300, {}}});
   const auto* devmode = reinterpret_cast<const DEVMODEW*>(dm.data());
   const uint8_t* part = dm.data() + sizeof(DEVMODEW);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.LookupDevModeRecordById(devmode, 20000)), part + sizeof(DriverSettingsRecord));
@@ -274,7 +274,7 @@ TEST_F(SystemInfoTest, LookupsInAGivenDevMode) {
   EXPECT_EQ(pd.LookupDevModeRecordById(nullptr, 1), nullptr);
 
   // A zero-length record breaks the chain: nothing behind it is found, nothing changes.
-  std::vector<uint8_t> broken = MakeDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {30000, 0, 0, {}}, {20000, 0, 300, {}}});
+  std::vector<uint8_t> broken = MakeSystemInfoDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {30000, 0, 0, {}}, {20000, 0, 300, {}}});
   const std::vector<uint8_t> before = broken;
   const auto* b = reinterpret_cast<const DEVMODEW*>(broken.data());
   EXPECT_EQ(pd.LookupDevModeRecord(b, 20000, 0), nullptr);
@@ -283,15 +283,15 @@ TEST_F(SystemInfoTest, LookupsInAGivenDevMode) {
   EXPECT_EQ(broken, before);
 
   // Records whose length passes the private part, and a head cut by its end.
-  std::vector<uint8_t> overlong = MakeDevMode({{1, 0, 16, {}}, {20000, 0, 300, {}}});
+  std::vector<uint8_t> overlong = MakeSystemInfoDevMode({{1, 0, 16, {}}, {20000, 0, 300, {}}});
   reinterpret_cast<DEVMODEW*>(overlong.data())->dmDriverExtra = 100;
   EXPECT_EQ(pd.LookupDevModeRecord(reinterpret_cast<DEVMODEW*>(overlong.data()), 20000, 0), nullptr);
-  std::vector<uint8_t> cut = MakeDevMode({{1, 0, 16, {}}, {20000, 0, 16, {}}});
+  std::vector<uint8_t> cut = MakeSystemInfoDevMode({{1, 0, 16, {}}, {20000, 0, 16, {}}});
   reinterpret_cast<DEVMODEW*>(cut.data())->dmDriverExtra = 24;
   EXPECT_EQ(pd.LookupDevModeRecordById(reinterpret_cast<DEVMODEW*>(cut.data()), 20000), nullptr);
   // A head-only record at the very end: the lookup by id pair sees it, the lookup by id
   // needs a byte after the head.
-  std::vector<uint8_t> headOnly = MakeDevMode({{1, 0, 16, {}}, {20000, 0, 16, {}}});
+  std::vector<uint8_t> headOnly = MakeSystemInfoDevMode({{1, 0, 16, {}}, {20000, 0, 16, {}}});
   const auto* h = reinterpret_cast<const DEVMODEW*>(headOnly.data());
   EXPECT_NE(pd.LookupDevModeRecord(h, 20000, 0), nullptr);
   EXPECT_EQ(pd.LookupDevModeRecordById(h, 20000), nullptr);

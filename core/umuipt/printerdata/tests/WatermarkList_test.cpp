@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr WCHAR kDriverData[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
+constexpr WCHAR kWatermarkDriverDataKey[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
 
-std::string Narrow(const WCHAR* text, size_t capacity = 400) {
+std::string WatermarkNarrow(const WCHAR* text, size_t capacity = 400) {
   std::string out;
   for (size_t i = 0; i < capacity && text[i]; ++i) out.push_back(static_cast<char>(text[i]));
   return out;
@@ -73,7 +73,7 @@ class WatermarkListTest : public ::testing::Test {
   // A printer value as stored, read with the registry calls; empty when absent.
   static std::vector<uint8_t> Stored(const WCHAR* name) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverData, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kWatermarkDriverDataKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
     DWORD size = 0;
     std::vector<uint8_t> data;
     if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
@@ -119,7 +119,7 @@ class WatermarkListTest : public ::testing::Test {
   }
   static std::vector<std::string> Names(CWMarkLinkFromToReg& store) {
     std::vector<std::string> out;
-    for (int i = 0; WatermarkListNode* n = store.GetAt(i); ++i) out.push_back(Narrow(n->record.szName, 40));
+    for (int i = 0; WatermarkListNode* n = store.GetAt(i); ++i) out.push_back(WatermarkNarrow(n->record.szName, 40));
     return out;
   }
 
@@ -324,7 +324,7 @@ TEST_F(WatermarkListTest, EditingTheList) {
   EXPECT_EQ(records.GetAt(2), &store.GetAt(2)->record) << "the list's own records";
 
   ASSERT_TRUE(store.RemoveAt(0));
-  EXPECT_EQ(Narrow(store.GetAt(0)->record.szName), "Confidential 2");
+  EXPECT_EQ(WatermarkNarrow(store.GetAt(0)->record.szName), "Confidential 2");
   ASSERT_TRUE(store.LoadDefaultList());
   EXPECT_EQ(store.GetCount(), 8);
   store.ClearList();
@@ -385,7 +385,7 @@ TEST_F(WatermarkListTest, ColoursFollowTheModelAndTheColourMode) {
     const WatermarkRecord& r = store.GetAt(0)->record;
     EXPECT_EQ(r.crColor, c.expectColor) << c.colorModel << "/" << c.colorMode << "/" << c.colorId;
     EXPECT_EQ(r.dwColorId, c.expectId) << c.colorModel << "/" << c.colorMode << "/" << c.colorId;
-    EXPECT_EQ(Narrow(r.szColorName, 38), c.expectName) << c.colorId;
+    EXPECT_EQ(WatermarkNarrow(r.szColorName, 38), c.expectName) << c.colorId;
   }
 }
 

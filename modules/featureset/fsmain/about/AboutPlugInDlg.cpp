@@ -29,24 +29,24 @@ namespace {
 namespace MB = modelrec::ModelBit;
 namespace MF = modelrec::Model;
 
-constexpr int kTemplate = 220;
-constexpr int kRightToLeftTemplate = 624;
+constexpr int kPlugInTemplate = 220;
+constexpr int kPlugInRightToLeftTemplate = 624;
 constexpr int kHelpId = 270;
 constexpr int kList = 1192;
 constexpr int kInstall = 10;
 constexpr int kUninstall = 1857;
 constexpr int kClose = 1859;
-constexpr uint16_t kTitle = 161;
+constexpr uint16_t kPlugInTitle = 161;
 constexpr uint16_t kHeaders[3] = {2312, 164, 162};  // comments, description, version
 constexpr uint16_t kCaption = 2300;
-constexpr int kColumnWidth = 100;
-constexpr uint32_t kVietnamese = 0x2A;
+constexpr int kPlugInColumnWidth = 100;
+constexpr uint32_t kPlugInVietnamese = 0x2A;
 constexpr uint32_t kPrivatePartBytes = 9216;
 constexpr char kPdfComments[] = "Output to PDF";
 constexpr size_t kFileChars = 520;
 
 
-bool RightToLeft(CApiPrinterData* pd) {
+bool PlugInRightToLeft(CApiPrinterData* pd) {
   const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
   uint32_t language = pd ? pd->GetUILanguage() : 0;
   if (setup && ReadField(setup, SetupField::LanguageOverrideOn)) language = ReadField(setup, SetupField::LanguageOverride);
@@ -54,7 +54,7 @@ bool RightToLeft(CApiPrinterData* pd) {
   return primary == 1 || primary == 13 || primary == 41;
 }
 
-const char* AfterLastBackslash(const char* name) {
+const char* PlugInAfterLastBackslash(const char* name) {
   const char* slash = std::strrchr(name, '\\');
   return slash ? slash + 1 : name;
 }
@@ -72,7 +72,7 @@ CAboutPlugInDlg::~CAboutPlugInDlg() = default;
 
 INT_PTR CAboutPlugInDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection) {
   Init(parent, privateRecord, collection);
-  const int id = RightToLeft(PrinterData()) ? kRightToLeftTemplate : kTemplate;
+  const int id = PlugInRightToLeft(PrinterData()) ? kPlugInRightToLeftTemplate : kPlugInTemplate;
   return RunModalA(ResourceModule(), MAKEINTRESOURCEA(id), parent);
 }
 
@@ -98,11 +98,11 @@ void CAboutPlugInDlg::OnInitDialog(HWND dialog) {
   SetControlTexts(dialog, texts, 5, nullptr, 0);
   WCHAR title[kTextChars] = {};
   char narrow[kNarrowTextBytes] = {};
-  LoadString(kTitle, title, narrow);
+  LoadString(kPlugInTitle, title, narrow);
   SetWindowTextA(dialog, narrow);
   m_hList = GetDlgItem(dialog, kList);
   SendMessageW(m_hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  if (!aboutfiles::InsertListColumns(*this, m_hList, kHeaders, 3, kColumnWidth)) return;
+  if (!aboutfiles::InsertListColumns(*this, m_hList, kHeaders, 3, kPlugInColumnWidth)) return;
   if (!FillPlugInList()) return;
   CApiPrinterData* pd = PrinterData();
   CApiUIManager* owner = Collection() ? Collection()->GetUIManager() : nullptr;
@@ -128,7 +128,7 @@ void CAboutPlugInDlg::OnInitDialog(HWND dialog) {
   }
   UpdateUninstallButton();
   ShowWindow(dialog, SW_SHOW);
-  ReLayOutControls(dialog, kTemplate);
+  ReLayOutControls(dialog, kPlugInTemplate);
   for (int column = 0; column < 3; ++column) SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE_USEHEADER);
   if (ChangesBlocked()) {
     DisableItem(dialog, kUninstall);
@@ -164,7 +164,7 @@ bool CAboutPlugInDlg::FillPlugInList() {
   for (size_t i = 0; i < entries.size(); ++i) {
     const ModuleVersionEntry& entry = entries[i];
     auto row = std::make_unique<PlugInRow>();
-    row->FileName = AfterLastBackslash(entry.FileName);
+    row->FileName = PlugInAfterLastBackslash(entry.FileName);
     row->Comments = entry.Comments;
     row->FileDescription = entry.FileDescription;
     row->FileVersion = entry.FileVersion;
@@ -374,7 +374,7 @@ void CAboutPlugInDlg::UninstallPlugIn() {
   std::snprintf(text, sizeof text, format, row->FileName.c_str());
   const UINT type = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
   int answer;
-  if ((pd->GetUILanguage() & 0xFF) == kVietnamese) {
+  if ((pd->GetUILanguage() & 0xFF) == kPlugInVietnamese) {
     WCHAR wideText[sizeof text], wideCaption[kNarrowTextBytes];
     NarrowToWide(wideText, sizeof text, text, false);
     NarrowToWide(wideCaption, kNarrowTextBytes, caption, false);

@@ -20,17 +20,17 @@ namespace {
 namespace MB = modelrec::ModelBit;
 namespace MF = modelrec::Model;
 
-constexpr int kTemplate = 400;
-constexpr int kRightToLeftTemplate = 11119;
+constexpr int kMonitorTemplate = 400;
+constexpr int kMonitorRightToLeftTemplate = 11119;
 constexpr int kMonitorCheck = 5106;
 constexpr int kStartButton = 1016;
-constexpr uint16_t kTitle = 8915;
+constexpr uint16_t kMonitorTitle = 8915;
 constexpr uint16_t kFollowPrinter = 2;  // StatusMonitor: follow the printer value "StatusMonitor"
 constexpr char16_t kProgram[] = u"VZSTMVM.exe";
 
-DriverSettingsFields* Fields(DriverSettingsRecord* record) { return reinterpret_cast<DriverSettingsFields*>(record); }
+DriverSettingsFields* MonitorFields(DriverSettingsRecord* record) { return reinterpret_cast<DriverSettingsFields*>(record); }
 
-bool RightToLeft(CApiPrinterData* pd) {
+bool MonitorRightToLeft(CApiPrinterData* pd) {
   const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
   uint32_t language = pd ? pd->GetUILanguage() : 0;
   if (setup && ReadField(setup, SetupField::LanguageOverrideOn)) language = ReadField(setup, SetupField::LanguageOverride);
@@ -38,7 +38,7 @@ bool RightToLeft(CApiPrinterData* pd) {
   return primary == 1 || primary == 13 || primary == 41;
 }
 
-std::u16string Decimal(uint32_t value) {
+std::u16string MonitorDecimal(uint32_t value) {
   const std::string text = std::to_string(value);
   return std::u16string(text.begin(), text.end());
 }
@@ -52,7 +52,7 @@ CAboutStatusMonitorDlg::~CAboutStatusMonitorDlg() = default;
 INT_PTR CAboutStatusMonitorDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord,
                                         CApiCtrlSetCollection* collection) {
   Init(parent, privateRecord, collection);
-  const int id = RightToLeft(PrinterData()) ? kRightToLeftTemplate : kTemplate;
+  const int id = MonitorRightToLeft(PrinterData()) ? kMonitorRightToLeftTemplate : kMonitorTemplate;
   RunModal(ResourceModule(), MAKEINTRESOURCEW(id), parent);
   return m_nResult;
 }
@@ -70,11 +70,11 @@ INT_PTR CAboutStatusMonitorDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lP
         default: break;
       }
       return FALSE;
-    case WM_HELP: CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kTemplate); return TRUE;
-    case WM_CONTEXTMENU: CallSmallHelp(reinterpret_cast<HWND>(wParam), kTemplate); return TRUE;
+    case WM_HELP: CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kMonitorTemplate); return TRUE;
+    case WM_CONTEXTMENU: CallSmallHelp(reinterpret_cast<HWND>(wParam), kMonitorTemplate); return TRUE;
     case WM_DESTROY:
       if (m_nResult == 1 && PrivateRecord()) {
-        DriverSettingsFields* s = Fields(PrivateRecord());
+        DriverSettingsFields* s = MonitorFields(PrivateRecord());
         s->StatusMonitor = static_cast<uint16_t>((s->StatusMonitor & ~SettingsBit::StatusMonitorModeMask) | (m_nMode & SettingsBit::StatusMonitorModeMask));
       }
       return FALSE;
@@ -88,10 +88,10 @@ void CAboutStatusMonitorDlg::OnInitDialog(HWND dialog) {
   SetControlTexts(dialog, texts, 4, nullptr, 0);
   WCHAR title[kTextChars] = {};
   char narrow[kNarrowTextBytes] = {};
-  LoadString(kTitle, title, narrow);
+  LoadString(kMonitorTitle, title, narrow);
   SetWindowTextW(dialog, title);
   CApiPrinterData* pd = PrinterData();
-  if (DriverSettingsFields* s = PrivateRecord() ? Fields(PrivateRecord()) : nullptr) {
+  if (DriverSettingsFields* s = PrivateRecord() ? MonitorFields(PrivateRecord()) : nullptr) {
     if ((s->StatusMonitor & SettingsBit::StatusMonitorModeMask) == kFollowPrinter && pd) {
       // The record takes the printer's value at once, also when the page is then cancelled.
       uint32_t value = 0, size = sizeof value;
@@ -101,7 +101,7 @@ void CAboutStatusMonitorDlg::OnInitDialog(HWND dialog) {
     m_nMode = s->StatusMonitor & SettingsBit::StatusMonitorModeMask;
   }
   CheckDlgButton(dialog, kMonitorCheck, m_nMode == 1 ? BST_CHECKED : BST_UNCHECKED);
-  ReLayOutControls(dialog, kTemplate);
+  ReLayOutControls(dialog, kMonitorTemplate);
   ShowWindow(dialog, SW_SHOW);
 }
 
@@ -112,10 +112,10 @@ std::u16string CAboutStatusMonitorDlg::StatusMonitorCommandLine() {
   const WCHAR* directory = pd ? pd->GetDriverDirectory() : nullptr;
   if (!model || !rules::Model(model, MF::Word282) || !name || !*name || !directory) return {};
   std::u16string line = std::u16string(directory) + kProgram + u" /O:";
-  line += rules::Model(model, MB::FamilyInForce) ? Decimal(rules::Model(model, MF::FlagsB) & MB::FamilyMask) : u"-1";
+  line += rules::Model(model, MB::FamilyInForce) ? MonitorDecimal(rules::Model(model, MF::FlagsB) & MB::FamilyMask) : u"-1";
   if (rules::Model(model, MB::SecondProduct)) line += u" /GDI";
-  line += u" /T:300 /M:" + Decimal(rules::ModelKind(model)) + Decimal(rules::Model(model, MF::SubKind)) +
-          Decimal(rules::Model(model, MF::Word278));
+  line += u" /T:300 /M:" + MonitorDecimal(rules::ModelKind(model)) + MonitorDecimal(rules::Model(model, MF::SubKind)) +
+          MonitorDecimal(rules::Model(model, MF::Word278));
   // A WSD port would add " /A:" and the device's address from WSD discovery, which this
   // system does not offer; the switch is left out as after a failed lookup.
   line += u" /P:\"";

@@ -21,37 +21,37 @@ namespace {
 
 // Primary languages (the low byte of a language code).
 enum PrimaryLanguage : uint32_t {
-  kArabic = 0x01,
-  kBulgarian = 0x02,
-  kCatalan = 0x03,
-  kCzech = 0x05,
-  kDanish = 0x06,
-  kGerman = 0x07,
-  kGreek = 0x08,
-  kEnglishPrimary = 0x09,
-  kSpanish = 0x0A,
-  kFinnish = 0x0B,
-  kFrench = 0x0C,
-  kHebrew = 0x0D,
-  kHungarian = 0x0E,
-  kItalian = 0x10,
-  kJapanese = 0x11,
-  kKorean = 0x12,
-  kDutch = 0x13,
-  kNorwegian = 0x14,
-  kPolish = 0x15,
-  kPortuguese = 0x16,
-  kRomanian = 0x18,
-  kRussian = 0x19,
-  kSlovak = 0x1B,
-  kSwedish = 0x1D,
-  kThai = 0x1E,
-  kTurkish = 0x1F,
-  kLithuanian = 0x27,
-  kFarsi = 0x29,
-  kVietnamese = 0x2A,
-  kSimplifiedChinese = kLanguageSimplifiedChinese,
-  kTraditionalChinese = kLanguageTraditionalChinese,
+  kPrimaryArabic = 0x01,
+  kPrimaryBulgarian = 0x02,
+  kPrimaryCatalan = 0x03,
+  kPrimaryCzech = 0x05,
+  kPrimaryDanish = 0x06,
+  kPrimaryGerman = 0x07,
+  kPrimaryGreek = 0x08,
+  kPrimaryEnglishPrimary = 0x09,
+  kPrimarySpanish = 0x0A,
+  kPrimaryFinnish = 0x0B,
+  kPrimaryFrench = 0x0C,
+  kPrimaryHebrew = 0x0D,
+  kPrimaryHungarian = 0x0E,
+  kPrimaryItalian = 0x10,
+  kPrimaryJapanese = 0x11,
+  kPrimaryKorean = 0x12,
+  kPrimaryDutch = 0x13,
+  kPrimaryNorwegian = 0x14,
+  kPrimaryPolish = 0x15,
+  kPrimaryPortuguese = 0x16,
+  kPrimaryRomanian = 0x18,
+  kPrimaryRussian = 0x19,
+  kPrimarySlovak = 0x1B,
+  kPrimarySwedish = 0x1D,
+  kPrimaryThai = 0x1E,
+  kPrimaryTurkish = 0x1F,
+  kPrimaryLithuanian = 0x27,
+  kPrimaryFarsi = 0x29,
+  kPrimaryVietnamese = 0x2A,
+  kPrimarySimplifiedChinese = kLanguageSimplifiedChinese,
+  kPrimaryTraditionalChinese = kLanguageTraditionalChinese,
 };
 // Full language codes the Segoe UI choice tells apart.
 constexpr uint32_t kCanadianFrench = 3084;
@@ -78,7 +78,7 @@ constexpr char kEnglishHelpFile[] = "DUDADU29.ZOR";
 constexpr char kJapaneseHelpFile[] = "VZWTJP29.HLP";
 constexpr char kHelpPopupTopic[] = "::/context.txt";
 
-uint32_t Primary(uint32_t language) { return language & 0xFF; }
+uint32_t PrimaryLanguageOf(uint32_t language) { return language & 0xFF; }
 
 size_t WideLength(const WCHAR* text, size_t limit) {
   size_t n = 0;
@@ -92,7 +92,7 @@ void CopyWide(WCHAR* out, size_t capacity, const WCHAR* text) {
   out[n] = 0;
 }
 
-HFONT MakeFont(HWND window, uint16_t pointSize, uint32_t charSet, const WCHAR* face) {
+HFONT MakeDialogFont(HWND window, uint16_t pointSize, uint32_t charSet, const WCHAR* face) {
   HDC dc = GetDC(window);
   int height = MulDiv(pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
   ReleaseDC(window, dc);
@@ -210,12 +210,12 @@ uint32_t BaseDlg::SelectCodePage() {
   m_pSetupData = printerData->GetSetupData();
   m_nDialogLanguage = printerData->GetUILanguage();
   if (!m_pSetupData) return GetACP();
-  switch (Primary(m_nDialogLanguage)) {
-    case kJapanese:
-    case kKorean:
-    case kSimplifiedChinese:
-    case kTraditionalChinese:
-    case kHebrew:
+  switch (PrimaryLanguageOf(m_nDialogLanguage)) {
+    case kPrimaryJapanese:
+    case kPrimaryKorean:
+    case kPrimarySimplifiedChinese:
+    case kPrimaryTraditionalChinese:
+    case kPrimaryHebrew:
       WriteField(m_pSetupData, SetupField::LanguageOverrideOn, uint8_t{0});
       break;
     default:
@@ -224,35 +224,35 @@ uint32_t BaseDlg::SelectCodePage() {
       break;
   }
   uint32_t codePage;
-  switch (Primary(m_nDialogLanguage)) {
-    case kArabic:
-    case kFarsi: codePage = 1256; break;
-    case kBulgarian:
-    case kRussian: codePage = 1251; break;
-    case kCatalan: case kDanish: case kGerman: case kEnglishPrimary: case kSpanish: case kFinnish: case kFrench:
-    case kItalian: case kDutch: case kNorwegian: case kPortuguese: case kSwedish: codePage = 1252; break;
-    case kCzech:
-    case kHungarian:
-    case kPolish:
-    case kRomanian: codePage = 1250; break;
-    case kGreek: codePage = 1253; break;
-    case kHebrew: codePage = 1255; break;
-    case kJapanese: codePage = 932; break;
-    case kKorean: codePage = 949; break;
-    case kSlovak: codePage = 852; break;
-    case kThai: codePage = 874; break;
-    case kTurkish: codePage = 1254; break;
-    case kLithuanian: codePage = 1257; break;
-    case kVietnamese: codePage = 1258; break;
-    case kSimplifiedChinese: codePage = 936; break;
-    case kTraditionalChinese: codePage = 950; break;
+  switch (PrimaryLanguageOf(m_nDialogLanguage)) {
+    case kPrimaryArabic:
+    case kPrimaryFarsi: codePage = 1256; break;
+    case kPrimaryBulgarian:
+    case kPrimaryRussian: codePage = 1251; break;
+    case kPrimaryCatalan: case kPrimaryDanish: case kPrimaryGerman: case kPrimaryEnglishPrimary: case kPrimarySpanish: case kPrimaryFinnish: case kPrimaryFrench:
+    case kPrimaryItalian: case kPrimaryDutch: case kPrimaryNorwegian: case kPrimaryPortuguese: case kPrimarySwedish: codePage = 1252; break;
+    case kPrimaryCzech:
+    case kPrimaryHungarian:
+    case kPrimaryPolish:
+    case kPrimaryRomanian: codePage = 1250; break;
+    case kPrimaryGreek: codePage = 1253; break;
+    case kPrimaryHebrew: codePage = 1255; break;
+    case kPrimaryJapanese: codePage = 932; break;
+    case kPrimaryKorean: codePage = 949; break;
+    case kPrimarySlovak: codePage = 852; break;
+    case kPrimaryThai: codePage = 874; break;
+    case kPrimaryTurkish: codePage = 1254; break;
+    case kPrimaryLithuanian: codePage = 1257; break;
+    case kPrimaryVietnamese: codePage = 1258; break;
+    case kPrimarySimplifiedChinese: codePage = 936; break;
+    case kPrimaryTraditionalChinese: codePage = 950; break;
     default: codePage = GetACP(); break;
   }
-  switch (Primary(m_nDialogLanguage)) {
-    case kJapanese:
-    case kKorean:
-    case kSimplifiedChinese:
-    case kTraditionalChinese: m_bDoubleByte = true; break;
+  switch (PrimaryLanguageOf(m_nDialogLanguage)) {
+    case kPrimaryJapanese:
+    case kPrimaryKorean:
+    case kPrimarySimplifiedChinese:
+    case kPrimaryTraditionalChinese: m_bDoubleByte = true; break;
     default: break;
   }
   return codePage;
@@ -260,22 +260,22 @@ uint32_t BaseDlg::SelectCodePage() {
 
 void BaseDlg::SetupLanguageFonts() {
   const WCHAR* face = kMicrosoftSansSerif;
-  switch (Primary(m_nDialogLanguage)) {
-    case kArabic:
-    case kFarsi: m_nCharSet = ARABIC_CHARSET; m_nPointSize = 8; break;
-    case kEnglishPrimary:
+  switch (PrimaryLanguageOf(m_nDialogLanguage)) {
+    case kPrimaryArabic:
+    case kPrimaryFarsi: m_nCharSet = ARABIC_CHARSET; m_nPointSize = 8; break;
+    case kPrimaryEnglishPrimary:
       m_nCharSet = DEFAULT_CHARSET;
       m_nPointSize = 8;
       // Before Vista a sheet owner in its older interface mode chose "MS Sans Serif"; the
       // sheet owner's interface is not defined here, so that case takes the default face.
       if (m_bVistaOrLater) face = kSegoeUI;
       break;
-    case kHebrew: m_nCharSet = HEBREW_CHARSET; m_nPointSize = 8; break;
-    case kJapanese: m_nCharSet = SHIFTJIS_CHARSET; m_nPointSize = 9; face = u"Ms UI Gothic"; break;
-    case kKorean: m_nCharSet = HANGUL_CHARSET; m_nPointSize = 9; face = u"Gulim"; break;
-    case kThai: m_nCharSet = THAI_CHARSET; m_nPointSize = 8; break;
-    case kSimplifiedChinese: m_nCharSet = GB2312_CHARSET; m_nPointSize = 9; face = u"Simsun"; break;
-    case kTraditionalChinese: m_nCharSet = CHINESEBIG5_CHARSET; m_nPointSize = 9; face = u"PMingliu"; break;
+    case kPrimaryHebrew: m_nCharSet = HEBREW_CHARSET; m_nPointSize = 8; break;
+    case kPrimaryJapanese: m_nCharSet = SHIFTJIS_CHARSET; m_nPointSize = 9; face = u"Ms UI Gothic"; break;
+    case kPrimaryKorean: m_nCharSet = HANGUL_CHARSET; m_nPointSize = 9; face = u"Gulim"; break;
+    case kPrimaryThai: m_nCharSet = THAI_CHARSET; m_nPointSize = 8; break;
+    case kPrimarySimplifiedChinese: m_nCharSet = GB2312_CHARSET; m_nPointSize = 9; face = u"Simsun"; break;
+    case kPrimaryTraditionalChinese: m_nCharSet = CHINESEBIG5_CHARSET; m_nPointSize = 9; face = u"PMingliu"; break;
     default:
       m_nCharSet = DEFAULT_CHARSET;
       m_nPointSize = 8;
@@ -287,21 +287,21 @@ void BaseDlg::SetupLanguageFonts() {
 
 bool BaseDlg::IsSegoeUILanguage() {
   if (CApiPrinterData* printerData = PrinterData()) m_nDialogLanguage = printerData->GetUILanguage();
-  switch (Primary(m_nDialogLanguage)) {
-    case kGerman:
-    case kEnglishPrimary:
-    case kSpanish:
-    case kItalian:
-    case kDutch: return true;
-    case kFrench: return m_nDialogLanguage != kCanadianFrench;
-    case kPortuguese: return m_nDialogLanguage != kPortugueseOfPortugal;
+  switch (PrimaryLanguageOf(m_nDialogLanguage)) {
+    case kPrimaryGerman:
+    case kPrimaryEnglishPrimary:
+    case kPrimarySpanish:
+    case kPrimaryItalian:
+    case kPrimaryDutch: return true;
+    case kPrimaryFrench: return m_nDialogLanguage != kCanadianFrench;
+    case kPrimaryPortuguese: return m_nDialogLanguage != kPortugueseOfPortugal;
     default: return false;
   }
 }
 
 bool BaseDlg::IsRightToLeftLanguage() {
-  uint32_t primary = Primary(m_nDialogLanguage);
-  return primary == kArabic || primary == kHebrew || primary == kFarsi;
+  uint32_t primary = PrimaryLanguageOf(m_nDialogLanguage);
+  return primary == kPrimaryArabic || primary == kPrimaryHebrew || primary == kPrimaryFarsi;
 }
 
 bool BaseDlg::LoadString(uint32_t id, WCHAR* wide, char* narrow, size_t narrowBytes) {
@@ -363,15 +363,15 @@ char* BaseDlg::WideToNarrow(char* out, size_t outBytes, const WCHAR* in, bool fo
 void BaseDlg::StripMnemonic(WCHAR* text) {
   if (!text) return;
   std::u16string copy(text, WideLength(text, kTextChars - 1));
-  switch (Primary(m_nDialogLanguage)) {
-    case kArabic:
-    case kHebrew:
-    case kJapanese:
-    case kKorean:
-    case kThai:
-    case kFarsi:
-    case kSimplifiedChinese:
-    case kTraditionalChinese:
+  switch (PrimaryLanguageOf(m_nDialogLanguage)) {
+    case kPrimaryArabic:
+    case kPrimaryHebrew:
+    case kPrimaryJapanese:
+    case kPrimaryKorean:
+    case kPrimaryThai:
+    case kPrimaryFarsi:
+    case kPrimarySimplifiedChinese:
+    case kPrimaryTraditionalChinese:
       if (size_t at = copy.find(u"(&"); at != std::u16string::npos)
         copy.erase(at, 4);  // a group cut short by the text's end goes as far as the text does
       else if (size_t amp = copy.find(u'&'); amp != std::u16string::npos)
@@ -386,7 +386,7 @@ void BaseDlg::StripMnemonic(WCHAR* text) {
 }
 
 HFONT BaseDlg::TextFontFor(HWND dialog) {
-  if (!m_hTextFont) m_hTextFont = MakeFont(dialog, m_nPointSize, m_nCharSet, m_szFaceName);
+  if (!m_hTextFont) m_hTextFont = MakeDialogFont(dialog, m_nPointSize, m_nCharSet, m_szFaceName);
   return m_hTextFont;
 }
 
@@ -417,7 +417,7 @@ void BaseDlg::SetControlTexts(HWND dialog, const ControlTextEntry* controls, int
 
 HFONT BaseDlg::CreateDialogFont(HWND window) {
   if (!m_hDialogFont)
-    m_hDialogFont = MakeFont(window, 8, DEFAULT_CHARSET, m_bVistaOrLater ? kSegoeUI : kMicrosoftSansSerif);
+    m_hDialogFont = MakeDialogFont(window, 8, DEFAULT_CHARSET, m_bVistaOrLater ? kSegoeUI : kMicrosoftSansSerif);
   return m_hDialogFont;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr auto kSettingFlags = SETTINGS_FIELD(SettingFlags);
+constexpr auto kLockSettingFlags = SETTINGS_FIELD(SettingFlags);
 constexpr auto kModelResolution = SETTINGS_FIELD(ModelResolutionCode);
 constexpr auto kColourMode = SETTINGS_FIELD(ColorMode);
 constexpr auto kColourCorrection = SETTINGS_FIELD(ColorCorrect);
@@ -145,7 +145,7 @@ void CMainFeatureSet::ApplySecurityLockSettings() {
   if (IsOn(watermark, watermarkblock::Enabled) && (!security || IsOn(security, securityblock::On)))
     WriteFieldIn(watermark, watermark->dwLength, watermarkblock::Enabled, 0);
 
-  SetBits<uint32_t>(r, kSettingFlags, 0, SettingsBit::QualityFlag | (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
+  SetBits<uint32_t>(r, kLockSettingFlags, 0, SettingsBit::QualityFlag | (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
   WriteField(r, kResolution, kLockedDpi);
   SetBits<uint32_t>(r, kResolutionFlags, 0, SettingsBit::ResolutionFine);
   const uint16_t index600 = modelrec::Value(model, FieldElement(Model::ResolutionCodeItems, kResolutionChoice600));

@@ -16,33 +16,33 @@
 
 namespace {
 
-constexpr auto kSettingFlags = SETTINGS_FIELD(SettingFlags);
-constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
-constexpr auto kDuplexDirection = SETTINGS_FIELD(DuplexBinding);
-constexpr auto kBookletFlags = SETTINGS_FIELD(BookletFlags);
+constexpr auto kCellSettingFlags = SETTINGS_FIELD(SettingFlags);
+constexpr auto kCellDuplexFlags = SETTINGS_FIELD(DuplexFlags);
+constexpr auto kCellDuplexDirection = SETTINGS_FIELD(DuplexBinding);
+constexpr auto kCellBookletFlags = SETTINGS_FIELD(BookletFlags);
 constexpr auto kCustomDocumentWidth = CUSTOM_PAPER_FIELD(0, width);
 constexpr auto kCustomDocumentHeight = CUSTOM_PAPER_FIELD(0, length);
-constexpr auto kDocumentPaperIndex = SETTINGS_FIELD(PaperSizeIndex);
-constexpr auto kOutputPaperIndex = SETTINGS_FIELD(PrintSizeIndex);
-constexpr auto kPrintSizeWord = SETTINGS_FIELD(PrintSizeFlags);
-constexpr auto kScalingPercent = SETTINGS_FIELD(ScalingPercent);
-constexpr auto kPagesPerSheet = SETTINGS_FIELD(NupPages);
-constexpr auto kCellSpacing = SETTINGS_FIELD(CellSpacing);  // thousandths of the page size
-constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
+constexpr auto kCellDocumentPaperIndex = SETTINGS_FIELD(PaperSizeIndex);
+constexpr auto kCellOutputPaperIndex = SETTINGS_FIELD(PrintSizeIndex);
+constexpr auto kCellPrintSizeWord = SETTINGS_FIELD(PrintSizeFlags);
+constexpr auto kCellScalingPercent = SETTINGS_FIELD(ScalingPercent);
+constexpr auto kCellPagesPerSheet = SETTINGS_FIELD(NupPages);
+constexpr auto kCellSpacingField = SETTINGS_FIELD(CellSpacing);  // thousandths of the page size
+constexpr auto kCellNupFlags = SETTINGS_FIELD(NupFlags);
 constexpr auto kPageOrder = SETTINGS_FIELD(NupOrder);
-constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
-constexpr auto kGutterX = SETTINGS_FIELD(GutterA);  // inches
-constexpr auto kGutterY = SETTINGS_FIELD(GutterB);
-constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
-constexpr auto kBindingWord2 = SETTINGS_FIELD(BindingWord2);  // bits 0-1 edge code C, 2-3 edge code D
+constexpr auto kCellZoomFactor = SETTINGS_FIELD(ScalingFactor);
+constexpr auto kCellGutterX = SETTINGS_FIELD(GutterA);  // inches
+constexpr auto kCellGutterY = SETTINGS_FIELD(GutterB);
+constexpr auto kCellBindingWord = SETTINGS_FIELD(BindingEdge);
+constexpr auto kCellBindingWord2 = SETTINGS_FIELD(BindingWord2);  // bits 0-1 edge code C, 2-3 edge code D
 constexpr auto kLongPaperFlag = SETTINGS_FIELD(LongPaperFlag);
 
-constexpr uint16_t kLongEdge = 2;
+constexpr uint16_t kCellLongEdge = 2;
 constexpr int32_t kCellPitch = 25;                // device pixels between the cells' rectangles
 
 // Reduce mode: the pages are made smaller to leave room for the gutter (shift mode only moves them).
 bool IsReduceModeIn(const DriverSettingsRecord* settings) {
-  return settings && !(ReadField(settings, kSettingFlags) & SettingsBit::GutterNoReduce);
+  return settings && !(ReadField(settings, kCellSettingFlags) & SettingsBit::GutterNoReduce);
 }
 
 void SetTransformFlag(PageTransform* transform, uint32_t flag, bool on) {
@@ -112,7 +112,7 @@ Grid PageGrid(CMainFeatureSet& fs) {
   const PageTransform* transform = fs.job ? fs.job->GetPageState() : nullptr;
   const bool turned = transform && (transform->flags & kPageTransformQuarterTurn);
   const bool portrait = (fs.devMode->dmOrientation == 1) != turned;
-  const Grid g = GridOf(ReadField(fs.settings, kPagesPerSheet));
+  const Grid g = GridOf(ReadField(fs.settings, kCellPagesPerSheet));
   return portrait ? g : Grid{g.rows, g.columns};
 }
 
@@ -173,7 +173,7 @@ void CMainFeatureSet::FitToDocumentAspect(double boxWidth, double boxHeight, dou
   double num = 0, den = 0;
   const uint32_t customWidth = ReadField(settings, kCustomDocumentWidth);
   const uint32_t customHeight = ReadField(settings, kCustomDocumentHeight);
-  const bool custom = ReadField(settings, kDocumentPaperIndex) >= data->CountCapabilities(modelrec::kCatPaper) &&
+  const bool custom = ReadField(settings, kCellDocumentPaperIndex) >= data->CountCapabilities(modelrec::kCatPaper) &&
                       customWidth != 0 && customHeight != 0;
   if (custom) {
     // Width over height for an unturned portrait page and a turned landscape one.
@@ -205,11 +205,11 @@ void CMainFeatureSet::GetGutterReduction(double* factor) {
   *factor = 1.0;
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   if (!data || !settings || !devMode) return;
-  const double gutterX = ReadField(settings, kGutterX);
-  const double gutterY = ReadField(settings, kGutterY);
+  const double gutterX = ReadField(settings, kCellGutterX);
+  const double gutterY = ReadField(settings, kCellGutterY);
   if (gutterX == 0 && gutterY == 0) return;
   int32_t gx = 0, gy = 0;
-  if (ReadField(settings, kPagesPerSheet) <= 1 && IsReduceModeIn(settings)) {
+  if (ReadField(settings, kCellPagesPerSheet) <= 1 && IsReduceModeIn(settings)) {
     gx = GutterPixels(gutterX, devMode->dmPrintQuality);
     gy = GutterPixels(gutterY, devMode->dmPrintQuality);
   }
@@ -223,7 +223,7 @@ void CMainFeatureSet::GetGutterReduction(double* factor) {
 // Centres the page fitted to the document's aspect inside the printable area, unless the
 // output paper is the document paper.
 void CMainFeatureSet::CenterFitOffset(PageTransform* transform, SIZE printableSize) {
-  if (!settings || (ReadField(settings, kPrintSizeWord) & SettingsBit::PrintSizeIsPaper)) return;
+  if (!settings || (ReadField(settings, kCellPrintSizeWord) & SettingsBit::PrintSizeIsPaper)) return;
   double fw = 0, fh = 0;
   FitToDocumentAspect(printableSize.cx, printableSize.cy, &fw, &fh);
   transform->offsetX = static_cast<int32_t>(transform->offsetX + (printableSize.cx - fw) / 2);
@@ -274,14 +274,14 @@ bool PlusShift(const SideRuleInput& in) {
 
 // The side rule of the N-up gutter: whether this cell's page moves toward the binding.
 bool NupGutterPlus(CMainFeatureSet& fs) {
-  const uint16_t pagesPerSheet = std::max<uint16_t>(ReadField(fs.settings, kPagesPerSheet), 1);
+  const uint16_t pagesPerSheet = std::max<uint16_t>(ReadField(fs.settings, kCellPagesPerSheet), 1);
   const int32_t side = (fs.pageCounter - fs.paperChangePage - 1) / pagesPerSheet + 1;
-  const uint16_t duplex = ReadField(fs.settings, kDuplexFlags);
+  const uint16_t duplex = ReadField(fs.settings, kCellDuplexFlags);
   const bool duplexOn = duplex & SettingsBit::DuplexOn, manual = duplex & SettingsBit::ManualDuplex;
   CApiPrinterData* data = fs.job ? fs.job->GetPrinterData() : nullptr;
   ModelRecord* model = data ? data->GetModelInfo() : nullptr;
-  const uint16_t binding = ReadField(fs.settings, kBindingWord);
-  const uint16_t binding2 = ReadField(fs.settings, kBindingWord2);
+  const uint16_t binding = ReadField(fs.settings, kCellBindingWord);
+  const uint16_t binding2 = ReadField(fs.settings, kCellBindingWord2);
 
   SideRuleInput in{};
   in.bindingApplies =
@@ -290,8 +290,8 @@ bool NupGutterPlus(CMainFeatureSet& fs) {
   in.front = (duplexOn && (side % 2 != 0)) || (manual && fs.job && fs.job->GetSheetCounter() < fs.pageCounter);
   in.back = (duplexOn || manual) && !in.front;
   in.listed = fs.job && fs.job->IsSelectedPaperInModelSet();
-  in.gridTurned = ReadField(fs.settings, kNupFlags) & SettingsBit::CellsTurned;
-  in.longEdge = (ReadField(fs.settings, kDuplexDirection) & 0x3FFF) == kLongEdge;
+  in.gridTurned = ReadField(fs.settings, kCellNupFlags) & SettingsBit::CellsTurned;
+  in.longEdge = (ReadField(fs.settings, kCellDuplexDirection) & 0x3FFF) == kCellLongEdge;
   const uint32_t frame = (binding >> 10) & 0x3;
   const bool firstPair = (frame == 2) == fs.nupGutterSwapped;
   if (in.listed)
@@ -309,12 +309,12 @@ void PlaceSingleCell(CMainFeatureSet& fs, SIZE sheetSize, PageTransform* transfo
   double g = 1.0;
   fs.GetGutterReduction(&g);
   double w = printableSize.cx, h = printableSize.cy;
-  if (ReadField(fs.settings, kOutputPaperIndex) != ReadField(fs.settings, kDocumentPaperIndex))
+  if (ReadField(fs.settings, kCellOutputPaperIndex) != ReadField(fs.settings, kCellDocumentPaperIndex))
     fs.FitToDocumentAspect(printableSize.cx, printableSize.cy, &w, &h);
-  const double percent = ReadField(fs.settings, kScalingPercent);
+  const double percent = ReadField(fs.settings, kCellScalingPercent);
   fs.placedRect = {x, y, static_cast<int32_t>(x + w * percent * g * 0.01),
                    static_cast<int32_t>(y + h * percent * g * 0.01)};
-  fs.cellScale = ReadField(fs.settings, kZoomFactor);
+  fs.cellScale = ReadField(fs.settings, kCellZoomFactor);
 }
 
 // Two half-sheet cells on either side of the fold; the document's printable area is scaled
@@ -379,7 +379,7 @@ void PlaceBookletCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, PageTran
     else
       left -= tw;
   }
-  const double percent = ReadField(fs.settings, kScalingPercent);
+  const double percent = ReadField(fs.settings, kCellScalingPercent);
   fs.placedRect = {left, top, static_cast<int32_t>(left + fw * percent * 0.01),
                    static_cast<int32_t>(top + fh * percent * 0.01)};
 }
@@ -395,9 +395,9 @@ void PlaceGridCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, int32_t gut
   if (W <= 0 || H <= 0) return;
   int32_t col = 0, row = 0;
   CellOfPosition(ReadField(fs.settings, kPageOrder), fs.cellIndex, c, r, &col, &row);
-  const int32_t m = ReadField(fs.settings, kCellSpacing);
+  const int32_t m = ReadField(fs.settings, kCellSpacingField);
   const bool reduce = IsReduceModeIn(fs.settings);
-  const bool gridTurned = ReadField(fs.settings, kNupFlags) & SettingsBit::CellsTurned;
+  const bool gridTurned = ReadField(fs.settings, kCellNupFlags) & SettingsBit::CellsTurned;
 
   int32_t origin[2] = {0, 0};
   if (CApiPrinterData* data = fs.job ? fs.job->GetPrinterData() : nullptr) data->GetPrintableOffset(origin, 0);
@@ -427,7 +427,7 @@ void PlaceGridCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, int32_t gut
   const int32_t ch = static_cast<int32_t>(H * spaced + 0.5);
 
   int32_t x = transform->offsetX, y = transform->offsetY;
-  if (!(ReadField(fs.settings, kPrintSizeWord) & SettingsBit::PrintSizeIsPaper)) {
+  if (!(ReadField(fs.settings, kCellPrintSizeWord) & SettingsBit::PrintSizeIsPaper)) {
     const double bw = gridTurned ? h : w, bh = gridTurned ? w : h;
     double fw = 0, fh = 0;
     fs.FitToDocumentAspect(bw, bh, &fw, &fh);
@@ -496,7 +496,7 @@ void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool rest
                                 int32_t columns, int32_t rows, RECT* cell) {
   if (!settings || !devMode || !transform || !cell) return;
   const bool singleCell = columns == 1 && rows == 1;
-  const uint16_t pagesPerSheet = ReadField(settings, kPagesPerSheet);
+  const uint16_t pagesPerSheet = ReadField(settings, kCellPagesPerSheet);
   uint32_t* sheetFlags = job ? job->GetSheetFlags() : nullptr;
 
   if (!singleCell && nup && sheetFlags && pagesPerSheet > 0) {
@@ -511,18 +511,18 @@ void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool rest
   // away for it; the page's own orientation and the grid flag come back here.
   if (turned) {
     devMode->dmOrientation = static_cast<SHORT>(orientation);
-    if (restoreGridTurned) WriteField(settings, kNupFlags, ReadField(settings, kNupFlags) | SettingsBit::CellsTurned);
+    if (restoreGridTurned) WriteField(settings, kCellNupFlags, ReadField(settings, kCellNupFlags) | SettingsBit::CellsTurned);
   }
 
   if (singleCell) {
     PlaceSingleCell(*this, sheetSize, transform, printableSize, cell);
     return;
   }
-  if (ReadField(settings, kBookletFlags) & SettingsBit::BookletOn) {
+  if (ReadField(settings, kCellBookletFlags) & SettingsBit::BookletOn) {
     PlaceBookletCell(*this, sheetSize, turned, transform, printableSize, std::max(columns, 1), std::max(rows, 1), cell);
     return;
   }
-  if (ReadField(settings, kNupFlags) & SettingsBit::CellsTurned) std::swap(sheetSize.cx, sheetSize.cy);
+  if (ReadField(settings, kCellNupFlags) & SettingsBit::CellsTurned) std::swap(sheetSize.cx, sheetSize.cy);
   PlaceGridCell(*this, sheetSize, turned, gutterX, gutterY, transform, printableSize, columns, rows, cell);
 }
 

@@ -9,18 +9,18 @@
 
 namespace {
 
-constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
-constexpr auto kDuplexDirection = SETTINGS_FIELD(DuplexBinding);
-constexpr uint16_t kLongEdge = 2;
+constexpr auto kGutterDuplexFlags = SETTINGS_FIELD(DuplexFlags);
+constexpr auto kGutterDuplexDirection = SETTINGS_FIELD(DuplexBinding);
+constexpr uint16_t kGutterLongEdge = 2;
 constexpr uint16_t kShortEdge = 3;
-constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
-constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
-constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
-constexpr auto kBindingWord2 = SETTINGS_FIELD(BindingWord2);
+constexpr auto kGutterNupFlags = SETTINGS_FIELD(NupFlags);
+constexpr auto kGutterZoomFactor = SETTINGS_FIELD(ScalingFactor);
+constexpr auto kGutterBindingWord = SETTINGS_FIELD(BindingEdge);
+constexpr auto kGutterBindingWord2 = SETTINGS_FIELD(BindingWord2);
 
 enum class Direction { kToward, kAway, kNone };
 
-struct Placement {
+struct GutterPlacementOffsets {
   Direction direction;
   bool crossed;
 };
@@ -34,8 +34,8 @@ struct Binding {
 };
 
 Binding ReadBinding(const DriverSettingsRecord* settings) {
-  const uint16_t word = ReadField(settings, kBindingWord);
-  const uint16_t word2 = ReadField(settings, kBindingWord2);
+  const uint16_t word = ReadField(settings, kGutterBindingWord);
+  const uint16_t word2 = ReadField(settings, kGutterBindingWord2);
   return Binding{word & 0xFF,       (word >> 10) & 0x3, (word >> 12) & 0x3,
                  (word >> 14) & 0x3, word2 & 0x3,        (word2 >> 2) & 0x3};
 }
@@ -44,7 +44,7 @@ bool BindingApplies(CApiPrintJob* job, const DriverSettingsRecord* settings) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   const ModelRecord* model = data ? data->GetModelInfo() : nullptr;
   return (modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BindingEdges) &&
-         (ReadField(settings, kBindingWord) & SettingsBit::BindingInForce);
+         (ReadField(settings, kGutterBindingWord) & SettingsBit::BindingInForce);
 }
 
 // Sums of yes/no terms taken modulo 2.
@@ -59,7 +59,7 @@ int ChoiceFourEdge(const Binding& b, bool listed, bool landscape) {
 
 // Frame codes other than 1 and 2 are not defined; the rows that split on the frame code take
 // any code but 2 as 1, and the terms "F = 1" and "F = 2" are read as written.
-Placement FrontPlacement(const Binding& b, bool landscape, bool listed) {
+GutterPlacementOffsets FrontPlacement(const Binding& b, bool landscape, bool listed) {
   const int f1 = b.frame == 1 ? 1 : 0;
   const int f2 = b.frame == 2 ? 1 : 0;
   const int o2 = landscape ? 1 : 0;
@@ -100,7 +100,7 @@ int32_t CMainFeatureSet::GutterPixels(double inches, int dotsPerInch) {
 void CMainFeatureSet::ApplySinglePageGutter(int sheetCounter, int32_t* x, int32_t* y, int32_t* gx, int32_t* gy) {
   gutterSwapped = false;
   if (!settings || !devMode || !x || !y || !gx || !gy) return;
-  const uint16_t duplexFlags = ReadField(settings, kDuplexFlags);
+  const uint16_t duplexFlags = ReadField(settings, kGutterDuplexFlags);
   const bool duplex = duplexFlags & SettingsBit::DuplexOn;
   const bool manual = duplexFlags & SettingsBit::ManualDuplex;
   const bool shift = !IsReduceMode();
@@ -111,7 +111,7 @@ void CMainFeatureSet::ApplySinglePageGutter(int sheetCounter, int32_t* x, int32_
   const bool back = !simplex && (!duplex || evenSide) && (!manual || pageCounter <= sheetCounter);
 
   // On a zoomed-down back side the margin the zoom leaves already holds part of the gutter.
-  const float zoom = ReadField(settings, kZoomFactor);
+  const float zoom = ReadField(settings, kGutterZoomFactor);
   if (!simplex && !IsNup() && zoom < 1.0f && evenSide && shift) {
     CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
     int32_t paper[2] = {};
@@ -122,7 +122,7 @@ void CMainFeatureSet::ApplySinglePageGutter(int sheetCounter, int32_t* x, int32_
     *gy = ry < *gy ? *gy - ry : 0;
   }
 
-  Placement placement{back ? Direction::kAway : Direction::kToward, false};
+  GutterPlacementOffsets placement{back ? Direction::kAway : Direction::kToward, false};
   if (BindingApplies(job, settings)) {
     const Binding b = ReadBinding(settings);
     if (b.choice >= 5) return;
@@ -136,8 +136,8 @@ void CMainFeatureSet::ApplySinglePageGutter(int sheetCounter, int32_t* x, int32_
       if (b.choice == 4 && landscape) placement.direction = Direction::kAway;
     }
     if (back) {
-      const uint16_t direction = ReadField(settings, kDuplexDirection) & settingsbit::DuplexBindingEdge;
-      const bool longEdge = direction == kLongEdge;
+      const uint16_t direction = ReadField(settings, kGutterDuplexDirection) & settingsbit::DuplexBindingEdge;
+      const bool longEdge = direction == kGutterLongEdge;
       const bool shortEdge = direction == kShortEdge;
       bool exchange = false;
       if (b.choice <= 1) exchange = longEdge;
@@ -178,7 +178,7 @@ void CMainFeatureSet::ComputeNupGutterSwapped() {
   const int f2 = b.frame == 2 ? 1 : 0;
   const int o2 = landscape ? 1 : 0;
   const int l = listed ? 1 : 0;
-  const int t = (ReadField(settings, kNupFlags) & SettingsBit::CellsTurned) ? 1 : 0;
+  const int t = (ReadField(settings, kGutterNupFlags) & SettingsBit::CellsTurned) ? 1 : 0;
   if (b.choice <= 1) nupGutterSwapped = Odd(f1 + o2 + l + t);
   else if (b.choice <= 3) nupGutterSwapped = Odd(f2 + o2 + t);
   else if (!listed) nupGutterSwapped = Odd((ChoiceFourEdge(b, false, landscape) < 2 ? 1 : 0) + f2 + o2 + t);

@@ -21,31 +21,31 @@
 
 namespace {
 
-constexpr auto kSettingFlags = SETTINGS_FIELD(SettingFlags);
-constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
-constexpr auto kBookletFlags = SETTINGS_FIELD(BookletFlags);
+constexpr auto kEngineSettingFlags = SETTINGS_FIELD(SettingFlags);
+constexpr auto kEngineDuplexFlags = SETTINGS_FIELD(DuplexFlags);
+constexpr auto kEngineBookletFlags = SETTINGS_FIELD(BookletFlags);
 constexpr auto kCoverFlags = SETTINGS_FIELD(CoverFlags);
 constexpr auto kCoverOptions = SETTINGS_FIELD(CoverOptions);
-constexpr auto kDocumentPaperIndex = SETTINGS_FIELD(PaperSizeIndex);
-constexpr auto kOutputPaperIndex = SETTINGS_FIELD(PrintSizeIndex);
-constexpr auto kPrintSizeWord = SETTINGS_FIELD(PrintSizeFlags);
-constexpr auto kScalingPercent = SETTINGS_FIELD(ScalingPercent);
-constexpr auto kPagesPerSheet = SETTINGS_FIELD(NupPages);
-constexpr auto kCellSpacing = SETTINGS_FIELD(CellSpacing);
-constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
-constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
+constexpr auto kEngineDocumentPaperIndex = SETTINGS_FIELD(PaperSizeIndex);
+constexpr auto kEngineOutputPaperIndex = SETTINGS_FIELD(PrintSizeIndex);
+constexpr auto kEnginePrintSizeWord = SETTINGS_FIELD(PrintSizeFlags);
+constexpr auto kEngineScalingPercent = SETTINGS_FIELD(ScalingPercent);
+constexpr auto kEnginePagesPerSheet = SETTINGS_FIELD(NupPages);
+constexpr auto kEngineCellSpacing = SETTINGS_FIELD(CellSpacing);
+constexpr auto kEngineNupFlags = SETTINGS_FIELD(NupFlags);
+constexpr auto kEngineZoomFactor = SETTINGS_FIELD(ScalingFactor);
 constexpr auto kImageShiftX = SETTINGS_FIELD(Float516);
 constexpr auto kImageShiftY = SETTINGS_FIELD(Float520);
-constexpr auto kGutterX = SETTINGS_FIELD(GutterA);
-constexpr auto kGutterY = SETTINGS_FIELD(GutterB);
-constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
-constexpr auto kLongPaper = SETTINGS_FIELD(LongPaperFlag);
+constexpr auto kEngineGutterX = SETTINGS_FIELD(GutterA);
+constexpr auto kEngineGutterY = SETTINGS_FIELD(GutterB);
+constexpr auto kEngineBindingWord = SETTINGS_FIELD(BindingEdge);
+constexpr auto kEngineLongPaper = SETTINGS_FIELD(LongPaperFlag);
 constexpr auto kCentringWord = SETTINGS_FIELD(CentringWord);
 
 // Crop marks of kind 1 are 100 pixels long and start 20 pixels outside the corner.
 constexpr int32_t kMarkGap = 20;
 constexpr int32_t kMarkReach = 120;
-constexpr uint32_t kMixCopyPen = 13;
+constexpr uint32_t kEngineMixCopyPen = 13;
 
 // The scale the long-paper flip writes where the page is not scaled otherwise: just below
 // 1.0, so that the PDL module applies the transform (and its flip) at all.
@@ -64,24 +64,24 @@ int32_t ShiftPixels(float shift, int32_t length) {
   return static_cast<int32_t>(std::clamp(v, -kShiftLimit, kShiftLimit));
 }
 
-struct Line {
+struct EngineLine {
   POINTL from;
   POINTL to;
 };
 
 }  // namespace
 
-bool CMainFeatureSet::IsNup() { return settings && ReadField(settings, kPagesPerSheet) > 1; }
+bool CMainFeatureSet::IsNup() { return settings && ReadField(settings, kEnginePagesPerSheet) > 1; }
 
 bool CMainFeatureSet::IsFirstCellOfSheet() {
-  return settings && ReadField(settings, kPagesPerSheet) >= 2 && cellIndex == 0;
+  return settings && ReadField(settings, kEnginePagesPerSheet) >= 2 && cellIndex == 0;
 }
 
 bool CMainFeatureSet::IsLaterCellOfSheet() {
-  return settings && ReadField(settings, kPagesPerSheet) >= 2 && cellIndex > 0;
+  return settings && ReadField(settings, kEnginePagesPerSheet) >= 2 && cellIndex > 0;
 }
 
-bool CMainFeatureSet::IsReduceMode() { return settings && !(ReadField(settings, kSettingFlags) & SettingsBit::GutterNoReduce); }
+bool CMainFeatureSet::IsReduceMode() { return settings && !(ReadField(settings, kEngineSettingFlags) & SettingsBit::GutterNoReduce); }
 
 int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
@@ -94,7 +94,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
     if (record && (ReadField(record, kCoverFlags) & SettingsBit::CoverOn)) {
       const ModelCapabilityRecord* model = data->FindCapability(modelrec::kCatModel, 0);
       const bool coverQuery = modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletFoldUnit;
-      if (coverQuery && (ReadField(record, kBookletFlags) & SettingsBit::BookletOn)) {
+      if (coverQuery && (ReadField(record, kEngineBookletFlags) & SettingsBit::BookletOn)) {
         uint32_t options = ReadField(record, kCoverOptions);
         SetFlag(&options, SettingsBit::CoverInsidePrinted, data->IsCoverInsidePrinted());
         WriteField(record, kCoverOptions, options);
@@ -103,10 +103,10 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   }
   // Without a settings record the page is still counted as one side of a simplex document;
   // nothing of the record is read or written.
-  const uint32_t settingFlags = settings ? ReadField(settings, kSettingFlags) : 0;
-  const bool duplex = settings && (ReadField(settings, kDuplexFlags) & SettingsBit::DuplexOn);
+  const uint32_t settingFlags = settings ? ReadField(settings, kEngineSettingFlags) : 0;
+  const bool duplex = settings && (ReadField(settings, kEngineDuplexFlags) & SettingsBit::DuplexOn);
   const bool backFirst = (settingFlags & SettingsBit::ReverseOrder) != 0;
-  if (settings) WriteField(settings, kCellSpacing, 0);
+  if (settings) WriteField(settings, kEngineCellSpacing, 0);
 
   // A cover page on the first side leaves the side after it blank.
   const int32_t coverSide = ((descriptorFlags & kPageCover) && !(descriptorFlags & kPageCoverBack)) ? 1 : 0;
@@ -136,7 +136,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
       } else if (devMode->dmPaperSize != lastPaperSize) {
         lastPaperSize = devMode->dmPaperSize;
         if (duplex) {
-          const int32_t pagesPerSheet = ReadField(settings, kPagesPerSheet);
+          const int32_t pagesPerSheet = ReadField(settings, kEnginePagesPerSheet);
           const int32_t sheetsOfRun = (pageCounter - paperChangePage - 1) / pagesPerSheet + 1;
           // The new paper's first sheet is numbered from here on, so that it is a front side.
           if (sheetsOfRun % 2 == 0) paperChangePage = pageCounter - 1;
@@ -162,7 +162,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   gutterSwapped = false;
   if (bindingPaperSize == 0) bindingPaperSize = devMode->dmPaperSize;
   const bool bindingApplies = (modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BindingEdges) &&
-                              (ReadField(settings, kBindingWord) & SettingsBit::BindingInForce);
+                              (ReadField(settings, kEngineBindingWord) & SettingsBit::BindingInForce);
   bool paperChanged = false;
   if (bindingApplies) {
     paperChanged = bindingPaperSize != devMode->dmPaperSize;
@@ -189,8 +189,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
                     ((static_cast<uint32_t>(devMode->dmOrientation) & 0xF) << kSheetOrientationShift);
   }
   if (IsNup() && keepPaperSize) {
-    WriteField(settings, kPrintSizeWord, ReadField(settings, kPrintSizeWord) | SettingsBit::PrintSizeIsPaper);
-    WriteField(settings, kZoomFactor, zoomFactor);
+    WriteField(settings, kEnginePrintSizeWord, ReadField(settings, kEnginePrintSizeWord) | SettingsBit::PrintSizeIsPaper);
+    WriteField(settings, kEngineZoomFactor, zoomFactor);
   }
   if (IsLaterCellOfSheet() && devMode->dmPaperSize != firstCellPaper) MatchSheetPaper();
 
@@ -237,18 +237,18 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
     if (turned) {
       // The phase-1 end of page clears the mark again.
       transform->flags |= kPageTransformQuarterTurn;
-      const uint32_t nupFlags = ReadField(settings, kNupFlags);
+      const uint32_t nupFlags = ReadField(settings, kEngineNupFlags);
       if (!(nupFlags & SettingsBit::CellsTurned)) {
         devMode->dmOrientation = static_cast<SHORT>(sheetOrientation);
       } else {
         restoreGridTurned = true;
-        WriteField(settings, kNupFlags, nupFlags & ~SettingsBit::CellsTurned);
+        WriteField(settings, kEngineNupFlags, nupFlags & ~SettingsBit::CellsTurned);
       }
     }
   }
 
   // Sheet sizes; the long paper is measured turned to portrait.
-  const bool longPaper = ReadField(settings, kLongPaper) != 0;
+  const bool longPaper = ReadField(settings, kEngineLongPaper) != 0;
   const int takenOrientation = longPaper ? job->TakeOrientation() : 0;
   int32_t paper[2] = {};
   int32_t printable[2] = {};
@@ -272,7 +272,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   transform->reserved1[1] = transform->offsetY;
   const int32_t columns = std::max(GetGridColumns(), 1);
   const int32_t rows = std::max(GetGridRows(), 1);
-  transform->scale = ReadField(settings, kZoomFactor);
+  transform->scale = ReadField(settings, kEngineZoomFactor);
   // Image shift: percent of the printable size per grid column (row), in single precision.
   const float shiftX = ReadField(settings, kImageShiftX) / static_cast<float>(columns);
   const float shiftY = ReadField(settings, kImageShiftY) / static_cast<float>(rows);
@@ -280,9 +280,9 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   transform->offsetY = ShiftPixels(shiftY, printable[1]);
   int32_t gutterX = 0;
   int32_t gutterY = 0;
-  if (!(ReadField(settings, kBookletFlags) & SettingsBit::BookletOn)) {
-    gutterX = GutterPixels(ReadField(settings, kGutterX), devMode->dmPrintQuality);
-    gutterY = GutterPixels(ReadField(settings, kGutterY), devMode->dmPrintQuality);
+  if (!(ReadField(settings, kEngineBookletFlags) & SettingsBit::BookletOn)) {
+    gutterX = GutterPixels(ReadField(settings, kEngineGutterX), devMode->dmPrintQuality);
+    gutterY = GutterPixels(ReadField(settings, kEngineGutterY), devMode->dmPrintQuality);
   }
 
   const SIZE sheetSize{paper[0], paper[1]};
@@ -294,7 +294,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
     if (bindingApplies && gutterSwapped) {
       std::swap(gutterX, gutterY);
       ComputeFitScale();
-      transform->scale = ReadField(settings, kZoomFactor);
+      transform->scale = ReadField(settings, kEngineZoomFactor);
     }
     PlaceCell(sheetSize, IsNup(), turned, restoreGridTurned, gutterX, gutterY, orientation, transform, printableSize,
               columns, rows, &cellRect);
@@ -315,7 +315,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   if (nupGutterSwapped) {
     std::swap(gutterX, gutterY);
     ComputeFitScale();
-    transform->scale = ReadField(settings, kZoomFactor);
+    transform->scale = ReadField(settings, kEngineZoomFactor);
   }
   PlaceCell(sheetSize, IsNup(), turned, restoreGridTurned, gutterX, gutterY, orientation, transform, printableSize,
             columns, rows, &cellRect);
@@ -325,10 +325,10 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
 void CMainFeatureSet::ComputeFitScale() {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   if (!data || !settings || !devMode) return;
-  const uint32_t printSize = ReadField(settings, kPrintSizeWord);
+  const uint32_t printSize = ReadField(settings, kEnginePrintSizeWord);
   if (printSize & SettingsBit::PrintSizeIsPaper) {
-    WriteField(settings, kOutputPaperIndex, ReadField(settings, kDocumentPaperIndex));
-    const bool gutter = ReadField(settings, kGutterX) != 0 || ReadField(settings, kGutterY) != 0;
+    WriteField(settings, kEngineOutputPaperIndex, ReadField(settings, kEngineDocumentPaperIndex));
+    const bool gutter = ReadField(settings, kEngineGutterX) != 0 || ReadField(settings, kEngineGutterY) != 0;
     if (!gutter || IsNup()) return;
   }
   ModelCapabilityRecord* output = data->GetCurrentPaperSize();
@@ -344,8 +344,8 @@ void CMainFeatureSet::ComputeFitScale() {
     const ModelRecord* model = data->GetModelInfo();
     const int dotsX = modelrec::Value(model, modelrec::Model::DpiX);
     const int dotsY = modelrec::Value(model, modelrec::Model::DpiY);
-    gutterX = GutterPixels(ReadField(settings, kGutterX), dotsX ? dotsX : devMode->dmPrintQuality);
-    gutterY = GutterPixels(ReadField(settings, kGutterY), dotsY ? dotsY : devMode->dmPrintQuality);
+    gutterX = GutterPixels(ReadField(settings, kEngineGutterX), dotsX ? dotsX : devMode->dmPrintQuality);
+    gutterY = GutterPixels(ReadField(settings, kEngineGutterY), dotsY ? dotsY : devMode->dmPrintQuality);
     if (gutterSwapped) std::swap(gutterX, gutterY);
   }
   namespace Paper = modelrec::Paper;
@@ -364,9 +364,9 @@ void CMainFeatureSet::ComputeFitScale() {
   uint32_t word = printSize & ~((SB::PrintSizePercentMask << SB::PrintSizeXShift) | (SB::PrintSizePercentMask << SB::PrintSizeYShift));
   word |= (static_cast<uint32_t>(percentX) & SB::PrintSizePercentMask) << SB::PrintSizeXShift;
   word |= (static_cast<uint32_t>(percentY) & SB::PrintSizePercentMask) << SB::PrintSizeYShift;
-  WriteField(settings, kPrintSizeWord, word);
-  const float zoom = static_cast<float>(std::min(percentX, percentY) * ReadField(settings, kScalingPercent)) / 10000.0f;
-  WriteField(settings, kZoomFactor, zoom);
+  WriteField(settings, kEnginePrintSizeWord, word);
+  const float zoom = static_cast<float>(std::min(percentX, percentY) * ReadField(settings, kEngineScalingPercent)) / 10000.0f;
+  WriteField(settings, kEngineZoomFactor, zoom);
   WriteField(settings, kImageShiftX, 0.0f);
   WriteField(settings, kImageShiftY, 0.0f);
 }
@@ -374,14 +374,14 @@ void CMainFeatureSet::ComputeFitScale() {
 void CMainFeatureSet::MatchSheetPaper() {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   if (!data || !settings) return;
-  const uint32_t printSize = ReadField(settings, kPrintSizeWord);
+  const uint32_t printSize = ReadField(settings, kEnginePrintSizeWord);
   if (!(printSize & SettingsBit::PrintSizeIsPaper)) return;
   const int count = data->CountCapabilities(modelrec::kCatPaper);
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* paper = data->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
     if (paper && ReadField(paper, modelrec::Paper::Code) == firstCellPaper) {
-      WriteField(settings, kOutputPaperIndex, static_cast<uint16_t>(i));
-      WriteField(settings, kPrintSizeWord, printSize & ~SettingsBit::PrintSizeIsPaper);
+      WriteField(settings, kEngineOutputPaperIndex, static_cast<uint16_t>(i));
+      WriteField(settings, kEnginePrintSizeWord, printSize & ~SettingsBit::PrintSizeIsPaper);
       return;
     }
   }
@@ -389,11 +389,11 @@ void CMainFeatureSet::MatchSheetPaper() {
 
 int CMainFeatureSet::EndPagePhase0(uint8_t endOfPageFlag) {
   if (!settings || !job) return 0;
-  if (endOfPageFlag == 0 && IsNup() && (ReadField(settings, kNupFlags) & SettingsBit::NupBorders)) DrawCellBorder();
+  if (endOfPageFlag == 0 && IsNup() && (ReadField(settings, kEngineNupFlags) & SettingsBit::NupBorders)) DrawCellBorder();
   const uint16_t centring = ReadField(settings, kCentringWord);
   if ((centring & SettingsBit::Centred) && ((centring >> 1) & 0xF) != 0) DrawCropMarks();
 
-  if ((ReadField(settings, kSettingFlags) & SettingsBit::PosterOn) && poster && poster->IsPosterOn()) {
+  if ((ReadField(settings, kEngineSettingFlags) & SettingsBit::PosterOn) && poster && poster->IsPosterOn()) {
     auto drawTileFrame = [this] {
       RECT frame{};
       poster->GetTileFrame(&frame);
@@ -431,7 +431,7 @@ namespace {
 // Sends each line as a two-point Polyline of a solid black pen through the object's own
 // Polyline operation, so that frame lines take the same road (poster clip, raster mode) as
 // the page's drawing.
-void SendFrameLines(CMainFeatureSet* self, const RECTL& bounds, const Line* lines, size_t count) {
+void SendFrameLines(CMainFeatureSet* self, const RECTL& bounds, const EngineLine* lines, size_t count) {
   CApiObjBitmap* target = self->job->GetDrawingSurface();
   CApiObjBrush* brush = self->job->CreateBrush(false);
   if (!brush) return;
@@ -446,7 +446,7 @@ void SendFrameLines(CMainFeatureSet* self, const RECTL& bounds, const Line* line
     op.bounds = bounds;
     op.pointCount = 2;
     op.points = points;
-    op.mix = kMixCopyPen;
+    op.mix = kEngineMixCopyPen;
     self->Polyline(1, &op);
   }
   delete brush;
@@ -456,7 +456,7 @@ RECTL Bounds(const RECT& r, int32_t grow) {
   return RECTL{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
 }
 
-void FrameLines(const RECT& r, Line out[4]) {
+void FrameLines(const RECT& r, EngineLine out[4]) {
   out[0] = {{r.left, r.top}, {r.right, r.top}};
   out[1] = {{r.right, r.bottom}, {r.right, r.top}};
   out[2] = {{r.right, r.bottom}, {r.left, r.bottom}};
@@ -469,7 +469,7 @@ bool CMainFeatureSet::DrawCellBorder() {
   if (!job) return true;
   const bool bracket = pdl && !previewWindow;
   if (bracket && !pdl->BeginPageFrame()) return true;
-  Line lines[4];
+  EngineLine lines[4];
   FrameLines(cellRect, lines);
   SendFrameLines(this, Bounds(cellRect, 0), lines, 4);
   if (bracket) pdl->EndPageFrame();
@@ -483,11 +483,11 @@ bool CMainFeatureSet::DrawCropMarks() {
   if (pdl && !pdl->BeginPageFrame()) return true;
   const RECT& r = cellRect;
   if (kind == 2) {
-    Line lines[4];
+    EngineLine lines[4];
     FrameLines(r, lines);
     SendFrameLines(this, Bounds(r, 0), lines, 4);
   } else {
-    const Line lines[8] = {
+    const EngineLine lines[8] = {
         {{r.left - kMarkReach, r.top}, {r.left - kMarkGap, r.top}},
         {{r.left - kMarkReach, r.bottom}, {r.left - kMarkGap, r.bottom}},
         {{r.right + kMarkGap, r.top}, {r.right + kMarkReach, r.top}},

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint16_t G(char a, char b = 0) { return CPcl5eStream::Group(a, b); }
-constexpr uint16_t M(const char (&m)[3]) { return CPcl5eStream::Mnemonic(m); }
+constexpr uint16_t FontGroup(char a, char b = 0) { return CPcl5eStream::Group(a, b); }
+constexpr uint16_t FontMnemonic(const char (&m)[3]) { return CPcl5eStream::Mnemonic(m); }
 
 constexpr uint8_t kCharsetArabic = 178;
 constexpr uint8_t kFixedPitchFamily = 0x31;
@@ -84,8 +84,8 @@ int CPcl5eStream::WriteFontHeader(CApiObjFont* font, uint32_t headerSize) {
   if (!entry) return 2;
   if (entry->downloadState == CFontCacheEntry::kDownloaded) return 2;
   SetDownloadFont(entry);
-  Command(G('*', 'c'), GetFontDownloadId(entry), 'D');
-  Command(G(')', 's'), headerSize, 'W');
+  Command(FontGroup('*', 'c'), GetFontDownloadId(entry), 'D');
+  Command(FontGroup(')', 's'), headerSize, 'W');
   ClosePending();
   return 1;
 }
@@ -106,8 +106,8 @@ int CPcl5eStream::SelectFontById(CApiObjFont* font) {
   CFontCacheEntry* entry = FindOrAddFont(font);
   if (!entry) return 1;
   SetDownloadFont(entry);
-  Command(G('*', 'c'), GetFontDownloadId(entry), 'D');
-  Command(G('('), GetFontDownloadId(entry), 'X');
+  Command(FontGroup('*', 'c'), GetFontDownloadId(entry), 'D');
+  Command(FontGroup('('), GetFontDownloadId(entry), 'X');
   return 1;
 }
 
@@ -156,16 +156,16 @@ int CPcl5eStream::WriteCharacter(uint16_t character, uint16_t size, const void* 
     const int n = entry ? EncodeGlyphCode(entry, character, encoded) : 0;
     written = n == 1 ? encoded[0] : n == 2 ? uint32_t{encoded[0]} * 256 + encoded[1] : character;
   }
-  Command(G('*', 'c'), written, 'E');
-  Command(G('(', 's'), size, 'W');
+  Command(FontGroup('*', 'c'), written, 'E');
+  Command(FontGroup('(', 's'), size, 'W');
   ClosePending();
   WriteRaw(bytes, size);
   return 1;
 }
 
 int CPcl5eStream::SetFontControl(const CFontCacheEntry* entry) {
-  Command(G('*', 'c'), GetFontDownloadId(entry), 'D');
-  Command(G('*', 'c'), 2, 'F');
+  Command(FontGroup('*', 'c'), GetFontDownloadId(entry), 'D');
+  Command(FontGroup('*', 'c'), 2, 'F');
   return 1;
 }
 
@@ -185,26 +185,26 @@ int CPcl5eStream::SelectFontByAttributes(CApiObjFont* font, uint16_t height, uin
   const double pitch = height <= 1 ? 140.0 : 140.0 / height;
   if (!(d->flags & kFontInfoBitmapDownload) || (m_trueTypeOption == 3 && shiftJis)) {
     if (shiftJis && (device || m_trueTypeOption == 3)) {
-      Command(G('(', 's'), 0, 'P');
-      Command(G('(', 's'), height, 'V');
+      Command(FontGroup('(', 's'), 0, 'P');
+      Command(FontGroup('(', 's'), height, 'V');
     } else {
-      Command(G('(', 's'), d->pitchAndFamily == kFixedPitchFamily ? 0 : 1, 'P');
-      if (device && d->pitchAndFamily == kFixedPitchFamily) CommandNumber(G('(', 's'), static_cast<float>(pitch), 'H');
-      else Command(G('(', 's'), height, 'V');
+      Command(FontGroup('(', 's'), d->pitchAndFamily == kFixedPitchFamily ? 0 : 1, 'P');
+      if (device && d->pitchAndFamily == kFixedPitchFamily) CommandNumber(FontGroup('(', 's'), static_cast<float>(pitch), 'H');
+      else Command(FontGroup('(', 's'), height, 'V');
     }
-    Command(G('(', 's'), style, 'S');
+    Command(FontGroup('(', 's'), style, 'S');
     // The stroke weight is signed: a light face is "-3".
-    Command(G('(', 's'), weight, 'B');
+    Command(FontGroup('(', 's'), weight, 'B');
   }
   SetTextParsing(d);
   SetSymbolSet(d->charset == kCharsetArabic ? 2 : symbolSet);
   if (!device || d->deviceFace == 0) {
-    Command(G('('), GetFontDownloadId(entry), 'X');
+    Command(FontGroup('('), GetFontDownloadId(entry), 'X');
     return 1;
   }
   const uint16_t typeface =
       m_deviceFonts && m_deviceFonts->GetFontCount() ? m_deviceFonts->GetValue44(d->deviceFace - 1) : 0;
-  Command(G('(', 's'), typeface, 'T');
+  Command(FontGroup('(', 's'), typeface, 'T');
   if (d->escapement != 0 && !(AbsTenths(d->escapement) == 90 && shiftJis)) {
     int64_t list[14];
     int n = 0;
@@ -217,9 +217,9 @@ int CPcl5eStream::SelectFontByAttributes(CApiObjFont* font, uint16_t height, uin
     list[n++] = 5, list[n++] = (d->flags & (kFontInfoSimulatedItalic | kFontInfoItalic)) ? 1 : 0;
     list[n++] = 6, list[n++] = ((d->flags & kFontInfoSimulatedBold) || d->weight > 400) ? 3 : 0;
     list[n++] = 7, list[n++] = typeface;
-    WriteHpglMnemonic(M("SD"));
+    WriteHpglMnemonic(FontMnemonic("SD"));
     for (int i = 0; i < n; ++i) HpglInt(list[i]);
-    WriteHpglMnemonic(M("DI"));
+    WriteHpglMnemonic(FontMnemonic("DI"));
     // The direction's run and rise: the escapement's cosine and sine, y growing downwards.
     const double radians = d->escapement * 3.14159265358979323846 / 1800.0;
     HpglFloat(static_cast<float>(std::cos(radians)));
@@ -237,7 +237,7 @@ int CPcl5eStream::EncodeCharacter(uint16_t character, uint8_t out[2]) {
 
 void CPcl5eStream::SetLabelTerminator(uint8_t terminator) {
   if (terminator == m_labelTerminator) return;
-  WriteHpglMnemonic(M("DT"));
+  WriteHpglMnemonic(FontMnemonic("DT"));
   PutByte(terminator);
   // Ended by ";" like a command without parameters: "DT" 4 ";LB".
   m_hpglCommandState = 1;
@@ -245,7 +245,7 @@ void CPcl5eStream::SetLabelTerminator(uint8_t terminator) {
 }
 
 void CPcl5eStream::WriteLabel(const uint8_t* bytes, size_t length, uint8_t terminator) {
-  WriteHpglMnemonic(M("LB"));
+  WriteHpglMnemonic(FontMnemonic("LB"));
   Flush();
   WriteRaw(bytes, length);
   PutByte(terminator);
@@ -320,7 +320,7 @@ int CPcl5eStream::WriteGlyphRun(uint16_t count, const uint16_t* characters, cons
     for (uint16_t i = 0; i < count; ++i) {
       WriteLabel(&codes[2u * i], lengths[i], terminator);
       if (i + 1 < count) {
-        WriteHpglMnemonic(M("PA"));
+        WriteHpglMnemonic(FontMnemonic("PA"));
         HpglInt(positions[2 * (i + 1)]);
         HpglInt(positions[2 * (i + 1) + 1]);
         CloseHpglCommand();

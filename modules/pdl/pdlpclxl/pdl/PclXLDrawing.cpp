@@ -24,7 +24,7 @@ constexpr uint8_t kNonZero = 0;
 constexpr uint8_t kEvenOdd = 1;
 constexpr uint32_t kMixBlack = 1;
 constexpr uint32_t kMixCopyPen = 13;
-constexpr uint32_t kMixNoOp = 11;
+constexpr uint32_t kDrawingMixNoOp = 11;
 constexpr uint32_t kMixWhite = 16;
 
 uint8_t FillModeOf(uint32_t options) { return (options & 1) ? kNonZero : kEvenOdd; }
@@ -43,7 +43,7 @@ void* PathPoints(CApiObjPath* path, uint32_t* length) {
 bool CPdlPclXL::IsTransparentHatch(CApiObjBrush* brush, uint32_t fore, uint32_t back, uint32_t options) {
   LOGBRUSH* log = brush ? brush->GetLogBrush() : nullptr;
   if (!log || (log->lbStyle & 0xFF) != BS_HATCHED) return false;
-  return ((fore & 0xFF) == kMixCopyPen && (back & 0xFF) == kMixNoOp) || (options & kFillModeTransparentHatch);
+  return ((fore & 0xFF) == kMixCopyPen && (back & 0xFF) == kDrawingMixNoOp) || (options & kFillModeTransparentHatch);
 }
 
 int CPdlPclXL::Paint(int, PaintOp* op) {

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr uint8_t kGraySpace = 1;
-constexpr uint8_t kRgbSpace = 2;
+constexpr uint8_t kStateGraySpace = 1;
+constexpr uint8_t kStateRgbSpace = 2;
 constexpr uint16_t kHatchPatternBase = 0xC000;
 constexpr uint16_t kLastDibPatternId = 0xFEF9;
 constexpr uint32_t kPenUserStyle = 7;
@@ -57,7 +57,7 @@ void CPdlPclXL::SelectPaletteColorSpace(uint8_t space, const void* colours, uint
   for (uint32_t i = 0; i < used && entries; ++i) {
     const uint8_t* e = entries + 4 * i;
     const uint8_t r = order == 0 ? e[2] : e[0], g = e[1], b = order == 0 ? e[0] : e[2];
-    if (space == kGraySpace) {
+    if (space == kStateGraySpace) {
       palette[i] = AdjustGrey(GreyOf(r, g, b), brightness, contrast);
     } else {
       palette[3 * i] = r;
@@ -65,14 +65,14 @@ void CPdlPclXL::SelectPaletteColorSpace(uint8_t space, const void* colours, uint
       palette[3 * i + 2] = b;
     }
   }
-  printer->WriteSetColorSpacePalette(space, static_cast<uint16_t>(space == kGraySpace ? n : 3 * n), palette);
+  printer->WriteSetColorSpacePalette(space, static_cast<uint16_t>(space == kStateGraySpace ? n : 3 * n), palette);
 }
 
 void CPdlPclXL::SetSolidSource(int target, COLORREF colour) {
   const auto r = static_cast<uint8_t>(colour), g = static_cast<uint8_t>(colour >> 8),
              b = static_cast<uint8_t>(colour >> 16);
   if (colorMode == kGrey) {
-    printer->WriteSetColorSpace(kGraySpace);
+    printer->WriteSetColorSpace(kStateGraySpace);
     const uint8_t level = AdjustGrey(GreyOf(r, g, b), brightness, contrast);
     if (target == 0)
       printer->WriteSetBrushGray(level);
@@ -80,7 +80,7 @@ void CPdlPclXL::SetSolidSource(int target, COLORREF colour) {
       printer->WriteSetPenGray(level);
     return;
   }
-  printer->WriteSetColorSpace(kRgbSpace);
+  printer->WriteSetColorSpace(kStateRgbSpace);
   if (countColorPages && !colorPage && (r != g || g != b)) colorPage = 1;
   if (target == 0)
     printer->WriteSetBrushRGB(r, g, b);

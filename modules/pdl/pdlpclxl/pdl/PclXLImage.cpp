@@ -26,7 +26,7 @@ namespace {
 constexpr uint8_t kDepth1 = 0, kDepth4 = 1, kDepth8 = 2;
 constexpr uint8_t kDirect = 0, kIndexed = 1;
 constexpr uint8_t kGraySpace = 1, kRgbSpace = 2;
-constexpr int kNone = 0, kRle = 1, kJpeg = 2, kDeltaRow = 3;
+constexpr int kImageUncompressed = 0, kImageRle = 1, kImageJpeg = 2, kImageDeltaRow = 3;
 constexpr int32_t kBandRows = 200;
 constexpr uint32_t kBiJpeg = 4;
 constexpr uint32_t kPatCopy = 0x00F00021;
@@ -194,11 +194,11 @@ void CPdlPclXL::SendImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t
   }
   const uint32_t rowLength = (colour && form.mapping == kDirect) ? RowBytes(sw, 24) : stride;
 
-  int compression = kRle;
+  int compression = kImageRle;
   bool jpeg = false;
   if (colour && form.mapping == kDirect) {
     jpeg = b == 24 && sw > 1 && sh > 1 && dw > 1 && dh > 1 && JpegAllowed() && renderFilter;
-    compression = kDeltaRow;
+    compression = kImageDeltaRow;
   }
   compression = UsableCompression(compression);
 
@@ -229,8 +229,8 @@ void CPdlPclXL::SendImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t
                            AtLeastOne(dw), AtLeastOne(dh));
   if (jpeg) {
     source.rows = sh;
-    const uint32_t n = ConvertColourRows(kJpeg, source, rowLength, band.data(), nullptr, rgb);
-    printer->WriteReadImage(kJpeg, 0, static_cast<uint16_t>(sh), n, band.data());
+    const uint32_t n = ConvertColourRows(kImageJpeg, source, rowLength, band.data(), nullptr, rgb);
+    printer->WriteReadImage(kImageJpeg, 0, static_cast<uint16_t>(sh), n, band.data());
     printer->WriteEndImage();
     return;
   }
@@ -259,8 +259,8 @@ void CPdlPclXL::SendJpegImage(const RowSource& source, uint32_t rowLength, RgbCo
   } catch (const std::bad_alloc&) {
     return;
   }
-  const uint32_t n = ConvertColourRows(kJpeg, source, rowLength, out.data(), nullptr, convert);
-  printer->WriteReadImage(kJpeg, 0, static_cast<uint16_t>(source.rows), n, out.data());
+  const uint32_t n = ConvertColourRows(kImageJpeg, source, rowLength, out.data(), nullptr, convert);
+  printer->WriteReadImage(kImageJpeg, 0, static_cast<uint16_t>(source.rows), n, out.data());
   printer->WriteEndImage();
 }
 
@@ -291,7 +291,7 @@ void CPdlPclXL::StretchBltJpeg(StretchBltOp* op) {
   printer->WriteSetColorSpace(frame.depth == 8 ? kGraySpace : kRgbSpace);
   printer->WriteBeginImage(kDepth8, kDirect, static_cast<uint16_t>(w), static_cast<uint16_t>(hh), AtLeastOne(ow),
                            AtLeastOne(oh));
-  printer->WriteReadImage(kJpeg, 0, static_cast<uint16_t>(hh), length, data);
+  printer->WriteReadImage(kImageJpeg, 0, static_cast<uint16_t>(hh), length, data);
   printer->WriteEndImage();
 }
 
@@ -313,7 +313,7 @@ void CPdlPclXL::BitBltJpeg(BitBltOp* op) {
   printer->WriteSetColorSpace(frame.depth == 8 ? kGraySpace : kRgbSpace);
   printer->WriteBeginImage(kDepth8, kDirect, static_cast<uint16_t>(w), static_cast<uint16_t>(hh),
                            AtLeastOne(op->targetWidth), AtLeastOne(op->targetHeight));
-  printer->WriteReadImage(kJpeg, 0, static_cast<uint16_t>(hh), length, data);
+  printer->WriteReadImage(kImageJpeg, 0, static_cast<uint16_t>(hh), length, data);
   printer->WriteEndImage();
 }
 
@@ -338,7 +338,7 @@ void CPdlPclXL::SendMonochromeImage(CApiObjBitmap* bitmap, int32_t sx, int32_t s
   printer->WriteSetCursor(static_cast<int16_t>(clip->left), static_cast<int16_t>(clip->top));
   printer->WriteBeginImage(kDepth1, kIndexed, static_cast<uint16_t>(w), static_cast<uint16_t>(h),
                            static_cast<uint16_t>(w), static_cast<uint16_t>(h));
-  const int compression = UsableCompression(kRle);
+  const int compression = UsableCompression(kImageRle);
   for (int32_t remaining = h; remaining > 0;) {
     const int32_t d = std::min(remaining, kBandRows);
     RowSource source{rows.data(), 0, remaining - 1, w, d, rowBytes, blackWhite};
@@ -473,11 +473,11 @@ void CPdlPclXL::DownloadPattern(int target, uint16_t id, uint8_t, CApiObjBrush* 
   if (b == 24 && log && (log->lbStyle & 0xFF) == BS_DIBPATTERNPT) layout = kJobBitmapRgb;
   const uint32_t stride = RowBytes(w, b);
   const bool direct = form.mapping == kDirect;
-  int compression = kNone;
+  int compression = kImageUncompressed;
   bool jpeg = false;
   if (colour && direct) {
     jpeg = b == 24 && w > 1 && h > 1 && JpegAllowed() && renderFilter;
-    compression = UsableCompression(kDeltaRow);
+    compression = UsableCompression(kImageDeltaRow);
   }
   const uint32_t rowLength = (colour && direct && b != 24) ? RowBytes(w, 24) : stride;
   const size_t rowsBytes = colour ? size_t{rowLength} * static_cast<size_t>(h)
@@ -494,19 +494,19 @@ void CPdlPclXL::DownloadPattern(int target, uint16_t id, uint8_t, CApiObjBrush* 
   uint32_t n = 0;
   int mode = compression;
   if (form.rows == ImageForm::kGrey) {
-    n = ConvertGreyRows(kNone, source, out.data(), GreyConverterFor(b, layout));
-    mode = kNone;
+    n = ConvertGreyRows(kImageUncompressed, source, out.data(), GreyConverterFor(b, layout));
+    mode = kImageUncompressed;
   } else if (form.rows == ImageForm::kRgb) {
     RgbConverter convert = RgbConverterFor(b, layout);
     if (jpeg) {
-      mode = kJpeg;
-      n = ConvertColourRows(kJpeg, source, rowLength, out.data(), nullptr, convert);
+      mode = kImageJpeg;
+      n = ConvertColourRows(kImageJpeg, source, rowLength, out.data(), nullptr, convert);
     } else {
       n = ConvertColourRows(compression, source, rowLength, out.data(), seed.data(), convert);
     }
   } else {
-    n = CopyRows(kNone, source, out.data(), b == 4 || b == 8 ? b : 1);
-    mode = kNone;
+    n = CopyRows(kImageUncompressed, source, out.data(), b == 4 || b == 8 ? b : 1);
+    mode = kImageUncompressed;
   }
   if (n == 0) return;
   printer->BeginPattern(form.depth, form.mapping, static_cast<uint16_t>(w), static_cast<uint16_t>(h),
@@ -540,7 +540,7 @@ void CPdlPclXL::SendTextBitmap(const uint8_t* bits, int32_t x, int32_t y, int32_
   printer->WriteSetColorSpace(kGraySpace);
   printer->WriteBeginImage(kDepth1, kDirect, static_cast<uint16_t>(w), static_cast<uint16_t>(h),
                            static_cast<uint16_t>(w), static_cast<uint16_t>(h));
-  const int compression = UsableCompression(kRle);
+  const int compression = UsableCompression(kImageRle);
   for (int32_t start = 0; start < h; start += kBandRows) {
     const int32_t d = std::min(h - start, kBandRows);
     const uint32_t n = InvertRows(bits + size_t{rowBytes} * static_cast<size_t>(start), w, d, band.data());

@@ -23,14 +23,14 @@ using namespace pdfdraw;
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kBlitWhite = 0xFFFFFF;
 constexpr uint32_t kStretchBlackOnWhite = 1;
 constexpr uint32_t kRasterSequenceBits = 0xFF;
 constexpr PdfExtGStateParams kPatternAndAlpha{200, 200};
 // XOR with a black and white source: white inverts, black leaves the page as it is.
 constexpr PdfExtGStateParams kXorBlend{1000, 1000, "Difference"};
 
-bool IsWhite(const RGBQUAD& entry) { return ColorOfEntry(entry) == kWhite; }
+bool IsWhite(const RGBQUAD& entry) { return ColorOfEntry(entry) == kBlitWhite; }
 
 // A 1-bit source whose colour table holds exactly two colours.
 bool IsTwoColorMono(const BITMAPINFOHEADER* h) { return h->biBitCount == 1 && h->biClrUsed == 2; }
@@ -110,7 +110,7 @@ void CPdlPdf::RememberBrushColor(CApiObjBrush* brush) {
     m_brushColorMemo = static_cast<int32_t>(brush->GetForeColor() & 0xFFFFFF);
   } else if (style == BS_HATCHED) {
     const COLORREF back = brush->GetBackColor() & 0xFFFFFF;
-    if (back != kWhite) m_brushColorMemo = static_cast<int32_t>(back);
+    if (back != kBlitWhite) m_brushColorMemo = static_cast<int32_t>(back);
   } else if (style == BS_DIBPATTERNPT) {
     const BITMAPINFO* dib = brush->GetPatternDib();
     if (!dib) return;
@@ -284,7 +284,7 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     return 0;
   }
   if (drawn == kRopBlackness || drawn == kRopWhiteness) {
-    m_printer->SetFillColor(drawn == kRopBlackness ? 0 : kWhite);
+    m_printer->SetFillColor(drawn == kRopBlackness ? 0 : kBlitWhite);
     m_printer->Rectangles(&dest, 1);
     m_printer->Fill(1);
     return 0;

@@ -19,7 +19,7 @@ constexpr uint32_t kSkippedXorUnit = 0x10000;
 constexpr uint32_t kSkippedXorMask = 0xFFFF0000;
 constexpr PdfExtGStateParams kSequenceAlpha{650, 650};
 
-int FillRuleOf(uint32_t fillMode) { return IsWindingFill(fillMode) ? 1 : 2; }
+int FillRuleOfMode(uint32_t fillMode) { return IsWindingFill(fillMode) ? 1 : 2; }
 
 }  // namespace
 
@@ -125,7 +125,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     if (!(m_rasterState & kSkippedXorMask)) m_rasterState &= ~kMasked;
     if (!hasPath) return 0;
     DrawPath(op->path);
-    m_printer->Fill(FillRuleOf(op->fillMode));
+    m_printer->Fill(FillRuleOfMode(op->fillMode));
     return 0;
   }
   if (!hasPath) return 0;
@@ -139,7 +139,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     return 0;
   }
   DrawPath(op->path);
-  m_printer->Fill(FillRuleOf(op->fillMode));
+  m_printer->Fill(FillRuleOfMode(op->fillMode));
   if (m_patternSequenceDrawn) m_brushColorMemoEnd = m_printer->GetContentLength();
   return 0;
 }

@@ -20,8 +20,8 @@ constexpr size_t kHheaBytes = 36;
 constexpr size_t kHheaNumberOfHMetrics = 34;
 constexpr size_t kMaxpNumGlyphs = 4;
 
-constexpr uint16_t kPlatformWindows = 3;
-constexpr uint16_t kLanguageEnglishUs = 0x0409;
+constexpr uint16_t kNamePlatformWindows = 3;
+constexpr uint16_t kNameLanguageEnglishUs = 0x0409;
 
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
@@ -302,7 +302,7 @@ Bytes SubsetCmap(const Bytes& cmap) {
   uint32_t count = ReadU16(cmap, 2);
   for (uint32_t i = 0; i < count && 4 + 8 * size_t{i} + 8 <= cmap.size(); ++i) {
     size_t record = 4 + 8 * size_t{i};
-    if (ReadU16(cmap, record) != kPlatformWindows) continue;
+    if (ReadU16(cmap, record) != kNamePlatformWindows) continue;
     size_t at = ReadU32(cmap, record + 4);
     uint64_t length = CmapSubtableLength(cmap, at);
     if (length == 0 || at >= cmap.size() || length > cmap.size() - at) continue;
@@ -335,7 +335,7 @@ Bytes SubsetCmap(const Bytes& cmap) {
   AppendU16(out, static_cast<uint16_t>(placed.size()));
   const size_t head = 4 + 8 * placed.size();
   for (const Placed& p : placed) {
-    AppendU16(out, kPlatformWindows);
+    AppendU16(out, kNamePlatformWindows);
     AppendU16(out, p.encoding);
     AppendU32(out, static_cast<uint32_t>(head + p.at));
   }
@@ -356,7 +356,7 @@ Bytes SubsetName(const Bytes& name) {
   for (uint32_t i = 0; i < count && 6 + 12 * size_t{i} + 12 <= name.size(); ++i) {
     size_t record = 6 + 12 * size_t{i};
     uint16_t id = ReadU16(name, record + 6);
-    if (ReadU16(name, record) != kPlatformWindows || ReadU16(name, record + 4) != kLanguageEnglishUs || id < 1 ||
+    if (ReadU16(name, record) != kNamePlatformWindows || ReadU16(name, record + 4) != kNameLanguageEnglishUs || id < 1 ||
         id > 6)
       continue;
     size_t length = ReadU16(name, record + 8);
@@ -373,9 +373,9 @@ Bytes SubsetName(const Bytes& name) {
   AppendU16(out, static_cast<uint16_t>(6 + 12 * kept.size()));
   size_t offset = 0;
   for (const Kept& k : kept) {
-    AppendU16(out, kPlatformWindows);
+    AppendU16(out, kNamePlatformWindows);
     AppendU16(out, k.encoding);
-    AppendU16(out, kLanguageEnglishUs);
+    AppendU16(out, kNameLanguageEnglishUs);
     AppendU16(out, k.id);
     AppendU16(out, static_cast<uint16_t>(k.length));
     AppendU16(out, static_cast<uint16_t>(offset));

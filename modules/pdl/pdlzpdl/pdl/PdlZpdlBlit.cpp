@@ -34,7 +34,7 @@ bool IsWhite(const RGBQUAD& q) { return q.rgbRed == 255 && q.rgbGreen == 255 && 
 
 uint8_t GreyOf(const RGBQUAD& q) { return static_cast<uint8_t>((30 * q.rgbRed + 59 * q.rgbGreen + 11 * q.rgbBlue) / 100); }
 
-size_t Stride(const BITMAPINFOHEADER& h) { return ((static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4; }
+size_t BlitStride(const BITMAPINFOHEADER& h) { return ((static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4; }
 
 }  // namespace
 
@@ -267,7 +267,7 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
     return;
   const int width = h.biWidth, height = std::abs(static_cast<int>(h.biHeight));
   const size_t size = h.biSizeImage;
-  if (size < Stride(h) * static_cast<size_t>(height)) return;  // pixels shorter than the header says
+  if (size < BlitStride(h) * static_cast<size_t>(height)) return;  // pixels shorter than the header says
   // The source window: the whole bitmap or any window inside it.
   if (op->sourceWidth <= 0 || op->sourceHeight <= 0 || op->sourceX < 0 || op->sourceY < 0 ||
       op->sourceX > width - op->sourceWidth || op->sourceY > height - op->sourceHeight)

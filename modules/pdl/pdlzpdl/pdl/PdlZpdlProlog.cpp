@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kSeriesUnknownUser = 7;
 constexpr const char* kEndFeature = "}EF\n%%EndFeature\n";
 
-std::string Points(int pixels, int dpi) {
+std::string PrologPoints(int pixels, int dpi) {
   return zpdl::Fixed(CPdlZpdl::PointValue(dpi ? MulDiv(pixels, 72, dpi) : 0), 2);
 }
 
@@ -201,9 +201,9 @@ void CPdlZpdl::WriteProlog() {
   m_printableRight = offset[0] + printable[0];
   m_printableBottom = offset[1] + printable[1];
   const bool portraitPaper = m_paperWidth < m_paperHeight;
-  Put("%%PageBoundingBox: " + Points(m_printableLeft, m_resolutionX) + " " + Points(m_printableTop, m_resolutionY) +
-      " " + Points(portraitPaper ? m_printableRight : m_printableBottom, m_resolutionX) + " " +
-      Points(portraitPaper ? m_printableBottom : m_printableRight, m_resolutionY) + "\n");
+  Put("%%PageBoundingBox: " + PrologPoints(m_printableLeft, m_resolutionX) + " " + PrologPoints(m_printableTop, m_resolutionY) +
+      " " + PrologPoints(portraitPaper ? m_printableRight : m_printableBottom, m_resolutionX) + " " +
+      PrologPoints(portraitPaper ? m_printableBottom : m_printableRight, m_resolutionY) + "\n");
   Put("%%PageMedia: (Plain)\n%%EndDefaults\n");
 
   // Prolog.
@@ -264,9 +264,9 @@ void CPdlZpdl::WriteProlog() {
     else
       Put("  /DTM [0.0 1.0 -1.0 0.0 " + zpdl::Fixed(m_paperHeight * 72.0 / m_resolutionX, 2) + " 0] d\n");
   } else {
-    const std::string tx = portraitPaper ? Points(m_printableLeft, m_resolutionX) : Points(m_printableTop, m_resolutionX);
+    const std::string tx = portraitPaper ? PrologPoints(m_printableLeft, m_resolutionX) : PrologPoints(m_printableTop, m_resolutionX);
     const std::string ty =
-        portraitPaper ? Points(m_printableBottom, m_resolutionY) : Points(m_printableRight, m_resolutionY);
+        portraitPaper ? PrologPoints(m_printableBottom, m_resolutionY) : PrologPoints(m_printableRight, m_resolutionY);
     Put("  /DTM [" + zpdl::Fixed(72.0 / m_resolutionX, 5) + " 0.0 0.0 " + zpdl::Fixed(-72.0 / m_resolutionY, 5) + " " +
         tx + " " + ty + "] d\n");
   }
@@ -282,8 +282,8 @@ void CPdlZpdl::WritePageTrailer() {
   m_printer->ShowPage();
   Put("%%PageTrailer\n");
   const RECT& b = m_pageBounds;
-  Put("%%PageBoundingBox: " + Points(b.left, m_resolutionX) + " " + Points(b.top, m_resolutionY) + " " +
-      Points(b.right, m_resolutionX) + " " + Points(b.bottom, m_resolutionY) + "\n");
+  Put("%%PageBoundingBox: " + PrologPoints(b.left, m_resolutionX) + " " + PrologPoints(b.top, m_resolutionY) + " " +
+      PrologPoints(b.right, m_resolutionX) + " " + PrologPoints(b.bottom, m_resolutionY) + "\n");
   if (b.right > b.left && b.bottom > b.top) {
     RECT& d = m_documentBounds;
     if (d.right <= d.left || d.bottom <= d.top) {
@@ -325,8 +325,8 @@ void CPdlZpdl::WriteTrailer() {
     PutF("%%%%Orientation: %s\n", portrait ? "Portrait" : "Landscape");
   }
   const RECT& d = m_documentBounds;
-  Put("%%BoundingBox: " + Points(d.left, m_resolutionX) + " " + Points(d.top, m_resolutionY) + " " +
-      Points(d.right, m_resolutionX) + " " + Points(d.bottom, m_resolutionY) + "\n");
+  Put("%%BoundingBox: " + PrologPoints(d.left, m_resolutionX) + " " + PrologPoints(d.top, m_resolutionY) + " " +
+      PrologPoints(d.right, m_resolutionX) + " " + PrologPoints(d.bottom, m_resolutionY) + "\n");
   // The resources announced "(atend)" in the header: the procsets this job carried.
   Put("%%DocumentNeededResources:\n");
   Put(std::string("%%DocumentSuppliedResources: ") + ((m_state & kBasicMacrosSent) ? "Macro_Basic" : "") + "\n");

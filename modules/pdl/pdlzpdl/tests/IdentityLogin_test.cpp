@@ -11,12 +11,12 @@ namespace {
 
 using pdltest::CheckPjlLines;
 namespace M = modelrec::Model;
-#define S(Member) SETTINGS_FIELD(Member)
+#define LOGIN_FIELD(Member) SETTINGS_FIELD(Member)
 
 // Storage on (bit 20) in the user-box mode 10.
 constexpr uint32_t kUserBox = 1u << 20 | 10;
 
-const pdltest::PjlCheckOptions kEscaped{.allowZorbitalkGroups = true, .backslashEscapes = true};
+const pdltest::PjlCheckOptions kLoginEscaped{.allowZorbitalkGroups = true, .backslashEscapes = true};
 
 class IdentityLogin : public pdltest::IdentityTest {
  protected:
@@ -28,7 +28,7 @@ class IdentityLogin : public pdltest::IdentityTest {
   void SetLoginKind(uint16_t kind) { WriteField(Model(), M::Word258, kind); }
   void SetUiFlags(uint32_t flags) { WriteField(SetupValues(), SetupField::UiFlags, flags); }
   void SetDeviceFlags(uint32_t flags) { WriteField(SetupValues(), SetupField::Flags, flags); }
-  void StorageMode(uint32_t word) { WriteField(Settings(), S(JobStorage), word); }
+  void StorageMode(uint32_t word) { WriteField(Settings(), LOGIN_FIELD(JobStorage), word); }
 
   struct Case {
     const char* what;
@@ -49,7 +49,7 @@ class IdentityLogin : public pdltest::IdentityTest {
       (fresh.*c.writer)(job);
       const std::string out = TakeOutput();
       EXPECT_EQ(out, c.expected);
-      EXPECT_EQ(CheckPjlLines(out, kEscaped), "");
+      EXPECT_EQ(CheckPjlLines(out, kLoginEscaped), "");
       std::copy(model.begin(), model.end(), reinterpret_cast<uint8_t*>(Model()));
       *Settings() = settings;
       *SetupValues() = setup;
@@ -124,8 +124,8 @@ TEST_F(IdentityLogin, UserBoxAndSpoolLines) {
        [this] {
          SetDeviceFlags(SetupFlag::StorageDevice);
          StorageMode(kUserBox);
-         WriteField(Settings(), S(UserBoxNumber), uint16_t{5});
-         SetText(Settings(), S(UserBoxPassword), "box\"pw");
+         WriteField(Settings(), LOGIN_FIELD(UserBoxNumber), uint16_t{5});
+         SetText(Settings(), LOGIN_FIELD(UserBoxPassword), "box\"pw");
        },
        &CPDLInit::WriteUserBox,
        "@PJL SET HOLD=ZUSERBOX\r\n@PJL SET ZUSERBOXID=\"0005\"\r\n@PJL SET ZUSERBOXPASSWORD=\"box\\\"pw\"\r\n"},
@@ -133,8 +133,8 @@ TEST_F(IdentityLogin, UserBoxAndSpoolLines) {
        [this] {
          SetDeviceFlags(SetupFlag::StorageDevice);
          StorageMode(kUserBox);
-         WriteField(Settings(), S(UserBoxNumber), uint16_t{12345});
-         SetText(Settings(), S(UserBoxPassword), std::string(33, 'p'));
+         WriteField(Settings(), LOGIN_FIELD(UserBoxNumber), uint16_t{12345});
+         SetText(Settings(), LOGIN_FIELD(UserBoxPassword), std::string(33, 'p'));
        },
        &CPDLInit::WriteUserBox,
        "@PJL SET HOLD=ZUSERBOX\r\n@PJL SET ZUSERBOXID=\"12345\"\r\n@PJL SET ZUSERBOXPASSWORD=\"" +
@@ -161,7 +161,7 @@ TEST_F(IdentityLogin, UserBoxAndSpoolLines) {
       {"spool printing on",
        [this] {
          SetDeviceFlags(SetupFlag::StorageDevice);
-         WriteField(Settings(), S(JobSpoolFlags), uint16_t{2});
+         WriteField(Settings(), LOGIN_FIELD(JobSpoolFlags), uint16_t{2});
        },
        &CPDLInit::WriteJobSpoolPrint, "@PJL SET ZJOBSPOOLPRINT=ON \r\n"},
       {"spool printing off on a RAM disk", [this] { SetDeviceFlags(SetupFlag::RamDisk); },
@@ -275,7 +275,7 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   id.WriteUserLogin(job);
   const std::string out = TakeOutput();
   EXPECT_EQ(out, "@PJL SET ZLOGINID=\"alice\"\r\n@PJL SET ZLOGINPWD=\"pa\\\"ss\"\r\n");
-  EXPECT_EQ(CheckPjlLines(out, kEscaped), "");
+  EXPECT_EQ(CheckPjlLines(out, kLoginEscaped), "");
   EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
   EXPECT_TRUE(HasClient("QvUserLoginIDClient"));
 
@@ -354,3 +354,5 @@ TEST_F(IdentityLogin, ClientValuesAreTheJobPrintersOwn) {
 }
 
 }  // namespace
+
+#undef LOGIN_FIELD

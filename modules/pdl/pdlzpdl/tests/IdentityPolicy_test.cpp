@@ -12,7 +12,7 @@ namespace {
 
 using pdltest::CheckPjlLines;
 namespace M = modelrec::Model;
-#define S(Member) SETTINGS_FIELD(Member)
+#define POLICY_FIELD(Member) SETTINGS_FIELD(Member)
 
 const pdltest::PjlCheckOptions kEscaped{.allowZorbitalkGroups = true, .backslashEscapes = true};
 
@@ -40,7 +40,7 @@ class IdentityPolicy : public pdltest::IdentityTest {
     WriteField(Model(), M::SubKind, number);
   }
   void StorePolicyPassword(const char* text) {
-    uint8_t* field = reinterpret_cast<uint8_t*>(FieldText(Settings(), S(PolicyPassword)));
+    uint8_t* field = reinterpret_cast<uint8_t*>(FieldText(Settings(), POLICY_FIELD(PolicyPassword)));
     CStoredStringCipher cipher;
     ASSERT_EQ(cipher.Encode(field, text, sizeof(DriverSettingsFields::PolicyPassword)),
               static_cast<int>(sizeof(DriverSettingsFields::PolicyPassword)));
@@ -81,7 +81,7 @@ TEST_F(IdentityPolicy, ClientIsNeverLeftLoaded) {
 
 TEST_F(IdentityPolicy, PasswordSourceFollowsTheModel) {
   PolicyOn();
-  SetWide(Settings(), S(PolicyUserName), u"b\u00f6b \"x\"");
+  SetWide(Settings(), POLICY_FIELD(PolicyUserName), u"b\u00f6b \"x\"");
   StorePolicyPassword("st\"ored\\");
   struct {
     const char* what;
@@ -108,7 +108,7 @@ TEST_F(IdentityPolicy, PasswordSourceFollowsTheModel) {
   }
   // Nothing stored: an empty password.
   PolicyClientModel(19);
-  std::memset(FieldText(Settings(), S(PolicyPassword)), 0, sizeof(DriverSettingsFields::PolicyPassword));
+  std::memset(FieldText(Settings(), POLICY_FIELD(PolicyPassword)), 0, sizeof(DriverSettingsFields::PolicyPassword));
   id.WritePolicyLoginCredentials(job);
   EXPECT_EQ(Written(), "@PJL SET ZLOGINID=\"b\xC3\xB6" "b \\\"x\\\"\"\r\n@PJL SET ZLOGINPWD=\"\"\r\n");
 }
@@ -185,3 +185,5 @@ TEST_F(IdentityPolicy, PreparedLoginValuesAreBounded) {
 }
 
 }  // namespace
+
+#undef POLICY_FIELD

@@ -10,13 +10,13 @@ namespace {
 
 using pdltest::CheckPjlLines;
 namespace M = modelrec::Model;
-#define S(Member) SETTINGS_FIELD(Member)
+#define STATUS_FIELD(Member) SETTINGS_FIELD(Member)
 
 class IdentityStatus : public pdltest::IdentityTest {
  protected:
   void StatusOn(const std::string& address = "010020030040") {
-    WriteField(Settings(), S(StatusSendFlags), 1u);
-    SetText(Settings(), S(StatusSendAddress), address);
+    WriteField(Settings(), STATUS_FIELD(StatusSendFlags), 1u);
+    SetText(Settings(), STATUS_FIELD(StatusSendAddress), address);
   }
   // The job's DEVMODE with a security watermark record appended after its valid records.
   void AddSecurityWatermark(uint32_t on) {
@@ -47,23 +47,23 @@ TEST_F(IdentityStatus, EachWriterWritesItsLines) {
       {"colour product 0", nullptr, &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=AUTO1 \r\n"},
       {"colour product 0, second vocabulary", [this] { SetModelBit(modelrec::ModelBit::SecondColourVocabulary); }, &CPDLInit::WriteColorProduct,
        "@PJL SET ZCOLORPRODUCT=PRNSET \r\n"},
-      {"colour product 12", [this] { WriteField(Settings(), S(ColorReprod), uint16_t{12}); },
+      {"colour product 12", [this] { WriteField(Settings(), STATUS_FIELD(ColorReprod), uint16_t{12}); },
        &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=GRAPH \r\n"},
       {"colour product 12, second vocabulary",
        [this] {
-         WriteField(Settings(), S(ColorReprod), uint16_t{12});
+         WriteField(Settings(), STATUS_FIELD(ColorReprod), uint16_t{12});
          SetModelBit(modelrec::ModelBit::SecondColourVocabulary);
        },
        &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=GRAPH \r\n"},
-      {"colour product 14", [this] { WriteField(Settings(), S(ColorReprod), uint16_t{14}); },
+      {"colour product 14", [this] { WriteField(Settings(), STATUS_FIELD(ColorReprod), uint16_t{14}); },
        &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=AUTO1 \r\n"},
       {"colour product 21, second vocabulary",
        [this] {
-         WriteField(Settings(), S(ColorReprod), uint16_t{21});
+         WriteField(Settings(), STATUS_FIELD(ColorReprod), uint16_t{21});
          SetModelBit(modelrec::ModelBit::SecondColourVocabulary);
        },
        &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=ICCMATCH \r\n"},
-      {"colour product 5: nothing", [this] { WriteField(Settings(), S(ColorReprod), uint16_t{5}); },
+      {"colour product 5: nothing", [this] { WriteField(Settings(), STATUS_FIELD(ColorReprod), uint16_t{5}); },
        &CPDLInit::WriteColorProduct, ""},
       {"status requests on", nullptr, &CPDLInit::WriteStatusRequest,
        "@PJL USTATUS DEVICE=ZSENDON \r\n@PJL USTATUS ZPAGESTAT=ZSENDON \r\n@PJL USTATUS JOB=ZSENDON \r\n"},
@@ -75,36 +75,36 @@ TEST_F(IdentityStatus, EachWriterWritesItsLines) {
       {"status address 255", [this] { StatusOn("255255255255"); }, &CPDLInit::WriteStatusAddress,
        "@PJL SET ZSENDADDR=\"255.255.255.255\"\r\n"},
       {"status port 0 is 9100", nullptr, &CPDLInit::WriteStatusPort, "@PJL SET ZSENDPORT=9100\r\n"},
-      {"status port 515", [this] { WriteField(Settings(), S(StatusSendPort), 515u); }, &CPDLInit::WriteStatusPort,
+      {"status port 515", [this] { WriteField(Settings(), STATUS_FIELD(StatusSendPort), 515u); }, &CPDLInit::WriteStatusPort,
        "@PJL SET ZSENDPORT=515\r\n"},
       {"lock key off", nullptr, &CPDLInit::WriteLockKey, ""},
-      {"lock key on, the default key", [this] { WriteField(Settings(), S(LockKeyFlags), 1u); },
+      {"lock key on, the default key", [this] { WriteField(Settings(), STATUS_FIELD(LockKeyFlags), 1u); },
        &CPDLInit::WriteLockKey, "@PJL SET ZLOCKKEY=7263815 \r\n"},
-      {"operator message", [this] { SetText(Settings(), S(Text704), "Collect at desk 4"); },
+      {"operator message", [this] { SetText(Settings(), STATUS_FIELD(Text704), "Collect at desk 4"); },
        &CPDLInit::WriteOperatorMessage, "@PJL OPMSG DISPLAY=\"Collect at desk 4\"\r\n"},
-      {"operator message of 33 bytes: first 32", [this] { SetText(Settings(), S(Text704), std::string(33, 'M')); },
+      {"operator message of 33 bytes: first 32", [this] { SetText(Settings(), STATUS_FIELD(Text704), std::string(33, 'M')); },
        &CPDLInit::WriteOperatorMessage, "@PJL OPMSG DISPLAY=\"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\"\r\n"},
-      {"operator message in katakana", [&] { SetText(Settings(), S(Text704), katakana); },
+      {"operator message in katakana", [&] { SetText(Settings(), STATUS_FIELD(Text704), katakana); },
        &CPDLInit::WriteOperatorMessage, "@PJL OPMSG DISPLAY=\"\xB1\xB2\xB3 OK\"\r\n"},
-      {"operator message with a tab: nothing", [this] { SetText(Settings(), S(Text704), "a\tb"); },
+      {"operator message with a tab: nothing", [this] { SetText(Settings(), STATUS_FIELD(Text704), "a\tb"); },
        &CPDLInit::WriteOperatorMessage, ""},
       {"operator message with a byte outside the panel's set: nothing",
-       [this] { SetText(Settings(), S(Text704), "caf\xE9"); }, &CPDLInit::WriteOperatorMessage, ""},
+       [this] { SetText(Settings(), STATUS_FIELD(Text704), "caf\xE9"); }, &CPDLInit::WriteOperatorMessage, ""},
       {"no operator message", nullptr, &CPDLInit::WriteOperatorMessage, ""},
       {"trapping off", nullptr, &CPDLInit::WriteTrapping, ""},
       {"trapping", [this] {
          SetModelBit(modelrec::ModelBit::Trapping);
-         WriteField(Settings(), S(TrappingValue), uint16_t{3});
+         WriteField(Settings(), STATUS_FIELD(TrappingValue), uint16_t{3});
        },
        &CPDLInit::WriteTrapping, "@PJL SET ZTRAPPING=3 \r\n"},
       {"pages per sheet off", nullptr, &CPDLInit::WritePagesPerSheet, ""},
       {"pages per sheet", [this] {
          SetModelBit(modelrec::ModelBit::PagesPerSheetLine);
-         WriteField(Settings(), S(NupPages), uint16_t{4});
+         WriteField(Settings(), STATUS_FIELD(NupPages), uint16_t{4});
        },
        &CPDLInit::WritePagesPerSheet, "@PJL SET ZPAGESPERSHEET=4 \r\n"},
       {"half speed off", nullptr, &CPDLInit::WriteHalfSpeedMode, ""},
-      {"half speed", [this] { WriteField(Settings(), S(HalfSpeedMode), uint8_t{2}); }, &CPDLInit::WriteHalfSpeedMode,
+      {"half speed", [this] { WriteField(Settings(), STATUS_FIELD(HalfSpeedMode), uint8_t{2}); }, &CPDLInit::WriteHalfSpeedMode,
        "@PJL SET ZHALFSPEEDMODE=ON \r\n"},
       {"security watermark off", [this] { AddSecurityWatermark(0); }, &CPDLInit::WriteSecurityWatermark, ""},
       {"security watermark on", [this] { AddSecurityWatermark(1); }, &CPDLInit::WriteSecurityWatermark,
@@ -135,7 +135,7 @@ TEST_F(IdentityStatus, UnusableAddressSilencesTheStatusGroup) {
   for (const char* address : {"01002003004", "010020030300", "", "0100200300400"}) {
     SCOPED_TRACE(address);
     StatusOn(address);
-    WriteField(Settings(), S(LockKeyFlags), 1u);
+    WriteField(Settings(), STATUS_FIELD(LockKeyFlags), 1u);
     pdltest::IdentityControl fresh;
     fresh.WriteStatusAddress(job);
     fresh.WriteStatusPort(job);
@@ -149,7 +149,7 @@ TEST_F(IdentityStatus, UnusableAddressSilencesTheStatusGroup) {
 }
 
 TEST_F(IdentityStatus, LockKeyComesFromItsSetting) {
-  WriteField(Settings(), S(LockKeyFlags), 1u);
+  WriteField(Settings(), STATUS_FIELD(LockKeyFlags), 1u);
   const DWORD key = 42;
   SetMachineSetting(u"StatusLockKey", REG_DWORD, &key, sizeof key);
   id.WriteLockKey(job);
@@ -183,9 +183,9 @@ TEST_F(IdentityStatus, StatusJobNameChoosesAndBoundsTheName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetText(Settings(), S(Text737), c.override);
-    WriteField(Settings(), S(JobNameFlags), c.customOn);
-    SetText(Settings(), S(JobNameText), c.custom);
+    SetText(Settings(), STATUS_FIELD(Text737), c.override);
+    WriteField(Settings(), STATUS_FIELD(JobNameFlags), c.customOn);
+    SetText(Settings(), STATUS_FIELD(JobNameText), c.custom);
     SetDocumentName(c.document);
     pdltest::IdentityControl fresh;
     fresh.WriteStatusJobName(job);
@@ -228,3 +228,5 @@ TEST_F(IdentityStatus, JobCodeIsBase94InTheConfiguredAlphabet) {
 }
 
 }  // namespace
+
+#undef STATUS_FIELD

@@ -9,11 +9,11 @@
 namespace pdltest {
 namespace {
 
-constexpr uint16_t kStapleSet = SettingsBit::StapleOn | SettingsBit::BinCanStaple;
+constexpr uint16_t kLegacyStapleSet = SettingsBit::StapleOn | SettingsBit::BinCanStaple;
 
 using Writer = void (CPDLInit::*)(CApiPrintJob*);
 
-size_t Count(const std::string& text, const std::string& what) {
+size_t CountOf(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
@@ -30,7 +30,7 @@ class LegacyWriters : public JobHeaderTest {
   }
   void Staple(int position, int paper, bool portrait) {
     Set(SETTINGS_FIELD(PrintSizeFlags), 1u << 31);
-    Set(SETTINGS_FIELD(Staple), static_cast<uint16_t>(kStapleSet | position));
+    Set(SETTINGS_FIELD(Staple), static_cast<uint16_t>(kLegacyStapleSet | position));
     DevMode()->dmPaperSize = static_cast<int16_t>(paper);
     DevMode()->dmOrientation = portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
   }
@@ -94,7 +94,7 @@ TEST_F(LegacyWriters, StatusLinesStandBeforeAndAfterTheJobStart) {
     ASSERT_NE(first, std::string::npos) << line;
     EXPECT_LT(first, start) << line;
     EXPECT_GT(header.find(line, first + 1), start) << line;
-    EXPECT_EQ(Count(header, line), 2u) << line;
+    EXPECT_EQ(CountOf(header, line), 2u) << line;
   }
 }
 

@@ -84,7 +84,7 @@ double MeanError(const Bytes& a, const Bytes& b) {
   return sum / static_cast<double>(a.size());
 }
 
-Bytes Encode(const DctParameters& p, const Bytes& samples) {
+Bytes EncodeDctSamples(const DctParameters& p, const Bytes& samples) {
   Bytes out(2 * samples.size() + 1280);
   const auto n = EncodeDct(p, samples.data(), samples.size(), out.data(), out.size());
   EXPECT_TRUE(n.has_value());
@@ -100,7 +100,7 @@ TEST(Dct, DecodesBackToTheImage) {
   for (const Case c : {Case{97, 61, 3}, Case{64, 48, 1}, Case{1, 1, 3}, Case{4960, 16, 3}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.components);
     const Bytes samples = PhotoLike(c.width, c.height, c.components);
-    const Bytes jpeg = Encode({c.width, c.height, c.components, 80}, samples);
+    const Bytes jpeg = EncodeDctSamples({c.width, c.height, c.components, 80}, samples);
     ASSERT_GE(jpeg.size(), 4u);
     EXPECT_EQ(jpeg[0], 0xFF);
     EXPECT_EQ(jpeg[1], 0xD8);
@@ -117,9 +117,9 @@ TEST(Dct, DecodesBackToTheImage) {
 
 TEST(Dct, ExtraInputBytesAreIgnored) {
   Bytes samples = PhotoLike(40, 30, 3);
-  const Bytes plain = Encode({40, 30, 3, 80}, samples);
+  const Bytes plain = EncodeDctSamples({40, 30, 3, 80}, samples);
   samples.push_back(0x55);
-  EXPECT_EQ(Encode({40, 30, 3, 80}, samples), plain);
+  EXPECT_EQ(EncodeDctSamples({40, 30, 3, 80}, samples), plain);
 }
 
 // Noise is the worst case for size; the PDL modules give 2 x length + 1280 bytes of output.
@@ -127,7 +127,7 @@ TEST(Dct, NoiseFitsTheCallersBlock) {
   std::mt19937 rng(9);
   Bytes samples(std::size_t{200} * 100 * 3);
   for (auto& b : samples) b = static_cast<std::uint8_t>(rng());
-  const Bytes jpeg = Encode({200, 100, 3, 100}, samples);
+  const Bytes jpeg = EncodeDctSamples({200, 100, 3, 100}, samples);
   EXPECT_TRUE(Decode(jpeg).has_value());
 }
 
@@ -157,7 +157,7 @@ TEST(Dct, RefusesBadCalls) {
 // djpeg, an independent program, reads the data and reports the image's size.
 TEST(Dct, DjpegReadsTheOutput) {
   if (std::system("command -v djpeg > /dev/null 2>&1") != 0) GTEST_SKIP() << "djpeg is not installed";
-  const Bytes jpeg = Encode({123, 45, 3, 80}, PhotoLike(123, 45, 3));
+  const Bytes jpeg = EncodeDctSamples({123, 45, 3, 80}, PhotoLike(123, 45, 3));
   const std::string path = testing::TempDir() + "rastercodec_dct_" + std::to_string(getpid()) + ".jpg";
   const std::string ppm = path + ".ppm";
   std::ofstream(path, std::ios::binary)

@@ -10,7 +10,7 @@ namespace {
 
 using reference::Bytes;
 
-Bytes Encode(const Bytes& in) {
+Bytes RleEncode(const Bytes& in) {
   Bytes out(RleBound(in.size()));
   const auto n = EncodeRle(in.data(), in.size(), out.data(), out.size());
   EXPECT_TRUE(n.has_value());
@@ -36,7 +36,7 @@ TEST(Rle, ExactPairsAtTheBoundaries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Encode(c.in), c.expected);
+    EXPECT_EQ(RleEncode(c.in), c.expected);
   }
 }
 
@@ -57,7 +57,7 @@ TEST(Rle, RoundTripsThroughTheFormatDefinition) {
         }
       }
       SCOPED_TRACE(testing::Message() << "kind " << kind << " length " << n);
-      const Bytes out = Encode(in);
+      const Bytes out = RleEncode(in);
       EXPECT_LE(out.size(), RleBound(n));
       const auto decoded = reference::DecodeRle(out);
       ASSERT_TRUE(decoded.has_value());

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint8_t kPclXl = 0;
-constexpr uint8_t kZpdl = 3;
 constexpr uint16_t kMonochrome = 2;
 
 // The JPEG pass-through switch is read from the printer again, as the user may have turned
@@ -30,7 +29,7 @@ bool JpegPassThroughOff(CPrinter* pdev) {
 bool PassesJpeg(CPrinter* pdev) {
   if (pdev->IsGdiMode()) return false;
   const uint8_t language = pdev->GetPdlLanguageId();
-  if (language == kZpdl) return true;
+  if (language == PdlLanguage::Zpdl) return true;
   if (language != kPclXl) return false;
   const BYTE* model = pdev->GetModelRecord();
   const BYTE* settings = pdev->GetSettingsRecord();

@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr uint8_t kZpdl = 3;
-
-bool IsPcl(uint8_t language) { return language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e; }
+bool IsPclEscapeTarget(uint8_t language) { return language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e; }
 
 void PutU32s(void* out, const uint32_t* values, size_t count) {
   std::memcpy(out, values, count * sizeof(uint32_t));
@@ -31,13 +29,13 @@ ULONG EscapeSupportFor(ULONG number, const EscapeContext& context) {
     case escape::BeginPath:
     case escape::ClipToPath:
     case escape::EndPath:
-      return context.language == kZpdl && !context.gdiMode ? 1 : 0;
+      return context.language == PdlLanguage::Zpdl && !context.gdiMode ? 1 : 0;
     case escape::PassThrough:
       answer = EscapeAllowedBy(context, 1);
       break;
     case escape::EpsPrinting:
     case escape::SpclPassThrough2:
-      answer = EscapeAllowedBy(context, 1) && !IsPcl(context.language);
+      answer = EscapeAllowedBy(context, 1) && !IsPclEscapeTarget(context.language);
       break;
     case escape::PostScriptData:
       answer = EscapeAllowedBy(context, 3);
@@ -54,7 +52,7 @@ ULONG EscapeSupportFor(ULONG number, const EscapeContext& context) {
     case escape::PostScriptIdentify:
     case escape::PostScriptInjection:
     case escape::GetPsFeatureSetting:
-      answer = EscapeAllowedBy(context, 1) && context.language == kZpdl;
+      answer = EscapeAllowedBy(context, 1) && context.language == PdlLanguage::Zpdl;
       break;
     default:
       return 0;

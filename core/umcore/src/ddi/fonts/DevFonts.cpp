@@ -20,7 +20,7 @@ static_assert(offsetof(fdf::StoredIfiMetrics, fwdMaxCharInc) == offsetof(IFIMETR
 
 constexpr uint32_t kStoredSize = sizeof(fdf::StoredIfiMetrics);
 constexpr uint32_t kTailGrowth = sizeof(IFIMETRICS) - kStoredSize;
-constexpr uint8_t kSymbolCharSet = 2;
+constexpr uint8_t kDevFontSymbolCharSet = 2;
 constexpr uint8_t kDefaultCharSet = 1;
 constexpr size_t kWcRunSize = sizeof(WCRUN);
 static_assert(kWcRunSize == fdf::kGlyphRunSize);
@@ -35,7 +35,7 @@ uint32_t U32(const BYTE* base, size_t at) { return FieldAt<uint32_t>(base, at); 
 
 // The units of a zero-terminated UTF-16 text that starts at byte at of the span
 // [0, limit) of base, terminator left out; -1 when it does not end inside the span.
-int64_t WideLength(const BYTE* base, uint64_t at, uint64_t limit) {
+int64_t StoredWideLength(const BYTE* base, uint64_t at, uint64_t limit) {
   for (uint64_t p = at, n = 0; p + 2 <= limit; p += 2, ++n)
     if (base[p] == 0 && base[p + 1] == 0) return static_cast<int64_t>(n);
   return -1;
@@ -45,7 +45,7 @@ int64_t WideLength(const BYTE* base, uint64_t at, uint64_t limit) {
 // list's 16 bytes and the tail, or a SYMBOL_CHARSET list with room for its end.
 bool CharSetListEnds(const BYTE* list, uint32_t tailBytes) {
   const uint32_t n = std::min<uint32_t>(tailBytes, fdf::kCharSetListSize);
-  if (n >= 2 && list[0] == kSymbolCharSet) return true;
+  if (n >= 2 && list[0] == kDevFontSymbolCharSet) return true;
   for (uint32_t k = 0; k < n; ++k)
     if (list[k] == kDefaultCharSet) return true;
   return false;
@@ -190,7 +190,7 @@ bool CDevFonts::Convert() {
                          offsetof(fdf::StoredIfiMetrics, dpwszFaceName), offsetof(fdf::StoredIfiMetrics, dpwszUniqueName)}) {
       const uint32_t name = U32(file + metrics, field);
       // GDI reads the names as UTF-16 from the 8-aligned converted block: they must be even.
-      if (name < kStoredSize || (name & 1) || WideLength(file + metrics, name, cjThis) < 0) return false;
+      if (name < kStoredSize || (name & 1) || StoredWideLength(file + metrics, name, cjThis) < 0) return false;
     }
     // The character-set list opens the tail behind the fixed fields and is counted by cjThis:
     // it ends with DEFAULT_CHARSET within its 16 bytes, or starts with SYMBOL_CHARSET and
@@ -202,7 +202,7 @@ bool CDevFonts::Convert() {
     metricsTotal += blockBytes[i];
 
     const uint64_t name = uint64_t{entry} + U32(e, fdf::kEntryWideDeviceName);
-    const int64_t nameLength = name < size ? WideLength(file, name, size) : -1;
+    const int64_t nameLength = name < size ? StoredWideLength(file, name, size) : -1;
     if (nameLength < 0) return false;
     FontSlot& slot = m_fonts[i];
     slot.nameAt = static_cast<uint32_t>(m_names.size());
@@ -243,9 +243,9 @@ bool CDevFonts::Convert() {
     std::memcpy(block, stored, kStoredSize);
     std::memcpy(block + sizeof(IFIMETRICS), stored + kStoredSize, cjThis - kStoredSize);
     BYTE* charSets = block + sizeof(IFIMETRICS);
-    if (charSets[0] == kSymbolCharSet) {
+    if (charSets[0] == kDevFontSymbolCharSet) {
       std::memset(charSets, 0, fdf::kCharSetListSize);
-      charSets[0] = kSymbolCharSet;
+      charSets[0] = kDevFontSymbolCharSet;
       charSets[1] = kDefaultCharSet;
     }
     SetFieldAt<uint32_t>(base, 4ull * i, static_cast<uint32_t>(at));

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint8_t kSymbolCharSet = 2;
+constexpr uint8_t kHookSymbolCharSet = 2;
 
 namespace fm {
 constexpr ULONG QueryEscSupport = 8;
@@ -17,7 +17,7 @@ constexpr ULONG GetFaceName = 513;
 constexpr ULONG DownloadFace = 514;
 }  // namespace fm
 
-CPrinter* PdevOf(DHPDEV dhpdev) { return reinterpret_cast<CPrinter*>(dhpdev); }
+CPrinter* FontHookPdevOf(DHPDEV dhpdev) { return reinterpret_cast<CPrinter*>(dhpdev); }
 
 // Whether the document name's extension (the text after its last ".") is do, DO, doc or DOC.
 bool HasWordProcessorExtension(const WCHAR* name) {
@@ -65,10 +65,10 @@ void ExtendedTextMetrics(const IFIMETRICS& ifi, EXTTEXTMETRIC* etm) {
   etm->etmKernTracks = 0;
 }
 
-bool IsDeviceFont(FONTOBJ* pfo) { return pfo && (pfo->flFontType & FO_TYPE_DEVICE); }
+bool IsDeviceFontObject(FONTOBJ* pfo) { return pfo && (pfo->flFontType & FO_TYPE_DEVICE); }
 
 IFIMETRICS* MetricsOf(CPrinter* pdev, FONTOBJ* pfo) {
-  if (IsDeviceFont(pfo) && pdev && pfo->iFace) return pdev->GetDevFonts().GetIfiMetrics(pfo->iFace - 1);
+  if (IsDeviceFontObject(pfo) && pdev && pfo->iFace) return pdev->GetDevFonts().GetIfiMetrics(pfo->iFace - 1);
   return pfo ? FONTOBJ_pifi(pfo) : nullptr;
 }
 
@@ -77,9 +77,9 @@ constexpr size_t kNameRoom = 600;
 
 // The face name as 8-bit text into cjOut bytes (cleared first); false, with the buffer
 // untouched, when the name and its terminator do not fit.
-bool FaceName(CPrinter* pdev, FONTOBJ* pfo, char* out, ULONG cjOut) {
+bool HookedFaceName(CPrinter* pdev, FONTOBJ* pfo, char* out, ULONG cjOut) {
   char name[kNameRoom] = {};
-  if (IsDeviceFont(pfo)) {
+  if (IsDeviceFontObject(pfo)) {
     const WCHAR* device = pdev && pfo->iFace ? pdev->GetDevFonts().GetDeviceName(pfo->iFace - 1) : nullptr;
     for (size_t i = 0; device && device[i] && i + 1 < sizeof name; ++i) name[i] = static_cast<char>(device[i] & 0xFF);
   } else if (pfo) {
@@ -95,7 +95,7 @@ bool FaceName(CPrinter* pdev, FONTOBJ* pfo, char* out, ULONG cjOut) {
 }  // namespace
 
 PIFIMETRICS WINAPI DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG_PTR*) {
-  CPrinter* pdev = PdevOf(dhpdev);
+  CPrinter* pdev = FontHookPdevOf(dhpdev);
   if (!pdev || !pdev->CanUseDeviceFonts()) return nullptr;
   CDevFonts& fonts = pdev->GetDevFonts();
   const uint16_t count = fonts.GetFontCount(pdev->GetPdlLanguageId(), pdev->NotJapaneseOnDualFontModel());
@@ -106,19 +106,19 @@ PIFIMETRICS WINAPI DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG_PTR
 
 PVOID WINAPI DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG iMode, ULONG_PTR* pid) {
   if (pid) *pid = 0;
-  CPrinter* pdev = PdevOf(dhpdev);
+  CPrinter* pdev = FontHookPdevOf(dhpdev);
   if (iMode != QFT_GLYPHSET || iFace == 0 || !pdev || !pdev->CanUseDeviceFonts()) return nullptr;
   CDevFonts& fonts = pdev->GetDevFonts();
   const uint32_t index = iFace - 1;
   const IFIMETRICS* ifi = fonts.GetIfiMetrics(index);
   if (!ifi) return nullptr;
   const bool shared = (ReadField(pdev->GetSetupData(), SetupField::LanguageOverride) & kSetupSymbolFontsShareGlyphSet) &&
-                      ifi->jWinCharSet == kSymbolCharSet && !HasWordProcessorExtension(pdev->GetDocumentName());
+                      ifi->jWinCharSet == kHookSymbolCharSet && !HasWordProcessorExtension(pdev->GetDocumentName());
   return fonts.GetGlyphSet(shared ? 0 : index);
 }
 
 ULONG WINAPI DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
-  CPrinter* pdev = PdevOf(dhpdev);
+  CPrinter* pdev = FontHookPdevOf(dhpdev);
   if (!pdev) return FO_GLYPHBITS;
   return pdev->GetGlyphMode() ? FO_HGLYPHS : FO_GLYPHBITS;
 }
@@ -144,11 +144,11 @@ ULONG WINAPI DrvFontManagement(SURFOBJ* pso, FONTOBJ* pfo, ULONG iMode, ULONG cj
       return TRUE;
     }
     case fm::GetFaceName:
-      if (pvOut && cjOut && !FaceName(pdev, pfo, static_cast<char*>(pvOut), cjOut)) return FALSE;
+      if (pvOut && cjOut && !HookedFaceName(pdev, pfo, static_cast<char*>(pvOut), cjOut)) return FALSE;
       return TRUE;
     case fm::DownloadFace:
       if (!pdev) return FALSE;
-      if (pfo && !IsDeviceFont(pfo)) pdev->WriteFontFileRecord(pfo);
+      if (pfo && !IsDeviceFontObject(pfo)) pdev->WriteFontFileRecord(pfo);
       return TRUE;
     default:
       return FALSE;

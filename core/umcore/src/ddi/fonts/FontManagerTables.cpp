@@ -19,7 +19,7 @@ constexpr uint32_t kMort = Tag("mort");
 constexpr uint32_t kGsub = Tag("GSUB");
 constexpr uint32_t kOs2 = Tag("OS/2");
 
-constexpr uint32_t kGdiError = static_cast<uint32_t>(GDI_ERROR);
+constexpr uint32_t kTableGdiError = static_cast<uint32_t>(GDI_ERROR);
 
 using sfnt::ReadU16;
 using sfnt::ReadU32;
@@ -64,7 +64,7 @@ uint32_t CFontManager::ReadFontData(uint32_t table, uint32_t offset, void* buffe
   HDC dc = SelectFont();
   if (!dc) return 0;
   uint32_t read = GetFontData(dc, table, offset, buffer, size);
-  return read == kGdiError ? 0 : read;
+  return read == kTableGdiError ? 0 : read;
 }
 
 bool CFontManager::ReadTable(uint32_t tag, std::unique_ptr<uint8_t[]>& data, uint32_t& length) {
@@ -80,7 +80,7 @@ uint16_t CFontManager::GetGlyphIndex(uint16_t code) {
   if (!dc) return 0;
   WCHAR unit = code;
   WORD index = 0;
-  if (GetGlyphIndicesW(dc, &unit, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == kGdiError || index == 0xFFFF) return 0;
+  if (GetGlyphIndicesW(dc, &unit, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == kTableGdiError || index == 0xFFFF) return 0;
   return index;
 }
 

@@ -19,7 +19,7 @@ namespace {
 std::atomic<uint32_t> g_nextBrushId{kFirstBrushId};
 
 constexpr ULONG kRealizedBrushSize = 24;
-constexpr ULONG kMaxPaletteEntries = 256;
+constexpr ULONG kBrushPaletteEntriesMax = 256;
 
 uint32_t PatternBitsPerPixel(ULONG format) {
   switch (format) {
@@ -52,7 +52,7 @@ struct PatternPalette {
   const ULONG* entries = nullptr;
   uint16_t bytes = 0;
   bool untranslated = false;
-  ULONG fetched[kMaxPaletteEntries]{};
+  ULONG fetched[kBrushPaletteEntriesMax]{};
 };
 
 void ChoosePalette(XLATEOBJ* pxlo, uint32_t bitsPerPixel, PatternPalette* palette) {
@@ -70,9 +70,9 @@ void ChoosePalette(XLATEOBJ* pxlo, uint32_t bitsPerPixel, PatternPalette* palett
     return;
   }
   ULONG count = XLATEOBJ_cGetPalette(pxlo, XO_SRCPALETTE, 0, nullptr);
-  if (count > kMaxPaletteEntries) count = kMaxPaletteEntries;
+  if (count > kBrushPaletteEntriesMax) count = kBrushPaletteEntriesMax;
   count = count ? XLATEOBJ_cGetPalette(pxlo, XO_SRCPALETTE, count, palette->fetched) : 0;
-  if (count > kMaxPaletteEntries) count = kMaxPaletteEntries;
+  if (count > kBrushPaletteEntriesMax) count = kBrushPaletteEntriesMax;
   palette->entries = palette->fetched;
   palette->bytes = static_cast<uint16_t>(count * sizeof(ULONG));
   palette->untranslated = true;

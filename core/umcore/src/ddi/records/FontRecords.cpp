@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr BYTE kSymbolCharSet = 2;
+constexpr BYTE kRecordSymbolCharSet = 2;
 constexpr BYTE kListedCharSets[] = {0, 1, 2, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255};
 constexpr FLONG kFontTypeGlyphIndex = 0x20;
 
 // A name of the metrics, or null when absent or outside the structure.
-const char16_t* IfiName(const IFIMETRICS* pifi, PTRDIFF offset) {
+const char16_t* IfiFaceNameAt(const IFIMETRICS* pifi, PTRDIFF offset) {
   if (offset <= 0 || static_cast<ULONG>(offset) + sizeof(char16_t) > pifi->cjThis) return nullptr;
   return reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(pifi) + offset);
 }
@@ -29,7 +29,7 @@ size_t IfiNameLength(const IFIMETRICS* pifi, PTRDIFF offset, const char16_t* nam
 
 BYTE CharSetOf(const IFIMETRICS* pifi) {
   BYTE set = pifi->jWinCharSet;
-  if (!pifi->dpCharSets || set == kSymbolCharSet) return set;
+  if (!pifi->dpCharSets || set == kRecordSymbolCharSet) return set;
   if (static_cast<ULONG>(pifi->dpCharSets) + 2 > pifi->cjThis) return set;
   BYTE second = reinterpret_cast<const BYTE*>(pifi)[pifi->dpCharSets + 1];
   if (second == 0) return set;
@@ -93,7 +93,7 @@ BOOL CPrinter::WriteFontRecord(FONTOBJ* pfo, STROBJ* pstro, int32_t destinationI
     const PTRDIFF sources[4] = {pifi->dpwszFamilyName, pifi->dpwszStyleName, pifi->dpwszFaceName,
                                 pifi->dpwszUniqueName};
     for (int i = 0; i < 4; ++i) {
-      const char16_t* name = IfiName(pifi, sources[i]);
+      const char16_t* name = IfiFaceNameAt(pifi, sources[i]);
       size_t room = fontrec::kNameUnits - names.size();
       if (!name || room == 0) continue;
       size_t n = IfiNameLength(pifi, sources[i], name, room - 1);

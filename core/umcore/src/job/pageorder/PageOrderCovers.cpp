@@ -6,7 +6,7 @@
 
 namespace {
 
-bool Odd(size_t value) { return (value % 2) != 0; }
+bool IsOddNumber(size_t value) { return (value % 2) != 0; }
 
 // Positions are 0-based list indexes.
 void MarkCover(std::vector<PageOrderEntry>& list, size_t at) {
@@ -56,7 +56,7 @@ void CPageOrder::Covers() {
     else
       FrontCoverStep();
     const bool inner = CoverInnerSide();
-    if (Odd(m_list.size()) == inner) AppendBlank();
+    if (IsOddNumber(m_list.size()) == inner) AppendBlank();
     return;
   }
   FrontCoverStep();
@@ -99,7 +99,7 @@ void CPageOrder::BackCoverStep() {
   const size_t length = m_list.size();
   if (inside && !outside) {
     if (inner) {
-      if (!Odd(length + m_coverOffset)) {
+      if (!IsOddNumber(length + m_coverOffset)) {
         if (length == 2)
           AppendBlank();
         else
@@ -111,14 +111,14 @@ void CPageOrder::BackCoverStep() {
     } else {
       if (length == 1)
         AppendBlank();
-      else if (Odd(length + m_secondCounter + m_coverOffset))
+      else if (IsOddNumber(length + m_secondCounter + m_coverOffset))
         InsertBlank(length - 1);
       MarkCover(m_list, m_list.size() - 1);
       ++m_coverOffset;
       ++m_secondCounter;
     }
   } else if (outside && !inside) {
-    if (Odd(length) == Odd(m_coverOffset)) {
+    if (IsOddNumber(length) == IsOddNumber(m_coverOffset)) {
       if (length == 2) {
         AppendBlank(kPageOrderCoverSide);
         AppendBlank();
@@ -132,7 +132,7 @@ void CPageOrder::BackCoverStep() {
   } else if (outside && inside) {
     if (length == 3) {
       AppendBlank();
-    } else if (Odd(length) != Odd(m_coverOffset)) {
+    } else if (IsOddNumber(length) != IsOddNumber(m_coverOffset)) {
       InsertBlank(length >= 2 ? length - 2 : 0);
     } else if (length == 2) {
       AppendBlank();
@@ -141,11 +141,11 @@ void CPageOrder::BackCoverStep() {
     MarkCover(m_list, m_list.size() - 2);
     MarkCoverSheet(m_list, m_list.size() - 2);
   } else if (inner) {
-    if (Odd(length) != Odd(m_coverOffset)) AppendBlank();
+    if (IsOddNumber(length) != IsOddNumber(m_coverOffset)) AppendBlank();
     AppendBlank(kPageOrderCoverSide);
     AppendBlank();
   } else {
-    if (!Odd(length + m_secondCounter + m_coverOffset)) AppendBlank();
+    if (!IsOddNumber(length + m_secondCounter + m_coverOffset)) AppendBlank();
     AppendBlank(kPageOrderCoverSide);
     ++m_coverOffset;
     ++m_secondCounter;

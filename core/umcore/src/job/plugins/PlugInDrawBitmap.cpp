@@ -17,7 +17,7 @@
 namespace {
 
 constexpr LONG kPixelsPerMetre = 2834;
-constexpr int kPhase1 = 1;
+constexpr int kBitmapFirstPhase = 1;
 
 // Quarter turns counter-clockwise (0-3) for an angle in degrees, to the nearest quarter.
 int QuarterTurns(int32_t angle) {
@@ -43,7 +43,7 @@ BITMAPINFOHEADER Header24(LONG width, LONG height) {
 
 // Pixels of a bottom-up 24-bit image of w x h turned by q quarter turns counter-clockwise
 // (rows counted from the bottom, as stored).
-std::vector<uint8_t> Turn(const uint8_t* source, LONG w, LONG h, int q) {
+std::vector<uint8_t> TurnByQuarters(const uint8_t* source, LONG w, LONG h, int q) {
   const LONG outW = q == 2 ? w : h;
   const LONG outH = q == 2 ? h : w;
   const size_t inStride = Stride24(w);
@@ -108,7 +108,7 @@ bool CPlugInFSHelper::DrawBitmap(const PlugInBitmapRequest* request) {
     if (q == 0) {
       pixels.assign(source, source + Stride24(w) * static_cast<size_t>(h));
     } else {
-      pixels = Turn(source, w, h, q);
+      pixels = TurnByQuarters(source, w, h, q);
       if (q != 2) header = Header24(h, w);
     }
   }
@@ -148,7 +148,7 @@ bool CPlugInFSHelper::DrawBitmap(const PlugInBitmapRequest* request) {
     } else if (CApiPDL* pdl = job->GetPdl()) {
       // A PDL that fails keeps its failure and answers it again at the page's end, where the job
       // sees it; a plug-in drawing has no caller to answer.
-      static_cast<void>(pdl->StretchBlt(kPhase1, &op));
+      static_cast<void>(pdl->StretchBlt(kBitmapFirstPhase, &op));
     }
   }
   delete clip;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kPi = 3.1415927;
 constexpr LONG kWholePageClip = 65535;
-constexpr int kPhase1 = 1;
+constexpr int kTextFirstPhase = 1;
 constexpr double kMostFontPixels = 1 << 24;
 constexpr int32_t kMostAngle = INT32_MAX / 10;
 
@@ -180,7 +180,7 @@ bool CPlugInFSHelper::DrawText(const PlugInTextRequest* request) {
     } else if (CApiPDL* pdl = job->GetPdl()) {
       // A PDL that fails keeps its failure and answers it again at the page's end, where the job
       // sees it; a plug-in drawing has no caller to answer.
-      static_cast<void>(pdl->TextOut(kPhase1, &op));
+      static_cast<void>(pdl->TextOut(kTextFirstPhase, &op));
     }
   }
 

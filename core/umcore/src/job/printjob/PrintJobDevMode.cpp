@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr uint16_t kColourModeBits = 0x7;
-constexpr uint16_t kColourModeMonochrome = 2;
+constexpr uint16_t kDevModeColourModeBits = 0x7;
+constexpr uint16_t kDevModeColourMonochrome = 2;
 constexpr uint8_t kResolutionColourFormat = 2;
 constexpr uint16_t kPaperCategory = 3;
 constexpr uint16_t kDmPaperSize266 = 266;
@@ -57,9 +57,9 @@ void CPrintJob::ApplyDevMode() {
     if (DriverSettingsRecord* keptSettings = m_printerData->GetDriverSettingsIn(kept)) {
       const uint16_t keptMode = ReadField(keptSettings, SETTINGS_FIELD(ColorMode));
       const uint16_t mode = ReadField(settings, SETTINGS_FIELD(ColorMode));
-      if ((keptMode & kColourModeBits) != (mode & kColourModeBits))
+      if ((keptMode & kDevModeColourModeBits) != (mode & kDevModeColourModeBits))
         WriteField(settings, SETTINGS_FIELD(ColorMode),
-                   static_cast<uint16_t>((mode & ~kColourModeBits) | (keptMode & kColourModeBits)));
+                   static_cast<uint16_t>((mode & ~kDevModeColourModeBits) | (keptMode & kDevModeColourModeBits)));
     }
   }
 
@@ -102,7 +102,7 @@ void CPrintJob::ApplyDevMode() {
     const bool trueColour =
         modelrec::Value(resolution, modelrec::Resolution::ColourFormat) == kResolutionColourFormat &&
         (modelrec::Value(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) &&
-        (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kColourModeBits) != kColourModeMonochrome && setup &&
+        (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kDevModeColourModeBits) != kDevModeColourMonochrome && setup &&
         (ReadField(setup, SetupField::PdlMode) & SetupPdlMode::RasterMode);
     if (trueColour) {
       header->biBitCount = 24;

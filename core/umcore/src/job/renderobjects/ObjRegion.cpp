@@ -10,7 +10,7 @@ namespace {
 
 constexpr LONG kMaxRectCoordinate = 0x7FFF;
 
-int32_t Saturate(int64_t v) {
+int32_t SaturateToInt32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
@@ -36,12 +36,12 @@ void ScaleAxis(LONG& low, LONG& high, float factor) {
   low = ScaleHalfUp(low, factor);
   high = ScaleHalfUp(high, factor);
   if (low == high) {
-    if (increasing) high = Saturate(int64_t{high} + 1);
-    if (decreasing) low = Saturate(int64_t{low} + 1);
+    if (increasing) high = SaturateToInt32(int64_t{high} + 1);
+    if (decreasing) low = SaturateToInt32(int64_t{low} + 1);
   }
 }
 
-SpanNode Run(const RECT& r) { return SpanNode{r.left, Saturate(int64_t{r.right} - r.left), nullptr}; }
+SpanNode Run(const RECT& r) { return SpanNode{r.left, SaturateToInt32(int64_t{r.right} - r.left), nullptr}; }
 
 }  // namespace
 
@@ -139,10 +139,10 @@ void CObjRegion::Offset(int32_t dx, int32_t dy) {
   if (m_handle) OffsetRgn(m_handle, dx, dy);
   if (m_path) m_path->Offset(dx, dy);
   ForEachRect([dx, dy](RECT& r) {
-    r.left = Saturate(int64_t{r.left} + dx);
-    r.right = Saturate(int64_t{r.right} + dx);
-    r.top = Saturate(int64_t{r.top} + dy);
-    r.bottom = Saturate(int64_t{r.bottom} + dy);
+    r.left = SaturateToInt32(int64_t{r.left} + dx);
+    r.right = SaturateToInt32(int64_t{r.right} + dx);
+    r.top = SaturateToInt32(int64_t{r.top} + dy);
+    r.bottom = SaturateToInt32(int64_t{r.bottom} + dy);
   });
 }
 
@@ -150,11 +150,11 @@ void CObjRegion::SetBandOffset(int32_t offset) {
   if (offset == m_bandOffset) return;
   const int64_t d = int64_t{offset} - m_bandOffset;
   m_spans.reset();
-  if (m_handle) OffsetRgn(m_handle, 0, Saturate(d));
+  if (m_handle) OffsetRgn(m_handle, 0, SaturateToInt32(d));
   if (m_path) m_path->SetBandOffset(offset);
   ForEachRect([d](RECT& r) {
-    r.top = Saturate(r.top + d);
-    r.bottom = Saturate(r.bottom + d);
+    r.top = SaturateToInt32(r.top + d);
+    r.bottom = SaturateToInt32(r.bottom + d);
   });
   m_bandOffset = offset;
 }
@@ -220,9 +220,9 @@ void CObjRegion::Rotate(int32_t orientation) {
   ForEachRect([orientation](RECT& r) {
     const RECT o = r;
     if (orientation == 2)
-      r = RECT{o.top, Saturate(-int64_t{o.right}), o.bottom, Saturate(-int64_t{o.left})};
+      r = RECT{o.top, SaturateToInt32(-int64_t{o.right}), o.bottom, SaturateToInt32(-int64_t{o.left})};
     else
-      r = RECT{Saturate(-int64_t{o.bottom}), o.left, Saturate(-int64_t{o.top}), o.right};
+      r = RECT{SaturateToInt32(-int64_t{o.bottom}), o.left, SaturateToInt32(-int64_t{o.top}), o.right};
   });
 }
 

@@ -22,7 +22,7 @@ struct Field {
   size_t width;
   int64_t value;
 };
-#define F(name, value) Field{#name, offsetof(DriverSettingsFields, name), sizeof(DriverSettingsFields::name), value}
+#define WANT(name, value) Field{#name, offsetof(DriverSettingsFields, name), sizeof(DriverSettingsFields::name), value}
 
 // The field's bytes, compared with the expected value cut to the field's width.
 uint64_t Read(const void* record, const Field& f) {
@@ -63,11 +63,11 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
   const SetupData* setup = pd.GetSetupData();
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(r->PdlCode, ReadField(setup, SetupField::PdlId));
-  EXPECT_EQ(Differences(r, {F(DuplexBinding, 2), F(PageListMode, 4), F(ZoomPercent, 100), F(ScalingPercent, 100),
-                            F(CopyCount, 1), F(NupPages, 1), F(NupOrder, 12), F(CellSpacing, 30), F(Staple, 2),
-                            F(Punch, 2), F(Setting544, -1), F(ColorAdjListId, 2), F(StatusMonitor, 2),
-                            F(UniversalPaperCode, 999), F(Setting1004, 3), F(BindingEdge, 1 << 10),
-                            F(BindingWord2, 10), F(BookletFold, 0x104), F(ColorProfileChoice, 0x30)}),
+  EXPECT_EQ(Differences(r, {WANT(DuplexBinding, 2), WANT(PageListMode, 4), WANT(ZoomPercent, 100), WANT(ScalingPercent, 100),
+                            WANT(CopyCount, 1), WANT(NupPages, 1), WANT(NupOrder, 12), WANT(CellSpacing, 30), WANT(Staple, 2),
+                            WANT(Punch, 2), WANT(Setting544, -1), WANT(ColorAdjListId, 2), WANT(StatusMonitor, 2),
+                            WANT(UniversalPaperCode, 999), WANT(Setting1004, 3), WANT(BindingEdge, 1 << 10),
+                            WANT(BindingWord2, 10), WANT(BookletFold, 0x104), WANT(ColorProfileChoice, 0x30)}),
             "");
   EXPECT_STREQ(r->JobStorageCode, "4716");
   // A4 monochrome model: the paper matches the DEVMODE's paper, the metrics come from it.
@@ -117,7 +117,7 @@ TEST_F(DriverSettingsPrepare, ReplacesARecordOfAnUnknownVersion) {
   DriverSettingsFields* r = Prepare();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->head.wVersion, 324);
-  EXPECT_EQ(Read(r, F(CopyCount, 1)), 1u);
+  EXPECT_EQ(Read(r, WANT(CopyCount, 1)), 1u);
 }
 
 // A record written by an older driver: head of that version and the fields it held.
@@ -128,9 +128,9 @@ struct UpgradeCase {
 };
 
 std::vector<Field> CommonValidFields() {
-  return {F(DuplexBinding, 3), F(ZoomPercent, 100), F(ScalingPercent, 150), F(CopyCount, 7), F(NupPages, 4),
-          F(NupOrder, 3), F(ResolutionX, 600), F(ResolutionY, 600), F(ResolutionCode, 2), F(DefaultPrintQuality, 1),
-          F(Setting544, -1), F(BookletFold, 0x104), F(PrintSizeFlags, int64_t{1} << 31 | 20 << 7 | 20 << 19)};
+  return {WANT(DuplexBinding, 3), WANT(ZoomPercent, 100), WANT(ScalingPercent, 150), WANT(CopyCount, 7), WANT(NupPages, 4),
+          WANT(NupOrder, 3), WANT(ResolutionX, 600), WANT(ResolutionY, 600), WANT(ResolutionCode, 2), WANT(DefaultPrintQuality, 1),
+          WANT(Setting544, -1), WANT(BookletFold, 0x104), WANT(PrintSizeFlags, int64_t{1} << 31 | 20 << 7 | 20 << 19)};
 }
 
 uint32_t HalftoneOf(const std::vector<Field>& fields) {
@@ -172,18 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
         // bits 11-15 cleared, the 296 and 299-303 steps, binding edge reset. (A record that
         // fails validation, image bit 13 for one, is relabelled without these steps.)
         UpgradeCase{284,
-                    {F(HalftoneFlags, 0x3055552), F(ImageFlags, 0x1C01), F(ColorFlags, 0xF810), F(Setting840, 9),
-                     F(Setting844, 9), F(JobNameAppFlags, 0), F(BindingWord2, 0xF0), F(JobNameOverwrite, 1),
-                     F(WatermarkExtentX, 1234), F(JobStorage, 2), F(PolicyFlags, 0x7F), F(PolicyChanges, 3)},
-                    {F(ImageFlags, 0x0001), F(ColorFlags, 0x0010), F(Setting840, 0), F(Setting844, 0),
-                     F(JobNameAppFlags, 1), F(BindingEdge, 1 << 10), F(BindingWord2, 0xFA), F(JobNameOverwrite, 0),
-                     F(WatermarkExtentX, 0), F(PolicyFlags, 0), F(PolicyChanges, 0)}},
+                    {WANT(HalftoneFlags, 0x3055552), WANT(ImageFlags, 0x1C01), WANT(ColorFlags, 0xF810), WANT(Setting840, 9),
+                     WANT(Setting844, 9), WANT(JobNameAppFlags, 0), WANT(BindingWord2, 0xF0), WANT(JobNameOverwrite, 1),
+                     WANT(WatermarkExtentX, 1234), WANT(JobStorage, 2), WANT(PolicyFlags, 0x7F), WANT(PolicyChanges, 3)},
+                    {WANT(ImageFlags, 0x0001), WANT(ColorFlags, 0x0010), WANT(Setting840, 0), WANT(Setting844, 0),
+                     WANT(JobNameAppFlags, 1), WANT(BindingEdge, 1 << 10), WANT(BindingWord2, 0xFA), WANT(JobNameOverwrite, 0),
+                     WANT(WatermarkExtentX, 0), WANT(PolicyFlags, 0), WANT(PolicyChanges, 0)}},
         // 300: only the 300, 303, 306, 313 and 324 steps; older steps leave their fields.
         UpgradeCase{300,
-                    {F(HalftoneFlags, 0x21), F(ImageFlags, 0x0400), F(Setting840, 9), F(JobNameAppFlags, 0),
-                     F(BindingEdge, 0x0A03), F(JobNameOverwrite, 1), F(JobStorage, 3), F(PolicyFlags, 1)},
-                    {F(HalftoneFlags, 0x21), F(ImageFlags, 0x0400), F(Setting840, 9), F(JobNameAppFlags, 0),
-                     F(BindingEdge, 1 << 10), F(JobNameOverwrite, 0), F(PolicyFlags, 0)}}));
+                    {WANT(HalftoneFlags, 0x21), WANT(ImageFlags, 0x0400), WANT(Setting840, 9), WANT(JobNameAppFlags, 0),
+                     WANT(BindingEdge, 0x0A03), WANT(JobNameOverwrite, 1), WANT(JobStorage, 3), WANT(PolicyFlags, 1)},
+                    {WANT(HalftoneFlags, 0x21), WANT(ImageFlags, 0x0400), WANT(Setting840, 9), WANT(JobNameAppFlags, 0),
+                     WANT(BindingEdge, 1 << 10), WANT(JobNameOverwrite, 0), WANT(PolicyFlags, 0)}}));
 
 TEST_F(DriverSettingsPrepare, UpgradeTurnsTheAccessCodeIntoDigits) {
   DriverSettingsFields old = {};
@@ -217,8 +217,8 @@ TEST_F(DriverSettingsPrepare, RecordMovedToPdl4StaysValid) {
   pd.GetSetupData()->bytes[SetupField::PdlId] = 4;
   DEVMODEW* dm = pd.GetDevMode();
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, dm, dm));
-  EXPECT_EQ(Differences(r, {F(PdlCode, 4), F(DuplexFlags, 0x4), F(DuplexBinding, 0x8000 | 2), F(BookletFlags, 0),
-                            F(Staple, 2), F(Punch, 2), F(ColorMode, 0), F(CoverFlags, 0), F(CopyCount, 1)}),
+  EXPECT_EQ(Differences(r, {WANT(PdlCode, 4), WANT(DuplexFlags, 0x4), WANT(DuplexBinding, 0x8000 | 2), WANT(BookletFlags, 0),
+                            WANT(Staple, 2), WANT(Punch, 2), WANT(ColorMode, 0), WANT(CoverFlags, 0), WANT(CopyCount, 1)}),
             "");
   EXPECT_EQ(dm->dmDuplex, 1);
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, dm, dm)) << "the adjusted record validates";
@@ -268,7 +268,7 @@ TEST_F(DriverSettingsPrepare, ValidatesARecordAtAnOddOffset) {
   std::memcpy(&lastPrimary, reinterpret_cast<uint8_t*>(r) + offsetof(DriverSettingsFields, ColorProfilePrimaries) + 6 * 4,
               sizeof lastPrimary);
   EXPECT_EQ(lastPrimary, 0);
-  EXPECT_EQ(Read(r, F(CopyCount, 1)), 1u);
+  EXPECT_EQ(Read(r, WANT(CopyCount, 1)), 1u);
 }
 
 // A printer data that fails with an exception once the record is prepared.
@@ -329,11 +329,9 @@ TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {
   r->JobNameText[79] = 'x';
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode()));
   EXPECT_EQ(r->ScalingPercent, 500);
-  EXPECT_EQ(Read(r, F(CopyCount, 1)), 1u);
+  EXPECT_EQ(Read(r, WANT(CopyCount, 1)), 1u);
   EXPECT_EQ(r->JobNameText[79], 0);
 }
-
-}  // namespace
 
 // A settings record shorter than the current layout (an application's, or one cut short) is
 // not valid; validation leaves it and the records behind it untouched instead of repairing
@@ -369,3 +367,7 @@ TEST_F(DriverSettingsPrepare, ValidationRefusesAShortRecordAndLeavesItsNeighbour
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(std::memcmp(stored, neighbour, sizeof neighbour), 0);
 }
+
+}  // namespace
+
+#undef WANT

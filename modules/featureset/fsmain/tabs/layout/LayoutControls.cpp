@@ -286,7 +286,16 @@ void CControlSetLayout2::DisableBookletGroup() {
 void CControlSetLayout2::HideBookletGroup() {
   DisableBookletGroup();
   for (int id : {kBooklet, kBindingLeft, kBindingRight, kBookletCaption, kBookletPicture, kBindingCaption}) ShowControl(id, false);
+  if (m_bookletGroupHidden) return;
   m_bookletGroupHidden = true;
+  // The poster group takes the booklet's column, aligned on the reading side's edge. The
+  // pictures are painted where their controls stand, so the poster picture follows.
+  RECT booklet{}, poster{};
+  if (!GetDlgItemClientRect(kBooklet, &booklet, Page()) || !GetDlgItemClientRect(kPoster, &poster, Page())) return;
+  const int shift = IsRightToLeftLanguage() ? booklet.right - poster.right : booklet.left - poster.left;
+  for (int id : {kPoster, kPosterSizeLabel, kPosterSizes, kPosterFormatLabel, kPosterFormats, kPosterOptions, kPosterPicture})
+    if (HWND control = GetDlgItem(Page(), id)) MoveWindowBy(Page(), control, shift, 0);
+  InvalidateRect(Page(), nullptr, TRUE);
 }
 
 void CControlSetLayout2::UpdateBookletGroup() {
@@ -909,7 +918,7 @@ void CControlSetLayout2::DisableAllControls() {
 
 // The panel follows each change.
 
-void CControlSetLayout2::UpdatePanelFor(int controlId) {
+void CControlSetLayout2::UpdatePanelFor(int controlId, bool activating) {
   CPanelDlg* panel = Panel();
   // While the page loads its controls the panel is told once, at the end.
   if (!panel || !panel->IsCreated() || m_loading) return;
@@ -967,6 +976,7 @@ void CControlSetLayout2::UpdatePanelFor(int controlId) {
       panel->SetCollate(on || collate, nullptr);
       const int duplex = on ? 3 : (DuplexFixed() ? (s->DuplexBinding & settingsbit::DuplexBindingEdge) : 0);
       panel->SetDuplex(duplex, 0, nullptr);
+      FinishingLines(panel);
       tail();
       return;
     }
@@ -998,8 +1008,16 @@ void CControlSetLayout2::UpdatePanelFor(int controlId) {
       char text[6] = {};
       GetDlgItemTextA(Page(), kScaling, text, sizeof text);
       panel->SetScaling(text);
+      FinishingLines(panel);
       panel->SetLayoutOptionLine(m_markOptionOn, m_summaryTitle);
       panel->SetPosterLine(m_posterLayout);
+      // Switching the option on clears the finishing choices: their lines follow at once. The
+      // paper data is read again after a click only: while the page is being shown the panel
+      // holds it already (the Basic tab reloads it with each paper change).
+      if (!activating) panel->LoadCustomPaperSizes();
+      panel->SetBindingEdge(s->BindingEdge & SettingsBit::BindingEdgeMask);
+      panel->SetStaple(s->Staple & SettingsBit::StaplePositionMask, nullptr);
+      panel->SetPunch(s->Punch & SettingsBit::PunchKindMask, nullptr);
       (void)panel->RefreshProfileState();
       tail();
       return;
@@ -1007,6 +1025,14 @@ void CControlSetLayout2::UpdatePanelFor(int controlId) {
     default:
       return;
   }
+}
+
+// The panel's fold lines: the bi-fold as the finishing option, the tri-fold and its face as
+// the finishing mode.
+void CControlSetLayout2::FinishingLines(CPanelDlg* panel) {
+  const DriverSettingsFields* s = S();
+  panel->SetFinishingOptionLine(rules::On(s, SettingsBit::BiFold), nullptr);
+  panel->SetFinishingModeLine(rules::On(s, SettingsBit::TriFold), rules::On(s, SettingsBit::TriFoldOutside), nullptr);
 }
 
 // After each command the profile functions may ask for the panel's profile line again.

@@ -239,4 +239,11 @@ DropWidths ListDropWidths(uint16_t language, bool secondFamily, bool vistaOrLate
   return w;
 }
 
+CaptionPlacement CaptionPlacementFor(uint16_t language) {
+  constexpr uint16_t kArabic = 1, kHebrew = 13, kFarsi = 41, kJapanese = 17;
+  const uint16_t primary = language & 0xFF;
+  const bool rightToLeft = primary == kArabic || primary == kHebrew || primary == kFarsi;
+  return {!rightToLeft, !rightToLeft, primary == kJapanese ? 29 : 33};
+}
+
 }  // namespace layoutrules

@@ -75,4 +75,15 @@ struct DropWidths {
 };
 DropWidths ListDropWidths(uint16_t language, bool secondFamily, bool vistaOrLater);
 
+// How the tab's captions and the unlock button are placed for a language (its primary id
+// decides): the booklet, pages-per-sheet and poster check boxes fitted to their texts with a
+// margin of 28 pixels and the scaling label with 8, except in the right-to-left languages,
+// which keep the template's widths; the unlock button stands rise pixels above the page's
+// bottom edge (29 in Japanese, else 33).
+struct CaptionPlacement {
+  bool fitCheckBoxes = false, fitScalingLabel = false;
+  int unlockRise = 33;
+};
+CaptionPlacement CaptionPlacementFor(uint16_t language);
+
 }  // namespace layoutrules

@@ -105,6 +105,10 @@ bool CControlSetLayout2::FillPage() {
   else
     SetControlTexts(Page(), kFirstTexts, static_cast<int>(sizeof kFirstTexts / sizeof kFirstTexts[0]), nullptr, 0);
   m_resetAllowed = IsApplicationSheet() || pd->IsWriteAllowed();
+  const layoutrules::CaptionPlacement placement = layoutrules::CaptionPlacementFor(GetLanguage());
+  if (placement.fitCheckBoxes)
+    for (int id : {kBooklet, kNup, kPoster}) AutoSizeDlgItem(Page(), id, 28);
+  if (placement.fitScalingLabel) AutoSizeDlgItem(Page(), kScalingLabel, 8);
   if (MarkHidden())
     for (int id : {kMark, kMarkPicture, kMarkLabel, kMarkList}) {
       EnableControl(id, false);
@@ -157,6 +161,9 @@ bool CControlSetLayout2::FillPage() {
     FillMarkList();
     ApplyMarkOption();
   }
+  // The reset row sits two pixels lower than the template puts it.
+  for (int id : {kReset, kResetNotice, kResetFrame})
+    if (HWND control = GetDlgItem(Page(), id)) MoveWindowBy(Page(), control, 0, 2);
   ShowControl(kResetFrame, false);
   ShowControl(kReset, IsApplicationSheet());
   UpdateResetButton();
@@ -181,10 +188,20 @@ bool CControlSetLayout2::FillPage() {
     const int k = IsApplicationSheet() ? 2 : 1;
     WCHAR text[33] = {};
     pd->LoadString(8034, text, 33, nullptr, false);
-    SetUnlockButton(CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                    page.right - k * (width + 10), page.bottom - 33, width, height, Page(),
-                                    reinterpret_cast<HMENU>(static_cast<intptr_t>(kUnlockButtonId)), nullptr, nullptr));
-    (void)SubclassPageButton(UnlockButton());
+    const uint16_t language = pd->GetUILanguage();
+    HWND button = CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                  page.right - k * (width + 10), page.bottom - layoutrules::CaptionPlacementFor(language).unlockRise,
+                                  width, height, Page(), reinterpret_cast<HMENU>(static_cast<intptr_t>(kUnlockButtonId)),
+                                  nullptr, nullptr);
+    if (!button) {
+      debugmsg::Failure("CControlSetLayout2::FillPage", "the unlock button cannot be made");
+    } else {
+      SetUnlockButton(button);
+      (void)SubclassPageButton(button);
+      AdjustLayoutForLanguage(language, Page(), button, kHelpPage);
+      SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(CreateTabFont(Page())), TRUE);
+      SetWindowTextW(button, text);
+    }
   }
   return true;
 }
@@ -242,7 +259,7 @@ bool CControlSetLayout2::OnSetActive() {
   if (Panel()) {
     Panel()->ShowPagePreview(Panel()->IsCreated() && m_posterLayout == posterblock::kOneByOne);
     FollowPanel();
-    UpdatePanelFor(kMark);
+    UpdatePanelFor(kMark, true);
   }
   if (!LockInForce() && UnlockButton()) {
     DestroyWindow(UnlockButton());

@@ -88,7 +88,9 @@ class CControlSetLayout2 : public CTabPage {
   void ShowControl(int id, bool on);
   void CheckControl(int id, bool on);
   void Changed();
-  void UpdatePanelFor(int controlId);
+  // activating: the page is being shown (its paper data is the panel's already).
+  void UpdatePanelFor(int controlId, bool activating = false);
+  void FinishingLines(CPanelDlg* panel);
   void UpdateNupRotation();
   uint16_t Units();
 

@@ -36,12 +36,12 @@ std::string Hex(const Bytes& bytes, size_t from, size_t n) {
 }
 
 // fontTools' reading of a program, one "key=value" line each.
-std::string FontToolsReport(const std::string& name, const Bytes& program) {
+std::string ProgramFontToolsReport(const std::string& name, const Bytes& program) {
   std::string path = pdftest::SaveTemp(name, std::string(program.begin(), program.end()));
   return pdftest::Run(std::string(ZO_FONTTOOLS_PYTHON) + " '" + ZO_FONT_CHECK_SCRIPT + "' '" + path + "'").out;
 }
 
-std::string Line(const std::string& report, const std::string& key) {
+std::string ReportLine(const std::string& report, const std::string& key) {
   size_t at = report.find(key + "=");
   if (at == std::string::npos) return "(none)";
   size_t end = report.find('\n', at);
@@ -231,28 +231,28 @@ TEST(PdfFontProgram, SubsetReadsBackAsAFont) {
   tables["fpgm"] = Bytes{0xB0, 0x00};
   MemoryFontSource source(Sfnt(0x00010000, tables));
   Bytes subset = pdffont::BuildTrueTypeSubset(source, true, {4}, pdffont::SubsetUse::kSimpleFont);
-  std::string report = FontToolsReport("subset.ttf", subset);
-  EXPECT_EQ(Line(report, "version"), "00010000") << report;
-  EXPECT_EQ(Line(report, "filled"), "0,1,2,3,4") << report;
-  EXPECT_EQ(Line(report, "glyphs"), "5") << report;  // glyph 5, after the last kept, is gone
-  EXPECT_EQ(Line(report, "loca_ascending"), "1");
-  EXPECT_EQ(Line(report, "post"), "3.0");
-  EXPECT_EQ(Line(report, "names"), "1:Testfont;2:Regular;6:TestFont-Regular");
-  EXPECT_EQ(Line(report, "cmap_A"), "1");
-  EXPECT_EQ(Line(report, "tables"), "OS/2,cmap,fpgm,glyf,head,hhea,hmtx,loca,maxp,name,post");
+  std::string report = ProgramFontToolsReport("subset.ttf", subset);
+  EXPECT_EQ(ReportLine(report, "version"), "00010000") << report;
+  EXPECT_EQ(ReportLine(report, "filled"), "0,1,2,3,4") << report;
+  EXPECT_EQ(ReportLine(report, "glyphs"), "5") << report;  // glyph 5, after the last kept, is gone
+  EXPECT_EQ(ReportLine(report, "loca_ascending"), "1");
+  EXPECT_EQ(ReportLine(report, "post"), "3.0");
+  EXPECT_EQ(ReportLine(report, "names"), "1:Testfont;2:Regular;6:TestFont-Regular");
+  EXPECT_EQ(ReportLine(report, "cmap_A"), "1");
+  EXPECT_EQ(ReportLine(report, "tables"), "OS/2,cmap,fpgm,glyf,head,hhea,hmtx,loca,maxp,name,post");
   EXPECT_EQ(Hex(subset, 4, 8), "00 0D 00 80 00 03 00 50");
 
   // For a CID font (CIDToGIDMap Identity) the codes are the glyph ids: no cmap, twelve tables.
   subset = pdffont::BuildTrueTypeSubset(source, true, {2}, pdffont::SubsetUse::kCidFont);
-  report = FontToolsReport("cid.ttf", subset);
-  EXPECT_EQ(Line(report, "filled"), "0,2,3") << report;
-  EXPECT_EQ(Line(report, "glyphs"), "4") << report;
-  EXPECT_EQ(Line(report, "tables"), "OS/2,fpgm,glyf,head,hhea,hmtx,loca,maxp,name,post");
+  report = ProgramFontToolsReport("cid.ttf", subset);
+  EXPECT_EQ(ReportLine(report, "filled"), "0,2,3") << report;
+  EXPECT_EQ(ReportLine(report, "glyphs"), "4") << report;
+  EXPECT_EQ(ReportLine(report, "tables"), "OS/2,fpgm,glyf,head,hhea,hmtx,loca,maxp,name,post");
   EXPECT_EQ(Hex(subset, 4, 8), "00 0C 00 80 00 03 00 40");
 
   Bytes whole = pdffont::BuildWholeTrueType(source);
-  report = FontToolsReport("whole.ttf", whole);
-  EXPECT_EQ(Line(report, "filled"), "0,1,2,3,4,5") << report;
+  report = ProgramFontToolsReport("whole.ttf", whole);
+  EXPECT_EQ(ReportLine(report, "filled"), "0,1,2,3,4,5") << report;
 }
 
 TEST(PdfFontProgram, OpenTypeWrapperCopiesTheNineTables) {
@@ -352,10 +352,10 @@ TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
   EXPECT_FALSE(noting.ReadWhole("glyf")) << "every glyph was read";
   EXPECT_NE(loaded.values.stemV, 0);
   EXPECT_LT(subset.size() * 4, file.size());
-  const std::string report = FontToolsReport("dejavu-subset.ttf", subset);
-  EXPECT_EQ(Line(report, "glyphs"), std::to_string(kept.back() + 1)) << report;
-  EXPECT_EQ(Line(report, "tables").find("cmap"), std::string::npos) << report;
-  EXPECT_EQ(Line(report, "loca_ascending"), "1");
+  const std::string report = ProgramFontToolsReport("dejavu-subset.ttf", subset);
+  EXPECT_EQ(ReportLine(report, "glyphs"), std::to_string(kept.back() + 1)) << report;
+  EXPECT_EQ(ReportLine(report, "tables").find("cmap"), std::string::npos) << report;
+  EXPECT_EQ(ReportLine(report, "loca_ascending"), "1");
 
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);

@@ -13,8 +13,8 @@ namespace {
 
 // Every document starts with a header line, so no object sits at offset 0 (which WriteBody
 // answers for "nothing written").
-struct Doc {
-  Doc() { writer.WriteString("%PDF-1.4\r"); }
+struct ObjectsDoc {
+  ObjectsDoc() { writer.WriteString("%PDF-1.4\r"); }
   CaptureJob job;
   CPdfWriter writer{&job};
   std::string Bytes() {
@@ -75,14 +75,14 @@ TEST(PdfObjects, DictionaryAndHeaderBytes) {
 }
 
 TEST(PdfObjects, PlainStreamAndFilterNames) {
-  Doc doc;
+  ObjectsDoc doc;
   CPdfStream plain(&doc.writer, 4);
   EXPECT_EQ(5u, plain.AppendText("0 0 m"));
   EXPECT_EQ(0u, plain.AppendText(""));
   EXPECT_EQ(9u, plain.WriteBody());
   EXPECT_EQ("4 0 obj\r<</Length 5>>stream\r\n0 0 mendstream\rendobj\r", doc.Bytes());
 
-  Doc two;
+  ObjectsDoc two;
   CPdfStream stream(&two.writer, 5);
   stream.AppendText("hello hello hello");
   stream.AddFilter(kPdfFilterAscii85);
@@ -96,7 +96,7 @@ TEST(PdfObjects, PlainStreamAndFilterNames) {
   EXPECT_EQ(std::to_string(end - begin), bytes.substr(18, bytes.find('/', 18) - 18));
   EXPECT_EQ("BOu!rD]i_)Ci\"#4BOu!rDZ~>", Inflate(bytes.substr(begin, end - begin)));
 
-  Doc one;
+  ObjectsDoc one;
   CPdfStream flate(&one.writer, 6);
   flate.AppendText("q Q");
   flate.AddFilter(kPdfFilterFlate);
@@ -115,7 +115,7 @@ TEST(PdfObjects, FilterListNamesOnlyWhatWasApplied) {
       {{kPdfFilterRunLength, kPdfFilterFlate}, "/Filter[/FlateDecode/RunLengthDecode]>>"},
   };
   for (const Case& c : cases) {
-    Doc doc;
+    ObjectsDoc doc;
     CPdfStream stream(&doc.writer, 2);
     stream.AppendText("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab");
     for (uint32_t f : c.filters) stream.AddFilter(f);
@@ -129,7 +129,7 @@ TEST(PdfObjects, FilterListNamesOnlyWhatWasApplied) {
 }
 
 TEST(PdfObjects, FilterListHoldsSixteenDistinctCodes) {
-  Doc doc;
+  ObjectsDoc doc;
   CPdfStream stream(&doc.writer, 2);
   for (uint32_t code = 100; code < 120; ++code) stream.AddFilter(code);
   EXPECT_EQ(16u, stream.GetFilterCount());
@@ -153,7 +153,7 @@ TEST(PdfObjects, EncryptedLengthOfTheModes) {
 
 TEST(PdfObjects, EncipheredStreamsCarryTheirEncipheredLength) {
   for (uint32_t mode : {kPdfCryptRc4, kPdfCryptAes128}) {
-    Doc doc;
+    ObjectsDoc doc;
     const uint8_t key[16] = {9, 8, 7};
     doc.writer.GetEncryptor().SetKey(key, mode == kPdfCryptRc4 ? 5 : 16);
     doc.writer.GetEncryptor().SetMode(mode);
@@ -171,7 +171,7 @@ TEST(PdfObjects, EncipheredStreamsCarryTheirEncipheredLength) {
 }
 
 TEST(PdfObjects, EncryptionThatCannotBeDoneFailsTheWriter) {
-  Doc doc;
+  ObjectsDoc doc;
   const uint8_t key[5] = {1, 2, 3, 4, 5};
   doc.writer.GetEncryptor().SetKey(key, 5);  // enabled, but no crypt mode
   EXPECT_EQ(CPdfWriter::kWriteFailed, doc.writer.WriteLiteralString("secret", 0, 4, 0));
@@ -181,7 +181,7 @@ TEST(PdfObjects, EncryptionThatCannotBeDoneFailsTheWriter) {
 }
 
 TEST(PdfObjects, ClassicTableWithFreeEntriesForUnwrittenNumbers) {
-  Doc doc;
+  ObjectsDoc doc;
   CFile_XRefTable xref(&doc.writer, 0);
   for (uint32_t n = 1; n <= 11; ++n)
     if (n != 4 && n != 9) xref.SetObjectOffset(n, 100 * n);
@@ -208,13 +208,13 @@ TEST(PdfObjects, CrossReferenceStreamWidthsAndHoles) {
     uint32_t width;
   } cases[] = {{254, 1}, {255, 2}, {65534, 2}, {65535, 3}, {16777215, 4}};
   for (const Case& c : cases) {
-    Doc doc;
+    ObjectsDoc doc;
     CFile_XRefTable xref(&doc.writer, 1);
     xref.SetObjectOffset(2, c.largest);
     xref.SetObjectCount(3);
     EXPECT_EQ(c.width, xref.OffsetWidth()) << c.largest;
   }
-  Doc doc;
+  ObjectsDoc doc;
   CFile_XRefTable xref(&doc.writer, 1);
   xref.SetObjectOffset(2, 0x20);
   xref.SetObjectCount(3);  // object 3 was given out and never written
@@ -235,7 +235,7 @@ TEST(PdfObjects, CrossReferenceStreamWidthsAndHoles) {
 }
 
 TEST(PdfObjects, XrefStreamStaysPlainInASecuredDocument) {
-  Doc doc;
+  ObjectsDoc doc;
   const uint8_t key[16] = {3};
   doc.writer.GetEncryptor().SetKey(key, 16);
   doc.writer.GetEncryptor().SetMode(kPdfCryptAes128);
@@ -249,7 +249,7 @@ TEST(PdfObjects, XrefStreamStaysPlainInASecuredDocument) {
 }
 
 TEST(PdfObjects, TrailerCatalogAndNothingToWrite) {
-  Doc doc;
+  ObjectsDoc doc;
   CFile_Trailer trailer(&doc.writer);
   EXPECT_EQ(0u, trailer.WriteBody());
   CCatalog catalog(&doc.writer, 3);
@@ -275,7 +275,7 @@ TEST(PdfObjects, TrailerCatalogAndNothingToWrite) {
 
 TEST(PdfObjects, DctGoesThroughTheRenderFilterOnlyForImages) {
   DctRecorder filter;
-  Doc doc;
+  ObjectsDoc doc;
   doc.job.renderFilter = &filter;
   CPdfStream image(&doc.writer, 8);
   std::string samples(300, '\x80');

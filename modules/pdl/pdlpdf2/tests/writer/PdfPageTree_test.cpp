@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Doc {
+struct PageTreeDoc {
   CaptureJob job;
   CPdfWriter writer{&job};
   std::string Bytes() {
@@ -26,7 +26,7 @@ std::string Body(const std::string& bytes) {
 }  // namespace
 
 TEST(PdfPageTree, NodeBytes) {
-  Doc doc;
+  PageTreeDoc doc;
   CPageTree leaf(&doc.writer, 41);
   leaf.SetParent(40);
   for (uint32_t kid : {5, 9, 13}) leaf.AddKid(kid);
@@ -34,7 +34,7 @@ TEST(PdfPageTree, NodeBytes) {
   EXPECT_EQ(0u, leaf.WriteBody());
   EXPECT_EQ("41 0 obj\r<</Parent 40 0 R/Count 3/Type/Pages/Kids[5 0 R 9 0 R 13 0 R]>>\rendobj\r", doc.Bytes());
 
-  Doc root;
+  PageTreeDoc root;
   CPageTree node(&root.writer, 2);
   node.MarkRoot();
   node.SetMediaBox(595, 842);
@@ -49,7 +49,7 @@ TEST(PdfPageTree, NodeBytes) {
 }
 
 TEST(PdfPageTree, PageEntriesFollowWhatThePageHas) {
-  Doc doc;
+  PageTreeDoc doc;
   CPage empty;
   empty.SetWriter(&doc.writer);
   empty.SetObjectNumber(4);
@@ -62,7 +62,7 @@ TEST(PdfPageTree, PageEntriesFollowWhatThePageHas) {
   empty.WriteBody();
   EXPECT_EQ("/Parent 5 0 R/Type/Page", Body(doc.Bytes()));
 
-  Doc drawn;
+  PageTreeDoc drawn;
   CPage page;
   page.SetWriter(&drawn.writer);
   page.SetObjectNumber(4);
@@ -75,7 +75,7 @@ TEST(PdfPageTree, PageEntriesFollowWhatThePageHas) {
 }
 
 TEST(PdfPageTree, ContentStreamOpensWithTheBaseMatrix) {
-  Doc doc;
+  PageTreeDoc doc;
   CPage page;
   page.SetWriter(&doc.writer);
   const float matrix[6] = {0.12f, 0, 0, -0.12f, 12, 828};
@@ -110,7 +110,7 @@ TEST(PdfPageTree, PreciseAndPlainNumbers) {
 }
 
 TEST(PdfPageTree, ResourceDictionary) {
-  Doc doc;
+  PageTreeDoc doc;
   CPage page;
   page.SetWriter(&doc.writer);
   page.SetResources(8);
@@ -128,7 +128,7 @@ TEST(PdfPageTree, ResourceDictionary) {
   page.WriteResources();
   EXPECT_EQ("/Font<</TT1 12 0 R>>/XObject<</Im1 17 0 R>>/ProcSet[/PDF/Text/ImageC]", Body(doc.Bytes()));
 
-  Doc all;
+  PageTreeDoc all;
   CResource resource(&all.writer, 9);
   for (uint32_t kind = kPdfResourceExtGState; kind >= kPdfResourceFont; --kind)
     for (uint32_t index = 1; index <= 2; ++index) resource.AddEntry(index, 10 * kind + index, kind);
@@ -138,14 +138,14 @@ TEST(PdfPageTree, ResourceDictionary) {
             "/ColorSpace<</Cs1 41 0 R/Cs2 42 0 R>>/ExtGState<</GS1 51 0 R/GS2 52 0 R>>/ProcSet[/PDF/ImageB/ImageI]",
             Body(all.Bytes()));
 
-  Doc bare;
+  PageTreeDoc bare;
   CResource none(&bare.writer, 9);
   none.WriteBody();
   EXPECT_EQ("/ProcSet[/PDF]", Body(bare.Bytes()));
 }
 
 TEST(PdfPageTree, ResourceTableGrowsPastItsFirstBlock) {
-  Doc doc;
+  PageTreeDoc doc;
   CResource resource(&doc.writer, 9);
   for (uint32_t index = 1; index <= 200; ++index)
     ASSERT_NE(nullptr, resource.AddEntry(index, 1000 + index, kPdfResourceXObject));
@@ -156,7 +156,7 @@ TEST(PdfPageTree, ResourceTableGrowsPastItsFirstBlock) {
 }
 
 TEST(PdfPageTree, ExtendedGraphicsState) {
-  Doc doc;
+  PageTreeDoc doc;
   CExtGState state;
   state.SetWriter(&doc.writer);
   state.SetObjectNumber(30);
@@ -170,7 +170,7 @@ TEST(PdfPageTree, ExtendedGraphicsState) {
 }
 
 TEST(PdfPageTree, LeavesAndNumbersAsPagesAreAdded) {
-  Doc doc;
+  PageTreeDoc doc;
   uint32_t last = 1;  // object 1 is the cross-reference stream
   doc.writer.WriteString("%PDF-1.7\r");
   CFile_XRefTable xref(&doc.writer, 1);
@@ -195,7 +195,7 @@ TEST(PdfPageTree, LeavesAndNumbersAsPagesAreAdded) {
 }
 
 TEST(PdfPageTree, DocumentWithoutPagesGetsAnEmptyRoot) {
-  Doc doc;
+  PageTreeDoc doc;
   uint32_t last = 0;
   doc.writer.WriteString("%PDF-1.4\r");
   CFile_XRefTable xref(&doc.writer, 0);

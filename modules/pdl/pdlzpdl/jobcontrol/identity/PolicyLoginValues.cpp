@@ -23,7 +23,7 @@ using jobview::Put;
 constexpr char16_t kPolicyModule[] = u"VZPCQX64.dll";
 constexpr uint32_t kPolicyPasswordBytes = 130;
 constexpr size_t kPolicyClientIdBytes = 322;
-constexpr size_t kLoginClientBytes = 655;
+constexpr size_t kPolicyLoginClientBytes = 655;
 constexpr uint32_t kWinlogonTextBytes = 260;
 constexpr uint32_t kPolicyFamily = 2;
 
@@ -215,12 +215,12 @@ void CPDLInit::PrepareUserLoginValues(CApiPrintJob* job) {
   const bool client = TakeUserLoginClientFlag(job);
   std::string id;
   const bool namesId = identity::HasLoginKind(view) || modelrec::Value(view.Model(), modelrec::Model::Word298);
-  if (namesId && !(client && identity::ReadClientText(this, "QvUserLoginIDClient", kLoginClientBytes, job, &id)))
+  if (namesId && !(client && identity::ReadClientText(this, "QvUserLoginIDClient", kPolicyLoginClientBytes, job, &id)))
     id = identity::StoredLoginId(view);
   Prepare(id, loginIdValue, sizeof loginIdValue);
   std::string password;
   if (identity::HasLoginKind(view) &&
-      !(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password)))
+      !(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kPolicyLoginClientBytes, job, &password)))
     password = identity::StoredLoginPassword(view);
   DeleteClientValue("QvUserLoginPassClient", job);
   Prepare(password, loginPasswordValue, sizeof loginPasswordValue);

@@ -14,7 +14,7 @@ using jobview::Put;
 
 namespace {
 
-constexpr int kEnvironmentWin9x = 3;
+constexpr int kCommentEnvironmentWin9x = 3;
 constexpr uint32_t kColourClassFirst = 4;
 
 // " QTY " when a storage device collates, " SQTY " when the printer collates copies it makes
@@ -22,7 +22,7 @@ constexpr uint32_t kColourClassFirst = 4;
 std::string CopyItem(CPDLInit* self, const JobView& view) {
   const bool storage = view.DeviceFlag(SetupFlag::StorageDevice) || view.DeviceFlag(SetupFlag::RamDisk) || view.DeviceFlag(SetupFlag::SecondStorage) || view.ModelBit(modelrec::ModelBit::StorageDevice);
   const bool collated = view.DeviceFlag(SetupFlag::AppCollateIgnored) ? view.SettingsFlag(SettingsBit::Collate) : view.DevModeCollate();
-  const int count = view.Data() && view.Data()->GetEnvironmentKind() == kEnvironmentWin9x
+  const int count = view.Data() && view.Data()->GetEnvironmentKind() == kCommentEnvironmentWin9x
                         ? view.Job()->GetReservedWord()
                         : view.Setting(SETTINGS_FIELD(CopyCount));
   const char* keyword = " COPY ";

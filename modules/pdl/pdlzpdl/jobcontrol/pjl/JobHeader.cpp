@@ -16,8 +16,8 @@ using jobview::JobView;
 
 namespace {
 
-constexpr int kEnvironmentWin9x = 3;
-constexpr uint32_t kSelectionMono = 2;
+constexpr int kHeaderEnvironmentWin9x = 3;
+constexpr uint32_t kHeaderSelectionMono = 2;
 constexpr uint32_t kColourModeGrey = 14;
 
 bool StorageDevice(const JobView& view) { return view.DeviceFlag(SetupFlag::StorageDevice) || (view.DeviceFlag(SetupFlag::RamDisk) && view.ModelBit(modelrec::ModelBit::NormalJobStorage)); }
@@ -31,7 +31,7 @@ bool JobStoredOrProcessed(const JobView& view) {
 // The IP helper library from the system directory only: found along the search path, a
 // planted copy could stand in for it inside the printing application.
 HMODULE LoadIpHelper(int environmentKind) {
-  if (environmentKind == kEnvironmentWin9x) {
+  if (environmentKind == kHeaderEnvironmentWin9x) {
     char path[MAX_PATH] = {};
     const UINT length = GetSystemDirectoryA(path, MAX_PATH);
     if (length == 0 || length + sizeof "\\iphlpapi.dll" > MAX_PATH) return nullptr;
@@ -82,7 +82,7 @@ void CPDLInit::WriteColourSettings(CApiPrintJob* job) {
   const uint32_t selection = view.Setting(SETTINGS_FIELD(ColorMode)) & 0x7;
   const bool adjustmentsAllowed = !(view.Setup(SetupField::UiFlags) & SetupUiFlag::MonochromeLock) ||
                                   view.Setting(kSettingsColourLockLifted) != 0;
-  if (view.Setting(SETTINGS_FIELD(ColorAdj)) == 0 || selection == kSelectionMono || !adjustmentsAllowed) return;
+  if (view.Setting(SETTINGS_FIELD(ColorAdj)) == 0 || selection == kHeaderSelectionMono || !adjustmentsAllowed) return;
   WritePjlAdjustmentValues(job);
 }
 
@@ -101,7 +101,7 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
     const int environment = view.Data() ? view.Data()->GetEnvironmentKind() : 0;
     if (!ipHelperModule) ipHelperModule = LoadIpHelper(environment);
     bool skip = !ipHelperModule;
-    if (!skip && environment == kEnvironmentWin9x) {
+    if (!skip && environment == kHeaderEnvironmentWin9x) {
       OSVERSIONINFOA version{};
       version.dwOSVersionInfoSize = sizeof version;
       skip = GetVersionExA(&version) && version.dwMinorVersion == 0;
@@ -151,7 +151,7 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
       manualDuplexSecondPass = 1;
     }
   }
-  if (view.IsColourModel() && selection != kSelectionMono && view.Setting(SETTINGS_FIELD(ColorReprod)) != kColourModeGrey &&
+  if (view.IsColourModel() && selection != kHeaderSelectionMono && view.Setting(SETTINGS_FIELD(ColorReprod)) != kColourModeGrey &&
       view.SettingsFlag(SettingsBit::PrintGreys) && view.ModelBit(modelrec::ModelBit::PrintGreys))
     WritePrintGrays(job);
   WriteEnterLanguage(job);

@@ -44,14 +44,14 @@ constexpr uint16_t kDestinationSubTray = 17;
 constexpr uint16_t kDestinationMailbox = 18;
 constexpr uint16_t kDestinationFaceDown = 4;
 constexpr uint16_t kDestinationStacker = 21;
-constexpr size_t kNameBytes = 16;
+constexpr size_t kLegacyNameBytes = 16;
 
 bool TransparencyOn(const JobView& view) { return view.SettingsFlag(SettingsBit::PageListInterleaveOn); }
 
 // The first `limit` bytes of the text, shortened further so that it never ends in the lead
 // byte of a double-byte character, whose trail byte would otherwise be the closing quotation
 // mark.
-std::string CutText(const std::string& text, size_t limit) {
+std::string CutLegacyText(const std::string& text, size_t limit) {
   const UINT codePage = GetACP();
   size_t end = 0;
   while (end < text.size()) {
@@ -63,14 +63,14 @@ std::string CutText(const std::string& text, size_t limit) {
 }
 
 std::string LegacyJobName(const JobView& view) {
-  if (view.SettingsFlag(SettingsBit::CustomJobName)) return CutText(view.SettingText(SETTINGS_FIELD(JobNameText)), kNameBytes);
+  if (view.SettingsFlag(SettingsBit::CustomJobName)) return CutLegacyText(view.SettingText(SETTINGS_FIELD(JobNameText)), kLegacyNameBytes);
   const WCHAR* document = view.Job() ? view.Job()->GetDocumentName() : nullptr;
   if (!document) return {};
   int units = 0;
-  while (units < static_cast<int>(kNameBytes) && document[units]) ++units;
-  char ansi[kNameBytes * 2 + 1] = {};
+  while (units < static_cast<int>(kLegacyNameBytes) && document[units]) ++units;
+  char ansi[kLegacyNameBytes * 2 + 1] = {};
   const int n = units ? WideCharToMultiByte(CP_ACP, 0, document, units, ansi, sizeof ansi - 1, nullptr, nullptr) : 0;
-  return CutText(std::string(ansi, n > 0 ? static_cast<size_t>(n) : 0), kNameBytes);
+  return CutLegacyText(std::string(ansi, n > 0 ? static_cast<size_t>(n) : 0), kLegacyNameBytes);
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ void CPDLInit::WriteUserAndJobName(CApiPrintJob* job) {
   const JobView view(job);
   std::string jobName = LegacyJobName(view);
   std::string userName = view.SetupText(SetupField::UserName);
-  userName = userName.empty() ? "No UserName" : CutText(userName, kNameBytes);
+  userName = userName.empty() ? "No UserName" : CutLegacyText(userName, kLegacyNameBytes);
   if (!IsPrintableText(jobName.c_str())) jobName.clear();
   if (!IsPrintableText(userName.c_str())) userName.clear();
   pjl::WriteQuotedLine(job, "@PJL SET USERNAME=\"", userName);

@@ -56,7 +56,7 @@ constexpr DWORD kResourceGetResourceType = 0x0100002D;
 constexpr DWORD kResourceGetName = 0x01000029;
 constexpr DWORD kResourceGetId = 0x01000039;
 constexpr size_t kClusterNameUnits = 260;
-constexpr DWORD kPlatformNt = 2;  // VER_PLATFORM_WIN32_NT
+constexpr DWORD kInitPlatformNt = 2;  // VER_PLATFORM_WIN32_NT
 constexpr char16_t kPrintSpoolerType[] = u"Print Spooler";
 
 template <class Fn>
@@ -68,7 +68,7 @@ bool IsVersion52OrLater() {
   OSVERSIONINFOEXA version{};
   version.dwOSVersionInfoSize = sizeof version;
   if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&version))) return false;
-  if (version.dwPlatformId != kPlatformNt) return false;
+  if (version.dwPlatformId != kInitPlatformNt) return false;
   return version.dwMajorVersion > 5 || (version.dwMajorVersion == 5 && version.dwMinorVersion >= 2);
 }
 

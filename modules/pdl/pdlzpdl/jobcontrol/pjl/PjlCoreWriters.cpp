@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr size_t kNameBytes = 256;
-constexpr size_t kConversionUnits = 4093;
+constexpr size_t kPjlNameBytes = 256;
+constexpr size_t kPjlConversionUnits = 4093;
 constexpr uint32_t kSeriesWithoutJobLines = 14;
 
 // A failed write fails the job's output for good, and the document's end reports it: the
 // envelope's lines are written without asking after each one.
-void Put(CApiPrintJob* job, std::string_view text) { static_cast<void>(job->Write(text.data(), text.size())); }
+void PutPjlText(CApiPrintJob* job, std::string_view text) { static_cast<void>(job->Write(text.data(), text.size())); }
 
 uint32_t TonerSaveLevel(const DriverSettingsRecord* settings) {
   return (jobrec::Setting(settings, SETTINGS_FIELD(SettingFlags)) >> 20) & 0xF;
@@ -32,7 +32,7 @@ bool NoReadyMessage(const ModelCapabilityRecord* model) {
 }
 
 // Bytes the panel shows: printable ASCII and single-byte katakana.
-bool IsPanelText(std::string_view text) {
+bool IsPjlPanelText(std::string_view text) {
   if (text.empty()) return false;
   for (char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
@@ -43,11 +43,11 @@ bool IsPanelText(std::string_view text) {
 
 }  // namespace
 
-void CPDLInit::WriteUEL(CApiPrintJob* job) { Put(job, "\x1b%-12345X"); }
+void CPDLInit::WriteUEL(CApiPrintJob* job) { PutPjlText(job, "\x1b%-12345X"); }
 
 void CPDLInit::WriteTimeout(CApiPrintJob* job) {
   if (jobrec::ModelBit(jobrec::Read(job).model, modelrec::ModelBit::PjlTimeoutOff)) return;
-  Put(job, "@PJL SET TIMEOUT=300 \r\n");
+  PutPjlText(job, "@PJL SET TIMEOUT=300 \r\n");
 }
 
 void CPDLInit::WriteUserReadyMessage(CApiPrintJob* job) {
@@ -67,13 +67,13 @@ void CPDLInit::WriteUserReadyMessage(CApiPrintJob* job) {
       text = jobrec::FieldString(r.setup, SetupField::DepartmentName);
       break;
     default: {
-      char name[kNameBytes] = {};
+      char name[kPjlNameBytes] = {};
       GetDocumentName(name, job);
       text = name;
       break;
     }
   }
-  if (!jobrec::ModelBit(r.model, modelrec::ModelBit::PanelTextAlways) && !IsPanelText(text)) return;
+  if (!jobrec::ModelBit(r.model, modelrec::ModelBit::PanelTextAlways) && !IsPjlPanelText(text)) return;
   pjl::WriteQuotedLine(job, "@PJL RDYMSG DISPLAY=\"", text);
 }
 
@@ -82,10 +82,10 @@ namespace {
 // The job's name as the JOB and EOJ lines carry it: the document name, in UTF-8 for a
 // Unicode model while the machine's switch allows it.
 std::string JobLineName(CPDLInit* self, CApiPrintJob* job, const ModelCapabilityRecord* model) {
-  char name[kNameBytes] = {};
+  char name[kPjlNameBytes] = {};
   self->GetDocumentName(name, job);
   if (jobrec::ModelBit(model, modelrec::ModelBit::Utf8Names) && self->IsUnicodeModel(job)) {
-    std::unique_ptr<char[]> converted(new char[kConversionUnits]);
+    std::unique_ptr<char[]> converted(new char[kPjlConversionUnits]);
     self->MakeJobName(name, converted.get(), job, true);
     return converted.get();
   }
@@ -119,8 +119,8 @@ void CPDLInit::WriteResolution(CApiPrintJob* job) {
     case 150: value = "150\r\n"; break;
     default: return;
   }
-  Put(job, "@PJL SET RESOLUTION=");
-  Put(job, value);
+  PutPjlText(job, "@PJL SET RESOLUTION=");
+  PutPjlText(job, value);
 }
 
 void CPDLInit::WriteBitsPerPixel(CApiPrintJob* job) {
@@ -140,74 +140,74 @@ void CPDLInit::WriteBitsPerPixel(CApiPrintJob* job) {
   }
   char line[40];
   std::snprintf(line, sizeof line, "@PJL SET BITSPERPIXEL=%d \r\n", bits);
-  Put(job, line);
+  PutPjlText(job, line);
 }
 
 void CPDLInit::WriteEconomodeLevel(CApiPrintJob* job) {
   const jobrec::JobRecords r = jobrec::Read(job);
   if (!r.settings) return;
   const uint32_t level = TonerSaveLevel(r.settings);
-  Put(job, "@PJL SET ECONOMODE=");
+  PutPjlText(job, "@PJL SET ECONOMODE=");
   if (!level) {
-    Put(job, "OFF \r\n");
+    PutPjlText(job, "OFF \r\n");
     return;
   }
-  Put(job, "ON \r\n");
+  PutPjlText(job, "ON \r\n");
   char value[16];
   std::snprintf(value, sizeof value, "%u \r\n", level);
-  Put(job, "@PJL SET ZDIMPRNLEVEL=");
-  Put(job, value);
+  PutPjlText(job, "@PJL SET ZDIMPRNLEVEL=");
+  PutPjlText(job, value);
 }
 
 void CPDLInit::WriteTonerSaveLevel(CApiPrintJob* job) {
   const uint32_t level = TonerSaveLevel(jobrec::Read(job).settings);
   if (!level) return;
-  Put(job, "@PJL SET ZDIMPLEVEL=");
-  Put(job, level == 2 ? "75 \r\n" : level == 3 ? "50 \r\n" : "0 \r\n");
+  PutPjlText(job, "@PJL SET ZDIMPLEVEL=");
+  PutPjlText(job, level == 2 ? "75 \r\n" : level == 3 ? "50 \r\n" : "0 \r\n");
 }
 
 void CPDLInit::WriteEconomode(CApiPrintJob* job) {
   const jobrec::JobRecords r = jobrec::Read(job);
   if (!r.settings) return;
-  Put(job, "@PJL SET ECONOMODE=");
-  Put(job, TonerSaveLevel(r.settings) ? "ON \r\n" : "OFF \r\n");
+  PutPjlText(job, "@PJL SET ECONOMODE=");
+  PutPjlText(job, TonerSaveLevel(r.settings) ? "ON \r\n" : "OFF \r\n");
 }
 
 void CPDLInit::WriteBookletFold(CApiPrintJob* job) {
   const uint32_t fold = jobrec::Setting(jobrec::Read(job).settings, SETTINGS_FIELD(BookletFold));
   char count[16];
   if (fold & SettingsBit::BiFold) {
-    Put(job, "@PJL SET ZBOOKLETFOLD =");
-    Put(job, "TWO ");
-    Put(job, "\r\n");
+    PutPjlText(job, "@PJL SET ZBOOKLETFOLD =");
+    PutPjlText(job, "TWO ");
+    PutPjlText(job, "\r\n");
     std::snprintf(count, sizeof count, "%u\r\n", (fold >> 2) & 0x3F);
-    Put(job, "@PJL SET ZBOOKLETCOUNT=");
-    Put(job, count);
+    PutPjlText(job, "@PJL SET ZBOOKLETCOUNT=");
+    PutPjlText(job, count);
   } else if (fold & SettingsBit::TriFold) {
-    Put(job, "@PJL SET ZBOOKLETFOLD =");
-    Put(job, "THREE-SCROLL ");
-    Put(job, "\r\n");
+    PutPjlText(job, "@PJL SET ZBOOKLETFOLD =");
+    PutPjlText(job, "THREE-SCROLL ");
+    PutPjlText(job, "\r\n");
     std::snprintf(count, sizeof count, "%u\r\n", (fold >> 8) & 0x3F);
-    Put(job, "@PJL SET ZBOOKLETCOUNT=");
-    Put(job, count);
-    Put(job, "@PJL SET ZBOOKLETTWOSIDES=");
-    Put(job, (fold & SettingsBit::TriFoldOutside) ? "OUTSIDE " : "INSIDE ");
-    Put(job, "\r\n");
-    Put(job, "@PJL SET ZBOOKLETRIGHTANDLEFT=");
-    Put(job, (fold & SettingsBit::TriFoldLeftUp) ? "LEFTUP " : "RIGHTUP ");
-    Put(job, "\r\n");
+    PutPjlText(job, "@PJL SET ZBOOKLETCOUNT=");
+    PutPjlText(job, count);
+    PutPjlText(job, "@PJL SET ZBOOKLETTWOSIDES=");
+    PutPjlText(job, (fold & SettingsBit::TriFoldOutside) ? "OUTSIDE " : "INSIDE ");
+    PutPjlText(job, "\r\n");
+    PutPjlText(job, "@PJL SET ZBOOKLETRIGHTANDLEFT=");
+    PutPjlText(job, (fold & SettingsBit::TriFoldLeftUp) ? "LEFTUP " : "RIGHTUP ");
+    PutPjlText(job, "\r\n");
   }
 }
 
 void CPDLInit::WriteDuplex(CApiPrintJob* job) {
   const int16_t binding = GetDuplexBinding(job);
   if (binding <= 0) {
-    Put(job, "@PJL SET DUPLEX=OFF \r\n");
+    PutPjlText(job, "@PJL SET DUPLEX=OFF \r\n");
     return;
   }
-  Put(job, "@PJL SET DUPLEX=ON \r\n");
-  Put(job, "@PJL SET BINDING=");
-  Put(job, binding == 1 ? "LONGEDGE \r\n" : "SHORTEDGE \r\n");
+  PutPjlText(job, "@PJL SET DUPLEX=ON \r\n");
+  PutPjlText(job, "@PJL SET BINDING=");
+  PutPjlText(job, binding == 1 ? "LONGEDGE \r\n" : "SHORTEDGE \r\n");
 }
 
 // A PDL kind without a language name gets no line.
@@ -226,6 +226,6 @@ void CPDLInit::WriteEnterLanguage(CApiPrintJob* job) {
       default: return;
     }
   }
-  Put(job, "@PJL ENTER LANGUAGE=");
-  Put(job, language);
+  PutPjlText(job, "@PJL ENTER LANGUAGE=");
+  PutPjlText(job, language);
 }

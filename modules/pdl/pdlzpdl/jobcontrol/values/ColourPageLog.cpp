@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kSharedFilesKey[] = "SOFTWARE\\Zembria Orlo\\Shared Files";
+constexpr char kLogSharedFilesKey[] = "SOFTWARE\\Zembria Orlo\\Shared Files";
 constexpr char kLogFolder[] = "\\spool\\drivers\\w32x86";
 constexpr char kLogName[] = "\\VZACNT.log";
 constexpr char kLockName[] = "\\VZACNT.lck";
@@ -31,7 +31,7 @@ constexpr DWORD kLockPollMs = 5;
 // A lock older than this was left by a process that ended without closing it.
 constexpr ULONGLONG kStaleLock100ns = 120ull * 10000000ull;
 
-bool IsLeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
+bool IsLogLeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
 
 // atoi of count characters of the text from at (fewer when the text is shorter).
 int NumberAt(const std::string& text, size_t at, size_t count) {
@@ -45,7 +45,7 @@ bool IsRecent(const std::string& line, const SYSTEMTIME& today) {
   const int day = NumberAt(line, 8, 2);
   if (today.wYear - year >= 2) return false;
   int todayNumber = CPDLInit::DayOfYear(today.wYear, today.wMonth, today.wDay);
-  if (year == today.wYear - 1) todayNumber += IsLeapYear(year) ? 366 : 365;
+  if (year == today.wYear - 1) todayNumber += IsLogLeapYear(year) ? 366 : 365;
   return todayNumber - CPDLInit::DayOfYear(year, month, day) <= kRecentDays;
 }
 
@@ -143,7 +143,7 @@ std::string LogDocumentName(CApiPrintJob* job) {
 
 // The local time of the job's submission; the local time now when the spooler does not
 // report it.
-SYSTEMTIME SubmissionTime(CApiPrintJob* job) {
+SYSTEMTIME LogSubmissionTime(CApiPrintJob* job) {
   SYSTEMTIME local{};
   if (const JOB_INFO_1W* info = job->GetJobInfo1()) {
     FILETIME utc{}, localFile{};
@@ -168,7 +168,7 @@ std::string LogPath(CApiPrintJob* job, const char* name) {
 int CPDLInit::DayOfYear(int year, int month, int day) {
   static const int kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   const int before = month >= 1 && month <= 12 ? kDaysBefore[month - 1] : 0;
-  return day + before + (month > 2 && IsLeapYear(year) ? 1 : 0);
+  return day + before + (month > 2 && IsLogLeapYear(year) ? 1 : 0);
 }
 
 void CPDLInit::AppendColorPageLogHeader(std::string& log) {
@@ -211,7 +211,7 @@ bool CPDLInit::IsColorPageCounterLog(CApiPrintJob* job) {
   if (!job) return false;
   uint32_t on = 0;
   uint32_t size = sizeof on;
-  return job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, kSharedFilesKey, "IsColorPageCounterLog", &on, &size) &&
+  return job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, kLogSharedFilesKey, "IsColorPageCounterLog", &on, &size) &&
          size == sizeof on && on == 1;
 }
 
@@ -231,7 +231,7 @@ int CPDLInit::WriteColorPageLog(CApiPrintJob* job, uint32_t colorPages, uint32_t
 
   const std::string path = LogPath(job, kLogName);
   if (path.empty()) return 0;
-  const SYSTEMTIME submitted = SubmissionTime(job);
+  const SYSTEMTIME submitted = LogSubmissionTime(job);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%u/%02u/%02u %02u:%02u:%02u", submitted.wYear, submitted.wMonth, submitted.wDay,
                 submitted.wHour, submitted.wMinute, submitted.wSecond);

@@ -15,7 +15,7 @@ using jobview::JobView;
 
 namespace {
 
-constexpr uint32_t kSeriesKeepingAccountChoice = 17;
+constexpr uint32_t kCodeSeriesKeepingAccountChoice = 17;
 constexpr char kClientCodeValue[] = "QvJobAccountClient";
 // The O-family device takes at most 15 bytes of a print-time code.
 constexpr size_t kOFamilyClientBytes = 15;
@@ -28,7 +28,7 @@ bool CPDLInit::IsJobManagerCodeDue(CApiPrintJob* job) {
   const JobView view(job);
   const bool accounting = view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccounting;
   const bool stored = !view.SetupText(SetupField::AccountCode).empty();
-  if (view.ModelSeries() == kSeriesKeepingAccountChoice) return accounting && (stored || TakeJobAccountClientFlag(job));
+  if (view.ModelSeries() == kCodeSeriesKeepingAccountChoice) return accounting && (stored || TakeJobAccountClientFlag(job));
   return (accounting && stored) || PeekJobAccountClientFlag(job);
 }
 

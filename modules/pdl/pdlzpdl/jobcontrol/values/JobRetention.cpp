@@ -21,9 +21,9 @@ using jobview::Put;
 namespace {
 
 constexpr uint32_t kJobModeWin9x = 3;
-constexpr int kLastBin = 256;
-constexpr size_t kNameBytes = 256;
-constexpr size_t kConversionBytes = 4093;
+constexpr int kRetentionLastBin = 256;
+constexpr size_t kRetentionNameBytes = 256;
+constexpr size_t kRetentionConversionBytes = 4093;
 constexpr auto kSeparatorWord = SETTINGS_FIELD(Setting480);
 constexpr auto kJobProcessWord = SETTINGS_FIELD(JobStorageAlt2);
 
@@ -152,7 +152,7 @@ void CPDLInit::WriteHoldVirtualMailbox(CApiPrintJob* job) {
   Put(job, "@PJL SET HOLD=ZVIRTUALMAILBOX\r\n");
   WriteQuantity(job);
   bool first = true;
-  for (int bin = 1; bin <= kLastBin; ++bin) {
+  for (int bin = 1; bin <= kRetentionLastBin; ++bin) {
     if (!HasBin(mailboxBins, bin)) continue;
     if (first) Put(job, Format("@PJL SET ZVMBOUTBINSTART=%d\r\n", bin));
     first = false;
@@ -262,10 +262,10 @@ void CPDLInit::WriteHoldModeAndNames(CApiPrintJob* job) {
   if (!IsPrintableText(jobName.c_str())) jobName.clear();
   if (!IsPrintableText(userName.c_str())) userName.clear();
   if (view.ModelBit(modelrec::ModelBit::Utf8Names) && IsUnicodeModel(job)) {
-    std::unique_ptr<char[]> converted(new char[kConversionBytes]);
+    std::unique_ptr<char[]> converted(new char[kRetentionConversionBytes]);
     for (std::string* name : {&userName, &jobName}) {
-      char work[kNameBytes] = {};
-      std::strncpy(work, name->c_str(), kNameBytes - 1);
+      char work[kRetentionNameBytes] = {};
+      std::strncpy(work, name->c_str(), kRetentionNameBytes - 1);
       MakeJobName(work, converted.get(), job, false);
       *name = converted.get();
     }

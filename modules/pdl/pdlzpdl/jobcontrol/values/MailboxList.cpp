@@ -22,7 +22,7 @@ constexpr size_t kEntrySize = mailboxrec::kEntrySize;
 constexpr size_t kBinListAt = mailboxrec::TrayList.offset;
 constexpr size_t kBinListSize = sizeof(decltype(mailboxrec::TrayList)::type);
 constexpr size_t kEntryTailAt = mailboxrec::Mark.offset;
-constexpr int kLastBin = 256;
+constexpr int kListLastBin = 256;
 // More entries than any mailbox finisher offers means a damaged value.
 constexpr uint32_t kMaxEntries = 4096;
 
@@ -99,7 +99,7 @@ void CPDLInit::WriteMailboxJobCommands(CApiPrintJob* job) {
         AddMailboxBins(reinterpret_cast<const char*>(mailboxEntries + i * kEntrySize + kBinListAt));
   }
   bool first = true;
-  for (int bin = 1; bin <= kLastBin; ++bin) {
+  for (int bin = 1; bin <= kListLastBin; ++bin) {
     if (!((mailboxBins[(bin - 1) / 32] >> ((bin - 1) % 32)) & 1u)) continue;
     if (first) Put(job, Format("JOBS8,%d,%d,0,0;", view.DevCopies(), bin));
     first = false;

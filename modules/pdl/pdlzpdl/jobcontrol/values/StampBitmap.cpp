@@ -18,7 +18,7 @@ using jobview::JobView;
 namespace {
 
 constexpr int kJobModeAnsi = 3;
-constexpr size_t kConversionBytes = 16384;
+constexpr size_t kBitmapConversionBytes = 16384;
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr uint32_t kMaxColourEntries = 256;
 
@@ -40,7 +40,7 @@ FontChoice FaceFor(uint32_t l, bool win9x) {
   }
 }
 
-int TitleSize(uint32_t l) {
+int BitmapTitleSize(uint32_t l) {
   switch (l) {
     case 2: case 8: case 22: case 25: case 39: return 25;
     case 7: return 20;
@@ -52,7 +52,7 @@ int TitleSize(uint32_t l) {
   }
 }
 
-int MainSize(uint32_t l) {
+int BitmapMainSize(uint32_t l) {
   switch (l) {
     case 2: case 8: case 25: return 30;
     case 6: case 12: case 16: return 40;
@@ -62,7 +62,7 @@ int MainSize(uint32_t l) {
   }
 }
 
-int NoteSize(uint32_t l) {
+int BitmapNoteSize(uint32_t l) {
   switch (l) {
     case 2: case 7: return 20;
     case 8: case 12: case 16: case 22: case 25: return 18;
@@ -79,7 +79,7 @@ bool IsRightToLeft(uint32_t l) { return l == 1 || l == 13 || l == 41; }
 class StampWriter {
  public:
   StampWriter(CPDLInit* pdl, HDC dc, const JobView& view, float sy, FontChoice face, bool ansi)
-      : pdl_(pdl), dc_(dc), view_(view), sy_(sy), face_(face), ansi_(ansi), converted_(new char[kConversionBytes]) {}
+      : pdl_(pdl), dc_(dc), view_(view), sy_(sy), face_(face), ansi_(ansi), converted_(new char[kBitmapConversionBytes]) {}
 
   // The font height of a size in points on this page.
   int Height(int points) const { return static_cast<int>(static_cast<float>(points) * sy_ / 72.0f); }
@@ -220,7 +220,7 @@ bool CPDLInit::RenderJobStampBitmap(CApiPrintJob* job, CApiObjBitmap* bitmap) {
     return RECT{0, iy(line) - h, W, iy(line) + h};
   };
 
-  writer.Draw(2200, TitleSize(l), FW_BOLD, centredOn(1.25f, TitleSize(l)), kCentred);
+  writer.Draw(2200, BitmapTitleSize(l), FW_BOLD, centredOn(1.25f, BitmapTitleSize(l)), kCentred);
 
   const RECT bar{ix(0.625f), iy(1.5f), W - ix(0.625f), iy(1.5f) + iy(0.1875f)};
   FillRect(dc, &bar, black);
@@ -229,7 +229,7 @@ bool CPDLInit::RenderJobStampBitmap(CApiPrintJob* job, CApiObjBitmap* bitmap) {
   FillRect(dc, &mainShadow, black);
   Rectangle(dc, ix(0.625f), iy(2.0f), W - ix(0.625f), iy(2.0f) + iy(1.5f));
 
-  writer.Draw(shortEdge ? 2209 : 2201, MainSize(l), FW_BOLD, centredOn(2.5f, MainSize(l)), kCentred);
+  writer.Draw(shortEdge ? 2209 : 2201, BitmapMainSize(l), FW_BOLD, centredOn(2.5f, BitmapMainSize(l)), kCentred);
   writer.Draw(2208, 20, FW_NORMAL, centredOn(3.125f, 20), kCentred);
 
   HBRUSH grey = CreateSolidBrush(RGB(190, 190, 190));
@@ -251,10 +251,10 @@ bool CPDLInit::RenderJobStampBitmap(CApiPrintJob* job, CApiObjBitmap* bitmap) {
   float top = 8.125f;
   for (uint32_t id = 2202; id <= 2205; ++id, top += 0.375f) {
     if (IsRightToLeft(l))
-      writer.Draw(id, NoteSize(l), FW_NORMAL, RECT{ix(0.625f), iy(top), W - ix(1.125f), iy(top) + iy(0.1875f)},
+      writer.Draw(id, BitmapNoteSize(l), FW_NORMAL, RECT{ix(0.625f), iy(top), W - ix(1.125f), iy(top) + iy(0.1875f)},
                   DT_SINGLELINE | DT_RIGHT | DT_RTLREADING | DT_NOCLIP);
     else
-      writer.Out(id, NoteSize(l), ix(1.0f), iy(top));
+      writer.Out(id, BitmapNoteSize(l), ix(1.0f), iy(top));
   }
 
   SelectObject(dc, previousBrush);

@@ -41,7 +41,7 @@ std::u16string LoadText(const JobView& view, uint32_t id) {
 
 namespace {
 
-constexpr size_t kConversionBytes = 16384;
+constexpr size_t kPageConversionBytes = 16384;
 
 bool IsWestern(uint32_t l) { return l == 7 || l == 10 || l == 12 || l == 16 || l == 19 || l == 22; }
 
@@ -89,7 +89,7 @@ bool CPDLInit::WriteZorbitalkStamp(CApiPrintJob* job) {
   const uint32_t l = stamp::PrimaryLanguage(view);
   const bool shortEdge = stamp::IsShortEdgeBinding(view);
   const bool western = IsWestern(l);
-  std::unique_ptr<char[]> converted(new char[kConversionBytes]);
+  std::unique_ptr<char[]> converted(new char[kPageConversionBytes]);
   auto text = [&](uint32_t id, const char* beforeClose) {
     const std::u16string wide = stamp::LoadText(view, id);
     ToMultiByte(converted.get(), reinterpret_cast<const WCHAR*>(wide.c_str()), false);

@@ -57,15 +57,15 @@ struct Finishing {
   uint8_t sorterBin;
 };
 
-bool IsFirstPaperGroup(int p) { return p == 1 || p == 9 || p == 13; }
+bool IsCommandFirstPaperGroup(int p) { return p == 1 || p == 9 || p == 13; }
 bool IsSecondPaperGroup(int p) { return p == 3 || p == 4 || p == 5 || p == 8 || p == 12 || p == 14; }
-bool IsSaddleDestination(uint16_t d) { return d == 29 || d == 33 || (d >= 40 && d <= 44); }
+bool IsCommandSaddleDestination(uint16_t d) { return d == 29 || d == 33 || (d >= 40 && d <= 44); }
 
 // The staple command of a tray that staples (destination codes 19, 23, 47).
 std::string TrayStapleText(const JobView& view) {
   const int n = view.StaplePosition();
   if (n == 3) return "STPL3;";
-  const bool first = IsFirstPaperGroup(view.EffectivePaperCode());
+  const bool first = IsCommandFirstPaperGroup(view.EffectivePaperCode());
   const int value = view.IsLandscape() && n == 2 ? (first ? n - 1 : n) : (first ? n : n - 1);
   return Format("STPL%d;", value);
 }
@@ -241,7 +241,7 @@ void CPDLInit::WriteStaplePosition(CApiPrintJob* job) {
   // Positions 2 and 4 are the two corners; which one a paper group takes turns with the
   // orientation.
   auto corner = [&](const char* firstGroup, const char* secondGroup) -> std::string {
-    if (IsFirstPaperGroup(p)) return firstGroup;
+    if (IsCommandFirstPaperGroup(p)) return firstGroup;
     if (IsSecondPaperGroup(p)) return secondGroup;
     return "";
   };
@@ -251,13 +251,13 @@ void CPDLInit::WriteStaplePosition(CApiPrintJob* job) {
       text = Format("STPC%d;FOLD;", (view.Setting(SETTINGS_FIELD(BookletFlags)) >> 4) & 0xFF);
       break;
     case 2:
-      text = IsSaddleDestination(d) ? "STPL50;" : landscape ? corner("STPL1;", "STPL2;") : corner("STPL2;", "STPL1;");
+      text = IsCommandSaddleDestination(d) ? "STPL50;" : landscape ? corner("STPL1;", "STPL2;") : corner("STPL2;", "STPL1;");
       break;
     case 3:
       if (p == 1 || p == 3 || p == 4 || p == 5 || p == 8 || p == 9 || p == 12 || p == 13) text = "STPL3;";
       break;
     case 4:
-      text = IsSaddleDestination(d) ? "STPL51;" : landscape ? corner("STPL2;", "STPL1;") : corner("STPL1;", "STPL2;");
+      text = IsCommandSaddleDestination(d) ? "STPL51;" : landscape ? corner("STPL2;", "STPL1;") : corner("STPL1;", "STPL2;");
       break;
     case 5: text = "STPL52;"; break;
     case 6: text = "STPL53;"; break;

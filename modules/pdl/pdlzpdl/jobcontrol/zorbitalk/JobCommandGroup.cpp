@@ -15,12 +15,12 @@ using jobview::Put;
 
 namespace {
 
-constexpr uint16_t kPdlClassMediaType = 11;
+constexpr uint16_t kGroupPdlClassMediaType = 11;
 constexpr size_t kCustomNameBytes = 30;
 constexpr size_t kDocumentNameBytes = 31;
 constexpr size_t kUserNameBytes = 31;
 
-bool IsDefinedPaper(int p) { return p >= 288 && p <= 291; }
+bool IsGroupDefinedPaper(int p) { return p >= 288 && p <= 291; }
 
 // The first bytes of a text; a double-byte character of the code page that the cut would
 // split is dropped whole.
@@ -63,7 +63,7 @@ void CPDLInit::WriteZorbitalkJobCommands(CApiPrintJob* job) {
   if (view.ModelBit(modelrec::ModelBit::BookletDevice) && !view.ModelBit(modelrec::ModelBit::CustomSizeDuplex)) WriteBookletCommand(job);
   if (view.ModelBit(modelrec::ModelBit::SpszCommand) || view.ModelBit(modelrec::ModelBit::TwoFontFiles)) WriteSpszCommand(job);
   if (view.ModelBit(modelrec::ModelBit::CustomPaperCommand) && (pdlKind == kPdlPcl || pdlKind == kPdlPcl5e)) WriteCustomPaperSize(job);
-  if (pdlKind == kPdlPclXl && view.PdlClass() == kPdlClassMediaType) WriteMediaTypeCommand(job);
+  if (pdlKind == kPdlPclXl && view.PdlClass() == kGroupPdlClassMediaType) WriteMediaTypeCommand(job);
   WriteJobSeparation(job);
   WriteSirCommand(job);
   if (view.IsColourModel() && view.ColourClass() < 4) {
@@ -120,10 +120,10 @@ void CPDLInit::WriteCustomPaperSize(CApiPrintJob* job) {
   int q;
   if (noPrintSize) {
     q = view.DevPaperSize();
-    if (q > jobview::kPaperCustom || IsDefinedPaper(q)) q = jobview::kPaperCustom;
+    if (q > jobview::kPaperCustom || IsGroupDefinedPaper(q)) q = jobview::kPaperCustom;
   } else {
     q = paper ? recordCode : jobview::kPaperCustom;
-    if (IsDefinedPaper(q)) q = jobview::kPaperCustom;
+    if (IsGroupDefinedPaper(q)) q = jobview::kPaperCustom;
   }
   if (q != jobview::kPaperCustom && q != jobview::kPaperUserDefined) return;
 
@@ -131,7 +131,7 @@ void CPDLInit::WriteCustomPaperSize(CApiPrintJob* job) {
   const uint32_t unit = view.Setting(CUSTOM_PAPER_FIELD(entry, flags)) & 0xF;
   float width;
   float height;
-  if (paper && IsDefinedPaper(recordCode)) {
+  if (paper && IsGroupDefinedPaper(recordCode)) {
     // Paper records hold tenths of a millimetre.
     const float divisor = unit == 0 ? 254.0f : 10.0f;
     width = static_cast<float>(modelrec::Value(paper, modelrec::Paper::Width)) / divisor;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "PanelSummary.h"
 #include "PrintHost.h"
 #include "ZpdlTestTools.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -397,9 +398,10 @@ TEST_F(LayoutPrint, WithoutImpositionTheDeviceFoldsTheBookletsOfItsFoldablePaper
 // back to the first media type, the binding on its first class and one sheet a fold set, and
 // pages per sheet and scaling cannot be chosen.
 TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
-  // Model record bytes 198-217: flags C, then 202, 206, 210 and the word at 214 given bit 15.
+  // Model record bytes 198-217: flags C, then 202, 206, 210 and the word at 214 given bit 15
+  // (the second family) and bits 13 and 14 (the panel's fold lines).
   const std::string flagsCOn(std::string("\x00\x00\x90\x80", 4) + std::string(16, '\0'));
-  const std::string secondFamily(flagsCOn.substr(0, 16) + std::string("\x00\x80\x00\x00", 4));
+  const std::string secondFamily(flagsCOn.substr(0, 16) + std::string("\x00\xE0\x00\x00", 4));
   const std::string machine = MakeBookletPrinter({{flagsCOn, secondFamily}}, false);
   sheetdriver::SheetRequest request;
   request.printer = samplemachine::kColour;
@@ -424,6 +426,8 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
   chosen.BindingEdge = static_cast<uint16_t>(SB::BindingInForce.mask | (2u << SB::BindingClassShift) | 1);
   chosen.BindingWord2 = 0;
   chosen.BookletFold = (5u << SB::BiFoldCountShift) | (7u << SB::TriFoldCountShift);
+  constexpr uint16_t kPunchKind = 3;
+  chosen.Punch = static_cast<uint16_t>(SB::PunchOn.mask | kPunchKind);
   std::memcpy(devmode.data() + (part - devmode.data()), &chosen, sizeof chosen);
   // The poster record of a DEVMODE, found by a printer data of its own (none is open while the
   // sheet is).
@@ -444,9 +448,27 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
     ASSERT_TRUE(d.Page(u"Layout"));
     ASSERT_TRUE(d.Visible(Tab::kMark));
     ASSERT_TRUE(d.Enabled(Tab::kMark));
+    HWND panel = panelsummary::PanelBeside(d.Window());
+    ASSERT_NE(panel, nullptr);
+    const auto before = panelsummary::SummaryLines(panel);
     d.Click(Tab::kMark);
     EXPECT_FALSE(d.Enabled(Tab::kNup));
     EXPECT_FALSE(d.Enabled(Tab::kScaling));
+    // The panel's lines follow the finishing choices the option cleared at once (the punch
+    // line here; staple, folds and binding edge are cleared already by the printer's rules):
+    // every line as the page shows it when it is shown again.
+    const auto now = panelsummary::SummaryLines(panel);
+    ASSERT_TRUE(d.Page(u"Basic"));
+    ASSERT_TRUE(d.Page(u"Layout"));
+    const auto shownAgain = panelsummary::SummaryLines(panel);
+    EXPECT_EQ(now, shownAgain);
+    const auto value = [](const auto& lines, const std::string& label) {
+      for (const auto& [l, v] : lines)
+        if (l == label) return v;
+      return std::string("(no line)");
+    };
+    EXPECT_EQ(value(before, "Punch"), "2 holes");
+    EXPECT_EQ(value(now, "Punch"), "None");
     d.Ok();
   });
   ASSERT_EQ(r.why, "");

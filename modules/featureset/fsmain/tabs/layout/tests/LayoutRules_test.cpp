@@ -120,6 +120,24 @@ TEST(LayoutRules, TheListsDropWiderForTheLongerTextsOfSomeLanguages) {
   }
 }
 
+TEST(LayoutRules, CaptionsFitTheirTextsAndTheUnlockButtonRisesByLanguage) {
+  struct Row {
+    uint16_t language;
+    bool fitted;
+    int rise;
+  };
+  // Arabic, Hebrew and Farsi keep the template's widths; Japanese lowers the unlock button
+  // (sub-languages do not count).
+  const Row rows[] = {{0x0409, true, 33}, {0x0809, true, 33}, {0x0401, false, 33}, {0x040D, false, 33},
+                      {0x0429, false, 33}, {0x0411, true, 29}, {0x0412, true, 33},  {0x042A, true, 33}};
+  for (const Row& r : rows) {
+    const layoutrules::CaptionPlacement p = layoutrules::CaptionPlacementFor(r.language);
+    EXPECT_EQ(p.fitCheckBoxes, r.fitted) << std::hex << r.language;
+    EXPECT_EQ(p.fitScalingLabel, r.fitted) << std::hex << r.language;
+    EXPECT_EQ(p.unlockRise, r.rise) << std::hex << r.language;
+  }
+}
+
 TEST(LayoutRules, FitPercentsAreTruncatedAndCustomInchesBecomeTenthsOfAMillimetre) {
   struct Row {
     int sh, sv, th, tv, h, v;

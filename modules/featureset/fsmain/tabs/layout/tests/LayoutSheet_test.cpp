@@ -5,6 +5,7 @@
 // each change, and the pictures of the tab and its two option dialogs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -67,6 +68,18 @@ void ChangeSetup(const char16_t* printer, uint32_t setLocks, uint8_t pdl = PdlLa
   WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) | setLocks);
   WriteField(s, SetupField::PdlId, pdl);
   ASSERT_TRUE(pd.SaveSetupData());
+}
+
+// Locks pages per sheet under the settings lock with the lock password stored.
+void LockPagesPerSheet(const char16_t* printer, const char* password) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    uint8_t field[CTabPage::kLockPasswordBytes] = {};
+    ASSERT_EQ(CStoredStringCipher().Encode(field, password, sizeof field), static_cast<int>(sizeof field));
+    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
+  }
+  ChangeSetup(printer, SetupUiFlag::LockPagesPerSheet.mask | SetupUiFlag::SettingsLockInForce.mask);
 }
 
 sheetdriver::SheetRequest Preferences(const char16_t* printer) {
@@ -447,14 +460,7 @@ TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
 // Pages per sheet locked under the settings lock: the unlock button stands on the page, the
 // right password opens the lock for the sheet and the page reloads without it.
 TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
-  {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
-    uint8_t field[CTabPage::kLockPasswordBytes] = {};
-    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
-    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
-  }
-  ChangeSetup(samplemachine::kMono, SetupUiFlag::LockPagesPerSheet.mask | SetupUiFlag::SettingsLockInForce.mask);
+  LockPagesPerSheet(samplemachine::kMono, "4711");
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     EXPECT_FALSE(d.Enabled(Tab::kNup));
@@ -471,6 +477,60 @@ TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
   });
   ASSERT_EQ(r.why, "");
   EXPECT_EQ(Read(samplemachine::kMono, r.output).settings.NupPages, 2);
+}
+
+// Where the page puts what its template leaves open (in English; the placement in the other
+// languages is the rule table's): the check boxes fitted to their texts, the reset button two
+// pixels below its template place, and the unlock button beside it, 33 pixels above the page's
+// bottom edge, in the tab's font.
+TEST_F(LayoutSheet, CheckBoxesFitTheirTextsAndTheResetRowAndUnlockButtonTheirPlaces) {
+  LockPagesPerSheet(samplemachine::kMono, "4711");
+  // The reset button's top in the page as the template places it (150 dialog units).
+  constexpr int kTemplateResetTop = 244;
+  {
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Layout"));
+      HWND page = GetParent(d.Control(Tab::kNup));
+      RECT client{};
+      GetClientRect(page, &client);
+      const auto place = [page](HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+      };
+      for (int id : {Tab::kBooklet, Tab::kNup, Tab::kPoster}) {
+        SCOPED_TRACE(id);
+        HWND box = d.Control(id);
+        char text[61] = {};
+        const int length = GetWindowTextA(box, text, sizeof text);
+        SIZE extent{};
+        HDC dc = GetDC(box);
+        GetTextExtentPoint32A(dc, text, length, &extent);
+        ReleaseDC(box, dc);
+        const RECT r = place(box);
+        EXPECT_EQ(r.right - r.left, extent.cx - 2 * length + 28);
+      }
+      const RECT reset = place(d.Control(Tab::kReset));
+      EXPECT_EQ(reset.top, kTemplateResetTop + 2);
+      ASSERT_TRUE(d.Visible(CTabPage::kUnlockButtonId));
+      const RECT unlock = place(d.Control(CTabPage::kUnlockButtonId));
+      const int width = reset.right - reset.left;
+      EXPECT_EQ(unlock.right - unlock.left, width);
+      EXPECT_EQ(unlock.bottom - unlock.top, reset.bottom - reset.top);
+      EXPECT_EQ(unlock.left, client.right - 2 * (width + 10));
+      EXPECT_EQ(unlock.top, client.bottom - 33);
+      EXPECT_EQ(SendMessageW(d.Control(CTabPage::kUnlockButtonId), WM_GETFONT, 0, 0),
+                SendMessageW(d.Control(Tab::kNup), WM_GETFONT, 0, 0))
+          << "the tab's font";
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
 }
 
 // In Greek the page-order list drops wider than itself for its longer texts; in English it
@@ -494,6 +554,58 @@ TEST_F(LayoutSheet, ThePageOrderListDropsWiderInGreek) {
     EXPECT_EQ(r.failures, "");
     EXPECT_LT(own, 210);
     EXPECT_EQ(dropped, language == 0x0408 ? 210 : own);
+  }
+}
+
+// A model without booklets (flags C bit 9 on the colour sample) hides the booklet group and
+// moves the poster group sideways into its column: onto the booklet's left edge, or its right
+// edge in a right-to-left language; the poster picture goes along and is painted there.
+TEST_F(LayoutSheet, WithoutBookletsThePosterGroupTakesTheBookletsColumn) {
+  constexpr uint32_t kFlagsC = 0x80900000, kNoBookletGroup = modelrec::ModelBit::NoBookletGroup.mask;
+  const std::string machine = samplemachine::Make();
+  ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsC, kFlagsC | kNoBookletGroup), "");
+  for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x040D}}) {
+    SCOPED_TRACE(language);
+    const bool rtl = language == 0x040D;
+    platform::SetUserLangId(language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Layout"));
+      HWND page = GetParent(d.Control(Tab::kPoster));
+      const auto place = [&](int id) {
+        RECT r{};
+        GetWindowRect(d.Control(id), &r);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+      };
+      for (int id : {Tab::kBooklet, Tab::kBindingLeft, Tab::kBindingRight, Tab::kBookletPicture, Tab::kBindingCaption})
+        EXPECT_FALSE(d.Visible(id)) << id;
+      const RECT booklet = place(Tab::kBooklet), poster = place(Tab::kPoster);
+      if (rtl) {
+        EXPECT_EQ(poster.right, booklet.right);
+      } else {
+        EXPECT_EQ(poster.left, booklet.left);
+      }
+      EXPECT_EQ(poster.top, booklet.top) << "the template puts the poster beside the booklet";
+      // The group keeps its own arrangement: the lists under the check box, the picture at
+      // the booklet picture's place.
+      const RECT sizes = place(Tab::kPosterSizes), options = place(Tab::kPosterOptions), picture = place(Tab::kPosterPicture);
+      const RECT nupList = place(Tab::kOrderList), bookletPicture = place(Tab::kBookletPicture);
+      if (!rtl) {
+        EXPECT_EQ(sizes.left - poster.left, nupList.left - place(Tab::kNup).left)
+            << "indented as the pages-per-sheet group's lists are";
+      }
+      EXPECT_LE(std::abs(picture.left - bookletPicture.left), 1);
+      EXPECT_EQ(picture.top, bookletPicture.top);
+      EXPECT_GT(options.top, sizes.top);
+      // Shown again, the page leaves the group where it moved it.
+      ASSERT_TRUE(d.Page(u"Basic"));
+      ASSERT_TRUE(d.Page(u"Layout"));
+      EXPECT_EQ(place(Tab::kPoster).left, poster.left);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x0409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
   }
 }
 
