@@ -35,9 +35,6 @@ constexpr int kFirstCustomCode = 296, kCustomCodesWithFallback = 100;
 constexpr uint32_t kUnitMask = 0xF, kUnitTenthMillimetre = 2;
 // The output bin whose simplex jobs may still be bound as the duplex setting says.
 constexpr uint16_t kBindingOutputBin = 18;
-// Cover and interleave source fields: bit 0 a flag, bits 1-15 the source.
-constexpr uint16_t kSourceFieldFlag = 1;
-constexpr int kSourceFieldShift = 1;
 
 // The position of the first model paper of that DEVMODE paper number; none when no record has it.
 bool FindModelPaper(CApiPrinterData* pd, uint16_t code, uint16_t* index) {
@@ -176,18 +173,18 @@ void CControlSetBasic::RefreshSource() {
         static_cast<int16_t>(reassigned && m_pReassign ? m_pReassign[modelSource] >> 16
                                                        : modelrec::Value(m_pSources[modelSource].record, modelrec::InputBin::Value));
   }
-  auto recheck = [&](uint16_t& field) {
-    const uint16_t code = static_cast<uint16_t>(field >> kSourceFieldShift);
+  // Each field: its flag bit kept, the source above it.
+  auto recheck = [&](uint16_t& field, uint16_t flag) {
+    const uint16_t code = static_cast<uint16_t>(field >> SettingsBit::BinSourceShift);
     for (int i = 0; i < m_nSources; ++i)
       if (modelrec::Value(m_pSources[i].record, modelrec::InputBin::Value) == code) {
-        if (!m_pSources[i].flag)
-          field = static_cast<uint16_t>((modelSource << kSourceFieldShift) | (field & kSourceFieldFlag));
+        if (!m_pSources[i].flag) field = static_cast<uint16_t>((modelSource << SettingsBit::BinSourceShift) | (field & flag));
         return;
       }
   };
-  if (rules::On(s, SettingsBit::CoverOn)) recheck(s->CoverBinSource);
-  if (rules::On(s, SettingsBit::OhpInsertOn)) recheck(s->OhpInsertBinSource);
-  recheck(s->PageInsertBinSource);
+  if (rules::On(s, SettingsBit::CoverOn)) recheck(s->CoverBinSource, SettingsBit::CoverSourceIsBin.mask);
+  if (rules::On(s, SettingsBit::OhpInsertOn)) recheck(s->OhpInsertBinSource, SettingsBit::OhpSourceIsBin.mask);
+  recheck(s->PageInsertBinSource, SettingsBit::InsertSourceIsBin.mask);
 }
 
 void CControlSetBasic::RefreshMedia() {
