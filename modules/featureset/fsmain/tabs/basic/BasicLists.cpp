@@ -27,6 +27,8 @@ constexpr uint16_t kUserMedia = 290;
 constexpr uint16_t kPlainMedia = 284;
 // The media code of transparencies.
 constexpr uint32_t kTransparencyMedia = 2;
+// The page order of one page per sheet.
+constexpr uint16_t kOnePageOrder = 12;
 // The paper codes the default print size takes: Letter (US English), A4, Envelope DL.
 constexpr uint16_t kLetter = 1, kA4 = 9, kEnvelopeDl = 27;
 constexpr uint16_t kUsEnglish = 1033;
@@ -582,6 +584,16 @@ void CControlSetBasic::OnMediaTypeChange() {
   s->MediaTypeIndex = Low(v);
   m_pDevMode->dmMediaType = High(v);
   RecheckDuplex();
+  // A booklet of transparencies prints one page per sheet, unless pages per sheet is locked
+  // or a policy's.
+  if (m_pDevMode->dmMediaType == kTransparencyMedia && rules::On(s, SettingsBit::BookletOn) &&
+      !rules::On(m_pSetup, SetupUiFlag::LockPagesPerSheet) && !rules::On(s, SettingsBit::PagesPerSheetForced)) {
+    s->NupPages = 1;
+    s->NupOrder = kOnePageOrder;
+    rules::Put(s, SettingsBit::NupBorders, false);
+    rules::Put(s, SettingsBit::CellsTurned, false);
+    if (CPanelDlg* panel = Panel()) panel->SetNup(1, nullptr);
+  }
   ApplyConstraints();
   DropTransparencyInterleave();
   ApplyConstraints();

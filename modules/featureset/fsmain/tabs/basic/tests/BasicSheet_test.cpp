@@ -646,6 +646,65 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   }
 }
 
+// Transparencies chosen for a booklet end its pages per sheet: the booklet prints one page per
+// sheet in the plain order; where pages per sheet is locked the pages per sheet stay.
+TEST_F(BasicSheet, TransparenciesForABookletPrintOnePagePerSheet) {
+  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;  // the mono sample model's flags words A and C
+  constexpr uint16_t kTransparencyMedia = 2;  // the media list's items carry the media code in their high word
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "pages per sheet locked" : "free");
+    const std::string machine = samplemachine::Make();
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC,
+                                           kFlagsC | modelrec::ModelBit::CustomSizeDuplex.mask),
+              "");
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsA,
+                                           kFlagsA | modelrec::ModelBit::BookletDevice.mask),
+              "");
+    // Transparencies the duplex unit takes, so that the booklet stays.
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+      const ModelCapabilityRecord* r = pd.FindMediaTypeByValue(kTransparencyMedia);
+      ASSERT_NE(r, nullptr);
+      const std::string was(reinterpret_cast<const char*>(r), modelrec::MediaType::kSize);
+      std::string now = was;
+      now[modelrec::MediaType::DuplexAllowed.offset] = 1;
+      if (now != was) {
+        ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, was, now), "");
+      }
+    }
+    ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+    Store(samplemachine::kMono, [locked](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      InstallDuplexUnit(setup);
+      if (locked) WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::LockPagesPerSheet.mask);
+      s->BookletFlags |= SettingsBit::BookletOn.mask;
+      s->NupPages = 2;
+      s->NupOrder = 1;
+      s->NupFlags |= SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask;
+    });
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      HWND media = d.Control(kMedia);
+      int transparency = -1;
+      for (LRESULT i = 0, n = SendMessageW(media, CB_GETCOUNT, 0, 0); i < n && transparency < 0; ++i)
+        if ((SendMessageW(media, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) >> 16) == kTransparencyMedia)
+          transparency = static_cast<int>(i);
+      EXPECT_TRUE(d.Select(kMedia, transparency));
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    ASSERT_FALSE(r.output.empty());
+    const DriverSettingsFields* s = Settings(r.output);
+    EXPECT_EQ(Public(r.output)->dmMediaType, kTransparencyMedia);
+    EXPECT_TRUE(s->BookletFlags & SettingsBit::BookletOn.mask) << "the booklet stays";
+    EXPECT_EQ(s->NupPages, locked ? 2 : 1);
+    if (locked) continue;
+    EXPECT_EQ(s->NupOrder, 12);
+    EXPECT_EQ(s->NupFlags & (SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask), 0u);
+  }
+}
+
 // Under the settings lock the Basic tab's unlock button stands on the page with its text; the
 // right password typed into its prompt opens the duplex lock for the sheet.
 TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
