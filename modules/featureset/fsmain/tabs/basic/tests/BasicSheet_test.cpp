@@ -897,6 +897,21 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   EXPECT_EQ(y1, 576);
 }
 
+// Stores the mono printer's custom sizes in the narrow list form: a 5 by 8 inch card and a
+// 19 inch banner in thousandths of an inch, the banner in the given unit.
+void StoreCardAndBanner(uint32_t bannerUnit) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  struct Narrow48 {
+    char name[32];
+    uint32_t width, length, unit, selected;
+  } sizes[2] = {{"Card", 5000, 8000, 0, 0}, {"Banner", 8500, 19000, bannerUnit, 0}};
+  static_assert(sizeof(Narrow48) == 48);
+  const uint32_t count = 2;
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, sizeof count));
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, sizes, sizeof sizes));
+}
+
 // The mono sample model with the restricted-paper option, Letter and A4 flagged for it (their
 // records from the string id to the width), and an automatic source that feeds up to 1200 mm;
 // two custom sizes in thousandths of an inch: a 5 by 8 inch card and a 19 inch banner (long
@@ -924,18 +939,7 @@ void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
   longer[16] = static_cast<char>(12000 & 0xFF);
   longer[17] = static_cast<char>(12000 >> 8);
   ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, autoSource, longer), "");
-  {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
-    struct Narrow48 {
-      char name[32];
-      uint32_t width, length, unit, selected;
-    } sizes[2] = {{"Card", 5000, 8000, 0, 0}, {"Banner", 8500, 19000, 0, 0}};
-    static_assert(sizeof(Narrow48) == 48);
-    const uint32_t count = 2;
-    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, sizeof count));
-    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, sizes, sizeof sizes));
-  }
+  StoreCardAndBanner(0);
 }
 
 // The print sizes a user is offered: every paper of the model and the custom sizes the source
@@ -1331,18 +1335,7 @@ TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
 // holds, as a profile applied or another application's settings leave it: each row changes
 // public fields of the printer data and refreshes the collection as the profile module does.
 TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
-  {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
-    struct Narrow48 {
-      char name[32];
-      uint32_t width, length, unit, selected;
-    } sizes[2] = {{"Card", 5000, 8000, 0, 0}, {"Banner", 8500, 19000, 2, 0}};
-    static_assert(sizeof(Narrow48) == 48);
-    const uint32_t count = 2;
-    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, sizeof count));
-    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, sizes, sizeof sizes));
-  }
+  StoreCardAndBanner(2);
   // A printer with its duplex unit, printing PCL XL.
   Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
