@@ -65,6 +65,11 @@ void CControlSetBasic::RefreshClientBlock() {
     std::memset(reinterpret_cast<uint8_t*>(s) + from, 0, to - from);
     s->PolicyNupPages = 1;
   }
+  ApplyClientOptionFlags();
+}
+
+void CControlSetBasic::ApplyClientOptionFlags() {
+  DriverSettingsFields* s = S();
   // The client option bytes become the policy's flags and values. The printer data derives
   // them only together with its device rules, which would also rewrite the DEVMODE (duplex,
   // colour mode) against positions this refresh has not brought up to date yet: it works on

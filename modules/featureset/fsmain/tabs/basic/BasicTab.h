@@ -69,6 +69,10 @@ class CControlSetBasic : public CTabPage {
 
  private:
   bool FillControls();
+  // A user's first opening on write-protected printer data: the per-user markers are written,
+  // the printer data makes the user's default-settings snapshot and the sheet's settings become
+  // the defaults (an application's document keeps its own), with the client settings kept.
+  void TakeFirstRunSnapshot();
   // Lists of the common data.
   bool LoadLists();
   bool FillSourceList();
@@ -119,6 +123,8 @@ class CControlSetBasic : public CTabPage {
   // interleave sources; the media type by dmMediaType; the output bins' installed flags;
   // the duplex by dmDuplex.
   void RefreshClientBlock();
+  // The client option bytes turned into the policy's flags and values at 1816-1828.
+  void ApplyClientOptionFlags();
   void RefreshPageSize();
   void RefreshPaperDimensions();
   void RefreshSource();

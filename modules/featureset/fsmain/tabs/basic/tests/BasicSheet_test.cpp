@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -96,6 +98,45 @@ std::vector<BYTE> UserDevMode(const char16_t* printer) {
 // stand-in resource module).
 constexpr char16_t kAutoSourceName[] = u"Auto Select";
 constexpr char16_t kTray1Name[] = u"Tray 1";
+
+// The per-user values of a user's first opening on write-protected printer data: the marker
+// that it is done, the user's profile index, and the default-settings snapshot with its index.
+constexpr char kFirstRunMarker[] = "QvClientProfile";
+constexpr char kFirstRunProfileIndex[] = "QvProfileData";
+constexpr char kUserDefaultSnapshot[] = "QVP_0000_Default DevMode";
+constexpr char kUserDefaultIndex[] = "QVP_0000";
+
+// A per-user value's bytes; none when it cannot be read.
+std::optional<std::vector<uint8_t>> UserValue(CPrinterData& user, const char* name) {
+  uint32_t size = 0;
+  if (!user.GetUserValue(name, nullptr, &size)) return std::nullopt;
+  std::vector<uint8_t> bytes(size);
+  if (size && !user.GetUserValue(name, bytes.data(), &size)) return std::nullopt;
+  bytes.resize(size);
+  return bytes;
+}
+
+// A user who has opened the sheet before.
+void MarkFirstOpeningDone(CPrinterData& user) {
+  const uint8_t done = 0;
+  ASSERT_TRUE(user.SetUserValue(kFirstRunMarker, &done, REG_BINARY, sizeof done));
+}
+
+// The process acts as another user, without administration rights, while this lives.
+class FirstRunUser {
+ public:
+  explicit FirstRunUser(const char16_t* name)
+      : owner_(platform::CurrentUser()), ownerIsAdministrator_(platform::CurrentUserIsAdministrator()) {
+    platform::SetCurrentUser(name, false);
+  }
+  ~FirstRunUser() { platform::SetCurrentUser(owner_, ownerIsAdministrator_); }
+  FirstRunUser(const FirstRunUser&) = delete;
+  FirstRunUser& operator=(const FirstRunUser&) = delete;
+
+ private:
+  std::u16string owner_;
+  bool ownerIsAdministrator_;
+};
 
 class BasicSheet : public ::testing::Test {
  protected:
@@ -1299,6 +1340,9 @@ TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
   CPrinterData user;
   ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
   ASSERT_TRUE(user.IsPrinterDataWriteProtected());
+  // The user has opened the sheet before: the refresh sees the settings stored, not the
+  // defaults of a first opening.
+  MarkFirstOpeningDone(user);
   auto flag = [&] {
     uint32_t value = 99, size = sizeof value;
     return user.GetUserValue("Qv_DeleteProfile", &value, &size) ? value : 99u;
@@ -1329,6 +1373,125 @@ TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
   ASSERT_FALSE(r.output.empty());
   EXPECT_EQ(Public(r.output)->dmPaperSize, DMPAPER_LETTER) << "the default paper of a US English user";
   EXPECT_EQ(Settings(r.output)->PaperSizeIndex, 0) << "Letter is the model's first paper";
+}
+
+// A user who may not write the printer's data keeps settings of their own. At the user's first
+// opening the printer data makes the user's default-settings snapshot, and the sheet's settings
+// become the printer's defaults (the snapshot made without the black-and-white lock, the page
+// shown with it), while what login and job accounting put into the settings record stays and
+// its option bytes become the policy's flags; the per-user markers say it is done, so the
+// second opening neither makes the snapshot again nor loses the user's choice.
+TEST_F(BasicSheet, AUsersFirstOpeningOnWriteProtectedDataTakesTheDefaultsOnce) {
+  constexpr uint8_t kPasswordByte = 0x5A, kRequestedPages = 4;
+  Store(samplemachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::MonochromeLock.mask);
+    WriteField(setup, SetupField::PolicyOn, uint8_t{1});
+    dm->dmCopies = 3;
+    s->CopyCount = 3;
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    std::memcpy(s->PolicyUserName, u"alice", sizeof u"alice");
+    s->PolicyPassword[0] = kPasswordByte;
+    // A pages-per-sheet request among the client option bytes.
+    s->GroupPolicyMarkers[3] = 1;
+    s->GroupPolicyNupPages = kRequestedPages;
+  });
+  const FirstRunUser clerk(u"clerk");
+  CPrinterData user;
+  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.IsPrinterDataWriteProtected());
+  ASSERT_FALSE(UserValue(user, kFirstRunMarker).has_value());
+
+  std::u16string copies;
+  int portrait = -1, mono = -1;
+  bool colourOffered = true;
+  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    copies = d.Text(kCopies);
+    portrait = d.Checked(kPortrait);
+    mono = d.Checked(kMono);
+    colourOffered = d.Enabled(kColour);
+    d.Type(kCopies, u"2");
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(Narrow(copies), "1") << "the default's copies, not the stored 3";
+  EXPECT_EQ(portrait, BST_CHECKED);
+  EXPECT_EQ(mono, BST_CHECKED) << "the lock holds on the page";
+  EXPECT_FALSE(colourOffered);
+  EXPECT_EQ(UserValue(user, kFirstRunMarker), std::vector<uint8_t>{0});
+  EXPECT_EQ(UserValue(user, kFirstRunProfileIndex), std::vector<uint8_t>(4, 0));
+  const std::optional<std::vector<uint8_t>> snapshot = UserValue(user, kUserDefaultSnapshot);
+  ASSERT_TRUE(snapshot.has_value()) << "the user's default-settings snapshot";
+  ASSERT_EQ(snapshot->size(), size_t{devmode::kTotalSize});
+  EXPECT_EQ(Public(*snapshot)->dmCopies, 1);
+  EXPECT_EQ(Public(*snapshot)->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(Settings(*snapshot)->ColorMode & SettingsBit::ColourModeMask, 0) << "made without the lock";
+
+  ASSERT_FALSE(r.output.empty());
+  const DEVMODEW* dm = Public(r.output);
+  const DriverSettingsFields* s = Settings(r.output);
+  EXPECT_EQ(dm->dmCopies, 2);
+  EXPECT_EQ(s->CopyCount, 2);
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(std::u16string(s->PolicyUserName), u"alice");
+  EXPECT_EQ(s->PolicyPassword[0], kPasswordByte);
+  EXPECT_EQ(s->GroupPolicyMarkers[3], 1);
+  EXPECT_EQ(s->GroupPolicyNupPages, kRequestedPages);
+  EXPECT_TRUE(s->PolicyFlags & SettingsBit::PagesPerSheetForced.mask) << "the option bytes became the policy's flags";
+  EXPECT_EQ(s->PolicyNupPages, kRequestedPages);
+
+  // The second opening: no snapshot is made (the one removed stays away) and the user's
+  // copies stay.
+  ASSERT_TRUE(user.DeleteUserValue(kUserDefaultSnapshot));
+  ASSERT_TRUE(user.DeleteUserValue(kUserDefaultIndex));
+  r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    copies = d.Text(kCopies);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(Narrow(copies), "2");
+  EXPECT_FALSE(UserValue(user, kUserDefaultSnapshot).has_value());
+  EXPECT_FALSE(UserValue(user, kUserDefaultIndex).has_value());
+}
+
+// An application's document keeps its settings at the user's first opening: the snapshot is
+// made and the markers written, but the sheet shows and hands back the document's settings.
+TEST_F(BasicSheet, AnApplicationsDocumentKeepsItsSettingsAtTheUsersFirstOpening) {
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData*) {});
+  std::vector<BYTE> in = UserDevMode(samplemachine::kColour);
+  ASSERT_FALSE(in.empty());
+  reinterpret_cast<DEVMODEW*>(in.data())->dmCopies = 5;
+  reinterpret_cast<DEVMODEW*>(in.data())->dmOrientation = DMORIENT_LANDSCAPE;
+  Settings(in)->CopyCount = 5;
+  const FirstRunUser typist(u"typist");
+  CPrinterData user;
+  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.IsPrinterDataWriteProtected());
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  request.asApplication = true;
+  request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  request.devmodeIn = in;
+  std::u16string copies;
+  int landscape = -1;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    copies = d.Text(kCopies);
+    landscape = d.Checked(kLandscape);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(Narrow(copies), "5");
+  EXPECT_EQ(landscape, BST_CHECKED);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(Public(r.output)->dmCopies, 5);
+  EXPECT_EQ(Public(r.output)->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(UserValue(user, kFirstRunMarker), std::vector<uint8_t>{0});
+  const std::optional<std::vector<uint8_t>> snapshot = UserValue(user, kUserDefaultSnapshot);
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(Public(*snapshot)->dmCopies, 1) << "the snapshot holds the defaults";
 }
 
 // A refresh brings the settings record's positions to the public DEVMODE the printer data now
