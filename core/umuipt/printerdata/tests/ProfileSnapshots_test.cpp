@@ -411,8 +411,19 @@ TEST_F(ProfileTest, UpgradeRewritesOutdatedSnapshotsToTheCurrentLayout) {
 TEST_F(ProfileTest, ModeOneRebuildsTheDefaultInTheDevModeInUse) {
   class ModelLost : public DevModeData {
    public:
+    ~ModelLost() override {
+      for (HGLOBAL block : parked) GlobalFree(block);
+    }
     ModelRecord* GetModelInfo() override { return lost ? nullptr : DevModeData::GetModelInfo(); }
+    // The heap hands a block just freed straight back to the next request of its size, which
+    // would hide a DEVMODE freed and made anew: a block of that size is taken first.
+    DEVMODEW* AllocDevMode(int size) override {
+      FreeDevMode();
+      parked.push_back(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size)));
+      return DevModeData::AllocDevMode(size);
+    }
     bool lost = false;
+    std::vector<HGLOBAL> parked;
   };
   DevModeData reference;
   Bind(reference);
@@ -426,14 +437,14 @@ TEST_F(ProfileTest, ModeOneRebuildsTheDefaultInTheDevModeInUse) {
   ASSERT_NE(settings, nullptr);
   dm->dmCopies = 7;
   ASSERT_TRUE(pd.UpgradeDefaultDevModes(1));
-  EXPECT_EQ(pd.CreateDefaultDevMode(), dm);
+  ASSERT_EQ(pd.CreateDefaultDevMode(), dm);
   EXPECT_EQ(pd.GetDriverSettings(), settings);
   EXPECT_EQ(SnapshotBytes(dm), defaults);
 
   dm->dmCopies = 7;
   pd.lost = true;
   EXPECT_FALSE(pd.UpgradeDefaultDevModes(1));
-  EXPECT_EQ(pd.GetDevMode(), dm);
+  ASSERT_EQ(pd.GetDevMode(), dm);
   EXPECT_EQ(dm->dmCopies, 7);
 }
 
