@@ -164,12 +164,6 @@ bool CPrinterData::RebuildDefaultInHeldDevMode() {
   m_pDevMode = nullptr;
   m_nDevModeBytes = 0;
   m_pDriverSettings = nullptr;
-  auto releaseHeld = [&] {
-    if (heldHandle) {
-      GlobalUnlock(heldHandle);
-      GlobalFree(heldHandle);
-    }
-  };
   DEVMODEW* fresh = CreateDefaultDevMode();
   if (!fresh) {
     FreeDevMode();
@@ -182,8 +176,12 @@ bool CPrinterData::RebuildDefaultInHeldDevMode() {
   const uint32_t n = std::min(TotalSize(fresh), m_nDevModeBytes);
   if (n > heldBytes) {
     // A DEVMODE of an older, smaller form cannot take the default: the default replaces it.
-    releaseHeld();
-    debugmsg::Failure("CPrinterData::UpgradeDefaultDevModes", "the default does not fit the DEVMODE in use: it moves");
+    if (heldHandle) {
+      GlobalUnlock(heldHandle);
+      GlobalFree(heldHandle);
+    }
+    debugmsg::Failure("CPrinterData::UpgradeDefaultDevModes",
+                      "the DEVMODE in use is too small for the default, which takes a block of its own");
     return true;
   }
   std::memcpy(held, fresh, n);

@@ -42,11 +42,11 @@ void PutBackClientSettings(const DriverSettingsFields& kept, bool blockInUse, Dr
 
 }  // namespace
 
-void CControlSetBasic::TakeFirstRunSnapshot() {
+bool CControlSetBasic::TakeFirstRunSnapshot() {
   CApiPrinterData* pd = GetPrinterData();
-  if (!pd || !m_pSetup || !m_pDevMode || !pd->IsPrinterDataWriteProtected()) return;
+  if (!pd || !m_pSetup || !m_pDevMode || !pd->IsPrinterDataWriteProtected()) return true;
   uint32_t size = 0;
-  if (pd->GetUserValue(kFirstRunMarkerValue, nullptr, &size)) return;
+  if (pd->GetUserValue(kFirstRunMarkerValue, nullptr, &size)) return true;
   // Without the marker the snapshot would be taken again at every opening, each time putting
   // the user's settings back to the defaults: nothing is done when it cannot be written.
   const uint8_t marker = 0;
@@ -54,7 +54,7 @@ void CControlSetBasic::TakeFirstRunSnapshot() {
   if (!pd->SetUserValue(kFirstRunMarkerValue, &marker, REG_BINARY, sizeof marker) ||
       !pd->SetUserValue(kFirstRunProfileIndexValue, &noIndex, REG_DWORD, sizeof noIndex)) {
     debugmsg::Failure("CControlSetBasic::TakeFirstRunSnapshot", "the per-user first-run values cannot be written");
-    return;
+    return true;
   }
 
   const DriverSettingsFields kept = *S();
@@ -73,18 +73,16 @@ void CControlSetBasic::TakeFirstRunSnapshot() {
     debugmsg::Failure("CControlSetBasic::TakeFirstRunSnapshot", "the default settings snapshot was not refreshed");
   (void)pd->CreateDefaultDevMode();
   rules::Put(m_pSetup, SetupUiFlag::MonochromeLock, monoLocked);
-  if (!HoldRecords(true)) {
-    debugmsg::Failure("CControlSetBasic::TakeFirstRunSnapshot", "no settings after the snapshot");
-    return;
-  }
-  if (m_pDevMode != before)
-    debugmsg::Failure("CControlSetBasic::TakeFirstRunSnapshot", "the DEVMODE moved: the panel's settings are stale");
   if (!document.empty() && !pd->StoreDevModeW(reinterpret_cast<const DEVMODEW*>(document.data())))
     debugmsg::Failure("CControlSetBasic::TakeFirstRunSnapshot", "the document's settings could not be put back");
   if (!HoldRecords(true)) {
-    debugmsg::Failure("CControlSetBasic::TakeFirstRunSnapshot", "no settings after the document was put back");
-    return;
+    debugmsg::Failure("CControlSetBasic::TakeFirstRunSnapshot", "no settings after the snapshot");
+    return false;
   }
+  if (m_pDevMode != before)
+    debugmsg::Failure("CControlSetBasic::TakeFirstRunSnapshot",
+                      "the DEVMODE moved: the panel and the collection still point into the one before");
   PutBackClientSettings(kept, blockInUse, S());
   ApplyClientOptionFlags();
+  return true;
 }

@@ -88,7 +88,7 @@ bool CControlSetBasic::FillPage() {
 
 bool CControlSetBasic::FillControls() {
   // Before anything reads the settings, so the page shows those the snapshot leaves.
-  TakeFirstRunSnapshot();
+  if (!TakeFirstRunSnapshot()) return false;
   SetControlTexts(Page(), kBasicTexts, static_cast<int>(sizeof kBasicTexts / sizeof kBasicTexts[0]), nullptr, 0);
   if (!LoadLists()) return false;
   DriverSettingsFields* s = S();

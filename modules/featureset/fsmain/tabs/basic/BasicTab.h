@@ -72,7 +72,8 @@ class CControlSetBasic : public CTabPage {
   // A user's first opening on write-protected printer data: the per-user markers are written,
   // the printer data makes the user's default-settings snapshot and the sheet's settings become
   // the defaults (an application's document keeps its own), with the client settings kept.
-  void TakeFirstRunSnapshot();
+  // False when the printer data has no settings left.
+  bool TakeFirstRunSnapshot();
   // Lists of the common data.
   bool LoadLists();
   bool FillSourceList();

@@ -1440,6 +1440,9 @@ TEST_F(BasicSheet, AUsersFirstOpeningOnWriteProtectedDataTakesTheDefaultsOnce) {
   EXPECT_EQ(s->GroupPolicyNupPages, kRequestedPages);
   EXPECT_TRUE(s->PolicyFlags & SettingsBit::PagesPerSheetForced.mask) << "the option bytes became the policy's flags";
   EXPECT_EQ(s->PolicyNupPages, kRequestedPages);
+  ASSERT_FALSE(r.stored.empty());
+  EXPECT_EQ(Public(r.stored)->dmCopies, 2) << "the user's own settings keep the choice";
+  EXPECT_EQ(std::u16string(Settings(r.stored)->PolicyUserName), u"alice");
 
   // The second opening: no snapshot is made (the one removed stays away) and the user's
   // copies stay.
