@@ -4,7 +4,8 @@
 // edit, duplex offered only with a duplex unit, the pictures of the page on each printer and
 // in a right-to-left language, a duplex, copies and source choice reaching the printed job, the
 // print sizes offered (restricted list, pages-per-sheet policy), the panel's lines each change
-// on the tab affects, and the refresh the profile module asks for.
+// on the tab affects, the refresh the profile module asks for, and a user's first opening on
+// write-protected printer data.
 #include <gtest/gtest.h>
 
 #include <cstdio>
