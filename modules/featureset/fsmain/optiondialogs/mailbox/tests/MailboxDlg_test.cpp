@@ -278,6 +278,38 @@ TEST_F(MailboxDialog, WhatTheDialogOffersAndWhatItStores) {
   }
 }
 
+// On a sheet an application opened, a mailbox other than the printer's default offers the
+// restore button, and choosing the default's mailbox again takes the offer back.
+TEST_F(MailboxDialog, OnAnApplicationsSheetTheMailboxDecidesTheRestoreButton) {
+  constexpr int kRestore = 5124;
+  MakeMailboxVariant(machine_);
+  Store(kFinisherInstalled | kMailboxUnitInstalled, kUnit3, kOn | 1);
+  sheetdriver::SheetRequest request = Preferences();
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    ASSERT_FALSE(d.Enabled(kRestore));
+    const auto choose = [&](int position) {
+      d.OnNextDialog([position](sheetdriver::Driver& dialog) {
+        dialog.Select(kMailboxList, position);
+        dialog.Ok();
+      });
+      d.Click(kMailboxButton);
+    };
+    choose(2);
+    EXPECT_TRUE(d.Enabled(kRestore)) << "another mailbox than the default's";
+    choose(1);
+    EXPECT_FALSE(d.Enabled(kRestore)) << "the default's mailbox again";
+    choose(3);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(StoredWord(r.output), kOn | 3) << "the application's DEVMODE carries the mailbox";
+}
+
 // The dialog in a right-to-left language is the mirrored form.
 TEST_F(MailboxDialog, TheRightToLeftDialogIsMirrored) {
   MakeMailboxVariant(machine_);
