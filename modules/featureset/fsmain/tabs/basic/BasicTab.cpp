@@ -112,7 +112,7 @@ bool CControlSetBasic::FillControls() {
   ShowItem(kRestore, m_bRestoreAllowed);
   EnableItem(kRestore, false);
   ShowItem(kManualDuplexOption, false);
-  PrepareDuplexLayout();
+  LayOutForModelAndLanguage();
   if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
     WCHAR text[64] = {};
     LoadText(kManualDuplexText, text, 64);

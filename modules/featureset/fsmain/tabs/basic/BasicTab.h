@@ -159,11 +159,22 @@ class CControlSetBasic : public CTabPage {
   void UpdateCopiesLimit();
   void ShowCopies();
   void RefreshDuplexControls();
-  // The duplex group's layout: on a manual-duplex model the separator box below the binding
-  // buttons (measured once, when the page is filled); the colour group below the duplex group,
-  // or in its place when the duplex group is hidden.
+  // The page's layout by model and language, run once when the page is filled: on a
+  // manual-duplex model the right column 35 px to the left (its duplex texts are wider), the
+  // colour group one group's height and 13 px lower and the separator box below the binding
+  // buttons; in Thai the right column 45 px further left.
+  void LayOutForModelAndLanguage();
   void PrepareDuplexLayout();
-  void PlaceColourGroup(bool duplexShown);
+  // The right column (the duplex group's frame, duplex box, binding buttons but "None",
+  // separator box, duplex picture and the colour group) moved by dx pixels, and the
+  // orientation buttons, collate and reverse order, which end where it begins, widened by dx.
+  void ShiftRightColumn(int dx);
+  // The colour group (frame 1085, its two colour buttons, DimPrint and its picture) moved down
+  // to 13 px below the bottom of a control, on manual-duplex models only; moved up or down to
+  // the top of a control.
+  void PlaceColorGroupBelow(int controlId);
+  void PlaceColorGroupAt(int controlId);
+  void MoveColourGroup(int dx, int dy);
   // The page's pictures: the output bin's, and the duplex group's by the unit and the group's
   // state (0: none).
   void PaintPictures(HDC dc);
@@ -228,7 +239,6 @@ class CControlSetBasic : public CTabPage {
   int m_nFitZoom = 100;
   int m_nZoom = 100;
   int m_nLastCommand = 0;
-  int m_nColourGroupGap = 0;  // between the duplex and the colour group, as the template has them
   bool m_bOutputBinsShown = false;
   bool m_bFinisherBinsHidden = false;  // the finisher-bin rule when the output-bin list was filled
   bool m_bCollateForced = false;

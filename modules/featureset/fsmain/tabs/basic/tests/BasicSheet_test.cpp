@@ -8,6 +8,7 @@
 // write-protected printer data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,7 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
-constexpr int kSeparator = 2021, kDuplexGroup = 1936, kColourGroup = 1085;
+constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085;
 // The settings lock: the unlock button the tab frame puts on a locked page, the printer value
 // of the password (scrambled, 32 bytes) and the prompt's password edit.
 constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
@@ -418,15 +419,135 @@ TEST_F(BasicSheet, TheRightToLeftPageIsMirrored) {
   const sheetdriver::SheetOutcome r =
       sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
-        RECT source{}, orientation{};
+        RECT source{}, duplex{};
         GetWindowRect(d.Control(kSource), &source);
-        GetWindowRect(d.Control(kPortrait), &orientation);
-        EXPECT_GT(source.left, orientation.left) << "the paper lists stand on the right";
+        GetWindowRect(d.Control(kDuplex), &duplex);
+        EXPECT_GT(source.left, duplex.left) << "the paper lists stand on the right";
         EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/basic-rtl.png"), "");
         d.Cancel();
       });
   platform::SetUserLangId(0x409);
   ASSERT_EQ(r.why, "");
+}
+
+// A control's place on its page in pixels, measured from the page's leading edge (the right
+// one on a mirrored page), so that a mirrored page reads as its unmirrored form.
+struct Place {
+  LONG x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Place&) const = default;
+};
+Place PlaceOnPage(HWND control) {
+  RECT page{}, r{};
+  HWND parent = GetParent(control);
+  GetWindowRect(parent, &page);
+  GetWindowRect(control, &r);
+  const bool mirrored = (GetWindowLongW(parent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  return {mirrored ? page.right - r.right : r.left - page.left, r.top - page.top, r.right - r.left, r.bottom - r.top};
+}
+std::string Describe(const Place& p) {
+  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.width) + " x " +
+         std::to_string(p.height) + ")";
+}
+
+// The right column (the duplex group's frame, the duplex box, the binding buttons but "None",
+// the separator, the duplex picture and the colour group) moves 35 px left on a manual-duplex
+// model, with the colour group one group's height and 13 px lower, and 45 px left in Thai; the
+// orientation buttons, collate and reverse order narrow by as much; the restore button sits
+// 2 px below its template place. Whatever the move, nothing it moves covers what stays, and
+// every group keeps its controls inside its frame (a mirrored page alike).
+TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
+  constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
+  constexpr int kDuplexStatic = 1936, kDuplexPicture = 1946, kColourPicture = 1986;
+  constexpr int kOrientation = 1928, kOrientationPicture = 1944;
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    bool manualDuplex;
+    uint16_t language;
+    Place duplex, none, colourGroup, rotate, reverse, restore;
+  };
+  // Template places (dialog units at 7/4 and 13/8 pixels, each rounded): the duplex box (186,
+  // 15, 80 x 10), "None" (194, 27, 46 x 10), the colour frame (180, 66, 110 x 44), the rotate box
+  // (13, 154, 112 x 10), reverse order (67, 108, 83 x 10), the restore button (7, 174, 100 x 14).
+  const Place duplex{326, 24, 140, 16}, none{340, 44, 81, 16}, colourGroup{315, 107, 193, 72};
+  const Place rotate{23, 250, 196, 16}, reverse{117, 176, 145, 16}, restore{12, 285, 175, 23};
+  const auto left = [](Place p, LONG dx) { return Place{p.x + dx, p.y, p.width, p.height}; };
+  const auto narrower = [](Place p, LONG dx) { return Place{p.x, p.y, p.width + dx, p.height}; };
+  const auto lower = [](Place p, LONG dy) { return Place{p.x, p.y + dy, p.width, p.height}; };
+  const Place manualColour = lower(left(colourGroup, -35), colourGroup.height + 13);
+  const Row rows[] = {
+      {"M420DN", samplemachine::kMono, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
+      {"C750MF", samplemachine::kColour, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
+      {"M420DN with a manual duplex", samplemachine::kMono, true, 0x409, left(duplex, -35), none, manualColour,
+       narrower(rotate, -35), narrower(reverse, -35), restore},
+      {"C750MF in Thai", samplemachine::kColour, false, 0x41E, left(duplex, -45), none, left(colourGroup, -45),
+       narrower(rotate, -45), narrower(reverse, -45), restore},
+      {"M420DN with a manual duplex in Hebrew", samplemachine::kMono, true, 0x40D, left(duplex, -35), none, manualColour,
+       narrower(rotate, -35), narrower(reverse, -35), restore},
+  };
+  const std::vector<int> moved = {kDuplexGroup, kDuplex, kLongEdge, kShortEdge, kSeparator, kDuplexPicture,
+                                  kColourGroup, kColour, kMono, kDimPrint, kColourPicture};
+  const struct {
+    int frame;
+    std::vector<int> members;
+  } groups[] = {{kOrientation, {kPortrait, kLandscape, kRotate, kOrientationPicture}},
+                {kDuplexGroup, {kDuplex, kDuplexStatic, kNone, kLongEdge, kShortEdge, kSeparator, kDuplexPicture}},
+                {kColourGroup, {kColour, kMono, kDimPrint, kColourPicture}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = samplemachine::Make();
+    if (row.manualDuplex) {
+      ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC,
+                                             kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
+                "");
+    }
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      const auto at = [&](int id) { return PlaceOnPage(d.Control(id)); };
+      EXPECT_EQ(Describe(at(kDuplex)), Describe(row.duplex));
+      EXPECT_EQ(Describe(at(kNone)), Describe(row.none));
+      EXPECT_EQ(Describe(at(kColourGroup)), Describe(row.colourGroup));
+      EXPECT_EQ(Describe(at(kRotate)), Describe(row.rotate));
+      EXPECT_EQ(Describe(at(kReverse)), Describe(row.reverse));
+      EXPECT_EQ(Describe(at(kRestore)), Describe(row.restore));
+      // Nothing moved covers a control that stays, but for a frame holding it whole.
+      std::vector<std::pair<int, RECT>> shown;
+      EnumChildWindows(
+          GetParent(d.Control(kDuplex)),
+          [](HWND child, LPARAM list) -> BOOL {
+            RECT r{};
+            if (GetParent(child) && IsWindowVisible(child) && GetWindowRect(child, &r) && r.right > r.left && r.bottom > r.top)
+              reinterpret_cast<std::vector<std::pair<int, RECT>>*>(list)->push_back({GetDlgCtrlID(child), r});
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&shown));
+      const auto isMoved = [&](int id) { return std::find(moved.begin(), moved.end(), id) != moved.end(); };
+      const auto holds = [](const RECT& outer, const RECT& inner) {
+        return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+      };
+      for (const auto& [m, mr] : shown) {
+        if (!isMoved(m)) continue;
+        for (const auto& [s, sr] : shown) {
+          if (isMoved(s)) continue;
+          RECT overlap{};
+          const bool heldByFrame = (m == kDuplexGroup || m == kColourGroup) && holds(mr, sr);
+          EXPECT_TRUE(!IntersectRect(&overlap, &mr, &sr) || heldByFrame) << m << " moved over " << s;
+        }
+      }
+      for (const auto& group : groups)
+        for (int member : group.members) {
+          if (!d.Visible(member)) continue;
+          RECT frame{}, control{};
+          GetWindowRect(d.Control(group.frame), &frame);
+          GetWindowRect(d.Control(member), &control);
+          EXPECT_TRUE(holds(frame, control)) << member << " out of its frame " << group.frame;
+        }
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    ASSERT_EQ(r.why, "");
+  }
 }
 
 // On a sheet an application opened the restore button comes with the first change and puts
