@@ -211,8 +211,11 @@ void CControlSetBasic::OnOrientation(int16_t orientation) {
 void CControlSetBasic::UpdateColourControls() {
   DriverSettingsFields* s = S();
   const bool monoLock = rules::On(m_pSetup, SetupUiFlag::MonochromeLock);
+  // The black-and-white lock item binds the printer's own sheets; an application's document
+  // keeps its choice.
+  const bool lockItem = !IsApplicationSheet() && rules::On(m_pSetup, kLockItemMonochrome);
   const bool usable = (!rules::Model(m_pModel, MB::MonochromeDeviceRule) || !rules::On(m_pSetup, SetupFlag::MonochromeDevice)) &&
-                      !rules::On(s, SettingsBit::MonochromeForced) && (!m_bColourSelectable || !monoLock);
+                      !rules::On(s, SettingsBit::MonochromeForced) && (!m_bColourSelectable || !monoLock) && !lockItem;
   if (usable) {
     EnableItem(kColour, m_bColourSelectable);
     EnableItem(kMono, true);
@@ -390,9 +393,14 @@ void CControlSetBasic::ApplyPrinterDefaults() {
     SetColourMode(s, ColourMode(d));
     UpdateColourControls();
   }
-  s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
-                    (d->SettingFlags & (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
-  m_bDimPrintOn = DimPrintLevel(s) != 0;
+  // A DimPrint level a policy set stays; otherwise the default's level and its copy come back.
+  if (!rules::On(s, SettingsBit::TonerSaveForced) && DimPrintLevel(s) != DimPrintLevel(d)) {
+    s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
+                      (d->SettingFlags & (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
+    s->DimPrintChoice = d->DimPrintChoice;
+    m_bDimPrintOn = DimPrintLevel(s) != 0;
+    RedrawColourPicture();
+  }
   UpdateDimPrintCheck();
   EnableItem(kPreview, !rules::On(s, SettingsBit::ManualDuplex) && rules::PdlCode(m_pSetup) != PdlLanguage::None);
 }

@@ -140,6 +140,25 @@ class FirstRunUser {
   bool ownerIsAdministrator_;
 };
 
+// Moves a printer to another port, as the administrator does on the printer's Ports page.
+bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access)) return false;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool moved = needed && GetPrinterW(h, 2, info.data(), needed, &needed);
+  if (moved) {
+    auto* two = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    two->pPortName = const_cast<WCHAR*>(port);
+    two->pDevMode = nullptr;  // the printer's DEVMODE stays
+    moved = SetPrinterW(h, 2, info.data(), 0);
+  }
+  ClosePrinter(h);
+  return moved;
+}
+
 class BasicSheet : public ::testing::Test {
  protected:
   void SetUp() override { machine_ = samplemachine::Make(); }
@@ -199,7 +218,15 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
     WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::MonochromeLock.mask);
     s->ColorMode = 0;
   };
+  // The administrator's lock item binds the printer's own sheets (printing preferences here).
+  const Edit monoLockItem = [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::LockItems, ReadField(setup, SetupField::LockItems) | kLockItemMonochrome.mask);
+    s->ColorMode = 0;
+  };
   const Row rows[] = {
+      {"C750MF black and white lock item", samplemachine::kColour, monoLockItem, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
+       u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
       {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
        u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, "basic-colour-locked.png"},
@@ -239,6 +266,7 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
       EXPECT_EQ(d.Checked(kColour), row.colour);
       EXPECT_EQ(d.Checked(kMono), row.mono);
       EXPECT_EQ(d.Enabled(kColour), row.colourEnabled) << "colour only on the colour printer";
+      EXPECT_EQ(d.Enabled(kMono), row.colourEnabled) << "a lock, or a printer without colour, holds both buttons";
       // Without colour the colour buttons give their place to DimPrint, in a group of its own.
       const bool colourPrinter = row.printer == samplemachine::kColour;
       EXPECT_EQ(d.Visible(kColour), colourPrinter);
@@ -626,6 +654,57 @@ TEST_F(BasicSheet, TheRestoreBringsBackTheLongPapersSettingsAndTheBinsMailbox) {
   EXPECT_EQ(s->NupPages, 1);
   EXPECT_EQ(s->JobStorage & kJobStorageModeMask, kStorageMode);
   EXPECT_FALSE(s->MailBox & SettingsBit::MailboxOn.mask) << "the Centre Tray is no mailbox";
+  EXPECT_EQ(Public(r.output)->dmCopies, 1);
+}
+
+// Under the user's policy that locks DimPrint, the restore keeps the application's DimPrint
+// level, though the printer's default document has DimPrint off.
+TEST_F(BasicSheet, TheRestoreLeavesADimPrintLevelAPolicyLocks) {
+  constexpr uint32_t kLockedLevel = 1;  // DimPrint on: the samples have no numbered levels
+  const char16_t kPolicyKey[] = u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings";
+  HKEY policies = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPolicyKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &policies, nullptr),
+            ERROR_SUCCESS);
+  const DWORD on = 1;
+  ASSERT_EQ(RegSetValueExW(policies, u"Policy Dimprint", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on),
+            ERROR_SUCCESS);
+  RegCloseKey(policies);
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->SettingFlags &= ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift);
+  });
+  std::vector<BYTE> in = UserDevMode(samplemachine::kMono);
+  ASSERT_FALSE(in.empty());
+  DriverSettingsFields* app = Settings(in);
+  ASSERT_NE(app, nullptr);
+  app->SettingFlags = (app->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
+                      (kLockedLevel << SettingsBit::DimPrintShift);
+  app->DimPrintChoice = kLockedLevel;
+  app->PdlCode = PdlLanguage::Pdf;  // the record follows the printer's language, so its DimPrint stays
+  sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+  request.asApplication = true;
+  request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  request.devmodeIn = in;
+  int checked = -1;
+  bool enabled = true;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    d.Type(kCopies, u"2");
+    ASSERT_TRUE(d.Enabled(kRestore));
+    d.Click(kRestore);
+    checked = d.Checked(kDimPrint);
+    enabled = d.Enabled(kDimPrint);
+    d.Ok();
+  });
+  RegDeleteTreeW(HKEY_CURRENT_USER, kPolicyKey);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_TRUE(s->PolicyFlags & SettingsBit::TonerSaveForced.mask);
+  EXPECT_EQ(checked, BST_CHECKED);
+  EXPECT_FALSE(enabled) << "the policy holds the box";
+  EXPECT_EQ((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, kLockedLevel);
+  EXPECT_EQ(s->DimPrintChoice, kLockedLevel);
   EXPECT_EQ(Public(r.output)->dmCopies, 1);
 }
 
@@ -1025,6 +1104,8 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   pxlread::Job read;
   ASSERT_EQ(pxlread::ReadJob(ReadFile(machine_ + "/root/out/M420DN.prn"), &read), "");
   EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  // The PCL XL job names no paper in PJL: its page carries the size.
+  EXPECT_EQ(read.before.find("@PJL SET PAPER="), std::string::npos) << read.before;
   constexpr uint8_t kBeginPage = 0x43, kCustomMediaSize = 47, kCustomMediaSizeUnits = 48, kMediaSize = 37;
   constexpr double kTenthsOfAMillimetre = 2;
   int pages = 0;
@@ -1058,6 +1139,20 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   EXPECT_EQ(y0, 0);
   EXPECT_EQ(x1, 360);
   EXPECT_EQ(y1, 576);
+
+  // On a port that is no file the PDF goes to the printer inside a PJL job, whose paper line
+  // names no standard paper for the custom size: the fallback, Letter (the page keeps its size).
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"add-port", "M420DN_DIRECT:", "file", "C:\\out\\M420DN-direct.prn"}).code, 0);
+  ASSERT_TRUE(MovePrinterToPort(samplemachine::kMono, u"M420DN_DIRECT:"));
+  ASSERT_EQ(printhost::PrintDocument(card, options).pages, 1u);
+  const std::string direct = ReadFile(machine_ + "/root/out/M420DN-direct.prn");
+  const size_t pdfStart = direct.find("%PDF-");
+  ASSERT_NE(pdfStart, std::string::npos) << direct.substr(0, 400);
+  const std::string pjl = direct.substr(0, pdfStart);
+  pdltest::PjlCheckOptions bareLineFeeds;
+  bareLineFeeds.allowLfLineEnds = true;  // the MEDIATYPE line ends in a bare line feed
+  EXPECT_EQ(pdltest::CheckPjlLines(pjl, bareLineFeeds), "") << pjl;
+  EXPECT_NE(pjl.find("@PJL SET PAPER=LETTER\r\n"), std::string::npos) << pjl;
 }
 
 // Stores the mono printer's custom sizes in the narrow list form: a 5 by 8 inch card and a
