@@ -60,6 +60,7 @@ class CControlSetBasic : public CTabPage {
  protected:
   TabTemplates Templates() override;
   int PageHelpId() const override { return basictab::kHelpPage; }
+  int SheetContextHelpId() const override { return basictab::kHelpPage; }
   bool FillPage() override;
   void OnPageCommand(int controlId, int notification, HWND control) override;
   INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

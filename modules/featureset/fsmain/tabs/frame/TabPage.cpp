@@ -233,6 +233,10 @@ void CTabPage::OnSheetMove(HWND, WPARAM, LPARAM) {
   if (m_pPanel && m_pPanel->IsVisible()) m_pPanel->MoveBesideSheet();
 }
 
+void CTabPage::OnSheetMoveEnd() {
+  if (m_pPanel && m_pPanel->IsVisible()) m_pPanel->RedrawPreviewArea();
+}
+
 void CTabPage::UnlinkPanel() {
   if (!m_pCollection) return;
   HWND sheet = SheetWindow();
@@ -261,6 +265,15 @@ LRESULT CALLBACK CTabPage::SheetSubclassProc(HWND sheet, UINT message, WPARAM wP
     case WM_HELP:
       if (named) (void)named->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
       return 1;
+    case WM_CONTEXTMENU:
+      if (const int helpId = tab ? tab->SheetContextHelpId() : 0) {
+        (void)tab->CallSmallHelp(reinterpret_cast<HWND>(wParam), helpId);
+        return 1;
+      }
+      break;
+    case WM_EXITSIZEMOVE:
+      if (tab) tab->OnSheetMoveEnd();
+      break;  // the sheet ends its move too
     default:
       break;
   }

@@ -98,6 +98,9 @@ class CTabPage : public CAPIMainControlSet {
   // A command that reached the sheet window, by its id (the low word of WPARAM), while the
   // tab has a panel; before the sheet's own buttons are looked at.
   virtual void OnSheetCommandId(int /*id*/) {}
+  // The help id with which a right click on the sheet's own controls asks for their context
+  // help while this tab's page is active; 0 leaves the click to the sheet.
+  virtual int SheetContextHelpId() const { return 0; }
 
   // Steps of the activation frame. Each answers false when it cannot run.
   // B: the records the tab edits (settings record and setup data; the DEVMODE with
@@ -126,6 +129,8 @@ class CTabPage : public CAPIMainControlSet {
   bool OnSheetCommand(HWND sheet, WPARAM wParam, HWND control);
   // The panel beside the sheet when the sheet moved.
   void OnSheetMove(HWND sheet, WPARAM wParam, LPARAM lParam);
+  // The end of a move or resize of the sheet: the shown panel repaints its preview area.
+  void OnSheetMoveEnd();
   // The page is destroyed: the first page of the sheet destroys and deletes the panel and
   // clears the sheet's property; later pages only drop their link.
   void UnlinkPanel();

@@ -409,10 +409,15 @@ std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& line
   return "(no line)";
 }
 
-// The panel beside the sheet summarises the tab and follows each change made on it.
+// The panel beside the sheet summarises the tab and follows each change made on it. While
+// the page is active, the end of a move of the sheet repaints the panel's summary, and a right
+// click on the sheet's own buttons asks for the page's context help.
 TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
   Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   std::vector<std::pair<std::string, std::string>> before, after;
+  bool summaryRepainted = false;
+  HWND okButton = nullptr;
+  std::vector<std::string> smallHelp;
   const sheetdriver::SheetOutcome r =
       sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
@@ -423,10 +428,26 @@ TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
         d.Click(kLandscape);
         d.Click(kDuplex);
         after = SummaryLines(panel);
+        platform::SetInvalidationRecorder([&](HWND window, const RECT* rect, BOOL) {
+          summaryRepainted = summaryRepainted || (window == panel && rect);
+        });
+        SendMessageW(d.Window(), WM_EXITSIZEMOVE, 0, 0);
+        platform::SetInvalidationRecorder({});
+        okButton = d.Control(IDOK);
+        // The resource module's help entry leaves a debug line for each request.
+        platform::SetDebugOutputSink([&](const std::string& line) {
+          if (line.rfind("VZRcQX64: CallSmallHelp", 0) == 0) smallHelp.push_back(line.substr(10));
+        });
+        d.RightClick(IDOK);
+        platform::SetDebugOutputSink(nullptr);
         d.Cancel();
       });
   ASSERT_EQ(r.why, "");
   EXPECT_EQ(r.failures, "");
+  EXPECT_TRUE(summaryRepainted);
+  char ok[32];
+  std::snprintf(ok, sizeof ok, "%p", static_cast<void*>(okButton));
+  EXPECT_EQ(smallHelp, std::vector<std::string>{"CallSmallHelp window " + std::string(ok) + " help 1071 with collection"});
   std::string all;
   for (const auto& [l, v] : after) all += l + "=" + v + "; ";
   EXPECT_EQ(ValueOf(before, "Basic"), "") << "the tab's heading";
