@@ -226,6 +226,7 @@ void CControlSetBasic::UpdateColourControls() {
   }
   if (ColourMode(s) != kColourModeColour && ColourMode(s) != kColourModeMono) SetColourMode(s, kColourModeMono);
   if (ColourMode(s) == kColourModeColour && !m_bColourSelectable) SetColourMode(s, kColourModeMono);
+  if (ColourMode(s) == kColourModeMono) (void)basicrules::ResetColourCorrectionForMono(m_pModel, s);
   CheckItem(kColour, ColourMode(s) == kColourModeColour);
   CheckItem(kMono, ColourMode(s) == kColourModeMono);
   RedrawColourPicture();

@@ -103,14 +103,21 @@ bool ForceBlackAndWhite(const ModelRecord* model, const SetupData* setup, Driver
     rules::Put(settings, SettingsBit::ColourOptionMclr2, false);
   }
   rules::Put(settings, SettingsBit::ColourOptionMono, true);
-  if (rules::On(settings, SettingsBit::CorrectionSystem)) {
-    // The mono reset: driver correction only, and no colour-matching preset.
-    rules::Put(settings, SettingsBit::CorrectionDriver, true);
-    rules::Put(settings, SettingsBit::CorrectionOff, false);
-    rules::Put(settings, SettingsBit::CorrectionInkSimulation, false);
-    rules::Put(settings, SettingsBit::CorrectionSystem, false);
-    rules::Put(settings, SettingsBit::ColourMatchPreset, false);
-  }
+  ResetColourCorrectionForMono(model, settings);
+  return true;
+}
+
+bool ResetColourCorrectionForMono(const ModelRecord* model, DriverSettingsFields* settings) {
+  if (!settings || !rules::On(settings, SettingsBit::CorrectionSystem)) return false;
+  // Driver correction only, no colour-matching preset, and on the classes whose reproduction
+  // values 21 and 100 are colour ones, the plain reproduction.
+  rules::Put(settings, SettingsBit::CorrectionDriver, true);
+  rules::Put(settings, SettingsBit::CorrectionOff, false);
+  rules::Put(settings, SettingsBit::CorrectionInkSimulation, false);
+  rules::Put(settings, SettingsBit::CorrectionSystem, false);
+  rules::Put(settings, SettingsBit::ColourMatchPreset, false);
+  const uint32_t kind = (rules::Model(model, modelrec::Model::FlagsB) >> MB::ColourClassShift) & MB::ColourClassMask;
+  if (model && rules::OneOf(kind, {4, 5, 6}) && rules::OneOf(settings->ColorReprod, {21, 100})) settings->ColorReprod = 0;
   return true;
 }
 

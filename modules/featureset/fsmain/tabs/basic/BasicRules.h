@@ -48,6 +48,10 @@ bool OffersMailbox(const uint16_t* binCodes, int count);
 // other than black and white, the mode becomes black and white and the colour option bits
 // follow the model's colour class. True when it changed the settings.
 bool ForceBlackAndWhite(const ModelRecord* model, const SetupData* setup, DriverSettingsFields* settings);
+// Black and white with the system's colour correction: the driver's correction instead, no
+// colour-matching preset, and on colour classes 4-6 a reproduction value of 21 or 100 back to
+// 0. True when it changed the settings.
+bool ResetColourCorrectionForMono(const ModelRecord* model, DriverSettingsFields* settings);
 
 // The long-paper rule's state that outlives a tab: whether pages per sheet and the job
 // storage were put aside (process-wide in the tab, a value here so tests own theirs).

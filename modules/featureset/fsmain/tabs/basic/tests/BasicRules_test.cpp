@@ -188,6 +188,39 @@ TEST(BasicRules, TheBlackAndWhiteLockSetsTheModeAndTheColourOptionsOfTheModelsCl
   }
 }
 
+TEST(BasicRules, TheMonoResetOfTheColourCorrectionFollowsTheColourClass) {
+  struct Row {
+    const char* name;
+    uint32_t correction, colourClass;
+    uint16_t reproduction;
+    bool changes;
+    uint32_t correctionAfter;
+    uint16_t reproductionAfter;
+  };
+  const uint32_t system = SettingsBit::CorrectionSystem.mask, driver = SettingsBit::CorrectionDriver.mask;
+  const uint32_t ink = SettingsBit::CorrectionInkSimulation.mask;
+  const Row rows[] = {
+      {"driver correction stays", driver, 4, 21, false, driver, 21},
+      {"system, class 1", system | ink, 1, 21, true, driver, 21},
+      {"system, class 4", system, 4, 21, true, driver, 0},
+      {"system, class 6", system, 6, 100, true, driver, 0},
+      {"system, class 5, another reproduction", system, 5, 14, true, driver, 14},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModelBytes model;
+    model.Put(modelrec::Model::FlagsB, row.colourClass << MB::ColourClassShift);
+    DriverSettingsFields s{};
+    s.ColorCorrect = row.correction;
+    s.ColorCorrectExtra = SettingsBit::ColourMatchPreset.mask;
+    s.ColorReprod = row.reproduction;
+    EXPECT_EQ(basicrules::ResetColourCorrectionForMono(model.get(), &s), row.changes);
+    EXPECT_EQ(s.ColorCorrect & 0xF, row.correctionAfter);
+    EXPECT_EQ(s.ColorReprod, row.reproductionAfter);
+    EXPECT_EQ(ReadBit(&s, SettingsBit::ColourMatchPreset), !row.changes);
+  }
+}
+
 TEST(BasicRules, ALongPaperPutsPagesPerSheetAndJobStorageAsideUntilANormalPaperBringsThemBack) {
   struct Row {
     const char* name;

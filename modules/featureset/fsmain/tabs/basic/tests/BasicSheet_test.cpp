@@ -638,6 +638,28 @@ TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
   EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
 }
 
+// Black and white chosen on the colour printer gives up the system's colour correction for the
+// driver's (PCL XL: PDF never takes the system's).
+TEST_F(BasicSheet, BlackAndWhiteGivesUpTheSystemsColourCorrection) {
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->ColorMode = 0;
+    s->ColorCorrect = SettingsBit::CorrectionSystem.mask;
+  });
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    d.Click(kMono);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const std::vector<BYTE> kept = UserDevMode(samplemachine::kColour);
+  ASSERT_FALSE(kept.empty());
+  const DriverSettingsFields* s = Settings(kept);
+  EXPECT_EQ(s->ColorMode & SettingsBit::ColourModeMask, 2);
+  EXPECT_EQ(s->ColorCorrect & 0xF, SettingsBit::CorrectionDriver.mask);
+}
+
 // The restore on an application's sheet brings back what the printer's default document put
 // aside for its long paper (pages per sheet and job storage), though the application's paper
 // is not long, and the restored output bin decides the mailbox: a bin that is no mailbox
