@@ -105,9 +105,10 @@ class CControlSetBasic : public CTabPage {
   void UpdateZoom();
   void SetZoom(int percent);
 
-  // After a print-size change: a bin only a booklet, duplex or stapling can use is left when
-  // none of them is available, and the output-bin list is refilled when the finisher-bin rule
-  // changed since it was filled; the punch type follows the bin's punch capability.
+  // After a print-size or media change: a bin only a booklet, duplex or stapling can use is
+  // left when none of them is available, and the output-bin list is refilled when the
+  // finisher-bin rule changed since it was filled; the punch type follows the bin's punch
+  // capability (after a print-size change).
   void RecheckOutputBin();
   void RecheckPunch();
   bool FinisherBinsHidden();

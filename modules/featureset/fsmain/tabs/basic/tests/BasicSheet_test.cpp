@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,25 @@ LONG Top(HWND control) {
   GetWindowRect(control, &r);
   return r.top;
 }
+
+using panelsummary::PanelBeside;
+using panelsummary::SummaryLines;
+
+// The value of the panel's summary line of that label.
+std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label) {
+  for (const auto& [l, v] : lines)
+    if (l == label) return v;
+  return "(no line)";
+}
+
+// 32-bit words as the model file holds them (little-endian), for a run of model bytes to edit.
+std::string ModelWords(std::initializer_list<uint32_t> values) {
+  std::string bytes;
+  for (uint32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return bytes;
+}
+// The mono sample model's flags words A (+190) to F (+210), as its description sets them.
+constexpr uint32_t kMonoFlagsA = 0x0000010C, kMonoFlagsC = 0x80100000;
 
 // The user's own DEVMODE of the printer (level 9), as the printing system keeps it; empty when
 // there is none.
@@ -277,8 +297,9 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       const DEVMODEW* dm = Public(*devmode);
       const DriverSettingsFields* rec = Settings(*devmode);
       ASSERT_NE(rec, nullptr);
-      EXPECT_EQ(dm->dmDefaultSource, 257);
-      EXPECT_EQ(rec->InputBinIndex, 2);
+      // The media type chosen after Tray 1 has the printer pick the tray that holds it.
+      EXPECT_EQ(dm->dmDefaultSource, 7);
+      EXPECT_EQ(rec->InputBinIndex, 0);
       EXPECT_EQ(rec->PrintSizeIndex, colour ? 6 : 4) << "A5 is printed on";
       EXPECT_EQ(dm->dmPaperSize, 1) << "the document's own paper stays Letter";
       EXPECT_EQ(dm->dmMediaType, 260u) << "recycled";
@@ -301,6 +322,55 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
 }
 
 // What the copies edit makes of what is typed, and of an edit left empty.
+// A media type chosen after a source: where the printer picks the tray that holds the media
+// type (the sample models) the job goes back to the first source, automatic selection, and the
+// source list and the panel's source line say so; on a model that feeds the media type from the
+// chosen tray (model word 206 bit 20) the source stays. The media type stays in both.
+TEST_F(BasicSheet, AMediaTypeTakesTheJobBackToTheAutomaticSourceUnlessTheModelKeepsTheTray) {
+  struct Row {
+    const char* name;
+    bool keepsTray;
+    const char16_t* source;
+    int16_t sourceCode;
+    uint16_t sourceIndex;
+  };
+  const Row rows[] = {{"the printer picks the tray", false, kAutoSourceName, 7, 0},
+                      {"the model keeps the tray", true, kTray1Name, 257, 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = samplemachine::Make();
+    if (row.keepsTray) {
+      ASSERT_EQ(samplemachine::EditModelBytes(
+                    machine, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+                    ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, modelrec::ModelBit::MediaTypeKeepsSource.mask, 0})),
+                "");
+    }
+    std::u16string listed, media;
+    std::string panelLine;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      d.SelectText(kSource, kTray1Name);
+      d.SelectText(kMedia, u"Recycled Paper");
+      listed = d.SelectionText(kSource);
+      media = d.SelectionText(kMedia);
+      HWND panel = PanelBeside(d.Window());
+      ASSERT_NE(panel, nullptr);
+      panelLine = ValueOf(SummaryLines(panel), "Paper Source");
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(Narrow(listed), Narrow(row.source));
+    EXPECT_EQ(panelLine, Narrow(row.source));
+    EXPECT_EQ(Narrow(media), "Recycled Paper");
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(Public(r.output)->dmDefaultSource, row.sourceCode);
+    EXPECT_EQ(Settings(r.output)->InputBinIndex, row.sourceIndex);
+    EXPECT_EQ(Public(r.output)->dmMediaType, 260u) << "recycled";
+    EXPECT_EQ(Settings(r.output)->MediaTypeIndex, 3);
+  }
+}
+
 TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
   struct Row {
     const char16_t* typed;
@@ -328,15 +398,6 @@ TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
   }
 }
 
-
-using panelsummary::PanelBeside;
-using panelsummary::SummaryLines;
-
-std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label) {
-  for (const auto& [l, v] : lines)
-    if (l == label) return v;
-  return "(no line)";
-}
 
 // The panel beside the sheet summarises the tab and follows each change made on it.
 TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
@@ -917,15 +978,9 @@ void StoreCardAndBanner(uint32_t bannerUnit) {
 // two custom sizes in thousandths of an inch: a 5 by 8 inch card and a 19 inch banner (long
 // from 18.51 inches on).
 void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
-  auto words = [](std::initializer_list<uint32_t> values) {
-    std::string bytes;
-    for (uint32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-    return bytes;
-  };
-  // The flags words A (+190) to F (+210) as the model's description sets them.
-  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
-  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, words({kFlagsA, 0, kFlagsC, 0, 0, 0}),
-                                          words({kFlagsA, 0, kFlagsC, 0, 0, modelrec::ModelBit::PaperListOption.mask})),
+  ASSERT_EQ(samplemachine::EditModelBytes(
+                machine, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+                ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, modelrec::ModelBit::PaperListOption.mask})),
             "");
   const std::string letter("\x7C\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x6F\x08", 14);
   const std::string a4("\x81\x01\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x34\x08", 14);
@@ -1228,22 +1283,16 @@ TEST_F(BasicSheet, APrintSizeChangeLeavesThePunchTheBinCanDo) {
   EXPECT_EQ(s->Punch & SettingsBit::PunchKindMask, kTwoHoles);
 }
 
-// A bin whose finisher serves only a booklet, duplex or stapling goes when a new print size
-// leaves none of them: on the colour printer whose finisher trays are such bins (its finisher
-// record's saddle byte set), A6 (printed on one side and not stapled) takes the job back to the
-// centre tray and the finisher trays leave the list.
-TEST_F(BasicSheet, APrintSizeTheFinisherCannotServeTakesTheJobOffItsBins) {
+// A bin whose finisher serves only a booklet, duplex or stapling goes when a new print size or
+// media type leaves none of them: on the colour printer whose finisher trays are such bins (its
+// finisher record's saddle byte set), A6 and thick paper 2 (printed on one side and not
+// stapled) each take the job back to the centre tray, and the finisher trays leave the list.
+TEST_F(BasicSheet, APrintSizeOrMediaTheFinisherCannotServeTakesTheJobOffItsBins) {
   const std::string finisher("\x10\x00\x01\x00\x24\x00\x00\x00\x64\x4D\x77\x4A\x00\x01\x00\x00\x02\x00\x01\x00", 20);
   std::string saddle = finisher;
   saddle[19] = 1;
-  ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kColour, finisher, saddle), "");
   constexpr uint32_t kFinisherInstalled = 4;
   constexpr uint16_t kCentreTray = 0, kFinisherTray = 1;
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
-    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
-    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
-    s->OutputBin = kFinisherTray;
-  });
   auto items = [](sheetdriver::Driver& d, int id) {
     std::vector<std::string> texts;
     HWND list = d.Control(id);
@@ -1255,30 +1304,46 @@ TEST_F(BasicSheet, APrintSizeTheFinisherCannotServeTakesTheJobOffItsBins) {
     }
     return texts;
   };
-  std::vector<std::string> before, after;
-  std::u16string chosenBefore, chosenAfter;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
-    ASSERT_TRUE(d.Page(u"Basic"));
-    before = items(d, kOutputBin);
-    chosenBefore = d.SelectionText(kOutputBin);
-    const std::vector<std::string> sizes = items(d, kPrintSize);
-    int a6 = -1;
-    for (size_t i = 0; i < sizes.size() && a6 < 0; ++i)
-      if (sizes[i].rfind("A6 ", 0) == 0) a6 = static_cast<int>(i);
-    ASSERT_TRUE(d.Select(kPrintSize, a6));
-    after = items(d, kOutputBin);
-    chosenAfter = d.SelectionText(kOutputBin);
-    d.Ok();
-  });
-  ASSERT_EQ(r.why, "");
-  EXPECT_EQ(r.failures, "");
-  std::string all;
-  for (const std::string& b : before) all += b + "; ";
-  EXPECT_EQ(before.size(), 3u) << all;
-  EXPECT_EQ(after.size(), 1u) << "the centre tray alone";
-  EXPECT_NE(chosenBefore, chosenAfter);
-  ASSERT_FALSE(r.output.empty());
-  EXPECT_EQ(Settings(r.output)->OutputBin, kCentreTray);
+  struct Row {
+    const char* name;
+    int list;
+    const char* entry;  // the start of the entry's text
+  };
+  const Row rows[] = {{"a print size", kPrintSize, "A6 "}, {"a media type", kMedia, "Thick Paper 2"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = samplemachine::Make();
+    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, finisher, saddle), "");
+    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+      WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+      s->OutputBin = kFinisherTray;
+    });
+    std::vector<std::string> before, after;
+    std::u16string chosenBefore, chosenAfter;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      before = items(d, kOutputBin);
+      chosenBefore = d.SelectionText(kOutputBin);
+      const std::vector<std::string> entries = items(d, row.list);
+      int at = -1;
+      for (size_t i = 0; i < entries.size() && at < 0; ++i)
+        if (entries[i].rfind(row.entry, 0) == 0) at = static_cast<int>(i);
+      ASSERT_TRUE(d.Select(row.list, at));
+      after = items(d, kOutputBin);
+      chosenAfter = d.SelectionText(kOutputBin);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    std::string all;
+    for (const std::string& b : before) all += b + "; ";
+    EXPECT_EQ(before.size(), 3u) << all;
+    EXPECT_EQ(after.size(), 1u) << "the centre tray alone";
+    EXPECT_NE(chosenBefore, chosenAfter);
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(Settings(r.output)->OutputBin, kCentreTray);
+  }
 }
 
 // The profile module deletes the current profile: it sets "Qv_DeleteProfile" to 1 and has the
