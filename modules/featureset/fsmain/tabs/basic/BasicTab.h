@@ -115,17 +115,20 @@ class CControlSetBasic : public CTabPage {
 
   // The refresh's steps: the client settings block (cleared without an active policy) and
   // its option flags; the page size by the DEVMODE's paper number (a user size, a model
-  // paper, a custom size); the DEVMODE's paper dimensions where no PDL reads the paper
-  // number; the source by dmDefaultSource, with the installed sources and the cover and
-  // interleave sources; the media type by dmMediaType; the output bins' installed flags;
-  // the duplex by dmDuplex.
+  // paper, a custom size); the source by dmDefaultSource, with the installed sources and the
+  // cover and interleave sources; the media type by dmMediaType; the output bins' installed
+  // flags; the duplex by dmDuplex.
   void RefreshClientBlock();
   void RefreshPageSize();
-  void RefreshPaperDimensions();
   void RefreshSource();
   void RefreshMedia();
   void RefreshOutputBins();
   void RefreshDuplex();
+  // Where no PDL reads the paper number (and the DEVMODE carries paper dimensions), the
+  // dimensions in tenths of a millimetre: those of a model paper of a user number, 0 for a
+  // standard number, a custom size's converted from its unit. The refresh and the write-back
+  // when the page is left both put them there.
+  void WritePaperDimensions();
 
   // Handlers.
   void OnPrintSizeChange();

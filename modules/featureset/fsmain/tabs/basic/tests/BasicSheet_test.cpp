@@ -1,10 +1,11 @@
 // The Basic tab on the printing-preferences sheet of both sample printers, opened as the
 // Printers folder opens it and driven by the sheet driver as a user drives it: every control
-// from the stored settings, each change stored after OK and nothing after Cancel, the copies
-// edit, duplex offered only with a duplex unit, the pictures of the page on each printer and
-// in a right-to-left language, a duplex, copies and source choice reaching the printed job, the
-// print sizes offered (restricted list, pages-per-sheet policy), the panel's lines each change
-// on the tab affects, and the refresh the profile module asks for.
+// from the stored settings, each change stored after OK and nothing after Cancel, the source a
+// media type leaves, the copies edit, duplex offered only with a duplex unit, the pictures of
+// the page on each printer and in a right-to-left language, a duplex, copies and source choice
+// reaching the printed job, the print sizes offered (restricted list, pages-per-sheet policy),
+// the bins a print size or media leaves, the panel's lines each change on the tab affects, the
+// refresh the profile module asks for and the paper dimensions the page writes when left.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "samplemachine.h"
@@ -1404,13 +1406,48 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
   // A printer with its duplex unit, printing PCL XL.
   Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  // The mono printer's bins renamed for applications: each source answers to its code plus
+  // 1000 while the setup data turns the renaming on.
+  static constexpr int16_t kRenamed = 1000, kAutoCode = 7, kTray2Code = 258;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    uint8_t table[4 * binreassign::kEntrySize] = {};
+    const int16_t codes[4] = {kAutoCode, 4, 257, kTray2Code};  // Auto, Manual, Tray 1, Tray 2
+    for (size_t i = 0; i < 4; ++i)
+      WriteField(table + i * binreassign::kEntrySize, binreassign::Bin, static_cast<int16_t>(codes[i] + kRenamed));
+    ASSERT_TRUE(pd.SetPrinterDataValue("BinReassign", REG_BINARY, table, sizeof table));
+  }
   struct Row {
     const char* name;
     std::function<void(DEVMODEW*, DriverSettingsFields*)> change;
     std::function<void(const DEVMODEW*, const DriverSettingsFields*)> check;
     uint8_t pdl = PdlLanguage::PclXl;  // the printer's language while the row refreshes
+    std::function<void(SetupData*)> setup = nullptr;  // the rest of the setup data while it refreshes
+    const char16_t* printer = samplemachine::kMono;
   };
-  static constexpr uint16_t kModelPapers = 11, kTray1 = 2, kTray1Code = 257;
+  static constexpr uint16_t kModelPapers = 11, kTray1 = 2, kTray2 = 3, kTray1Code = 257;
+  const auto renamed = [](SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::BinReassignment.mask);
+  };
+  const auto tray2Installed = [](SetupData* setup) {
+    WriteField(setup, SetupField::InstalledOptions, ReadField(setup, SetupField::InstalledOptions) | SetupInstalledOption::Option1.mask);
+  };
+  // A cover, transparency sheets and page inserts, each from that source (the field's bit 0,
+  // the source is a bin, kept).
+  const auto sheetsFrom = [](DriverSettingsFields* s, uint16_t code, bool coverOn, bool ohpOn) {
+    s->CoverFlags = coverOn ? s->CoverFlags | SettingsBit::CoverOn.mask : s->CoverFlags & ~SettingsBit::CoverOn.mask;
+    s->OhpInsertFlags = ohpOn ? s->OhpInsertFlags | SettingsBit::OhpInsertOn.mask : s->OhpInsertFlags & ~SettingsBit::OhpInsertOn.mask;
+    s->CoverBinSource = static_cast<uint16_t>((code << SettingsBit::BinSourceShift) | SettingsBit::CoverSourceIsBin.mask);
+    s->OhpInsertBinSource = static_cast<uint16_t>((code << SettingsBit::BinSourceShift) | SettingsBit::OhpSourceIsBin.mask);
+    s->PageInsertBinSource = static_cast<uint16_t>(code << SettingsBit::BinSourceShift);
+  };
+  const auto sourcesOf = [](const DriverSettingsFields* s) {
+    return std::vector<int>{s->CoverBinSource >> SettingsBit::BinSourceShift, s->OhpInsertBinSource >> SettingsBit::BinSourceShift,
+                            s->PageInsertBinSource >> SettingsBit::BinSourceShift};
+  };
+  // The sheet owner, for the rows that ask it what the tab answers.
+  CApiUIManager* owner = nullptr;
   const std::vector<Row> rows = {
       {"a model paper by its number", [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmPaperSize = DMPAPER_A5; },
        [](const DEVMODEW*, const DriverSettingsFields* s) {
@@ -1459,6 +1496,45 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
        }},
       {"a source by its code", [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmDefaultSource = kTray1Code; },
        [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_EQ(s->InputBinIndex, kTray1); }},
+      {"a source by the code the renaming gives it",
+       [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmDefaultSource = kTray1Code + kRenamed; },
+       [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_EQ(s->InputBinIndex, kTray1); }, PdlLanguage::PclXl,
+       renamed},
+      {"a source not installed gives the model's, named as the renaming names it",
+       [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmDefaultSource = kTray2Code + kRenamed; },
+       [](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->InputBinIndex, 0);
+         EXPECT_EQ(dm->dmDefaultSource, kAutoCode + kRenamed);
+       },
+       PdlLanguage::PclXl, renamed},
+      {"a source not installed gives the model's, for the job, its cover, transparency sheets and inserts",
+       [&](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmDefaultSource = kTray2Code;
+         sheetsFrom(s, kTray2Code, true, true);
+       },
+       [&](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->InputBinIndex, 0);
+         EXPECT_EQ(dm->dmDefaultSource, kAutoCode);
+         EXPECT_EQ(sourcesOf(s), (std::vector<int>{0, 0, 0})) << "the model's source position";
+         EXPECT_TRUE(s->CoverBinSource & SettingsBit::CoverSourceIsBin.mask);
+         EXPECT_TRUE(s->OhpInsertBinSource & SettingsBit::OhpSourceIsBin.mask);
+       }},
+      {"the cover and transparency sheets' sources count only while they are on",
+       [&](DEVMODEW*, DriverSettingsFields* s) { sheetsFrom(s, kTray2Code, false, false); },
+       [&](const DEVMODEW*, const DriverSettingsFields* s) {
+         EXPECT_EQ(sourcesOf(s), (std::vector<int>{kTray2Code, kTray2Code, 0}));
+       }},
+      {"a source installed since the sheet opened stays, for the job and its sheets",
+       [&](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmDefaultSource = kTray2Code;
+         sheetsFrom(s, kTray2Code, true, true);
+       },
+       [&](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->InputBinIndex, kTray2);
+         EXPECT_EQ(dm->dmDefaultSource, kTray2Code);
+         EXPECT_EQ(sourcesOf(s), (std::vector<int>{kTray2Code, kTray2Code, kTray2Code}));
+       },
+       PdlLanguage::PclXl, tray2Installed},
       {"the automatic source with a media type",
        [](DEVMODEW* dm, DriverSettingsFields* s) {
          dm->dmDefaultSource = 10002;
@@ -1531,35 +1607,130 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
          EXPECT_FALSE(s->SettingFlags & SettingsBit::Rotated.mask);
        },
        PdlLanguage::Pdf},
+      {"an output bin installed since the sheet opened is the sheet owner's by its code", nullptr,
+       [&](const DEVMODEW*, const DriverSettingsFields*) {
+         constexpr int kOutputBinLookup = 5, kOutputBinList = 1001, kFinisherTray = 1;
+         intptr_t code = 16;  // the finisher's main tray
+         ASSERT_NE(owner, nullptr);
+         EXPECT_EQ(owner->FindItemIndex(kOutputBinLookup, &code, kOutputBinList), kFinisherTray);
+       },
+       PdlLanguage::PclXl,
+       [](SetupData* setup) {
+         constexpr uint32_t kFinisherInstalled = 4;
+         WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+       },
+       samplemachine::kColour},
+  };
+  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+    SCOPED_TRACE(Narrow(printer));
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
+      ASSERT_NE(tab, nullptr);
+      ASSERT_NE(tab->GetCollection(), nullptr);
+      CApiUIManager* sheetOwner = tab->GetCollection()->GetUIManager();
+      CApiPrinterData* pd = tab->GetCollection()->GetPrinterData();
+      ASSERT_NE(sheetOwner, nullptr);
+      ASSERT_NE(pd, nullptr);
+      owner = sheetOwner;
+      DEVMODEW* dm = pd->GetDevMode();
+      auto* s = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
+      SetupData* setup = pd->GetSetupData();
+      ASSERT_NE(dm, nullptr);
+      ASSERT_NE(s, nullptr);
+      ASSERT_NE(setup, nullptr);
+      // Each row starts from the settings the sheet opened with.
+      const std::vector<BYTE> devmode(reinterpret_cast<BYTE*>(dm), reinterpret_cast<BYTE*>(dm) + dm->dmSize);
+      const std::vector<BYTE> settings(reinterpret_cast<BYTE*>(s), reinterpret_cast<BYTE*>(s) + kDriverSettingsSize);
+      const std::vector<BYTE> setupBytes(reinterpret_cast<BYTE*>(setup), reinterpret_cast<BYTE*>(setup) + kSetupDataSize);
+      for (const Row& row : rows) {
+        if (std::u16string(row.printer) != printer) continue;
+        SCOPED_TRACE(row.name);
+        std::memcpy(dm, devmode.data(), devmode.size());
+        std::memcpy(s, settings.data(), settings.size());
+        if (row.change) row.change(dm, s);
+        WriteField(setup, SetupField::PdlId, row.pdl);
+        if (row.setup) row.setup(setup);
+        (void)sheetOwner->RefreshCollections();
+        std::memcpy(setup, setupBytes.data(), setupBytes.size());
+        row.check(dm, s);
+      }
+      std::memcpy(dm, devmode.data(), devmode.size());
+      std::memcpy(s, settings.data(), settings.size());
+      owner = nullptr;
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
+// Leaving the page without a PDL (which reads the paper dimensions in place of the paper
+// number) writes the page size's dimensions into the DEVMODE in tenths of a millimetre: a custom
+// size converted from thousandths of an inch, a model paper of a user number by its record;
+// with a PDL the DEVMODE's dimensions stay as they were.
+TEST_F(BasicSheet, LeavingThePageWithoutAPdlWritesThePaperDimensions) {
+  static constexpr uint16_t kModelPapers = 11, kA6 = 6;
+  struct Row {
+    const char* name;
+    uint8_t pdl;
+    std::function<void(DEVMODEW*, DriverSettingsFields*)> page;
+    int16_t width, length;
+  };
+  const Row rows[] = {
+      {"a custom size in thousandths of an inch", PdlLanguage::None,
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = 297;
+         s->PaperSizeIndex = kModelPapers + 1;
+         s->CustomPaper[0].width = 8500;
+         s->CustomPaper[0].length = 19000;
+         s->CustomPaper[0].flags &= ~0xFu;
+       },
+       2159, 4826},
+      {"a model paper of a user number", PdlLanguage::None,
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = 257;
+         s->PaperSizeIndex = kA6;
+       },
+       1050, 1480},
+      {"with a PDL nothing is written", PdlLanguage::PclXl,
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = 257;
+         s->PaperSizeIndex = kA6;
+       },
+       1, 2},
   };
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
     ASSERT_NE(tab, nullptr);
     ASSERT_NE(tab->GetCollection(), nullptr);
-    CApiUIManager* sheetOwner = tab->GetCollection()->GetUIManager();
     CApiPrinterData* pd = tab->GetCollection()->GetPrinterData();
-    ASSERT_NE(sheetOwner, nullptr);
     ASSERT_NE(pd, nullptr);
     DEVMODEW* dm = pd->GetDevMode();
     auto* s = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
     ASSERT_NE(dm, nullptr);
     ASSERT_NE(s, nullptr);
+    const uint8_t pdl = ReadField(pd->GetSetupData(), SetupField::PdlId);
     // Each row starts from the settings the sheet opened with.
     const std::vector<BYTE> devmode(reinterpret_cast<BYTE*>(dm), reinterpret_cast<BYTE*>(dm) + dm->dmSize);
     const std::vector<BYTE> settings(reinterpret_cast<BYTE*>(s), reinterpret_cast<BYTE*>(s) + kDriverSettingsSize);
     for (const Row& row : rows) {
       SCOPED_TRACE(row.name);
+      row.page(dm, s);
+      s->PrintSizeIndex = s->PaperSizeIndex;
+      dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+      dm->dmPaperWidth = 1;
+      dm->dmPaperLength = 2;
+      WriteField(pd->GetSetupData(), SetupField::PdlId, row.pdl);
+      ASSERT_TRUE(d.Page(u"Layout"));
+      EXPECT_EQ(dm->dmPaperWidth, row.width);
+      EXPECT_EQ(dm->dmPaperLength, row.length);
+      WriteField(pd->GetSetupData(), SetupField::PdlId, pdl);
       std::memcpy(dm, devmode.data(), devmode.size());
       std::memcpy(s, settings.data(), settings.size());
-      row.change(dm, s);
-      WriteField(pd->GetSetupData(), SetupField::PdlId, row.pdl);
-      (void)sheetOwner->RefreshCollections();
-      WriteField(pd->GetSetupData(), SetupField::PdlId, PdlLanguage::PclXl);
-      row.check(dm, s);
+      ASSERT_TRUE(d.Page(u"Basic"));
     }
-    std::memcpy(dm, devmode.data(), devmode.size());
-    std::memcpy(s, settings.data(), settings.size());
     d.Cancel();
   });
   ASSERT_EQ(r.why, "");
