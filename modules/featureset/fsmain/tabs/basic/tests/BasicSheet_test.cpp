@@ -838,15 +838,21 @@ printhost::Document Bars(const GDIINFO& gi, const char16_t* name, int pages) {
 }
 
 
-// A duplex, copies and source choice made on the tab reaches the printed job: the PJL lines
-// of each copy's job and the PCL XL pages' duplex binding and media source.
-TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
+// A duplex, copies, source and media choice made on the tab reaches the printed job: the PJL
+// lines of each copy's job and the PCL XL pages' duplex binding, media source and media type
+// (on a model that feeds the media type from the chosen tray, so that both choices stay).
+TEST_F(BasicSheet, DuplexCopiesSourceAndMediaChosenOnTheTabReachThePrintedJob) {
+  ASSERT_EQ(samplemachine::EditModelBytes(
+                machine_, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+                ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, modelrec::ModelBit::MediaTypeKeepsSource.mask, 0})),
+            "");
   Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
   const sheetdriver::SheetOutcome r =
       sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
         d.SelectText(kSource, kTray1Name);
+        d.SelectText(kMedia, u"Recycled Paper");
         d.Type(kCopies, u"2");
         d.Click(kDuplex);
         d.Click(kLongEdge);
@@ -868,15 +874,18 @@ TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
   // PCL XL carries the duplex in its pages; the job's INFO line names it and the two copies the
   // driver makes itself.
   EXPECT_NE(read.before.find("@PJL COMMENT=\"INFO:NUP 1; DUPLEX ON; SQTY 2;"), std::string::npos) << read.before;
-  // Media source 4 is tray 1's number in PCL XL (the model's table); duplex with vertical
-  // binding (the long edge of a portrait page).
-  constexpr uint8_t kBeginPage = 0x43, kMediaSource = 38, kDuplexPageMode = 53, kDuplexVerticalBinding = 1;
+  // Media source 4 is tray 1's number in PCL XL (the model's table); the media type by the
+  // PCL XL name of the model's media code 260; duplex with vertical binding (the long edge of a
+  // portrait page).
+  constexpr uint8_t kBeginPage = 0x43, kMediaSource = 38, kMediaType = 39, kDuplexPageMode = 53, kDuplexVerticalBinding = 1;
   int pages = 0;
   for (const pxlread::Operator& op : read.ops) {
     if (op.code != kBeginPage) continue;
     ++pages;
     ASSERT_NE(op.Find(kMediaSource), nullptr);
     EXPECT_EQ(op.Number(kMediaSource), 4) << "page " << pages;
+    ASSERT_NE(op.Find(kMediaType), nullptr) << "page " << pages;
+    EXPECT_EQ(op.Find(kMediaType)->Text(), "Rough") << "page " << pages;
     ASSERT_NE(op.Find(kDuplexPageMode), nullptr) << "page " << pages;
     EXPECT_EQ(op.Number(kDuplexPageMode), kDuplexVerticalBinding) << "page " << pages;
   }
