@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -49,21 +50,22 @@ void NoteRead(const Printer& p, std::u16string_view key, std::u16string_view nam
 }
 
 // A value the handle found before, answered when the store is as it was at that read: the
-// printer's row is checked by the store's content mark (one statement, no read transaction of
-// its own) and the value held at that mark is the value now. False when the value must be read.
+// printer's row is checked by the store's content mark (one statement, which is the whole read
+// transaction) and the value held at that mark is the value now. False when the value must be
+// read; a value the handle holds none of is read at once, without the check.
 bool HeldValue(Store& store, HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out) {
   std::lock_guard<std::recursive_mutex> g(store.Lock());
   const std::shared_ptr<PrinterHandle> h = GetHandle<PrinterHandle>(hPrinter);
-  if (!h || h->heldValues.empty()) return false;
+  if (!h) return false;
+  const auto held = std::find_if(h->heldValues.begin(), h->heldValues.end(), [&](const PrinterHandle::HeldValue& v) {
+    return v.keyName == key && v.valueName == name;
+  });
+  if (held == h->heldValues.end()) return false;
   const std::optional<Printer> p = HandlePrinter(*h);
-  if (!p || !h->held) return false;
-  for (const PrinterHandle::HeldValue& held : h->heldValues)
-    if (held.mark == h->held->mark && held.keyName == key && held.valueName == name) {
-      *out = held.value;
-      NoteRead(*p, key, name);
-      return true;
-    }
-  return false;
+  if (!p || !h->held || !(held->mark == h->held->mark)) return false;
+  *out = held->value;
+  NoteRead(*p, key, name);
+  return true;
 }
 
 // Keeps a value just read in the handle's scope at the mark its row was read with.
