@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controlsets/RuleHelpers.h"
+#include "optiondialogs/mailbox/MailboxDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -705,6 +706,14 @@ void CControlSetBasic::UpdateMailbox(bool afterChange) {
   if (afterChange && effect == basicrules::MailboxEffect::kOn) rules::Put(s, SettingsBit::MailboxOn, true);
   if (afterChange && effect == basicrules::MailboxEffect::kOff) rules::Put(s, SettingsBit::MailboxOn, false);
   EnableItem(kMailbox, effect != basicrules::MailboxEffect::kOff);
+}
+
+void CControlSetBasic::OnMailbox() {
+  const ModelCapabilityRecord* bin = CurrentOutputBin();
+  CMailboxDlg dialog(modelrec::Value(bin, modelrec::OutputBin::Value), modelrec::Value(bin, modelrec::OutputBin::Mailbox));
+  // The dialog writes the mailbox word itself; a template that cannot be made is its own
+  // debug line, and the page goes on as before.
+  (void)dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel());
 }
 
 void CControlSetBasic::OnOutputBinChange() {

@@ -334,8 +334,17 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
       (void)SyncPanel(kCustomSize);
       break;
     case kMailbox:
-      // The mailbox dialog is not built yet: the button says so and changes nothing.
-      if (ready) debugmsg::Failure("CControlSetBasic::OnPageCommand", "the mailbox dialog is not built");
+      if (!ready) break;
+      OnMailbox();
+      if (m_bRestoreAllowed) {
+        if (IsSameAsPrinterDefault()) {
+          m_bRestoreEnabled = false;
+          EnableItem(kRestore, false);
+        } else {
+          MarkChanged();
+        }
+      }
+      (void)SyncPanel(kMailbox);
       break;
     case kRestore:
       if (ready && IsWindowVisible(Item(kRestore))) OnRestoreDefaults();

@@ -82,6 +82,8 @@ class CControlSetBasic : public CTabPage {
   bool SelectOutputBin();
   void UpdateOutputBinControls();
   void UpdateMailbox(bool afterChange);
+  // The mailbox dialog for the current output bin; it edits the settings' mailbox word.
+  void OnMailbox();
   // The combined source-and-media mode; the media code an automatic source takes; the paper
   // kind as the current source feeds it.
   bool IsCombinedMode();
