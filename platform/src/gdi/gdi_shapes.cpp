@@ -187,8 +187,10 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
       x = rect->left + (width - extent) / 2;
     else if (format & DT_RIGHT)
       x = rect->right - extent;
+    // Without DT_NOCLIP the text stays inside the formatting rectangle, as Windows draws it.
+    const UINT clip = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
     if (!line.empty())
-      drawn = drawn && ExtTextOutW(hdc, x, y, 0, nullptr, reinterpret_cast<LPCWSTR>(line.data()),
+      drawn = drawn && ExtTextOutW(hdc, x, y, clip, clip ? rect : nullptr, reinterpret_cast<LPCWSTR>(line.data()),
                                    static_cast<UINT>(line.size()), nullptr);
     y += metrics.tmHeight;
   }

@@ -185,6 +185,45 @@ TEST(GdiShapes, DrawTextBreaksLinesAndShortensWithEllipses) {
   DeleteObject(font);
 }
 
+// A text wider than its rectangle stays inside it unless DT_NOCLIP is given, whichever way it
+// is aligned and in a mirrored DC too (a right-aligned text of a right-to-left list would
+// otherwise run over the list's arrow button).
+TEST(GdiShapes, DrawTextClipsToItsRectangleUnlessToldNotTo) {
+  HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+  const struct {
+    const char* name;
+    UINT format;
+    DWORD layout;
+  } cases[] = {
+      {"left", DT_LEFT, 0},
+      {"right", DT_RIGHT, 0},
+      {"centred", DT_CENTER, 0},
+      {"right, mirrored", DT_RIGHT, LAYOUT_RTL},
+      {"left, wrapped", DT_LEFT | DT_WORDBREAK, 0},
+  };
+  const char16_t* text = u"A caption far too long for its field";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool noClip : {false, true}) {
+      Canvas canvas(300, 40);
+      SelectObject(canvas.Dc(), font);
+      SetLayout(canvas.Dc(), c.layout);
+      RECT rect{100, 10, 160, 30};
+      const UINT single = (c.format & DT_WORDBREAK) ? 0 : DT_SINGLELINE;
+      ASSERT_GT(DrawTextW(canvas.Dc(), text, -1, &rect, c.format | single | (noClip ? DT_NOCLIP : 0)), 0);
+      SetLayout(canvas.Dc(), 0);
+      const RECT ink = canvas.Ink();
+      ASSERT_LT(ink.left, ink.right) << "no ink";
+      // Read unmirrored: the mirrored DC's rectangle covers columns 140 to 199.
+      const LONG left = c.layout ? 300 - rect.right : rect.left, right = c.layout ? 300 - rect.left : rect.right;
+      const bool inside = ink.left >= left && ink.right <= right && ink.top >= rect.top && ink.bottom <= rect.bottom;
+      EXPECT_EQ(inside, !noClip) << "ink " << ink.left << ".." << ink.right << " x " << ink.top << ".." << ink.bottom;
+      SelectObject(canvas.Dc(), GetStockObject(SYSTEM_FONT));
+    }
+  }
+  DeleteObject(font);
+}
+
 // Under LAYOUT_RTL every drawing lands mirrored about the bitmap (logical x at device
 // width - 1 - x, rectangles keeping their pixels), text reads from its logical start with its
 // glyphs unmirrored, and a blit mirrors its picture unless the orientation is preserved.

@@ -71,7 +71,8 @@ bool CPrinterData::UpgradeDefaultDevModes(int mode) {
       const uint32_t total = std::min(TotalSize(m_pDevMode), m_nDevModeBytes);
       marker = total > 0 && reinterpret_cast<uint8_t*>(m_pDevMode)[total - 1] != 0;
     }
-    if (mode == 1 || mode == 2) FreeDevMode();
+    if (mode == 2) FreeDevMode();
+    if (mode == 1 && !RebuildDefaultInHeldDevMode()) return false;
     DEVMODEW* current = CreateDefaultDevMode();
     if (!current) return false;
     const uint32_t n = std::min(TotalSize(current), m_nDevModeBytes);
@@ -140,13 +141,56 @@ bool CPrinterData::UpgradeDefaultDevModes(int mode) {
       }
     }
     if (admin) ClosePrinter(admin);
-    FreeDevMode();
+    // Mode 1 leaves the default it built as the current DEVMODE, in the block the callers'
+    // pointers lead into; the other modes let the next use load the DEVMODE again.
+    if (mode != 1) FreeDevMode();
     FreeDevModeA();
     return true;
   } catch (...) {
     debugmsg::CurrentException("CPrinterData::UpgradeDefaultDevModes");
     return false;
   }
+}
+
+bool CPrinterData::RebuildDefaultInHeldDevMode() {
+  if (!m_pDevMode) return CreateDefaultDevMode() != nullptr;
+  // The held block is set aside while the default is built in a block of its own, then the
+  // default is copied into it: the settings shown on a sheet (its tabs, its panel, the
+  // collection) point into the held block, and a failed build leaves it as it was.
+  HGLOBAL heldHandle = m_hDevMode;
+  DEVMODEW* held = m_pDevMode;
+  const uint32_t heldBytes = m_nDevModeBytes;
+  m_hDevMode = nullptr;
+  m_pDevMode = nullptr;
+  m_nDevModeBytes = 0;
+  m_pDriverSettings = nullptr;
+  DEVMODEW* fresh = CreateDefaultDevMode();
+  if (!fresh) {
+    FreeDevMode();
+    m_hDevMode = heldHandle;
+    m_pDevMode = held;
+    m_nDevModeBytes = heldBytes;
+    debugmsg::Failure("CPrinterData::UpgradeDefaultDevModes", "no default DEVMODE: the DEVMODE in use is kept");
+    return false;
+  }
+  const uint32_t n = std::min(TotalSize(fresh), m_nDevModeBytes);
+  if (n > heldBytes) {
+    // A DEVMODE of an older, smaller form cannot take the default: the default replaces it.
+    if (heldHandle) {
+      GlobalUnlock(heldHandle);
+      GlobalFree(heldHandle);
+    }
+    debugmsg::Failure("CPrinterData::UpgradeDefaultDevModes",
+                      "the DEVMODE in use is too small for the default, which takes a block of its own");
+    return true;
+  }
+  std::memcpy(held, fresh, n);
+  std::memset(reinterpret_cast<uint8_t*>(held) + n, 0, heldBytes - n);
+  FreeDevMode();
+  m_hDevMode = heldHandle;
+  m_pDevMode = held;
+  m_nDevModeBytes = heldBytes;
+  return true;
 }
 
 void CPrinterData::UpgradeProfileSnapshot(DEVMODEW* old, uint32_t number) {

@@ -405,6 +405,49 @@ TEST_F(ProfileTest, UpgradeRewritesOutdatedSnapshotsToTheCurrentLayout) {
   EXPECT_EQ(Get("QVP_0001_Default DevMode").size(), kSnapshotTotal);
 }
 
+// Mode 1 rebuilds the default into the DEVMODE in use, which stays the current one: what a
+// sheet holds (the DEVMODE, its settings record) still leads to it and now reads the default.
+// A default that cannot be built leaves the DEVMODE as it was.
+TEST_F(ProfileTest, ModeOneRebuildsTheDefaultInTheDevModeInUse) {
+  class ModelLost : public DevModeData {
+   public:
+    ~ModelLost() override {
+      for (HGLOBAL block : parked) GlobalFree(block);
+    }
+    ModelRecord* GetModelInfo() override { return lost ? nullptr : DevModeData::GetModelInfo(); }
+    // The heap hands a block just freed straight back to the next request of its size, which
+    // would hide a DEVMODE freed and made anew: a block of that size is taken first.
+    DEVMODEW* AllocDevMode(int size) override {
+      FreeDevMode();
+      parked.push_back(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size)));
+      return DevModeData::AllocDevMode(size);
+    }
+    bool lost = false;
+    std::vector<HGLOBAL> parked;
+  };
+  DevModeData reference;
+  Bind(reference);
+  const std::vector<uint8_t> defaults = SnapshotBytes(reference.CreateDefaultDevMode());
+
+  ModelLost pd;
+  Bind(pd);
+  DEVMODEW* dm = pd.GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  DriverSettingsRecord* settings = pd.GetDriverSettings();
+  ASSERT_NE(settings, nullptr);
+  dm->dmCopies = 7;
+  ASSERT_TRUE(pd.UpgradeDefaultDevModes(1));
+  ASSERT_EQ(pd.CreateDefaultDevMode(), dm);
+  EXPECT_EQ(pd.GetDriverSettings(), settings);
+  EXPECT_EQ(SnapshotBytes(dm), defaults);
+
+  dm->dmCopies = 7;
+  pd.lost = true;
+  EXPECT_FALSE(pd.UpgradeDefaultDevModes(1));
+  ASSERT_EQ(pd.GetDevMode(), dm);
+  EXPECT_EQ(dm->dmCopies, 7);
+}
+
 TEST_F(ProfileTest, UpgradeSkipsSnapshotsWhoseHeadsLie) {
   std::vector<uint8_t> bad(300, 0);
   reinterpret_cast<DEVMODEW*>(bad.data())->dmSize = 220;

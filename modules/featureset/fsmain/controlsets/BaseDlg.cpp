@@ -11,6 +11,7 @@
 #include "fsmain/ResourceModuleEntries.h"
 #include "platform/png.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ResourceStrings.h"
 #include "printerdata/SetupDataLayout.h"
@@ -610,13 +611,19 @@ void BaseDlg::AutoSizeDlgItem(HWND dialog, int id, int extra) {
   HWND control = GetDlgItem(dialog, id);
   RECT r{};
   if (!control || !GetDlgItemClientRect(id, &r, dialog)) return;
-  WCHAR text[kAutoSizeChars + 1] = {};
-  int length = GetWindowTextW(control, text, kAutoSizeChars + 1);
+  char text[kAutoSizeChars + 1] = {};
+  const int length = GetWindowTextA(control, text, kAutoSizeChars + 1);
+  // The window's DC as GetDC hands it out carries the stock system font, wider than the
+  // dialog font: three quarters of the text's width in it is what the text needs in the
+  // dialog font. Selecting the control's font here would leave the caption a quarter short.
   HDC dc = GetDC(dialog);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  if (!dc) {
+    debugmsg::Failure("BaseDlg::AutoSizeDlgItem", "no device context for the dialog; the width stays");
+    return;
+  }
   SIZE size{};
-  GetTextExtentPoint32W(dc, text, length, &size);
-  if (old) SelectObject(dc, old);
+  if (!GetTextExtentPoint32A(dc, text, length, &size))
+    debugmsg::Failure("BaseDlg::AutoSizeDlgItem", "the text cannot be measured; the width is the extra alone");
   ReleaseDC(dialog, dc);
   MoveWindow(control, r.left, r.top, extra + size.cx * 3 / 4, r.bottom - r.top, TRUE);
 }

@@ -144,7 +144,9 @@ class BaseDlg {
   // The id when the screen point (x in the low 16 bits, y in the next 16) lies in the
   // control's window rectangle, edges included; else 0.
   static int HitTestItem(int id, uint32_t packedPoint, HWND dialog);
-  // Width = extra + 3/4 of the text's width in the dialog's device context.
+  // Width = extra + 3/4 of the width of the text (at most 59 characters, narrow) in the
+  // dialog's device context as GetDC gives it, with the stock system font: three quarters
+  // of that covers the text in the dialog font. Left edge, top and height stay.
   static void AutoSizeDlgItem(HWND dialog, int id, int extra);
   // Pixels of the first length bytes by character class.
   static int EstimateTextWidth(const char* text, size_t length);

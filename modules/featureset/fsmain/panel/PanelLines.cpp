@@ -139,7 +139,7 @@ void CPanelDlg::UpdateColorDetailLines(const DriverSettingsRecord* record) {
       } else if (adjusted && detail == SettingsBit::ColourAdjustDetailOnOff) {
         text = onOff;
       }
-      SetChildLineValue(balance->child, paneltext::kBalanceDetail, text.c_str(), false);
+      SetChildLineValue(balance->child, paneltext::kHueDetail, text.c_str(), false);
       // Each value under the label the colour dialog gives its row.
       const std::pair<uint32_t, size_t> values[3] = {{paneltext::kContrastLabel, SettingsBit::ColourAdjustContrast},
                                                      {paneltext::kLightnessLabel, SettingsBit::ColourAdjustLightness},

@@ -97,7 +97,7 @@ constexpr uint32_t kJobOption = 986;
 constexpr uint32_t kJobOptionSecond = 6700;
 // The hue-and-saturation group's detail lines: the chosen hue detail, then contrast, lightness
 // and saturation.
-constexpr uint32_t kBalanceDetail = 6604;
+constexpr uint32_t kHueDetail = 6604;
 constexpr uint32_t kContrastLabel = 549;
 constexpr uint32_t kLightnessLabel = 550;
 constexpr uint32_t kSaturationLabel = 30;

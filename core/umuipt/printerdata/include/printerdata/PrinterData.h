@@ -134,6 +134,9 @@ class CPrinterData : public CApiPrinterData {
   bool SaveDefaultDevModeSnapshot(HKEY root, const char* tag) override;
   bool LoadDevModeSnapshot(HKEY root, const char* tag, bool flat) override;
   bool IsPrinterDataWriteProtected() override;
+  // Mode 1 rebuilds the default DEVMODE into the block of the current one (a DEVMODE of a
+  // smaller, older form is replaced) and leaves it current; modes 0 and 2 free the DEVMODE at
+  // the end, so the next use loads it again.
   bool UpgradeDefaultDevModes(int mode) override;
   bool CopyDevModeA(void* out) override;
   bool CopyDevModeW(void* out) override;
@@ -853,6 +856,10 @@ class CPrinterData : public CApiPrinterData {
   // Brings an older profile snapshot (bytes of the current DEVMODE's size) to the current
   // layout and writes it as the profile's snapshot value.
   void UpgradeProfileSnapshot(DEVMODEW* old, uint32_t number);
+  // The default DEVMODE built into the block of the current DEVMODE (or built anew when there
+  // is none), so pointers into it stay good. False, the DEVMODE left as it was, when no
+  // default can be built.
+  bool RebuildDefaultInHeldDevMode();
   bool StoresPrinterWide();
   // The process's binding and its snapshot as the current DEVMODE (LoadDevMode, bindings on).
   bool LoadApplicationProfile();

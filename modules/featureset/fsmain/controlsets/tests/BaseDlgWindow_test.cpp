@@ -12,6 +12,7 @@
 #include "BaseDlgFixture.h"
 #include "platform/gdi_debug.h"
 #include "platform/png.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
@@ -224,18 +225,12 @@ TEST_F(BaseDialogWindow, LayoutHelpers) {
   EXPECT_EQ(BaseDlg::HitTestItem(kAboutVersion, packed(screen.right + 1, screen.bottom), dialog), 0);
   EXPECT_EQ(BaseDlg::HitTestItem(4711, packed(screen.left, screen.top), dialog), 0);
 
-  // The width from the text: extra + 3/4 of its extent in the control's font.
+  // Fitted to its text, the control keeps its left edge, top and height.
   SetDlgItemTextW(dialog, kAboutVersion, u"Wide text of the version");
-  HDC dc = GetDC(dialog);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(dialog, kAboutVersion, WM_GETFONT, 0, 0)));
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, u"Wide text of the version", 24, &extent);
-  SelectObject(dc, old);
-  ReleaseDC(dialog, dc);
   BaseDlg::AutoSizeDlgItem(dialog, kAboutVersion, 12);
   RECT sized = ClientRectOf(dialog, kAboutVersion);
-  EXPECT_EQ(sized.right - sized.left, 12 + extent.cx * 3 / 4);
   EXPECT_EQ(sized.left, moved.left);
+  EXPECT_EQ(sized.top, moved.top);
   EXPECT_EQ(sized.bottom - sized.top, moved.bottom - moved.top);
 
   // A drop-down list as wide as its widest item, its scroll bar and 2.
@@ -245,6 +240,7 @@ TEST_F(BaseDialogWindow, LayoutHelpers) {
   SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A4"));
   SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A very long paper size name"));
   BaseDlg::FitComboDropWidth(dialog, 77);
+  SIZE extent{};
   HDC comboDc = GetDC(combo);
   SelectObject(comboDc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
   GetTextExtentPoint32W(comboDc, u"A very long paper size name", 27, &extent);
@@ -266,6 +262,50 @@ TEST_F(BaseDialogWindow, LayoutHelpers) {
   GetWindowRect(dialog, &bigger);
   EXPECT_EQ(bigger.right - bigger.left, window.right - window.left + 20);
   EXPECT_EQ(bigger.bottom - bigger.top, window.bottom - window.top + 10);
+  DestroyWindow(dialog);
+}
+
+// A caption fitted to its text shows all of it in the control's own font, whatever the
+// language: the helper measures in the system font of the dialog's device context, of which
+// three quarters covers the dialog font's text. Measured in the dialog font, three quarters
+// would cut every caption.
+TEST_F(BaseDialogWindow, FittedCaptionsShowTheirWholeTextInTheControlsFont) {
+  const struct {
+    const char* name;
+    UINT codePage;
+    std::u16string text;
+  } cases[] = {
+      {"short", 1252, u"Off"},
+      {"a word", 1252, u"Toner Save"},
+      {"long", 1252, u"Print with less toner to save toner for drafts"},
+      {"wide letters", 1252, u"WMWMWMWMWMWMWMWMWMWM"},
+      {"narrow letters", 1252, u"Illicit lilt of little lilies"},
+      {"Hebrew", 1255, u"\u05d4\u05d3\u05e4\u05e1\u05d4 \u05d7\u05e1\u05db\u05d5\u05e0\u05d9\u05ea \u05d1\u05d8\u05d5\u05e0\u05e8"},
+      {"Greek", 1253, u"\u0395\u03be\u03bf\u03b9\u03ba\u03bf\u03bd\u03cc\u03bc\u03b7\u03c3\u03b7 \u03b3\u03c1\u03b1\u03c6\u03af\u03c4\u03b7"},
+  };
+  AboutDlg about;
+  HWND dialog = about.CreateModeless(nullptr, &record, &collection);
+  ASSERT_NE(dialog, nullptr);
+  HWND control = GetDlgItem(dialog, kAboutVersion);
+  const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::SetAnsiCodePage(c.codePage);
+    SetWindowTextW(control, reinterpret_cast<LPCWSTR>(c.text.c_str()));
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE shown{};
+    GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(c.text.c_str()), static_cast<int>(c.text.size()), &shown);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    BaseDlg::AutoSizeDlgItem(dialog, kAboutVersion, 0);
+    const RECT fitted = ClientRectOf(dialog, kAboutVersion);
+    EXPECT_GE(fitted.right - fitted.left, shown.cx);
+    // And not much more: the fit follows the text, it is no fixed width.
+    EXPECT_LE(fitted.right - fitted.left, shown.cx + shown.cx / 4);
+  }
+  platform::SetAnsiCodePage(0);
   DestroyWindow(dialog);
 }
 

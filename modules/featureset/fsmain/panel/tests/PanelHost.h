@@ -84,7 +84,7 @@ class PanelTab : public SampleTab {
       colour->hidden = 1;
       const std::vector<uint32_t> details =
           id == paneltext::kHueSaturation
-              ? std::vector<uint32_t>{paneltext::kBalanceDetail, paneltext::kContrastLabel, paneltext::kLightnessLabel, paneltext::kSaturationLabel}
+              ? std::vector<uint32_t>{paneltext::kHueDetail, paneltext::kContrastLabel, paneltext::kLightnessLabel, paneltext::kSaturationLabel}
               : std::vector<uint32_t>{kRed, kGreen, kBlue};
       for (uint32_t detail : details) SummaryTree::AddNode(&m_lines, colour, text(detail).c_str(), u"-", kSummaryPlain, kSummaryLine);
     }

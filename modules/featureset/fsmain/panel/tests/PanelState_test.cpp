@@ -373,7 +373,7 @@ TEST_F(PanelState, ColourDetailsFollowTheAdjustmentAndGiveWayToTheGrayscale) {
       },
   });
   EXPECT_EQ(ValueOf(colourLines, "Hue and saturation"), "On");
-  EXPECT_EQ(ValueOf(colourLines, "Balance"), "Red : 1.50") << "the first sector's hue";
+  EXPECT_EQ(ValueOf(colourLines, "Hue shift"), "Red : 1.50") << "the first sector's hue";
   // Lightness, contrast and saturation each under its own label.
   EXPECT_EQ(ValueOf(colourLines, "Lightness"), "0.25");
   EXPECT_EQ(ValueOf(colourLines, "Contrast"), "0.50");
@@ -383,7 +383,7 @@ TEST_F(PanelState, ColourDetailsFollowTheAdjustmentAndGiveWayToTheGrayscale) {
   EXPECT_EQ(ValueOf(greyLines, "Brightness"), "1");
   EXPECT_EQ(ValueOf(greyLines, "Contrast"), "2");
   EXPECT_EQ(ValueOf(greyLines, "Hue and saturation"), "(no line)");
-  EXPECT_EQ(ValueOf(greyLines, "Balance"), "(no line)");
+  EXPECT_EQ(ValueOf(greyLines, "Hue shift"), "(no line)");
 }
 
 }  // namespace

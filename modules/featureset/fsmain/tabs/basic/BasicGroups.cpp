@@ -113,16 +113,19 @@ void CControlSetBasic::RefreshDuplexControls() {
       group = basicrules::UnitDuplexGroupView(facts, s);
       break;
   }
-  for (int id : {kDuplex, kDuplexNone, kLongEdge, kShortEdge, kDuplexGroup, kDuplexPicture}) ShowItem(id, group.shown);
+  for (int id : {kDuplex, kDuplexNone, kLongEdge, kShortEdge, kDuplexGroup, kDuplexStatic, kDuplexPicture})
+    ShowItem(id, group.shown);
   if (m_bDuplexGroupDisabled != !group.enabled) InvalidateRect(Item(kDuplexPicture), nullptr, TRUE);
   m_bDuplexGroupDisabled = !group.enabled;
-  PlaceColourGroup(group.shown);
+  // Without a duplex the colour group takes the duplex group's place.
+  if (!group.shown) PlaceColorGroupAt(kDuplexGroup);
   ShowItem(kManualDuplexOption, group.optionShown);
   EnableItem(kManualDuplexOption, group.optionEnabled);
   CheckItem(kManualDuplexOption, group.optionChecked);
   const bool locked = rules::On(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced);
   EnableItem(kDuplex, group.enabled && !locked);
   EnableItem(kDuplexGroup, group.enabled);
+  EnableItem(kDuplexStatic, group.enabled);
   EnableItem(kDuplexNone, group.enabled);
   EnableItem(kLongEdge, group.enabled && group.checked);
   EnableItem(kShortEdge, group.enabled && group.checked);
@@ -133,33 +136,6 @@ void CControlSetBasic::RefreshDuplexControls() {
     if (!m_bFilling) (void)panel->RefreshProfileState();
     panel->SetDuplex(DuplexState(), 0, nullptr);
   }
-}
-
-void CControlSetBasic::PrepareDuplexLayout() {
-  RECT duplexGroup{}, colourGroup{}, longEdge{}, shortEdge{};
-  if (!GetDlgItemClientRect(kDuplexGroup, &duplexGroup, Page()) || !GetDlgItemClientRect(kColourGroup, &colourGroup, Page()))
-    return;
-  m_nColourGroupGap = static_cast<int>(colourGroup.top - duplexGroup.bottom);
-  if (basicrules::DuplexKindOf(m_pModel) != basicrules::DuplexKind::kManual) return;
-  // The separator box goes below the binding buttons, and the group grows to hold it.
-  if (!GetDlgItemClientRect(kLongEdge, &longEdge, Page()) || !GetDlgItemClientRect(kShortEdge, &shortEdge, Page())) return;
-  const int step = static_cast<int>(shortEdge.top - longEdge.top);
-  RECT option{};
-  if (GetDlgItemClientRect(kManualDuplexOption, &option, Page()))
-    MoveWindowBy(Page(), Item(kManualDuplexOption), 0, static_cast<int>(shortEdge.top + step - option.top));
-  BaseDlg::GrowItem(Page(), kDuplexGroup, 0, step);
-}
-
-void CControlSetBasic::PlaceColourGroup(bool duplexShown) {
-  RECT duplexGroup{}, colourGroup{};
-  if (!GetDlgItemClientRect(kDuplexGroup, &duplexGroup, Page()) || !GetDlgItemClientRect(kColourGroup, &colourGroup, Page()))
-    return;
-  // Below the duplex group, or in its place when the model has no duplex.
-  const int top = duplexShown ? static_cast<int>(duplexGroup.bottom) + m_nColourGroupGap : static_cast<int>(duplexGroup.top);
-  const int dy = top - static_cast<int>(colourGroup.top);
-  if (dy == 0) return;
-  for (int id : {kColourGroup, kColour, kMono, kColourPicture, kDimPrint, kPreview}) MoveWindowBy(Page(), Item(id), 0, dy);
-  InvalidateRect(Page(), nullptr, TRUE);
 }
 
 void CControlSetBasic::OnDuplexCheck(int code) {
@@ -264,15 +240,6 @@ void CControlSetBasic::UpdateDimPrintCheck() {
   }
   CheckItem(kDimPrint, m_bDimPrintOn);
   if (!m_bColourSelectable) RedrawColourPicture();
-}
-
-void CControlSetBasic::AlignDimPrintCheck() {
-  RECT colour{}, dimPrint{};
-  if (GetDlgItemClientRect(kColour, &colour, Page()) && GetDlgItemClientRect(kDimPrint, &dimPrint, Page()))
-    MoveWindowBy(Page(), Item(kDimPrint), 0, static_cast<int>(colour.top - dimPrint.top));
-  WCHAR text[128] = {};
-  LoadText(kDimPrintGroupText, text, 128);
-  SetDlgItemTextW(Page(), kColourGroup, text);
 }
 
 void CControlSetBasic::OnColourMode(uint16_t mode) {

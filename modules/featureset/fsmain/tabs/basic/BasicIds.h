@@ -23,7 +23,9 @@ constexpr int kOutputBinLabel = 1926, kOutputBin = 1925, kMailbox = 11693;
 constexpr int kCopiesLabel = 1933, kCopies = 1508, kCopiesSpin = 1935;
 constexpr int kCollate = 1338, kReverseOrder = 1010;
 constexpr int kOrientationGroup = 1928, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
-constexpr int kDuplexGroup = 1936, kDuplex = 1340, kDuplexNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
+// The duplex group's frame 1093; 1936 is a static of the group the templates leave empty.
+constexpr int kDuplexGroup = 1093, kDuplexStatic = 1936;
+constexpr int kDuplex = 1340, kDuplexNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kManualDuplexOption = 2021, kDuplexPicture = 1946, kColourGroup = 1085;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126;
 constexpr int kRestore = 5124;

@@ -87,6 +87,8 @@ bool CControlSetBasic::FillPage() {
 }
 
 bool CControlSetBasic::FillControls() {
+  // Before anything reads the settings, so the page shows those the snapshot leaves.
+  if (!TakeFirstRunSnapshot()) return false;
   SetControlTexts(Page(), kBasicTexts, static_cast<int>(sizeof kBasicTexts / sizeof kBasicTexts[0]), nullptr, 0);
   if (!LoadLists()) return false;
   DriverSettingsFields* s = S();
@@ -110,7 +112,7 @@ bool CControlSetBasic::FillControls() {
   ShowItem(kRestore, m_bRestoreAllowed);
   EnableItem(kRestore, false);
   ShowItem(kManualDuplexOption, false);
-  PrepareDuplexLayout();
+  LayOutForModelAndLanguage();
   if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
     WCHAR text[64] = {};
     LoadText(kManualDuplexText, text, 64);
@@ -250,6 +252,7 @@ bool CControlSetBasic::OnKillActive() {
   s->Float516 = s->Float520 = 0.0f;
   if (zx < zy && zy) s->Float520 = (1.0f - static_cast<float>(m_nFitZoom) / static_cast<float>(zy)) * 50.0f;
   if (zx > zy && zx) s->Float516 = (1.0f - static_cast<float>(m_nFitZoom) / static_cast<float>(zx)) * 50.0f;
+  WritePaperDimensions();
   ApplyConstraints();
   AdjustInsertFlags(m_pSetup, s, false);
   ResetPosterOnConflict(m_pSetup, s);

@@ -69,6 +69,11 @@ class CControlSetBasic : public CTabPage {
 
  private:
   bool FillControls();
+  // A user's first opening on write-protected printer data: the per-user markers are written,
+  // the printer data makes the user's default-settings snapshot and the sheet's settings become
+  // the defaults (an application's document keeps its own), with the client settings kept.
+  // False when the printer data has no settings left.
+  bool TakeFirstRunSnapshot();
   // Lists of the common data.
   bool LoadLists();
   bool FillSourceList();
@@ -107,26 +112,32 @@ class CControlSetBasic : public CTabPage {
   void UpdateZoom();
   void SetZoom(int percent);
 
-  // After a print-size change: a bin only a booklet, duplex or stapling can use is left when
-  // none of them is available, and the output-bin list is refilled when the finisher-bin rule
-  // changed since it was filled; the punch type follows the bin's punch capability.
+  // After a print-size or media change: a bin only a booklet, duplex or stapling can use is
+  // left when none of them is available, and the output-bin list is refilled when the
+  // finisher-bin rule changed since it was filled; the punch type follows the bin's punch
+  // capability (after a print-size change).
   void RecheckOutputBin();
   void RecheckPunch();
   bool FinisherBinsHidden();
 
   // The refresh's steps: the client settings block (cleared without an active policy) and
   // its option flags; the page size by the DEVMODE's paper number (a user size, a model
-  // paper, a custom size); the DEVMODE's paper dimensions where no PDL reads the paper
-  // number; the source by dmDefaultSource, with the installed sources and the cover and
-  // interleave sources; the media type by dmMediaType; the output bins' installed flags;
-  // the duplex by dmDuplex.
+  // paper, a custom size); the source by dmDefaultSource, with the installed sources and the
+  // cover and interleave sources; the media type by dmMediaType; the output bins' installed
+  // flags; the duplex by dmDuplex.
   void RefreshClientBlock();
+  // The client option bytes turned into the policy's flags and values at 1816-1828.
+  void ApplyClientOptionFlags();
   void RefreshPageSize();
-  void RefreshPaperDimensions();
   void RefreshSource();
   void RefreshMedia();
   void RefreshOutputBins();
   void RefreshDuplex();
+  // Where no PDL reads the paper number (and the DEVMODE carries paper dimensions), the
+  // dimensions in tenths of a millimetre: those of a model paper of a user number, 0 for a
+  // standard number, a custom size's converted from its unit. The refresh and the write-back
+  // when the page is left both put them there.
+  void WritePaperDimensions();
 
   // Handlers.
   void OnPrintSizeChange();
@@ -152,11 +163,22 @@ class CControlSetBasic : public CTabPage {
   void UpdateCopiesLimit();
   void ShowCopies();
   void RefreshDuplexControls();
-  // The duplex group's layout: on a manual-duplex model the separator box below the binding
-  // buttons (measured once, when the page is filled); the colour group below the duplex group,
-  // or in its place when the duplex group is hidden.
+  // The page's layout by model and language, run once when the page is filled: on a
+  // manual-duplex model the right column 35 px to the left (its duplex texts are wider), the
+  // colour group one group's height and 13 px lower and the separator box below the binding
+  // buttons; in Thai the right column 45 px further left.
+  void LayOutForModelAndLanguage();
   void PrepareDuplexLayout();
-  void PlaceColourGroup(bool duplexShown);
+  // The right column (the duplex group's frame, duplex box, binding buttons but "None",
+  // separator box, duplex picture and the colour group) moved by dx pixels, and the
+  // orientation buttons, collate and reverse order, which end where it begins, widened by dx.
+  void ShiftRightColumn(int dx);
+  // The colour group (frame 1085, its two colour buttons, DimPrint and its picture) moved down
+  // to 13 px below the bottom of a control, on manual-duplex models only; moved up or down to
+  // the top of a control.
+  void PlaceColorGroupBelow(int controlId);
+  void PlaceColorGroupAt(int controlId);
+  void MoveColourGroup(int dx, int dy);
   // The page's pictures: the output bin's, and the duplex group's by the unit and the group's
   // state (0: none).
   void PaintPictures(HDC dc);
@@ -221,7 +243,6 @@ class CControlSetBasic : public CTabPage {
   int m_nFitZoom = 100;
   int m_nZoom = 100;
   int m_nLastCommand = 0;
-  int m_nColourGroupGap = 0;  // between the duplex and the colour group, as the template has them
   bool m_bOutputBinsShown = false;
   bool m_bFinisherBinsHidden = false;  // the finisher-bin rule when the output-bin list was filled
   bool m_bCollateForced = false;

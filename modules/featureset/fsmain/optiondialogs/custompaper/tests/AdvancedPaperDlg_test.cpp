@@ -211,16 +211,16 @@ TEST_F(CustomPaperDialog, FieldsShowTheSizeInTheDialogsUnitAndSeparator) {
   };
   const Row rows[] = {
       {"inches, start size", 0x0409, -1, {}, "11.00", "8.50", "in.", nullptr},
-      {"millimetres, start size", 0x0809, -1, {}, "279.4", "215.9", "mm (Asian)", nullptr},
-      {"German, start size", 0x0407, -1, {}, "279,4", "215,9", "mm (Asian)", nullptr},
-      {"the user's unit over the language", 0x0409, 2, {}, "279.4", "215.9", "mm (Asian)", nullptr},
+      {"millimetres, start size", 0x0809, -1, {}, "279.4", "215.9", "mm", nullptr},
+      {"German, start size", 0x0407, -1, {}, "279,4", "215,9", "mm", nullptr},
+      {"the user's unit over the language", 0x0409, 2, {}, "279.4", "215.9", "mm", nullptr},
       {"an entry in millimetres in inches", 0x0409, -1, NarrowBytes("Mm", 2159, 2794, 2, 0), "11.00", "8.50", "in.",
        "215.9 x 279.4 mm"},
       {"an entry in inches in millimetres", 0x0809, -1, NarrowBytes("In", 8500, 11000, 0, 0), "279.4", "215.9",
-       "mm (Asian)", "8.50 x 11.00 in."},
+       "mm", "8.50 x 11.00 in."},
       {"leading zeros of the hundredths", 0x0409, -1, NarrowBytes("Odd", 4050, 6000, 0, 0), "6.00", "4.05", "in.",
        "4.05 x 6.00 in."},
-      {"German size text", 0x0407, -1, NarrowBytes("Mm", 2159, 2794, 2, 0), "279,4", "215,9", "mm (Asian)",
+      {"German size text", 0x0407, -1, NarrowBytes("Mm", 2159, 2794, 2, 0), "279,4", "215,9", "mm",
        "215,9 x 279,4 mm"},
   };
   for (const Row& r : rows) {

@@ -91,8 +91,8 @@ std::string AdjustmentBranch(SummaryTree* tree) {
   return "no adjustment line";
 }
 
-// The balance group follows adjustment kind 3, the brightness group kind 1, each only with a
-// preset chosen; the balance line names the chosen detail (the hue as an integer, the others
+// The hue-and-saturation group follows adjustment kind 3, the brightness group kind 1, each only with a
+// preset chosen; the hue-shift line names the chosen detail (the hue as an integer, the others
 // with two decimals). The two greyscale numbers give way to the groups while the colour list
 // is in use, and the groups to them in the black-and-white state.
 TEST_F(ImagingSummary, HueAndColourBalanceGroupsUnderTheAdjustmentLine) {
@@ -109,42 +109,42 @@ TEST_F(ImagingSummary, HueAndColourBalanceGroupsUnderTheAdjustmentLine) {
        "Grayscale Adjustment:=Natural colours\n"
        "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
        "  Hue and saturation=On (closed)\n"
-       "    Balance=Cyan : 1.50\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "    Hue shift=Cyan : 1.50\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
        "  Colour balance=Off (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
       {"hue page, the rotation", flags(SB::ColourAdjustHueSaturation, SB::ColourAdjustDetailHue), 3, 0,
        "Grayscale Adjustment:=Photo colours\n"
        "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
        "  Hue and saturation=On (closed)\n"
-       "    Balance=Hue : -7\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "    Hue shift=Hue : -7\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
        "  Colour balance=Off (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
       {"hue page, detail 7 (no value: the group's On)", flags(SB::ColourAdjustHueSaturation, SB::ColourAdjustDetailOnOff), 1, 0,
        "Grayscale Adjustment:=Vivid colours\n"
        "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
        "  Hue and saturation=On (closed)\n"
-       "    Balance=On\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "    Hue shift=On\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
        "  Colour balance=Off (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
       {"colour balance", flags(SB::ColourAdjustColourBalance, 1), 1, 0,
        "Grayscale Adjustment:=Vivid colours\n"
        "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
        "  Hue and saturation=Off (closed)\n"
-       "    Balance=Red : 0.10\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "    Hue shift=Red : 0.10\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
        "  Colour balance=On (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
       {"no preset", flags(SB::ColourAdjustHueSaturation, 4), 0, 0,
        "Grayscale Adjustment:=Standard\n"
        "  Brightness=-3 (hidden)\n  Contrast=4 (hidden)\n"
        "  Hue and saturation=Off (closed)\n"
-       "    Balance=0\n    Contrast=0.00\n    Lightness=0.00\n    Saturation=0.00\n"
+       "    Hue shift=0\n    Contrast=0.00\n    Lightness=0.00\n    Saturation=0.00\n"
        "  Colour balance=Off (closed)\n"
        "    Red=0.00\n    Green=0.00\n    Blue=0.00\n"},
       {"black and white", flags(SB::ColourAdjustColourBalance, 1), 1, 2,
        "Grayscale Adjustment:=Custom\n"
        "  Brightness=-3\n  Contrast=4\n"
        "  Hue and saturation=Off (hidden) (closed)\n"
-       "    Balance=Red : 0.10\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
+       "    Hue shift=Red : 0.10\n    Contrast=2.75\n    Lightness=-1.00\n    Saturation=0.25\n"
        "  Colour balance=On (hidden) (closed)\n"
        "    Red=-0.50\n    Green=3.00\n    Blue=10.00\n"},
   };

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "optiondialogs/poster/AdvPosterDlg.h"
 #include "platform/settings.h"
+#include "platform/text.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
@@ -597,6 +599,31 @@ TEST_F(LayoutSheet, WithoutBookletsThePosterGroupTakesTheBookletsColumn) {
       EXPECT_LE(std::abs(picture.left - bookletPicture.left), 1);
       EXPECT_EQ(picture.top, bookletPicture.top);
       EXPECT_GT(options.top, sizes.top);
+      // Nothing shown lies over the picture: a control there paints its background over it.
+      for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id == Tab::kPosterPicture || !IsWindowVisible(child)) continue;
+        RECT over{};
+        const RECT other = place(id);
+        EXPECT_FALSE(IntersectRect(&over, &other, &picture)) << "control " << id << " covers the poster picture";
+      }
+      // Every poster size shows whole in the closed list, in inches and in millimetres: the
+      // text field is the list less its arrow button and the field's border.
+      HWND sizeList = d.Control(Tab::kPosterSizes);
+      const int field = static_cast<int>(sizes.right - sizes.left) - GetSystemMetrics(SM_CXVSCROLL) - 2;
+      const LRESULT count = SendMessageW(sizeList, CB_GETCOUNT, 0, 0);
+      EXPECT_EQ(count, 4);
+      HDC dc = GetDC(sizeList);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(sizeList, WM_GETFONT, 0, 0)));
+      for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[128] = {};
+        SendMessageW(sizeList, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text, static_cast<int>(std::u16string_view(text).size()), &extent);
+        EXPECT_LE(extent.cx, field) << platform::Utf16ToUtf8(text);
+      }
+      SelectObject(dc, old);
+      ReleaseDC(sizeList, dc);
       // Shown again, the page leaves the group where it moved it.
       ASSERT_TRUE(d.Page(u"Basic"));
       ASSERT_TRUE(d.Page(u"Layout"));
