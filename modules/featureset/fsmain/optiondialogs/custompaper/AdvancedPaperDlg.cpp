@@ -260,7 +260,10 @@ bool CAdvancedPaperDlg::OnInitDialog() {
   }
 
   if (ReadField(m_pModelRecord, Model::FlagsF) & ModelBit::PaperListOption) {
-    CheckRadioButton(Window(), kOptionOn, kOptionOff, m_option ? kOptionOn : kOptionOff);
+    // The two buttons' ids are not in ascending order, so each is set on its own (a range
+    // from 1056 to 1012 names no button).
+    CheckDlgButton(Window(), kOptionOn, m_option ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(Window(), kOptionOff, m_option ? BST_UNCHECKED : BST_CHECKED);
   } else {
     for (int id : {kOptionMember, kOptionGroup, kOptionOn, kOptionOff}) {
       HideItem(Window(), id);

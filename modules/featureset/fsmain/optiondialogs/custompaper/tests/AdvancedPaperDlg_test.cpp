@@ -541,6 +541,35 @@ TEST_F(CustomPaperDialog, Pictures) {
   }
 }
 
+// A model with the paper-list option shows its two buttons, set from the settings' flag; OK
+// stores the user's choice into the flag, Cancel leaves it.
+TEST_F(CustomPaperDialog, TheModelsPaperListOptionIsShownAndStoredByOk) {
+  ModelRecord* model = data->GetModelInfo();
+  ASSERT_NE(model, nullptr);
+  WriteField(model, modelrec::Model::FlagsF, ReadField(model, modelrec::Model::FlagsF) | modelrec::ModelBit::PaperListOption.mask);
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    WriteField(&record, SettingsBit::PaperListOption.field,
+               ReadField(&record, SettingsBit::PaperListOption.field) & ~SettingsBit::PaperListOption.mask);
+    bool shown = false;
+    int onBefore = -1, offBefore = -1;
+    Run([&](sheetdriver::Driver& d) {
+      shown = d.Visible(Dlg::kOptionGroup) && d.Visible(Dlg::kOptionOn) && d.Visible(Dlg::kOptionOff);
+      onBefore = d.Checked(Dlg::kOptionOn);
+      offBefore = d.Checked(Dlg::kOptionOff);
+      d.Click(Dlg::kOptionOn);
+      if (ok)
+        d.Ok();
+      else
+        d.Cancel();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(onBefore, BST_UNCHECKED);
+    EXPECT_EQ(offBefore, BST_CHECKED);
+    EXPECT_EQ((ReadField(&record, SettingsBit::PaperListOption.field) & SettingsBit::PaperListOption.mask) != 0, ok);
+  }
+}
+
 // The tab's list: which stored sizes a paper source can feed, and the copy of a chosen size
 // into the settings record's block of the list's form.
 TEST_F(CustomPaperDialog, TheTabsListFitsSourcesAndCopiesAChosenSize) {
