@@ -399,6 +399,7 @@ void CControlSetBasic::ApplyPrinterDefaults() {
     s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
                       (d->SettingFlags & (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
     s->DimPrintChoice = d->DimPrintChoice;
+    ApplyDimPrintConstraints(pd, s);
     m_bDimPrintOn = DimPrintLevel(s) != 0;
     RedrawColourPicture();
   }

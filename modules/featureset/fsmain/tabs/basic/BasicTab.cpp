@@ -420,6 +420,9 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
         s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
                           ((static_cast<uint32_t>(level) & SettingsBit::DimPrintMask) << SettingsBit::DimPrintShift);
         s->DimPrintChoice = static_cast<uint8_t>(level);
+        // DimPrint takes the custom print quality and ends what it excludes, as on the
+        // Imaging page.
+        ApplyDimPrintConstraints(GetPrinterData(), s);
       }
       MarkChanged();
       (void)SyncPanel(kDimPrint);

@@ -389,6 +389,7 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(rec->ColorMode & SettingsBit::ColourModeMask, 2);
       EXPECT_EQ((rec->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, colour ? 0u : 1u);
       EXPECT_EQ(rec->PrintPreview, 1);
+      EXPECT_EQ(rec->DefaultPrintQuality, colour ? 0 : 3) << "DimPrint prints at the custom quality";
       }
     }
   }
