@@ -589,6 +589,63 @@ TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
   EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
 }
 
+// An application's sheet opens with the restore button on exactly when the document differs
+// from the printer's default document in what the tab compares: the manual duplex of a
+// manual-duplex model, the restricted paper list of a model that offers it.
+void RestrictablePapersAndLongCustomSizes(const std::string& machine);
+
+TEST_F(BasicSheet, AnApplicationsSheetOffersTheRestoreWhereItsDocumentDiffers) {
+  // The mono sample model's flags word C (+198), as its description sets it.
+  constexpr uint32_t kFlagsC = 0x80100000;
+  using ModelEdit = std::function<void(const std::string&)>;
+  using DocumentEdit = std::function<void(DriverSettingsFields*)>;
+  const ModelEdit manualDuplexModel = [](const std::string& machine) {
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC,
+                                           kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
+              "");
+  };
+  struct Row {
+    const char* name;
+    ModelEdit model;
+    DocumentEdit document;
+    bool restore;
+  };
+  const Row rows[] = {
+      {"the printer's own document", manualDuplexModel, [](DriverSettingsFields*) {}, false},
+      {"manual duplex on", manualDuplexModel, [](DriverSettingsFields* s) { s->DuplexFlags |= SettingsBit::ManualDuplex.mask; },
+       true},
+      {"the restricted paper list", RestrictablePapersAndLongCustomSizes,
+       [](DriverSettingsFields* s) { s->SettingFlags |= SettingsBit::PaperListOption.mask; }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = samplemachine::Make();
+    row.model(machine);
+    // Tray 1, where a manual duplex can start, on a printer that lets pages be turned by hand.
+    Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
+      s->InputBinIndex = 2;
+      dm->dmDefaultSource = 257;
+    });
+    std::vector<BYTE> in = UserDevMode(samplemachine::kMono);
+    ASSERT_FALSE(in.empty());
+    row.document(Settings(in));
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+    request.devmodeIn = in;
+    bool enabled = !row.restore;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      enabled = d.Enabled(kRestore);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(enabled, row.restore);
+  }
+}
+
 // The restore on an application's sheet brings back what the printer's default document put
 // aside for its long paper (pages per sheet and job storage), though the application's paper
 // is not long, and the restored output bin decides the mailbox: a bin that is no mailbox
