@@ -106,9 +106,11 @@ class CControlSetBasic : public CTabPage {
   // The position of the first model paper of the DEVMODE's paper code; 0 when none has it.
   uint16_t FindPaperIndexByCode();
   void SetPrintSizeToDefault();
-  // Zoom: the percent at which the page size prints on the print size (0.1 mm sizes of the
-  // paper records), horizontal and vertical.
-  int ComputeZoomRatio(int target, int* horizontal, int* vertical);
+  // Zoom: the percent at which the page size prints on the print size, horizontal and
+  // vertical, the smaller answered. physical compares the papers' own sizes (the list's
+  // texts); otherwise two model papers are compared by the extents the PDL prints of them
+  // (the paper extras of the setup data's PDL), as the stored zoom is.
+  int ComputeZoomRatio(int target, int* horizontal, int* vertical, bool physical);
   void UpdateZoom();
   void SetZoom(int percent);
 

@@ -323,6 +323,12 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(dm->dmDefaultSource, 257);
       EXPECT_EQ(rec->InputBinIndex, 2);
       EXPECT_EQ(rec->PrintSizeIndex, colour ? 6 : 4) << "A5 is printed on";
+      // The list's 68 percent compares the papers; the stored zoom compares what PDF prints of
+      // them at 600 dpi (the extents less 201 dots): landscape Letter 6399 by 4899 dots, A5
+      // 4760 by 3295.
+      EXPECT_EQ(rec->ZoomPercent, 67);
+      EXPECT_EQ((rec->PrintSizeFlags >> SettingsBit::PrintSizeXShift) & SettingsBit::PrintSizePercentMask, 74u);
+      EXPECT_EQ((rec->PrintSizeFlags >> SettingsBit::PrintSizeYShift) & SettingsBit::PrintSizePercentMask, 67u);
       EXPECT_EQ(dm->dmPaperSize, 1) << "the document's own paper stays Letter";
       EXPECT_EQ(dm->dmMediaType, 260u) << "recycled";
       EXPECT_EQ(rec->MediaTypeIndex, colour ? 4 : 3);
