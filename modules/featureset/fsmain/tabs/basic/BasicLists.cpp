@@ -304,7 +304,9 @@ bool CControlSetBasic::FillPrintSizeList() {
 }
 
 bool CControlSetBasic::CustomSizesOffered(int source) {
-  if (source < 0 || !rules::Model(m_pModel, MB::CustomPaperSizes)) return false;
+  // PDF takes no custom size of the tab's (its refresh puts a custom page back to the first
+  // paper, and the custom size dialog is not offered).
+  if (source < 0 || !rules::Model(m_pModel, MB::CustomPaperSizes) || rules::PdlCode(m_pSetup) == PdlLanguage::Pdf) return false;
   const ModelCapabilityRecord* bin = m_pSources[source].record;
   return modelrec::Value(bin, modelrec::InputBin::CustomSizes) || modelrec::Value(bin, modelrec::InputBin::CustomSizesToo);
 }

@@ -1171,7 +1171,7 @@ void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
 // The print sizes a user is offered: every paper of the model and the custom sizes the source
 // feeds; in the restricted-paper mode of a model that has it only the papers flagged for it and
 // no custom size; under a pages-per-sheet policy no long custom size (a long paper prints one
-// page per sheet).
+// page per sheet); in PDF no custom size.
 TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSizes) {
   RestrictablePapersAndLongCustomSizes(machine_);
   // The names up to their first blank (the four envelopes' names start with "Envelope").
@@ -1180,16 +1180,18 @@ TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSi
   std::vector<std::string> all = papers, policy = papers;
   all.insert(all.end(), {"Card", "Banner"});
   policy.push_back("Card");
+  const Edit asStored = [](DEVMODEW*, DriverSettingsFields*, SetupData*) {};
   struct Row {
     const char* name;
+    const char* language;
     Edit edit;
     std::vector<std::string> listed;
   } rows[] = {
-      {"every paper and both custom sizes", [](DEVMODEW*, DriverSettingsFields*, SetupData*) {}, all},
-      {"the restricted paper list",
+      {"every paper and both custom sizes", "pclxl", asStored, all},
+      {"the restricted paper list", "pclxl",
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->SettingFlags |= SettingsBit::PaperListOption.mask; },
        {"Letter", "A4"}},
-      {"a pages-per-sheet policy",
+      {"a pages-per-sheet policy", "pclxl",
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->SettingFlags &= ~SettingsBit::PaperListOption.mask;
          // The policy's request: two pages per sheet.
@@ -1197,9 +1199,16 @@ TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSi
          s->GroupPolicyNupPages = 2;
        },
        policy},
+      {"PDF", "pdf",
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->GroupPolicyMarkers[3] = 0;
+         s->GroupPolicyNupPages = 0;
+       },
+       papers},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", row.language}).code, 0);
     Store(samplemachine::kMono, row.edit);
     std::vector<std::string> listed;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
