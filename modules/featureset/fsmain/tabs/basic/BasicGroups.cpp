@@ -301,11 +301,7 @@ bool CControlSetBasic::IsSameAsPrinterDefault() {
     return false;
   if (s->PaperSizeIndex != defaultPageSize) return false;
   if (rules::Model(m_pModel, MB::MediaTypesOffered)) {
-    // In the combined source-and-media mode a default of media 0 stands for the first media
-    // the automatic source lists, unless the model has its user media type.
-    uint16_t defaultMedia = d->MediaTypeIndex;
-    if (IsCombinedMode() && defaultMedia == 0 && !rules::Model(m_pModel, MB::UserMediaType)) defaultMedia = 1;
-    if (s->MediaTypeIndex != defaultMedia) return false;
+    if (s->MediaTypeIndex != CombinedModeMediaShown(d->MediaTypeIndex)) return false;
   }
   constexpr uint16_t mailboxBits = SettingsBit::MailboxOn.mask | SettingsBit::MailboxNumberMask;
   if ((s->MailBox & mailboxBits) != (d->MailBox & mailboxBits)) return false;

@@ -26,6 +26,8 @@ namespace MB = modelrec::ModelBit;
 constexpr uint16_t kAutoSource = 7;
 constexpr uint16_t kUserMedia = 290;
 constexpr uint16_t kPlainMedia = 284;
+// The media code the combined mode shows plain paper of the automatic source as.
+constexpr uint16_t kMediaAfterPlain = 1;
 // The media code of transparencies.
 constexpr uint32_t kTransparencyMedia = 2;
 // The page order of one page per sheet.
@@ -136,6 +138,13 @@ bool CControlSetBasic::FillSourceList() {
 
 bool CControlSetBasic::IsCombinedMode() {
   return rules::Model(m_pModel, MB::MediaTypesOffered) && rules::On(m_pSetup, SetupFlag::MediaTypeSources);
+}
+
+uint16_t CControlSetBasic::CombinedModeMediaShown(uint16_t index) {
+  if (index != 0 || !IsCombinedMode() || rules::Model(m_pModel, MB::UserMediaType) || m_nMedia < 2) return index;
+  const bool plainFirst = ReadField(m_pMedia[0].bytes, modelrec::MediaType::Value) == kPlainMedia &&
+                          ReadField(m_pMedia[1].bytes, modelrec::MediaType::Value) == kMediaAfterPlain;
+  return plainFirst ? 1 : index;
 }
 
 uint16_t CControlSetBasic::DefaultMediaCode() {

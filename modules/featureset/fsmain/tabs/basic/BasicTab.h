@@ -92,6 +92,10 @@ class CControlSetBasic : public CTabPage {
   // The combined source-and-media mode; the media code an automatic source takes; the paper
   // kind as the current source feeds it.
   bool IsCombinedMode();
+  // The media index the page shows for a stored one: in the combined mode, on a model without
+  // its user media type whose media list starts with plain paper and the media of code 1, a
+  // stored plain paper (index 0) shows as the media after it, as the refresh reads it.
+  uint16_t CombinedModeMediaShown(uint16_t index);
   uint16_t DefaultMediaCode();
   void FollowSourcePaperKind();
   // Transparencies interleaved only while the media type is transparencies (the device

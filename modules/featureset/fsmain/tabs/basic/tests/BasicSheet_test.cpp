@@ -673,28 +673,35 @@ TEST_F(BasicSheet, AnApplicationsSheetOffersTheRestoreWhereItsDocumentDiffers) {
                                            kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
               "");
   };
+  const ModelEdit asModelled = [](const std::string&) {};
+  const DocumentEdit asPrinters = [](DriverSettingsFields*) {};
   struct Row {
     const char* name;
     ModelEdit model;
+    bool combined;  // media types offered as paper sources, the automatic source chosen
     DocumentEdit document;
     bool restore;
   };
   const Row rows[] = {
-      {"the printer's own document", manualDuplexModel, [](DriverSettingsFields*) {}, false},
-      {"manual duplex on", manualDuplexModel, [](DriverSettingsFields* s) { s->DuplexFlags |= SettingsBit::ManualDuplex.mask; },
-       true},
-      {"the restricted paper list", RestrictablePapersAndLongCustomSizes,
+      {"the printer's own document", manualDuplexModel, false, asPrinters, false},
+      {"manual duplex on", manualDuplexModel, false,
+       [](DriverSettingsFields* s) { s->DuplexFlags |= SettingsBit::ManualDuplex.mask; }, true},
+      {"the restricted paper list", RestrictablePapersAndLongCustomSizes, false,
        [](DriverSettingsFields* s) { s->SettingFlags |= SettingsBit::PaperListOption.mask; }, true},
+      // The page takes the automatic source's first media where the default says media 0.
+      {"the printer's own document with media types as sources", asModelled, true, asPrinters, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string machine = samplemachine::Make();
     row.model(machine);
     // Tray 1, where a manual duplex can start, on a printer that lets pages be turned by hand.
-    Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
-      WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
-      s->InputBinIndex = 2;
-      dm->dmDefaultSource = 257;
+    Store(samplemachine::kMono, [&row](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+      uint32_t flags = ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask;
+      if (row.combined) flags |= SetupFlag::MediaTypeSources.mask;
+      WriteField(setup, SetupField::Flags, flags);
+      s->InputBinIndex = row.combined ? 0 : 2;
+      dm->dmDefaultSource = row.combined ? 7 : 257;
     });
     std::vector<BYTE> in = UserDevMode(samplemachine::kMono);
     ASSERT_FALSE(in.empty());
