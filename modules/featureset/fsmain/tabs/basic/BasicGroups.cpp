@@ -230,7 +230,9 @@ void CControlSetBasic::UpdateColourControls() {
 
 void CControlSetBasic::UpdateDimPrintCheck() {
   DriverSettingsFields* s = S();
-  if (rules::On(m_pSetup, SetupUiFlag::LockTonerSave) || rules::On(s, SettingsBit::TonerSaveForced)) {
+  // The security rule's DimPrint stays off (the page cleared it when it was filled).
+  if (rules::On(m_pSetup, SetupUiFlag::LockTonerSave) || rules::On(s, SettingsBit::TonerSaveForced) ||
+      rules::On(m_pSetup, SetupUiFlag::LockSecurityEnable)) {
     EnableItem(kDimPrint, false);
   } else if (IsDimPrintAvailable()) {
     EnableItem(kDimPrint, true);

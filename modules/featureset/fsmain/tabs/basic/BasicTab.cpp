@@ -103,6 +103,7 @@ bool CControlSetBasic::FillControls() {
     }
     AlignDimPrintCheck();
   }
+  WithholdDimPrint();
   (void)basicrules::ForceBlackAndWhite(m_pModel, m_pSetup, s);
   m_nMaxCopies = basicrules::MostCopies(rules::Model(m_pModel, modelrec::Model::MaxCopyCount));
   m_nCopies = basicrules::LimitCopies(static_cast<int16_t>(s->CopyCount), m_nMaxCopies);
@@ -127,6 +128,8 @@ bool CControlSetBasic::FillControls() {
                                     r.bottom - 24, 72, 20, Page(),
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)), nullptr, nullptr));
   }
+  WithholdWithoutChangeRight();
+  ClearManualDuplexOnProtectedData();
   SubclassButtons();
   SetDroppedWidths();
   return true;
@@ -229,6 +232,9 @@ bool CControlSetBasic::OnSetActive() {
     m_bRestoreEnabled = m_bRestoreMode && !IsSameAsPrinterDefault();
     EnableItem(kRestore, m_bRestoreEnabled);
   }
+  // After the restore button, which nothing enables again on a page withheld.
+  WithholdWithoutChangeRight();
+  ClearManualDuplexOnProtectedData();
   if (pdl != PdlLanguage::None) CheckItem(kPreview, s->PrintPreview != 0);
   FollowPanel();
   RefreshPreview(true);

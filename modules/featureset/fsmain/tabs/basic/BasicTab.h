@@ -189,6 +189,16 @@ class CControlSetBasic : public CTabPage {
   void UpdateColourControls();
   void UpdateDimPrintCheck();
   void ApplyLongPaperRules();
+  // Without the right to change the printer's settings every control of the page is greyed
+  // and nothing is restored.
+  void WithholdWithoutChangeRight();
+  void DisableAllControls();
+  // A manual-duplex model on printer data the user cannot write prints one-sided: manual
+  // duplex off and its group greyed.
+  void ClearManualDuplexOnProtectedData();
+  // A model without DimPrint shows no DimPrint box (nor, without colour, the group left
+  // empty); under the security rule the box is greyed and the DimPrint level cleared.
+  void WithholdDimPrint();
   void MarkChanged();
   bool IsSameAsPrinterDefault();
   void ApplyPrinterDefaults();

@@ -52,7 +52,7 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
-constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085;
+constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085, kColourPicture = 1986;
 // The settings lock: the unlock button the tab frame puts on a locked page, the printer value
 // of the password (scrambled, 32 bytes) and the prompt's password edit.
 constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
@@ -457,7 +457,7 @@ std::string Describe(const Place& p) {
 // every group keeps its controls inside its frame (a mirrored page alike).
 TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
-  constexpr int kDuplexStatic = 1936, kDuplexPicture = 1946, kColourPicture = 1986;
+  constexpr int kDuplexStatic = 1936, kDuplexPicture = 1946;
   constexpr int kOrientation = 1928, kOrientationPicture = 1944;
   struct Row {
     const char* name;
@@ -866,6 +866,124 @@ TEST_F(BasicSheet, TransparenciesForABookletPrintOnePagePerSheet) {
     EXPECT_EQ(s->NupOrder, 12);
     EXPECT_EQ(s->NupFlags & (SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask), 0u);
   }
+}
+
+// What the page withholds: a binding without the right to change the printer's settings greys
+// every control; a model without DimPrint shows neither the DimPrint box nor, without colour,
+// the group it would stand in alone; under the security rule the DimPrint box is greyed and a
+// stored DimPrint level is not handed back.
+TEST_F(BasicSheet, TheRightsTheModelAndTheSecurityRuleWithholdControls) {
+  constexpr int kWithheld[] = {kPrintSize, kCustomSizeButton, kSource, kMedia,   kOutputBin, kCopies,
+                               kCollate,   kReverse,          kPortrait, kLandscape, kRotate, kDuplex,
+                               kNone,      kLongEdge,         kShortEdge, kDimPrint, kDuplexGroup, kColourGroup};
+  {
+    SCOPED_TRACE("without the change right");
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.mode |= DM_NOPERMISSION;
+    std::vector<int> enabled;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      for (int id : kWithheld)
+        if (d.Enabled(id)) enabled.push_back(id);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(enabled, std::vector<int>{}) << "every control greyed";
+  }
+  {
+    SCOPED_TRACE("a model without DimPrint");
+    {
+      // The model's capability words, the code word among them, found as one run.
+      constexpr size_t kFrom = modelrec::Model::FlagsA.offset, kTo = modelrec::Model::FlagsE.offset + 4;
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+      const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+      const std::string was(model + kFrom, kTo - kFrom);
+      std::string now = was;
+      const uint32_t codeWord = modelrec::Value(pd.GetModelInfo(), modelrec::Model::CodeWord) |
+                                modelrec::ModelBit::DimPrintLineOff.mask;
+      std::memcpy(now.data() + (modelrec::Model::CodeWord.offset - kFrom), &codeWord, sizeof codeWord);
+      ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kMono, was, now), "");
+    }
+    bool dimPrint = true, group = true, picture = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      dimPrint = d.Visible(kDimPrint);
+      group = d.Visible(kColourGroup);
+      picture = d.Visible(kColourPicture);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(dimPrint);
+    EXPECT_FALSE(group) << "the mono printer's group would hold nothing";
+    EXPECT_FALSE(picture);
+  }
+  {
+    SCOPED_TRACE("the security rule");
+    samplemachine::Make();
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::LockSecurityEnable.mask);
+      s->SettingFlags |= 1u << SettingsBit::DimPrintShift;
+      s->DimPrintChoice = 1;
+    });
+    int checked = -1;
+    bool enabled = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      checked = d.Checked(kDimPrint);
+      enabled = d.Enabled(kDimPrint);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(checked, BST_UNCHECKED);
+    EXPECT_FALSE(enabled);
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ((Settings(r.output)->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, 0u);
+    EXPECT_EQ(Settings(r.output)->DimPrintChoice, 0);
+  }
+}
+
+// A manual duplex needs printer data the user can write: a user who cannot write it finds the
+// manual duplex stored by the administrator off and its group greyed, and gets one-sided pages.
+TEST_F(BasicSheet, AManualDuplexIsOffForAUserWhoCannotWriteThePrinterData) {
+  constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
+  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+                                         kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
+            "");
+  // Tray 1 takes a manual duplex.
+  Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
+    s->InputBinIndex = 2;
+    dm->dmDefaultSource = 257;
+    s->DuplexFlags |= SettingsBit::ManualDuplex.mask;
+  });
+  int checked = -1;
+  bool enabled = true;
+  const auto look = [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    checked = d.Checked(kDuplex);
+    enabled = d.Enabled(kDuplex);
+    d.Ok();
+  };
+  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), look);
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(checked, BST_CHECKED) << "the administrator's page keeps it";
+
+  const FirstRunUser clerk(u"clerk");
+  CPrinterData user;
+  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.IsPrinterDataWriteProtected());
+  MarkFirstOpeningDone(user);
+  r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), look);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(checked, BST_UNCHECKED);
+  EXPECT_FALSE(enabled);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_FALSE(Settings(r.output)->DuplexFlags & SettingsBit::ManualDuplex.mask);
 }
 
 // Under the settings lock the Basic tab's unlock button stands on the page with its text; the
