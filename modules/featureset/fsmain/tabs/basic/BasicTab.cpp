@@ -28,7 +28,7 @@ constexpr CAPIMainControlSet::ControlText kBasicTexts[] = {
     {kSourceLabel, kSourceText},   {kMediaLabel, kMediaText},         {kPrintSizeLabel, kPrintSizeText},
     {kCustomSize, kCustomSizeText}, {kOutputBinLabel, kOutputBinText}, {kMailbox, kMailboxText},
     {kCopiesLabel, kCopiesText},   {kCollate, kCollateText},          {kReverseOrder, kReverseText},
-    {kOrientationGroup, kOrientationText}, {kPortrait, kPortraitText}, {kLandscape, kLandscapeText},
+    {kOrientationTitle, kOrientationText}, {kPortrait, kPortraitText}, {kLandscape, kLandscapeText},
     {kRotate, kRotateText},        {kDuplexGroup, kDuplexGroupText},  {kDuplex, kDuplexText},
     {kDuplexNone, kNoneText},      {kLongEdge, kLongEdgeText},        {kShortEdge, kShortEdgeText},
     {kColourGroup, kColourGroupText}, {kColour, kColourText},         {kMono, kMonoText},

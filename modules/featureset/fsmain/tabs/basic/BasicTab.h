@@ -163,7 +163,12 @@ class CControlSetBasic : public CTabPage {
   // manual-duplex model the right column 35 px to the left (its duplex texts are wider), the
   // colour group one group's height and 13 px lower and the separator box below the binding
   // buttons; in Thai the right column 45 px further left.
+  // Before the shifts the print-size and copies labels and the orientation group's title are
+  // fitted to their texts (not in right-to-left languages); the duplex box gets the width its
+  // text needs in the interface language, and the output-bin list drops wider in Vietnamese.
   void LayOutForModelAndLanguage();
+  void FitDuplexBox(bool manualDuplex);
+  void KeepDuplexBoxInItsGroup();
   void PrepareDuplexLayout();
   // The right column (the duplex group's frame, duplex box, binding buttons but "None",
   // separator box, duplex picture and the colour group) moved by dx pixels, and the

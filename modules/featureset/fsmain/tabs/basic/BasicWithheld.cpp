@@ -14,7 +14,7 @@ namespace {
 constexpr int kWithheldControlIds[] = {
     basictab::kPrintSizeLabel, basictab::kPrintSize,    basictab::kCustomSize,      basictab::kSourceLabel,
     basictab::kSource,         basictab::kMediaLabel,   basictab::kMedia,           basictab::kOutputBinLabel,
-    basictab::kOutputBin,      basictab::kOrientationGroup, basictab::kPortrait,    basictab::kLandscape,
+    basictab::kOutputBin,      basictab::kOrientationTitle, basictab::kOrientationFrame, basictab::kPortrait,    basictab::kLandscape,
     basictab::kRotate,         basictab::kCopiesLabel,  basictab::kCopies,          basictab::kCopiesSpin,
     basictab::kCollate,        basictab::kReverseOrder, basictab::kDuplex,          basictab::kDuplexStatic,
     basictab::kDuplexNone,     basictab::kLongEdge,     basictab::kShortEdge,       basictab::kManualDuplexOption,

@@ -453,12 +453,15 @@ std::string Describe(const Place& p) {
 // the separator, the duplex picture and the colour group) moves 35 px left on a manual-duplex
 // model, with the colour group one group's height and 13 px lower, and 45 px left in Thai; the
 // orientation buttons, collate and reverse order narrow by as much; the restore button sits
-// 2 px below its template place. Whatever the move, nothing it moves covers what stays, and
-// every group keeps its controls inside its frame (a mirrored page alike).
+// 2 px below its template place; the print-size and copies labels, the orientation group's
+// title and the duplex box are fitted to their texts by language. Whatever the move, nothing it
+// moves covers what stays, and every group keeps its controls inside its frame (a mirrored
+// page alike).
 TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
   constexpr int kDuplexStatic = 1936, kDuplexPicture = 1946;
-  constexpr int kOrientation = 1928, kOrientationPicture = 1944;
+  constexpr int kOrientationFrame = 1927, kOrientationPicture = 1944;
+  constexpr int kPrintSizeLabel = 1921, kCopiesLabel = 1933, kOrientationTitle = 1928;
   struct Row {
     const char* name;
     const char16_t* printer;
@@ -469,7 +472,11 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   // Template places (dialog units at 7/4 and 13/8 pixels, each rounded): the duplex box (186,
   // 15, 80 x 10), "None" (194, 27, 46 x 10), the colour frame (180, 66, 110 x 44), the rotate box
   // (13, 154, 112 x 10), reverse order (67, 108, 83 x 10), the restore button (7, 174, 100 x 14).
-  const Place duplex{326, 24, 140, 16}, none{340, 44, 81, 16}, colourGroup{315, 107, 193, 72};
+  // The duplex box is fitted to its text ("Print on Both Sides", 113 px) plus 28 px; on a
+  // manual-duplex model plus 117 px in English, which its frame cannot hold: it ends 4 px before
+  // the duplex picture; in Hebrew it grows 35 px to the left, as far as 4 px inside its frame.
+  const Place duplex{326, 24, 141, 16}, none{340, 44, 81, 16}, colourGroup{315, 107, 193, 72};
+  const Place manualDuplex{291, 24, 143, 16}, manualDuplexHebrew{284, 24, 147, 16};
   const Place rotate{23, 250, 196, 16}, reverse{117, 176, 145, 16}, restore{12, 285, 175, 23};
   const auto left = [](Place p, LONG dx) { return Place{p.x + dx, p.y, p.width, p.height}; };
   const auto narrower = [](Place p, LONG dx) { return Place{p.x, p.y, p.width + dx, p.height}; };
@@ -478,11 +485,11 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   const Row rows[] = {
       {"M420DN", samplemachine::kMono, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
       {"C750MF", samplemachine::kColour, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
-      {"M420DN with a manual duplex", samplemachine::kMono, true, 0x409, left(duplex, -35), none, manualColour,
+      {"M420DN with a manual duplex", samplemachine::kMono, true, 0x409, manualDuplex, none, manualColour,
        narrower(rotate, -35), narrower(reverse, -35), restore},
       {"C750MF in Thai", samplemachine::kColour, false, 0x41E, left(duplex, -45), none, left(colourGroup, -45),
        narrower(rotate, -45), narrower(reverse, -45), restore},
-      {"M420DN with a manual duplex in Hebrew", samplemachine::kMono, true, 0x40D, left(duplex, -35), none, manualColour,
+      {"M420DN with a manual duplex in Hebrew", samplemachine::kMono, true, 0x40D, manualDuplexHebrew, none, manualColour,
        narrower(rotate, -35), narrower(reverse, -35), restore},
   };
   const std::vector<int> moved = {kDuplexGroup, kDuplex, kLongEdge, kShortEdge, kSeparator, kDuplexPicture,
@@ -490,7 +497,7 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   const struct {
     int frame;
     std::vector<int> members;
-  } groups[] = {{kOrientation, {kPortrait, kLandscape, kRotate, kOrientationPicture}},
+  } groups[] = {{kOrientationFrame, {kOrientationTitle, kPortrait, kLandscape, kRotate, kOrientationPicture}},
                 {kDuplexGroup, {kDuplex, kDuplexStatic, kNone, kLongEdge, kShortEdge, kSeparator, kDuplexPicture}},
                 {kColourGroup, {kColour, kMono, kDimPrint, kColourPicture}}};
   for (const Row& row : rows) {
@@ -511,6 +518,11 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
       EXPECT_EQ(Describe(at(kRotate)), Describe(row.rotate));
       EXPECT_EQ(Describe(at(kReverse)), Describe(row.reverse));
       EXPECT_EQ(Describe(at(kRestore)), Describe(row.restore));
+      // The print-size and copies labels fitted to their texts (8 px after them) but on a
+      // right-to-left page.
+      const bool fitted = row.language != 0x40D;
+      EXPECT_EQ(at(kPrintSizeLabel).width, fitted ? 67 : 82);
+      EXPECT_EQ(at(kCopiesLabel).width, fitted ? 60 : 82);
       // Nothing moved covers a control that stays, but for a frame holding it whole.
       std::vector<std::pair<int, RECT>> shown;
       EnumChildWindows(
