@@ -178,8 +178,10 @@ bool CControlSetBasic::OnSetActive() {
   const uint8_t pdl = rules::PdlCode(m_pSetup);
   bool rotateUsable = true;
   if (pdl == PdlLanguage::Pdf) {
+    // A PDF job turns no page and names no output bin.
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
+    s->OutputBin = 0;
   } else if (rules::On(s, SettingsBit::BindingInForce)) {
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;

@@ -883,8 +883,9 @@ TEST_F(BasicSheet, TransparenciesForABookletPrintOnePagePerSheet) {
 // What the page withholds: a binding without the right to change the printer's settings greys
 // every control; a model without DimPrint shows neither the DimPrint box nor, without colour,
 // the group it would stand in alone; under the security rule the DimPrint box is greyed and a
-// stored DimPrint level is not handed back.
-TEST_F(BasicSheet, TheRightsTheModelAndTheSecurityRuleWithholdControls) {
+// stored DimPrint level is not handed back; a PDF job names no output bin, so the list is
+// greyed and the settings go back to the first bin.
+TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   constexpr int kWithheld[] = {kPrintSize, kCustomSizeButton, kSource, kMedia,   kOutputBin, kCopies,
                                kCollate,   kReverse,          kPortrait, kLandscape, kRotate, kDuplex,
                                kNone,      kLongEdge,         kShortEdge, kDimPrint, kDuplexGroup, kColourGroup};
@@ -955,6 +956,27 @@ TEST_F(BasicSheet, TheRightsTheModelAndTheSecurityRuleWithholdControls) {
     ASSERT_FALSE(r.output.empty());
     EXPECT_EQ((Settings(r.output)->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, 0u);
     EXPECT_EQ(Settings(r.output)->DimPrintChoice, 0);
+  }
+  {
+    SCOPED_TRACE("a PDF job");
+    samplemachine::Make();
+    constexpr uint32_t kFinisherInstalled = 4;
+    constexpr uint16_t kFinisherTray = 1;
+    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+      s->OutputBin = kFinisherTray;
+    });
+    bool enabled = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      enabled = d.Enabled(kOutputBin);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_FALSE(enabled);
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(Settings(r.output)->OutputBin, 0);
   }
 }
 
