@@ -584,6 +584,18 @@ void CControlSetBasic::OnMediaTypeChange() {
   MarkChanged();
   s->MediaTypeIndex = Low(v);
   m_pDevMode->dmMediaType = High(v);
+  // The printer picks the tray that holds the media type: the job goes back to the first
+  // source (automatic selection) unless the model feeds a media type from the chosen source.
+  const uint16_t sourceBefore = s->InputBinIndex;
+  if (rules::Model(m_pModel, MB::MediaTypesOffered) && !rules::Model(m_pModel, MB::MediaTypeKeepsSource)) {
+    if (!FillSourceList()) debugmsg::Failure("CControlSetBasic::OnMediaTypeChange", "the source list cannot be filled");
+    s->InputBinIndex = 0;
+    if (m_pSources && m_nSources > 0)
+      m_pDevMode->dmDefaultSource = static_cast<int16_t>(modelrec::Value(m_pSources[0].record, modelrec::InputBin::Value));
+    (void)SelectSource();
+    if (!FillMediaTypeList()) debugmsg::Failure("CControlSetBasic::OnMediaTypeChange", "the media-type list cannot be filled");
+    (void)SelectMediaType();
+  }
   RecheckDuplex();
   // A booklet of transparencies prints one page per sheet, unless pages per sheet is locked
   // or a policy's.
@@ -600,6 +612,10 @@ void CControlSetBasic::OnMediaTypeChange() {
   ApplyConstraints();
   SyncCollate();
   RefreshDuplexControls();
+  // A bin only a booklet, duplex or stapling can use is left when the media type ends all three.
+  RecheckOutputBin();
+  // The panel names the source the job now takes.
+  if (s->InputBinIndex != sourceBefore) (void)SyncPanel(kSource);
   if (CPanelDlg* panel = Panel()) (void)panel->RefreshProfileState();
 }
 

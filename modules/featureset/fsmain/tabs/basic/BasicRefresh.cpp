@@ -133,7 +133,7 @@ void CControlSetBasic::RefreshPageSize() {
   if (FindModelPaper(pd, static_cast<uint16_t>(m_pDevMode->dmPaperSize), &at)) s->PaperSizeIndex = at;
 }
 
-void CControlSetBasic::RefreshPaperDimensions() {
+void CControlSetBasic::WritePaperDimensions() {
   if (rules::PdlCode(m_pSetup) != PdlLanguage::None) return;
   if (!(m_pDevMode->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH))) return;
   CApiPrinterData* pd = GetPrinterData();
@@ -261,7 +261,7 @@ void CControlSetBasic::Refresh(CApiPrinterData*) {
 
   RefreshClientBlock();
   RefreshPageSize();
-  RefreshPaperDimensions();
+  WritePaperDimensions();
   if (rules::On(s, SettingsBit::PrintSizeIsPaper)) s->PrintSizeIndex = s->PaperSizeIndex;
   // A policy's pages per sheet cannot be printed on a long paper: the default paper replaces
   // a long paper chosen before the policy came.

@@ -260,6 +260,7 @@ bool CControlSetBasic::OnKillActive() {
   s->Float516 = s->Float520 = 0.0f;
   if (zx < zy && zy) s->Float520 = (1.0f - static_cast<float>(m_nFitZoom) / static_cast<float>(zy)) * 50.0f;
   if (zx > zy && zx) s->Float516 = (1.0f - static_cast<float>(m_nFitZoom) / static_cast<float>(zx)) * 50.0f;
+  WritePaperDimensions();
   ApplyConstraints();
   AdjustInsertFlags(m_pSetup, s, false);
   ResetPosterOnConflict(m_pSetup, s);

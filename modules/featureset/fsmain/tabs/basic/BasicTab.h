@@ -112,28 +112,32 @@ class CControlSetBasic : public CTabPage {
   void UpdateZoom();
   void SetZoom(int percent);
 
-  // After a print-size change: a bin only a booklet, duplex or stapling can use is left when
-  // none of them is available, and the output-bin list is refilled when the finisher-bin rule
-  // changed since it was filled; the punch type follows the bin's punch capability.
+  // After a print-size or media change: a bin only a booklet, duplex or stapling can use is
+  // left when none of them is available, and the output-bin list is refilled when the
+  // finisher-bin rule changed since it was filled; the punch type follows the bin's punch
+  // capability (after a print-size change).
   void RecheckOutputBin();
   void RecheckPunch();
   bool FinisherBinsHidden();
 
   // The refresh's steps: the client settings block (cleared without an active policy) and
   // its option flags; the page size by the DEVMODE's paper number (a user size, a model
-  // paper, a custom size); the DEVMODE's paper dimensions where no PDL reads the paper
-  // number; the source by dmDefaultSource, with the installed sources and the cover and
-  // interleave sources; the media type by dmMediaType; the output bins' installed flags;
-  // the duplex by dmDuplex.
+  // paper, a custom size); the source by dmDefaultSource, with the installed sources and the
+  // cover and interleave sources; the media type by dmMediaType; the output bins' installed
+  // flags; the duplex by dmDuplex.
   void RefreshClientBlock();
   // The client option bytes turned into the policy's flags and values at 1816-1828.
   void ApplyClientOptionFlags();
   void RefreshPageSize();
-  void RefreshPaperDimensions();
   void RefreshSource();
   void RefreshMedia();
   void RefreshOutputBins();
   void RefreshDuplex();
+  // Where no PDL reads the paper number (and the DEVMODE carries paper dimensions), the
+  // dimensions in tenths of a millimetre: those of a model paper of a user number, 0 for a
+  // standard number, a custom size's converted from its unit. The refresh and the write-back
+  // when the page is left both put them there.
+  void WritePaperDimensions();
 
   // Handlers.
   void OnPrintSizeChange();

@@ -1,11 +1,12 @@
 // The Basic tab on the printing-preferences sheet of both sample printers, opened as the
 // Printers folder opens it and driven by the sheet driver as a user drives it: every control
-// from the stored settings, each change stored after OK and nothing after Cancel, the copies
-// edit, duplex offered only with a duplex unit, the pictures of the page on each printer and
-// in a right-to-left language, a duplex, copies and source choice reaching the printed job, the
-// print sizes offered (restricted list, pages-per-sheet policy), the panel's lines each change
-// on the tab affects, the refresh the profile module asks for, and a user's first opening on
-// write-protected printer data.
+// from the stored settings, each change stored after OK and nothing after Cancel, the source a
+// media type leaves, the copies edit, duplex offered only with a duplex unit, the pictures of
+// the page on each printer and in a right-to-left language, a duplex, copies and source choice
+// reaching the printed job, the print sizes offered (restricted list, pages-per-sheet policy),
+// the bins a print size or media leaves, the panel's lines each change on the tab affects, the
+// refresh the profile module asks for, the paper dimensions the page writes when left, and a
+// user's first opening on write-protected printer data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,6 +35,7 @@
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "samplemachine.h"
@@ -77,6 +80,25 @@ LONG Top(HWND control) {
   GetWindowRect(control, &r);
   return r.top;
 }
+
+using panelsummary::PanelBeside;
+using panelsummary::SummaryLines;
+
+// The value of the panel's summary line of that label.
+std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label) {
+  for (const auto& [l, v] : lines)
+    if (l == label) return v;
+  return "(no line)";
+}
+
+// 32-bit words as the model file holds them (little-endian), for a run of model bytes to edit.
+std::string ModelWords(std::initializer_list<uint32_t> values) {
+  std::string bytes;
+  for (uint32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return bytes;
+}
+// The mono sample model's flags words A (+190) to F (+210), as its description sets them.
+constexpr uint32_t kMonoFlagsA = 0x0000010C, kMonoFlagsC = 0x80100000;
 
 // The user's own DEVMODE of the printer (level 9), as the printing system keeps it; empty when
 // there is none.
@@ -320,8 +342,9 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       const DEVMODEW* dm = Public(*devmode);
       const DriverSettingsFields* rec = Settings(*devmode);
       ASSERT_NE(rec, nullptr);
-      EXPECT_EQ(dm->dmDefaultSource, 257);
-      EXPECT_EQ(rec->InputBinIndex, 2);
+      // The media type chosen after Tray 1 has the printer pick the tray that holds it.
+      EXPECT_EQ(dm->dmDefaultSource, 7);
+      EXPECT_EQ(rec->InputBinIndex, 0);
       EXPECT_EQ(rec->PrintSizeIndex, colour ? 6 : 4) << "A5 is printed on";
       EXPECT_EQ(dm->dmPaperSize, 1) << "the document's own paper stays Letter";
       EXPECT_EQ(dm->dmMediaType, 260u) << "recycled";
@@ -344,6 +367,55 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
 }
 
 // What the copies edit makes of what is typed, and of an edit left empty.
+// A media type chosen after a source: where the printer picks the tray that holds the media
+// type (the sample models) the job goes back to the first source, automatic selection, and the
+// source list and the panel's source line say so; on a model that feeds the media type from the
+// chosen tray (model word 206 bit 20) the source stays. The media type stays in both.
+TEST_F(BasicSheet, AMediaTypeTakesTheJobBackToTheAutomaticSourceUnlessTheModelKeepsTheTray) {
+  struct Row {
+    const char* name;
+    bool keepsTray;
+    const char16_t* source;
+    int16_t sourceCode;
+    uint16_t sourceIndex;
+  };
+  const Row rows[] = {{"the printer picks the tray", false, kAutoSourceName, 7, 0},
+                      {"the model keeps the tray", true, kTray1Name, 257, 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = samplemachine::Make();
+    if (row.keepsTray) {
+      ASSERT_EQ(samplemachine::EditModelBytes(
+                    machine, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+                    ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, modelrec::ModelBit::MediaTypeKeepsSource.mask, 0})),
+                "");
+    }
+    std::u16string listed, media;
+    std::string panelLine;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      d.SelectText(kSource, kTray1Name);
+      d.SelectText(kMedia, u"Recycled Paper");
+      listed = d.SelectionText(kSource);
+      media = d.SelectionText(kMedia);
+      HWND panel = PanelBeside(d.Window());
+      ASSERT_NE(panel, nullptr);
+      panelLine = ValueOf(SummaryLines(panel), "Paper Source");
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(Narrow(listed), Narrow(row.source));
+    EXPECT_EQ(panelLine, Narrow(row.source));
+    EXPECT_EQ(Narrow(media), "Recycled Paper");
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(Public(r.output)->dmDefaultSource, row.sourceCode);
+    EXPECT_EQ(Settings(r.output)->InputBinIndex, row.sourceIndex);
+    EXPECT_EQ(Public(r.output)->dmMediaType, 260u) << "recycled";
+    EXPECT_EQ(Settings(r.output)->MediaTypeIndex, 3);
+  }
+}
+
 TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
   struct Row {
     const char16_t* typed;
@@ -371,15 +443,6 @@ TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
   }
 }
 
-
-using panelsummary::PanelBeside;
-using panelsummary::SummaryLines;
-
-std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& lines, const std::string& label) {
-  for (const auto& [l, v] : lines)
-    if (l == label) return v;
-  return "(no line)";
-}
 
 // The panel beside the sheet summarises the tab and follows each change made on it.
 TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
@@ -1090,15 +1153,21 @@ printhost::Document Bars(const GDIINFO& gi, const char16_t* name, int pages) {
 }
 
 
-// A duplex, copies and source choice made on the tab reaches the printed job: the PJL lines
-// of each copy's job and the PCL XL pages' duplex binding and media source.
-TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
+// A duplex, copies, source and media choice made on the tab reaches the printed job: the PJL
+// lines of each copy's job and the PCL XL pages' duplex binding, media source and media type
+// (on a model that feeds the media type from the chosen tray, so that both choices stay).
+TEST_F(BasicSheet, DuplexCopiesSourceAndMediaChosenOnTheTabReachThePrintedJob) {
+  ASSERT_EQ(samplemachine::EditModelBytes(
+                machine_, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+                ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, modelrec::ModelBit::MediaTypeKeepsSource.mask, 0})),
+            "");
   Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
   const sheetdriver::SheetOutcome r =
       sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
         d.SelectText(kSource, kTray1Name);
+        d.SelectText(kMedia, u"Recycled Paper");
         d.Type(kCopies, u"2");
         d.Click(kDuplex);
         d.Click(kLongEdge);
@@ -1120,15 +1189,18 @@ TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
   // PCL XL carries the duplex in its pages; the job's INFO line names it and the two copies the
   // driver makes itself.
   EXPECT_NE(read.before.find("@PJL COMMENT=\"INFO:NUP 1; DUPLEX ON; SQTY 2;"), std::string::npos) << read.before;
-  // Media source 4 is tray 1's number in PCL XL (the model's table); duplex with vertical
-  // binding (the long edge of a portrait page).
-  constexpr uint8_t kBeginPage = 0x43, kMediaSource = 38, kDuplexPageMode = 53, kDuplexVerticalBinding = 1;
+  // Media source 4 is tray 1's number in PCL XL (the model's table); the media type by the
+  // PCL XL name of the model's media code 260; duplex with vertical binding (the long edge of a
+  // portrait page).
+  constexpr uint8_t kBeginPage = 0x43, kMediaSource = 38, kMediaType = 39, kDuplexPageMode = 53, kDuplexVerticalBinding = 1;
   int pages = 0;
   for (const pxlread::Operator& op : read.ops) {
     if (op.code != kBeginPage) continue;
     ++pages;
     ASSERT_NE(op.Find(kMediaSource), nullptr);
     EXPECT_EQ(op.Number(kMediaSource), 4) << "page " << pages;
+    ASSERT_NE(op.Find(kMediaType), nullptr) << "page " << pages;
+    EXPECT_EQ(op.Find(kMediaType)->Text(), "Rough") << "page " << pages;
     ASSERT_NE(op.Find(kDuplexPageMode), nullptr) << "page " << pages;
     EXPECT_EQ(op.Number(kDuplexPageMode), kDuplexVerticalBinding) << "page " << pages;
   }
@@ -1232,15 +1304,9 @@ void StoreCardAndBanner(uint32_t bannerUnit) {
 // two custom sizes in thousandths of an inch: a 5 by 8 inch card and a 19 inch banner (long
 // from 18.51 inches on).
 void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
-  auto words = [](std::initializer_list<uint32_t> values) {
-    std::string bytes;
-    for (uint32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-    return bytes;
-  };
-  // The flags words A (+190) to F (+210) as the model's description sets them.
-  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
-  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, words({kFlagsA, 0, kFlagsC, 0, 0, 0}),
-                                          words({kFlagsA, 0, kFlagsC, 0, 0, modelrec::ModelBit::PaperListOption.mask})),
+  ASSERT_EQ(samplemachine::EditModelBytes(
+                machine, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+                ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, modelrec::ModelBit::PaperListOption.mask})),
             "");
   const std::string letter("\x7C\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x6F\x08", 14);
   const std::string a4("\x81\x01\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x34\x08", 14);
@@ -1543,22 +1609,16 @@ TEST_F(BasicSheet, APrintSizeChangeLeavesThePunchTheBinCanDo) {
   EXPECT_EQ(s->Punch & SettingsBit::PunchKindMask, kTwoHoles);
 }
 
-// A bin whose finisher serves only a booklet, duplex or stapling goes when a new print size
-// leaves none of them: on the colour printer whose finisher trays are such bins (its finisher
-// record's saddle byte set), A6 (printed on one side and not stapled) takes the job back to the
-// centre tray and the finisher trays leave the list.
-TEST_F(BasicSheet, APrintSizeTheFinisherCannotServeTakesTheJobOffItsBins) {
+// A bin whose finisher serves only a booklet, duplex or stapling goes when a new print size or
+// media type leaves none of them: on the colour printer whose finisher trays are such bins (its
+// finisher record's saddle byte set), A6 and thick paper 2 (printed on one side and not
+// stapled) each take the job back to the centre tray, and the finisher trays leave the list.
+TEST_F(BasicSheet, APrintSizeOrMediaTheFinisherCannotServeTakesTheJobOffItsBins) {
   const std::string finisher("\x10\x00\x01\x00\x24\x00\x00\x00\x64\x4D\x77\x4A\x00\x01\x00\x00\x02\x00\x01\x00", 20);
   std::string saddle = finisher;
   saddle[19] = 1;
-  ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kColour, finisher, saddle), "");
   constexpr uint32_t kFinisherInstalled = 4;
   constexpr uint16_t kCentreTray = 0, kFinisherTray = 1;
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
-    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
-    WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
-    s->OutputBin = kFinisherTray;
-  });
   auto items = [](sheetdriver::Driver& d, int id) {
     std::vector<std::string> texts;
     HWND list = d.Control(id);
@@ -1570,30 +1630,46 @@ TEST_F(BasicSheet, APrintSizeTheFinisherCannotServeTakesTheJobOffItsBins) {
     }
     return texts;
   };
-  std::vector<std::string> before, after;
-  std::u16string chosenBefore, chosenAfter;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
-    ASSERT_TRUE(d.Page(u"Basic"));
-    before = items(d, kOutputBin);
-    chosenBefore = d.SelectionText(kOutputBin);
-    const std::vector<std::string> sizes = items(d, kPrintSize);
-    int a6 = -1;
-    for (size_t i = 0; i < sizes.size() && a6 < 0; ++i)
-      if (sizes[i].rfind("A6 ", 0) == 0) a6 = static_cast<int>(i);
-    ASSERT_TRUE(d.Select(kPrintSize, a6));
-    after = items(d, kOutputBin);
-    chosenAfter = d.SelectionText(kOutputBin);
-    d.Ok();
-  });
-  ASSERT_EQ(r.why, "");
-  EXPECT_EQ(r.failures, "");
-  std::string all;
-  for (const std::string& b : before) all += b + "; ";
-  EXPECT_EQ(before.size(), 3u) << all;
-  EXPECT_EQ(after.size(), 1u) << "the centre tray alone";
-  EXPECT_NE(chosenBefore, chosenAfter);
-  ASSERT_FALSE(r.output.empty());
-  EXPECT_EQ(Settings(r.output)->OutputBin, kCentreTray);
+  struct Row {
+    const char* name;
+    int list;
+    const char* entry;  // the start of the entry's text
+  };
+  const Row rows[] = {{"a print size", kPrintSize, "A6 "}, {"a media type", kMedia, "Thick Paper 2"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = samplemachine::Make();
+    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, finisher, saddle), "");
+    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+      WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+      s->OutputBin = kFinisherTray;
+    });
+    std::vector<std::string> before, after;
+    std::u16string chosenBefore, chosenAfter;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      before = items(d, kOutputBin);
+      chosenBefore = d.SelectionText(kOutputBin);
+      const std::vector<std::string> entries = items(d, row.list);
+      int at = -1;
+      for (size_t i = 0; i < entries.size() && at < 0; ++i)
+        if (entries[i].rfind(row.entry, 0) == 0) at = static_cast<int>(i);
+      ASSERT_TRUE(d.Select(row.list, at));
+      after = items(d, kOutputBin);
+      chosenAfter = d.SelectionText(kOutputBin);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    std::string all;
+    for (const std::string& b : before) all += b + "; ";
+    EXPECT_EQ(before.size(), 3u) << all;
+    EXPECT_EQ(after.size(), 1u) << "the centre tray alone";
+    EXPECT_NE(chosenBefore, chosenAfter);
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(Settings(r.output)->OutputBin, kCentreTray);
+  }
 }
 
 // The profile module deletes the current profile: it sets "Qv_DeleteProfile" to 1 and has the
@@ -1779,13 +1855,48 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
   // A printer with its duplex unit, printing PCL XL.
   Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  // The mono printer's bins renamed for applications: each source answers to its code plus
+  // 1000 while the setup data turns the renaming on.
+  static constexpr int16_t kRenamed = 1000, kAutoCode = 7, kTray2Code = 258;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    uint8_t table[4 * binreassign::kEntrySize] = {};
+    const int16_t codes[4] = {kAutoCode, 4, 257, kTray2Code};  // Auto, Manual, Tray 1, Tray 2
+    for (size_t i = 0; i < 4; ++i)
+      WriteField(table + i * binreassign::kEntrySize, binreassign::Bin, static_cast<int16_t>(codes[i] + kRenamed));
+    ASSERT_TRUE(pd.SetPrinterDataValue("BinReassign", REG_BINARY, table, sizeof table));
+  }
   struct Row {
     const char* name;
     std::function<void(DEVMODEW*, DriverSettingsFields*)> change;
     std::function<void(const DEVMODEW*, const DriverSettingsFields*)> check;
     uint8_t pdl = PdlLanguage::PclXl;  // the printer's language while the row refreshes
+    std::function<void(SetupData*)> setup = nullptr;  // the rest of the setup data while it refreshes
+    const char16_t* printer = samplemachine::kMono;
   };
-  static constexpr uint16_t kModelPapers = 11, kTray1 = 2, kTray1Code = 257;
+  static constexpr uint16_t kModelPapers = 11, kTray1 = 2, kTray2 = 3, kTray1Code = 257;
+  const auto renamed = [](SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::BinReassignment.mask);
+  };
+  const auto tray2Installed = [](SetupData* setup) {
+    WriteField(setup, SetupField::InstalledOptions, ReadField(setup, SetupField::InstalledOptions) | SetupInstalledOption::Option1.mask);
+  };
+  // A cover, transparency sheets and page inserts, each from that source (the field's bit 0,
+  // the source is a bin, kept).
+  const auto sheetsFrom = [](DriverSettingsFields* s, uint16_t code, bool coverOn, bool ohpOn) {
+    s->CoverFlags = coverOn ? s->CoverFlags | SettingsBit::CoverOn.mask : s->CoverFlags & ~SettingsBit::CoverOn.mask;
+    s->OhpInsertFlags = ohpOn ? s->OhpInsertFlags | SettingsBit::OhpInsertOn.mask : s->OhpInsertFlags & ~SettingsBit::OhpInsertOn.mask;
+    s->CoverBinSource = static_cast<uint16_t>((code << SettingsBit::BinSourceShift) | SettingsBit::CoverSourceIsBin.mask);
+    s->OhpInsertBinSource = static_cast<uint16_t>((code << SettingsBit::BinSourceShift) | SettingsBit::OhpSourceIsBin.mask);
+    s->PageInsertBinSource = static_cast<uint16_t>(code << SettingsBit::BinSourceShift);
+  };
+  const auto sourcesOf = [](const DriverSettingsFields* s) {
+    return std::vector<int>{s->CoverBinSource >> SettingsBit::BinSourceShift, s->OhpInsertBinSource >> SettingsBit::BinSourceShift,
+                            s->PageInsertBinSource >> SettingsBit::BinSourceShift};
+  };
+  // The sheet owner, for the rows that ask it what the tab answers.
+  CApiUIManager* owner = nullptr;
   const std::vector<Row> rows = {
       {"a model paper by its number", [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmPaperSize = DMPAPER_A5; },
        [](const DEVMODEW*, const DriverSettingsFields* s) {
@@ -1834,6 +1945,45 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
        }},
       {"a source by its code", [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmDefaultSource = kTray1Code; },
        [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_EQ(s->InputBinIndex, kTray1); }},
+      {"a source by the code the renaming gives it",
+       [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmDefaultSource = kTray1Code + kRenamed; },
+       [](const DEVMODEW*, const DriverSettingsFields* s) { EXPECT_EQ(s->InputBinIndex, kTray1); }, PdlLanguage::PclXl,
+       renamed},
+      {"a source not installed gives the model's, named as the renaming names it",
+       [](DEVMODEW* dm, DriverSettingsFields*) { dm->dmDefaultSource = kTray2Code + kRenamed; },
+       [](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->InputBinIndex, 0);
+         EXPECT_EQ(dm->dmDefaultSource, kAutoCode + kRenamed);
+       },
+       PdlLanguage::PclXl, renamed},
+      {"a source not installed gives the model's, for the job, its cover, transparency sheets and inserts",
+       [&](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmDefaultSource = kTray2Code;
+         sheetsFrom(s, kTray2Code, true, true);
+       },
+       [&](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->InputBinIndex, 0);
+         EXPECT_EQ(dm->dmDefaultSource, kAutoCode);
+         EXPECT_EQ(sourcesOf(s), (std::vector<int>{0, 0, 0})) << "the model's source position";
+         EXPECT_TRUE(s->CoverBinSource & SettingsBit::CoverSourceIsBin.mask);
+         EXPECT_TRUE(s->OhpInsertBinSource & SettingsBit::OhpSourceIsBin.mask);
+       }},
+      {"the cover and transparency sheets' sources count only while they are on",
+       [&](DEVMODEW*, DriverSettingsFields* s) { sheetsFrom(s, kTray2Code, false, false); },
+       [&](const DEVMODEW*, const DriverSettingsFields* s) {
+         EXPECT_EQ(sourcesOf(s), (std::vector<int>{kTray2Code, kTray2Code, 0}));
+       }},
+      {"a source installed since the sheet opened stays, for the job and its sheets",
+       [&](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmDefaultSource = kTray2Code;
+         sheetsFrom(s, kTray2Code, true, true);
+       },
+       [&](const DEVMODEW* dm, const DriverSettingsFields* s) {
+         EXPECT_EQ(s->InputBinIndex, kTray2);
+         EXPECT_EQ(dm->dmDefaultSource, kTray2Code);
+         EXPECT_EQ(sourcesOf(s), (std::vector<int>{kTray2Code, kTray2Code, kTray2Code}));
+       },
+       PdlLanguage::PclXl, tray2Installed},
       {"the automatic source with a media type",
        [](DEVMODEW* dm, DriverSettingsFields* s) {
          dm->dmDefaultSource = 10002;
@@ -1906,35 +2056,130 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
          EXPECT_FALSE(s->SettingFlags & SettingsBit::Rotated.mask);
        },
        PdlLanguage::Pdf},
+      {"an output bin installed since the sheet opened is the sheet owner's by its code", nullptr,
+       [&](const DEVMODEW*, const DriverSettingsFields*) {
+         constexpr int kOutputBinLookup = 5, kOutputBinList = 1001, kFinisherTray = 1;
+         intptr_t code = 16;  // the finisher's main tray
+         ASSERT_NE(owner, nullptr);
+         EXPECT_EQ(owner->FindItemIndex(kOutputBinLookup, &code, kOutputBinList), kFinisherTray);
+       },
+       PdlLanguage::PclXl,
+       [](SetupData* setup) {
+         constexpr uint32_t kFinisherInstalled = 4;
+         WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+       },
+       samplemachine::kColour},
+  };
+  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+    SCOPED_TRACE(Narrow(printer));
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
+      ASSERT_NE(tab, nullptr);
+      ASSERT_NE(tab->GetCollection(), nullptr);
+      CApiUIManager* sheetOwner = tab->GetCollection()->GetUIManager();
+      CApiPrinterData* pd = tab->GetCollection()->GetPrinterData();
+      ASSERT_NE(sheetOwner, nullptr);
+      ASSERT_NE(pd, nullptr);
+      owner = sheetOwner;
+      DEVMODEW* dm = pd->GetDevMode();
+      auto* s = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
+      SetupData* setup = pd->GetSetupData();
+      ASSERT_NE(dm, nullptr);
+      ASSERT_NE(s, nullptr);
+      ASSERT_NE(setup, nullptr);
+      // Each row starts from the settings the sheet opened with.
+      const std::vector<BYTE> devmode(reinterpret_cast<BYTE*>(dm), reinterpret_cast<BYTE*>(dm) + dm->dmSize);
+      const std::vector<BYTE> settings(reinterpret_cast<BYTE*>(s), reinterpret_cast<BYTE*>(s) + kDriverSettingsSize);
+      const std::vector<BYTE> setupBytes(reinterpret_cast<BYTE*>(setup), reinterpret_cast<BYTE*>(setup) + kSetupDataSize);
+      for (const Row& row : rows) {
+        if (std::u16string(row.printer) != printer) continue;
+        SCOPED_TRACE(row.name);
+        std::memcpy(dm, devmode.data(), devmode.size());
+        std::memcpy(s, settings.data(), settings.size());
+        if (row.change) row.change(dm, s);
+        WriteField(setup, SetupField::PdlId, row.pdl);
+        if (row.setup) row.setup(setup);
+        (void)sheetOwner->RefreshCollections();
+        std::memcpy(setup, setupBytes.data(), setupBytes.size());
+        row.check(dm, s);
+      }
+      std::memcpy(dm, devmode.data(), devmode.size());
+      std::memcpy(s, settings.data(), settings.size());
+      owner = nullptr;
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
+// Leaving the page without a PDL (which reads the paper dimensions in place of the paper
+// number) writes the page size's dimensions into the DEVMODE in tenths of a millimetre: a custom
+// size converted from thousandths of an inch, a model paper of a user number by its record;
+// with a PDL the DEVMODE's dimensions stay as they were.
+TEST_F(BasicSheet, LeavingThePageWithoutAPdlWritesThePaperDimensions) {
+  static constexpr uint16_t kModelPapers = 11, kA6 = 6;
+  struct Row {
+    const char* name;
+    uint8_t pdl;
+    std::function<void(DEVMODEW*, DriverSettingsFields*)> page;
+    int16_t width, length;
+  };
+  const Row rows[] = {
+      {"a custom size in thousandths of an inch", PdlLanguage::None,
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = 297;
+         s->PaperSizeIndex = kModelPapers + 1;
+         s->CustomPaper[0].width = 8500;
+         s->CustomPaper[0].length = 19000;
+         s->CustomPaper[0].flags &= ~0xFu;
+       },
+       2159, 4826},
+      {"a model paper of a user number", PdlLanguage::None,
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = 257;
+         s->PaperSizeIndex = kA6;
+       },
+       1050, 1480},
+      {"with a PDL nothing is written", PdlLanguage::PclXl,
+       [](DEVMODEW* dm, DriverSettingsFields* s) {
+         dm->dmPaperSize = 257;
+         s->PaperSizeIndex = kA6;
+       },
+       1, 2},
   };
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
     ASSERT_NE(tab, nullptr);
     ASSERT_NE(tab->GetCollection(), nullptr);
-    CApiUIManager* sheetOwner = tab->GetCollection()->GetUIManager();
     CApiPrinterData* pd = tab->GetCollection()->GetPrinterData();
-    ASSERT_NE(sheetOwner, nullptr);
     ASSERT_NE(pd, nullptr);
     DEVMODEW* dm = pd->GetDevMode();
     auto* s = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
     ASSERT_NE(dm, nullptr);
     ASSERT_NE(s, nullptr);
+    const uint8_t pdl = ReadField(pd->GetSetupData(), SetupField::PdlId);
     // Each row starts from the settings the sheet opened with.
     const std::vector<BYTE> devmode(reinterpret_cast<BYTE*>(dm), reinterpret_cast<BYTE*>(dm) + dm->dmSize);
     const std::vector<BYTE> settings(reinterpret_cast<BYTE*>(s), reinterpret_cast<BYTE*>(s) + kDriverSettingsSize);
     for (const Row& row : rows) {
       SCOPED_TRACE(row.name);
+      row.page(dm, s);
+      s->PrintSizeIndex = s->PaperSizeIndex;
+      dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+      dm->dmPaperWidth = 1;
+      dm->dmPaperLength = 2;
+      WriteField(pd->GetSetupData(), SetupField::PdlId, row.pdl);
+      ASSERT_TRUE(d.Page(u"Layout"));
+      EXPECT_EQ(dm->dmPaperWidth, row.width);
+      EXPECT_EQ(dm->dmPaperLength, row.length);
+      WriteField(pd->GetSetupData(), SetupField::PdlId, pdl);
       std::memcpy(dm, devmode.data(), devmode.size());
       std::memcpy(s, settings.data(), settings.size());
-      row.change(dm, s);
-      WriteField(pd->GetSetupData(), SetupField::PdlId, row.pdl);
-      (void)sheetOwner->RefreshCollections();
-      WriteField(pd->GetSetupData(), SetupField::PdlId, PdlLanguage::PclXl);
-      row.check(dm, s);
+      ASSERT_TRUE(d.Page(u"Basic"));
     }
-    std::memcpy(dm, devmode.data(), devmode.size());
-    std::memcpy(s, settings.data(), settings.size());
     d.Cancel();
   });
   ASSERT_EQ(r.why, "");
