@@ -1084,7 +1084,8 @@ TEST_F(BasicSheet, AManualDuplexIsOffForAUserWhoCannotWriteThePrinterData) {
 }
 
 // Under the settings lock the Basic tab's unlock button stands on the page with its text; the
-// right password typed into its prompt opens the duplex lock for the sheet.
+// right password typed into its prompt opens the duplex lock and the DimPrint the lock's items
+// hold for the sheet.
 TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
   {
     CPrinterData pd;
@@ -1097,10 +1098,12 @@ TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
     InstallDuplexUnit(setup);
     WriteField(setup, SetupField::UiFlags,
                ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask | SetupUiFlag::LockDuplex.mask);
+    WriteField(setup, SetupField::LockItems, ReadField(setup, SetupField::LockItems) | kLockItemFurther.mask);
   });
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     EXPECT_FALSE(d.Enabled(kDuplex)) << "duplex locked";
+    EXPECT_FALSE(d.Enabled(kDimPrint)) << "DimPrint among the lock's items";
     ASSERT_TRUE(d.Visible(kUnlockButton));
     EXPECT_EQ(Narrow(d.Text(kUnlockButton)), "Unlock");
     d.OnNextDialog([](sheetdriver::Driver& prompt) {
@@ -1109,6 +1112,7 @@ TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
     });
     d.Click(kUnlockButton);
     EXPECT_TRUE(d.Enabled(kDuplex)) << "the page reloads without the lock";
+    EXPECT_TRUE(d.Enabled(kDimPrint));
     d.Click(kDuplex);
     d.Ok();
   });
