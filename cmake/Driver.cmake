@@ -88,12 +88,15 @@ if(CMAKE_BUILD_TYPE STREQUAL "Debug")
 endif()
 set(ZO_TEST_COMPILE_OPTIONS "${_zo_test_options}" CACHE STRING
   "Compile options of test code, after the build type's (default -O0;-g0, none for Debug)")
-# In the instrumented build (ZO_FUZZ) test code keeps the sanitizers but not libFuzzer's
-# coverage: nothing fuzzes it, and without it a test source compiles in about four fifths of
-# the time into an object of about three fifths of the size (fewer relocations to load).
+# In the instrumented build (ZO_FUZZ) test code is compiled without the sanitizers and
+# libFuzzer's coverage: they are there to check the driver's code, which stays instrumented
+# (a library reading past a buffer a test made is still caught: the sanitizer's allocator
+# guards every block of the process), and nothing fuzzes test code. A test program's own
+# sources then compile in about three fifths of the time; the tests run as fast as before
+# (their time goes to the instrumented libraries).
 set(_zo_test_code_options ${ZO_TEST_COMPILE_OPTIONS})
 if(ZO_FUZZ)
-  list(APPEND _zo_test_code_options -fno-sanitize=fuzzer-no-link)
+  list(APPEND _zo_test_code_options -fno-sanitize=address,undefined,fuzzer-no-link)
 endif()
 
 # Precompiled headers: most of a source's compile time goes to the standard headers (and

@@ -17,8 +17,9 @@ both are shown. Pages without a blend make one file, and the unchanged row is le
 flattening peers take 3 to 30 times as long (Ghostscript's ps2write one minute a 100 pages), so
 they run in --unchanged-runs rounds and up to --unchanged-up-to pages only.
 
-Each program runs as a whole process, start-up included, pinned to one core (the affinity is set
-in the child before it starts the program, so the figures are the program's own). A round runs
+Each program runs as a whole process, start-up included, pinned to one core (started by
+posix_spawn on that core, so the figures are the program's own and not those of a copy of the
+benchmark's Python process). A round runs
 the driver and every peer once, in an order that turns by one program each round; a warm-up round
 comes first and is not counted (not at 1000 pages or more). Time ratios are the median over the
 rounds of the driver's CPU seconds over the peer's in the same round; the CPU times and peak
@@ -96,18 +97,23 @@ def fair_pdf(data):
 
 def run_pinned(argv, core, log):
     """Runs argv on the core, its output to the log file; answers (CPU seconds, wall seconds,
-    peak MiB) of the program itself. Raises BenchError when it fails."""
+    peak MiB) of the program itself. Raises BenchError when it fails.
+
+    The program is started by posix_spawn, which does not copy this process: a child forked
+    from Python would be charged, before the program starts, the time its exec takes to let
+    go of the copy of Python's memory (about 3 ms a run here, as much as a third of a short
+    job). The child takes the core from this process, which holds it only while it starts one."""
     with open(log, "wb") as out:
+        actions = [(os.POSIX_SPAWN_DUP2, out.fileno(), 1), (os.POSIX_SPAWN_DUP2, out.fileno(), 2)]
+        before = os.sched_getaffinity(0)
         start = time.monotonic()
-        pid = os.fork()
-        if pid == 0:
-            try:
-                os.sched_setaffinity(0, {core})
-                os.dup2(out.fileno(), 1)
-                os.dup2(out.fileno(), 2)
-                os.execvp(argv[0], argv)
-            finally:
-                os._exit(127)
+        os.sched_setaffinity(0, {core})
+        try:
+            pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
+        except OSError as error:
+            raise BenchError(f"{' '.join(argv)} cannot start: {error}")
+        finally:
+            os.sched_setaffinity(0, before)
         _, status, usage = os.wait4(pid, 0)
         wall = time.monotonic() - start
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:

@@ -94,6 +94,16 @@ class Running(unittest.TestCase):
                                       sorted(os.sched_getaffinity(0))[0], self.work / "memory.log")
         self.assertGreater(peak, 80)
 
+    def test_cpu_time_is_the_programs_own(self):
+        # The benchmark's own memory (a 1000-page PDF read for its fair copy) is not charged to
+        # the program: a child forked from this process paid for letting go of its copy.
+        held = bytearray(256 << 20)
+        held[::4096] = b"x" * len(held[::4096])
+        core = sorted(os.sched_getaffinity(0))[0]
+        cpu = min(bench.run_pinned(["true"], core, self.work / "true.log")[0] for _ in range(3))
+        self.assertLess(cpu, 0.008)
+        del held
+
     def test_a_failing_program_is_reported(self):
         with self.assertRaises(bench.BenchError) as raised:
             bench.run_pinned([sys.executable, "-c", "import sys; print('broken'); sys.exit(3)"], 0, self.work / "f.log")

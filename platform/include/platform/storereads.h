@@ -17,6 +17,10 @@ namespace platform {
 
 // Store value reads of the process since it started (all threads).
 PLATAPI uint64_t StoreReadCount();
+// Statements the process began on its store connection since it started (all threads): each
+// run of a prepared statement and each statement text run whole, transaction statements
+// included. What a read costs the store, where StoreReadCount counts what was asked.
+PLATAPI uint64_t StoreStatementCount();
 
 // One value and how often it was read while the log was on. Registry values are named
 // "<key path>\<value>", printer data "<printer>:<key>\<value>", DEVMODEs

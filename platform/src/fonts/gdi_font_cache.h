@@ -1,6 +1,7 @@
 // The font catalog's cache file: the faces a scan read, kept with the facts the scan
-// depended on (fontconfig's configuration files and folders, its font folders, every font
-// file it listed, the environment that places them and the library versions). A process
+// depended on (fontconfig's configuration files and folders, its font folders, the font
+// files it listed that are links or lie outside them, the environment that places them and
+// the library versions). A process
 // whose facts all still hold takes the faces from the file instead of opening every
 // installed font; when any fact differs the catalog is scanned afresh and the file
 // rewritten. The cache only saves time: a file that is missing, damaged or stale means a

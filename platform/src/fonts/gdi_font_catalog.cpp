@@ -4,6 +4,7 @@
 // the faces from there without opening fontconfig's configuration or any font.
 #include <ft2build.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
@@ -231,18 +232,38 @@ struct Catalog {
   std::vector<Family> families;
 };
 
+// Whether a font file's own stamp adds nothing to its folder's: a plain file (not a link,
+// whose target could change elsewhere) directly in one of the font folders, which fontconfig
+// lists with every folder below them. A file added, removed or renamed there (package managers
+// replace a file so: a new one renamed over the old) changes the folder's modification time,
+// which is what fontconfig's own caches are checked by; a file rewritten in place under its
+// name is not seen.
+bool FolderStampCovers(const std::string& file, const std::set<std::string>& fontDirs) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos || slash == 0 || !fontDirs.count(file.substr(0, slash))) return false;
+  struct stat st {};
+  return lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // The paths a configuration and its font list depend on: its configuration files and folders,
-// the places a user's own configuration would be read from, its font folders and every font
-// file it lists. Each is recorded once.
+// the places a user's own configuration would be read from, its font folders and each font
+// file that its folder's stamp does not cover. Each is recorded once.
 std::vector<PathStamp> StampsOf(const Fontconfig* fc, FcConfig* config, const FcFontSet* set) {
   std::vector<std::string> paths;
   auto add = [&](const FcChar8* p) {
     if (p) paths.emplace_back(reinterpret_cast<const char*>(p));
   };
-  for (FcStrList* list :
-       {fc->FcConfigGetConfigFiles(config), fc->FcConfigGetConfigDirs(config), fc->FcConfigGetFontDirs(config)}) {
+  for (FcStrList* list : {fc->FcConfigGetConfigFiles(config), fc->FcConfigGetConfigDirs(config)}) {
     if (!list) continue;
     while (FcChar8* p = fc->FcStrListNext(list)) add(p);
+    fc->FcStrListDone(list);
+  }
+  std::set<std::string> fontDirs;
+  if (FcStrList* list = fc->FcConfigGetFontDirs(config)) {
+    while (FcChar8* p = fc->FcStrListNext(list)) {
+      add(p);
+      fontDirs.insert(paths.back());
+    }
     fc->FcStrListDone(list);
   }
   std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -257,7 +278,9 @@ std::vector<PathStamp> StampsOf(const Fontconfig* fc, FcConfig* config, const Fc
   if (!fc->file.empty()) paths.push_back(fc->file);
   for (int i = 0; set && i < set->nfont; ++i) {
     FcChar8* file = nullptr;
-    if (fc->FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch) add(file);
+    if (fc->FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+        !FolderStampCovers(reinterpret_cast<const char*>(file), fontDirs))
+      add(file);
   }
   std::vector<PathStamp> stamps;
   std::set<std::string> seen;

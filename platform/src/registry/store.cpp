@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/settings.h"
+#include "registry/storereads.h"
 
 namespace plat {
 namespace {
@@ -173,6 +174,7 @@ bool Store::RunKept(const char* sql) {
 
 bool Store::Exec(const char* sql) {
   std::lock_guard<std::recursive_mutex> g(lock_);
+  reads::g_statements.fetch_add(1, std::memory_order_relaxed);
   char* err = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::fprintf(stderr, "platform: store: %s\n", err ? err : "error");
@@ -337,7 +339,11 @@ Stmt& Stmt::BindNull(int i) {
   sqlite3_bind_null(stmt_, i);
   return *this;
 }
-int Stmt::Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+int Stmt::Step() {
+  if (!stmt_) return SQLITE_ERROR;
+  if (!sqlite3_stmt_busy(stmt_)) reads::g_statements.fetch_add(1, std::memory_order_relaxed);
+  return sqlite3_step(stmt_);
+}
 int64_t Stmt::Int(int col) { return sqlite3_column_int64(stmt_, col); }
 std::string Stmt::Text(int col) {
   const unsigned char* t = sqlite3_column_text(stmt_, col);

@@ -9,6 +9,7 @@
 namespace plat::reads {
 
 extern std::atomic<uint64_t> g_count;
+extern std::atomic<uint64_t> g_statements;
 extern std::atomic<bool> g_logging;
 void Log(std::u16string name);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -44,19 +45,61 @@ reg::KeyId FindPrinterKey(Store& store, PrinterHandle& h, const std::u16string& 
   return id;
 }
 
+void NoteRead(const Printer& p, std::u16string_view key, std::u16string_view name) {
+  reads::Note([&] { return p.name + u":" + std::u16string(key) + u"\\" + std::u16string(name); });
+}
+
+// A value the handle found before, answered when the store is as it was at that read: the
+// printer's row is checked by the store's content mark (one statement, which is the whole read
+// transaction) and the value held at that mark is the value now. False when the value must be
+// read; a value the handle holds none of is read at once, without the check.
+bool HeldValue(Store& store, HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out) {
+  std::lock_guard<std::recursive_mutex> g(store.Lock());
+  const std::shared_ptr<PrinterHandle> h = GetHandle<PrinterHandle>(hPrinter);
+  if (!h) return false;
+  const auto held = std::find_if(h->heldValues.begin(), h->heldValues.end(), [&](const PrinterHandle::HeldValue& v) {
+    return v.keyName == key && v.valueName == name;
+  });
+  if (held == h->heldValues.end()) return false;
+  const std::optional<Printer> p = HandlePrinter(*h);
+  if (!p || !h->held || !(held->mark == h->held->mark)) return false;
+  *out = held->value;
+  NoteRead(*p, key, name);
+  return true;
+}
+
+// Keeps a value just read in the handle's scope at the mark its row was read with.
+void HoldValue(PrinterHandle& h, std::u16string_view key, std::u16string_view name, const reg::Value& value) {
+  constexpr size_t kMaxHeldValues = 32;
+  constexpr size_t kMaxHeldValueBytes = 64 * 1024;
+  if (!h.held || value.data.size() > kMaxHeldValueBytes) return;
+  const Store::ContentMark& mark = h.held->mark;
+  std::erase_if(h.heldValues, [&](const PrinterHandle::HeldValue& v) {
+    return !(v.mark == mark) || (v.keyName == key && v.valueName == name);
+  });
+  if (h.heldValues.size() >= kMaxHeldValues) return;
+  try {
+    h.heldValues.push_back({mark, std::u16string(key), std::u16string(name), value});
+  } catch (const std::bad_alloc&) {
+    // Not held: the next call reads the value again.
+  }
+}
+
 DWORD ReadValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out) {
-  // The printer's row, its key and the value, read as one.
   Store* store = Db() ? reg::Storage() : nullptr;
+  if (store && !key.empty() && HeldValue(*store, hPrinter, key, name, out)) return ERROR_SUCCESS;
+  // The printer's row, its key and the value, read as one.
   ReadScope reading(store);
   std::shared_ptr<PrinterHandle> h;
   Printer p;
   if (DWORD e = Target(hPrinter, &h, &p)) return e;
   if (key.empty()) return ERROR_INVALID_PARAMETER;
-  // The kept keys are used under the store's lock, which the scope holds.
+  // The kept keys and values are used under the store's lock, which the scope holds.
   reg::KeyId k = store ? FindPrinterKey(*store, *h, p.name, key) : 0;
   auto v = k ? reg::Get(k, name) : std::nullopt;
-  reads::Note([&] { return p.name + u":" + std::u16string(key) + u"\\" + std::u16string(name); });
+  NoteRead(p, key, name);
   if (!v) return ERROR_FILE_NOT_FOUND;
+  if (store) HoldValue(*h, key, name, *v);
   *out = std::move(*v);
   return ERROR_SUCCESS;
 }

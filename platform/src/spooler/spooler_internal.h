@@ -170,6 +170,17 @@ struct PrinterHandle : Object {
     Printer row;
   };
   mutable std::optional<HeldRow> held;
+  // Values the handle's data calls found, each with the store's content mark of its read, all
+  // of one mark (those of an older mark are dropped when a value of a newer one is kept):
+  // while the printer's row is held at that mark, no one has changed the store since, and a
+  // value asked again by the same key and name is answered without reading it again. Used
+  // under the store's lock.
+  struct HeldValue {
+    Store::ContentMark mark;
+    std::u16string keyName, valueName;
+    reg::Value value;
+  };
+  std::vector<HeldValue> heldValues;
   ~PrinterHandle() override;
 };
 // The handle's object; null with ERROR_INVALID_HANDLE as the last error.

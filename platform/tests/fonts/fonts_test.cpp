@@ -472,7 +472,7 @@ TEST(FontData, UnicodeRanges) {
 
 // The catalog's cache file, on a fontconfig configuration of one folder of our own: a second
 // load reads the faces from the file, exactly as the scan read them; a font added to the folder,
-// replaced under the same name or removed is seen by a fresh scan; a damaged file is never read.
+// renamed over another or removed is seen by a fresh scan; a damaged file is never read.
 namespace {
 
 bool WriteHostFile(const std::string& path, const std::string& bytes) {
@@ -529,11 +529,29 @@ TEST(FontCatalogCache, FontsAddedReplacedOrRemovedAfterTheCacheWasWrittenAreSeen
   EXPECT_EQ(Names(added), (std::set<std::string>{"DejaVu Sans", "Liberation Serif"}));
   EXPECT_TRUE(fonts.Load().fromCache);
 
-  // A font replaced under its own name: the folder's list of names is unchanged.
-  ASSERT_TRUE(CopyHostFile(bold, fonts.folder + "/a.ttf"));
+  // A font replaced under its own name as package managers replace files: a new file renamed
+  // over the old one.
+  ASSERT_TRUE(CopyHostFile(bold, fonts.folder + "/a.ttf.new"));
+  ASSERT_EQ(rename((fonts.folder + "/a.ttf.new").c_str(), (fonts.folder + "/a.ttf").c_str()), 0);
   platform::FontCatalogLoad replaced = fonts.Load();
   EXPECT_FALSE(replaced.fromCache);
   EXPECT_EQ(Names(replaced), (std::set<std::string>{"DejaVu Sans Bold", "Liberation Serif"}));
+  // The check reads the folder, not each font in it (as fontconfig checks its own caches): a
+  // plain file rewritten in place under its name leaves the folder as it was.
+  ASSERT_TRUE(CopyHostFile(sans, fonts.folder + "/a.ttf"));
+  EXPECT_TRUE(fonts.Load().fromCache);
+  ASSERT_TRUE(CopyHostFile(bold, fonts.folder + "/a.ttf"));
+  EXPECT_TRUE(fonts.Load().fromCache);
+  // A font that is a link is checked itself: its target can change in a folder of its own.
+  const std::string outside = fonts.folder + "-outside.ttf";
+  ASSERT_TRUE(CopyHostFile(sans, outside));
+  ASSERT_EQ(symlink(outside.c_str(), (fonts.folder + "/c.ttf").c_str()), 0);
+  EXPECT_EQ(Names(fonts.Load()), (std::set<std::string>{"DejaVu Sans", "DejaVu Sans Bold", "Liberation Serif"}));
+  ASSERT_TRUE(CopyHostFile(serif, outside));
+  platform::FontCatalogLoad relinked = fonts.Load();
+  EXPECT_FALSE(relinked.fromCache);
+  EXPECT_EQ(Names(relinked), (std::set<std::string>{"DejaVu Sans Bold", "Liberation Serif"}));
+  ASSERT_EQ(unlink((fonts.folder + "/c.ttf").c_str()), 0);
 
   ASSERT_EQ(unlink((fonts.folder + "/b.ttf").c_str()), 0);
   EXPECT_EQ(Names(fonts.Load()), std::set<std::string>{"DejaVu Sans Bold"});

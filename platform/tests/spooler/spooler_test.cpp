@@ -1705,6 +1705,58 @@ TEST_F(Spooler, AHandleSeesItsPrinterAsOthersLeftIt) {
   ClosePrinter(h);
 }
 
+// A handle answers a value it read before only while no one changed the store, then in one
+// statement instead of a read transaction: a change by another process, by another handle, by
+// this handle and a value deleted through another connection are each seen at the next read.
+TEST_F(Spooler, AHandleSeesItsPrinterDataAsOthersLeftIt) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS), other = Open(u"Office", PRINTER_ALL_ACCESS);
+  const auto set = [](HANDLE on, DWORD v) {
+    return SetPrinterDataExW(on, u"PrinterDriverData", u"Level", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4);
+  };
+  // The value, or 1000 + the error.
+  const auto get = [&] {
+    DWORD type = 0, value = 0, needed = 0;
+    const DWORD e = GetPrinterDataW(h, W(u"Level"), &type, reinterpret_cast<BYTE*>(&value), 4, &needed);
+    return e == ERROR_SUCCESS ? value : 1000 + e;
+  };
+  ASSERT_EQ(set(h, 1), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(get(), 1u);
+  const uint64_t statements = platform::StoreStatementCount(), reads = platform::StoreReadCount();
+  EXPECT_EQ(get(), 1u);
+  EXPECT_EQ(get(), 1u);
+  EXPECT_EQ(platform::StoreStatementCount(), statements + 2);
+  EXPECT_EQ(platform::StoreReadCount(), reads + 2) << "each call is still a read";
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Level"), &type, nullptr, 0, &needed), DWORD(ERROR_MORE_DATA));
+  EXPECT_EQ(needed, 4u);
+  EXPECT_EQ(type, DWORD(REG_DWORD));
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE mine = nullptr;
+    PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    _exit(OpenPrinterW(W(u"Office"), &mine, &d) && set(mine, 2) == ERROR_SUCCESS ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(get(), 2u) << "written by another process";
+  ASSERT_EQ(set(other, 3), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(get(), 3u) << "written through another handle";
+  ASSERT_EQ(set(h, 4), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(get(), 4u) << "written through the handle";
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM reg_values WHERE lname='level'", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  EXPECT_EQ(get(), 1000u + ERROR_FILE_NOT_FOUND) << "deleted through another connection";
+  ClosePrinter(other);
+  ClosePrinter(h);
+}
+
 // Once the store's tables are current, a process reads the printers while another holds the
 // store's write lock: its schema check writes nothing.
 TEST_F(Spooler, CurrentStoreIsReadWhileAnotherWrites) {
