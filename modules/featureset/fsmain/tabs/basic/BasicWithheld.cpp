@@ -40,7 +40,7 @@ void CControlSetBasic::ClearManualDuplexOnProtectedData() {
   if (!pd || !pd->IsPrinterDataWriteProtected()) return;
   // The passes of a manual duplex need printer data the user can write.
   rules::Put(S(), SettingsBit::ManualDuplex, false);
-  CheckItem(kDuplex, false);
+  CheckItem(basictab::kDuplex, false);
   for (int id : {basictab::kDuplex, basictab::kDuplexGroup, basictab::kDuplexStatic, basictab::kDuplexNone,
                  basictab::kLongEdge, basictab::kShortEdge, basictab::kManualDuplexOption})
     EnableItem(id, false);
