@@ -38,6 +38,8 @@ constexpr CAPIMainControlSet::ControlText kBasicTexts[] = {
 
 // Longest copies text the edit shows.
 constexpr int kCopiesChars = 5;
+// The colour class whose gloss option goes with one-sided pages only.
+constexpr uint32_t kGlossWithoutDuplexClass = 2;
 
 }  // namespace
 
@@ -277,6 +279,9 @@ bool CControlSetBasic::OnKillActive() {
   } else if (!NeedsDriverPageHandling(m_pModel, s, m_pSetup)) {
     rules::Put(s, SettingsBit::JobBuffered, false);
   }
+  // A colour class 2 model prints no gloss on both sides.
+  if (m_pModel && modelrec::ColourClass(m_pModel) == kGlossWithoutDuplexClass && rules::On(s, SettingsBit::DuplexOn))
+    rules::Put(s, SettingsBit::ColourOptionGloss, false);
   // Finishing the output bin cannot do is dropped.
   const uint8_t* finisher = CurrentFinisher();
   if (rules::On(s, SettingsBit::StapleOn) && (!finisher || !ReadField(finisher, modelrec::Finisher::Staple))) {

@@ -1043,6 +1043,45 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   }
 }
 
+// The write-back drops what the model cannot print together: on a colour class 2 model (the
+// colour sample made one) the gloss option with duplex.
+TEST_F(BasicSheet, TheWriteBackDropsTheGlossOfADuplexOnColourClassTwo) {
+  {
+    // The model's capability words, the colour class among them, found as one run.
+    constexpr size_t kFrom = modelrec::Model::FlagsA.offset, kTo = modelrec::Model::FlagsE.offset + 4;
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+    const std::string was(model + kFrom, kTo - kFrom);
+    std::string now = was;
+    uint32_t flagsB = modelrec::Value(pd.GetModelInfo(), modelrec::Model::FlagsB);
+    flagsB = (flagsB & ~(modelrec::ModelBit::ColourClassMask << modelrec::ModelBit::ColourClassShift)) |
+             (2u << modelrec::ModelBit::ColourClassShift);
+    std::memcpy(now.data() + (modelrec::Model::FlagsB.offset - kFrom), &flagsB, sizeof flagsB);
+    ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kColour, was, now), "");
+  }
+  Store(samplemachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    InstallDuplexUnit(setup);
+    s->InputBinIndex = 2;
+    dm->dmDefaultSource = 257;
+    s->DuplexFlags |= SettingsBit::DuplexOn.mask;
+    s->DuplexBinding = settingsbit::BindingLongEdge;
+    dm->dmDuplex = DMDUP_VERTICAL;
+    s->ColorFlags |= SettingsBit::ColourOptionGloss.mask;
+  });
+  int duplex = -1;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    duplex = d.Checked(kDuplex);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_EQ(duplex, BST_CHECKED);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_FALSE(Settings(r.output)->ColorFlags & SettingsBit::ColourOptionGloss.mask);
+}
+
 // A manual duplex needs printer data the user can write: a user who cannot write it finds the
 // manual duplex stored by the administrator off and its group greyed, and gets one-sided pages.
 TEST_F(BasicSheet, AManualDuplexIsOffForAUserWhoCannotWriteThePrinterData) {
