@@ -146,6 +146,24 @@ void MarkFirstOpeningDone(CPrinterData& user) {
   ASSERT_TRUE(user.SetUserValue(kFirstRunMarker, &done, REG_BINARY, sizeof done));
 }
 
+// A variant of a sample model: its capability word at offset (one of 190-206) becomes what
+// change makes of it. The words are edited as one run, as a word alone may stand in the model
+// file more than once.
+void EditCapabilityWord(const std::string& machine, const char16_t* printer, size_t offset,
+                        const std::function<uint32_t(uint32_t)>& change) {
+  constexpr size_t kFrom = modelrec::Model::FlagsA.offset, kTo = modelrec::Model::FlagsE.offset + 4;
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+  const std::string was(model + kFrom, kTo - kFrom);
+  std::string now = was;
+  uint32_t word = 0;
+  std::memcpy(&word, model + offset, sizeof word);
+  word = change(word);
+  std::memcpy(now.data() + (offset - kFrom), &word, sizeof word);
+  ASSERT_EQ(samplemachine::EditModelBytes(machine, printer, was, now), "");
+}
+
 // The process acts as another user, without administration rights, while this lives.
 class FirstRunUser {
  public:
@@ -970,19 +988,8 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   }
   {
     SCOPED_TRACE("a model without DimPrint");
-    {
-      // The model's capability words, the code word among them, found as one run.
-      constexpr size_t kFrom = modelrec::Model::FlagsA.offset, kTo = modelrec::Model::FlagsE.offset + 4;
-      CPrinterData pd;
-      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
-      const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
-      const std::string was(model + kFrom, kTo - kFrom);
-      std::string now = was;
-      const uint32_t codeWord = modelrec::Value(pd.GetModelInfo(), modelrec::Model::CodeWord) |
-                                modelrec::ModelBit::DimPrintLineOff.mask;
-      std::memcpy(now.data() + (modelrec::Model::CodeWord.offset - kFrom), &codeWord, sizeof codeWord);
-      ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kMono, was, now), "");
-    }
+    EditCapabilityWord(machine_, samplemachine::kMono, modelrec::Model::CodeWord.offset,
+                       [](uint32_t word) { return word | modelrec::ModelBit::DimPrintLineOff.mask; });
     bool dimPrint = true, group = true, picture = true;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
@@ -1046,20 +1053,10 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
 // The write-back drops what the model cannot print together: on a colour class 2 model (the
 // colour sample made one) the gloss option with duplex.
 TEST_F(BasicSheet, TheWriteBackDropsTheGlossOfADuplexOnColourClassTwo) {
-  {
-    // The model's capability words, the colour class among them, found as one run.
-    constexpr size_t kFrom = modelrec::Model::FlagsA.offset, kTo = modelrec::Model::FlagsE.offset + 4;
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
-    const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
-    const std::string was(model + kFrom, kTo - kFrom);
-    std::string now = was;
-    uint32_t flagsB = modelrec::Value(pd.GetModelInfo(), modelrec::Model::FlagsB);
-    flagsB = (flagsB & ~(modelrec::ModelBit::ColourClassMask << modelrec::ModelBit::ColourClassShift)) |
-             (2u << modelrec::ModelBit::ColourClassShift);
-    std::memcpy(now.data() + (modelrec::Model::FlagsB.offset - kFrom), &flagsB, sizeof flagsB);
-    ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kColour, was, now), "");
-  }
+  EditCapabilityWord(machine_, samplemachine::kColour, modelrec::Model::FlagsB.offset, [](uint32_t word) {
+    return (word & ~(modelrec::ModelBit::ColourClassMask << modelrec::ModelBit::ColourClassShift)) |
+           (2u << modelrec::ModelBit::ColourClassShift);
+  });
   Store(samplemachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
     InstallDuplexUnit(setup);
     s->InputBinIndex = 2;
