@@ -9,8 +9,8 @@ namespace basicrules {
 
 namespace {
 
-// The universal paper ids: the custom-size slots below this one, none, Letter and A4.
-constexpr uint16_t kFirstPaperId = 21, kNoPaperId = 999, kLetterId = 380, kA4Id = 385;
+// The universal paper ids: the custom-size slots below this one, Letter and A4.
+constexpr uint16_t kFirstPaperId = 21, kLetterId = 380, kA4Id = 385;
 constexpr uint16_t kUsEnglish = 1033;
 constexpr uint16_t kBookletRestoredBits =
     static_cast<uint16_t>(SettingsBit::BookletOn.mask | (SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift));
@@ -81,7 +81,7 @@ void RestorePrintSizeDefault(bool universal, const std::vector<uint16_t>& paperI
     if (!(ForcedNupHolds(setup, c) && d->LongPaperFlag)) c->PrintSizeIndex = d->PrintSizeIndex;
     return;
   }
-  const bool none = d->UniversalPaperCode == kNoPaperId;
+  const bool none = d->UniversalPaperCode == kNoUniversalPaperId;
   if (none) d->UniversalPaperCode = language == kUsEnglish ? kLetterId : kA4Id;
   c->PrintSizeIndex = d->UniversalPaperCode < kFirstPaperId
                           ? static_cast<uint16_t>(paperIds.size() + d->UniversalPaperCode)

@@ -15,6 +15,9 @@
 
 namespace basicrules {
 
+// The universal driver's paper id (settings UniversalPaperCode) that names no paper.
+constexpr uint16_t kNoUniversalPaperId = 999;
+
 // Before the lists are refilled: the paper-list option and the duplex to switch on again come
 // back (the latter unless duplex is forced), a long paper under a forced pages per sheet is
 // forgotten; where either record holds a long paper, the pages per sheet and the job storage

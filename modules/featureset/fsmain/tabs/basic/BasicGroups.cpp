@@ -287,22 +287,44 @@ bool CControlSetBasic::IsSameAsPrinterDefault() {
   const DriverSettingsFields* d = DefaultFields(pd->LookupDevModeRecordById(m_pPrinterDefaultDevMode, kDriverSettingsId));
   const DriverSettingsFields* s = S();
   if (!d || !s) return true;
+  // The universal driver's default that names a paper of its own (999: none) must be met.
+  if (pd->GetUniversalFlag() && d->UniversalPaperCode != basicrules::kNoUniversalPaperId && s->UniversalPaperCode != d->UniversalPaperCode)
+    return false;
   if (m_pDevMode->dmOrientation != m_pPrinterDefaultDevMode->dmOrientation) return false;
   if (rules::On(s, SettingsBit::Rotated) != rules::On(d, SettingsBit::Rotated)) return false;
   if (!rules::On(m_pSetup, SetupUiFlag::SourceFixed) && s->InputBinIndex != d->InputBinIndex) return false;
-  if (s->PrintSizeIndex != d->PrintSizeIndex || s->PaperSizeIndex != d->PaperSizeIndex) return false;
-  if (rules::Model(m_pModel, MB::MediaTypesOffered) && s->MediaTypeIndex != d->MediaTypeIndex) return false;
-  if (s->MailBox != d->MailBox) return false;
+  // A default page size past the end of the list is no choice of the default's: the page's own
+  // counts. The default record itself is left as it is.
+  uint16_t defaultPageSize = d->PaperSizeIndex;
+  const LRESULT listed = SendMessageW(Item(kPrintSize), CB_GETCOUNT, 0, 0);
+  if (listed > 0 && defaultPageSize >= listed) defaultPageSize = s->PaperSizeIndex;
+  // While a policy's pages per sheet holds back a long paper the print size is the policy's.
+  if ((ReadField(m_pSetup, SetupField::PolicyOn) == 0 || !rules::On(s, SettingsBit::PagesPerSheetForced) ||
+       s->LongPaperFlag == 0) &&
+      s->PrintSizeIndex != d->PrintSizeIndex)
+    return false;
+  if (s->PaperSizeIndex != defaultPageSize) return false;
+  if (rules::Model(m_pModel, MB::MediaTypesOffered)) {
+    if (s->MediaTypeIndex != CombinedModeMediaShown(d->MediaTypeIndex)) return false;
+  }
+  constexpr uint16_t mailboxBits = SettingsBit::MailboxOn.mask | SettingsBit::MailboxNumberMask;
+  if ((s->MailBox & mailboxBits) != (d->MailBox & mailboxBits)) return false;
   if (m_pDevMode->dmCopies != m_pPrinterDefaultDevMode->dmCopies) return false;
   if (m_bOutputBinsShown && s->OutputBin != d->OutputBin) return false;
   if (rules::On(s, SettingsBit::Collate) != rules::On(d, SettingsBit::Collate) ||
       rules::On(s, SettingsBit::ReverseOrder) != rules::On(d, SettingsBit::ReverseOrder))
     return false;
   const bool booklet = rules::On(s, SettingsBit::BookletOn);
-  if (!rules::On(s, SettingsBit::DuplexForced) && !booklet &&
-      rules::On(s, SettingsBit::DuplexOn) != rules::On(d, SettingsBit::DuplexOn))
+  if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
+    if (rules::On(s, SettingsBit::ManualDuplex) != rules::On(d, SettingsBit::ManualDuplex)) return false;
+  } else if (!rules::On(s, SettingsBit::DuplexForced) && !booklet &&
+             rules::On(s, SettingsBit::DuplexOn) != rules::On(d, SettingsBit::DuplexOn)) {
     return false;
+  }
   if (!booklet && (s->DuplexBinding & settingsbit::DuplexBindingEdge) != (d->DuplexBinding & settingsbit::DuplexBindingEdge))
+    return false;
+  if (rules::Model(m_pModel, MB::PaperListOption) &&
+      rules::On(s, SettingsBit::PaperListOption) != rules::On(d, SettingsBit::PaperListOption))
     return false;
   if (!rules::On(s, SettingsBit::TonerSaveForced) && DimPrintLevel(s) != DimPrintLevel(d)) return false;
   if (!rules::On(s, SettingsBit::MonochromeForced) &&

@@ -26,6 +26,8 @@ namespace MB = modelrec::ModelBit;
 constexpr uint16_t kAutoSource = 7;
 constexpr uint16_t kUserMedia = 290;
 constexpr uint16_t kPlainMedia = 284;
+// The media code the combined mode shows plain paper of the automatic source as.
+constexpr uint16_t kMediaAfterPlain = 1;
 // The media code of transparencies.
 constexpr uint32_t kTransparencyMedia = 2;
 // The page order of one page per sheet.
@@ -136,6 +138,13 @@ bool CControlSetBasic::FillSourceList() {
 
 bool CControlSetBasic::IsCombinedMode() {
   return rules::Model(m_pModel, MB::MediaTypesOffered) && rules::On(m_pSetup, SetupFlag::MediaTypeSources);
+}
+
+uint16_t CControlSetBasic::CombinedModeMediaShown(uint16_t index) {
+  if (index != 0 || !IsCombinedMode() || rules::Model(m_pModel, MB::UserMediaType) || m_nMedia < 2) return index;
+  const bool plainFirst = ReadField(m_pMedia[0].bytes, modelrec::MediaType::Value) == kPlainMedia &&
+                          ReadField(m_pMedia[1].bytes, modelrec::MediaType::Value) == kMediaAfterPlain;
+  return plainFirst ? 1 : index;
 }
 
 uint16_t CControlSetBasic::DefaultMediaCode() {
@@ -277,7 +286,7 @@ bool CControlSetBasic::FillPrintSizeList() {
     if (rules::On(s, SettingsBit::Centred)) {
       std::memcpy(text, name, sizeof text);
     } else {
-      const int ratio = ComputeZoomRatio(i, nullptr, nullptr);
+      const int ratio = ComputeZoomRatio(i, nullptr, nullptr, true);
       if (ratio < 0) return false;
       basicrules::CopyText(text, kNameChars, basicrules::ZoomText(name, ratio, false));
     }
@@ -296,7 +305,7 @@ bool CControlSetBasic::FillPrintSizeList() {
     const std::u16string name = m_customSizes.Name(k, GetCodePage());
     basicrules::CopyText(text, kNameChars,
                          rules::On(s, SettingsBit::Centred) ? name
-                                                            : basicrules::ZoomText(name, ComputeZoomRatio(index, nullptr, nullptr), true));
+                                                            : basicrules::ZoomText(name, ComputeZoomRatio(index, nullptr, nullptr, true), true));
     const uint16_t code = static_cast<uint16_t>(kCustomPaperCodeBase + k);
     if (ListAdd(list, text, ItemValue(code, static_cast<uint16_t>(index))) < 0) return false;
   }
@@ -304,7 +313,9 @@ bool CControlSetBasic::FillPrintSizeList() {
 }
 
 bool CControlSetBasic::CustomSizesOffered(int source) {
-  if (source < 0 || !rules::Model(m_pModel, MB::CustomPaperSizes)) return false;
+  // PDF takes no custom size of the tab's (its refresh puts a custom page back to the first
+  // paper, and the custom size dialog is not offered).
+  if (source < 0 || !rules::Model(m_pModel, MB::CustomPaperSizes) || rules::PdlCode(m_pSetup) == PdlLanguage::Pdf) return false;
   const ModelCapabilityRecord* bin = m_pSources[source].record;
   return modelrec::Value(bin, modelrec::InputBin::CustomSizes) || modelrec::Value(bin, modelrec::InputBin::CustomSizesToo);
 }
@@ -383,36 +394,57 @@ bool CControlSetBasic::SelectPrintSize(bool follow) {
   return true;
 }
 
-int CControlSetBasic::ComputeZoomRatio(int target, int* horizontal, int* vertical) {
-  auto size = [this](int index, int* w, int* l) {
+int CControlSetBasic::ComputeZoomRatio(int target, int* horizontal, int* vertical, bool physical) {
+  // A size as its portrait and landscape pairs (width, length), tenths of a millimetre for the
+  // papers and custom sizes, the PDL's printable extents for the paper extras.
+  struct Pairs {
+    int pw = 0, pl = 0, lw = 0, ll = 0;
+  };
+  const auto extraPairs = [](const ModelCapabilityRecord* extra) {
+    return Pairs{ReadField(extra, modelrec::PaperExtra::PortraitWidth), ReadField(extra, modelrec::PaperExtra::PortraitLength),
+                 ReadField(extra, modelrec::PaperExtra::LandscapeWidth), ReadField(extra, modelrec::PaperExtra::LandscapeLength)};
+  };
+  // The first extra stands in for every size that cannot be found.
+  const Pairs fallback = m_pPaperExtras && m_nPaperExtras > 0 && m_pPaperExtras[0] ? extraPairs(m_pPaperExtras[0]) : Pairs{};
+  const uint8_t pdl = rules::PdlCode(m_pSetup);
+  // otherIsCustom: the other size of the ratio is a custom size, so both are compared as
+  // papers; a model paper is otherwise compared by what the PDL prints of it.
+  const auto pairsOf = [&](int index, bool otherIsCustom) {
     if (index >= m_nPapers) {
       // A custom size: tenths of a millimetre kept, thousandths of an inch converted.
       const size_t k = static_cast<size_t>(index - m_nPapers);
-      *w = *l = 0;
-      if (k >= m_customSizes.Count()) return;
+      if (k >= m_customSizes.Count()) return fallback;
       const bool inch = (m_customSizes.Unit(k) & SettingsBit::CustomPaperUnitsMask) == SettingsBit::CustomPaperUnitInch;
-      auto tenths = [inch](uint32_t v) {
+      const auto tenths = [inch](uint32_t v) {
         return inch ? static_cast<int>(static_cast<float>(v) / 100.0f * 25.4f) : static_cast<int>(v);
       };
-      *w = tenths(m_customSizes.Width(k));
-      *l = tenths(m_customSizes.Length(k));
-      return;
+      const int w = tenths(m_customSizes.Width(k)), l = tenths(m_customSizes.Length(k));
+      return Pairs{w, l, l, w};
     }
     const ModelCapabilityRecord* paper = index >= 0 ? m_pPapers[index].record : nullptr;
-    *w = modelrec::Value(paper, modelrec::Paper::Width);
-    *l = modelrec::Value(paper, modelrec::Paper::Length);
+    if (otherIsCustom || physical) {
+      const int w = modelrec::Value(paper, modelrec::Paper::Width), l = modelrec::Value(paper, modelrec::Paper::Length);
+      return Pairs{w, l, l, w};
+    }
+    const uint16_t code = PaperCode(index);
+    for (int i = 0; i < m_nPaperExtras; ++i)
+      if (m_pPaperExtras[i] && ReadField(m_pPaperExtras[i], modelrec::PaperExtra::Variant) == pdl &&
+          ReadField(m_pPaperExtras[i], modelrec::PaperExtra::PaperCode) == code)
+        return extraPairs(m_pPaperExtras[i]);
+    return fallback;
   };
-  int pw = 0, pl = 0, tw = 0, tl = 0;
-  size(S()->PaperSizeIndex, &pw, &pl);
-  size(target, &tw, &tl);
+  const int page = S()->PaperSizeIndex;
+  const Pairs o = pairsOf(page, target >= m_nPapers);
+  const Pairs t = pairsOf(target, page >= m_nPapers);
+  const bool portrait = !m_pDevMode || m_pDevMode->dmOrientation == DMORIENT_PORTRAIT;
+  const int pw = portrait ? o.pw : o.lw, pl = portrait ? o.pl : o.ll;
+  const int tw = portrait ? t.pw : t.lw, tl = portrait ? t.pl : t.ll;
+  // Without sizes to compare (a model without paper extras, a size without its record) the
+  // page prints at its own size.
   if (!pw || !pl || !tw || !tl) {
     if (horizontal) *horizontal = 100;
     if (vertical) *vertical = 100;
     return 100;
-  }
-  if (m_pDevMode && m_pDevMode->dmOrientation != DMORIENT_PORTRAIT) {
-    std::swap(pw, pl);
-    std::swap(tw, tl);
   }
   const int h = static_cast<int>(static_cast<float>(tw) / static_cast<float>(pw) * 100.0f);
   const int v = static_cast<int>(static_cast<float>(tl) / static_cast<float>(pl) * 100.0f);
@@ -424,7 +456,7 @@ int CControlSetBasic::ComputeZoomRatio(int target, int* horizontal, int* vertica
 void CControlSetBasic::UpdateZoom() {
   DriverSettingsFields* s = S();
   int h = 100, v = 100;
-  m_nFitZoom = ComputeZoomRatio(s->PrintSizeIndex, &h, &v);
+  m_nFitZoom = ComputeZoomRatio(s->PrintSizeIndex, &h, &v, false);
   const uint32_t keep = s->PrintSizeFlags & ~((SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeXShift) |
                                               (SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeYShift));
   s->PrintSizeFlags = keep | ((static_cast<uint32_t>(h) & SettingsBit::PrintSizePercentMask) << SettingsBit::PrintSizeXShift) |

@@ -92,6 +92,10 @@ class CControlSetBasic : public CTabPage {
   // The combined source-and-media mode; the media code an automatic source takes; the paper
   // kind as the current source feeds it.
   bool IsCombinedMode();
+  // The media index the page shows for a stored one: in the combined mode, on a model without
+  // its user media type whose media list starts with plain paper and the media of code 1, a
+  // stored plain paper (index 0) shows as the media after it, as the refresh reads it.
+  uint16_t CombinedModeMediaShown(uint16_t index);
   uint16_t DefaultMediaCode();
   void FollowSourcePaperKind();
   // Transparencies interleaved only while the media type is transparencies (the device
@@ -106,9 +110,11 @@ class CControlSetBasic : public CTabPage {
   // The position of the first model paper of the DEVMODE's paper code; 0 when none has it.
   uint16_t FindPaperIndexByCode();
   void SetPrintSizeToDefault();
-  // Zoom: the percent at which the page size prints on the print size (0.1 mm sizes of the
-  // paper records), horizontal and vertical.
-  int ComputeZoomRatio(int target, int* horizontal, int* vertical);
+  // Zoom: the percent at which the page size prints on the print size, horizontal and
+  // vertical, the smaller answered. physical compares the papers' own sizes (the list's
+  // texts); otherwise two model papers are compared by the extents the PDL prints of them
+  // (the paper extras of the setup data's PDL), as the stored zoom is.
+  int ComputeZoomRatio(int target, int* horizontal, int* vertical, bool physical);
   void UpdateZoom();
   void SetZoom(int percent);
 

@@ -62,7 +62,7 @@ void MakeMailboxVariant(const std::string& machine) {
                         {1711, 11, 0, 1, 61, 0x5},
                         {1712, 12, 0, 2, 26, 0xF},
                         {1713, 13, 0, 3, 18, 0xF},
-                        {1714, 14, 0, 4, 62, 0x8}};
+                        {1716, 14, 0, 4, 62, 0x8}};
   for (const Edit& e : edits)
     ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, BinBytes(e.name, e.code, e.finisher, e.mask),
                                             BinBytes(e.name, e.newCode, e.finisher, e.newMask)),
@@ -171,6 +171,9 @@ TEST_F(MailboxDialog, EachBinDecidesTheButtonAndTheSwitch) {
   };
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
+    // Each bin under its own name: the unit's fourth bin is no "Install..." button text.
+    EXPECT_EQ(Joined(Items(d, kOutputBin)),
+              "Centre Tray; Finisher Tray 1; Finisher Tray 2; Mailbox 1; Mailbox 2; Mailbox 3; Mailbox 4; ");
     EXPECT_TRUE(IsWindowVisible(d.Control(kMailboxButton)));
     EXPECT_FALSE(d.Enabled(kMailboxButton)) << "the centre tray is no mailbox bin";
     for (const Step& step : steps) {

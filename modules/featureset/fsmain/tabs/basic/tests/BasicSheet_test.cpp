@@ -364,6 +364,12 @@ TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(dm->dmDefaultSource, 7);
       EXPECT_EQ(rec->InputBinIndex, 0);
       EXPECT_EQ(rec->PrintSizeIndex, colour ? 6 : 4) << "A5 is printed on";
+      // The list's 68 percent compares the papers; the stored zoom compares what PDF prints of
+      // them at 600 dpi (the extents less 201 dots): landscape Letter 6399 by 4899 dots, A5
+      // 4760 by 3295.
+      EXPECT_EQ(rec->ZoomPercent, 67);
+      EXPECT_EQ((rec->PrintSizeFlags >> SettingsBit::PrintSizeXShift) & SettingsBit::PrintSizePercentMask, 74u);
+      EXPECT_EQ((rec->PrintSizeFlags >> SettingsBit::PrintSizeYShift) & SettingsBit::PrintSizePercentMask, 67u);
       EXPECT_EQ(dm->dmPaperSize, 1) << "the document's own paper stays Letter";
       EXPECT_EQ(dm->dmMediaType, 260u) << "recycled";
       EXPECT_EQ(rec->MediaTypeIndex, colour ? 4 : 3);
@@ -680,6 +686,70 @@ TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
   EXPECT_EQ(Public(r.output)->dmOrientation, DMORIENT_PORTRAIT);
   EXPECT_EQ(Public(r.output)->dmCopies, 1);
   EXPECT_EQ(Settings(r.output)->ColorMode & SettingsBit::ColourModeMask, 0);
+}
+
+// An application's sheet opens with the restore button on exactly when the document differs
+// from the printer's default document in what the tab compares: the manual duplex of a
+// manual-duplex model, the restricted paper list of a model that offers it.
+void RestrictablePapersAndLongCustomSizes(const std::string& machine);
+
+TEST_F(BasicSheet, AnApplicationsSheetOffersTheRestoreWhereItsDocumentDiffers) {
+  // The mono sample model's flags word C (+198), as its description sets it.
+  constexpr uint32_t kFlagsC = 0x80100000;
+  using ModelEdit = std::function<void(const std::string&)>;
+  using DocumentEdit = std::function<void(DriverSettingsFields*)>;
+  const ModelEdit manualDuplexModel = [](const std::string& machine) {
+    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC,
+                                           kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
+              "");
+  };
+  const ModelEdit asModelled = [](const std::string&) {};
+  const DocumentEdit asPrinters = [](DriverSettingsFields*) {};
+  struct Row {
+    const char* name;
+    ModelEdit model;
+    bool combined;  // media types offered as paper sources, the automatic source chosen
+    DocumentEdit document;
+    bool restore;
+  };
+  const Row rows[] = {
+      {"the printer's own document", manualDuplexModel, false, asPrinters, false},
+      {"manual duplex on", manualDuplexModel, false,
+       [](DriverSettingsFields* s) { s->DuplexFlags |= SettingsBit::ManualDuplex.mask; }, true},
+      {"the restricted paper list", RestrictablePapersAndLongCustomSizes, false,
+       [](DriverSettingsFields* s) { s->SettingFlags |= SettingsBit::PaperListOption.mask; }, true},
+      // The page takes the automatic source's first media where the default says media 0.
+      {"the printer's own document with media types as sources", asModelled, true, asPrinters, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = samplemachine::Make();
+    row.model(machine);
+    // Tray 1, where a manual duplex can start, on a printer that lets pages be turned by hand.
+    Store(samplemachine::kMono, [&row](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+      uint32_t flags = ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask;
+      if (row.combined) flags |= SetupFlag::MediaTypeSources.mask;
+      WriteField(setup, SetupField::Flags, flags);
+      s->InputBinIndex = row.combined ? 0 : 2;
+      dm->dmDefaultSource = row.combined ? 7 : 257;
+    });
+    std::vector<BYTE> in = UserDevMode(samplemachine::kMono);
+    ASSERT_FALSE(in.empty());
+    row.document(Settings(in));
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+    request.devmodeIn = in;
+    bool enabled = !row.restore;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      enabled = d.Enabled(kRestore);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(enabled, row.restore);
+  }
 }
 
 // The restore on an application's sheet brings back what the printer's default document put
@@ -1366,7 +1436,7 @@ void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
 // The print sizes a user is offered: every paper of the model and the custom sizes the source
 // feeds; in the restricted-paper mode of a model that has it only the papers flagged for it and
 // no custom size; under a pages-per-sheet policy no long custom size (a long paper prints one
-// page per sheet).
+// page per sheet); in PDF no custom size.
 TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSizes) {
   RestrictablePapersAndLongCustomSizes(machine_);
   // The names up to their first blank (the four envelopes' names start with "Envelope").
@@ -1375,16 +1445,18 @@ TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSi
   std::vector<std::string> all = papers, policy = papers;
   all.insert(all.end(), {"Card", "Banner"});
   policy.push_back("Card");
+  const Edit asStored = [](DEVMODEW*, DriverSettingsFields*, SetupData*) {};
   struct Row {
     const char* name;
+    const char* language;
     Edit edit;
     std::vector<std::string> listed;
   } rows[] = {
-      {"every paper and both custom sizes", [](DEVMODEW*, DriverSettingsFields*, SetupData*) {}, all},
-      {"the restricted paper list",
+      {"every paper and both custom sizes", "pclxl", asStored, all},
+      {"the restricted paper list", "pclxl",
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->SettingFlags |= SettingsBit::PaperListOption.mask; },
        {"Letter", "A4"}},
-      {"a pages-per-sheet policy",
+      {"a pages-per-sheet policy", "pclxl",
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->SettingFlags &= ~SettingsBit::PaperListOption.mask;
          // The policy's request: two pages per sheet.
@@ -1392,9 +1464,16 @@ TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSi
          s->GroupPolicyNupPages = 2;
        },
        policy},
+      {"PDF", "pdf",
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->GroupPolicyMarkers[3] = 0;
+         s->GroupPolicyNupPages = 0;
+       },
+       papers},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", row.language}).code, 0);
     Store(samplemachine::kMono, row.edit);
     std::vector<std::string> listed;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
