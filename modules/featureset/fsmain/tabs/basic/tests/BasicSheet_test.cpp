@@ -5,8 +5,9 @@
 // the page on each printer and in a right-to-left language, a duplex, copies and source choice
 // reaching the printed job, the print sizes offered (restricted list, pages-per-sheet policy),
 // the bins a print size or media leaves, the panel's lines each change on the tab affects, the
-// refresh the profile module asks for, the paper dimensions the page writes when left, and a
-// user's first opening on write-protected printer data.
+// refresh the profile module asks for, the paper dimensions the page writes when left, a
+// user's first opening on write-protected printer data, and what the rights, the model and the
+// printer language withhold from the page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
