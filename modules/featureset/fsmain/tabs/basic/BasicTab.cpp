@@ -94,6 +94,9 @@ bool CControlSetBasic::FillControls() {
   SetControlTexts(Page(), kBasicTexts, static_cast<int>(sizeof kBasicTexts / sizeof kBasicTexts[0]), nullptr, 0);
   if (!LoadLists()) return false;
   DriverSettingsFields* s = S();
+  // A paper source the administrator fixed is not offered at all.
+  if (rules::On(m_pSetup, SetupUiFlag::SourceFixed))
+    for (int id : {kSource, kSourceLabel}) ShowItem(id, false);
   m_bRestoreAllowed = IsApplicationSheet();
   m_bRestoreMode = m_bRestoreAllowed;
   m_bColourSelectable = rules::Model(m_pModel, MB::ColourDevice) &&

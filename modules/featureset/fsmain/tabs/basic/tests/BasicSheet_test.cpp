@@ -1035,8 +1035,9 @@ TEST_F(BasicSheet, TransparenciesForABookletPrintOnePagePerSheet) {
 // What the page withholds: a binding without the right to change the printer's settings greys
 // every control; a model without DimPrint shows neither the DimPrint box nor, without colour,
 // the group it would stand in alone; under the security rule the DimPrint box is greyed and a
-// stored DimPrint level is not handed back; a PDF job names no output bin, so the list is
-// greyed and the settings go back to the first bin.
+// stored DimPrint level is not handed back; a paper source the administrator fixed is not
+// shown; a PDF job names no output bin, so the list is greyed and the settings go back to the
+// first bin.
 TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   constexpr int kWithheld[] = {kPrintSize, kCustomSizeButton, kSource, kMedia,   kOutputBin, kCopies,
                                kCollate,   kReverse,          kPortrait, kLandscape, kRotate, kDuplex,
@@ -1097,6 +1098,24 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
     ASSERT_FALSE(r.output.empty());
     EXPECT_EQ((Settings(r.output)->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, 0u);
     EXPECT_EQ(Settings(r.output)->DimPrintChoice, 0);
+  }
+  {
+    SCOPED_TRACE("a paper source the administrator fixed");
+    samplemachine::Make();
+    constexpr int kSourceLabel = 1924;
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SourceFixed.mask);
+    });
+    bool list = true, label = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      list = d.Visible(kSource);
+      label = d.Visible(kSourceLabel);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(label);
   }
   {
     SCOPED_TRACE("a PDF job");
