@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "controlsets/BaseDlg.h"
+#include "controlsets/RuleHelpers.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "tabs/basic/BasicTab.h"
 
 namespace {
@@ -109,6 +111,25 @@ void CControlSetBasic::LayOutForModelAndLanguage() {
   if ((m_wUiLanguage & 0xFF) == kThaiLanguage) ShiftRightColumn(kThaiShift);
   PrepareDuplexLayout();
   if (HWND restore = Item(basictab::kRestore)) MoveWindowBy(Page(), restore, 0, kRestoreDrop);
+}
+
+void CControlSetBasic::PlaceMediaTypeList() {
+  if (rules::Model(m_pModel, modelrec::ModelBit::MediaTypesOffered) && !IsCombinedMode()) {
+    for (int id : {basictab::kMedia, basictab::kMediaLabel}) {
+      ShowItem(id, true);
+      EnableItem(id, true);
+    }
+    return;
+  }
+  for (int id : {basictab::kMedia, basictab::kMediaLabel}) ShowItem(id, false);
+  // The output-bin row takes the media row's place.
+  RECT media{}, bin{};
+  if (!GetDlgItemClientRect(basictab::kMedia, &media, Page()) ||
+      !GetDlgItemClientRect(basictab::kOutputBin, &bin, Page()))
+    return;
+  const int dy = static_cast<int>(media.top - bin.top);
+  for (int id : {basictab::kOutputBinLabel, basictab::kOutputBin, basictab::kMailbox})
+    if (HWND control = Item(id)) MoveWindowBy(Page(), control, 0, dy);
 }
 
 void CControlSetBasic::FitDuplexBox(bool manualDuplex) {

@@ -97,6 +97,7 @@ bool CControlSetBasic::FillControls() {
   // A paper source the administrator fixed is not offered at all.
   if (rules::On(m_pSetup, SetupUiFlag::SourceFixed))
     for (int id : {kSource, kSourceLabel}) ShowItem(id, false);
+  PlaceMediaTypeList();
   m_bRestoreAllowed = IsApplicationSheet();
   m_bRestoreMode = m_bRestoreAllowed;
   m_bColourSelectable = rules::Model(m_pModel, MB::ColourDevice) &&
@@ -172,8 +173,9 @@ bool CControlSetBasic::OnSetActive() {
   FollowSourcePaperKind();
   RebuildPrintSizeList(false);
   const bool mediaTypes = rules::Model(m_pModel, MB::MediaTypesOffered);
-  ShowItem(kMedia, mediaTypes);
-  ShowItem(kMediaLabel, mediaTypes);
+  // In the combined mode the source list offers the media types.
+  ShowItem(kMedia, mediaTypes && !IsCombinedMode());
+  ShowItem(kMediaLabel, mediaTypes && !IsCombinedMode());
   if (mediaTypes) {
     (void)FillMediaTypeList();
     (void)SelectMediaType();

@@ -178,6 +178,9 @@ class CControlSetBasic : public CTabPage {
   // text needs in the interface language, and the output-bin list drops wider in Vietnamese.
   void LayOutForModelAndLanguage();
   void FitDuplexBox(bool manualDuplex);
+  // Without media types, or where the source list offers them, the media-type row is hidden
+  // and the output-bin row moves up into its place.
+  void PlaceMediaTypeList();
   void KeepDuplexBoxInItsGroup();
   void PrepareDuplexLayout();
   // The right column (the duplex group's frame, duplex box, binding buttons but "None",

@@ -1036,7 +1036,8 @@ TEST_F(BasicSheet, TransparenciesForABookletPrintOnePagePerSheet) {
 // every control; a model without DimPrint shows neither the DimPrint box nor, without colour,
 // the group it would stand in alone; under the security rule the DimPrint box is greyed and a
 // stored DimPrint level is not handed back; a paper source the administrator fixed is not
-// shown; a PDF job names no output bin, so the list is greyed and the settings go back to the
+// shown, nor the media-type list where the source list offers the media types (the output bin
+// moves up into its row); a PDF job names no output bin, so the list is greyed and the settings go back to the
 // first bin.
 TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   constexpr int kWithheld[] = {kPrintSize, kCustomSizeButton, kSource, kMedia,   kOutputBin, kCopies,
@@ -1116,6 +1117,25 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
     ASSERT_EQ(r.why, "");
     EXPECT_FALSE(list);
     EXPECT_FALSE(label);
+  }
+  {
+    SCOPED_TRACE("media types in the source list");
+    samplemachine::Make();
+    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::MediaTypeSources.mask);
+    });
+    bool media = true;
+    LONG binTop = 0, mediaTop = -1;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      media = d.Visible(kMedia);
+      binTop = Top(d.Control(kOutputBin));
+      mediaTop = Top(d.Control(kMedia));
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(media);
+    EXPECT_EQ(binTop, mediaTop) << "the output bin takes the media row's place";
   }
   {
     SCOPED_TRACE("a PDF job");
