@@ -234,7 +234,11 @@ void CControlSetBasic::UpdateColourControls() {
 
 void CControlSetBasic::UpdateDimPrintCheck() {
   DriverSettingsFields* s = S();
-  if (rules::On(m_pSetup, SetupUiFlag::LockTonerSave) || rules::On(s, SettingsBit::TonerSaveForced)) {
+  // The security rule's DimPrint stays off (the page cleared it when it was filled); the
+  // settings lock holds DimPrint where its lock items name it.
+  if (rules::On(m_pSetup, SetupUiFlag::LockTonerSave) || rules::On(s, SettingsBit::TonerSaveForced) ||
+      rules::On(m_pSetup, SetupUiFlag::LockSecurityEnable) ||
+      (rules::On(m_pSetup, kLockItemFurther) && rules::On(m_pSetup, SetupUiFlag::SettingsLockInForce))) {
     EnableItem(kDimPrint, false);
   } else if (IsDimPrintAvailable()) {
     EnableItem(kDimPrint, true);

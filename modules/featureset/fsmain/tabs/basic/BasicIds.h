@@ -22,7 +22,8 @@ constexpr int kCustomSize = 1339;
 constexpr int kOutputBinLabel = 1926, kOutputBin = 1925, kMailbox = 11693;
 constexpr int kCopiesLabel = 1933, kCopies = 1508, kCopiesSpin = 1935;
 constexpr int kCollate = 1338, kReverseOrder = 1010;
-constexpr int kOrientationGroup = 1928, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
+// The orientation group: its title, a label fitted to its text, over its frame.
+constexpr int kOrientationTitle = 1928, kOrientationFrame = 1927, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
 // The duplex group's frame 1093; 1936 is a static of the group the templates leave empty.
 constexpr int kDuplexGroup = 1093, kDuplexStatic = 1936;
 constexpr int kDuplex = 1340, kDuplexNone = 1938, kLongEdge = 1939, kShortEdge = 1940;

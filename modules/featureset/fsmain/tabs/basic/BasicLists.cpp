@@ -676,7 +676,7 @@ void CControlSetBasic::FillOutputBinList() {
   HWND list = Item(kOutputBin);
   ListEmpty(list);
   m_bOutputBinsShown = m_pOutputBins && m_nOutputBins > 0;
-  EnableItem(kOutputBin, m_bOutputBinsShown);
+  EnableItem(kOutputBin, m_bOutputBinsShown && rules::PdlCode(m_pSetup) != PdlLanguage::Pdf);
   EnableItem(kOutputBinLabel, m_bOutputBinsShown);
   WCHAR name[kNameChars];
   // A bin of a saddle finisher is offered only while a booklet, duplex or stapling is.

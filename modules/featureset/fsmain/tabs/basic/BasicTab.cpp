@@ -28,7 +28,7 @@ constexpr CAPIMainControlSet::ControlText kBasicTexts[] = {
     {kSourceLabel, kSourceText},   {kMediaLabel, kMediaText},         {kPrintSizeLabel, kPrintSizeText},
     {kCustomSize, kCustomSizeText}, {kOutputBinLabel, kOutputBinText}, {kMailbox, kMailboxText},
     {kCopiesLabel, kCopiesText},   {kCollate, kCollateText},          {kReverseOrder, kReverseText},
-    {kOrientationGroup, kOrientationText}, {kPortrait, kPortraitText}, {kLandscape, kLandscapeText},
+    {kOrientationTitle, kOrientationText}, {kPortrait, kPortraitText}, {kLandscape, kLandscapeText},
     {kRotate, kRotateText},        {kDuplexGroup, kDuplexGroupText},  {kDuplex, kDuplexText},
     {kDuplexNone, kNoneText},      {kLongEdge, kLongEdgeText},        {kShortEdge, kShortEdgeText},
     {kColourGroup, kColourGroupText}, {kColour, kColourText},         {kMono, kMonoText},
@@ -38,6 +38,8 @@ constexpr CAPIMainControlSet::ControlText kBasicTexts[] = {
 
 // Longest copies text the edit shows.
 constexpr int kCopiesChars = 5;
+// The colour class whose gloss option goes with one-sided pages only.
+constexpr uint32_t kGlossWithoutDuplexClass = 2;
 
 }  // namespace
 
@@ -92,6 +94,10 @@ bool CControlSetBasic::FillControls() {
   SetControlTexts(Page(), kBasicTexts, static_cast<int>(sizeof kBasicTexts / sizeof kBasicTexts[0]), nullptr, 0);
   if (!LoadLists()) return false;
   DriverSettingsFields* s = S();
+  // A paper source the administrator fixed is not offered at all.
+  if (rules::On(m_pSetup, SetupUiFlag::SourceFixed))
+    for (int id : {kSource, kSourceLabel}) ShowItem(id, false);
+  PlaceMediaTypeList();
   m_bRestoreAllowed = IsApplicationSheet();
   m_bRestoreMode = m_bRestoreAllowed;
   m_bColourSelectable = rules::Model(m_pModel, MB::ColourDevice) &&
@@ -103,6 +109,7 @@ bool CControlSetBasic::FillControls() {
     }
     AlignDimPrintCheck();
   }
+  WithholdDimPrint();
   (void)basicrules::ForceBlackAndWhite(m_pModel, m_pSetup, s);
   m_nMaxCopies = basicrules::MostCopies(rules::Model(m_pModel, modelrec::Model::MaxCopyCount));
   m_nCopies = basicrules::LimitCopies(static_cast<int16_t>(s->CopyCount), m_nMaxCopies);
@@ -127,6 +134,8 @@ bool CControlSetBasic::FillControls() {
                                     r.bottom - 24, 72, 20, Page(),
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)), nullptr, nullptr));
   }
+  WithholdWithoutChangeRight();
+  ClearManualDuplexOnProtectedData();
   SubclassButtons();
   SetDroppedWidths();
   return true;
@@ -164,8 +173,9 @@ bool CControlSetBasic::OnSetActive() {
   FollowSourcePaperKind();
   RebuildPrintSizeList(false);
   const bool mediaTypes = rules::Model(m_pModel, MB::MediaTypesOffered);
-  ShowItem(kMedia, mediaTypes);
-  ShowItem(kMediaLabel, mediaTypes);
+  // In the combined mode the source list offers the media types.
+  ShowItem(kMedia, mediaTypes && !IsCombinedMode());
+  ShowItem(kMediaLabel, mediaTypes && !IsCombinedMode());
   if (mediaTypes) {
     (void)FillMediaTypeList();
     (void)SelectMediaType();
@@ -175,8 +185,10 @@ bool CControlSetBasic::OnSetActive() {
   const uint8_t pdl = rules::PdlCode(m_pSetup);
   bool rotateUsable = true;
   if (pdl == PdlLanguage::Pdf) {
+    // A PDF job turns no page and names no output bin.
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
+    s->OutputBin = 0;
   } else if (rules::On(s, SettingsBit::BindingInForce)) {
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
@@ -229,6 +241,9 @@ bool CControlSetBasic::OnSetActive() {
     m_bRestoreEnabled = m_bRestoreMode && !IsSameAsPrinterDefault();
     EnableItem(kRestore, m_bRestoreEnabled);
   }
+  // After the restore button, which nothing enables again on a page withheld.
+  WithholdWithoutChangeRight();
+  ClearManualDuplexOnProtectedData();
   if (pdl != PdlLanguage::None) CheckItem(kPreview, s->PrintPreview != 0);
   FollowPanel();
   RefreshPreview(true);
@@ -269,6 +284,9 @@ bool CControlSetBasic::OnKillActive() {
   } else if (!NeedsDriverPageHandling(m_pModel, s, m_pSetup)) {
     rules::Put(s, SettingsBit::JobBuffered, false);
   }
+  // A colour class 2 model prints no gloss on both sides.
+  if (m_pModel && modelrec::ColourClass(m_pModel) == kGlossWithoutDuplexClass && rules::On(s, SettingsBit::DuplexOn))
+    rules::Put(s, SettingsBit::ColourOptionGloss, false);
   // Finishing the output bin cannot do is dropped.
   const uint8_t* finisher = CurrentFinisher();
   if (rules::On(s, SettingsBit::StapleOn) && (!finisher || !ReadField(finisher, modelrec::Finisher::Staple))) {

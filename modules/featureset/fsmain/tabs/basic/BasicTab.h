@@ -174,7 +174,15 @@ class CControlSetBasic : public CTabPage {
   // manual-duplex model the right column 35 px to the left (its duplex texts are wider), the
   // colour group one group's height and 13 px lower and the separator box below the binding
   // buttons; in Thai the right column 45 px further left.
+  // Before the shifts the print-size and copies labels and the orientation group's title are
+  // fitted to their texts (not in right-to-left languages); the duplex box gets the width its
+  // text needs in the interface language, and the output-bin list drops wider in Vietnamese.
   void LayOutForModelAndLanguage();
+  void FitDuplexBox(bool manualDuplex);
+  // Without media types, or where the source list offers them, the media-type row is hidden
+  // and the output-bin row moves up into its place.
+  void PlaceMediaTypeList();
+  void KeepDuplexBoxInItsGroup();
   void PrepareDuplexLayout();
   // The right column (the duplex group's frame, duplex box, binding buttons but "None",
   // separator box, duplex picture and the colour group) moved by dx pixels, and the
@@ -200,6 +208,16 @@ class CControlSetBasic : public CTabPage {
   void UpdateColourControls();
   void UpdateDimPrintCheck();
   void ApplyLongPaperRules();
+  // Without the right to change the printer's settings every control of the page is greyed
+  // and nothing is restored.
+  void WithholdWithoutChangeRight();
+  void DisableAllControls();
+  // A manual-duplex model on printer data the user cannot write prints one-sided: manual
+  // duplex off and its group greyed.
+  void ClearManualDuplexOnProtectedData();
+  // A model without DimPrint shows no DimPrint box (nor, without colour, the group left
+  // empty); under the security rule the box is greyed and the DimPrint level cleared.
+  void WithholdDimPrint();
   void MarkChanged();
   bool IsSameAsPrinterDefault();
   void ApplyPrinterDefaults();

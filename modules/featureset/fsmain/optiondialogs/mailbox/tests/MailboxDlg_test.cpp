@@ -97,9 +97,11 @@ class MailboxDialog : public ::testing::Test {
  protected:
   void SetUp() override { machine_ = samplemachine::Make(); }
 
-  // The printer's settings: the installed options, the output bin and the mailbox word.
+  // The printer's settings: the installed options, the output bin and the mailbox word, on a
+  // printer of a language whose jobs name their output bin (a PDF job names none).
   static void Store(uint32_t installed, uint16_t bin, uint16_t word) {
     storedsettings::Store(samplemachine::kColour, [=](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
       WriteField(setup, SetupField::InstalledOptions, installed);
       s->OutputBin = bin;
       s->MailBox = word;

@@ -5,8 +5,9 @@
 // the page on each printer and in a right-to-left language, a duplex, copies and source choice
 // reaching the printed job, the print sizes offered (restricted list, pages-per-sheet policy),
 // the bins a print size or media leaves, the panel's lines each change on the tab affects, the
-// refresh the profile module asks for, the paper dimensions the page writes when left, and a
-// user's first opening on write-protected printer data.
+// refresh the profile module asks for, the paper dimensions the page writes when left, a
+// user's first opening on write-protected printer data, and what the rights, the model and the
+// printer language withhold from the page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,7 +56,7 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
-constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085;
+constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085, kColourPicture = 1986;
 // The settings lock: the unlock button the tab frame puts on a locked page, the printer value
 // of the password (scrambled, 32 bytes) and the prompt's password edit.
 constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
@@ -144,6 +145,24 @@ std::optional<std::vector<uint8_t>> UserValue(CPrinterData& user, const char* na
 void MarkFirstOpeningDone(CPrinterData& user) {
   const uint8_t done = 0;
   ASSERT_TRUE(user.SetUserValue(kFirstRunMarker, &done, REG_BINARY, sizeof done));
+}
+
+// A variant of a sample model: its capability word at offset (one of 190-206) becomes what
+// change makes of it. The words are edited as one run, as a word alone may stand in the model
+// file more than once.
+void EditCapabilityWord(const std::string& machine, const char16_t* printer, size_t offset,
+                        const std::function<uint32_t(uint32_t)>& change) {
+  constexpr size_t kFrom = modelrec::Model::FlagsA.offset, kTo = modelrec::Model::FlagsE.offset + 4;
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+  const std::string was(model + kFrom, kTo - kFrom);
+  std::string now = was;
+  uint32_t word = 0;
+  std::memcpy(&word, model + offset, sizeof word);
+  word = change(word);
+  std::memcpy(now.data() + (offset - kFrom), &word, sizeof word);
+  ASSERT_EQ(samplemachine::EditModelBytes(machine, printer, was, now), "");
 }
 
 // The process acts as another user, without administration rights, while this lives.
@@ -572,12 +591,15 @@ std::string Describe(const Place& p) {
 // the separator, the duplex picture and the colour group) moves 35 px left on a manual-duplex
 // model, with the colour group one group's height and 13 px lower, and 45 px left in Thai; the
 // orientation buttons, collate and reverse order narrow by as much; the restore button sits
-// 2 px below its template place. Whatever the move, nothing it moves covers what stays, and
-// every group keeps its controls inside its frame (a mirrored page alike).
+// 2 px below its template place; the print-size and copies labels, the orientation group's
+// title and the duplex box are fitted to their texts by language. Whatever the move, nothing it
+// moves covers what stays, and every group keeps its controls inside its frame (a mirrored
+// page alike).
 TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
-  constexpr int kDuplexStatic = 1936, kDuplexPicture = 1946, kColourPicture = 1986;
-  constexpr int kOrientation = 1928, kOrientationPicture = 1944;
+  constexpr int kDuplexStatic = 1936, kDuplexPicture = 1946;
+  constexpr int kOrientationFrame = 1927, kOrientationPicture = 1944;
+  constexpr int kPrintSizeLabel = 1921, kCopiesLabel = 1933, kOrientationTitle = 1928;
   struct Row {
     const char* name;
     const char16_t* printer;
@@ -588,7 +610,11 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   // Template places (dialog units at 7/4 and 13/8 pixels, each rounded): the duplex box (186,
   // 15, 80 x 10), "None" (194, 27, 46 x 10), the colour frame (180, 66, 110 x 44), the rotate box
   // (13, 154, 112 x 10), reverse order (67, 108, 83 x 10), the restore button (7, 174, 100 x 14).
-  const Place duplex{326, 24, 140, 16}, none{340, 44, 81, 16}, colourGroup{315, 107, 193, 72};
+  // The duplex box is fitted to its text ("Print on Both Sides", 113 px) plus 28 px; on a
+  // manual-duplex model plus 117 px in English, which its frame cannot hold: it ends 4 px before
+  // the duplex picture; in Hebrew it grows 35 px to the left, as far as 4 px inside its frame.
+  const Place duplex{326, 24, 141, 16}, none{340, 44, 81, 16}, colourGroup{315, 107, 193, 72};
+  const Place manualDuplex{291, 24, 143, 16}, manualDuplexHebrew{284, 24, 147, 16};
   const Place rotate{23, 250, 196, 16}, reverse{117, 176, 145, 16}, restore{12, 285, 175, 23};
   const auto left = [](Place p, LONG dx) { return Place{p.x + dx, p.y, p.width, p.height}; };
   const auto narrower = [](Place p, LONG dx) { return Place{p.x, p.y, p.width + dx, p.height}; };
@@ -597,11 +623,11 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   const Row rows[] = {
       {"M420DN", samplemachine::kMono, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
       {"C750MF", samplemachine::kColour, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
-      {"M420DN with a manual duplex", samplemachine::kMono, true, 0x409, left(duplex, -35), none, manualColour,
+      {"M420DN with a manual duplex", samplemachine::kMono, true, 0x409, manualDuplex, none, manualColour,
        narrower(rotate, -35), narrower(reverse, -35), restore},
       {"C750MF in Thai", samplemachine::kColour, false, 0x41E, left(duplex, -45), none, left(colourGroup, -45),
        narrower(rotate, -45), narrower(reverse, -45), restore},
-      {"M420DN with a manual duplex in Hebrew", samplemachine::kMono, true, 0x40D, left(duplex, -35), none, manualColour,
+      {"M420DN with a manual duplex in Hebrew", samplemachine::kMono, true, 0x40D, manualDuplexHebrew, none, manualColour,
        narrower(rotate, -35), narrower(reverse, -35), restore},
   };
   const std::vector<int> moved = {kDuplexGroup, kDuplex, kLongEdge, kShortEdge, kSeparator, kDuplexPicture,
@@ -609,7 +635,7 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   const struct {
     int frame;
     std::vector<int> members;
-  } groups[] = {{kOrientation, {kPortrait, kLandscape, kRotate, kOrientationPicture}},
+  } groups[] = {{kOrientationFrame, {kOrientationTitle, kPortrait, kLandscape, kRotate, kOrientationPicture}},
                 {kDuplexGroup, {kDuplex, kDuplexStatic, kNone, kLongEdge, kShortEdge, kSeparator, kDuplexPicture}},
                 {kColourGroup, {kColour, kMono, kDimPrint, kColourPicture}}};
   for (const Row& row : rows) {
@@ -630,6 +656,11 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
       EXPECT_EQ(Describe(at(kRotate)), Describe(row.rotate));
       EXPECT_EQ(Describe(at(kReverse)), Describe(row.reverse));
       EXPECT_EQ(Describe(at(kRestore)), Describe(row.restore));
+      // The print-size and copies labels fitted to their texts (8 px after them) but on a
+      // right-to-left page.
+      const bool fitted = row.language != 0x40D;
+      EXPECT_EQ(at(kPrintSizeLabel).width, fitted ? 67 : 82);
+      EXPECT_EQ(at(kCopiesLabel).width, fitted ? 60 : 82);
       // Nothing moved covers a control that stays, but for a frame holding it whole.
       std::vector<std::pair<int, RECT>> shown;
       EnumChildWindows(
@@ -1124,8 +1155,206 @@ TEST_F(BasicSheet, TransparenciesForABookletPrintOnePagePerSheet) {
   }
 }
 
+// What the page withholds: a binding without the right to change the printer's settings greys
+// every control; a model without DimPrint shows neither the DimPrint box nor, without colour,
+// the group it would stand in alone; under the security rule the DimPrint box is greyed and a
+// stored DimPrint level is not handed back; a paper source the administrator fixed is not
+// shown, nor the media-type list where the source list offers the media types (the output bin
+// moves up into its row); a PDF job names no output bin, so the list is greyed and the settings go back to the
+// first bin.
+TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
+  constexpr int kWithheld[] = {kPrintSize, kCustomSizeButton, kSource, kMedia,   kOutputBin, kCopies,
+                               kCollate,   kReverse,          kPortrait, kLandscape, kRotate, kDuplex,
+                               kNone,      kLongEdge,         kShortEdge, kDimPrint, kDuplexGroup, kColourGroup};
+  {
+    SCOPED_TRACE("without the change right");
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.mode |= DM_NOPERMISSION;
+    std::vector<int> enabled;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      for (int id : kWithheld)
+        if (d.Enabled(id)) enabled.push_back(id);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(enabled, std::vector<int>{}) << "every control greyed";
+  }
+  {
+    SCOPED_TRACE("a model without DimPrint");
+    EditCapabilityWord(machine_, samplemachine::kMono, modelrec::Model::CodeWord.offset,
+                       [](uint32_t word) { return word | modelrec::ModelBit::DimPrintLineOff.mask; });
+    bool dimPrint = true, group = true, picture = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      dimPrint = d.Visible(kDimPrint);
+      group = d.Visible(kColourGroup);
+      picture = d.Visible(kColourPicture);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(dimPrint);
+    EXPECT_FALSE(group) << "the mono printer's group would hold nothing";
+    EXPECT_FALSE(picture);
+  }
+  {
+    SCOPED_TRACE("the security rule");
+    samplemachine::Make();
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::LockSecurityEnable.mask);
+      s->SettingFlags |= 1u << SettingsBit::DimPrintShift;
+      s->DimPrintChoice = 1;
+    });
+    int checked = -1;
+    bool enabled = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      checked = d.Checked(kDimPrint);
+      enabled = d.Enabled(kDimPrint);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(checked, BST_UNCHECKED);
+    EXPECT_FALSE(enabled);
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ((Settings(r.output)->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, 0u);
+    EXPECT_EQ(Settings(r.output)->DimPrintChoice, 0);
+  }
+  {
+    SCOPED_TRACE("a paper source the administrator fixed");
+    samplemachine::Make();
+    constexpr int kSourceLabel = 1924;
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SourceFixed.mask);
+    });
+    bool list = true, label = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      list = d.Visible(kSource);
+      label = d.Visible(kSourceLabel);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(label);
+  }
+  {
+    SCOPED_TRACE("media types in the source list");
+    samplemachine::Make();
+    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::MediaTypeSources.mask);
+    });
+    bool media = true;
+    LONG binTop = 0, mediaTop = -1;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      media = d.Visible(kMedia);
+      binTop = Top(d.Control(kOutputBin));
+      mediaTop = Top(d.Control(kMedia));
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(media);
+    EXPECT_EQ(binTop, mediaTop) << "the output bin takes the media row's place";
+  }
+  {
+    SCOPED_TRACE("a PDF job");
+    samplemachine::Make();
+    constexpr uint32_t kFinisherInstalled = 4;
+    constexpr uint16_t kFinisherTray = 1;
+    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
+      s->OutputBin = kFinisherTray;
+    });
+    bool enabled = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      enabled = d.Enabled(kOutputBin);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_FALSE(enabled);
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(Settings(r.output)->OutputBin, 0);
+  }
+}
+
+// The write-back drops what the model cannot print together: on a colour class 2 model (the
+// colour sample made one) the gloss option with duplex.
+TEST_F(BasicSheet, TheWriteBackDropsTheGlossOfADuplexOnColourClassTwo) {
+  EditCapabilityWord(machine_, samplemachine::kColour, modelrec::Model::FlagsB.offset, [](uint32_t word) {
+    return (word & ~(modelrec::ModelBit::ColourClassMask << modelrec::ModelBit::ColourClassShift)) |
+           (2u << modelrec::ModelBit::ColourClassShift);
+  });
+  Store(samplemachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    InstallDuplexUnit(setup);
+    s->InputBinIndex = 2;
+    dm->dmDefaultSource = 257;
+    s->DuplexFlags |= SettingsBit::DuplexOn.mask;
+    s->DuplexBinding = settingsbit::BindingLongEdge;
+    dm->dmDuplex = DMDUP_VERTICAL;
+    s->ColorFlags |= SettingsBit::ColourOptionGloss.mask;
+  });
+  int duplex = -1;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    duplex = d.Checked(kDuplex);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_EQ(duplex, BST_CHECKED);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_FALSE(Settings(r.output)->ColorFlags & SettingsBit::ColourOptionGloss.mask);
+}
+
+// A manual duplex needs printer data the user can write: a user who cannot write it finds the
+// manual duplex stored by the administrator off and its group greyed, and gets one-sided pages.
+TEST_F(BasicSheet, AManualDuplexIsOffForAUserWhoCannotWriteThePrinterData) {
+  constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
+  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+                                         kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
+            "");
+  // Tray 1 takes a manual duplex.
+  Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
+    s->InputBinIndex = 2;
+    dm->dmDefaultSource = 257;
+    s->DuplexFlags |= SettingsBit::ManualDuplex.mask;
+  });
+  int checked = -1;
+  bool enabled = true;
+  const auto look = [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    checked = d.Checked(kDuplex);
+    enabled = d.Enabled(kDuplex);
+    d.Ok();
+  };
+  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), look);
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(checked, BST_CHECKED) << "the administrator's page keeps it";
+
+  const FirstRunUser clerk(u"clerk");
+  CPrinterData user;
+  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.IsPrinterDataWriteProtected());
+  MarkFirstOpeningDone(user);
+  r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), look);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(checked, BST_UNCHECKED);
+  EXPECT_FALSE(enabled);
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_FALSE(Settings(r.output)->DuplexFlags & SettingsBit::ManualDuplex.mask);
+}
+
 // Under the settings lock the Basic tab's unlock button stands on the page with its text; the
-// right password typed into its prompt opens the duplex lock for the sheet.
+// right password typed into its prompt opens the duplex lock and the DimPrint the lock's items
+// hold for the sheet.
 TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
   {
     CPrinterData pd;
@@ -1138,10 +1367,12 @@ TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
     InstallDuplexUnit(setup);
     WriteField(setup, SetupField::UiFlags,
                ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask | SetupUiFlag::LockDuplex.mask);
+    WriteField(setup, SetupField::LockItems, ReadField(setup, SetupField::LockItems) | kLockItemFurther.mask);
   });
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     EXPECT_FALSE(d.Enabled(kDuplex)) << "duplex locked";
+    EXPECT_FALSE(d.Enabled(kDimPrint)) << "DimPrint among the lock's items";
     ASSERT_TRUE(d.Visible(kUnlockButton));
     EXPECT_EQ(Narrow(d.Text(kUnlockButton)), "Unlock");
     d.OnNextDialog([](sheetdriver::Driver& prompt) {
@@ -1150,6 +1381,7 @@ TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
     });
     d.Click(kUnlockButton);
     EXPECT_TRUE(d.Enabled(kDuplex)) << "the page reloads without the lock";
+    EXPECT_TRUE(d.Enabled(kDimPrint));
     d.Click(kDuplex);
     d.Ok();
   });
