@@ -125,15 +125,8 @@ bool CControlSetBasic::FillControls() {
     LoadText(kManualDuplexText, text, 64);
     SetDlgItemTextW(Page(), kDuplex, text);
   }
-  if (rules::On(m_pSetup, SetupUiFlag::SettingsLockInForce) && IsStoredPasswordSet(kLockPasswordValue)) {
-    RECT r{};
-    GetClientRect(Page(), &r);
-    WCHAR text[33] = {};
-    LoadText(kUnlockText, text, 33);
-    SetUnlockButton(CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, r.right - 80,
-                                    r.bottom - 24, 72, 20, Page(),
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)), nullptr, nullptr));
-  }
+  if (rules::On(m_pSetup, SetupUiFlag::SettingsLockInForce) && IsStoredPasswordSet(kLockPasswordValue))
+    MakeUnlockButton();
   WithholdWithoutChangeRight();
   ClearManualDuplexOnProtectedData();
   SubclassButtons();

@@ -178,6 +178,11 @@ class CControlSetBasic : public CTabPage {
   // fitted to their texts (not in right-to-left languages); the duplex box gets the width its
   // text needs in the interface language, and the output-bin list drops wider in Vietnamese.
   void LayOutForModelAndLanguage();
+  // The settings-lock button: the restore button's size, 10 px from the page's bottom-right
+  // corner (one restore button further left where the restore button is shown, on an
+  // application's sheet), raised 33 px from the bottom (29 px in Japanese), then moved as the
+  // language moves the page's controls; absent when the window cannot be made.
+  void MakeUnlockButton();
   void FitDuplexBox(bool manualDuplex);
   // Without media types, or where the source list offers them, the media-type row is hidden
   // and the output-bin row moves up into its place.

@@ -609,13 +609,13 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   };
   // Template places (dialog units at 7/4 and 13/8 pixels, each rounded): the duplex box (186,
   // 15, 80 x 10), "None" (194, 27, 46 x 10), the colour frame (180, 66, 110 x 44), the rotate box
-  // (13, 154, 112 x 10), reverse order (67, 108, 83 x 10), the restore button (7, 174, 100 x 14).
+  // (13, 154, 112 x 10), reverse order (67, 108, 83 x 10), the restore button (190, 174, 100 x 14).
   // The duplex box is fitted to its text ("Print on Both Sides", 113 px) plus 28 px; on a
   // manual-duplex model plus 117 px in English, which its frame cannot hold: it ends 4 px before
   // the duplex picture; in Hebrew it grows 35 px to the left, as far as 4 px inside its frame.
   const Place duplex{326, 24, 141, 16}, none{340, 44, 81, 16}, colourGroup{315, 107, 193, 72};
   const Place manualDuplex{291, 24, 143, 16}, manualDuplexHebrew{284, 24, 147, 16};
-  const Place rotate{23, 250, 196, 16}, reverse{117, 176, 145, 16}, restore{12, 285, 175, 23};
+  const Place rotate{23, 250, 196, 16}, reverse{117, 176, 145, 16}, restore{333, 285, 175, 23};
   const auto left = [](Place p, LONG dx) { return Place{p.x + dx, p.y, p.width, p.height}; };
   const auto narrower = [](Place p, LONG dx) { return Place{p.x, p.y, p.width + dx, p.height}; };
   const auto lower = [](Place p, LONG dy) { return Place{p.x, p.y + dy, p.width, p.height}; };
@@ -1389,6 +1389,73 @@ TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
   EXPECT_EQ(r.failures, "");
   ASSERT_FALSE(r.output.empty());
   EXPECT_TRUE(Settings(r.output)->DuplexFlags & SettingsBit::DuplexOn.mask);
+}
+
+// The unlock button takes the restore button's size at the page's bottom right: 10 px from the
+// edge on the printer's own sheet, one restore button further left on an application's sheet
+// (where the restore button stands at the edge), 33 px above the bottom (29 px in Japanese),
+// moved as the language moves the page's controls (a right-to-left page 350 px, or on an
+// application's sheet 100 px, towards its leading edge). It covers no control the page shows.
+TEST_F(BasicSheet, TheUnlockButtonStandsClearAtTheBottomRight) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    uint8_t field[kLockPasswordBytes] = {};
+    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
+    ASSERT_TRUE(pd.SetPrinterDataValue(kLockPasswordValue, REG_BINARY, field, sizeof field));
+  }
+  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask);
+  });
+  // The page is 518 x 312 px, the restore button 175 x 23 px; places from the leading edge.
+  const struct {
+    const char* name;
+    bool application;
+    uint16_t language;
+    Place unlock;
+  } rows[] = {
+      {"the printer's own sheet", false, 0x409, {333, 279, 175, 23}},
+      {"an application's sheet", true, 0x409, {148, 279, 175, 23}},
+      {"Japanese", false, 0x411, {333, 283, 175, 23}},
+      {"a right-to-left sheet", false, 0x401, {-17, 279, 175, 23}},
+      {"a right-to-left application's sheet", true, 0x40D, {48, 279, 175, 23}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+    if (row.application) {
+      request.asApplication = true;
+      request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    }
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      ASSERT_TRUE(d.Visible(kUnlockButton));
+      HWND unlock = d.Control(kUnlockButton);
+      EXPECT_EQ(Describe(PlaceOnPage(unlock)), Describe(row.unlock));
+      EXPECT_EQ(d.Visible(kRestore), row.application);
+      RECT button{};
+      GetWindowRect(unlock, &button);
+      std::vector<std::pair<int, RECT>> shown;
+      EnumChildWindows(
+          GetParent(unlock),
+          [](HWND child, LPARAM list) -> BOOL {
+            RECT r{};
+            if (IsWindowVisible(child) && GetWindowRect(child, &r) && r.right > r.left && r.bottom > r.top)
+              reinterpret_cast<std::vector<std::pair<int, RECT>>*>(list)->push_back({GetDlgCtrlID(child), r});
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&shown));
+      for (const auto& [id, r] : shown) {
+        RECT overlap{};
+        EXPECT_TRUE(id == kUnlockButton || !IntersectRect(&overlap, &button, &r)) << "the unlock button covers " << id;
+      }
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
 }
 
 std::string ReadFile(const std::string& path) {
