@@ -1352,17 +1352,20 @@ TEST_F(BasicSheet, AManualDuplexIsOffForAUserWhoCannotWriteThePrinterData) {
   EXPECT_FALSE(Settings(r.output)->DuplexFlags & SettingsBit::ManualDuplex.mask);
 }
 
+// The settings lock's password "4711", stored as the printer keeps it.
+void StoreLockPassword(const char16_t* printer) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  uint8_t field[kLockPasswordBytes] = {};
+  ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
+  ASSERT_TRUE(pd.SetPrinterDataValue(kLockPasswordValue, REG_BINARY, field, sizeof field));
+}
+
 // Under the settings lock the Basic tab's unlock button stands on the page with its text; the
 // right password typed into its prompt opens the duplex lock and the DimPrint the lock's items
 // hold for the sheet.
 TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
-  {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
-    uint8_t field[kLockPasswordBytes] = {};
-    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
-    ASSERT_TRUE(pd.SetPrinterDataValue(kLockPasswordValue, REG_BINARY, field, sizeof field));
-  }
+  ASSERT_NO_FATAL_FAILURE(StoreLockPassword(samplemachine::kMono));
   Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
     InstallDuplexUnit(setup);
     WriteField(setup, SetupField::UiFlags,
@@ -1397,13 +1400,7 @@ TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
 // moved as the language moves the page's controls (a right-to-left page 350 px, or on an
 // application's sheet 100 px, towards its leading edge). It covers no control the page shows.
 TEST_F(BasicSheet, TheUnlockButtonStandsClearAtTheBottomRight) {
-  {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
-    uint8_t field[kLockPasswordBytes] = {};
-    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
-    ASSERT_TRUE(pd.SetPrinterDataValue(kLockPasswordValue, REG_BINARY, field, sizeof field));
-  }
+  ASSERT_NO_FATAL_FAILURE(StoreLockPassword(samplemachine::kColour));
   Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
     WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask);
   });
