@@ -1,7 +1,7 @@
 // The Basic tab's layout helpers: the page laid out for the model's duplex and the interface
 // language once it is filled (labels and the duplex box fitted to their texts, the right
-// column's shift, the colour group's place). Positions are the page's client coordinates in
-// pixels.
+// column's shift, the colour group's place) and the settings-lock button put on it. Positions
+// are the page's client coordinates in pixels.
 #include <algorithm>
 
 #include "controlsets/BaseDlg.h"
