@@ -250,18 +250,43 @@ void CControlSetBasic::UpdateDimPrintCheck() {
   if (!m_bColourSelectable) RedrawColourPicture();
 }
 
+void CControlSetBasic::ApplyDimPrint() {
+  DriverSettingsFields* s = S();
+  if (!s) return;
+  const int level = basicrules::DimPrintLevel(m_bDimPrintOn, static_cast<int>(DimPrintLevel(s)), m_pModel, &s->Setting1004);
+  s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
+                    ((static_cast<uint32_t>(level) & SettingsBit::DimPrintMask) << SettingsBit::DimPrintShift);
+  s->DimPrintChoice = static_cast<uint8_t>(level);
+  // DimPrint takes the custom print quality and ends what it excludes, as on the Imaging page.
+  ApplyDimPrintConstraints(GetPrinterData(), s);
+}
+
 void CControlSetBasic::OnColourMode(uint16_t mode) {
   DriverSettingsFields* s = S();
   if (ColourMode(s) != mode) {
     MarkChanged();
     SetColourMode(s, mode);
     UpdateDimPrintCheck();
+    // The DimPrint level follows the check box the new mode left.
+    ApplyDimPrint();
   }
   UpdateColourControls();
-  if (CPanelDlg* panel = Panel()) {
-    panel->RedrawColorSample();
-    panel->SetColorMode(mode, nullptr);
+  CPanelDlg* panel = Panel();
+  if (!panel) return;
+  panel->RedrawColorSample();
+  panel->UpdateProfileName(false);
+  // Colour brings back the colour correction and adjustment lines; black and white shows the
+  // grey setting in their place.
+  if (mode == kColourModeColour) {
+    panel->SetColorCorrection(rules::On(s, SettingsBit::CorrectionDriver), s->ColorReprod);
+    panel->SetColorDetails(m_pSettings, nullptr);
+  } else {
+    panel->ClearColorAdjustment();
+    panel->SetGrayscale(s->GrayscaleA, s->GrayscaleB, nullptr);
   }
+  panel->SetImageOption(rules::On(s, SettingsBit::ImageCad), nullptr);
+  panel->SetImagingFlagLine(rules::On(s, SettingsBit::PrintGreys), nullptr);
+  panel->SetColorMode(mode, nullptr);
 }
 
 void CControlSetBasic::ApplyLongPaperRules() {
@@ -395,6 +420,14 @@ void CControlSetBasic::ApplyPrinterDefaults() {
     UpdateOutputBinControls();
   }
   ApplyConstraints();
+  // Uncollated copies keep a job separation only as the printer's defaults have it.
+  if (!rules::On(s, SettingsBit::Collate)) {
+    for (const auto& separation : {SettingsBit::SeparationByRotation, SettingsBit::SeparationByOffset}) {
+      if (!rules::On(s, separation)) continue;
+      rules::Put(s, separation, rules::On(d, separation));
+      rules::Put(s, SettingsBit::OutputBinFlag1, rules::On(d, SettingsBit::OutputBinFlag1));
+    }
+  }
   SyncCollate();
   m_nCopies = basicrules::LimitCopies(m_pPrinterDefaultDevMode->dmCopies, m_nMaxCopies);
   m_pDevMode->dmCopies = static_cast<int16_t>(m_nCopies);

@@ -237,7 +237,13 @@ bool CControlSetBasic::OnSetActive() {
   // After the restore button, which nothing enables again on a page withheld.
   WithholdWithoutChangeRight();
   ClearManualDuplexOnProtectedData();
-  if (pdl != PdlLanguage::None) CheckItem(kPreview, s->PrintPreview != 0);
+  // A printer without a printer language has no preview to offer: the box goes.
+  if (pdl == PdlLanguage::None) {
+    ShowItem(kPreview, false);
+    EnableItem(kPreview, false);
+  } else {
+    CheckItem(kPreview, s->PrintPreview != 0);
+  }
   FollowPanel();
   RefreshPreview(true);
   if (CPanelDlg* panel = Panel()) panel->UpdateAllLines();
@@ -424,17 +430,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
     case kDimPrint:
       if (!ready) break;
       m_bDimPrintOn = !m_bDimPrintOn;
-      {
-        const int level = basicrules::DimPrintLevel(
-            m_bDimPrintOn, static_cast<int>((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask),
-            m_pModel, &s->Setting1004);
-        s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
-                          ((static_cast<uint32_t>(level) & SettingsBit::DimPrintMask) << SettingsBit::DimPrintShift);
-        s->DimPrintChoice = static_cast<uint8_t>(level);
-        // DimPrint takes the custom print quality and ends what it excludes, as on the
-        // Imaging page.
-        ApplyDimPrintConstraints(GetPrinterData(), s);
-      }
+      ApplyDimPrint();
       MarkChanged();
       (void)SyncPanel(kDimPrint);
       break;

@@ -212,6 +212,8 @@ class CControlSetBasic : public CTabPage {
   void SetOrientationButtons();
   void UpdateColourControls();
   void UpdateDimPrintCheck();
+  // Sets the DimPrint level from the check box and applies what the level excludes.
+  void ApplyDimPrint();
   void ApplyLongPaperRules();
   // Without the right to change the printer's settings every control of the page is greyed
   // and nothing is restored.

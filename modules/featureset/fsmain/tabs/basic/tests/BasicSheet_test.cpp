@@ -844,6 +844,9 @@ TEST_F(BasicSheet, TheRestoreBringsBackTheLongPapersSettingsAndTheBinsMailbox) {
   app->LongPaperFlag = 0;
   app->NupPages = 4;
   app->JobStorage &= ~kJobStorageModeMask;
+  // Uncollated copies separated by offset, which the printer's default document does not do.
+  app->SettingFlags = (app->SettingFlags & ~SettingsBit::Collate.mask) | SettingsBit::SeparationByOffset.mask;
+  ASSERT_FALSE(Settings(UserDevMode(samplemachine::kColour))->SettingFlags & SettingsBit::SeparationByOffset.mask);
   sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
   request.asApplication = true;
   request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
@@ -863,6 +866,7 @@ TEST_F(BasicSheet, TheRestoreBringsBackTheLongPapersSettingsAndTheBinsMailbox) {
   EXPECT_EQ(s->JobStorage & kJobStorageModeMask, kStorageMode);
   EXPECT_FALSE(s->MailBox & SettingsBit::MailboxOn.mask) << "the Centre Tray is no mailbox";
   EXPECT_EQ(Public(r.output)->dmCopies, 1);
+  EXPECT_FALSE(s->SettingFlags & SettingsBit::SeparationByOffset.mask) << "the default's separation";
 }
 
 // Under the user's policy that locks DimPrint, the restore keeps the application's DimPrint
@@ -1222,6 +1226,24 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
     ASSERT_FALSE(r.output.empty());
     EXPECT_EQ((Settings(r.output)->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, 0u);
     EXPECT_EQ(Settings(r.output)->DimPrintChoice, 0);
+  }
+  {
+    SCOPED_TRACE("no printer language");
+    samplemachine::Make();
+    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::None);
+      s->PrintPreview = 1;
+    });
+    bool shown = true, enabled = true;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      shown = d.Visible(kPreview);
+      enabled = d.Enabled(kPreview);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(shown) << "no preview without a printer language";
+    EXPECT_FALSE(enabled);
   }
   {
     SCOPED_TRACE("a paper source the administrator fixed");
@@ -1828,7 +1850,8 @@ void FoldingLinesOnLetterAndPlainPaper(const std::string& machine) {
 // collate check box moves the collate line, a print size that takes the folds off turns both
 // finishing lines off, and the sheet commands another page sends while the Basic tab is the
 // sheet's (its advanced layout and the mailbox button) take the profile signal and draw the
-// printer picture again.
+// printer picture again. Black and white takes the colour correction line off and puts the CAD
+// lines in black on, as the printer prints them; colour brings both back.
 TEST_F(BasicSheet, EachChangeOnTheTabMovesThePanelLinesItAffects) {
   constexpr uint32_t kFinisherInstalled = 4;
   constexpr uint16_t kFinisherTray = 1;
@@ -1874,6 +1897,17 @@ TEST_F(BasicSheet, EachChangeOnTheTabMovesThePanelLinesItAffects) {
     uint32_t profileSignalAfter;  // 99: not looked at
   };
   const uint32_t kSignal = 1;
+  // In PCL XL (PDF has no colour correction line), the driver's colour correction and the CAD
+  // lines in black stored, in the colour mode the sheet opens with.
+  constexpr uint16_t kColourOn = 0, kBlackAndWhite = 2;  // colour modes (+408)
+  auto colourSettings = [](uint16_t mode) -> Edit {
+    return [mode](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+      s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | mode);
+      s->ColorCorrect |= SettingsBit::CorrectionDriver.mask;
+      s->ImageFlags |= SettingsBit::ImageCad.mask;
+    };
+  };
   const Row rows[] = {
       {"a media type the finisher cannot staple", samplemachine::kColour, nullptr,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
@@ -1902,6 +1936,13 @@ TEST_F(BasicSheet, EachChangeOnTheTabMovesThePanelLinesItAffects) {
        {}, false, 0},
       {"the mailbox button's sheet command", samplemachine::kColour, nullptr, nullptr,
        [&](sheetdriver::Driver& d) { sheetCommand(d, kMailbox); }, {}, true, 99},
+      {"black and white", samplemachine::kColour, nullptr, colourSettings(kColourOn), [](sheetdriver::Driver& d) { d.Click(kMono); },
+       {{"Colour Mode", "Colour", "Black and White"}, {"Colour Adjustment", "Driver default", "  "}, {"CAD Lines in Black", "Off", "On"}},
+       false, 99},
+      {"colour again", samplemachine::kColour, nullptr, colourSettings(kBlackAndWhite),
+       [](sheetdriver::Driver& d) { d.Click(kColour); },
+       {{"Colour Mode", "Black and White", "Colour"}, {"Colour Adjustment", "  ", "Driver default"}, {"CAD Lines in Black", "On", "Off"}},
+       false, 99},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
