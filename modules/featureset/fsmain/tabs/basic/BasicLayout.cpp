@@ -28,8 +28,8 @@ constexpr LONG kDuplexBoxMargin = 4;
 // Vietnamese bin names need a wider dropped output-bin list.
 constexpr uint16_t kVietnameseLanguage = 42;
 constexpr int kVietnameseBinListWidth = 185;
-// The settings-lock button's distance from the page's bottom, and the gap after it.
-constexpr int kUnlockRise = 33, kUnlockRiseJapanese = 29, kUnlockGap = 10;
+// The settings-lock button's distance from the page's bottom.
+constexpr int kUnlockRise = 33, kUnlockRiseJapanese = 29;
 constexpr uint16_t kJapaneseLanguage = 17;
 
 // The duplex box's width by the interface language: fitted to its text plus extra pixels (0:
@@ -222,27 +222,7 @@ void CControlSetBasic::AlignDimPrintCheck() {
 }
 
 void CControlSetBasic::MakeUnlockButton() {
-  RECT page{}, restore{};
-  GetClientRect(Page(), &page);
-  if (!GetDlgItemClientRect(basictab::kRestore, &restore, Page())) {
-    debugmsg::Failure("CControlSetBasic::MakeUnlockButton", "the restore button that sizes it is missing");
-    return;
-  }
-  const int width = static_cast<int>(restore.right - restore.left), height = static_cast<int>(restore.bottom - restore.top);
-  const int buttons = IsApplicationSheet() ? 2 : 1;
   const int rise = (m_wUiLanguage & 0xFF) == kJapaneseLanguage ? kUnlockRiseJapanese : kUnlockRise;
-  WCHAR text[33] = {};
-  LoadText(basictab::kUnlockText, text, 33);
-  HWND button = CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                static_cast<int>(page.right) - buttons * (width + kUnlockGap),
-                                static_cast<int>(page.bottom) - rise, width, height, Page(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)), nullptr, nullptr);
-  if (!button) {
-    debugmsg::Failure("CControlSetBasic::MakeUnlockButton", "the settings-lock button cannot be made");
-    return;
-  }
-  SetUnlockButton(button);
-  AdjustLayoutForLanguage(m_wUiLanguage, Page(), button, basictab::kHelpPage);
-  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(CreateTabFont(Page())), TRUE);
-  SetWindowTextW(button, text);
+  if (HWND button = CTabPage::MakeUnlockButton(basictab::kRestore, rise))
+    AdjustLayoutForLanguage(m_wUiLanguage, Page(), button, basictab::kHelpPage);
 }

@@ -49,6 +49,34 @@ constexpr SetupUiFlag::Bit kOpenedLocks[] = {SetupUiFlag::SettingsLockInForce, S
 
 }  // namespace
 
+HWND CTabPage::MakeUnlockButton(int sizeFromId, int rise, int dx) {
+  constexpr uint32_t kUnlockTextId = 8034;
+  constexpr int kUnlockGap = 10;
+  RECT page{}, sizeFrom{};
+  GetClientRect(Page(), &page);
+  if (!GetDlgItemClientRect(sizeFromId, &sizeFrom, Page())) {
+    debugmsg::Failure("CTabPage::MakeUnlockButton", "the control that sizes the settings-lock button is missing");
+    return nullptr;
+  }
+  const int width = static_cast<int>(sizeFrom.right - sizeFrom.left);
+  const int height = static_cast<int>(sizeFrom.bottom - sizeFrom.top);
+  const int buttons = IsApplicationSheet() ? 2 : 1;
+  WCHAR text[33] = {};
+  if (CApiPrinterData* pd = GetPrinterData()) pd->LoadString(kUnlockTextId, text, 33, nullptr, false);
+  HWND button = CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                static_cast<int>(page.right) - buttons * (width + kUnlockGap) + dx,
+                                static_cast<int>(page.bottom) - rise, width, height, Page(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)), nullptr, nullptr);
+  if (!button) {
+    debugmsg::Failure("CTabPage::MakeUnlockButton", "the settings-lock button cannot be made");
+    return nullptr;
+  }
+  SetUnlockButton(button);
+  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(CreateTabFont(Page())), TRUE);
+  SetWindowTextW(button, text);
+  return button;
+}
+
 CTabPage::CTabPage() {
   SetID(1000);
   SetSize(240, 150);

@@ -173,6 +173,12 @@ class CTabPage : public CAPIMainControlSet {
   void PaintPagePicture(HDC dc, int controlId, uint32_t pictureId);
   // The tab's unlock button (owned by the page; destroyed with it).
   void SetUnlockButton(HWND button) { m_hUnlockButton = button; }
+  // Makes the page's settings-lock button (kUnlockButtonId) and takes it as the tab's unlock
+  // button: the size of control sizeFromId, its top rise pixels above the page's bottom, its
+  // left edge one button width plus 10 from the page's right edge (two on an application's
+  // sheet) moved by dx, text string 8034 in the tab font. Null, with a debug line, when the
+  // sizing control is missing or the button cannot be made.
+  HWND MakeUnlockButton(int sizeFromId, int rise, int dx = 0);
   // The sheet window (the sheet owner's), or null.
   HWND SheetWindow();
 

@@ -337,24 +337,8 @@ void CControlSetImagingv2::MakeLockButton() {
   const bool applies = (mono && rules::Model(m_pModel, MB::ColourDevice)) ||
                        (rules::On(m_pSetup, SetupUiFlag::LockTonerSave) && IsDimPrintAvailable());
   if (!applies || !(!mono || rules::On(m_pSetup, kLockItemFurther) || IsApplicationSheet())) return;
-  const RECT defaults = ItemRect(kDefaults);
-  RECT page{};
-  GetClientRect(Page(), &page);
-  const int w = defaults.right - defaults.left, h = defaults.bottom - defaults.top;
-  const int k = IsApplicationSheet() ? 2 : 1;
-  int x = page.right - k * (w + 10), y = page.bottom - 33;
-  if ((m_pPrinterData->GetUILanguage() & 0xFF) == 18) x += 10;
-  if ((m_pPrinterData->GetUILanguage() & 0xFF) == 17) y = page.bottom - 29;
-  WCHAR text[33] = {};
-  m_pPrinterData->LoadString(8034, text, 33, nullptr, false);
-  HWND button = CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x, y, w, h, Page(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlockButtonId)), nullptr, nullptr);
-  if (!button) {
-    debugmsg::Failure("CControlSetImagingv2::MakeLockButton", "the settings-lock button cannot be made");
-    return;
-  }
-  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(CreateTabFont(Page())), TRUE);
-  SetUnlockButton(button);
+  const uint16_t language = m_pPrinterData->GetUILanguage() & 0xFF;
+  (void)CTabPage::MakeUnlockButton(kDefaults, language == 17 ? 29 : 33, language == 18 ? 10 : 0);
 }
 
 // The frame opened the locks: the colour and toner-save controls become usable.

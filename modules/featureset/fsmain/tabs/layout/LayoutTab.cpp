@@ -178,29 +178,10 @@ bool CControlSetLayout2::FillPage() {
   if (HWND sheet = SheetWindow()) (void)OnSheetCommand(sheet, 0, nullptr);
   UpdateNupRotation();
   if (IsStoredPasswordSet(kLockPasswordValue) && ReadBit(m_pSetup, SetupUiFlag::LockPagesPerSheet)) {
-    RECT page{}, reset{};
-    GetClientRect(Page(), &page);
-    if (HWND button = GetDlgItem(Page(), kReset)) {
-      GetWindowRect(button, &reset);
-      MapWindowPoints(nullptr, Page(), reinterpret_cast<POINT*>(&reset), 2);
-    }
-    const int width = reset.right - reset.left, height = reset.bottom - reset.top;
-    const int k = IsApplicationSheet() ? 2 : 1;
-    WCHAR text[33] = {};
-    pd->LoadString(8034, text, 33, nullptr, false);
     const uint16_t language = pd->GetUILanguage();
-    HWND button = CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                  page.right - k * (width + 10), page.bottom - layoutrules::CaptionPlacementFor(language).unlockRise,
-                                  width, height, Page(), reinterpret_cast<HMENU>(static_cast<intptr_t>(kUnlockButtonId)),
-                                  nullptr, nullptr);
-    if (!button) {
-      debugmsg::Failure("CControlSetLayout2::FillPage", "the unlock button cannot be made");
-    } else {
-      SetUnlockButton(button);
+    if (HWND button = MakeUnlockButton(kReset, layoutrules::CaptionPlacementFor(language).unlockRise)) {
       (void)SubclassPageButton(button);
       AdjustLayoutForLanguage(language, Page(), button, kHelpPage);
-      SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(CreateTabFont(Page())), TRUE);
-      SetWindowTextW(button, text);
     }
   }
   return true;
