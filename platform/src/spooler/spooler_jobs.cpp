@@ -15,6 +15,7 @@
 #include "spooler/spooler_internal.h"
 #include "spooler/spooler_pack.h"
 #include "strings/text.h"
+#include "win/sync.h"
 
 namespace plat::spl {
 namespace {
@@ -55,9 +56,12 @@ void EndDocument(PrinterHandle& h) {
 // The spool folder holds documents: it is the store's owner's alone, also when an earlier
 // version made it readable by everyone.
 bool MakeSpoolDirectory(const std::string& dir) {
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST && !plat::MakeHostDirectories(dir)) return false;
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (stat(dir.c_str(), &st) != 0) {
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST && !plat::MakeHostDirectories(dir)) return false;
+    if (stat(dir.c_str(), &st) != 0) return false;
+  }
+  if (!S_ISDIR(st.st_mode)) return false;
   if ((st.st_mode & 077) && st.st_uid == geteuid()) chmod(dir.c_str(), st.st_mode & 0700);
   return true;
 }
@@ -220,8 +224,9 @@ const std::string& ProcessIdentity() {
   // A forked child is another process: the identity is made afresh when the id changes.
   static thread_local pid_t pid = 0;
   static thread_local std::string identity;
-  if (pid != getpid()) {
-    pid = getpid();
+  const auto current = static_cast<pid_t>(GetCurrentProcessId());
+  if (pid != current) {
+    pid = current;
     identity = BootId() + "/" + std::to_string(pid) + "/" + StartTime(pid);
   }
   return identity;
