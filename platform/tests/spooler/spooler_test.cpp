@@ -389,6 +389,25 @@ class Spooler : public ::testing::Test {
     return {job, ok};
   }
 
+  // Moves the printer of the handle to another port.
+  BOOL MoveToPort(HANDLE h, const char16_t* port) {
+    auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+    auto info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
+    info.pPortName = W(port);
+    return SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0);
+  }
+
+  // Opens the printer anew (in a forked child: the platform opens its own store connection)
+  // and spools text as a document of that name, left open; answers the job id (0 when the
+  // document could not be started) and the printer's handle in *h.
+  static DWORD SpoolInThisProcess(const char16_t* printer, const char16_t* document, const char* text, HANDLE* h) {
+    DOC_INFO_1W d{W(document), nullptr, W(u"RAW")};
+    DWORD id = OpenPrinterW(W(printer), h, nullptr) ? StartDocPrinterW(*h, 1, reinterpret_cast<LPBYTE>(&d)) : 0;
+    DWORD n = 0;
+    if (id) WritePrinter(*h, const_cast<char*>(text), static_cast<DWORD>(std::strlen(text)), &n);
+    return id;
+  }
+
   JOB_INFO_2W* Job2(HANDLE h, DWORD id, std::vector<BYTE>* buf) {
     *buf = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return GetJobW(h, id, 2, b, cb, n); },
                       sizeof(JOB_INFO_2W));
@@ -1042,10 +1061,7 @@ TEST_F(Spooler, FailedDeliveryFailsTheJobAndRestartRetriesIt) {
 
   Listener listener;
   ASSERT_EQ(platform::AddPort(u"Alive", platform::PortKind::Tcp, u"127.0.0.1", listener.port()), DWORD(ERROR_SUCCESS));
-  auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
-  auto info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
-  info.pPortName = W(u"Alive");
-  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  ASSERT_TRUE(MoveToPort(h, u"Alive")) << GetLastError();
   ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART)) << GetLastError();
   EXPECT_EQ(listener.Received(), "never arrives");
   EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_PRINTED));
@@ -1521,10 +1537,7 @@ TEST_F(Spooler, ADocumentPrintedAtOnceNeedsNoSpoolFileAndOneLeftInTheQueueKeepsI
   EXPECT_TRUE(zotest::ReadHostFile(platform::SpoolDirectory() + "/" + std::to_string(failed) + ".spl") == data);
   Listener listener;
   ASSERT_EQ(platform::AddPort(u"Alive", platform::PortKind::Tcp, u"127.0.0.1", listener.port()), DWORD(ERROR_SUCCESS));
-  auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(net, 2, p, cb, n); }, 0);
-  auto info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
-  info.pPortName = W(u"Alive");
-  ASSERT_TRUE(SetPrinterW(net, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  ASSERT_TRUE(MoveToPort(net, u"Alive")) << GetLastError();
   ASSERT_TRUE(SetJobW(net, failed, 0, nullptr, JOB_CONTROL_RESTART)) << GetLastError();
   EXPECT_TRUE(listener.Received() == data) << listener.Received().size() << " bytes";
   ClosePrinter(net);
@@ -1546,11 +1559,7 @@ TEST_F(Spooler, AJobWhoseProcessDiedWhileDeliveringFromMemoryIsNeverDeliveredInP
   if (child == 0) {
     // Nobody reads the pipe: the delivery waits until the child is killed.
     HANDLE c = nullptr;
-    DOC_INFO_1W d{W(u"Held"), nullptr, W(u"RAW")};
-    DWORD id = OpenPrinterW(W(u"Device"), &c, nullptr) ? StartDocPrinterW(c, 1, reinterpret_cast<LPBYTE>(&d)) : 0;
-    DWORD n = 0;
-    if (id) WritePrinter(c, const_cast<char*>("held document"), 13, &n);
-    if (id) EndDocPrinter(c);
+    if (SpoolInThisProcess(u"Device", u"Held", "held document", &c)) EndDocPrinter(c);
     _exit(1);
   }
   platform::SetStorePath(platform::StorePath());  // this process's connection, apart from the child's
@@ -1597,10 +1606,7 @@ TEST_F(Spooler, JobOfAProcessThatIsGoneIsFailedAndItsSpoolFileRemoved) {
   if (child == 0) {
     // The store's connection is the parent's; the platform opens its own in the child.
     HANDLE h = nullptr;
-    DOC_INFO_1W d{W(u"Killed"), nullptr, W(u"RAW")};
-    DWORD id = OpenPrinterW(W(u"Office"), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&d)) : 0;
-    DWORD n = 0;
-    if (id) WritePrinter(h, const_cast<char*>("secret document"), 15, &n);
+    DWORD id = SpoolInThisProcess(u"Office", u"Killed", "secret document", &h);
     if (write(link[1], &id, sizeof id) != sizeof id) _exit(2);
     raise(SIGKILL);
     _exit(1);
