@@ -297,11 +297,15 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
     return nullptr;
   }
   constexpr DWORD kNoCode = DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
-  if (!(flags & kNoCode)) {
+  {
     // The file of a module already loaded was checked when it was loaded: another load of it
     // only counts (a file replaced since is another file, and is checked).
     std::lock_guard<std::recursive_mutex> g(Loader().lock);
-    if (HMODULE loaded = plat::AddRefLoadedCode(st)) return loaded;
+    if (!(flags & kNoCode)) {
+      if (HMODULE loaded = plat::AddRefLoadedCode(st)) return loaded;
+    } else if (plat::FindByFile(st.st_dev, st.st_ino, false) || plat::FindByFile(st.st_dev, st.st_ino, true)) {
+      return plat::LoadData(host, st, (flags & DONT_RESOLVE_DLL_REFERENCES) != 0);
+    }
   }
   plat::ElfFile elf;
   plat::ElfOpen opened = elf.Open(host);

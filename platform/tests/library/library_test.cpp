@@ -256,11 +256,15 @@ TEST_F(Library, FailuresAnswerTheirCodes) {
   HMODULE held = LoadLibraryA(replaced.c_str());
   ASSERT_NE(held, nullptr) << GetLastError();
   EXPECT_EQ(LoadLibraryA(replaced.c_str()), held);
+  EXPECT_EQ(LoadLibraryExA(replaced.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), held);
+  EXPECT_TRUE(FreeLibrary(held));
   EXPECT_TRUE(FreeLibrary(held));
   fs::rename(text, replaced);
-  SetLastError(0);
-  EXPECT_EQ(LoadLibraryA(replaced.c_str()), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+  for (DWORD flags : {DWORD(0), DWORD(LOAD_LIBRARY_AS_DATAFILE)}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryExA(replaced.c_str(), nullptr, flags), nullptr) << flags;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << flags;
+  }
   EXPECT_TRUE(FreeLibrary(held));
 
   HMODULE bogus = reinterpret_cast<HMODULE>(uintptr_t{0x12340000});
