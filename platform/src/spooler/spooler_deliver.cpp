@@ -432,13 +432,24 @@ bool Claim(Job& job) {
 }  // namespace
 
 bool HeldDocument::Append(const char* p, size_t n) {
+  // Every block the bytes need is had first, so that a failure leaves the document as it was.
+  const size_t needed = (size + n + kBlockBytes - 1) / kBlockBytes;
+  const size_t had = blocks.size();
+  try {
+    blocks.reserve(needed);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  while (blocks.size() < needed) {
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockBytes]);
+    if (!block) {
+      blocks.resize(had);
+      return false;
+    }
+    blocks.push_back(std::move(block));
+  }
   while (n) {
     const size_t used = size % kBlockBytes;
-    if (used == 0 && size / kBlockBytes == blocks.size()) {
-      std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockBytes]);
-      if (!block) return false;
-      blocks.push_back(std::move(block));
-    }
     const size_t take = std::min(n, kBlockBytes - used);
     std::memcpy(blocks[size / kBlockBytes].get() + used, p, take);
     size += take;
