@@ -9,6 +9,7 @@
 // 0), then a reserved zero byte and the checksum byte, which makes the sum of bytes 64 to the
 // end of the header 0 modulo 256. A printer invalidates a header of any other shape.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -105,6 +106,20 @@ std::vector<uint8_t> ReadTable(CApiFontManager* fonts, const TableEntry& e) {
   return data;
 }
 
+// The first pixel at or after x, below width, that is not of colour black (bits of 1 are
+// black, the first pixel in a byte's high bit); width when there is none. Whole bytes of the
+// colour are passed over at once.
+uint32_t NextColourChange(const uint8_t* row, uint32_t x, uint32_t width, bool black) {
+  const uint8_t same = black ? 0xFF : 0x00;
+  while (x < width) {
+    // The bits from x on in x's byte that differ from the colour.
+    const uint8_t differ = static_cast<uint8_t>((row[x / 8] ^ same) & (0xFFu >> (x % 8)));
+    if (differ) return std::min(width, x / 8 * 8 + static_cast<uint32_t>(std::countl_zero(differ)));
+    x = (x / 8 + 1) * 8;
+  }
+  return width;
+}
+
 // Class 2 rows: per row a repeat count, then alternating white and black run lengths.
 std::vector<uint8_t> CompressRows(const uint8_t* bits, uint32_t width, uint32_t height, uint32_t pitch) {
   std::vector<uint8_t> out;
@@ -122,8 +137,9 @@ std::vector<uint8_t> CompressRows(const uint8_t* bits, uint32_t width, uint32_t 
     bool black = false;
     uint32_t x = 0;
     while (x < width) {
-      uint32_t run = 0;
-      while (x < width && (((row[x / 8] >> (7 - x % 8)) & 1) != 0) == black) ++run, ++x;
+      const uint32_t end = NextColourChange(row, x, width, black);
+      uint32_t run = end - x;
+      x = end;
       while (run > 255) {
         out.push_back(255);
         out.push_back(0);
