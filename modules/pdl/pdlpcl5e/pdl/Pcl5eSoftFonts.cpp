@@ -454,11 +454,12 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
     const uint16_t code = codes[static_cast<size_t>(i)];
     uint16_t index = fonts->GetGlyphIndex(code);
     if (vertical) index = fonts->GetVerticalGlyphIndex(index);
-    const uint32_t size = fonts->GetGlyphData(code, vertical ? 1 : 0, nullptr);
+    // The glyph of the index just found: what GetGlyphData would look up again for the code.
+    const uint32_t size = fonts->GetGlyphDataByIndex(index, nullptr);
     std::vector<uint8_t> glyph;
     if (size != 0 && size != 0xFFFFFFFFu && size < 0xFFF0) {
       glyph.resize(size);
-      if (fonts->GetGlyphData(code, vertical ? 1 : 0, glyph.data()) != size) glyph.clear();
+      if (fonts->GetGlyphDataByIndex(index, glyph.data()) != size) glyph.clear();
     }
     const std::vector<uint8_t> c = MakeTrueTypeCharacter(index, glyph.data(), static_cast<uint32_t>(glyph.size()));
     WriteTrueTypeCharacter(code, c);

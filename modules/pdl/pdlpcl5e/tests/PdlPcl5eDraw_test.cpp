@@ -871,12 +871,13 @@ class LargeGlyphFonts : public CFontManager {
   static constexpr uint16_t kCode = u'H';
   static constexpr uint32_t kSize = 40000;
   std::string own;  // the glyph's own data
-  uint32_t GetGlyphData(uint16_t code, int32_t mode, void* buffer) override {
-    if (code != kCode) return CFontManager::GetGlyphData(code, mode, buffer);
-    const uint32_t size = CFontManager::GetGlyphData(code, mode, nullptr);
+  // Every reading of the glyph's data comes here (by code it goes through the index).
+  uint32_t GetGlyphDataByIndex(uint16_t index, void* buffer) override {
+    if (index != GetGlyphIndex(kCode)) return CFontManager::GetGlyphDataByIndex(index, buffer);
+    const uint32_t size = CFontManager::GetGlyphDataByIndex(index, nullptr);
     if (size == 0 || size > kSize) return size;
     own.assign(size, '\0');
-    if (CFontManager::GetGlyphData(code, mode, own.data()) != size) return 0;
+    if (CFontManager::GetGlyphDataByIndex(index, own.data()) != size) return 0;
     if (buffer) {
       std::memset(buffer, 0, kSize);
       std::memcpy(buffer, own.data(), size);

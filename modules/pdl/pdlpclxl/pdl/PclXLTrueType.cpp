@@ -316,19 +316,20 @@ void CPdlPclXL::DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, u
   std::vector<uint8_t> c;
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t code = codes[i];
-    uint32_t length = fonts->GetGlyphData(code, vertical ? 1 : 0, nullptr);
+    uint16_t glyph = fonts->GetGlyphIndex(code);
+    if (vertical) glyph = fonts->GetVerticalGlyphIndex(glyph);
+    // The data of the glyph just found: what GetGlyphData would look up again for the code.
+    uint32_t length = fonts->GetGlyphDataByIndex(glyph, nullptr);
     if (length > 0xFFFF - head) length = 0;
     try {
       c.assign(head + length, 0);
     } catch (const std::bad_alloc&) {
       return;
     }
-    if (length && fonts->GetGlyphData(code, vertical ? 1 : 0, c.data() + head) != length) {
+    if (length && fonts->GetGlyphDataByIndex(glyph, c.data() + head) != length) {
       length = 0;
       c.resize(head);
     }
-    uint16_t glyph = fonts->GetGlyphIndex(code);
-    if (vertical) glyph = fonts->GetVerticalGlyphIndex(glyph);
     c[0] = 1;
     c[1] = static_cast<uint8_t>(charClass);
     Put16(c.data() + 2, static_cast<uint16_t>(c.size() - 2));
