@@ -168,6 +168,15 @@ std::vector<uint16_t> Components(const uint8_t* data, uint32_t length) {
   return out;
 }
 
+// The run's codes each once: the largest glyph of a run is the largest of its distinct codes,
+// and a text line repeats most of its letters.
+std::vector<uint16_t> DistinctRunCodes(const uint16_t* codes, uint32_t count) {
+  std::vector<uint16_t> distinct(codes, codes + count);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  return distinct;
+}
+
 }  // namespace
 
 bool CPdlPclXL::IsListedTable(uint32_t tag, int charClass) {
@@ -379,9 +388,19 @@ int CPdlPclXL::DrawTrueTypeText(const TextPiece& run) {
                                                     copy.data());
   if (fresh > 0) {
     uint64_t reserve = headerPending ? GetFontHeaderReserve(fonts, charClass) : 0;
-    const uint32_t largest = glyphIndices ? fonts->GetMaxGlyphDataSizeByIndex(reinterpret_cast<const WCHAR*>(copy.data()), 0)
-                                          : fonts->GetMaxGlyphDataSize(reinterpret_cast<const WCHAR*>(copy.data()),
-                                                                       static_cast<int32_t>(run.count), vertical ? 1 : 0);
+    uint32_t largest = 0;
+    if (glyphIndices) {
+      largest = fonts->GetMaxGlyphDataSizeByIndex(reinterpret_cast<const WCHAR*>(copy.data()), 0);
+    } else {
+      std::vector<uint16_t> distinct;
+      try {
+        distinct = DistinctRunCodes(run.codes, run.count);
+      } catch (const std::bad_alloc&) {
+        return 0;
+      }
+      largest = fonts->GetMaxGlyphDataSize(reinterpret_cast<const WCHAR*>(distinct.data()),
+                                           static_cast<int32_t>(distinct.size()), vertical ? 1 : 0);
+    }
     if (largest == 0 && !glyphIndices) return 0;
     reserve += uint64_t{fresh} * largest;
     if (!printer->ReserveFontMemory(static_cast<uint32_t>(std::min<uint64_t>(reserve, UINT32_MAX)))) return 0;
