@@ -154,10 +154,10 @@ TEST_F(RenderFilterModule, LibjpegIsOpenedByTheFirstJpegNotByLoadingTheModule) {
   auto filter = Make();
   ASSERT_NE(filter, nullptr);
   const std::vector<uint8_t> row{0, 0, 0, 0, 9};
-  std::vector<uint8_t> out(2 * 48 + 1280);
+  const std::vector<uint8_t> samples(4 * 4 * 3, 0x80);
+  std::vector<uint8_t> out(2 * samples.size() + 1280);
   ASSERT_EQ(filter->EncodePackBits(row.data(), 5, out.data()), 4);
   EXPECT_EQ(dlopen(kJpeg, RTLD_NOW | RTLD_NOLOAD), nullptr) << "opened by another service";
-  const std::vector<uint8_t> samples(4 * 4 * 3, 0x80);
   filter->DctBegin(4, 4, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
   EXPECT_GT(filter->DctEncode(samples.data(), static_cast<int>(samples.size()), out.data()), 4);
   void* opened = dlopen(kJpeg, RTLD_NOW | RTLD_NOLOAD);
