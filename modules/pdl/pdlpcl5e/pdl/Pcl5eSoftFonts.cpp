@@ -184,20 +184,33 @@ std::vector<uint8_t> CPdlPcl5e::MakeBitmapCharacter(const GLYPHMETRICS& gm, cons
   const uint32_t height = gm.gmBlackBoxY, pitch = PaddedRowWidth(gm.gmBlackBoxX);
   const uint32_t w = static_cast<uint32_t>(std::max(width, 0));
   const size_t rowBytes = (size_t{w} + 7) / 8;
-  std::vector<uint8_t> rows(rowBytes * height, 0);
-  for (uint32_t y = 0; y < height; ++y)
-    std::memcpy(&rows[y * rowBytes], bits + size_t{y} * pitch, std::min<size_t>(rowBytes, pitch));
-  std::vector<uint8_t> packed = height ? CompressRows(rows.data(), w, height, static_cast<uint32_t>(rowBytes)) : std::vector<uint8_t>{};
-  const bool compressed = height && packed.size() < rows.size();
+  // The rows are read where they are; only rows wider than the glyph's own pitch are copied
+  // out, their bytes past the pitch zero.
+  const uint8_t* rows = bits;
+  size_t rowPitch = pitch;
+  std::vector<uint8_t> widened;
+  if (rowBytes > pitch) {
+    widened.assign(rowBytes * height, 0);
+    for (uint32_t y = 0; y < height; ++y) std::memcpy(&widened[y * rowBytes], bits + size_t{y} * pitch, pitch);
+    rows = widened.data();
+    rowPitch = rowBytes;
+  }
+  std::vector<uint8_t> packed =
+      height ? CompressRows(rows, w, height, static_cast<uint32_t>(rowPitch)) : std::vector<uint8_t>{};
+  const bool compressed = height && packed.size() < rowBytes * height;
   std::vector<uint8_t> c(16, 0);
+  c.reserve(16 + (compressed ? packed.size() : rowBytes * height));
   c[0] = 4, c[2] = 14, c[3] = compressed ? 2 : 1;
   Put16(c, 6, static_cast<uint16_t>(gm.gmptGlyphOrigin.x));
   Put16(c, 8, static_cast<uint16_t>(gm.gmptGlyphOrigin.y));
   Put16(c, 10, w);
   Put16(c, 12, height);
   Put16(c, 14, static_cast<uint16_t>(gm.gmCellIncX * 4));
-  const std::vector<uint8_t>& data = compressed ? packed : rows;
-  c.insert(c.end(), data.begin(), data.end());
+  if (compressed) {
+    c.insert(c.end(), packed.begin(), packed.end());
+  } else {
+    for (uint32_t y = 0; y < height; ++y) c.insert(c.end(), rows + y * rowPitch, rows + y * rowPitch + rowBytes);
+  }
   return c;
 }
 
