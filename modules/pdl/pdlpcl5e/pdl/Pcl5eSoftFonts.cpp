@@ -152,6 +152,27 @@ std::vector<uint8_t> CompressRows(const uint8_t* bits, uint32_t width, uint32_t 
   return out;
 }
 
+// A character's glyph as its TrueType download sends it: the glyph index of the code (its
+// vertical form for a vertical face), the size of its data as the font gives it, and the data
+// when it is of a size a character carries (else none).
+struct TrueTypeGlyph {
+  uint16_t code = 0, index = 0;
+  uint32_t size = 0;
+  std::vector<uint8_t> data;
+};
+TrueTypeGlyph ReadTrueTypeGlyph(CApiFontManager* fonts, uint16_t code, bool vertical) {
+  TrueTypeGlyph g;
+  g.code = code;
+  g.index = fonts->GetGlyphIndex(code);
+  if (vertical) g.index = fonts->GetVerticalGlyphIndex(g.index);
+  g.size = fonts->GetGlyphDataByIndex(g.index, nullptr);
+  if (g.size != 0 && g.size != 0xFFFFFFFFu && g.size < 0xFFF0) {
+    g.data.resize(g.size);
+    if (fonts->GetGlyphDataByIndex(g.index, g.data.data()) != g.size) g.data.clear();
+  }
+  return g;
+}
+
 }  // namespace
 
 // --- Bitmap soft fonts ---------------------------------------------------------------------
@@ -376,10 +397,18 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
   const bool vertical = f.faceName && f.faceName[0] == u'@';
   std::vector<uint16_t> fresh = codes;
   const int n = printer->FilterCharactersToDownload(font, fresh.data());
+  // The new characters' glyphs are read once: their largest size reserves the printer's
+  // memory, their data goes out below.
+  std::vector<TrueTypeGlyph> glyphs;
   if (n > 0) {
+    uint32_t largest = 0;
+    glyphs.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      glyphs.push_back(ReadTrueTypeGlyph(fonts, fresh[static_cast<size_t>(i)], vertical));
+      largest = std::max(largest, glyphs.back().size);
+    }
     const uint64_t need = (printer->IsFontDownloaded(font) != 2 ? GetTrueTypeHeaderSize(fonts) : 0) +
-                          uint64_t{static_cast<uint32_t>(n)} *
-                              fonts->GetMaxGlyphDataSize(reinterpret_cast<const WCHAR*>(fresh.data()), n, vertical ? 1 : 2);
+                          uint64_t{static_cast<uint32_t>(n)} * largest;
     if (!printer->ReserveFontMemory(static_cast<uint32_t>(std::min<uint64_t>(need, UINT32_MAX)))) return;
   }
   const int k = printer->FilterCharactersToDownload(font, codes.data());
@@ -465,18 +494,14 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
   if (k > 0) printer->SelectFontById(font);
   for (int i = 0; i < k; ++i) {
     const uint16_t code = codes[static_cast<size_t>(i)];
-    uint16_t index = fonts->GetGlyphIndex(code);
-    if (vertical) index = fonts->GetVerticalGlyphIndex(index);
-    // The glyph of the index just found: what GetGlyphData would look up again for the code.
-    const uint32_t size = fonts->GetGlyphDataByIndex(index, nullptr);
-    std::vector<uint8_t> glyph;
-    if (size != 0 && size != 0xFFFFFFFFu && size < 0xFFF0) {
-      glyph.resize(size);
-      if (fonts->GetGlyphDataByIndex(index, glyph.data()) != size) glyph.clear();
-    }
-    const std::vector<uint8_t> c = MakeTrueTypeCharacter(index, glyph.data(), static_cast<uint32_t>(glyph.size()));
+    // A character the reservation made room for was read then; one it did not foresee (the
+    // reservation let this font's own characters go) is read now.
+    const auto read = std::find_if(glyphs.begin(), glyphs.end(), [code](const TrueTypeGlyph& g) { return g.code == code; });
+    const TrueTypeGlyph glyph = read != glyphs.end() ? *read : ReadTrueTypeGlyph(fonts, code, vertical);
+    const std::vector<uint8_t> c =
+        MakeTrueTypeCharacter(glyph.index, glyph.data.data(), static_cast<uint32_t>(glyph.data.size()));
     WriteTrueTypeCharacter(code, c);
-    WriteComponentGlyphs(fonts, glyph.data(), static_cast<uint32_t>(glyph.size()), 0);
+    WriteComponentGlyphs(fonts, glyph.data.data(), static_cast<uint32_t>(glyph.data.size()), 0);
   }
   if (k > 0) printer->EndCharacterDownload();
   else if (printer->IsFontDownloaded(font) != 2) printer->EndFontDownload();

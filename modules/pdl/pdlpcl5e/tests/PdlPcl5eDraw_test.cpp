@@ -858,6 +858,28 @@ TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
     }
   }
   EXPECT_EQ(characters, 1u) << "only the new character";
+
+  // When the room a new character asks for lets the font itself go (the printer holds no more
+  // than it has), the font comes again whole: its header and every character of the run, the
+  // one read for the reservation and those it did not foresee, with the same outlines.
+  CPcl5ePrinter* printer = Object()->GetPrinter();
+  printer->SetMemoryLimit(printer->GetMemoryTotal());
+  items = run(u"Hkx", &positions);
+  size_t headers = 0;
+  std::map<uint16_t, std::string> again;
+  for (const p5read::Item& i : items) {
+    headers += i.Name() == "ESC)s#W";
+    if (i.Name() == "ESC(s#W" && uint8_t(i.data[0]) == 15)
+      again[static_cast<uint16_t>(uint8_t(i.data[6]) << 8 | uint8_t(i.data[7]))] = i.data.substr(8, i.data.size() - 10);
+  }
+  EXPECT_EQ(headers, 1u) << "the font's header again";
+  ASSERT_EQ(again.size(), 3u);
+  for (const auto& [index, outline] : again) {
+    EXPECT_FALSE(outline.empty()) << "glyph " << index;
+    if (outlines.count(index)) {
+      EXPECT_EQ(outline, outlines[index]) << "glyph " << index;
+    }
+  }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
