@@ -290,7 +290,20 @@ int CPrinterData::GetEnvironmentKind() { return m_nEnvironmentKind; }
 void* CPrinterData::GetOwnerData() { return m_pOwnerData; }
 void CPrinterData::SetUIManager(CApiUIManager* owner) { m_pUIManager = owner; }
 CApiUIManager* CPrinterData::GetUIManager() { return m_pUIManager; }
-HMODULE CPrinterData::GetResourceModule() { return m_hResourceModule; }
+HMODULE CPrinterData::GetResourceModule() {
+  // The strings were read from the file as data; whoever wants the module's dialogs,
+  // pictures or entry points gets it loaded as a library, once.
+  if (!m_hResourceModule && m_hResourceStrings) {
+    m_hResourceModule = LoadLibraryCached(m_szResourceModulePath);
+    if (!m_hResourceModule) {
+      debugmsg::Failure("CPrinterData::GetResourceModule", "the resource module cannot be loaded as a library",
+                        m_szResourceModulePath);
+    } else if (HMODULE* cell = m_libraryHandles.InsertNew(1, 0, -1, true, false)) {
+      *cell = m_hResourceModule;
+    }
+  }
+  return m_hResourceModule;
+}
 uint32_t CPrinterData::GetResourceLanguage() { return m_dwResourceLanguage; }
 bool CPrinterData::HasMemoryDC() { return m_hMemoryDC != nullptr; }
 bool CPrinterData::IsClusterPrinter() { return m_bClusterNode; }

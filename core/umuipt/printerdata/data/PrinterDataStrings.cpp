@@ -125,13 +125,17 @@ bool CPrinterData::LoadResourceStrings(uint16_t language) {
   if (ModelFlags(kModelFlagsA) & kSecondStringsModuleFlag) LoadSecondStringsModule();
   char path[MAX_PATH];
   if (!DriverFilePathA(kResourceModule, path, sizeof path)) return false;
+  // Only the "Strings" tables are read here (a print job wants a paper name): the module is
+  // loaded as a data file, which maps its resource section alone; GetResourceModule loads it
+  // as a library for those who want its dialogs and entry points.
   HMODULE module =
-      modulefolder::IsInItsFolder(path, "CPrinterData::LoadResourceStrings") ? LoadLibraryCached(path) : nullptr;
+      modulefolder::IsInItsFolder(path, "CPrinterData::LoadResourceStrings") ? LoadDataLibraryCached(path) : nullptr;
   if (!module) {
     SetFlag(kStateStringsUnavailable, true);
     return false;
   }
-  m_hResourceModule = module;
+  m_hResourceStrings = module;
+  std::memcpy(m_szResourceModulePath, path, sizeof path);
   HMODULE* cell = m_libraryHandles.InsertNew(1, 0, -1, true, false);
   if (!cell) return false;
   *cell = module;

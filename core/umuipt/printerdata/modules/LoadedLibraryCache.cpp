@@ -9,9 +9,10 @@
 
 namespace {
 CLoadedLibraryCache g_libraryCache;
+CLoadedLibraryCache g_dataLibraryCache(LOAD_LIBRARY_AS_DATAFILE);
 }
 
-CLoadedLibraryCache::CLoadedLibraryCache() = default;
+CLoadedLibraryCache::CLoadedLibraryCache(DWORD loadFlags) : m_loadFlags(loadFlags) {}
 
 CLoadedLibraryCache::~CLoadedLibraryCache() {
   Node* node = m_head.load(std::memory_order_acquire);
@@ -73,11 +74,11 @@ HMODULE CLoadedLibraryCache::Load(const char* name) {
   if (CachedLibrary* hit = Find(name)) {
     module = hit->hModule;
   } else {
-    module = LoadLibraryA(name);
+    module = LoadLibraryExA(name, nullptr, m_loadFlags);
     if (!module) {
       WCHAR wide[sizeof(CachedLibrary::szFileName)];
       for (size_t k = 0; k <= length; ++k) wide[k] = static_cast<unsigned char>(name[k]);
-      module = LoadLibraryW(wide);
+      module = LoadLibraryExW(wide, nullptr, m_loadFlags);
     }
     if (module) {
       auto* entry = new CachedLibrary;
@@ -90,6 +91,13 @@ HMODULE CLoadedLibraryCache::Load(const char* name) {
   return module;
 }
 
-void InitLibraryCacheLock() { g_libraryCache.Initialize(); }
-void DeleteLibraryCacheLock() { g_libraryCache.FreeAll(); }
+void InitLibraryCacheLock() {
+  g_libraryCache.Initialize();
+  g_dataLibraryCache.Initialize();
+}
+void DeleteLibraryCacheLock() {
+  g_libraryCache.FreeAll();
+  g_dataLibraryCache.FreeAll();
+}
 HMODULE LoadLibraryCached(const char* name) { return g_libraryCache.Load(name); }
+HMODULE LoadDataLibraryCached(const char* name) { return g_dataLibraryCache.Load(name); }

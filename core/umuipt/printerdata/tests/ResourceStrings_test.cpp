@@ -1,11 +1,13 @@
 #include "printerdata/ResourceStrings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -400,6 +402,58 @@ TEST_F(PrinterDataStrings, MissingResourceModuleIsTriedOnce) {
   EXPECT_EQ(pd.Text(1870, false, &result), "");
   EXPECT_EQ(result, -1);
   EXPECT_EQ(pd.GetResourceModule(), nullptr);
+}
+
+// The stand-in resource module of a machine of this suite's own, a copy of its own (a file
+// no other test of the process has loaded): the caches of loaded libraries are made ready
+// and emptied with the suite.
+class ResourceModuleUse : public PrinterDataStrings {
+ protected:
+  static void SetUpTestSuite() {
+    InitLibraryCacheLock();
+    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"});
+    testmachine::AddPrinter(dir, "Office");
+    module = zotest::DriverDirectory(dir) + "/VZRcQX64.dll";
+    zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", module);
+  }
+  // Whether some page of the module's file is mapped executable in this process.
+  static bool CodeMapped() {
+    struct stat st {};
+    if (stat(module.c_str(), &st) != 0) return false;
+    std::istringstream maps(zotest::ReadHostFile("/proc/self/maps"));
+    for (std::string line; std::getline(maps, line);) {
+      std::istringstream fields(line);
+      std::string range, permissions, offset, device;
+      unsigned long inode = 0;
+      fields >> range >> permissions >> offset >> device >> inode;
+      if (inode == st.st_ino && permissions.find('x') != std::string::npos) return true;
+    }
+    return false;
+  }
+  static inline std::string module;
+};
+
+TEST_F(ResourceModuleUse, TextsAreReadWithoutTheModulesCodeWhichComesWithTheModuleHandle) {
+  platform::SetUserLangId(0x0407);
+  StringsPrinterData pd;
+  Bind(pd);
+  EXPECT_EQ(pd.Text(1870), "Schwarz");
+  EXPECT_EQ(pd.Text(1870, true), "Black");
+  EXPECT_FALSE(CodeMapped()) << "texts alone map none of the module's code";
+
+  HMODULE handle = pd.GetResourceModule();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(CodeMapped());
+  EXPECT_NE(GetProcAddress(handle, "CallBigHelp"), nullptr) << "the handle's entry points can be called";
+  EXPECT_NE(FindResourceW(handle, MAKEINTRESOURCEW(170), u"Strings"), nullptr);
+  EXPECT_EQ(pd.GetResourceModule(), handle) << "loaded once";
+  EXPECT_EQ(pd.Text(1874), "Gr\xC3\xBCn");
+
+  StringsPrinterData second;
+  Bind(second);
+  EXPECT_EQ(second.GetResourceModule(), nullptr) << "no handle before the first text, as before";
+  EXPECT_EQ(second.Text(1870), "Schwarz");
+  EXPECT_EQ(second.GetResourceModule(), handle) << "the process's one load of the library";
 }
 
 }  // namespace

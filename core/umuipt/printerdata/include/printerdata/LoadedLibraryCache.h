@@ -2,6 +2,8 @@
 // library, later requests (the name compared without case) answer the same handle, and
 // nothing is freed before the owning library leaves the process. Callers never free a
 // handle they got from the cache. Each library that carries this code has its own cache.
+// A cache made with load flags loads with LoadLibraryEx and those flags (a data-file cache
+// keeps modules whose resources alone are read, none of their code mapped or run).
 #pragma once
 
 #include <windows.h>
@@ -15,7 +17,7 @@ struct CachedLibrary {
 
 class CLoadedLibraryCache {
  public:
-  CLoadedLibraryCache();
+  explicit CLoadedLibraryCache(DWORD loadFlags = 0);
   ~CLoadedLibraryCache();
   CLoadedLibraryCache(const CLoadedLibraryCache&) = delete;
   CLoadedLibraryCache& operator=(const CLoadedLibraryCache&) = delete;
@@ -40,6 +42,7 @@ class CLoadedLibraryCache {
   std::atomic<Node*> m_head{nullptr};
   CRITICAL_SECTION m_lock{};
   std::atomic<bool> m_ready{false};
+  DWORD m_loadFlags;
 };
 
 // The process-attach and process-detach steps of the library that owns the cache.
@@ -47,3 +50,6 @@ void InitLibraryCacheLock();
 void DeleteLibraryCacheLock();
 // Loads a library once per process by file name (see CLoadedLibraryCache::Load).
 HMODULE LoadLibraryCached(const char* name);
+// Loads a module as a data file once per process by file name, in a cache of its own: its
+// resources can be read, its code is neither mapped nor run (LOAD_LIBRARY_AS_DATAFILE).
+HMODULE LoadDataLibraryCached(const char* name);

@@ -373,7 +373,11 @@ class CPrinterData : public CApiPrinterData {
 
   uint16_t m_wResourceLanguageCode = 9;
   bool m_bSharedStorage = false;
+  // The resource module as code, loaded when a caller first asks for it (its dialogs and
+  // entry points); the strings are read from its data-file load, kept apart.
   HMODULE m_hResourceModule = nullptr;
+  HMODULE m_hResourceStrings = nullptr;
+  char m_szResourceModulePath[MAX_PATH] = {};
 
   bool m_bUniversal = false;
   WCHAR m_szModelFileName[kNameLength] = {};
