@@ -24,6 +24,9 @@ namespace {
 
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
 constexpr uint32_t kMinType42Buffer = 2560;
+// The outline buffer an outline download starts with: the native outline of a Latin glyph
+// takes a few hundred bytes, of most east-Asian glyphs a few thousand.
+constexpr uint32_t kOutlineBuffer = 8192;
 // Type 1 charstring encryption.
 constexpr uint32_t kC1 = 52845;
 constexpr uint32_t kC2 = 22719;
@@ -304,6 +307,8 @@ MAT2 CPSFont::MatrixToMat2(const float* m) {
 std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
                                                    const char** diagnostic) {
   Charstring cs;
+  // Every outline point takes at most one command of a few bytes: one allocation a glyph.
+  cs.bytes.reserve(size_t{size} + 64);
   EncodeCharstringCommand(cs, kStart, nullptr);
   int32_t cx = -gm.gmptGlyphOrigin.x, cy = 0;
   {
@@ -356,12 +361,16 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
       std::memcpy(&count, outline + c + 2, 2);
       const size_t bytes = 4 + size_t{count} * sizeof(POINTFX);
       if (bytes > end - c) break;
-      std::vector<POINTFX> p(count);
-      if (count) std::memcpy(p.data(), outline + c + 4, size_t{count} * sizeof(POINTFX));
+      const uint8_t* points = outline + c + 4;
+      auto p = [points](size_t k) {
+        POINTFX q;
+        std::memcpy(&q, points + k * sizeof(POINTFX), sizeof q);
+        return q;
+      };
       c += bytes;
       if (type == TT_PRIM_LINE) {
-        for (const POINTFX& q : p) {
-          to(q, &x, &y);
+        for (size_t k = 0; k < count; ++k) {
+          to(p(k), &x, &y);
           line(x, y);
         }
       } else if (type == TT_PRIM_QSPLINE) {
@@ -371,13 +380,13 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
         }
         for (size_t i = 0; i + 2 < count; ++i) {
           int32_t qx, qy, nx, ny;
-          to(p[i], &qx, &qy);
-          to(p[i + 1], &nx, &ny);
+          to(p(i), &qx, &qy);
+          to(p(i + 1), &nx, &ny);
           quadratic(qx, qy, static_cast<int32_t>((qx + nx) * 0.5), static_cast<int32_t>((qy + ny) * 0.5));
         }
         int32_t qx, qy;
-        to(p[count - 2], &qx, &qy);
-        to(p[count - 1], &x, &y);
+        to(p(count - 2u), &qx, &qy);
+        to(p(count - 1u), &x, &y);
         quadratic(qx, qy, x, y);
       } else if (type == TT_PRIM_CSPLINE) {
         if (count % 3 != 0) {
@@ -386,9 +395,9 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
         }
         for (size_t i = 0; i < count; i += 3) {
           int32_t x1, y1, x2, y2;
-          to(p[i], &x1, &y1);
-          to(p[i + 1], &x2, &y2);
-          to(p[i + 2], &x, &y);
+          to(p(i), &x1, &y1);
+          to(p(i + 1), &x2, &y2);
+          to(p(i + 2), &x, &y);
           cubic(x1, y1, x2, y2, x, y);
         }
       } else {
@@ -432,14 +441,27 @@ int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, con
   if (!fm) return 1;
   const uint32_t format = GGO_NATIVE | ((f.flags & kFontInfoGlyphIndexText) ? GGO_GLYPH_INDEX : 0);
   cache->BeginDownload(font, false);
-  std::vector<uint8_t> buffer;
+  // A TrueType glyph's outline is read straight into a buffer the run's glyphs share: the font
+  // services build the whole outline also when only its size is asked, so one call that fits
+  // halves the work. A glyph that does not fit is refused as by GetGlyphOutline and is then
+  // asked its size and read again. Other fonts may answer a short buffer with part of a
+  // glyph: they are always asked the size first.
+  const bool readAtOnce = (f.flags & kFontInfoTrueType) != 0;
+  std::vector<uint8_t> buffer(readAtOnce ? kOutlineBuffer : 0);
   for (int i = 0; i < count; ++i) {
     GLYPHMETRICS gm{};
-    const uint32_t need = fm->GetGlyphTransformed(text[i], nullptr, 0, &gm, &mat, static_cast<int32_t>(format));
-    uint32_t got = need;
-    if (need != kGdiError && need > 0) {
-      buffer.assign(need, 0);
-      got = fm->GetGlyphTransformed(text[i], buffer.data(), need, &gm, &mat, static_cast<int32_t>(format));
+    uint32_t got = kGdiError;
+    if (readAtOnce)
+      got = fm->GetGlyphTransformed(text[i], buffer.data(), static_cast<uint32_t>(buffer.size()), &gm, &mat,
+                                    static_cast<int32_t>(format));
+    if (got == kGdiError) {
+      gm = GLYPHMETRICS{};
+      const uint32_t need = fm->GetGlyphTransformed(text[i], nullptr, 0, &gm, &mat, static_cast<int32_t>(format));
+      got = need;
+      if (need != kGdiError && need > 0) {
+        if (buffer.size() < need) buffer.resize(need);
+        got = fm->GetGlyphTransformed(text[i], buffer.data(), need, &gm, &mat, static_cast<int32_t>(format));
+      }
     }
     if (!(f.flags & kFontInfoGlyphIndexText)) cache->SetGlyphText(text[i]);
     if (got == kGdiError) {

@@ -187,20 +187,27 @@ uint8_t CZpdlPrinter::EncryptByte(uint8_t plain) {
 }
 
 void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
-  std::string out;
-  out.reserve(length * 2 + length / kHexBytesPerLine + 2);
+  // Whole hexadecimal lines are gathered in a block on the stack and sent a block at a time:
+  // the bytes are those of one write of the whole text.
+  constexpr size_t kLinesPerBlock = 32;
+  char block[kLinesPerBlock * (2 * static_cast<size_t>(kHexBytesPerLine) + 1)];
+  size_t used = 0;
   int column = 0;
   for (size_t i = 0; i < length; ++i) {
     const uint8_t c = EncryptByte(data[i]);
-    out += kHexDigits[c >> 4];
-    out += kHexDigits[c & 15];
+    block[used++] = kHexDigits[c >> 4];
+    block[used++] = kHexDigits[c & 15];
     if (++column == kHexBytesPerLine) {
-      out += '\n';
+      block[used++] = '\n';
       column = 0;
+      if (used == sizeof block) {
+        Emit(block, used);
+        used = 0;
+      }
     }
   }
-  if (column != 0) out += '\n';
-  Emit(out.data(), out.size());
+  if (column != 0) block[used++] = '\n';
+  Emit(block, used);
 }
 
 void CZpdlPrinter::BeginEexec() {
