@@ -215,21 +215,35 @@ int CPSFont::DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, cons
 
 // --- Type 1 ----------------------------------------------------------------------------------
 
-void CPSFont::EncodeCharstringNumber(Charstring& cs, int32_t v) {
-  auto& b = cs.bytes;
+namespace {
+
+// The Type 1 encoding of one number into `out` (room for 5 bytes); answers its length.
+size_t PutCharstringNumber(uint8_t* out, int32_t v) {
   if (v >= -107 && v <= 107) {
-    b.push_back(static_cast<uint8_t>(v + 139));
-  } else if (v >= 108 && v <= 1131) {
-    b.push_back(static_cast<uint8_t>(((v - 108) >> 8) + 247));
-    b.push_back(static_cast<uint8_t>((v - 108) & 0xFF));
-  } else if (v >= -1131 && v <= -108) {
-    b.push_back(static_cast<uint8_t>(251 + ((-v - 108) >> 8)));
-    b.push_back(static_cast<uint8_t>((-v - 108) & 0xFF));
-  } else {
-    const uint32_t u = static_cast<uint32_t>(v);
-    b.push_back(255);
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(u >> s));
+    out[0] = static_cast<uint8_t>(v + 139);
+    return 1;
   }
+  if (v >= 108 && v <= 1131) {
+    out[0] = static_cast<uint8_t>(((v - 108) >> 8) + 247);
+    out[1] = static_cast<uint8_t>((v - 108) & 0xFF);
+    return 2;
+  }
+  if (v >= -1131 && v <= -108) {
+    out[0] = static_cast<uint8_t>(251 + ((-v - 108) >> 8));
+    out[1] = static_cast<uint8_t>((-v - 108) & 0xFF);
+    return 2;
+  }
+  const uint32_t u = static_cast<uint32_t>(v);
+  out[0] = 255;
+  for (int s = 24, i = 1; s >= 0; s -= 8, ++i) out[i] = static_cast<uint8_t>(u >> s);
+  return 5;
+}
+
+}  // namespace
+
+void CPSFont::EncodeCharstringNumber(Charstring& cs, int32_t v) {
+  uint8_t bytes[5];
+  cs.bytes.insert(cs.bytes.end(), bytes, bytes + PutCharstringNumber(bytes, v));
 }
 
 void CPSFont::EncodeCharstringCommand(Charstring& cs, uint32_t command, const int32_t* args) {
@@ -262,10 +276,15 @@ void CPSFont::EncodeCharstringCommand(Charstring& cs, uint32_t command, const in
     const int32_t v[4] = {a[1], a[2], a[3], a[4]};
     std::memcpy(a, v, sizeof v);
   }
-  for (uint32_t i = 0; i < (command >> 16); ++i) EncodeCharstringNumber(cs, a[i]);
+  // The whole command is gathered first and appended at once: six numbers of five bytes and
+  // two command bytes at most.
+  uint8_t bytes[6 * 5 + 2];
+  size_t n = 0;
+  for (uint32_t i = 0; i < (command >> 16); ++i) n += PutCharstringNumber(bytes + n, a[i]);
   // An escaped command: the escape byte 12, then its second byte.
-  cs.bytes.push_back(static_cast<uint8_t>(command));
-  if (const uint8_t second = static_cast<uint8_t>(command >> 8)) cs.bytes.push_back(second);
+  bytes[n++] = static_cast<uint8_t>(command);
+  if (const uint8_t second = static_cast<uint8_t>(command >> 8)) bytes[n++] = second;
+  cs.bytes.insert(cs.bytes.end(), bytes, bytes + n);
   if (command == kEndchar) Encrypt(cs.bytes.data(), cs.bytes.size(), kCharstringKey);
 }
 
