@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -246,45 +248,56 @@ void CPSFont::EncodeCharstringNumber(Charstring& cs, int32_t v) {
   cs.bytes.insert(cs.bytes.end(), bytes, bytes + PutCharstringNumber(bytes, v));
 }
 
+namespace {
+
+// A command takes at most six numbers of five bytes and two command bytes.
+constexpr size_t kMaxCommandBytes = 6 * 5 + 2;
+
+// The command and its arguments, in a shortened form where one applies, into `out` (room for
+// kMaxCommandBytes); answers its length.
+size_t PutCharstringCommand(uint8_t* out, uint32_t command, const int32_t* args) {
+  int32_t a[6] = {};
+  const int count = static_cast<int>(command >> 16);
+  for (int i = 0; i < count && i < 6; ++i) a[i] = args[i];
+  if (command == CPSFont::kRlineto && a[1] == 0) {
+    command = CPSFont::kHlineto;
+  } else if (command == CPSFont::kRlineto && a[0] == 0) {
+    command = CPSFont::kVlineto;
+    a[0] = a[1];
+  } else if (command == CPSFont::kRmoveto && a[1] == 0) {
+    command = CPSFont::kHmoveto;
+  } else if (command == CPSFont::kRmoveto && a[0] == 0) {
+    command = CPSFont::kVmoveto;
+    a[0] = a[1];
+  } else if (command == CPSFont::kSbw && a[1] == 0 && a[3] == 0) {
+    command = CPSFont::kHsbw;
+    a[1] = a[2];
+  } else if (command == CPSFont::kRrcurveto && a[1] == 0 && a[4] == 0) {
+    command = CPSFont::kHvcurveto;
+    const int32_t v[4] = {a[0], a[2], a[3], a[5]};
+    std::memcpy(a, v, sizeof v);
+  } else if (command == CPSFont::kRrcurveto && a[0] == 0 && a[5] == 0) {
+    command = CPSFont::kVhcurveto;
+    const int32_t v[4] = {a[1], a[2], a[3], a[4]};
+    std::memcpy(a, v, sizeof v);
+  }
+  size_t n = 0;
+  for (uint32_t i = 0; i < (command >> 16); ++i) n += PutCharstringNumber(out + n, a[i]);
+  // An escaped command: the escape byte 12, then its second byte.
+  out[n++] = static_cast<uint8_t>(command);
+  if (const uint8_t second = static_cast<uint8_t>(command >> 8)) out[n++] = second;
+  return n;
+}
+
+}  // namespace
+
 void CPSFont::EncodeCharstringCommand(Charstring& cs, uint32_t command, const int32_t* args) {
   if (command == kStart) {
     cs.bytes.assign(kLeadBytes, kLeadBytes + 4);
     return;
   }
-  int32_t a[6] = {};
-  const int count = static_cast<int>(command >> 16);
-  for (int i = 0; i < count && i < 6; ++i) a[i] = args[i];
-  if (command == kRlineto && a[1] == 0) {
-    command = kHlineto;
-  } else if (command == kRlineto && a[0] == 0) {
-    command = kVlineto;
-    a[0] = a[1];
-  } else if (command == kRmoveto && a[1] == 0) {
-    command = kHmoveto;
-  } else if (command == kRmoveto && a[0] == 0) {
-    command = kVmoveto;
-    a[0] = a[1];
-  } else if (command == kSbw && a[1] == 0 && a[3] == 0) {
-    command = kHsbw;
-    a[1] = a[2];
-  } else if (command == kRrcurveto && a[1] == 0 && a[4] == 0) {
-    command = kHvcurveto;
-    const int32_t v[4] = {a[0], a[2], a[3], a[5]};
-    std::memcpy(a, v, sizeof v);
-  } else if (command == kRrcurveto && a[0] == 0 && a[5] == 0) {
-    command = kVhcurveto;
-    const int32_t v[4] = {a[1], a[2], a[3], a[4]};
-    std::memcpy(a, v, sizeof v);
-  }
-  // The whole command is gathered first and appended at once: six numbers of five bytes and
-  // two command bytes at most.
-  uint8_t bytes[6 * 5 + 2];
-  size_t n = 0;
-  for (uint32_t i = 0; i < (command >> 16); ++i) n += PutCharstringNumber(bytes + n, a[i]);
-  // An escaped command: the escape byte 12, then its second byte.
-  bytes[n++] = static_cast<uint8_t>(command);
-  if (const uint8_t second = static_cast<uint8_t>(command >> 8)) bytes[n++] = second;
-  cs.bytes.insert(cs.bytes.end(), bytes, bytes + n);
+  uint8_t bytes[kMaxCommandBytes];
+  cs.bytes.insert(cs.bytes.end(), bytes, bytes + PutCharstringCommand(bytes, command, args));
   if (command == kEndchar) Encrypt(cs.bytes.data(), cs.bytes.size(), kCharstringKey);
 }
 
@@ -325,14 +338,23 @@ MAT2 CPSFont::MatrixToMat2(const float* m) {
 
 std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
                                                    const char** diagnostic) {
-  Charstring cs;
-  // Every outline point takes at most one command of a few bytes: one allocation a glyph.
-  cs.bytes.reserve(size_t{size} + 64);
-  EncodeCharstringCommand(cs, kStart, nullptr);
+  // The charstring is written into one block that holds the longest it can be: sbw and
+  // endchar, a moveto and a closepath for every contour header and one command for every
+  // outline point, each at most kMaxCommandBytes, after the four lead bytes. The bytes are
+  // those EncodeCharstringCommand appends command by command.
+  const size_t commands = 2 + 2 * (size / sizeof(TTPOLYGONHEADER)) + size / sizeof(POINTFX);
+  const size_t room = sizeof kLeadBytes + commands * kMaxCommandBytes;
+  const std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[room]);
+  if (!block) return {};
+  uint8_t* const begin = block.get();
+  uint8_t* w = begin;
+  std::memcpy(w, kLeadBytes, sizeof kLeadBytes);
+  w += sizeof kLeadBytes;
+  auto put = [&w](uint32_t command, const int32_t* args) { w += PutCharstringCommand(w, command, args); };
   int32_t cx = -gm.gmptGlyphOrigin.x, cy = 0;
   {
     const int32_t sbw[4] = {cx, 0, gm.gmCellIncX, -gm.gmCellIncY};
-    EncodeCharstringCommand(cs, kSbw, sbw);
+    put(kSbw, sbw);
   }
   // Points enter as (x, -y): charstrings run downwards under the font matrix [1/e 0 0 -1/e].
   auto to = [&](const POINTFX& p, int32_t* x, int32_t* y) {
@@ -341,13 +363,13 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
   };
   auto line = [&](int32_t x, int32_t y) {
     const int32_t d[2] = {x - cx, y - cy};
-    EncodeCharstringCommand(cs, kRlineto, d);
+    put(kRlineto, d);
     cx = x;
     cy = y;
   };
   auto cubic = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
     const int32_t d[6] = {x1 - cx, y1 - cy, x2 - x1, y2 - y1, x3 - x2, y3 - y2};
-    EncodeCharstringCommand(cs, kRrcurveto, d);
+    put(kRrcurveto, d);
     cx = x3;
     cy = y3;
   };
@@ -369,7 +391,7 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
     to(head.pfxStart, &x, &y);
     {
       const int32_t d[2] = {x - cx, y - cy};
-      EncodeCharstringCommand(cs, kRmoveto, d);
+      put(kRmoveto, d);
       cx = x;
       cy = y;
     }
@@ -423,11 +445,13 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
         *diagnostic = kBadCurve;
       }
     }
-    EncodeCharstringCommand(cs, kClosepath, nullptr);
+    put(kClosepath, nullptr);
     at = end;
   }
-  EncodeCharstringCommand(cs, kEndchar, nullptr);
-  return cs.bytes;
+  put(kEndchar, nullptr);
+  const size_t length = static_cast<size_t>(w - begin);
+  Encrypt(begin, length, kCharstringKey);
+  return std::vector<uint8_t>(begin, w);
 }
 
 int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes) {
