@@ -15,6 +15,9 @@ constexpr uint32_t kEexecC1 = 52845;
 constexpr uint32_t kEexecC2 = 22719;
 constexpr uint8_t kEexecLead[4] = {0x47, 0x24, 0xB5, 0xCA};
 constexpr int kHexBytesPerLine = 39;
+
+// The eexec key after a byte was sent as `cipher`.
+constexpr uint32_t NextEexecKey(uint8_t cipher, uint32_t key) { return ((cipher + key) * kEexecC1 + kEexecC2) & 0xFFFF; }
 // The float whose bits are 0xFF7FC99E: "not known" in the font matrix cache.
 constexpr float kUnknownMatrix = -3.4e38f;
 
@@ -182,7 +185,7 @@ int CZpdlPrinter::WriteHexRun(size_t count, const uint8_t* data, bool noFinalNew
 
 uint8_t CZpdlPrinter::EncryptByte(uint8_t plain) {
   const uint8_t cipher = static_cast<uint8_t>(plain ^ (m_eexecKey >> 8));
-  m_eexecKey = ((cipher + m_eexecKey) * kEexecC1 + kEexecC2) & 0xFFFF;
+  m_eexecKey = NextEexecKey(cipher, m_eexecKey);
   return cipher;
 }
 
@@ -193,8 +196,12 @@ void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
   char block[kLinesPerBlock * (2 * static_cast<size_t>(kHexBytesPerLine) + 1)];
   size_t used = 0;
   int column = 0;
+  // The running key is kept in a local: stores into the character block could otherwise
+  // alias the member and cost a reload of it for every byte.
+  uint32_t key = m_eexecKey;
   for (size_t i = 0; i < length; ++i) {
-    const uint8_t c = EncryptByte(data[i]);
+    const uint8_t c = static_cast<uint8_t>(data[i] ^ (key >> 8));
+    key = NextEexecKey(c, key);
     block[used++] = kHexDigits[c >> 4];
     block[used++] = kHexDigits[c & 15];
     if (++column == kHexBytesPerLine) {
@@ -206,6 +213,7 @@ void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
       }
     }
   }
+  m_eexecKey = key;
   if (column != 0) block[used++] = '\n';
   Emit(block, used);
 }
