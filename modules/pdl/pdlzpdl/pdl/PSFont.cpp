@@ -345,7 +345,10 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
   const size_t commands = 2 + 2 * (size / sizeof(TTPOLYGONHEADER)) + size / sizeof(POINTFX);
   const size_t room = sizeof kLeadBytes + commands * kMaxCommandBytes;
   const std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[room]);
-  if (!block) return {};
+  if (!block) {
+    OutputDebugStringA("CPSFont::BuildType1Charstring: no memory for the charstring; the glyph is not sent\n");
+    return {};
+  }
   uint8_t* const begin = block.get();
   uint8_t* w = begin;
   std::memcpy(w, kLeadBytes, sizeof kLeadBytes);
