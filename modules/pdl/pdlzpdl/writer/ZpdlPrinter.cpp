@@ -1,6 +1,7 @@
 // The ZPDL token writer and graphics-state cache.
 #include "ZpdlPrinter.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -36,6 +37,15 @@ constexpr OperatorName kOperators[] = {
 };
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The two upper-case hexadecimal digits of every byte value.
+constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (size_t i = 0; i < 256; ++i) {
+    pairs[2 * i] = kHexDigits[i >> 4];
+    pairs[2 * i + 1] = kHexDigits[i & 15];
+  }
+  return pairs;
+}();
 
 }  // namespace
 
@@ -194,17 +204,23 @@ void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
   // the bytes are those of one write of the whole text.
   constexpr size_t kLinesPerBlock = 32;
   char block[kLinesPerBlock * (2 * static_cast<size_t>(kHexBytesPerLine) + 1)];
+  constexpr size_t kLine = static_cast<size_t>(kHexBytesPerLine);
   size_t used = 0;
-  int column = 0;
+  size_t column = 0;
   // The running key is kept in a local: stores into the character block could otherwise
   // alias the member and cost a reload of it for every byte.
   uint32_t key = m_eexecKey;
-  for (size_t i = 0; i < length; ++i) {
-    const uint8_t c = static_cast<uint8_t>(data[i] ^ (key >> 8));
-    key = NextEexecKey(c, key);
-    block[used++] = kHexDigits[c >> 4];
-    block[used++] = kHexDigits[c & 15];
-    if (++column == kHexBytesPerLine) {
+  for (size_t i = 0; i < length;) {
+    // The bytes up to the end of the current line, then its line end.
+    const size_t n = length - i < kLine - column ? length - i : kLine - column;
+    for (const size_t stop = i + n; i < stop; ++i) {
+      const uint8_t c = static_cast<uint8_t>(data[i] ^ (key >> 8));
+      key = NextEexecKey(c, key);
+      std::memcpy(block + used, &kHexPairs[2 * size_t{c}], 2);
+      used += 2;
+    }
+    column += n;
+    if (column == kLine) {
       block[used++] = '\n';
       column = 0;
       if (used == sizeof block) {
