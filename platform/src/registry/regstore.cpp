@@ -68,10 +68,15 @@ struct HeldAnswers {
   size_t valueBytes = 0;
 };
 
+HeldAnswers& Held() {
+  static HeldAnswers held;
+  return held;
+}
+
 // The answers that stand for the snapshot the caller reads, or null outside one (each read then
 // goes to the store).
 HeldAnswers* HeldFor(Store* s) {
-  static HeldAnswers held;
+  HeldAnswers& held = Held();
   if (!s->ReadsOneSnapshot()) return nullptr;
   const std::optional<Store::ContentMark> mark = s->Mark();
   if (!mark) return nullptr;
@@ -105,8 +110,11 @@ KeyId FindChild(Store* s, KeyId parent, std::u16string_view name) {
   const KeyId id = rc == SQLITE_ROW ? q.Int(0) : 0;
   if (held && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
     constexpr size_t kMaxHeldChildren = 256;
+    constexpr size_t kMaxHeldKeys = 256;
     if (held->children.size() < kMaxHeldChildren)
       HoldIfRoom([&] { held->children.emplace(std::make_pair(parent, std::move(lname)), id); });
+    // A key found exists in the snapshot it was found in.
+    if (id && held->exists.size() < kMaxHeldKeys) HoldIfRoom([&] { held->exists.emplace(id, true); });
   }
   return id;
 }
@@ -275,6 +283,22 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
   q.Bind(1, key).Bind(2, lname);
   if (q.Step() != SQLITE_ROW) return std::nullopt;
   return ValueOf(q, 0, 1, 2);
+}
+
+bool HeldAt(Store* s, const Store::ContentMark& mark, KeyId key, std::u16string_view name,
+            std::optional<Value>* value) {
+  (void)s;  // the answers are the connection's: held under its lock
+  const HeldAnswers& held = Held();
+  if (held.mark != mark) return false;
+  const auto exists = held.exists.find(key);
+  const auto values = held.keyValues.find(key);
+  if (exists == held.exists.end() || !exists->second || values == held.keyValues.end()) return false;
+  const std::string lname = Utf16ToUtf8(Fold(name));
+  const auto v = std::find_if(values->second.begin(), values->second.end(),
+                              [&](const HeldAnswers::HeldValue& h) { return h.lname == lname; });
+  value->reset();
+  if (v != values->second.end()) *value = v->value;
+  return true;
 }
 
 bool Set(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, size_t size) {

@@ -1759,8 +1759,9 @@ TEST_F(Spooler, AHandleSeesItsPrinterDataAsOthersLeftIt) {
 }
 
 // The values of a printer's key are read whole at a handle's first read and answer the reads
-// of other names in one read transaction with no lookup, while the store's content mark holds;
-// every change is seen at the next read.
+// of other names in one read transaction with no lookup (through a handle that found the key,
+// in the one statement of the mark's check), while the store's content mark holds; every
+// change is seen at the next read.
 TEST_F(Spooler, AKeysValuesReadOnceAnswerOtherNamesUntilTheStoreChanges) {
   HANDLE writer = Open(u"Office", PRINTER_ALL_ACCESS);
   const auto set = [&](const WCHAR* name, DWORD v) {
@@ -1820,6 +1821,27 @@ TEST_F(Spooler, AKeysValuesReadOnceAnswerOtherNamesUntilTheStoreChanges) {
       EXPECT_EQ(platform::StoreStatementCount() - before, c.statements);
     }
   }
+
+  // A handle that found the key answers its other names in the one statement of the mark's
+  // check, a name the key lacks too, and reads again once the store changed.
+  const auto read = [&](const WCHAR* name) {
+    DWORD type = 0, value = 0, needed = 0;
+    const DWORD e =
+        GetPrinterDataExW(h, u"PrinterDriverData", name, &type, reinterpret_cast<BYTE*>(&value), 4, &needed);
+    return e == ERROR_SUCCESS ? value : 1000 + e;
+  };
+  ASSERT_EQ(set(u"A", 1), DWORD(ERROR_SUCCESS));
+  ASSERT_EQ(set(u"C", 6), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(read(u"A"), 1u);
+  uint64_t before = platform::StoreStatementCount();
+  EXPECT_EQ(read(u"C"), 6u);
+  EXPECT_EQ(read(u"D"), 1000u + ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(platform::StoreStatementCount() - before, 2u);
+  other("UPDATE reg_values SET data=x'0c000000' WHERE lname='b'");
+  EXPECT_EQ(read(u"B"), 12u) << "changed by another connection";
+  before = platform::StoreStatementCount();
+  EXPECT_EQ(read(u"C"), 6u);
+  EXPECT_EQ(platform::StoreStatementCount() - before, 1u);
   ClosePrinter(h);
   ClosePrinter(writer);
 }
