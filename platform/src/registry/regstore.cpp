@@ -285,6 +285,26 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
   return ValueOf(q, 0, 1, 2);
 }
 
+std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyExists) {
+  *keyExists = false;
+  Store* s = Open();
+  if (!s) return std::nullopt;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  if (s->ReadsOneSnapshot()) {
+    // Both answers may be held for the snapshot.
+    *keyExists = Exists(key);
+    return *keyExists ? Get(key, name) : std::nullopt;
+  }
+  Stmt q(s,
+         "SELECT v.name, v.type, v.data, v.key IS NOT NULL FROM reg_keys k"
+         " LEFT JOIN reg_values v ON v.key=k.id AND v.lname=?2 WHERE k.id=?1");
+  q.Bind(1, key).Bind(2, Utf16ToUtf8(Fold(name)));
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  *keyExists = true;
+  if (q.Int(3) == 0) return std::nullopt;
+  return ValueOf(q, 0, 1, 2);
+}
+
 bool HeldAt(Store* s, const Store::ContentMark& mark, KeyId key, std::u16string_view name,
             std::optional<Value>* value) {
   (void)s;  // the answers are the connection's: held under its lock

@@ -49,6 +49,9 @@ struct Value {
 };
 
 std::optional<Value> Get(KeyId key, std::u16string_view name);
+// Get, with whether the key exists from the same read (*keyExists false: no key has the id,
+// and no value is answered).
+std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyExists);
 // The answer Get gave inside a snapshot at the store's content mark `mark`, when the key was
 // found to exist and its values were read whole then: *value is the value, or empty for a name
 // the key lacks. For a caller that read the store's mark just now, outside a snapshot (the mark

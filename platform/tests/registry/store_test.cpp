@@ -110,4 +110,35 @@ TEST_F(StoreConnection, AReadyStoreOpensWithOneSettingAndOneSchemaRead) {
   EXPECT_EQ(OtherConnection("PRAGMA journal_mode"), "wal");
 }
 
+// A value read through an open key is one statement, which also tells that the key is gone.
+TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneStatement) {
+  Write(u"First", 1);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kept", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD value = 0, size = 4, type = 0;
+  struct Case {
+    const char* name;
+    const WCHAR* value;
+    LONG expected;
+  };
+  const Case cases[] = {
+      {"a value of the key", u"First", ERROR_SUCCESS},
+      {"a name the key lacks", u"Second", ERROR_FILE_NOT_FOUND},
+      {"the key deleted by another connection", u"First", ERROR_KEY_DELETED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.expected == ERROR_KEY_DELETED) {
+      OtherConnection("DELETE FROM reg_values WHERE key=(SELECT id FROM reg_keys WHERE lname='kept');"
+                      "DELETE FROM reg_keys WHERE lname='kept'");
+    }
+    const uint64_t before = platform::StoreStatementCount();
+    size = 4;
+    EXPECT_EQ(RegQueryValueExW(key, c.value, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), c.expected);
+    EXPECT_EQ(platform::StoreStatementCount() - before, 1u);
+  }
+  EXPECT_EQ(value, 1u);
+  RegCloseKey(key);
+}
+
 }  // namespace
