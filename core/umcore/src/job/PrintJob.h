@@ -368,6 +368,9 @@ class CPrintJob : public CApiPrintJob {
   DWORD m_dwModuleError = 0;
   DWORD m_dwModuleLoadError = 0;  // the last LoadPdlModules' load failure, else 0
   CApiPDL* m_pdl = nullptr;
+  // The setup data's PDL language id the loaded PDL module was found for; -1 while none is
+  // loaded. The job keeps that module while the id stays (its records are read once a job).
+  int m_pdlIdOfModule = -1;
   CApiRenderFilter* m_renderFilter = nullptr;
   std::vector<HMODULE> m_libraries;
   std::vector<uint8_t> m_documentInfo;

@@ -9,6 +9,7 @@
 #include "PdevMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/ObjBitmap.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -66,6 +67,39 @@ TEST_F(JobDevMode, LoadsThePdlOnceAndTellsEveryModule) {
   // The PDL object goes before the chain; the libraries go last.
   EndJob(job);
   EXPECT_EQ(TakeLog(), (Log{"pdl destroyed", "A destroyed", "B destroyed"}));
+}
+
+// The module found for the setup data's language stays the job's for every later DEVMODE of
+// the job (its records are not read again); the next job reads the records afresh.
+TEST_F(JobDevMode, ThePdlModuleIsFoundOnceAJobAndAfreshByTheNextJob) {
+  CPrintJob* job = StartJobWithDevMode();
+  ASSERT_NE(job, nullptr);
+  job->ApplyDevMode();
+  ASSERT_NE(job->GetPdl(), nullptr);
+  EXPECT_EQ(job->GetPdl()->GetPdlNumber(), 1);
+  TakeLog();
+
+  // The language moves to record 2; record 1 now names another language.
+  const uint32_t language = PdlLanguage();
+  WriteRecords({MemberA(1), MemberB(2), {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | ((language + 1) & 0xFF)},
+                {"PDL", 2, "TestPdl.dll", "CTestPdl", ModuleActive | language}, {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
+  job->ApplyDevMode();
+  EXPECT_EQ(TakeLog(), (Log{"pdl PageSettingsChanged", "A PageSettingsChanged", "B PageSettingsChanged"}));
+  EXPECT_EQ(job->GetPdl()->GetPdlNumber(), 1) << "the job keeps its module";
+  EndJob(job);
+  TakeLog();
+
+  CPrintJob* next = StartJob();
+  ASSERT_NE(next, nullptr);
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+  ASSERT_FALSE(devmode.empty());
+  ASSERT_TRUE(next->GetPrinterData()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  TakeLog();
+  next->ApplyDevMode();
+  ASSERT_NE(next->GetPdl(), nullptr);
+  EXPECT_EQ(next->GetPdl()->GetPdlNumber(), 2) << "the next job reads the records";
+  EXPECT_EQ(TakeLog(), (Log{"pdl SetPdlNumber 2", "pdl Attach", "pdl PageSettingsChanged", "A PageSettingsChanged",
+                            "B PageSettingsChanged"}));
 }
 
 TEST_F(JobDevMode, LandscapeIsTakenAsPortraitAndSetBack) {

@@ -189,7 +189,14 @@ bool CPrintJob::LoadPdlModules() {
   int pdlNumber = 1;
   int renderNumber = 1;
   if (m_printerData->GetDriverSettings()) {
-    pdlNumber = static_cast<int>(m_printerData->FindPdlModuleNumber(ReadField(setup, SetupField::PdlId)));
+    // Each new DEVMODE of the job comes here (the main feature set's EndDoc applies one in
+    // both of its phases): the module found for the language the setup data still names
+    // stays the job's, without reading the module records again. A new job, or another
+    // language, reads them afresh.
+    const int pdlId = ReadField(setup, SetupField::PdlId);
+    pdlNumber = m_pdl && pdlId == m_pdlIdOfModule ? m_pdl->GetPdlNumber()
+                                                  : static_cast<int>(m_printerData->FindPdlModuleNumber(
+                                                        static_cast<uint16_t>(pdlId)));
     renderNumber = ReadField(setup, SetupField::Value200);
   }
   if (renderNumber == 0) renderNumber = 1;
@@ -197,6 +204,7 @@ bool CPrintJob::LoadPdlModules() {
   if (m_pdl && pdlNumber != 0 && pdlNumber != m_pdl->GetPdlNumber()) {
     delete m_pdl;
     m_pdl = nullptr;
+    m_pdlIdOfModule = -1;
   }
   if (m_renderFilter && m_renderFilter->GetNumber() != renderNumber) {
     delete m_renderFilter;
@@ -229,6 +237,7 @@ bool CPrintJob::LoadPdlModules() {
       return FailModuleLoad();
     }
     m_pdl = pdl;
+    m_pdlIdOfModule = m_printerData->GetDriverSettings() ? ReadField(setup, SetupField::PdlId) : -1;
     pdl->SetPdlNumber(pdlNumber);
     pdl->Attach(this);
   }
