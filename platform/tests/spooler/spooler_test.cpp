@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -1860,6 +1861,94 @@ TEST_F(Spooler, AHandleSeesItsPrinterDataAsOthersLeftIt) {
   EXPECT_EQ(get(), 1000u + ERROR_FILE_NOT_FOUND) << "deleted through another connection";
   ClosePrinter(other);
   ClosePrinter(h);
+}
+
+// The values of a printer's key are read whole at a handle's first read and answer the reads
+// of other names in one read transaction with no lookup (through a handle that found the key,
+// in the one statement of the mark's check), while the store's content mark holds; every
+// change is seen at the next read.
+TEST_F(Spooler, AKeysValuesReadOnceAnswerOtherNamesUntilTheStoreChanges) {
+  HANDLE writer = Open(u"Office", PRINTER_ALL_ACCESS);
+  const auto set = [&](const WCHAR* name, DWORD v) {
+    return SetPrinterDataExW(writer, u"PrinterDriverData", name, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4);
+  };
+  ASSERT_EQ(set(u"A", 1), DWORD(ERROR_SUCCESS));
+  ASSERT_EQ(set(u"B", 2), DWORD(ERROR_SUCCESS));
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  // The value through a handle that has not read it yet, or 1000 + the error.
+  const auto get = [&](const WCHAR* name) {
+    HANDLE reader = Open(u"Office", PRINTER_ACCESS_USE);
+    DWORD type = 0, value = 0, needed = 0;
+    const DWORD e = GetPrinterDataExW(reader, u"PrinterDriverData", name, &type, reinterpret_cast<BYTE*>(&value),
+                                      4, &needed);
+    ClosePrinter(reader);
+    return e == ERROR_SUCCESS ? value : 1000 + e;
+  };
+  const auto other = [](const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  EXPECT_EQ(get(u"A"), 1u);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const WCHAR* value;
+    DWORD expected;
+    uint64_t statements;  // of the read; 0: not counted
+  };
+  const Case cases[] = {
+      // The open's two reads and, for the value, begin, the snapshot's mark and commit.
+      {"another name of the key", [] {}, u"B", 2, 2 + 3},
+      {"a name the key lacks", [] {}, u"C", 1000 + ERROR_FILE_NOT_FOUND, 2 + 3},
+      {"changed by another connection", [&] { other("UPDATE reg_values SET data=x'05000000' WHERE lname='b'"); },
+       u"B", 5, 0},
+      {"written through another handle", [&] { ASSERT_EQ(set(u"C", 6), DWORD(ERROR_SUCCESS)); }, u"C", 6, 0},
+      {"the key made again by another connection",
+       [&] {
+         other(
+             "UPDATE reg_keys SET lname='gone' WHERE lname='printerdriverdata' AND parent=(SELECT id FROM reg_keys "
+             "WHERE lname='office');"
+             "INSERT INTO reg_keys(parent, name, lname) SELECT id, 'PrinterDriverData', 'printerdriverdata' FROM "
+             "reg_keys WHERE lname='office';"
+             "INSERT INTO reg_values(key, name, lname, type, data) VALUES(last_insert_rowid(), 'B', 'b', 4, "
+             "x'0b000000')");
+       },
+       u"B", 11, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const uint64_t before = platform::StoreStatementCount();
+    EXPECT_EQ(get(c.value), c.expected);
+    if (c.statements) {
+      EXPECT_EQ(platform::StoreStatementCount() - before, c.statements);
+    }
+  }
+
+  // A handle that found the key answers its other names in the one statement of the mark's
+  // check, a name the key lacks too, and reads again once the store changed.
+  const auto read = [&](const WCHAR* name) {
+    DWORD type = 0, value = 0, needed = 0;
+    const DWORD e =
+        GetPrinterDataExW(h, u"PrinterDriverData", name, &type, reinterpret_cast<BYTE*>(&value), 4, &needed);
+    return e == ERROR_SUCCESS ? value : 1000 + e;
+  };
+  ASSERT_EQ(set(u"A", 1), DWORD(ERROR_SUCCESS));
+  ASSERT_EQ(set(u"C", 6), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(read(u"A"), 1u);
+  uint64_t before = platform::StoreStatementCount();
+  EXPECT_EQ(read(u"C"), 6u);
+  EXPECT_EQ(read(u"D"), 1000u + ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(platform::StoreStatementCount() - before, 2u);
+  other("UPDATE reg_values SET data=x'0c000000' WHERE lname='b'");
+  EXPECT_EQ(read(u"B"), 12u) << "changed by another connection";
+  before = platform::StoreStatementCount();
+  EXPECT_EQ(read(u"C"), 6u);
+  EXPECT_EQ(platform::StoreStatementCount() - before, 1u);
+  ClosePrinter(h);
+  ClosePrinter(writer);
 }
 
 // Once the store's tables are current, a process reads the printers while another holds the
