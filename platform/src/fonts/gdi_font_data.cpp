@@ -84,7 +84,10 @@ const FT_Byte* TableInStream(FT_Face face, FT_ULong tag, FT_ULong length) {
   return nullptr;
 }
 
-const TableEntry& Table(FT_Face face, FT_ULong tag) {
+// The answer for the tag, kept for the face; past a bound on the tags kept (a caller asking for
+// ever new tags) it is worked out afresh into the caller's entry.
+const TableEntry& Table(FT_Face face, FT_ULong tag, TableEntry* unkept) {
+  constexpr size_t kTagsKept = 256;
   static auto* directories = new std::map<FT_Face, std::vector<TableEntry>>;
   std::vector<TableEntry>& entries = (*directories)[face];
   for (const TableEntry& e : entries)
@@ -93,6 +96,7 @@ const TableEntry& Table(FT_Face face, FT_ULong tag) {
   entry.tag = tag;
   entry.error = FT_Load_Sfnt_Table(face, tag, 0, nullptr, &entry.length);
   if (entry.error == 0) entry.bytes = TableInStream(face, tag, entry.length);
+  if (entries.size() >= kTagsKept) return *unkept = entry;
   entries.push_back(entry);
   return entries.back();
 }
@@ -121,7 +125,8 @@ DWORD WINAPI GetFontData(HDC hdc, DWORD table, DWORD offset, LPVOID buffer, DWOR
   FT_Face face = OpenFace(*f->face);
   if (!face || !FT_IS_SFNT(face)) return kGdiError;
   // FreeType reads the whole file for tag 0.
-  const TableEntry& t = Table(face, FreeTypeTag(table));
+  TableEntry unkept;
+  const TableEntry& t = Table(face, FreeTypeTag(table), &unkept);
   if (t.error || offset > t.length) return kGdiError;
   if (!buffer || size == 0) return static_cast<DWORD>(t.length);
   if (offset == t.length) return kGdiError;

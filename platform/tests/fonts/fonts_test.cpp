@@ -514,6 +514,10 @@ TEST(FontData, EveryTableReadsAsTheFileHoldsIt) {
       EXPECT_EQ(GDI_ERROR, GetFontData(first, 0x7A7A7A7A, 0, nullptr, 0));
       EXPECT_EQ(GDI_ERROR, GetFontData(first, 0x7A7A7A7A, 0, tail.data(), 64));
     }
+    // Many made-up tags asked once each leave the answers for real tables as they were.
+    for (DWORD n = 0; n < 600; ++n) EXPECT_EQ(GDI_ERROR, GetFontData(first, 0x7A7A0000 | n, 0, nullptr, 0)) << n;
+    EXPECT_EQ(54u, GetFontData(first, kHeadTag, 0, nullptr, 0));
+    EXPECT_EQ(4u, GetFontData(first, kHeadTag, 50, tail.data(), 64));
   }
 }
 
