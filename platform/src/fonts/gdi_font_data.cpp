@@ -24,41 +24,81 @@ FT_ULong FreeTypeTag(DWORD table) {
   return ((table & 0xFF) << 24) | ((table & 0xFF00) << 8) | ((table >> 8) & 0xFF00) | (table >> 24);
 }
 
-// The first directory entry of each table tag in a face and its length, read once: drivers ask
-// for table data glyph by glyph, a size and then the bytes, and every FreeType table lookup
-// walks the library's module list and the face's table directory. Faces stay open for the
-// process (OpenFace), so the entries are kept by face. Used under FtLock.
+// Where FreeType finds each table of a face, worked out once: drivers ask for table data glyph
+// by glyph, a size and then the bytes, and every FreeType table call looks the sfnt service up
+// through the library's module list by name. Faces stay open for the process (OpenFace), so the
+// answers are kept by face, and used under FtLock.
+//
+// FreeType stays the judge of what a table is (its directory rules: invalid entries dropped,
+// duplicates, clipped metrics): the length of a tag is FreeType's answer, asked once. Bytes are
+// copied straight from the face's stream when FreeType holds the file in memory (a mapped file)
+// and the sfnt directory found there gives the same length for the tag's first usable entry;
+// otherwise each read goes through FreeType as before.
 struct TableEntry {
-  FT_ULong tag = 0, length = 0;
+  FT_ULong tag = 0;
+  FT_Error error = 0;       // FreeType's answer to the length question
+  FT_ULong length = 0;
+  const FT_Byte* bytes = nullptr;  // the table in the face's stream, or null: read through FreeType
 };
-const std::vector<TableEntry>& TableDirectory(FT_Face face) {
-  static auto* directories = new std::map<FT_Face, std::vector<TableEntry>>;
-  auto [it, added] = directories->try_emplace(face);
-  if (added) {
-    FT_ULong count = 0;
-    if (FT_Sfnt_Table_Info(face, 0, nullptr, &count) == 0)
-      for (FT_UInt i = 0; i < count; ++i) {
-        TableEntry entry;
-        if (FT_Sfnt_Table_Info(face, i, &entry.tag, &entry.length) != 0) continue;
-        const bool seen = std::any_of(it->second.begin(), it->second.end(),
-                                      [&](const TableEntry& e) { return e.tag == entry.tag; });
-        if (!seen) it->second.push_back(entry);
-      }
-  }
-  return it->second;
+
+FT_ULong ReadBigEndian32(const FT_Byte* p) {
+  return (FT_ULong(p[0]) << 24) | (FT_ULong(p[1]) << 16) | (FT_ULong(p[2]) << 8) | FT_ULong(p[3]);
 }
 
-// The length of the table as FreeType finds it: from the directory when the tag's first entry
-// holds data, else (a table missing or empty, where FreeType's own rules decide) from FreeType.
-FT_Error TableLength(FT_Face face, FT_ULong tag, FT_ULong* length) {
-  if (tag != 0)
-    for (const TableEntry& e : TableDirectory(face))
-      if (e.tag == tag && e.length != 0) {
-        *length = e.length;
-        return 0;
-      }
-  *length = 0;
-  return FT_Load_Sfnt_Table(face, tag, 0, nullptr, length);
+// The start of the face's own table directory in the stream (a collection's header names one
+// per face), or false when the stream does not hold one.
+bool FaceDirectory(const FT_Byte* base, FT_ULong size, FT_Long faceIndex, FT_ULong* start) {
+  constexpr FT_ULong kTtcfTag = 0x74746366;  // "ttcf"
+  constexpr FT_ULong kCollectionFaces = 8, kCollectionOffsets = 12, kDirectoryHeader = 12;
+  *start = 0;
+  if (size >= kCollectionOffsets && ReadBigEndian32(base) == kTtcfTag) {
+    const FT_ULong index = static_cast<FT_ULong>(faceIndex & 0xFFFF);
+    if (index >= ReadBigEndian32(base + kCollectionFaces) || kCollectionOffsets + 4 * (index + 1) > size) return false;
+    *start = ReadBigEndian32(base + kCollectionOffsets + 4 * index);
+  }
+  return *start <= size && size - *start >= kDirectoryHeader;
+}
+
+// The first entry of the tag in the face's directory with data that lies inside the stream,
+// when its length is the one FreeType gave; null otherwise.
+const FT_Byte* TableInStream(FT_Face face, FT_ULong tag, FT_ULong length) {
+  constexpr FT_ULong kTableCount = 4, kDirectoryHeader = 12, kRecordSize = 16;
+  constexpr FT_ULong kRecordTag = 0, kRecordOffset = 8, kRecordLength = 12;
+  const FT_Stream stream = face->stream;
+  if (!stream || !stream->base) return nullptr;
+  const FT_Byte* base = stream->base;
+  const FT_ULong size = stream->size;
+  if (tag == 0) return length == size ? base : nullptr;
+  FT_ULong start = 0;
+  if (length == 0 || !FaceDirectory(base, size, face->face_index, &start)) return nullptr;
+  const FT_ULong count = (FT_ULong(base[start + kTableCount]) << 8) | base[start + kTableCount + 1];
+  const FT_ULong records = start + kDirectoryHeader;
+  for (FT_ULong i = 0; i < count && (size - records) / kRecordSize > i; ++i) {
+    const FT_Byte* record = base + records + i * kRecordSize;
+    if (ReadBigEndian32(record + kRecordTag) != tag) continue;
+    const FT_ULong offset = ReadBigEndian32(record + kRecordOffset);
+    const FT_ULong entryLength = ReadBigEndian32(record + kRecordLength);
+    if (entryLength == 0 || offset > size || entryLength > size - offset) continue;
+    return entryLength == length ? base + offset : nullptr;
+  }
+  return nullptr;
+}
+
+// The answer for the tag, kept for the face; past a bound on the tags kept (a caller asking for
+// ever new tags) it is worked out afresh into the caller's entry.
+const TableEntry& Table(FT_Face face, FT_ULong tag, TableEntry* unkept) {
+  constexpr size_t kTagsKept = 256;
+  static auto* directories = new std::map<FT_Face, std::vector<TableEntry>>;
+  std::vector<TableEntry>& entries = (*directories)[face];
+  for (const TableEntry& e : entries)
+    if (e.tag == tag) return e;
+  TableEntry entry;
+  entry.tag = tag;
+  entry.error = FT_Load_Sfnt_Table(face, tag, 0, nullptr, &entry.length);
+  if (entry.error == 0) entry.bytes = TableInStream(face, tag, entry.length);
+  if (entries.size() >= kTagsKept) return *unkept = entry;
+  entries.push_back(entry);
+  return entries.back();
 }
 
 }  // namespace
@@ -85,13 +125,15 @@ DWORD WINAPI GetFontData(HDC hdc, DWORD table, DWORD offset, LPVOID buffer, DWOR
   FT_Face face = OpenFace(*f->face);
   if (!face || !FT_IS_SFNT(face)) return kGdiError;
   // FreeType reads the whole file for tag 0.
-  FT_ULong tag = FreeTypeTag(table);
-  FT_ULong length = 0;
-  if (TableLength(face, tag, &length) || offset > length) return kGdiError;
-  if (!buffer || size == 0) return static_cast<DWORD>(length);
-  if (offset == length) return kGdiError;
-  FT_ULong n = std::min<FT_ULong>(size, length - offset);
-  if (FT_Load_Sfnt_Table(face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &n)) return kGdiError;
+  TableEntry unkept;
+  const TableEntry& t = Table(face, FreeTypeTag(table), &unkept);
+  if (t.error || offset > t.length) return kGdiError;
+  if (!buffer || size == 0) return static_cast<DWORD>(t.length);
+  if (offset == t.length) return kGdiError;
+  FT_ULong n = std::min<FT_ULong>(size, t.length - offset);
+  if (t.bytes) std::memcpy(buffer, t.bytes + offset, n);
+  else if (FT_Load_Sfnt_Table(face, t.tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &n))
+    return kGdiError;
   return static_cast<DWORD>(n);
 }
 

@@ -449,6 +449,78 @@ TEST(FontData, TablesAndWholeFile) {
   EXPECT_EQ(disk, whole);
 }
 
+namespace {
+
+uint32_t FileU32(const std::vector<BYTE>& b, size_t at) {
+  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+}
+
+std::vector<BYTE> FileBytes(const std::string& path) {
+  std::vector<BYTE> bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<BYTE>(c));
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// Every table the file's sfnt directory lists reads back as the file holds it, through any DC
+// holding the face, at any offset; the edges answer as GDI does.
+TEST(FontData, EveryTableReadsAsTheFileHoldsIt) {
+  struct Face {
+    const char16_t* name;
+    const char* label;
+  };
+  for (const Face& face : {Face{u"DejaVu Sans", "DejaVu"}, Face{u"Liberation Serif", "Liberation"}}) {
+    const char16_t* name = face.name;
+    const std::vector<BYTE> file = FileBytes(platform::FontFileForFace(name));
+    ASSERT_GT(file.size(), 12u);
+    ASSERT_NE(0x74746366u, FileU32(file, 0)) << "a single font file";
+    FontDc first(MakeFont(name, -12));
+    FontDc second(MakeFont(name, -30, FW_NORMAL, 0));
+    const size_t tables = (size_t(file[4]) << 8) | file[5];
+    ASSERT_GT(tables, 8u);
+    for (size_t i = 0; i < tables; ++i) {
+      const size_t record = 12 + 16 * i;
+      const uint32_t tag = FileU32(file, record), at = FileU32(file, record + 8), length = FileU32(file, record + 12);
+      const DWORD gdiTag = ((tag & 0xFF) << 24) | ((tag & 0xFF00) << 8) | ((tag >> 8) & 0xFF00) | (tag >> 24);
+      const std::string what = std::string(face.label) + " " + std::string{char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
+      ASSERT_LE(size_t(at) + length, file.size()) << what;
+      const std::vector<BYTE> expected(file.begin() + at, file.begin() + at + length);
+      for (HDC dc : {HDC(first), HDC(second)}) {
+        EXPECT_EQ(length, GetFontData(dc, gdiTag, 0, nullptr, 0)) << what;
+        EXPECT_EQ(length, GetFontData(dc, gdiTag, 3, nullptr, 0)) << what << ": the size asked with an offset";
+        std::vector<BYTE> read(length + 8, 0xEE);
+        EXPECT_EQ(length, GetFontData(dc, gdiTag, 0, read.data(), static_cast<DWORD>(read.size()))) << what;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), read.begin())) << what;
+        EXPECT_EQ(0xEE, read[length]) << what << ": nothing past the table";
+        // A read from inside, longer than what is left, is cut to the table's end.
+        const DWORD from = length / 2, want = length;
+        std::vector<BYTE> part(want, 0xEE);
+        EXPECT_EQ(length - from, GetFontData(dc, gdiTag, from, part.data(), want)) << what;
+        EXPECT_TRUE(std::equal(expected.begin() + from, expected.end(), part.begin())) << what;
+        EXPECT_EQ(GDI_ERROR, GetFontData(dc, gdiTag, length, part.data(), want)) << what << ": offset at the end";
+        EXPECT_EQ(GDI_ERROR, GetFontData(dc, gdiTag, length + 1, nullptr, 0)) << what << ": offset past the end";
+      }
+    }
+    // The whole file from an offset, and the same answers for a tag the font lacks however asked.
+    std::vector<BYTE> tail(64);
+    EXPECT_EQ(64u, GetFontData(second, 0, static_cast<DWORD>(file.size() - 100), tail.data(), 64));
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), file.end() - 100));
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(GDI_ERROR, GetFontData(first, 0x7A7A7A7A, 0, nullptr, 0));
+      EXPECT_EQ(GDI_ERROR, GetFontData(first, 0x7A7A7A7A, 0, tail.data(), 64));
+    }
+    // Many made-up tags asked once each leave the answers for real tables as they were.
+    for (DWORD n = 0; n < 600; ++n) EXPECT_EQ(GDI_ERROR, GetFontData(first, 0x7A7A0000 | n, 0, nullptr, 0)) << n;
+    EXPECT_EQ(54u, GetFontData(first, kHeadTag, 0, nullptr, 0));
+    EXPECT_EQ(4u, GetFontData(first, kHeadTag, 50, tail.data(), 64));
+  }
+}
+
 TEST(FontData, UnicodeRanges) {
   FontDc dc(MakeFont(u"DejaVu Sans", -12));
   DWORD size = GetFontUnicodeRanges(dc, nullptr);
