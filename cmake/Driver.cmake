@@ -278,12 +278,12 @@ function(zo_unity_exclusions)
 endfunction()
 
 # zo_hot_sources(): the sources named in cmake/hot-sources.txt are compiled at -O1 where their
-# target is compiled without optimisation: test code (ZO_TEST_COMPILE_OPTIONS -O0) and every
-# target of the instrumented build (ZO_FUZZ). Called once, at the end of the root
-# CMakeLists.txt. Such a source leaves its unity batch and the precompiled header, both made
-# with the target's options.
+# target is compiled without optimisation: test code (ZO_TEST_COMPILE_OPTIONS -O0; the
+# product's code keeps its build type's optimisation, -O1 in the instrumented build). Called
+# once, at the end of the root CMakeLists.txt. Such a source leaves its unity batch and the
+# precompiled header, both made with the target's options.
 function(zo_hot_sources)
-  if(NOT "-O0" IN_LIST _zo_test_code_options AND NOT ZO_FUZZ)
+  if(NOT "-O0" IN_LIST _zo_test_code_options)
     return()
   endif()
   _zo_named_sources(${CMAKE_SOURCE_DIR}/cmake/hot-sources.txt _found)
@@ -292,7 +292,7 @@ function(zo_hot_sources)
     list(GET _entry 0 _target)
     list(GET _entry 1 _path)
     get_target_property(_test ${_target} ZO_TEST_CODE)
-    if(NOT ZO_FUZZ AND NOT (_test AND "-O0" IN_LIST _zo_test_code_options))
+    if(NOT _test)
       continue()
     endif()
     set_source_files_properties(${_path} TARGET_DIRECTORY ${_target} PROPERTIES
