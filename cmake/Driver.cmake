@@ -113,6 +113,11 @@ if(CMAKE_CXX_COMPILER_LAUNCHER)
   set(_zo_pch_default OFF)
 endif()
 option(ZO_PRECOMPILED_HEADERS "Precompiled headers (off by default with a compiler launcher)" ${_zo_pch_default})
+# The g++ check of the test command (preset "gcc-front-end", scripts/check-gcc-front-end.py)
+# compiles without optimising (-fsyntax-only), where g++'s false warnings inside a precompiled
+# header do not arise: there the libraries take their precompiled header with g++ as well (the
+# standard headers are about two thirds of g++'s time on a unity batch of the product's code).
+option(ZO_GCC_LIBRARY_PCH "Precompiled headers for every kind of code with g++ (only for checks that do not optimise)" OFF)
 set(ZO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
   <fstream> <functional> <map> <memory> <set> <sstream> <string> <utility> <vector>)
 set(ZO_LIBRARY_PRECOMPILED_HEADERS <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <map>
@@ -236,7 +241,7 @@ function(zo_precompile_headers)
       if(_test AND _type MATCHES "^(SHARED|MODULE)_LIBRARY$")
         continue()
       endif()
-      if(NOT _test AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      if(NOT _test AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT ZO_GCC_LIBRARY_PCH)
         continue()
       endif()
       _zo_pch_kind(${_target} _kind)

@@ -7,15 +7,16 @@ g++'s own front-end warnings. It takes a g++ build folder that is configured but
 (`cmake --preset gcc-front-end`), and runs the command of every C and C++ object of a target
 that is not test code (the libraries, the tools, the benchmarks; test code is what zo_test_code
 marks, "ZO_TEST_CODE" in the folder's zo-target-graph.txt) with -fsyntax-only: the unity
-batches as the build has them, no object written. A source the build generates is made first
-by Ninja.
+batches as the build has them, no object written, with the precompiled header of the standard
+headers the configuration gives g++ there (ZO_GCC_LIBRARY_PCH), made first. A source the build
+generates is made first by its own command.
 
 What -fsyntax-only gives up against a full g++ build: the warnings of g++'s optimiser and code
 generator (-Wmaybe-uninitialized, -Wuninitialized, -Wreturn-type's "control reaches end",
 -Warray-bounds, -Wstringop-overflow and its kin, -Wfree-nonheap-object, -Wuse-after-free,
 -Wdangling-pointer); clang's front end warns of most of the first three in the instrumented
 build, and the sanitizers catch at run time what the others guess at. It costs about a
-quarter of an -O2 compile.
+quarter of an -O2 compile, and half that again with the precompiled header.
 
   check-gcc-front-end.py <build folder> [--jobs N]
 
@@ -75,8 +76,13 @@ def main():
     tests = test_code_targets(options.build)
     alone_command = load_alone_command()
 
-    work, generated = [], []
-    for entry in json.loads(result.stdout):
+    entries = json.loads(result.stdout)
+    headers = {}  # precompiled header (.gch) -> the command that makes it
+    for entry in entries:
+        if entry.get("output", "").endswith(".gch"):
+            headers[os.path.normpath(os.path.join(entry["directory"], entry["output"]))] = entry
+    work, generated, used = [], [], set()
+    for entry in entries:
         output = entry.get("output", "")
         match = OBJECT.search(output)
         if not match or not SOURCE.search(entry["file"]) or match.group("target") in tests:
@@ -92,15 +98,28 @@ def main():
             with open(source, encoding="utf-8") as batch:
                 sources = [m.group(1) for m in map(INCLUDE.match, batch) if m]
         generated += [os.path.relpath(s, os.path.abspath(options.build)) for s in sources if not os.path.exists(s)]
+        # g++ takes "-include <x>" from <x>.gch when that was made with the same options.
+        for i, a in enumerate(args[:-1]):
+            if a == "-include":
+                gch = os.path.normpath(os.path.join(entry["directory"], args[i + 1] + ".gch"))
+                if gch in headers:
+                    used.add(gch)
         work.append((entry["directory"], alone_command(args, None, None), entry["file"]))
     if not work:
         print("check-gcc-front-end: no product source in %s" % options.build, file=sys.stderr)
         return 2
     if generated:
-        made = subprocess.run(["ninja", "-C", options.build, *generated], capture_output=True, text=True)
-        if made.returncode != 0:
-            print("check-gcc-front-end: making the generated sources failed:\n%s" % made.stdout[-4000:])
-            return 1
+        # Made by their own commands (through Ninja they would wait for the objects of their
+        # target's dependencies).
+        makers = {os.path.normpath(os.path.join(e["directory"], e.get("output", ""))): e for e in entries}
+        for name in generated:
+            maker = makers.get(os.path.normpath(os.path.join(os.path.abspath(options.build), name)))
+            made = maker and subprocess.run(maker["command"], shell=True, cwd=maker["directory"],
+                                            capture_output=True, text=True)
+            if not made or made.returncode != 0:
+                print("check-gcc-front-end: making the generated source %s failed:\n%s" %
+                      (name, (made.stdout + made.stderr)[-4000:] if made else "no command makes it"))
+                return 1
 
     def run(item):
         directory, command, source = item
@@ -108,6 +127,15 @@ def main():
         return source, r.returncode, r.stderr
 
     failed = []
+    # The precompiled headers first (the standard headers, read once instead of once a batch).
+    with ThreadPoolExecutor(max(1, options.jobs)) as pool:
+        pch = [(headers[h]["directory"], shlex.split(headers[h]["command"]), headers[h]["file"]) for h in sorted(used)]
+        for source, code, err in pool.map(run, pch):
+            if code != 0:
+                failed.append(source)
+                print("%s (a precompiled header) does not compile with g++:\n%s" % (source, err.strip()))
+    if failed:
+        return 1
     with ThreadPoolExecutor(max(1, options.jobs)) as pool:
         for source, code, err in pool.map(run, work):
             if code != 0:

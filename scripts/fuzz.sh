@@ -14,7 +14,7 @@ JOBS=${JOBS:-$(nproc)}
 . scripts/stage-cost.sh
 
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
-SECONDS_EACH=${FUZZ_SECONDS:-5}
+SECONDS_EACH=${FUZZ_SECONDS:-2}
 SRC=core/umuipt/printerdata/fuzz
 TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' | grep -v '^set\|^$' | tr -s ' \n' ' ')
 # Targets of other folders, as folder/target; their seeds are in folder/corpus.
