@@ -51,6 +51,8 @@ python3 scripts/check-include-deps.py "$BUILD"
 stage_begin "g++ front end"
 cmake --preset gcc-front-end -B "$GCC_BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" >/dev/null
 python3 scripts/check-gcc-front-end.py "$GCC_BUILD" --jobs "$JOBS"
+# Its precompiled headers are 0.4 GB, and the folder is configured again in seconds.
+rm -rf "$GCC_BUILD"
 # Every source compiles on its own too, as the README's plain build compiles it: the sources
 # changed since the branch left main are compiled alone (tested by sources_alone_check_planted).
 stage_begin "sources alone"
