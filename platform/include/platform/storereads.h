@@ -21,6 +21,11 @@ PLATAPI uint64_t StoreReadCount();
 // run of a prepared statement and each statement text run whole, transaction statements
 // included. What a read costs the store, where StoreReadCount counts what was asked.
 PLATAPI uint64_t StoreStatementCount();
+// Statement texts the process prepared on its store connections since it started (all
+// threads): each prepared statement, and each text run whole. A connection prepares a text
+// once and keeps the statement for its next runs, so this is what the statements' parsing
+// costs.
+PLATAPI uint64_t StorePrepareCount();
 
 // One value and how often it was read while the log was on. Registry values are named
 // "<key path>\<value>", printer data "<printer>:<key>\<value>", DEVMODEs

@@ -105,6 +105,8 @@ std::u16string TempFolder() {
   // A temporary folder made here is its user's alone: temporary files hold documents.
   std::string host = plat::ToHostPath(text);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return text;
   if (mkdir(host.c_str(), 0700) != 0 && errno == ENOENT) {
     plat::MakeHostDirectories(host.substr(0, host.rfind('/')));
     mkdir(host.c_str(), 0700);

@@ -4,9 +4,14 @@
 #include <unistd.h>
 #include <cerrno>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/pathlookups.h"
 #include "platform/settings.h"
 #include "strings/text.h"
 
@@ -14,6 +19,8 @@ namespace plat {
 namespace {
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+std::atomic<uint64_t> g_folderScans{0};
 
 // The entry of dir whose name equals name without case, or name itself. knownMissing: the
 // caller has found that name spelled as given is not there.
@@ -23,6 +30,7 @@ std::string MatchEntry(const std::string& dir, const std::string& name, bool kno
   if (!knownMissing && lstat(exact.c_str(), &st) == 0) return name;
   DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
   if (!d) return name;
+  g_folderScans.fetch_add(1, std::memory_order_relaxed);
   std::string folded = FoldUtf8(name);
   std::string found = name;
   while (dirent* e = readdir(d)) {
@@ -35,6 +43,66 @@ std::string MatchEntry(const std::string& dir, const std::string& name, bool kno
   return found;
 }
 
+// Paths whose last name their folder holds in other case than asked (or not at all), kept
+// for the process with their answers: a module named in other case than its file is looked up
+// again at every load, and each lookup would read the whole folder. An answer holds while the
+// folder is the same one with the same change time (every entry added, removed or renamed
+// sets it, and no program can set it back). A folder changed less than kSettledSeconds before
+// it was read is not kept: a change within the file system's timestamp granularity of the read
+// could leave the same change time.
+constexpr time_t kSettledSeconds = 1;
+constexpr size_t kMaxKeptMatches = 256;
+
+struct KeptMatch {
+  std::string folder;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  std::string answer;
+};
+
+struct KeptMatches {
+  std::mutex lock;
+  std::unordered_map<std::string, KeptMatch> byPath;  // by the path as spelled
+};
+
+KeptMatches& Matches() {
+  static KeptMatches* kept = new KeptMatches;  // lives to the end of the process
+  return *kept;
+}
+
+bool SameChange(const struct stat& st, const KeptMatch& m) {
+  return st.st_dev == m.device && st.st_ino == m.inode && st.st_ctim.tv_sec == m.changed.tv_sec &&
+         st.st_ctim.tv_nsec == m.changed.tv_nsec;
+}
+
+// The kept answer for the path spelled so, when its folder is unchanged since.
+bool KeptAnswer(const std::string& spelled, std::string* answer) {
+  KeptMatch m;
+  {
+    KeptMatches& kept = Matches();
+    std::lock_guard<std::mutex> g(kept.lock);
+    auto it = kept.byPath.find(spelled);
+    if (it == kept.byPath.end()) return false;
+    m = it->second;
+  }
+  struct stat st;
+  if (stat(m.folder.c_str(), &st) != 0 || !SameChange(st, m)) return false;
+  *answer = std::move(m.answer);
+  return true;
+}
+
+// Keeps the answer for the path spelled so, found in the folder whose state was st.
+void KeepAnswer(const std::string& spelled, const std::string& folder, const struct stat& st,
+                const std::string& answer) {
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0 || st.st_ctim.tv_sec + kSettledSeconds >= now.tv_sec) return;
+  KeptMatches& kept = Matches();
+  std::lock_guard<std::mutex> g(kept.lock);
+  if (kept.byPath.size() >= kMaxKeptMatches) kept.byPath.clear();
+  kept.byPath[spelled] = KeptMatch{folder, st.st_dev, st.st_ino, st.st_ctim, answer};
+}
+
 // Appends the components of rest to base, matching existing names without case unless
 // matchCase. ".." never climbs above the first floor characters of base (the drive's root
 // folder).
@@ -44,6 +112,8 @@ std::string Resolve(std::string base, size_t floor, std::string_view rest, bool 
   // answers instead of one per component.
   if (!matchCase) {
     std::string exact = Resolve(base, floor, rest, true);
+    std::string kept;
+    if (KeptAnswer(exact, &kept)) return kept;
     struct stat st;
     if (lstat(exact.c_str(), &st) == 0) return exact;
     // Mostly only the last name is spelled otherwise (a module named in other case than its
@@ -57,7 +127,9 @@ std::string Resolve(std::string base, size_t floor, std::string_view rest, bool 
       const std::string folder = Resolve(base, floor, rest.substr(0, start), true);
       if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         const std::string dir = folder == "/" ? std::string() : folder;
-        return dir + "/" + MatchEntry(dir, last, true);
+        std::string answer = dir + "/" + MatchEntry(dir, last, true);
+        KeepAnswer(exact, folder, st, answer);
+        return answer;
       }
     }
   }
@@ -124,14 +196,22 @@ std::u16string SystemDirectory() { return u"C:\\Windows\\System32"; }
 std::u16string DriverDirectory() { return u"C:\\Windows\\System32\\spool\\drivers\\x64\\3"; }
 
 bool MakeHostDirectories(const std::string& path) {
+  // Mostly the folder is there already: one look instead of a failed mkdir per folder on the way.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
       std::string part = path.substr(0, i);
       if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
   }
-  struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace plat
+
+namespace platform {
+
+uint64_t FolderScanCount() { return plat::g_folderScans.load(std::memory_order_relaxed); }
+
+}  // namespace platform

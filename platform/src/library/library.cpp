@@ -147,12 +147,19 @@ int DlopenKeepMappedFlag() { return LLVMFuzzerTestOneInput ? RTLD_NODELETE : 0; 
 int DlopenKeepMappedFlag() { return 0; }
 #endif
 
+// Counts one more load of the code module of that file; null when none is loaded. The caller
+// holds the loader lock.
+HMODULE AddRefLoadedCode(const struct stat& st) {
+  for (auto& [key, m] : Loader().modules)
+    if (m->device == st.st_dev && m->inode == st.st_ino && !m->data) {
+      ++m->refs;
+      return ToHandle(key);
+    }
+  return nullptr;
+}
+
 HMODULE LoadCode(const std::string& host, const struct stat& st) {
-  if (Module* m = FindByFile(st.st_dev, st.st_ino, false)) {
-    ++m->refs;
-    for (auto& [key, entry] : Loader().modules)
-      if (entry.get() == m) return ToHandle(key);
-  }
+  if (HMODULE loaded = AddRefLoadedCode(st)) return loaded;
   void* dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL | DlopenKeepMappedFlag());
   if (!dl) {
     const char* why = dlerror();
@@ -294,6 +301,17 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  constexpr DWORD kNoCode = DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+  {
+    // The file of a module already loaded was checked when it was loaded: another load of it
+    // only counts (a file replaced since is another file, and is checked).
+    std::lock_guard<std::recursive_mutex> g(Loader().lock);
+    if (!(flags & kNoCode)) {
+      if (HMODULE loaded = plat::AddRefLoadedCode(st)) return loaded;
+    } else if (plat::FindByFile(st.st_dev, st.st_ino, false) || plat::FindByFile(st.st_dev, st.st_ino, true)) {
+      return plat::LoadData(host, st, (flags & DONT_RESOLVE_DLL_REFERENCES) != 0);
+    }
+  }
   plat::ElfFile elf;
   plat::ElfOpen opened = elf.Open(host);
   if (opened == plat::ElfOpen::NotFound) {
@@ -305,7 +323,6 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   }
-  constexpr DWORD kNoCode = DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
   std::lock_guard<std::recursive_mutex> g(Loader().lock);
   return (flags & kNoCode) ? plat::LoadData(host, st, (flags & DONT_RESOLVE_DLL_REFERENCES) != 0)
                            : plat::LoadCode(host, st);

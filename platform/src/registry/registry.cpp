@@ -79,15 +79,18 @@ KeyId ClassesRoot() {
 }
 
 // Resolves a handle; ERROR_INVALID_HANDLE for an unknown one, ERROR_KEY_DELETED when its
-// key is gone.
-LONG Lookup(HKEY h, Key* k) {
+// key is gone. Without checkExists the key of an open handle is not looked for: the caller's
+// own statement tells (*opened says whether it has to).
+LONG Lookup(HKEY h, Key* k, bool checkExists = true, bool* opened = nullptr) {
+  if (opened) *opened = false;
   if (h == HKEY_LOCAL_MACHINE) return Predefined(plat::reg::Root(u"HKLM"), true, k);
   if (h == HKEY_CURRENT_USER) return Predefined(plat::reg::CurrentUserRoot(), false, k);
   if (h == HKEY_CLASSES_ROOT) return Predefined(ClassesRoot(), true, k);
   if (h == HKEY_USERS) return Predefined(plat::reg::Root(u"HKU"), true, k);
   auto open = plat::GetHandle<OpenKey>(reinterpret_cast<HANDLE>(h));
   if (!open) return ERROR_INVALID_HANDLE;
-  if (!plat::reg::Exists(open->key.id)) return ERROR_KEY_DELETED;
+  if (checkExists && !plat::reg::Exists(open->key.id)) return ERROR_KEY_DELETED;
+  if (opened) *opened = true;
   *k = open->key;
   return ERROR_SUCCESS;
 }
@@ -126,9 +129,13 @@ HKEY NewHandle(const Key& k) {
 // Reads a value through a handle that must allow querying.
 LONG ReadValue(HKEY h, LPCWSTR name, plat::reg::Value* out) {
   Key k;
-  if (LONG rc = Lookup(h, &k)) return rc;
-  if (LONG rc = Need(k, KEY_QUERY_VALUE)) return rc;
-  auto v = plat::reg::Get(k.id, plat::WView(name));
+  bool opened = false;
+  if (LONG rc = Lookup(h, &k, false, &opened)) return rc;
+  if (LONG rc = Need(k, KEY_QUERY_VALUE)) return opened && !plat::reg::Exists(k.id) ? ERROR_KEY_DELETED : rc;
+  // The key's check and the value in one statement.
+  bool keyExists = true;
+  auto v = plat::reg::GetChecked(k.id, plat::WView(name), &keyExists);
+  if (opened && !keyExists) return ERROR_KEY_DELETED;
   plat::reads::Note([&] { return plat::reg::KeyPath(k.id) + u"\\" + std::u16string(plat::WView(name)); });
   if (!v) return ERROR_FILE_NOT_FOUND;
   *out = std::move(*v);

@@ -1,6 +1,11 @@
 #include "registry/regstore.h"
 
+#include <algorithm>
 #include <ctime>
+#include <map>
+#include <new>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/settings.h"
 #include "registry/store.h"
@@ -44,10 +49,108 @@ std::vector<std::u16string_view> Split(std::u16string_view path) {
   return parts;
 }
 
+// What the registry's tables answered in one snapshot of the store, held while the store's
+// content mark is the one they were read at: no row of the tables changes without changing the
+// mark, so they are the answers then. Used only where the caller reads one snapshot (a
+// ReadScope or a transaction), so that every answer of a call comes from that snapshot; kept
+// for the process's connection and used under its lock.
+struct HeldAnswers {
+  std::optional<Store::ContentMark> mark;
+  std::map<std::pair<KeyId, std::string>, KeyId> children;  // (parent, folded name): the child, 0 for none
+  std::unordered_map<KeyId, bool> exists;
+  struct HeldValue {
+    std::string lname;
+    Value value;
+  };
+  // Every value of a key, read whole at its first value read (a key's values are read one by
+  // one: the printer data of a job is a dozen values of one key).
+  std::unordered_map<KeyId, std::vector<HeldValue>> keyValues;
+  size_t valueBytes = 0;
+};
+
+HeldAnswers& Held() {
+  static HeldAnswers held;
+  return held;
+}
+
+// The answers that stand for the snapshot the caller reads, or null outside one (each read then
+// goes to the store).
+HeldAnswers* HeldFor(Store* s) {
+  HeldAnswers& held = Held();
+  if (!s->ReadsOneSnapshot()) return nullptr;
+  const std::optional<Store::ContentMark> mark = s->Mark();
+  if (!mark) return nullptr;
+  if (held.mark != mark) {
+    held = HeldAnswers{};
+    held.mark = mark;
+  }
+  return &held;
+}
+
+// Inserts what was read without letting a failed allocation fail the read.
+template <class Insert>
+void HoldIfRoom(Insert&& insert) {
+  try {
+    insert();
+  } catch (const std::bad_alloc&) {
+    // Not held: the next call reads it again.
+  }
+}
+
 KeyId FindChild(Store* s, KeyId parent, std::u16string_view name) {
+  std::string lname = Utf16ToUtf8(Fold(name));
+  HeldAnswers* held = HeldFor(s);
+  if (held) {
+    auto it = held->children.find({parent, lname});
+    if (it != held->children.end()) return it->second;
+  }
   Stmt q(s, "SELECT id FROM reg_keys WHERE parent=?1 AND lname=?2");
-  q.Bind(1, parent).Bind(2, Utf16ToUtf8(Fold(name)));
-  return q.Step() == SQLITE_ROW ? q.Int(0) : 0;
+  q.Bind(1, parent).Bind(2, lname);
+  const int rc = q.Step();
+  const KeyId id = rc == SQLITE_ROW ? q.Int(0) : 0;
+  if (held && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+    constexpr size_t kMaxHeldChildren = 256;
+    constexpr size_t kMaxHeldKeys = 256;
+    if (held->children.size() < kMaxHeldChildren)
+      HoldIfRoom([&] { held->children.emplace(std::make_pair(parent, std::move(lname)), id); });
+    // A key found exists in the snapshot it was found in.
+    if (id && held->exists.size() < kMaxHeldKeys) HoldIfRoom([&] { held->exists.emplace(id, true); });
+  }
+  return id;
+}
+
+Value ValueOf(Stmt& q, int nameCol, int typeCol, int dataCol) {
+  Value v;
+  v.name = Utf8ToUtf16(q.Text(nameCol));
+  v.type = static_cast<DWORD>(q.Int(typeCol));
+  const BYTE* p = static_cast<const BYTE*>(q.Blob(dataCol));
+  v.data.assign(p, p + q.Bytes(dataCol));
+  return v;
+}
+
+// Reads every value of the key into the held answers; false when the key holds more than is
+// held (its values are then read one by one) or the read failed.
+bool HoldKeyValues(Store* s, HeldAnswers& held, KeyId key) {
+  constexpr size_t kMaxHeldValues = 64;
+  constexpr size_t kMaxHeldValueBytes = 256 * 1024;
+  Stmt q(s, "SELECT lname, name, type, data FROM reg_values WHERE key=?1");
+  q.Bind(1, key);
+  std::vector<HeldAnswers::HeldValue> values;
+  size_t bytes = held.valueBytes;
+  int rc;
+  try {
+    while ((rc = q.Step()) == SQLITE_ROW) {
+      bytes += static_cast<size_t>(q.Bytes(3));
+      if (values.size() == kMaxHeldValues || bytes > kMaxHeldValueBytes) return false;
+      values.push_back({q.Text(0), ValueOf(q, 1, 2, 3)});
+    }
+    if (rc != SQLITE_DONE) return false;
+    held.keyValues.emplace(key, std::move(values));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  held.valueBytes = bytes;
+  return true;
 }
 
 void Touch(Store* s, KeyId key) {
@@ -121,9 +224,19 @@ bool Exists(KeyId key) {
   Store* s = Open();
   if (!s || !key) return false;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
+  HeldAnswers* held = HeldFor(s);
+  if (held) {
+    auto it = held->exists.find(key);
+    if (it != held->exists.end()) return it->second;
+  }
   Stmt q(s, "SELECT 1 FROM reg_keys WHERE id=?1");
   q.Bind(1, key);
-  return q.Step() == SQLITE_ROW;
+  const int rc = q.Step();
+  if (held && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+    constexpr size_t kMaxHeldKeys = 256;
+    if (held->exists.size() < kMaxHeldKeys) HoldIfRoom([&] { held->exists.emplace(key, rc == SQLITE_ROW); });
+  }
+  return rc == SQLITE_ROW;
 }
 
 std::u16string KeyName(KeyId key) {
@@ -156,15 +269,56 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
   Store* s = Open();
   if (!s) return std::nullopt;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
+  const std::string lname = Utf16ToUtf8(Fold(name));
+  if (HeldAnswers* held = HeldFor(s)) {
+    auto it = held->keyValues.find(key);
+    if (it != held->keyValues.end() || HoldKeyValues(s, *held, key)) {
+      const std::vector<HeldAnswers::HeldValue>& values = held->keyValues.find(key)->second;
+      auto v = std::find_if(values.begin(), values.end(), [&](const auto& h) { return h.lname == lname; });
+      if (v == values.end()) return std::nullopt;
+      return v->value;
+    }
+  }
   Stmt q(s, "SELECT name, type, data FROM reg_values WHERE key=?1 AND lname=?2");
+  q.Bind(1, key).Bind(2, lname);
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  return ValueOf(q, 0, 1, 2);
+}
+
+std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyExists) {
+  *keyExists = false;
+  Store* s = Open();
+  if (!s) return std::nullopt;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  if (s->ReadsOneSnapshot()) {
+    // Both answers may be held for the snapshot.
+    *keyExists = Exists(key);
+    return *keyExists ? Get(key, name) : std::nullopt;
+  }
+  Stmt q(s,
+         "SELECT v.name, v.type, v.data, v.key IS NOT NULL FROM reg_keys k"
+         " LEFT JOIN reg_values v ON v.key=k.id AND v.lname=?2 WHERE k.id=?1");
   q.Bind(1, key).Bind(2, Utf16ToUtf8(Fold(name)));
   if (q.Step() != SQLITE_ROW) return std::nullopt;
-  Value v;
-  v.name = Utf8ToUtf16(q.Text(0));
-  v.type = static_cast<DWORD>(q.Int(1));
-  const BYTE* p = static_cast<const BYTE*>(q.Blob(2));
-  v.data.assign(p, p + q.Bytes(2));
-  return v;
+  *keyExists = true;
+  if (q.Int(3) == 0) return std::nullopt;
+  return ValueOf(q, 0, 1, 2);
+}
+
+bool HeldAt(Store* s, const Store::ContentMark& mark, KeyId key, std::u16string_view name,
+            std::optional<Value>* value) {
+  (void)s;  // the answers are the connection's: held under its lock
+  const HeldAnswers& held = Held();
+  if (held.mark != mark) return false;
+  const auto exists = held.exists.find(key);
+  const auto values = held.keyValues.find(key);
+  if (exists == held.exists.end() || !exists->second || values == held.keyValues.end()) return false;
+  const std::string lname = Utf16ToUtf8(Fold(name));
+  const auto v = std::find_if(values->second.begin(), values->second.end(),
+                              [&](const HeldAnswers::HeldValue& h) { return h.lname == lname; });
+  value->reset();
+  if (v != values->second.end()) *value = v->value;
+  return true;
 }
 
 bool Set(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, size_t size) {

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "registry/store.h"
 #include "win/types.h"
-
-namespace plat {
-class Store;
-}
 
 namespace plat::reg {
 
@@ -52,6 +49,16 @@ struct Value {
 };
 
 std::optional<Value> Get(KeyId key, std::u16string_view name);
+// Get, with whether the key exists from the same read (*keyExists false: no key has the id,
+// and no value is answered).
+std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyExists);
+// The answer Get gave inside a snapshot at the store's content mark `mark`, when the key was
+// found to exist and its values were read whole then: *value is the value, or empty for a name
+// the key lacks. For a caller that read the store's mark just now, outside a snapshot (the mark
+// equal, nothing changed since): no statement runs. False when no such answer is held; the
+// caller reads. The caller holds the store's lock.
+bool HeldAt(Store* s, const Store::ContentMark& mark, KeyId key, std::u16string_view name,
+            std::optional<Value>* value);
 bool Set(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, size_t size);
 // False when the value does not exist (or on a store failure).
 bool Delete(KeyId key, std::u16string_view name);

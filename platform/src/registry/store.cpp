@@ -55,11 +55,19 @@ void OwnerOnly(int fd) {
 }
 
 // Creates the database file for its owner alone before SQLite opens it: SQLite makes its
-// journal, log and shared-memory files with the database's permissions.
-void PrepareStoreFile(const std::string& path) {
+// journal, log and shared-memory files with the database's permissions. Answers whether the
+// file's header already says the write-ahead log is on (the mode is kept in the file: every
+// connection opens such a store in it without being told).
+bool PrepareStoreFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd < 0) return;  // SQLite reports why it cannot open the file
+  if (fd < 0) return false;  // SQLite reports why it cannot open the file
   OwnerOnly(fd);
+  // The header's write and read format versions, at offsets 18 and 19, are 2 in WAL mode.
+  constexpr off_t kFormatVersionsOffset = 18;
+  constexpr unsigned char kWalFormat = 2;
+  unsigned char versions[2] = {};
+  const bool wal = pread(fd, versions, sizeof versions, kFormatVersionsOffset) == sizeof versions &&
+                   versions[0] == kWalFormat && versions[1] == kWalFormat;
   close(fd);
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     int f = open((path + suffix).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
@@ -67,6 +75,28 @@ void PrepareStoreFile(const std::string& path) {
     OwnerOnly(f);
     close(f);
   }
+  return wal;
+}
+
+// What every connection sets for itself: a busy wait, commits synced at checkpoints only (the
+// log keeps them whole), and foreign keys; a store not yet in WAL mode is put into it (the
+// mode stays in the file). Each failure leaves a debug line: the store still works, slower or
+// less safely.
+void SetUpConnection(sqlite3* db, bool walAlready) {
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  auto run = [db](const char* sql) {
+    reads::g_prepares.fetch_add(1, std::memory_order_relaxed);
+    reads::g_statements.fetch_add(1, std::memory_order_relaxed);
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK)
+      std::fprintf(stderr, "platform: store: %s: %s\n", sql, err ? err : sqlite3_errmsg(db));
+    sqlite3_free(err);
+  };
+  if (!walAlready) run("PRAGMA journal_mode=WAL");
+  run("PRAGMA synchronous=NORMAL");
+  int on = 0;
+  if (sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FKEY, 1, &on) != SQLITE_OK || on != 1)
+    std::fprintf(stderr, "platform: store: foreign keys cannot be switched on: %s\n", sqlite3_errmsg(db));
 }
 
 // The log's size from which a process empties it at exit.
@@ -109,7 +139,7 @@ Store* Store::Get() {
   if (g_store) return g_store;
   std::string path = platform::StorePath();
   MakeParents(path);
-  PrepareStoreFile(path);
+  const bool walAlready = PrepareStoreFile(path);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
@@ -117,9 +147,7 @@ Store* Store::Get() {
     sqlite3_close(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
-               nullptr, nullptr);
+  SetUpConnection(db, walAlready);
   g_store = new Store(db);
   g_storePid = CurrentPid();
   g_storePath = path;
@@ -146,10 +174,20 @@ Store::~Store() {
 
 sqlite3_stmt* Store::TakeKept(const char* sql) {
   std::lock_guard<std::recursive_mutex> g(lock_);
-  auto it = kept_.find(sql);
-  if (it == kept_.end()) return nullptr;
-  sqlite3_stmt* stmt = it->second;
-  kept_.erase(it);
+  auto it = kept_.find(std::string_view(sql));
+  if (it != kept_.end()) {
+    sqlite3_stmt* stmt = it->second;
+    kept_.erase(it);
+    return stmt;
+  }
+  reads::g_prepares.fetch_add(1, std::memory_order_relaxed);
+  sqlite3_stmt* stmt = nullptr;
+  // Persistent: the statement lives as long as the connection, outside SQLite's lookaside memory.
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "platform: store: %s in %s\n", sqlite3_errmsg(db_), sql);
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
   return stmt;
 }
 
@@ -157,7 +195,7 @@ bool Store::Keep(sqlite3_stmt* stmt) {
   constexpr size_t kMaxKept = 128;
   std::lock_guard<std::recursive_mutex> g(lock_);
   const char* sql = sqlite3_sql(stmt);
-  if (!sql || kept_.size() >= kMaxKept || kept_.count(sql)) return false;
+  if (!sql || kept_.size() >= kMaxKept || kept_.count(std::string_view(sql))) return false;
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   kept_.emplace(sql, stmt);
@@ -175,6 +213,9 @@ bool Store::RunKept(const char* sql) {
 bool Store::Exec(const char* sql) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   reads::g_statements.fetch_add(1, std::memory_order_relaxed);
+  reads::g_prepares.fetch_add(1, std::memory_order_relaxed);
+  // A text run whole may change what no row count shows (a table made or altered).
+  ++undone_;
   char* err = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
     std::fprintf(stderr, "platform: store: %s\n", err ? err : "error");
@@ -195,17 +236,15 @@ uint32_t SchemaMark(const char* sql) {
   return mark ? mark : 1;
 }
 
-// The database header's user_version (no table is read; the schema is not parsed).
-bool ReadUserVersion(sqlite3* db, uint32_t* version) {
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr) != SQLITE_OK) return false;
-  bool ok = sqlite3_step(q) == SQLITE_ROW;
-  if (ok) *version = static_cast<uint32_t>(sqlite3_column_int64(q, 0));
-  sqlite3_finalize(q);
-  return ok;
-}
-
 }  // namespace
+
+// The database header's user_version (no table is read; the schema is not parsed).
+bool Store::ReadUserVersion(uint32_t* version) {
+  Stmt q(this, "PRAGMA user_version");
+  if (q.Step() != SQLITE_ROW) return false;
+  *version = static_cast<uint32_t>(q.Int(0));
+  return true;
+}
 
 bool Store::EnsureSchema(const char* area, int slot, const char* sql, const std::function<bool()>& upgrade) {
   std::lock_guard<std::recursive_mutex> g(lock_);
@@ -213,8 +252,14 @@ bool Store::EnsureSchema(const char* area, int slot, const char* sql, const std:
   if (schemas_.find(tag) != std::string::npos) return true;
   const int shift = slot == 0 ? 0 : 16;
   const uint32_t mark = SchemaMark(sql);
-  uint32_t version = 0;
-  if (ReadUserVersion(db_, &version) && ((version >> shift) & 0xFFFF) == mark) {
+  // One read serves every area of the connection: a mark another process wrote since is one
+  // this connection would find its tables made by, and a mark it does not see yet only makes
+  // it check its tables itself.
+  if (!userVersion_) {
+    uint32_t read = 0;
+    if (ReadUserVersion(&read)) userVersion_ = read;
+  }
+  if (userVersion_ && ((*userVersion_ >> shift) & 0xFFFF) == mark) {
     schemas_ += tag;
     return true;
   }
@@ -222,15 +267,16 @@ bool Store::EnsureSchema(const char* area, int slot, const char* sql, const std:
   if (upgrade && !upgrade()) return false;
   // Marked in a transaction that reads the value again: another area's mark, written by
   // another process meanwhile, is kept.
+  uint32_t now = 0;
   bool marked = Transact([&] {
-    uint32_t now = 0;
-    if (!ReadUserVersion(db_, &now)) return false;
+    if (!ReadUserVersion(&now)) return false;
     now = (now & ~(0xFFFFu << shift)) | (mark << shift);
     // user_version is a signed 32-bit value.
     std::string set = "PRAGMA user_version=" + std::to_string(static_cast<int32_t>(now));
     return Exec(set.c_str());
   });
-  (void)marked;  // without the mark the next process checks again: the tables are made
+  // Without the mark the next process checks again: the tables are made.
+  if (marked) userVersion_ = now;
   schemas_ += tag;
   return true;
 }
@@ -238,12 +284,16 @@ bool Store::EnsureSchema(const char* area, int slot, const char* sql, const std:
 std::optional<Store::ContentMark> Store::Mark() {
   std::lock_guard<std::recursive_mutex> g(lock_);
   // The pager brings its data version up to date when a read transaction starts; reading the
-  // database header starts one (and inside a ReadScope it stays open for the scope).
-  Stmt q(this, "PRAGMA schema_version");
-  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  // database header starts one (and inside a ReadScope it stays open for the scope). In an
+  // open transaction the version is already that of the snapshot being read.
+  std::optional<Stmt> q;
+  if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) {
+    q.emplace(this, "PRAGMA schema_version");
+    if (q->Step() != SQLITE_ROW) return std::nullopt;
+  }
   unsigned int version = 0;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
-  return ContentMark{serial_, version, sqlite3_total_changes64(db_)};
+  return ContentMark{serial_, version, sqlite3_total_changes64(db_), undone_};
 }
 
 bool Store::HasColumn(const char* table, const char* column) {
@@ -277,13 +327,19 @@ bool Store::Transact(const std::function<bool()>& fn) {
     ok = fn();
   } catch (...) {
     --depth_;
-    Exec("ROLLBACK");
+    RollBack();
     throw;
   }
   --depth_;
   if (ok && RunKept("COMMIT")) return true;
-  Exec("ROLLBACK");
+  RollBack();
   return false;
+}
+
+void Store::RollBack() {
+  // The content is back as it was while the row count stays: the mark changes all the same.
+  ++undone_;
+  Exec("ROLLBACK");
 }
 
 ReadScope::ReadScope(Store* store) : store_(store) {
@@ -300,20 +356,13 @@ ReadScope::~ReadScope() {
   if (--store_->readDepth_ == 0 && store_->readOpen_) {
     store_->readOpen_ = false;
     // Nothing was written in it: ending it only lets the snapshot go.
-    if (!store_->RunKept("COMMIT")) store_->Exec("ROLLBACK");
+    if (!store_->RunKept("COMMIT")) store_->RollBack();
   }
   store_->lock_.unlock();
 }
 
 Stmt::Stmt(Store* store, const char* sql) : store_(store) {
-  if (!store) return;
-  stmt_ = store->TakeKept(sql);
-  if (stmt_) return;
-  if (sqlite3_prepare_v2(store->Db(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "platform: store: %s in %s\n", sqlite3_errmsg(store->Db()), sql);
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
-  }
+  if (store) stmt_ = store->TakeKept(sql);
 }
 
 Stmt::~Stmt() {

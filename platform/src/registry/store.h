@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace plat {
@@ -48,42 +49,62 @@ class Store {
   bool HasColumn(const char* table, const char* column);
 
   // A mark of the database's content: it differs after any change that this connection made
-  // (a row written, even before its commit) or that another connection, of this process or
-  // another, committed. Read in a read transaction that it starts when none has started:
-  // inside a ReadScope the mark is that of the snapshot the scope's later reads read. Null
-  // when it cannot be read; callers then read what they need afresh.
+  // (a row written, even before its commit; a transaction rolled back; a statement text run
+  // whole, which may change the tables themselves) or that another connection, of this process
+  // or another, committed. Read in a read transaction that it starts when none is open (one
+  // statement); inside an open transaction it costs no statement and is that of the snapshot
+  // the transaction reads. Null when it cannot be read; callers then read what they need afresh.
   struct ContentMark {
     uint64_t connection = 0;  // Serial()
     uint32_t dataVersion = 0;
     int64_t changes = 0;  // rows this connection has written since it opened
+    uint64_t undone = 0;  // rollbacks and whole texts (Exec) of this connection
     bool operator==(const ContentMark&) const = default;
   };
   std::optional<ContentMark> Mark();
+  // Whether the statements run now on this connection read one snapshot: inside a ReadScope
+  // whose transaction began, or inside Transact. Answers held at a content mark may stand for
+  // a read only then, so that every answer of a call comes from the one snapshot. The caller
+  // holds Lock().
+  bool ReadsOneSnapshot() const { return depth_ > 0 || readOpen_; }
 
   bool Exec(const char* sql);
   // One statement of no result through the kept statements (no parse after the first run),
   // with a debug line when it fails.
   bool RunKept(const char* sql);
   // Prepared statements kept by their text for the connection's life (preparing costs more
-  // than running most of them): one not in use, or null.
+  // than running most of them): the kept statement of the text, taken out of the keeping so
+  // that a nested use of the same text gets one of its own; else a statement prepared now
+  // (with a debug line naming the text and the cause when it cannot be, and null). SQLite
+  // prepares a kept statement again by itself when the schema changed since (SQLITE_SCHEMA).
   sqlite3_stmt* TakeKept(const char* sql);
-  // Keeps a statement, reset, for the next use of its text; false when it is not kept (one is
-  // kept already, or the store keeps as many as it will).
+  // Keeps a statement, reset and its bindings cleared, for the next use of its text; false
+  // when it is not kept (one is kept already, or the store keeps as many as it will): the
+  // caller finalises it. Every kept statement is finalised when the connection closes.
   bool Keep(sqlite3_stmt* stmt);
 
   ~Store();
 
  private:
   friend class ReadScope;
-  std::unordered_map<std::string, sqlite3_stmt*> kept_;
+  // Kept statements by their text, found by the caller's text without a copy of it.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> kept_;
   explicit Store(sqlite3* db);
+  bool ReadUserVersion(uint32_t* version);
+  void RollBack();
   sqlite3* db_;
   uint64_t serial_;
   std::recursive_mutex lock_;
   int depth_ = 0;      // Transact calls open
   int readDepth_ = 0;  // ReadScopes open
   bool readOpen_ = false;  // the outermost ReadScope began a transaction
+  uint64_t undone_ = 0;  // ContentMark::undone
   std::string schemas_;
+  std::optional<uint32_t> userVersion_;  // as the first schema check of the connection read it
 };
 
 // Several reads of the store as one: from construction to destruction the statements on this

@@ -49,22 +49,47 @@ void NoteRead(const Printer& p, std::u16string_view key, std::u16string_view nam
   reads::Note([&] { return p.name + u":" + std::u16string(key) + u"\\" + std::u16string(name); });
 }
 
-// A value the handle found before, answered when the store is as it was at that read: the
-// printer's row is checked by the store's content mark (one statement, which is the whole read
-// transaction) and the value held at that mark is the value now. False when the value must be
-// read; a value the handle holds none of is read at once, without the check.
-bool HeldValue(Store& store, HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out) {
+void HoldValue(PrinterHandle& h, std::u16string_view key, std::u16string_view name, const reg::Value& value);
+
+// A value answered without a read transaction of its own when the store is as it was at an
+// earlier read: the printer's row is checked by the store's content mark (one statement, which
+// is the whole read transaction), and at an unchanged mark the value the handle holds, or the
+// values of the handle's key as the connection read them whole (a name the key lacks included),
+// are the answer now. The answer's error goes to *error (ERROR_SUCCESS or ERROR_FILE_NOT_FOUND);
+// false when the value must be read. A handle that holds neither the value nor its key reads at
+// once, without the check.
+bool HeldValue(Store& store, HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out,
+               DWORD* error) {
   std::lock_guard<std::recursive_mutex> g(store.Lock());
   const std::shared_ptr<PrinterHandle> h = GetHandle<PrinterHandle>(hPrinter);
   if (!h) return false;
   const auto held = std::find_if(h->heldValues.begin(), h->heldValues.end(), [&](const PrinterHandle::HeldValue& v) {
     return v.keyName == key && v.valueName == name;
   });
-  if (held == h->heldValues.end()) return false;
+  const auto found = std::find_if(h->foundKeys.begin(), h->foundKeys.end(), [&](const PrinterHandle::FoundKey& f) {
+    return f.keyName == key && f.store == store.Serial();
+  });
+  if (held == h->heldValues.end() && found == h->foundKeys.end()) return false;
   const std::optional<Printer> p = HandlePrinter(*h);
-  if (!p || !h->held || !(held->mark == h->held->mark)) return false;
-  *out = held->value;
+  if (!p || !h->held) return false;
+  if (held != h->heldValues.end() && held->mark == h->held->mark) {
+    *out = held->value;
+    *error = ERROR_SUCCESS;
+    NoteRead(*p, key, name);
+    return true;
+  }
+  std::optional<reg::Value> value;
+  if (found == h->foundKeys.end() || found->printerName != p->name ||
+      !reg::HeldAt(&store, h->held->mark, found->id, name, &value))
+    return false;
   NoteRead(*p, key, name);
+  if (!value) {
+    *error = ERROR_FILE_NOT_FOUND;
+    return true;
+  }
+  HoldValue(*h, key, name, *value);
+  *out = std::move(*value);
+  *error = ERROR_SUCCESS;
   return true;
 }
 
@@ -87,7 +112,8 @@ void HoldValue(PrinterHandle& h, std::u16string_view key, std::u16string_view na
 
 DWORD ReadValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out) {
   Store* store = Db() ? reg::Storage() : nullptr;
-  if (store && !key.empty() && HeldValue(*store, hPrinter, key, name, out)) return ERROR_SUCCESS;
+  DWORD held = ERROR_SUCCESS;
+  if (store && !key.empty() && HeldValue(*store, hPrinter, key, name, out, &held)) return held;
   // The printer's row, its key and the value, read as one.
   ReadScope reading(store);
   std::shared_ptr<PrinterHandle> h;

@@ -94,10 +94,12 @@ class HoldBrokenPipe {
   bool wasPending_ = false;
 };
 
-// Calls sink(data, size) for each chunk of the spool file; stops at the first false.
+// Calls sink(data, size) for each chunk of the job's document (held in memory or in its
+// spool file); stops at the first error the sink answers.
 template <class Sink>
-DWORD ReadSpool(const std::string& path, Sink sink) {
-  Fd in(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+DWORD ReadSpool(const Job& job, Sink sink) {
+  if (job.held) return job.held->ForEachBlock(sink);
+  Fd in(open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return ERROR_FILE_NOT_FOUND;
   // From the heap for this delivery only: a buffer in thread-local storage would be made and
   // cleared for every thread of every process that loads the platform, printing or not.
@@ -211,7 +213,7 @@ DWORD ToDevice(const Job& job, const std::string& target, const Deadline& deadli
   }
   Fd out(fd);
   HoldBrokenPipe hold;
-  DWORD e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) { return WriteBounded(out.get(), p, n, deadline); });
+  DWORD e = ReadSpool(job, [&](const char* p, size_t n) { return WriteBounded(out.get(), p, n, deadline); });
   if (e) {
     Debug("EndDocPrinter", "writing " + target + " failed, error " + std::to_string(e));
     return e;
@@ -275,7 +277,7 @@ DWORD ToFile(Job& job, const std::string& target, const Deadline& deadline) {
   Fd out(CreateCopyBeside(job, target, &e));
   if (out.get() < 0) return e;
   const std::string copy = job.deliveryFile;
-  e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) {
+  e = ReadSpool(job, [&](const char* p, size_t n) {
     return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
   });
   if (!e && fsync(out.get()) != 0) e = ERROR_WRITE_FAULT;
@@ -365,7 +367,7 @@ DWORD ToSocket(const Job& job, const std::string& host, DWORD port, const Deadli
     Debug("EndDocPrinter", "sending to " + where + " failed: " + why);
     return e;
   };
-  DWORD e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) -> DWORD {
+  DWORD e = ReadSpool(job, [&](const char* p, size_t n) -> DWORD {
     while (n) {
       ssize_t w = send(s, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (w > 0) {
@@ -428,6 +430,50 @@ bool Claim(Job& job) {
 }
 
 }  // namespace
+
+bool HeldDocument::Append(const char* p, size_t n) {
+  // Every block the bytes need is had first, so that a failure leaves the document as it was.
+  const size_t needed = (size + n + kBlockBytes - 1) / kBlockBytes;
+  const size_t had = blocks.size();
+  try {
+    blocks.reserve(needed);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  while (blocks.size() < needed) {
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockBytes]);
+    if (!block) {
+      blocks.resize(had);
+      return false;
+    }
+    blocks.push_back(std::move(block));
+  }
+  while (n) {
+    const size_t used = size % kBlockBytes;
+    const size_t take = std::min(n, kBlockBytes - used);
+    std::memcpy(blocks[size / kBlockBytes].get() + used, p, take);
+    size += take;
+    p += take;
+    n -= take;
+  }
+  return true;
+}
+
+bool WriteHeldDocument(Job& job, const HeldDocument& document) {
+  Fd out(open(job.spoolFile.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+  DWORD e = out.get() < 0 ? DWORD(ERROR_FILE_NOT_FOUND) : document.ForEachBlock([&](const char* p, size_t n) {
+    return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
+  });
+  if (!e && fsync(out.get()) != 0) e = ERROR_WRITE_FAULT;
+  if (!out.Close() && !e) e = ERROR_WRITE_FAULT;
+  if (e) {
+    Debug("EndDocPrinter", "cannot write the spool file of job " + std::to_string(job.id) + ", error " +
+                               std::to_string(e));
+    return false;
+  }
+  job.spooled = true;
+  return true;
+}
 
 void RemoveDeliveryCopy(const std::string& path) {
   struct stat st;

@@ -72,6 +72,7 @@ std::optional<Port> FindPort(std::u16string_view name);
 std::vector<Port> AllPorts();
 inline bool IsFilePseudoPort(const Port& p) { return p.kind == kFilePort && p.target.empty() && p.name == u"FILE:"; }
 
+struct HeldDocument;
 struct Job {
   int64_t id = 0, printer = 0;
   std::u16string document, user, machine, datatype, output, statusText;
@@ -87,6 +88,9 @@ struct Job {
   // it renames it into place (host path; empty when none). Recorded before the copy is made,
   // so that the copy a killed delivery leaves is known by its exact name.
   std::string deliveryFile;
+  // The document's bytes when EndDocPrinter delivers it from memory (null: the spool file
+  // holds them). Not stored: the job's row then says the document is not spooled.
+  const HeldDocument* held = nullptr;
 };
 std::optional<Job> FindJob(int64_t id);
 std::vector<Job> JobsOf(int64_t printerId);
@@ -132,6 +136,35 @@ bool SetUserDevMode(std::u16string_view printer, const std::vector<BYTE>& devmod
 // dmSize is too small to be one.
 bool CopyDevMode(const DEVMODEW* dm, std::vector<BYTE>* out);
 
+// A document kept in memory while it is spooled: the bytes WritePrinter was given, in blocks,
+// while they fit kHeldDocumentBytes (a page or two of any printer language). A job delivered as soon as it is spooled (the printer and
+// the job not paused, the printer keeping no printed jobs) is delivered from these bytes, and
+// its spool file is written only when the job stays in the queue after the delivery (it
+// failed): the bytes of a job printed at once never go through a file of their own.
+inline constexpr size_t kHeldDocumentBytes = 256u << 10;
+struct HeldDocument {
+  static constexpr size_t kBlockBytes = 64u << 10;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  size_t size = 0;
+  // Appends the bytes; false when memory for them cannot be had (the document is unchanged).
+  bool Append(const char* p, size_t n);
+  // Calls sink(data, size) for each block in order; stops at the first error it answers.
+  template <class Sink>
+  DWORD ForEachBlock(Sink sink) const {
+    size_t left = size;
+    for (const auto& b : blocks) {
+      const size_t n = left < kBlockBytes ? left : kBlockBytes;
+      if (n == 0) break;
+      if (DWORD e = sink(b.get(), n)) return e;
+      left -= n;
+    }
+    return 0;
+  }
+};
+// Writes the held document to the job's spool file and makes it durable; on success the job
+// is spooled and no longer held. False (with a debug line) when the file cannot be written.
+bool WriteHeldDocument(Job& job, const HeldDocument& document);
+
 struct PrinterHandle : Object {
   enum Kind { kServer, kPrinter, kJob } kind = kPrinter;
   int64_t printer = 0;
@@ -153,6 +186,9 @@ struct PrinterHandle : Object {
   // The first WritePrinter failure of the document: the spool file misses bytes, so the
   // document is refused from then on and never delivered.
   DWORD spoolError = 0;
+  // The document's bytes while they are kept in memory (holding), else written to fd.
+  HeldDocument document;
+  bool holding = true;
   // The printer keys this handle's data calls found, by the printer's name and the key's name
   // as asked: the store's key ids are never given again, so an id that still exists is the key
   // it was. Used under the store's lock.

@@ -15,6 +15,7 @@
 #include "spooler/spooler_internal.h"
 #include "spooler/spooler_pack.h"
 #include "strings/text.h"
+#include "win/sync.h"
 
 namespace plat::spl {
 namespace {
@@ -45,6 +46,8 @@ std::shared_ptr<PrinterHandle> DocumentHandle(HANDLE hPrinter) {
 void EndDocument(PrinterHandle& h) {
   if (h.fd >= 0) close(h.fd);
   h.fd = -1;
+  h.document = HeldDocument();
+  h.holding = true;
   h.job = 0;
   h.written = 0;
   h.pages = 0;
@@ -52,12 +55,71 @@ void EndDocument(PrinterHandle& h) {
   h.spoolError = 0;
 }
 
+// Writes to the document's spool file; false (with the error kept in spoolError and a debug
+// line) when not every byte could be written. done: the bytes written.
+bool WriteSpoolFile(PrinterHandle& h, const char* p, size_t n, size_t* done) {
+  *done = 0;
+  while (*done < n) {
+    ssize_t w = write(h.fd, p + *done, n - *done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      int err = errno;
+      Debug("WritePrinter", "cannot write the spool file of job " + std::to_string(h.job) + ": " + std::strerror(err));
+      h.spoolError = err == ENOSPC || err == EFBIG || err == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+      return false;
+    }
+    *done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Moves the document held in memory to its spool file, where the rest of it is written.
+bool WriteHeldToSpoolFile(PrinterHandle& h) {
+  h.holding = false;
+  const HeldDocument document = std::move(h.document);
+  h.document = HeldDocument();
+  size_t done = 0;
+  return document.ForEachBlock([&](const char* p, size_t n) -> DWORD {
+    return WriteSpoolFile(h, p, n, &done) ? 0 : h.spoolError;
+  }) == 0;
+}
+
+// Whether a job that has just been spooled is delivered at once and then leaves the queue:
+// neither it nor its printer is paused, and the printer keeps no printed jobs.
+bool DeliversAtOnce(const Job& job) {
+  if (job.status & (JOB_STATUS_PAUSED | JOB_STATUS_PRINTED | JOB_STATUS_PRINTING | JOB_STATUS_ERROR |
+                    JOB_STATUS_DELETED | JOB_STATUS_DELETING))
+    return false;
+  auto p = PrinterById(job.printer);
+  return p && !(p->status & PRINTER_STATUS_PAUSED) && !(p->attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS);
+}
+
+// Delivers a job from its document held in memory. Until the delivery ends the job's row says
+// the document is not spooled (a process that dies meanwhile leaves a job that cannot be
+// restarted from a spool file that never held it); a job that stays in the queue (its
+// delivery failed) gets its spool file written and made durable, and is then spooled.
+BOOL DeliverHeldDocument(Job& job, const HeldDocument& document, int64_t written, DWORD pages) {
+  job.size = written;
+  job.pages = pages;
+  job.status &= ~static_cast<DWORD>(JOB_STATUS_SPOOLING);
+  job.held = &document;
+  DWORD error = DeliverJob(job);
+  job.held = nullptr;
+  if (error == ERROR_SUCCESS) return TRUE;
+  if (JobStatus(job.id) && (!WriteHeldDocument(job, document) || !SaveJobState(job)))
+    Debug("EndDocPrinter", "job " + std::to_string(job.id) + ": its document could not be kept for a restart");
+  return Fail(error);
+}
+
 // The spool folder holds documents: it is the store's owner's alone, also when an earlier
 // version made it readable by everyone.
 bool MakeSpoolDirectory(const std::string& dir) {
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST && !plat::MakeHostDirectories(dir)) return false;
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (stat(dir.c_str(), &st) != 0) {
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST && !plat::MakeHostDirectories(dir)) return false;
+    if (stat(dir.c_str(), &st) != 0) return false;
+  }
+  if (!S_ISDIR(st.st_mode)) return false;
   if ((st.st_mode & 077) && st.st_uid == geteuid()) chmod(dir.c_str(), st.st_mode & 0700);
   return true;
 }
@@ -220,8 +282,9 @@ const std::string& ProcessIdentity() {
   // A forked child is another process: the identity is made afresh when the id changes.
   static thread_local pid_t pid = 0;
   static thread_local std::string identity;
-  if (pid != getpid()) {
-    pid = getpid();
+  const auto current = static_cast<pid_t>(GetCurrentProcessId());
+  if (pid != current) {
+    pid = current;
     identity = BootId() + "/" + std::to_string(pid) + "/" + StartTime(pid);
   }
   return identity;
@@ -251,8 +314,9 @@ bool RecoverIfOrphaned(Job& job) {
     auto fresh = FindJob(job.id);
     if (!fresh || !(fresh->status & kInProgress) || OwnerAlive(fresh->owner)) return true;
     Debug("recovery", "job " + std::to_string(fresh->id) + " was left by a process that ended (" + fresh->owner + ")");
-    if (fresh->status & JOB_STATUS_SPOOLING) {
-      // Part of a document: it can never be completed or delivered.
+    if ((fresh->status & JOB_STATUS_SPOOLING) || !fresh->spooled) {
+      // Part of a document, or a document delivered from memory whose spool file never held
+      // it: it can never be completed or delivered.
       if (!fresh->spoolFile.empty()) unlink(fresh->spoolFile.c_str());
       fresh->spoolFile.clear();
       fresh->spooled = false;
@@ -418,34 +482,35 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
   const std::optional<DWORD> status = JobStatus(h->job);
   if (!status || (*status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED))) return Fail(ERROR_PRINT_CANCELLED);
   if (h->spoolError) return Fail(h->spoolError);
-  const BYTE* p = static_cast<const BYTE*>(pBuf);
-  DWORD done = 0;
-  while (done < cbBuf) {
-    ssize_t n = write(h->fd, p + done, cbBuf - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = errno;
-      h->written += done;
-      *pcWritten = done;
-      Debug("WritePrinter", "cannot write the spool file of job " + std::to_string(h->job) + ": " + std::strerror(err));
-      h->spoolError = err == ENOSPC || err == EFBIG || err == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-      return Fail(h->spoolError);
+  const char* p = static_cast<const char*>(pBuf);
+  if (h->holding) {
+    if (h->document.size + cbBuf <= kHeldDocumentBytes && h->document.Append(p, cbBuf)) {
+      h->written += cbBuf;
+      *pcWritten = cbBuf;
+      return TRUE;
     }
-    done += static_cast<DWORD>(n);
+    // Too large to hold: the bytes held go to the spool file first, and the rest after them.
+    if (!WriteHeldToSpoolFile(*h)) return Fail(h->spoolError);
   }
-  h->written += done;
-  *pcWritten = done;
-  return TRUE;
+  size_t done = 0;
+  const bool whole = WriteSpoolFile(*h, p, cbBuf, &done);
+  h->written += static_cast<int64_t>(done);
+  *pcWritten = static_cast<DWORD>(done);
+  return whole ? TRUE : Fail(h->spoolError);
 }
 
 extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
   auto h = DocumentHandle(hPrinter);
   if (!h) return FALSE;
   if (h->inPage) ++h->pages;
-  bool flushed = fsync(h->fd) == 0;
+  auto job = FindJob(h->job);
+  // A document held in memory is delivered from there when the job goes out at once; else it
+  // goes to the spool file now, which is made durable before the job is marked spooled.
+  const bool atOnce = job && h->holding && !h->spoolError && DeliversAtOnce(*job);
+  if (job && h->holding && !atOnce) WriteHeldToSpoolFile(*h);
+  bool flushed = atOnce || fsync(h->fd) == 0;
   flushed = close(h->fd) == 0 && flushed;
   h->fd = -1;
-  auto job = FindJob(h->job);
   int64_t written = h->written;
   DWORD pages = h->pages;
   if (!job) {
@@ -453,6 +518,11 @@ extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
     return Fail(ERROR_PRINT_CANCELLED);
   }
   DWORD spoolError = h->spoolError ? h->spoolError : flushed ? 0 : DWORD(ERROR_WRITE_FAULT);
+  if (atOnce && !spoolError) {
+    const HeldDocument document = std::move(h->document);
+    EndDocument(*h);
+    return DeliverHeldDocument(*job, document, written, pages);
+  }
   EndDocument(*h);
   if (spoolError) {
     // The spool file misses bytes: the job fails and what it holds is never delivered.

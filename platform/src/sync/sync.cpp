@@ -1,4 +1,5 @@
 // Critical sections, thread-local storage slots, interlocked operations and thread facts.
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -43,6 +44,15 @@ struct TlsValue {
   uint32_t generation = 0;
 };
 thread_local std::vector<TlsValue> t_tls;
+
+}  // namespace
+
+namespace {
+
+// The process's id, asked of the kernel once (the spooler names the job's owner by it, and
+// the driver asks for it while printing): a forked child takes its own at the fork.
+std::atomic<pid_t> g_currentProcessId{0};
+void NoteForkedChildProcessId() { g_currentProcessId.store(getpid(), std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -133,6 +143,15 @@ void WINAPI Sleep(DWORD milliseconds) {
 
 DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
 
-DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD WINAPI GetCurrentProcessId() {
+  pid_t pid = g_currentProcessId.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const bool registered = pthread_atfork(nullptr, nullptr, NoteForkedChildProcessId) == 0;
+    pid = getpid();
+    // Without the fork handler the id is asked for at every call.
+    if (registered) g_currentProcessId.store(pid, std::memory_order_relaxed);
+  }
+  return static_cast<DWORD>(pid);
+}
 
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pathlookups.h"
 #include "platform/settings.h"
 #include "windows.h"
 #include "zotest.h"
@@ -244,6 +246,36 @@ TEST_F(Files, NamesMatchWithoutCaseAndKeepTheirCase) {
   ASSERT_TRUE(CreateDirectoryA("C:\\Caf\xE9", nullptr));
   EXPECT_NE(GetFileAttributesW(u"C:\\CAF\u00C9"), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(fs::is_directory(Host("Caf\xC3\xA9")));
+}
+
+// A module named in other case than its file is looked up at every load: the folder is read
+// once while it stays unchanged, and every change to its entries is seen at the next lookup.
+// A folder changed within the last second is read every time (its change time could repeat).
+TEST_F(Files, ANameInOtherCaseReadsItsFolderOnceWhileTheFolderIsUnchanged) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Drivers", nullptr));
+  Put(u"C:\\Drivers\\Feature.DLL", "first");
+  const auto write = [](const std::string& path, const char* content) { std::ofstream(path) << content; };
+  const uint64_t fresh = platform::FolderScanCount();
+  EXPECT_EQ(Get(u"C:\\Drivers\\FeAtUrE.dll"), "first");
+  EXPECT_EQ(Get(u"C:\\Drivers\\FeAtUrE.dll"), "first");
+  EXPECT_EQ(platform::FolderScanCount() - fresh, 2u) << "a folder changed just now is not trusted";
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const uint64_t settled = platform::FolderScanCount();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Get(u"C:\\Drivers\\FeAtUrE.dll"), "first") << i;
+  EXPECT_EQ(platform::FolderScanCount() - settled, 1u);
+  // A name that is in no spelling is kept as given, and a later file of that name is seen.
+  EXPECT_EQ(Get(u"C:\\Drivers\\Missing.dll"), "<error 2>");
+  EXPECT_EQ(Get(u"C:\\Drivers\\Missing.dll"), "<error 2>");
+
+  // Each change of the folder's entries: replaced under another spelling, removed, added.
+  ASSERT_TRUE(fs::remove(Host("Drivers/Feature.DLL")));
+  write(Host("Drivers/FEATURE.dll"), "second");
+  EXPECT_EQ(Get(u"C:\\Drivers\\FeAtUrE.dll"), "second");
+  ASSERT_TRUE(fs::remove(Host("Drivers/FEATURE.dll")));
+  EXPECT_EQ(Get(u"C:\\Drivers\\FeAtUrE.dll"), "<error 2>");
+  write(Host("Drivers/missing.DLL"), "added");
+  EXPECT_EQ(Get(u"C:\\Drivers\\Missing.dll"), "added");
 }
 
 std::vector<std::string> FindAll(const std::u16string& pattern, DWORD* error) {

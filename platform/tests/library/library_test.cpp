@@ -249,6 +249,24 @@ TEST_F(Library, FailuresAnswerTheirCodes) {
   EXPECT_EQ(std::u16string(small), HostAsWindows(kModules).substr(0, 4));
   EXPECT_TRUE(FreeLibrary(m));
 
+  // A loaded library's file replaced by one that is none: a load by the same name is checked
+  // afresh, not answered by the module still loaded.
+  const std::string replaced = zotest::TempDir() + "/replaced.dll";
+  fs::copy_file(kModules + "/ZoTestMod.dll", replaced);
+  HMODULE held = LoadLibraryA(replaced.c_str());
+  ASSERT_NE(held, nullptr) << GetLastError();
+  EXPECT_EQ(LoadLibraryA(replaced.c_str()), held);
+  EXPECT_EQ(LoadLibraryExA(replaced.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), held);
+  EXPECT_TRUE(FreeLibrary(held));
+  EXPECT_TRUE(FreeLibrary(held));
+  fs::rename(text, replaced);
+  for (DWORD flags : {DWORD(0), DWORD(LOAD_LIBRARY_AS_DATAFILE)}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryExA(replaced.c_str(), nullptr, flags), nullptr) << flags;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << flags;
+  }
+  EXPECT_TRUE(FreeLibrary(held));
+
   HMODULE bogus = reinterpret_cast<HMODULE>(uintptr_t{0x12340000});
   EXPECT_EQ(GetModuleFileNameW(bogus, small, 5), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -387,6 +388,25 @@ class Spooler : public ::testing::Test {
     }
     BOOL ok = EndDocPrinter(h);
     return {job, ok};
+  }
+
+  // Moves the printer of the handle to another port.
+  BOOL MoveToPort(HANDLE h, const char16_t* port) {
+    auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+    auto info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
+    info.pPortName = W(port);
+    return SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0);
+  }
+
+  // Opens the printer anew (in a forked child: the platform opens its own store connection)
+  // and spools text as a document of that name, left open; answers the job id (0 when the
+  // document could not be started) and the printer's handle in *h.
+  static DWORD SpoolInThisProcess(const char16_t* printer, const char16_t* document, const char* text, HANDLE* h) {
+    DOC_INFO_1W d{W(document), nullptr, W(u"RAW")};
+    DWORD id = OpenPrinterW(W(printer), h, nullptr) ? StartDocPrinterW(*h, 1, reinterpret_cast<LPBYTE>(&d)) : 0;
+    DWORD n = 0;
+    if (id) WritePrinter(*h, const_cast<char*>(text), static_cast<DWORD>(std::strlen(text)), &n);
+    return id;
   }
 
   JOB_INFO_2W* Job2(HANDLE h, DWORD id, std::vector<BYTE>* buf) {
@@ -1042,10 +1062,7 @@ TEST_F(Spooler, FailedDeliveryFailsTheJobAndRestartRetriesIt) {
 
   Listener listener;
   ASSERT_EQ(platform::AddPort(u"Alive", platform::PortKind::Tcp, u"127.0.0.1", listener.port()), DWORD(ERROR_SUCCESS));
-  auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
-  auto info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
-  info.pPortName = W(u"Alive");
-  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  ASSERT_TRUE(MoveToPort(h, u"Alive")) << GetLastError();
   ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART)) << GetLastError();
   EXPECT_EQ(listener.Received(), "never arrives");
   EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_PRINTED));
@@ -1482,6 +1499,98 @@ TEST_F(Spooler, DocumentThatCouldNotBeSpooledWholeIsNeverDelivered) {
 
 // A process that ends while it spools a document (killed, or ended without EndDocPrinter)
 // leaves a job that no one will finish: the spooler fails it and removes its spool file
+// A job that goes out as soon as it is spooled (printer and job not paused, printed jobs not
+// kept) is delivered from the bytes held in memory: its spool file never holds the document.
+// A job that stays in the queue gets its whole document in its spool file, so a restart
+// delivers all of it; a document too large to hold goes through its spool file.
+TEST_F(Spooler, ADocumentPrintedAtOnceNeedsNoSpoolFileAndOneLeftInTheQueueKeepsItWhole) {
+  ASSERT_TRUE(AddTestPrinter(u"Direct", u"OutPort", 0));
+  HANDLE h = Open(u"Direct", PRINTER_ALL_ACCESS);
+  const std::string data = RandomBytes(150000, 3);
+  DOC_INFO_1W doc{W(u"Page"), nullptr, W(u"RAW")};
+  const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>(data.data()), 100000, &written));
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>(data.data() + 100000), 50000, &written));
+  const std::string spoolFile = platform::SpoolDirectory() + "/" + std::to_string(job) + ".spl";
+  EXPECT_EQ(fs::file_size(spoolFile), 0u) << "the document went to its spool file";
+  ASSERT_TRUE(EndDocPrinter(h)) << GetLastError();
+  EXPECT_TRUE(zotest::ReadHostFile(outFile_) == data);
+  EXPECT_TRUE(fs::is_empty(platform::SpoolDirectory()));
+
+  const std::string large = RandomBytes(600000, 4);
+  auto [big, printed] = Print(h, large);
+  ASSERT_TRUE(printed) << GetLastError();
+  EXPECT_TRUE(zotest::ReadHostFile(outFile_) == large);
+  EXPECT_TRUE(fs::is_empty(platform::SpoolDirectory()));
+
+  // A failed delivery: the job keeps its document for a restart.
+  ASSERT_EQ(platform::AddPort(u"Dead", platform::PortKind::Tcp, u"127.0.0.1", ClosedPort()), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(AddTestPrinter(u"Net", u"Dead", 0));
+  HANDLE net = Open(u"Net", PRINTER_ALL_ACCESS);
+  auto [failed, ok] = Print(net, data);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_CONNECTION_REFUSED));
+  std::vector<BYTE> buf;
+  EXPECT_EQ(Job2(net, failed, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR | JOB_STATUS_SPOOLING),
+            DWORD(JOB_STATUS_ERROR));
+  EXPECT_TRUE(zotest::ReadHostFile(platform::SpoolDirectory() + "/" + std::to_string(failed) + ".spl") == data);
+  Listener listener;
+  ASSERT_EQ(platform::AddPort(u"Alive", platform::PortKind::Tcp, u"127.0.0.1", listener.port()), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(MoveToPort(net, u"Alive")) << GetLastError();
+  ASSERT_TRUE(SetJobW(net, failed, 0, nullptr, JOB_CONTROL_RESTART)) << GetLastError();
+  EXPECT_TRUE(listener.Received() == data) << listener.Received().size() << " bytes";
+  ClosePrinter(net);
+  ClosePrinter(h);
+}
+
+// A process killed while it delivers a document held in memory leaves a job that cannot be
+// restarted (its spool file never held the document): the job is failed and the file removed,
+// and nothing is ever delivered from it.
+TEST_F(Spooler, AJobWhoseProcessDiedWhileDeliveringFromMemoryIsNeverDeliveredInPart) {
+  const std::string fifo = dir_ + "/out/stuck.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(platform::AddPort(u"Stuck", platform::PortKind::File, plat_u16(fifo)), DWORD(ERROR_SUCCESS));
+  ASSERT_EQ(platform::SetPortTimeout(u"Stuck", 60), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(AddTestPrinter(u"Device", u"Stuck", 0));
+  HANDLE h = Open(u"Device", PRINTER_ALL_ACCESS);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Nobody reads the pipe: the delivery waits until the child is killed.
+    HANDLE c = nullptr;
+    if (SpoolInThisProcess(u"Device", u"Held", "held document", &c)) EndDocPrinter(c);
+    _exit(1);
+  }
+  platform::SetStorePath(platform::StorePath());  // this process's connection, apart from the child's
+  std::vector<BYTE> buf;
+  DWORD job = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (job == 0 && SecondsSince(start) < 20) {
+    DWORD count = 0, needed = 0;
+    std::vector<BYTE> jobs(16384);
+    if (!EnumJobsW(h, 0, 10, 1, jobs.data(), static_cast<DWORD>(jobs.size()), &needed, &count)) count = 0;
+    auto* list = reinterpret_cast<JOB_INFO_1W*>(jobs.data());
+    for (DWORD i = 0; i < count; ++i)
+      if (list[i].Status & JOB_STATUS_PRINTING) job = list[i].JobId;
+    if (!job) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_NE(job, 0u) << "the child never began its delivery";
+  platform::SetStorePath(platform::StorePath());
+
+  EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR | JOB_STATUS_PRINTING),
+            DWORD(JOB_STATUS_ERROR));
+  EXPECT_FALSE(fs::exists(platform::SpoolDirectory() + "/" + std::to_string(job) + ".spl"));
+  ASSERT_EQ(platform::SetPortTimeout(u"Stuck", 1), DWORD(ERROR_SUCCESS));
+  EXPECT_FALSE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_STATE));
+  ClosePrinter(h);
+}
+
 // when it next looks at the jobs. A job that a running process spools is left alone.
 TEST_F(Spooler, JobOfAProcessThatIsGoneIsFailedAndItsSpoolFileRemoved) {
   HANDLE mine = Open(u"Office", PRINTER_ACCESS_USE);
@@ -1498,10 +1607,7 @@ TEST_F(Spooler, JobOfAProcessThatIsGoneIsFailedAndItsSpoolFileRemoved) {
   if (child == 0) {
     // The store's connection is the parent's; the platform opens its own in the child.
     HANDLE h = nullptr;
-    DOC_INFO_1W d{W(u"Killed"), nullptr, W(u"RAW")};
-    DWORD id = OpenPrinterW(W(u"Office"), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&d)) : 0;
-    DWORD n = 0;
-    if (id) WritePrinter(h, const_cast<char*>("secret document"), 15, &n);
+    DWORD id = SpoolInThisProcess(u"Office", u"Killed", "secret document", &h);
     if (write(link[1], &id, sizeof id) != sizeof id) _exit(2);
     raise(SIGKILL);
     _exit(1);
@@ -1755,6 +1861,94 @@ TEST_F(Spooler, AHandleSeesItsPrinterDataAsOthersLeftIt) {
   EXPECT_EQ(get(), 1000u + ERROR_FILE_NOT_FOUND) << "deleted through another connection";
   ClosePrinter(other);
   ClosePrinter(h);
+}
+
+// The values of a printer's key are read whole at a handle's first read and answer the reads
+// of other names in one read transaction with no lookup (through a handle that found the key,
+// in the one statement of the mark's check), while the store's content mark holds; every
+// change is seen at the next read.
+TEST_F(Spooler, AKeysValuesReadOnceAnswerOtherNamesUntilTheStoreChanges) {
+  HANDLE writer = Open(u"Office", PRINTER_ALL_ACCESS);
+  const auto set = [&](const WCHAR* name, DWORD v) {
+    return SetPrinterDataExW(writer, u"PrinterDriverData", name, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4);
+  };
+  ASSERT_EQ(set(u"A", 1), DWORD(ERROR_SUCCESS));
+  ASSERT_EQ(set(u"B", 2), DWORD(ERROR_SUCCESS));
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  // The value through a handle that has not read it yet, or 1000 + the error.
+  const auto get = [&](const WCHAR* name) {
+    HANDLE reader = Open(u"Office", PRINTER_ACCESS_USE);
+    DWORD type = 0, value = 0, needed = 0;
+    const DWORD e = GetPrinterDataExW(reader, u"PrinterDriverData", name, &type, reinterpret_cast<BYTE*>(&value),
+                                      4, &needed);
+    ClosePrinter(reader);
+    return e == ERROR_SUCCESS ? value : 1000 + e;
+  };
+  const auto other = [](const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  EXPECT_EQ(get(u"A"), 1u);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const WCHAR* value;
+    DWORD expected;
+    uint64_t statements;  // of the read; 0: not counted
+  };
+  const Case cases[] = {
+      // The open's two reads and, for the value, begin, the snapshot's mark and commit.
+      {"another name of the key", [] {}, u"B", 2, 2 + 3},
+      {"a name the key lacks", [] {}, u"C", 1000 + ERROR_FILE_NOT_FOUND, 2 + 3},
+      {"changed by another connection", [&] { other("UPDATE reg_values SET data=x'05000000' WHERE lname='b'"); },
+       u"B", 5, 0},
+      {"written through another handle", [&] { ASSERT_EQ(set(u"C", 6), DWORD(ERROR_SUCCESS)); }, u"C", 6, 0},
+      {"the key made again by another connection",
+       [&] {
+         other(
+             "UPDATE reg_keys SET lname='gone' WHERE lname='printerdriverdata' AND parent=(SELECT id FROM reg_keys "
+             "WHERE lname='office');"
+             "INSERT INTO reg_keys(parent, name, lname) SELECT id, 'PrinterDriverData', 'printerdriverdata' FROM "
+             "reg_keys WHERE lname='office';"
+             "INSERT INTO reg_values(key, name, lname, type, data) VALUES(last_insert_rowid(), 'B', 'b', 4, "
+             "x'0b000000')");
+       },
+       u"B", 11, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const uint64_t before = platform::StoreStatementCount();
+    EXPECT_EQ(get(c.value), c.expected);
+    if (c.statements) {
+      EXPECT_EQ(platform::StoreStatementCount() - before, c.statements);
+    }
+  }
+
+  // A handle that found the key answers its other names in the one statement of the mark's
+  // check, a name the key lacks too, and reads again once the store changed.
+  const auto read = [&](const WCHAR* name) {
+    DWORD type = 0, value = 0, needed = 0;
+    const DWORD e =
+        GetPrinterDataExW(h, u"PrinterDriverData", name, &type, reinterpret_cast<BYTE*>(&value), 4, &needed);
+    return e == ERROR_SUCCESS ? value : 1000 + e;
+  };
+  ASSERT_EQ(set(u"A", 1), DWORD(ERROR_SUCCESS));
+  ASSERT_EQ(set(u"C", 6), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(read(u"A"), 1u);
+  uint64_t before = platform::StoreStatementCount();
+  EXPECT_EQ(read(u"C"), 6u);
+  EXPECT_EQ(read(u"D"), 1000u + ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(platform::StoreStatementCount() - before, 2u);
+  other("UPDATE reg_values SET data=x'0c000000' WHERE lname='b'");
+  EXPECT_EQ(read(u"B"), 12u) << "changed by another connection";
+  before = platform::StoreStatementCount();
+  EXPECT_EQ(read(u"C"), 6u);
+  EXPECT_EQ(platform::StoreStatementCount() - before, 1u);
+  ClosePrinter(h);
+  ClosePrinter(writer);
 }
 
 // Once the store's tables are current, a process reads the printers while another holds the

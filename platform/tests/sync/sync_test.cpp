@@ -260,6 +260,13 @@ TEST(Sync, InterlockedAndIds) {
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
   EXPECT_EQ(std::find(ids.begin(), ids.end(), GetCurrentThreadId()), ids.end());
   EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+  // The id is kept for the process: a forked child answers its own.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(GetCurrentProcessId() == static_cast<DWORD>(getpid()) ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -164,15 +164,18 @@ SummaryNode* SummaryTree::Last(SummaryNode* node) {
 
 SummaryNode* SummaryTree::LastChild(SummaryNode* node) { return node ? Last(node->child) : nullptr; }
 
-void SummaryTree::FreeNodes(SummaryNode* node, bool all) {
+size_t SummaryTree::FreeNodes(SummaryNode* node, bool all) {
+  size_t freed = 0;
   while (node) {
     SummaryNode* next = (all || node->kind > kSummaryGroup) ? node->next : nullptr;
-    FreeNodes(node->child, all);
+    freed += FreeNodes(node->child, true);
     delete[] node->text;
     delete[] node->value;
     delete node;
+    ++freed;
     node = next;
   }
+  return freed;
 }
 
 void SummaryTree::Free(SummaryTree* tree) {

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 class CApiPrinterData;
@@ -59,10 +60,12 @@ struct SummaryTree {
   static SummaryNode* Last(SummaryNode* node);
   // The last node of node's child chain, or null.
   static SummaryNode* LastChild(SummaryNode* node);
-  // Frees node and its chain: the walk goes on past a node only when all is set or the
-  // node is a setting line, so freeing a tab's tree without all never reaches the trees
-  // chained behind its group node.
-  static void FreeNodes(SummaryNode* node, bool all);
+  // Frees node and its chain and answers how many nodes it freed: along the chain the walk
+  // goes on past a node only when all is set or the node is a setting line, so freeing a
+  // tab's tree without all never reaches the trees chained behind its group node. Everything
+  // below a node is the tab's own (a tab may put groups under its root), so child chains are
+  // always freed whole.
+  static size_t FreeNodes(SummaryNode* node, bool all);
   // FreeNodes(first, false), then the first node becomes null: a tab's own nodes.
   static void Free(SummaryTree* tree);
   // FreeNodes(first, true), then the head is empty: the tab has cut its root's next link.

@@ -9,6 +9,7 @@
 // 0), then a reserved zero byte and the checksum byte, which makes the sum of bytes 64 to the
 // end of the header 0 modulo 256. A printer invalidates a header of any other shape.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -105,6 +106,20 @@ std::vector<uint8_t> ReadTable(CApiFontManager* fonts, const TableEntry& e) {
   return data;
 }
 
+// The first pixel at or after x, below width, that is not of colour black (bits of 1 are
+// black, the first pixel in a byte's high bit); width when there is none. Whole bytes of the
+// colour are passed over at once.
+uint32_t NextColourChange(const uint8_t* row, uint32_t x, uint32_t width, bool black) {
+  const uint8_t same = black ? 0xFF : 0x00;
+  while (x < width) {
+    // The bits from x on in x's byte that differ from the colour.
+    const uint8_t differ = static_cast<uint8_t>((row[x / 8] ^ same) & (0xFFu >> (x % 8)));
+    if (differ) return std::min(width, x / 8 * 8 + static_cast<uint32_t>(std::countl_zero(differ)));
+    x = (x / 8 + 1) * 8;
+  }
+  return width;
+}
+
 // Class 2 rows: per row a repeat count, then alternating white and black run lengths.
 std::vector<uint8_t> CompressRows(const uint8_t* bits, uint32_t width, uint32_t height, uint32_t pitch) {
   std::vector<uint8_t> out;
@@ -122,8 +137,9 @@ std::vector<uint8_t> CompressRows(const uint8_t* bits, uint32_t width, uint32_t 
     bool black = false;
     uint32_t x = 0;
     while (x < width) {
-      uint32_t run = 0;
-      while (x < width && (((row[x / 8] >> (7 - x % 8)) & 1) != 0) == black) ++run, ++x;
+      const uint32_t end = NextColourChange(row, x, width, black);
+      uint32_t run = end - x;
+      x = end;
       while (run > 255) {
         out.push_back(255);
         out.push_back(0);
@@ -134,6 +150,27 @@ std::vector<uint8_t> CompressRows(const uint8_t* bits, uint32_t width, uint32_t 
     }
   }
   return out;
+}
+
+// A character's glyph as its TrueType download sends it: the glyph index of the code (its
+// vertical form for a vertical face), the size of its data as the font gives it, and the data
+// when it is of a size a character carries (else none).
+struct TrueTypeGlyph {
+  uint16_t code = 0, index = 0;
+  uint32_t size = 0;
+  std::vector<uint8_t> data;
+};
+TrueTypeGlyph ReadTrueTypeGlyph(CApiFontManager* fonts, uint16_t code, bool vertical) {
+  TrueTypeGlyph g;
+  g.code = code;
+  g.index = fonts->GetGlyphIndex(code);
+  if (vertical) g.index = fonts->GetVerticalGlyphIndex(g.index);
+  g.size = fonts->GetGlyphDataByIndex(g.index, nullptr);
+  if (g.size != 0 && g.size != 0xFFFFFFFFu && g.size < 0xFFF0) {
+    g.data.resize(g.size);
+    if (fonts->GetGlyphDataByIndex(g.index, g.data.data()) != g.size) g.data.clear();
+  }
+  return g;
 }
 
 }  // namespace
@@ -168,20 +205,33 @@ std::vector<uint8_t> CPdlPcl5e::MakeBitmapCharacter(const GLYPHMETRICS& gm, cons
   const uint32_t height = gm.gmBlackBoxY, pitch = PaddedRowWidth(gm.gmBlackBoxX);
   const uint32_t w = static_cast<uint32_t>(std::max(width, 0));
   const size_t rowBytes = (size_t{w} + 7) / 8;
-  std::vector<uint8_t> rows(rowBytes * height, 0);
-  for (uint32_t y = 0; y < height; ++y)
-    std::memcpy(&rows[y * rowBytes], bits + size_t{y} * pitch, std::min<size_t>(rowBytes, pitch));
-  std::vector<uint8_t> packed = height ? CompressRows(rows.data(), w, height, static_cast<uint32_t>(rowBytes)) : std::vector<uint8_t>{};
-  const bool compressed = height && packed.size() < rows.size();
+  // The rows are read where they are; only rows wider than the glyph's own pitch are copied
+  // out, their bytes past the pitch zero.
+  const uint8_t* rows = bits;
+  size_t rowPitch = pitch;
+  std::vector<uint8_t> widened;
+  if (rowBytes > pitch) {
+    widened.assign(rowBytes * height, 0);
+    for (uint32_t y = 0; y < height; ++y) std::memcpy(&widened[y * rowBytes], bits + size_t{y} * pitch, pitch);
+    rows = widened.data();
+    rowPitch = rowBytes;
+  }
+  std::vector<uint8_t> packed =
+      height ? CompressRows(rows, w, height, static_cast<uint32_t>(rowPitch)) : std::vector<uint8_t>{};
+  const bool compressed = height && packed.size() < rowBytes * height;
   std::vector<uint8_t> c(16, 0);
+  c.reserve(16 + (compressed ? packed.size() : rowBytes * height));
   c[0] = 4, c[2] = 14, c[3] = compressed ? 2 : 1;
   Put16(c, 6, static_cast<uint16_t>(gm.gmptGlyphOrigin.x));
   Put16(c, 8, static_cast<uint16_t>(gm.gmptGlyphOrigin.y));
   Put16(c, 10, w);
   Put16(c, 12, height);
   Put16(c, 14, static_cast<uint16_t>(gm.gmCellIncX * 4));
-  const std::vector<uint8_t>& data = compressed ? packed : rows;
-  c.insert(c.end(), data.begin(), data.end());
+  if (compressed) {
+    c.insert(c.end(), packed.begin(), packed.end());
+  } else {
+    for (uint32_t y = 0; y < height; ++y) c.insert(c.end(), rows + y * rowPitch, rows + y * rowPitch + rowBytes);
+  }
   return c;
 }
 
@@ -347,10 +397,18 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
   const bool vertical = f.faceName && f.faceName[0] == u'@';
   std::vector<uint16_t> fresh = codes;
   const int n = printer->FilterCharactersToDownload(font, fresh.data());
+  // The new characters' glyphs are read once: their largest size reserves the printer's
+  // memory, their data goes out below.
+  std::vector<TrueTypeGlyph> glyphs;
   if (n > 0) {
+    uint32_t largest = 0;
+    glyphs.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      glyphs.push_back(ReadTrueTypeGlyph(fonts, fresh[static_cast<size_t>(i)], vertical));
+      largest = std::max(largest, glyphs.back().size);
+    }
     const uint64_t need = (printer->IsFontDownloaded(font) != 2 ? GetTrueTypeHeaderSize(fonts) : 0) +
-                          uint64_t{static_cast<uint32_t>(n)} *
-                              fonts->GetMaxGlyphDataSize(reinterpret_cast<const WCHAR*>(fresh.data()), n, vertical ? 1 : 2);
+                          uint64_t{static_cast<uint32_t>(n)} * largest;
     if (!printer->ReserveFontMemory(static_cast<uint32_t>(std::min<uint64_t>(need, UINT32_MAX)))) return;
   }
   const int k = printer->FilterCharactersToDownload(font, codes.data());
@@ -436,17 +494,14 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
   if (k > 0) printer->SelectFontById(font);
   for (int i = 0; i < k; ++i) {
     const uint16_t code = codes[static_cast<size_t>(i)];
-    uint16_t index = fonts->GetGlyphIndex(code);
-    if (vertical) index = fonts->GetVerticalGlyphIndex(index);
-    const uint32_t size = fonts->GetGlyphData(code, vertical ? 1 : 0, nullptr);
-    std::vector<uint8_t> glyph;
-    if (size != 0 && size != 0xFFFFFFFFu && size < 0xFFF0) {
-      glyph.resize(size);
-      if (fonts->GetGlyphData(code, vertical ? 1 : 0, glyph.data()) != size) glyph.clear();
-    }
-    const std::vector<uint8_t> c = MakeTrueTypeCharacter(index, glyph.data(), static_cast<uint32_t>(glyph.size()));
+    // A character the reservation made room for was read then; one it did not foresee (the
+    // reservation let this font's own characters go) is read now.
+    const auto read = std::find_if(glyphs.begin(), glyphs.end(), [code](const TrueTypeGlyph& g) { return g.code == code; });
+    const TrueTypeGlyph glyph = read != glyphs.end() ? *read : ReadTrueTypeGlyph(fonts, code, vertical);
+    const std::vector<uint8_t> c =
+        MakeTrueTypeCharacter(glyph.index, glyph.data.data(), static_cast<uint32_t>(glyph.data.size()));
     WriteTrueTypeCharacter(code, c);
-    WriteComponentGlyphs(fonts, glyph.data(), static_cast<uint32_t>(glyph.size()), 0);
+    WriteComponentGlyphs(fonts, glyph.data.data(), static_cast<uint32_t>(glyph.data.size()), 0);
   }
   if (k > 0) printer->EndCharacterDownload();
   else if (printer->IsFontDownloaded(font) != 2) printer->EndFontDownload();

@@ -80,10 +80,41 @@ void CPcl5eStream::WriteNumber(float value) {
     WriteDecimal(static_cast<int64_t>(truncated));
     return;
   }
+  if (std::fabs(value) < kWholeFloatsFrom) {
+    WriteFractionSix(value);
+    return;
+  }
   char text[64];
   const std::to_chars_result r =
       std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
   Put(text, r.ec == std::errc() ? static_cast<size_t>(r.ptr - text) : 0);
+}
+
+// A float that is not whole lies below 2^23: its 24-bit significand over a power of two,
+// 2^-k. Times 10^6 that is an integer below 2^44 over 2^k, rounded to the nearest and to even
+// on a tie, as printf rounds the exact value; then sign, whole part, point and six digits.
+// Written here rather than by the library's shortest-round-trip tables, which the few numbers
+// of a page would otherwise fault in.
+void CPcl5eStream::WriteFractionSix(float value) {
+  int exponent = 0;
+  const float fraction = std::frexp(std::fabs(value), &exponent);  // |value| = fraction x 2^exponent
+  const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 24));
+  const int k = 24 - exponent;  // at least 1: |value| < 2^23
+  uint64_t millionths = 0;
+  if (k < 63) {
+    const uint64_t scaled = significand * 1000000u;
+    millionths = scaled >> k;
+    const uint64_t rest = scaled - (millionths << k), half = uint64_t{1} << (k - 1);
+    if (rest > half || (rest == half && (millionths & 1))) ++millionths;
+  }
+  char text[24];
+  char* end = text;
+  if (std::signbit(value)) *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, millionths / 1000000u).ptr;
+  *end++ = '.';
+  uint64_t digits = millionths % 1000000u;
+  for (int i = 5; i >= 0; --i, digits /= 10) end[i] = static_cast<char>('0' + digits % 10);
+  Put(text, static_cast<size_t>(end + 6 - text));
 }
 
 // --- Combining and switching ----------------------------------------------------------------

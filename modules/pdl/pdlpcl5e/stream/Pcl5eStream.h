@@ -96,6 +96,10 @@ class CPcl5eStream : public CBasePrinter {
   int CloseHpglCommand();
   void WriteHpglMnemonic(uint16_t mnemonic);
   void WriteNumber(float value);
+  // The six-decimal form of a value that is not whole, |value| below kWholeFloatsFrom.
+  void WriteFractionSix(float value);
+  // 2^23: every float from here on is whole.
+  static constexpr float kWholeFloatsFrom = 8388608.0f;
   void WriteDecimal(int64_t value);
   void ResetJobSettingCache();
   void ResetStateCache();

@@ -3,8 +3,11 @@
 // bytes, each stream also read back by the reader.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cstdio>
 #include <functional>
+#include <random>
 
 #include "StreamFixture.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -140,12 +143,33 @@ TEST_F(Pcl5eStream, NumberFormats) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  // Halves of the sixth decimal round to the even digit, as printf rounds; what rounds to
+  // nothing keeps its sign; the largest fractions of a float and the smallest.
   for (const N& n : {N{10.0f, "10"}, N{10.125f, "10.125000"}, N{-0.375f, "-0.375000"}, N{-3.0f, "-3"},
-                     N{0.0f, "0"}, N{3e9f, "3000000000.000000"}, N{0.125f, "0.125000"}}) {
+                     N{0.0f, "0"}, N{3e9f, "3000000000.000000"}, N{0.125f, "0.125000"}, N{0.0078125f, "0.007812"},
+                     N{0.0234375f, "0.023438"}, N{-1e-7f, "-0.000000"}, N{1e-40f, "0.000000"},
+                     N{4194304.5f, "4194304.500000"}, N{-8388607.5f, "-8388607.500000"},
+                     N{1.6933333f, "1.693333"}, N{0.9999996f, "1.000000"}}) {
     printer.SetPenWidth(n.value, 0);
     EXPECT_EQ(Show(Finished()), Show(Esc(std::string("~%1BPW") + n.text + ",0;~%1A"))) << n.value;
   }
   std::setlocale(LC_NUMERIC, saved.c_str());
+
+  // Any float as the C library's "%f" writes it: random bit patterns of every exponent, and
+  // values of a page's scale.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> pageScale(-5000.0f, 5000.0f);
+  for (int i = 0; i < 20000; ++i) {
+    const float value = i % 2 ? pageScale(random) : std::bit_cast<float>(static_cast<uint32_t>(random()));
+    if (!std::isfinite(value)) continue;
+    char expected[400];
+    if (std::trunc(value) == value && std::fabs(value) < 2147483648.0f)
+      std::snprintf(expected, sizeof expected, "%.0f", static_cast<double>(value) == 0 ? 0.0 : static_cast<double>(value));
+    else
+      std::snprintf(expected, sizeof expected, "%f", static_cast<double>(value));
+    printer.SetPenWidth(value, 0);
+    ASSERT_EQ(Finished(), Esc(std::string("~%1BPW") + expected + ",0;~%1A")) << std::bit_cast<uint32_t>(value);
+  }
 }
 
 // Bytes reach the output at group changes, closed HP-GL/2 commands, before raw data and above

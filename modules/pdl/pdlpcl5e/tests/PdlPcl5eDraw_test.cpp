@@ -858,6 +858,28 @@ TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
     }
   }
   EXPECT_EQ(characters, 1u) << "only the new character";
+
+  // When the room a new character asks for lets the font itself go (the printer holds no more
+  // than it has), the font comes again whole: its header and every character of the run, the
+  // one read for the reservation and those it did not foresee, with the same outlines.
+  CPcl5ePrinter* printer = Object()->GetPrinter();
+  printer->SetMemoryLimit(printer->GetMemoryTotal());
+  items = run(u"Hkx", &positions);
+  size_t headers = 0;
+  std::map<uint16_t, std::string> again;
+  for (const p5read::Item& i : items) {
+    headers += i.Name() == "ESC)s#W";
+    if (i.Name() == "ESC(s#W" && uint8_t(i.data[0]) == 15)
+      again[static_cast<uint16_t>(uint8_t(i.data[6]) << 8 | uint8_t(i.data[7]))] = i.data.substr(8, i.data.size() - 10);
+  }
+  EXPECT_EQ(headers, 1u) << "the font's header again";
+  ASSERT_EQ(again.size(), 3u);
+  for (const auto& [index, outline] : again) {
+    EXPECT_FALSE(outline.empty()) << "glyph " << index;
+    if (outlines.count(index)) {
+      EXPECT_EQ(outline, outlines[index]) << "glyph " << index;
+    }
+  }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
@@ -871,12 +893,13 @@ class LargeGlyphFonts : public CFontManager {
   static constexpr uint16_t kCode = u'H';
   static constexpr uint32_t kSize = 40000;
   std::string own;  // the glyph's own data
-  uint32_t GetGlyphData(uint16_t code, int32_t mode, void* buffer) override {
-    if (code != kCode) return CFontManager::GetGlyphData(code, mode, buffer);
-    const uint32_t size = CFontManager::GetGlyphData(code, mode, nullptr);
+  // Every reading of the glyph's data comes here (by code it goes through the index).
+  uint32_t GetGlyphDataByIndex(uint16_t index, void* buffer) override {
+    if (index != GetGlyphIndex(kCode)) return CFontManager::GetGlyphDataByIndex(index, buffer);
+    const uint32_t size = CFontManager::GetGlyphDataByIndex(index, nullptr);
     if (size == 0 || size > kSize) return size;
     own.assign(size, '\0');
-    if (CFontManager::GetGlyphData(code, mode, own.data()) != size) return 0;
+    if (CFontManager::GetGlyphDataByIndex(index, own.data()) != size) return 0;
     if (buffer) {
       std::memset(buffer, 0, kSize);
       std::memcpy(buffer, own.data(), size);
@@ -1295,6 +1318,66 @@ TEST_F(PdlPcl5eDraw, ShiftJisRunsUnderTheDeviceFontOption) {
   }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A bitmap character's rows as a printer reads them back: the run-length form (class 2) where
+// it is shorter than the plain rows, for runs longer than a byte's 255, rows repeated past a
+// count's 255, widths off a byte and bits past the width that belong to no pixel.
+TEST(Pcl5eBitmapCharacter, RowsReadBackAsTheGlyphInTheShorterForm) {
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    std::function<bool(uint32_t x, uint32_t y)> black;
+    uint8_t form;  // 1 plain rows, 2 run lengths
+  };
+  const Case cases[] = {
+      {"one black pixel", 1, 1, [](uint32_t, uint32_t) { return true; }, 1},
+      {"bar off a byte", 9, 12, [](uint32_t x, uint32_t) { return x >= 3 && x < 7; }, 2},
+      {"stripes", 33, 40, [](uint32_t x, uint32_t) { return (x / 5) % 2 == 1; }, 2},
+      {"black over 255", 300, 4, [](uint32_t, uint32_t) { return true; }, 2},
+      {"white over 510 before one black", 600, 3, [](uint32_t x, uint32_t) { return x == 599; }, 2},
+      {"one row 300 times", 20, 300, [](uint32_t x, uint32_t) { return x % 7 < 3; }, 2},
+      {"ring", 64, 64,
+       [](uint32_t x, uint32_t y) {
+         const int dx = static_cast<int>(x) - 32, dy = static_cast<int>(y) - 32;
+         return dx * dx + dy * dy < 30 * 30 && dx * dx + dy * dy > 20 * 20;
+       },
+       2},
+      {"checkers", 16, 16, [](uint32_t x, uint32_t y) { return (x + y) % 2 == 0; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t pitch = (c.width + 31) / 32 * 4;
+    // Every bit past the width is set: no pixel of the glyph.
+    std::vector<uint8_t> bits(size_t{pitch} * c.height, 0);
+    for (uint32_t y = 0; y < c.height; ++y)
+      for (uint32_t x = 0; x < pitch * 8; ++x)
+        if (x >= c.width || c.black(x, y)) bits[size_t{y} * pitch + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    GLYPHMETRICS gm{};
+    gm.gmBlackBoxX = c.width;
+    gm.gmBlackBoxY = c.height;
+    gm.gmptGlyphOrigin = {2, static_cast<LONG>(c.height)};
+    gm.gmCellIncX = static_cast<int16_t>(c.width + 3);
+    const std::vector<uint8_t> made = CPdlPcl5e::MakeBitmapCharacter(gm, bits.data(), static_cast<int32_t>(c.width));
+    ASSERT_GE(made.size(), 16u);
+    EXPECT_EQ(made[3], c.form);
+    p5read::Glyph g;
+    ASSERT_EQ(p5read::ParseGlyph(std::string(made.begin(), made.end()), &g), "");
+    ASSERT_EQ(g.width, c.width);
+    ASSERT_EQ(g.rows.size(), c.height);
+    for (uint32_t y = 0; y < c.height; ++y)
+      for (uint32_t x = 0; x < c.width; ++x)
+        ASSERT_EQ(g.rows[y][x], c.black(x, y) ? 1 : 0) << "pixel " << x << ", " << y;
+  }
+  // The run lengths byte for byte: three rows of 4 black and 6 white (a repeat count of 2),
+  // one white row.
+  std::vector<uint8_t> rows(4 * 4, 0);
+  for (int y = 0; y < 3; ++y) rows[size_t(y) * 4] = 0xF0;
+  GLYPHMETRICS gm{};
+  gm.gmBlackBoxX = 10;
+  gm.gmBlackBoxY = 4;
+  const std::vector<uint8_t> made = CPdlPcl5e::MakeBitmapCharacter(gm, rows.data(), 10);
+  EXPECT_EQ(std::vector<uint8_t>(made.begin() + 16, made.end()), (std::vector<uint8_t>{2, 0, 4, 6, 0, 10}));
 }
 
 }  // namespace

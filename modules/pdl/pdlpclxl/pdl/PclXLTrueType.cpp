@@ -168,6 +168,15 @@ std::vector<uint16_t> Components(const uint8_t* data, uint32_t length) {
   return out;
 }
 
+// The run's codes each once: the largest glyph of a run is the largest of its distinct codes,
+// and a text line repeats most of its letters.
+std::vector<uint16_t> DistinctRunCodes(const uint16_t* codes, uint32_t count) {
+  std::vector<uint16_t> distinct(codes, codes + count);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  return distinct;
+}
+
 }  // namespace
 
 bool CPdlPclXL::IsListedTable(uint32_t tag, int charClass) {
@@ -316,19 +325,20 @@ void CPdlPclXL::DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, u
   std::vector<uint8_t> c;
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t code = codes[i];
-    uint32_t length = fonts->GetGlyphData(code, vertical ? 1 : 0, nullptr);
+    uint16_t glyph = fonts->GetGlyphIndex(code);
+    if (vertical) glyph = fonts->GetVerticalGlyphIndex(glyph);
+    // The data of the glyph just found: what GetGlyphData would look up again for the code.
+    uint32_t length = fonts->GetGlyphDataByIndex(glyph, nullptr);
     if (length > 0xFFFF - head) length = 0;
     try {
       c.assign(head + length, 0);
     } catch (const std::bad_alloc&) {
       return;
     }
-    if (length && fonts->GetGlyphData(code, vertical ? 1 : 0, c.data() + head) != length) {
+    if (length && fonts->GetGlyphDataByIndex(glyph, c.data() + head) != length) {
       length = 0;
       c.resize(head);
     }
-    uint16_t glyph = fonts->GetGlyphIndex(code);
-    if (vertical) glyph = fonts->GetVerticalGlyphIndex(glyph);
     c[0] = 1;
     c[1] = static_cast<uint8_t>(charClass);
     Put16(c.data() + 2, static_cast<uint16_t>(c.size() - 2));
@@ -378,9 +388,19 @@ int CPdlPclXL::DrawTrueTypeText(const TextPiece& run) {
                                                     copy.data());
   if (fresh > 0) {
     uint64_t reserve = headerPending ? GetFontHeaderReserve(fonts, charClass) : 0;
-    const uint32_t largest = glyphIndices ? fonts->GetMaxGlyphDataSizeByIndex(reinterpret_cast<const WCHAR*>(copy.data()), 0)
-                                          : fonts->GetMaxGlyphDataSize(reinterpret_cast<const WCHAR*>(copy.data()),
-                                                                       static_cast<int32_t>(run.count), vertical ? 1 : 0);
+    uint32_t largest = 0;
+    if (glyphIndices) {
+      largest = fonts->GetMaxGlyphDataSizeByIndex(reinterpret_cast<const WCHAR*>(copy.data()), 0);
+    } else {
+      std::vector<uint16_t> distinct;
+      try {
+        distinct = DistinctRunCodes(run.codes, run.count);
+      } catch (const std::bad_alloc&) {
+        return 0;
+      }
+      largest = fonts->GetMaxGlyphDataSize(reinterpret_cast<const WCHAR*>(distinct.data()),
+                                           static_cast<int32_t>(distinct.size()), vertical ? 1 : 0);
+    }
     if (largest == 0 && !glyphIndices) return 0;
     reserve += uint64_t{fresh} * largest;
     if (!printer->ReserveFontMemory(static_cast<uint32_t>(std::min<uint64_t>(reserve, UINT32_MAX)))) return 0;

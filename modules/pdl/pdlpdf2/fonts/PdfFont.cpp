@@ -100,7 +100,10 @@ void CFont::Impl::Release(HDC dc, HFONT font, HGDIOBJ previous) {
   DeleteObject(font);
 }
 
-CFont::CFont() : m(new Impl) { m->toUnicode.AddFilter(kPdfFilterFlate); }
+CFont::CFont() : m(new Impl) {
+  m->toUnicode.AddFilter(kPdfFilterFlate);
+  m->toUnicode.SetSentOnce();
+}
 
 CFont::~CFont() = default;
 

@@ -27,7 +27,10 @@ const char* const kProgramSubtypeNames[] = {"Unknown", "Type1C", "CIDFontType0C"
 
 }  // namespace
 
-CFontFile::CFontFile() { AddFilter(kPdfFilterFlate); }
+CFontFile::CFontFile() {
+  AddFilter(kPdfFilterFlate);
+  SetSentOnce();
+}
 
 void CFontFile::SetProgramKind(int32_t kind) {
   m_kind = kind;

@@ -117,9 +117,14 @@ class CPdfStream : public CPdfObject {
   uint32_t GetLength() const { return m_length; }
   const CByteBuffer& GetData() const { return *m_data; }
 
+  // A stream the document carries once (a font program, a ToUnicode map) rather than per page:
+  // its Flate works quickly rather than compactly.
+  void SetSentOnce() { m_sentOnce = true; }
+
  protected:
   uint32_t m_length = 0;
   uint32_t m_filters[kMaxFilters] = {};
   uint32_t m_filterCount = 0;
+  bool m_sentOnce = false;
   std::unique_ptr<CByteBuffer> m_data;
 };

@@ -88,9 +88,13 @@ class CPdfWriter {
   // out holds 2 x length + 1 characters.
   static void HexEncode(const uint8_t* data, uint32_t length, char* out);
 
+  // How hard Flate works: Compact for what a document carries per page (page contents, images),
+  // Quick for what it carries once (font programs, ToUnicode maps), where the time of a
+  // compact deflate is a large share of a short job for a few per cent of bytes.
+  enum class DeflateEffort { Compact, Quick };
   // Encoders: length is the input length on the way in and the output length on the way out.
   // Null for empty input; FlateEncode also on a compressor failure, which fails the writer.
-  PdfBlock FlateEncode(const uint8_t* data, uint32_t* length);
+  PdfBlock FlateEncode(const uint8_t* data, uint32_t* length, DeflateEffort effort = DeflateEffort::Compact);
   static PdfBlock RunLengthEncode(const uint8_t* data, uint32_t* length);
   static PdfBlock Ascii85Encode(const uint8_t* data, uint32_t* length);
   // Through the job's render filter; null without one, for zero sizes or when it fails.
@@ -104,8 +108,8 @@ class CPdfWriter {
   bool Encipher(const uint8_t* data, uint32_t length, uint32_t objectNumber, uint32_t generation,
                 PdfBlock* out, uint32_t* outLength);
 
-  // The compressor, made at the first Flate stream and kept for each further one (making it
-  // costs more than compressing a small stream).
+  // The compressors, one per effort, each made at its first Flate stream and kept for each
+  // further one (making one costs more than compressing a small stream).
   struct DeflateState;
   struct DeflateStateDeleter {
     void operator()(DeflateState* state) const;

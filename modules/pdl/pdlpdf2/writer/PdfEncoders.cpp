@@ -17,33 +17,39 @@ PdfBlock NewBlock(size_t n) { return PdfBlock(new (std::nothrow) uint8_t[n ? n :
 }  // namespace
 
 struct CPdfWriter::DeflateState {
-  libdeflate_compressor* compressor = nullptr;
+  libdeflate_compressor* compact = nullptr;
+  libdeflate_compressor* quick = nullptr;
 };
 
 void CPdfWriter::DeflateStateDeleter::operator()(DeflateState* state) const {
-  if (state) libdeflate_free_compressor(state->compressor);
+  if (state) {
+    libdeflate_free_compressor(state->compact);
+    libdeflate_free_compressor(state->quick);
+  }
   delete state;
 }
 
-// zlib's default level: as compact as zlib's own default on the streams a job writes (font
-// programs, page contents, images) in less than half its time.
-constexpr int kDeflateLevel = 6;
+// zlib's default level: as compact as zlib's own default on the streams a job writes per page
+// (page contents, images) in less than half its time.
+constexpr int kCompactDeflateLevel = 6;
+// The fastest level, for what a document carries once: on the sample's five TrueType subset
+// programs (100,688 bytes) it takes 0.58 of level 6's time for 2.2 % more bytes.
+constexpr int kQuickDeflateLevel = 1;
 
 // An output block this much larger than its stream is copied to one of the stream's size.
 constexpr size_t kDeflateSlack = 64 * 1024;
 
-PdfBlock CPdfWriter::FlateEncode(const uint8_t* data, uint32_t* length) {
+PdfBlock CPdfWriter::FlateEncode(const uint8_t* data, uint32_t* length, DeflateEffort effort) {
   if (!data || !length || *length == 0) return nullptr;
-  if (!m_deflate) {
-    m_deflate.reset(new (std::nothrow) DeflateState);
-    if (m_deflate) m_deflate->compressor = libdeflate_alloc_compressor(kDeflateLevel);
-    if (!m_deflate || !m_deflate->compressor) {
-      m_deflate.reset();
-      Fail("CPdfWriter::FlateEncode", "no memory");
-      return nullptr;
-    }
+  if (!m_deflate) m_deflate.reset(new (std::nothrow) DeflateState);
+  const bool quick = effort == DeflateEffort::Quick;
+  libdeflate_compressor** slot = m_deflate ? (quick ? &m_deflate->quick : &m_deflate->compact) : nullptr;
+  if (slot && !*slot) *slot = libdeflate_alloc_compressor(quick ? kQuickDeflateLevel : kCompactDeflateLevel);
+  if (!slot || !*slot) {
+    Fail("CPdfWriter::FlateEncode", "no memory");
+    return nullptr;
   }
-  libdeflate_compressor* compressor = m_deflate->compressor;
+  libdeflate_compressor* compressor = *slot;
   const size_t bound = libdeflate_zlib_compress_bound(compressor, *length);
   PdfBlock out = NewBlock(bound);
   if (!out) {

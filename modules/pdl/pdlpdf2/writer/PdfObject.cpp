@@ -74,7 +74,10 @@ uint32_t CPdfStream::WriteStreamData(const PdfImageParams* image) {
     PdfBlock next;
     switch (m_filters[applied]) {
       case kPdfFilterAscii85: next = CPdfWriter::Ascii85Encode(input, &n); break;
-      case kPdfFilterFlate: next = m_writer->FlateEncode(input, &n); break;
+      case kPdfFilterFlate:
+        next = m_writer->FlateEncode(input, &n,
+                                     m_sentOnce ? CPdfWriter::DeflateEffort::Quick : CPdfWriter::DeflateEffort::Compact);
+        break;
       case kPdfFilterRunLength: next = CPdfWriter::RunLengthEncode(input, &n); break;
       case kPdfFilterDct:
         if (image) next = m_writer->DctEncode(input, &n, image->width, image->height);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ namespace {
 
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
 constexpr uint32_t kMinType42Buffer = 2560;
+// The outline buffer an outline download starts with: the native outline of a Latin glyph
+// takes a few hundred bytes, of most east-Asian glyphs a few thousand.
+constexpr uint32_t kOutlineBuffer = 8192;
 // Type 1 charstring encryption.
 constexpr uint32_t kC1 = 52845;
 constexpr uint32_t kC2 = 22719;
@@ -212,57 +217,87 @@ int CPSFont::DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, cons
 
 // --- Type 1 ----------------------------------------------------------------------------------
 
-void CPSFont::EncodeCharstringNumber(Charstring& cs, int32_t v) {
-  auto& b = cs.bytes;
+namespace {
+
+// The Type 1 encoding of one number into `out` (room for 5 bytes); answers its length.
+size_t PutCharstringNumber(uint8_t* out, int32_t v) {
   if (v >= -107 && v <= 107) {
-    b.push_back(static_cast<uint8_t>(v + 139));
-  } else if (v >= 108 && v <= 1131) {
-    b.push_back(static_cast<uint8_t>(((v - 108) >> 8) + 247));
-    b.push_back(static_cast<uint8_t>((v - 108) & 0xFF));
-  } else if (v >= -1131 && v <= -108) {
-    b.push_back(static_cast<uint8_t>(251 + ((-v - 108) >> 8)));
-    b.push_back(static_cast<uint8_t>((-v - 108) & 0xFF));
-  } else {
-    const uint32_t u = static_cast<uint32_t>(v);
-    b.push_back(255);
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(u >> s));
+    out[0] = static_cast<uint8_t>(v + 139);
+    return 1;
   }
+  if (v >= 108 && v <= 1131) {
+    out[0] = static_cast<uint8_t>(((v - 108) >> 8) + 247);
+    out[1] = static_cast<uint8_t>((v - 108) & 0xFF);
+    return 2;
+  }
+  if (v >= -1131 && v <= -108) {
+    out[0] = static_cast<uint8_t>(251 + ((-v - 108) >> 8));
+    out[1] = static_cast<uint8_t>((-v - 108) & 0xFF);
+    return 2;
+  }
+  const uint32_t u = static_cast<uint32_t>(v);
+  out[0] = 255;
+  for (int s = 24, i = 1; s >= 0; s -= 8, ++i) out[i] = static_cast<uint8_t>(u >> s);
+  return 5;
 }
+
+}  // namespace
+
+void CPSFont::EncodeCharstringNumber(Charstring& cs, int32_t v) {
+  uint8_t bytes[5];
+  cs.bytes.insert(cs.bytes.end(), bytes, bytes + PutCharstringNumber(bytes, v));
+}
+
+namespace {
+
+// A command takes at most six numbers of five bytes and two command bytes.
+constexpr size_t kMaxCommandBytes = 6 * 5 + 2;
+
+// The command and its arguments, in a shortened form where one applies, into `out` (room for
+// kMaxCommandBytes); answers its length.
+size_t PutCharstringCommand(uint8_t* out, uint32_t command, const int32_t* args) {
+  int32_t a[6] = {};
+  const int count = static_cast<int>(command >> 16);
+  for (int i = 0; i < count && i < 6; ++i) a[i] = args[i];
+  if (command == CPSFont::kRlineto && a[1] == 0) {
+    command = CPSFont::kHlineto;
+  } else if (command == CPSFont::kRlineto && a[0] == 0) {
+    command = CPSFont::kVlineto;
+    a[0] = a[1];
+  } else if (command == CPSFont::kRmoveto && a[1] == 0) {
+    command = CPSFont::kHmoveto;
+  } else if (command == CPSFont::kRmoveto && a[0] == 0) {
+    command = CPSFont::kVmoveto;
+    a[0] = a[1];
+  } else if (command == CPSFont::kSbw && a[1] == 0 && a[3] == 0) {
+    command = CPSFont::kHsbw;
+    a[1] = a[2];
+  } else if (command == CPSFont::kRrcurveto && a[1] == 0 && a[4] == 0) {
+    command = CPSFont::kHvcurveto;
+    const int32_t v[4] = {a[0], a[2], a[3], a[5]};
+    std::memcpy(a, v, sizeof v);
+  } else if (command == CPSFont::kRrcurveto && a[0] == 0 && a[5] == 0) {
+    command = CPSFont::kVhcurveto;
+    const int32_t v[4] = {a[1], a[2], a[3], a[4]};
+    std::memcpy(a, v, sizeof v);
+  }
+  size_t n = 0;
+  for (uint32_t i = 0; i < (command >> 16); ++i) n += PutCharstringNumber(out + n, a[i]);
+  // An escaped command: the escape byte 12, then its second byte.
+  out[n++] = static_cast<uint8_t>(command);
+  if (const uint8_t second = static_cast<uint8_t>(command >> 8)) out[n++] = second;
+  return n;
+}
+
+}  // namespace
 
 void CPSFont::EncodeCharstringCommand(Charstring& cs, uint32_t command, const int32_t* args) {
   if (command == kStart) {
     cs.bytes.assign(kLeadBytes, kLeadBytes + 4);
     return;
   }
-  int32_t a[6] = {};
-  const int count = static_cast<int>(command >> 16);
-  for (int i = 0; i < count && i < 6; ++i) a[i] = args[i];
-  if (command == kRlineto && a[1] == 0) {
-    command = kHlineto;
-  } else if (command == kRlineto && a[0] == 0) {
-    command = kVlineto;
-    a[0] = a[1];
-  } else if (command == kRmoveto && a[1] == 0) {
-    command = kHmoveto;
-  } else if (command == kRmoveto && a[0] == 0) {
-    command = kVmoveto;
-    a[0] = a[1];
-  } else if (command == kSbw && a[1] == 0 && a[3] == 0) {
-    command = kHsbw;
-    a[1] = a[2];
-  } else if (command == kRrcurveto && a[1] == 0 && a[4] == 0) {
-    command = kHvcurveto;
-    const int32_t v[4] = {a[0], a[2], a[3], a[5]};
-    std::memcpy(a, v, sizeof v);
-  } else if (command == kRrcurveto && a[0] == 0 && a[5] == 0) {
-    command = kVhcurveto;
-    const int32_t v[4] = {a[1], a[2], a[3], a[4]};
-    std::memcpy(a, v, sizeof v);
-  }
-  for (uint32_t i = 0; i < (command >> 16); ++i) EncodeCharstringNumber(cs, a[i]);
-  // An escaped command: the escape byte 12, then its second byte.
-  cs.bytes.push_back(static_cast<uint8_t>(command));
-  if (const uint8_t second = static_cast<uint8_t>(command >> 8)) cs.bytes.push_back(second);
+  uint8_t bytes[kMaxCommandBytes];
+  cs.bytes.insert(cs.bytes.end(), bytes, bytes + PutCharstringCommand(bytes, command, args));
   if (command == kEndchar) Encrypt(cs.bytes.data(), cs.bytes.size(), kCharstringKey);
 }
 
@@ -303,12 +338,26 @@ MAT2 CPSFont::MatrixToMat2(const float* m) {
 
 std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
                                                    const char** diagnostic) {
-  Charstring cs;
-  EncodeCharstringCommand(cs, kStart, nullptr);
+  // The charstring is written into one block that holds the longest it can be: sbw and
+  // endchar, a moveto and a closepath for every contour header and one command for every
+  // outline point, each at most kMaxCommandBytes, after the four lead bytes. The bytes are
+  // those EncodeCharstringCommand appends command by command.
+  const size_t commands = 2 + 2 * (size / sizeof(TTPOLYGONHEADER)) + size / sizeof(POINTFX);
+  const size_t room = sizeof kLeadBytes + commands * kMaxCommandBytes;
+  const std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[room]);
+  if (!block) {
+    OutputDebugStringA("CPSFont::BuildType1Charstring: no memory for the charstring; the glyph is not sent\n");
+    return {};
+  }
+  uint8_t* const begin = block.get();
+  uint8_t* w = begin;
+  std::memcpy(w, kLeadBytes, sizeof kLeadBytes);
+  w += sizeof kLeadBytes;
+  auto put = [&w](uint32_t command, const int32_t* args) { w += PutCharstringCommand(w, command, args); };
   int32_t cx = -gm.gmptGlyphOrigin.x, cy = 0;
   {
     const int32_t sbw[4] = {cx, 0, gm.gmCellIncX, -gm.gmCellIncY};
-    EncodeCharstringCommand(cs, kSbw, sbw);
+    put(kSbw, sbw);
   }
   // Points enter as (x, -y): charstrings run downwards under the font matrix [1/e 0 0 -1/e].
   auto to = [&](const POINTFX& p, int32_t* x, int32_t* y) {
@@ -317,13 +366,13 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
   };
   auto line = [&](int32_t x, int32_t y) {
     const int32_t d[2] = {x - cx, y - cy};
-    EncodeCharstringCommand(cs, kRlineto, d);
+    put(kRlineto, d);
     cx = x;
     cy = y;
   };
   auto cubic = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
     const int32_t d[6] = {x1 - cx, y1 - cy, x2 - x1, y2 - y1, x3 - x2, y3 - y2};
-    EncodeCharstringCommand(cs, kRrcurveto, d);
+    put(kRrcurveto, d);
     cx = x3;
     cy = y3;
   };
@@ -345,7 +394,7 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
     to(head.pfxStart, &x, &y);
     {
       const int32_t d[2] = {x - cx, y - cy};
-      EncodeCharstringCommand(cs, kRmoveto, d);
+      put(kRmoveto, d);
       cx = x;
       cy = y;
     }
@@ -356,12 +405,16 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
       std::memcpy(&count, outline + c + 2, 2);
       const size_t bytes = 4 + size_t{count} * sizeof(POINTFX);
       if (bytes > end - c) break;
-      std::vector<POINTFX> p(count);
-      if (count) std::memcpy(p.data(), outline + c + 4, size_t{count} * sizeof(POINTFX));
+      const uint8_t* points = outline + c + 4;
+      auto p = [points](size_t k) {
+        POINTFX q;
+        std::memcpy(&q, points + k * sizeof(POINTFX), sizeof q);
+        return q;
+      };
       c += bytes;
       if (type == TT_PRIM_LINE) {
-        for (const POINTFX& q : p) {
-          to(q, &x, &y);
+        for (size_t k = 0; k < count; ++k) {
+          to(p(k), &x, &y);
           line(x, y);
         }
       } else if (type == TT_PRIM_QSPLINE) {
@@ -371,13 +424,13 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
         }
         for (size_t i = 0; i + 2 < count; ++i) {
           int32_t qx, qy, nx, ny;
-          to(p[i], &qx, &qy);
-          to(p[i + 1], &nx, &ny);
+          to(p(i), &qx, &qy);
+          to(p(i + 1), &nx, &ny);
           quadratic(qx, qy, static_cast<int32_t>((qx + nx) * 0.5), static_cast<int32_t>((qy + ny) * 0.5));
         }
         int32_t qx, qy;
-        to(p[count - 2], &qx, &qy);
-        to(p[count - 1], &x, &y);
+        to(p(count - 2u), &qx, &qy);
+        to(p(count - 1u), &x, &y);
         quadratic(qx, qy, x, y);
       } else if (type == TT_PRIM_CSPLINE) {
         if (count % 3 != 0) {
@@ -386,20 +439,22 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
         }
         for (size_t i = 0; i < count; i += 3) {
           int32_t x1, y1, x2, y2;
-          to(p[i], &x1, &y1);
-          to(p[i + 1], &x2, &y2);
-          to(p[i + 2], &x, &y);
+          to(p(i), &x1, &y1);
+          to(p(i + 1), &x2, &y2);
+          to(p(i + 2), &x, &y);
           cubic(x1, y1, x2, y2, x, y);
         }
       } else {
         *diagnostic = kBadCurve;
       }
     }
-    EncodeCharstringCommand(cs, kClosepath, nullptr);
+    put(kClosepath, nullptr);
     at = end;
   }
-  EncodeCharstringCommand(cs, kEndchar, nullptr);
-  return cs.bytes;
+  put(kEndchar, nullptr);
+  const size_t length = static_cast<size_t>(w - begin);
+  Encrypt(begin, length, kCharstringKey);
+  return std::vector<uint8_t>(begin, w);
 }
 
 int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes) {
@@ -432,14 +487,27 @@ int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, con
   if (!fm) return 1;
   const uint32_t format = GGO_NATIVE | ((f.flags & kFontInfoGlyphIndexText) ? GGO_GLYPH_INDEX : 0);
   cache->BeginDownload(font, false);
-  std::vector<uint8_t> buffer;
+  // A TrueType glyph's outline is read straight into a buffer the run's glyphs share: the font
+  // services build the whole outline also when only its size is asked, so one call that fits
+  // halves the work. A glyph that does not fit is refused as by GetGlyphOutline and is then
+  // asked its size and read again. Other fonts may answer a short buffer with part of a
+  // glyph: they are always asked the size first.
+  const bool readAtOnce = (f.flags & kFontInfoTrueType) != 0;
+  std::vector<uint8_t> buffer(readAtOnce ? kOutlineBuffer : 0);
   for (int i = 0; i < count; ++i) {
     GLYPHMETRICS gm{};
-    const uint32_t need = fm->GetGlyphTransformed(text[i], nullptr, 0, &gm, &mat, static_cast<int32_t>(format));
-    uint32_t got = need;
-    if (need != kGdiError && need > 0) {
-      buffer.assign(need, 0);
-      got = fm->GetGlyphTransformed(text[i], buffer.data(), need, &gm, &mat, static_cast<int32_t>(format));
+    uint32_t got = kGdiError;
+    if (readAtOnce)
+      got = fm->GetGlyphTransformed(text[i], buffer.data(), static_cast<uint32_t>(buffer.size()), &gm, &mat,
+                                    static_cast<int32_t>(format));
+    if (got == kGdiError) {
+      gm = GLYPHMETRICS{};
+      const uint32_t need = fm->GetGlyphTransformed(text[i], nullptr, 0, &gm, &mat, static_cast<int32_t>(format));
+      got = need;
+      if (need != kGdiError && need > 0) {
+        if (buffer.size() < need) buffer.resize(need);
+        got = fm->GetGlyphTransformed(text[i], buffer.data(), need, &gm, &mat, static_cast<int32_t>(format));
+      }
     }
     if (!(f.flags & kFontInfoGlyphIndexText)) cache->SetGlyphText(text[i]);
     if (got == kGdiError) {

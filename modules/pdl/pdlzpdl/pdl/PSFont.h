@@ -69,7 +69,7 @@ class CPSFont {
   static bool InvertMatrix(const float* source, float* out);
   static MAT2 MatrixToMat2(const float* m);
   // The charstring of one glyph from its metrics and native outline (TTPOLYGONHEADER records);
-  // empty when the outline is malformed. `diagnostic` receives the text the printer gets for a
+  // empty when the outline is malformed (or no memory holds its charstring: a debug line). `diagnostic` receives the text the printer gets for a
   // malformed outline.
   static std::vector<uint8_t> BuildType1Charstring(const GLYPHMETRICS& metrics, const uint8_t* outline, uint32_t size,
                                                    const char** diagnostic);

@@ -241,53 +241,8 @@ const std::u16string kGlyphs = u"AaBgQ&@\u00e9\u00df\u03a9\u03bb\u0416\u044f38";
 
 // --- The test's own Type 1 reader --------------------------------------------------------
 
-// The plain text of every eexec section of the job: hexadecimal after "cf eexec" up to the
-// zeros that end the section, decrypted with the eexec key, without the four lead bytes.
-std::string DecryptEexec(const std::string& ps) {
-  std::string plain;
-  const std::string zeros(64, '0');
-  for (size_t at = ps.find("cf eexec\n"); at != std::string::npos; at = ps.find("cf eexec\n", at + 1)) {
-    const size_t end = ps.find(zeros, at);
-    std::string hex;
-    for (size_t i = at + 9; i < end; ++i)
-      if (std::isxdigit(static_cast<unsigned char>(ps[i]))) hex += ps[i];
-    uint16_t r = 55665;
-    std::string section;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-      const auto c = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
-      section += static_cast<char>(c ^ (r >> 8));
-      r = static_cast<uint16_t>((c + uint32_t{r}) * 52845u + 22719u);
-    }
-    plain += section.substr(4);
-  }
-  return plain;
-}
-
-// Each "length code AC1" of the plain text with the charstring that follows it, decrypted
-// with the charstring key, without its four lead bytes.
-std::map<int, std::vector<uint8_t>> Charstrings(const std::string& plain) {
-  std::map<int, std::vector<uint8_t>> out;
-  for (size_t at = plain.find(" AC1\n"); at != std::string::npos; at = plain.find(" AC1\n", at + 1)) {
-    // The two numbers before the operator; the line may follow a charstring's last byte.
-    size_t begin = at;
-    for (int numbers = 0; numbers < 2 && begin > 0; ++numbers) {
-      while (begin > 0 && std::isdigit(static_cast<unsigned char>(plain[begin - 1]))) --begin;
-      if (numbers == 0 && begin > 0 && plain[begin - 1] == ' ') --begin;
-    }
-    int length = 0, code = 0;
-    if (std::sscanf(plain.c_str() + begin, "%d %d", &length, &code) != 2) continue;
-    const size_t data = at + 5;
-    uint16_t r = 4330;
-    std::vector<uint8_t> cs;
-    for (int i = 0; i < length && data + i < plain.size(); ++i) {
-      const auto c = static_cast<uint8_t>(plain[data + i]);
-      cs.push_back(static_cast<uint8_t>(c ^ (r >> 8)));
-      r = static_cast<uint16_t>((c + uint32_t{r}) * 52845u + 22719u);
-    }
-    out[code] = std::vector<uint8_t>(cs.begin() + std::min<size_t>(4, cs.size()), cs.end());
-  }
-  return out;
-}
+using zpdltest::Charstrings;
+using zpdltest::DecryptEexec;
 
 // A contour as the segments that end at each of its points: 'L' line or 'C' curve, closed
 // (a contour that does not end at its start gets the line closepath draws).

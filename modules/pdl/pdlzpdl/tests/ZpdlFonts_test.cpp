@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,51 @@ class BitmapFontManager : public NullFontManager {
     return need;
   }
   GLYPHMETRICS metrics;
+};
+
+// Native outlines answered as GetGlyphOutline answers them (the size without a buffer, a
+// buffer too small refused), counting the calls each code takes: every glyph one contour of
+// line points, as many as its code; code 'x' has no outline at all.
+class OutlineFontManager : public NullFontManager {
+ public:
+  static std::vector<uint8_t> Outline(uint16_t points) {
+    auto fixed = [](int v) {
+      FIXED f;
+      f.value = static_cast<SHORT>(v);
+      f.fract = 0;
+      return f;
+    };
+    TTPOLYGONHEADER head{};
+    head.dwType = TT_POLYGON_TYPE;
+    head.pfxStart = POINTFX{fixed(0), fixed(0)};
+    head.cb = static_cast<DWORD>(sizeof head + 4 + points * sizeof(POINTFX));
+    std::vector<uint8_t> bytes(head.cb);
+    std::memcpy(bytes.data(), &head, sizeof head);
+    const WORD line[2] = {TT_PRIM_LINE, points};
+    std::memcpy(bytes.data() + sizeof head, line, sizeof line);
+    for (uint16_t k = 0; k < points; ++k) {
+      const POINTFX p{fixed(k % 2 ? 300 : 0), fixed(k * 7)};
+      std::memcpy(bytes.data() + sizeof head + 4 + k * sizeof(POINTFX), &p, sizeof p);
+    }
+    return bytes;
+  }
+  static GLYPHMETRICS Metrics() {
+    GLYPHMETRICS gm{};
+    gm.gmCellIncX = 500;
+    return gm;
+  }
+  uint32_t GetGlyphTransformed(uint16_t code, void* buffer, uint32_t size, GLYPHMETRICS* gm, const MAT2*,
+                               int32_t) override {
+    ++calls[code];
+    if (code == 'x') return 0xFFFFFFFFu;
+    const std::vector<uint8_t> bytes = Outline(code);
+    *gm = Metrics();
+    if (!buffer || size == 0) return static_cast<uint32_t>(bytes.size());
+    if (size < bytes.size()) return 0xFFFFFFFFu;
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    return static_cast<uint32_t>(bytes.size());
+  }
+  std::map<uint16_t, int> calls;
 };
 
 // A font of the family and style given, its face named as its family, upright at its size in
@@ -344,6 +390,44 @@ TEST_F(ZpdlFontsTest, DamagedTrueTypeTablesAreRefused) {
     font.manager = &manager;
     EXPECT_EQ(printer.CanDownloadType42(&font), c.usable) << c.name;
   }
+}
+
+// An outline glyph is read by one call when it fits the download's buffer: the font services
+// build the whole outline also to answer its size. A glyph too large for the buffer is asked
+// its size and read whole; one without an outline is defined empty.
+TEST_F(ZpdlFontsTest, OutlineGlyphsAreReadOnceWhereTheyFit) {
+  OutlineFontManager manager;
+  TestFont font(u"Outlines", u"Regular", kFontInfoTrueType);
+  font.manager = &manager;
+  font.info.height = 2048;
+  const uint16_t large = 1500;  // about 12 KB of points
+  const std::u16string text = {u'\x0005', static_cast<char16_t>(large), u'x', u'\x0005'};
+  std::vector<POINTL> at(text.size(), POINTL{100, 100});
+  TextOutOp op{};
+  op.font = &font;
+  op.text = reinterpret_cast<const WCHAR*>(text.data());
+  op.textLength = static_cast<uint32_t>(text.size());
+  op.positions = at.data();
+  op.glyphCount = static_cast<uint32_t>(text.size());
+  CPSFont builder;
+  ASSERT_EQ(builder.DownloadTextGlyphs(&printer, &op, true, nullptr, CPSFont::Settings{}), 1);
+  EXPECT_EQ(manager.calls, (std::map<uint16_t, int>{{5, 1}, {large, 3}, {u'x', 2}}));
+
+  const std::string plain = zpdltest::DecryptEexec(out.Take());
+  const auto charstrings = zpdltest::Charstrings(plain);
+  const char* why = nullptr;
+  for (const auto& [code, points] : {std::pair<int, uint16_t>{1, 5}, {2, large}}) {
+    const std::vector<uint8_t> outline = OutlineFontManager::Outline(points);
+    const std::vector<uint8_t> built = CPSFont::BuildType1Charstring(
+        OutlineFontManager::Metrics(), outline.data(), static_cast<uint32_t>(outline.size()), &why);
+    ASSERT_TRUE(charstrings.count(code)) << plain.substr(0, 400);
+    const std::vector<uint8_t>& sent = charstrings.at(code);
+    EXPECT_EQ(sent.size() + 4, built.size()) << "code " << code;
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], 9) << "the contour closed";
+    EXPECT_EQ(sent.back(), 14) << "endchar";
+  }
+  EXPECT_NE(plain.find("3 ND1\n"), std::string::npos) << plain;
 }
 
 // Bitmap glyphs take the nine values of their metrics; a glyph of more than 65535 bytes goes

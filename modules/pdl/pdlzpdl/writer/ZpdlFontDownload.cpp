@@ -2,6 +2,7 @@
 // choice of the glyphs a run still needs, and the Type 3 (bitmap) and Type 1 (eexec-encrypted
 // charstring) glyph definitions with the base procset's FD/BC/AC/ND/EC operators. A font is
 // sent as subfonts of at most 255 codes; the cache hands out the codes.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@ using namespace zpdlfont;
 namespace {
 
 constexpr uint32_t kDownloadReserve = 20000;
+constexpr char kUpperHex[] = "0123456789ABCDEF";
 // ASCII85 lines and the largest piece of one ASCII85 string.
 constexpr size_t kAscii85Line = 78;
 constexpr uint32_t kAscii85Piece = 65535;
@@ -165,11 +167,19 @@ void CZpdlPrinter::WriteGlyphText(const char* op, int code, const std::string* f
   const WCHAR c = m_glyphText;
   m_glyphText = 0;
   if (c == 0) return;
-  char line[128];
-  if (font)
-    std::snprintf(line, sizeof line, "%d <%04X> /%s %s", code, static_cast<unsigned>(c), font->c_str(), op);
-  else
-    std::snprintf(line, sizeof line, "%d <%04X> %s", code, static_cast<unsigned>(c), op);
+  // "code <XXXX> [/font ]op", written once for every glyph a download sends.
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  std::string line(digits, end);
+  const char hex[] = {' ', '<', kUpperHex[(c >> 12) & 15], kUpperHex[(c >> 8) & 15], kUpperHex[(c >> 4) & 15],
+                      kUpperHex[c & 15], '>', ' '};
+  line.append(hex, sizeof hex);
+  if (font) {
+    line += '/';
+    line += *font;
+    line += ' ';
+  }
+  line += op;
   PutName(line);
   Flush();
 }

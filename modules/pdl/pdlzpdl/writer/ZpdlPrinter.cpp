@@ -1,6 +1,7 @@
 // The ZPDL token writer and graphics-state cache.
 #include "ZpdlPrinter.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -15,6 +16,9 @@ constexpr uint32_t kEexecC1 = 52845;
 constexpr uint32_t kEexecC2 = 22719;
 constexpr uint8_t kEexecLead[4] = {0x47, 0x24, 0xB5, 0xCA};
 constexpr int kHexBytesPerLine = 39;
+
+// The eexec key after a byte was sent as `cipher`.
+constexpr uint32_t NextEexecKey(uint8_t cipher, uint32_t key) { return ((cipher + key) * kEexecC1 + kEexecC2) & 0xFFFF; }
 // The float whose bits are 0xFF7FC99E: "not known" in the font matrix cache.
 constexpr float kUnknownMatrix = -3.4e38f;
 
@@ -33,6 +37,15 @@ constexpr OperatorName kOperators[] = {
 };
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The two upper-case hexadecimal digits of every byte value.
+constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (size_t i = 0; i < 256; ++i) {
+    pairs[2 * i] = kHexDigits[i >> 4];
+    pairs[2 * i + 1] = kHexDigits[i & 15];
+  }
+  return pairs;
+}();
 
 }  // namespace
 
@@ -182,25 +195,43 @@ int CZpdlPrinter::WriteHexRun(size_t count, const uint8_t* data, bool noFinalNew
 
 uint8_t CZpdlPrinter::EncryptByte(uint8_t plain) {
   const uint8_t cipher = static_cast<uint8_t>(plain ^ (m_eexecKey >> 8));
-  m_eexecKey = ((cipher + m_eexecKey) * kEexecC1 + kEexecC2) & 0xFFFF;
+  m_eexecKey = NextEexecKey(cipher, m_eexecKey);
   return cipher;
 }
 
 void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
-  std::string out;
-  out.reserve(length * 2 + length / kHexBytesPerLine + 2);
-  int column = 0;
-  for (size_t i = 0; i < length; ++i) {
-    const uint8_t c = EncryptByte(data[i]);
-    out += kHexDigits[c >> 4];
-    out += kHexDigits[c & 15];
-    if (++column == kHexBytesPerLine) {
-      out += '\n';
+  // Whole hexadecimal lines are gathered in a block on the stack and sent a block at a time:
+  // the bytes are those of one write of the whole text.
+  constexpr size_t kLinesPerBlock = 32;
+  char block[kLinesPerBlock * (2 * static_cast<size_t>(kHexBytesPerLine) + 1)];
+  constexpr size_t kLine = static_cast<size_t>(kHexBytesPerLine);
+  size_t used = 0;
+  size_t column = 0;
+  // The running key is kept in a local: stores into the character block could otherwise
+  // alias the member and cost a reload of it for every byte.
+  uint32_t key = m_eexecKey;
+  for (size_t i = 0; i < length;) {
+    // The bytes up to the end of the current line, then its line end.
+    const size_t n = length - i < kLine - column ? length - i : kLine - column;
+    for (const size_t stop = i + n; i < stop; ++i) {
+      const uint8_t c = static_cast<uint8_t>(data[i] ^ (key >> 8));
+      key = NextEexecKey(c, key);
+      std::memcpy(block + used, &kHexPairs[2 * size_t{c}], 2);
+      used += 2;
+    }
+    column += n;
+    if (column == kLine) {
+      block[used++] = '\n';
       column = 0;
+      if (used == sizeof block) {
+        Emit(block, used);
+        used = 0;
+      }
     }
   }
-  if (column != 0) out += '\n';
-  Emit(out.data(), out.size());
+  m_eexecKey = key;
+  if (column != 0) block[used++] = '\n';
+  Emit(block, used);
 }
 
 void CZpdlPrinter::BeginEexec() {

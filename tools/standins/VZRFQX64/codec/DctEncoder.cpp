@@ -1,5 +1,7 @@
 #include "RasterCodecs.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -8,6 +10,60 @@
 
 namespace rastercodec {
 namespace {
+
+// libjpeg is loaded the first time an image is encoded: every job loads the render filter,
+// and most never encode a JPEG, so a job does not pay for mapping and binding the library.
+// The file is the one of the ABI the headers describe (libjpeg-turbo names it after
+// JPEG_LIB_VERSION: 62 for the 6b ABI, 7 and 8 for the later ones).
+#if JPEG_LIB_VERSION == 62
+constexpr char kJpegLibrary[] = "libjpeg.so.62";
+#elif JPEG_LIB_VERSION == 70
+constexpr char kJpegLibrary[] = "libjpeg.so.7";
+#elif JPEG_LIB_VERSION == 80
+constexpr char kJpegLibrary[] = "libjpeg.so.8";
+#else
+#error "no library file known for this JPEG_LIB_VERSION"
+#endif
+
+struct JpegEntries {
+  decltype(&jpeg_std_error) stdError = nullptr;
+  decltype(&jpeg_CreateCompress) createCompress = nullptr;
+  decltype(&jpeg_set_defaults) setDefaults = nullptr;
+  decltype(&jpeg_set_quality) setQuality = nullptr;
+  decltype(&jpeg_start_compress) startCompress = nullptr;
+  decltype(&jpeg_write_scanlines) writeScanlines = nullptr;
+  decltype(&jpeg_finish_compress) finishCompress = nullptr;
+  decltype(&jpeg_destroy_compress) destroyCompress = nullptr;
+};
+
+template <typename Entry>
+bool BindJpegEntry(void* library, const char* name, Entry& entry) {
+  entry = reinterpret_cast<Entry>(dlsym(library, name));
+  return entry != nullptr;
+}
+
+// The entries, or null (with a line on stderr, once: jpeglib.h and the platform's windows.h
+// cannot meet in one source) when the library or one of them is missing.
+const JpegEntries* LoadJpegEntries() {
+  static JpegEntries entries;
+  static const JpegEntries* loaded = []() -> const JpegEntries* {
+    void* library = dlopen(kJpegLibrary, RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded for the process: the entries stay valid.
+    const bool bound = library && BindJpegEntry(library, "jpeg_std_error", entries.stdError) &&
+                       BindJpegEntry(library, "jpeg_CreateCompress", entries.createCompress) &&
+                       BindJpegEntry(library, "jpeg_set_defaults", entries.setDefaults) &&
+                       BindJpegEntry(library, "jpeg_set_quality", entries.setQuality) &&
+                       BindJpegEntry(library, "jpeg_start_compress", entries.startCompress) &&
+                       BindJpegEntry(library, "jpeg_write_scanlines", entries.writeScanlines) &&
+                       BindJpegEntry(library, "jpeg_finish_compress", entries.finishCompress) &&
+                       BindJpegEntry(library, "jpeg_destroy_compress", entries.destroyCompress);
+    if (bound) return &entries;
+    std::fprintf(stderr, "VZRFQX64 EncodeDct: %s %s\n", kJpegLibrary,
+                 library ? "lacks an entry point" : "does not load");
+    return nullptr;
+  }();
+  return loaded;
+}
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // EncodeDct. No C++ object with a destructor is alive between setjmp and the jump.
@@ -48,18 +104,20 @@ boolean EmptyDestination(j_compress_ptr cinfo) {
 
 void TermDestination(j_compress_ptr) {}
 
-bool Compress(jpeg_compress_struct& cinfo, const DctParameters& params, const std::uint8_t* samples) {
+bool Compress(const JpegEntries& jpeg, jpeg_compress_struct& cinfo, const DctParameters& params,
+              const std::uint8_t* samples) {
   JumpingErrors& errors = *reinterpret_cast<JumpingErrors*>(cinfo.err);
   if (setjmp(errors.back)) return false;
-  jpeg_create_compress(&cinfo);
+  // jpeg_create_compress, spelled out as the macro does.
+  jpeg.createCompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
   cinfo.dest = &static_cast<BoundedDestination*>(cinfo.client_data)->base;
   cinfo.image_width = params.width;
   cinfo.image_height = params.height;
   cinfo.input_components = params.components;
   cinfo.in_color_space = params.components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, std::clamp(params.quality, 1, 100), TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
+  jpeg.setDefaults(&cinfo);
+  jpeg.setQuality(&cinfo, std::clamp(params.quality, 1, 100), TRUE);
+  jpeg.startCompress(&cinfo, TRUE);
   const std::size_t stride = static_cast<std::size_t>(params.width) * params.components;
   JSAMPROW rows[16];
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -67,9 +125,9 @@ bool Compress(jpeg_compress_struct& cinfo, const DctParameters& params, const st
     const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.image_height - first);
     for (JDIMENSION r = 0; r < count; ++r)
       rows[r] = const_cast<JSAMPROW>(samples + (first + r) * stride);
-    jpeg_write_scanlines(&cinfo, rows, count);
+    jpeg.writeScanlines(&cinfo, rows, count);
   }
-  jpeg_finish_compress(&cinfo);
+  jpeg.finishCompress(&cinfo);
   return true;
 }
 
@@ -82,10 +140,12 @@ std::optional<std::size_t> EncodeDct(const DctParameters& params, const std::uin
     return std::nullopt;
   const std::uint64_t needed = std::uint64_t{params.width} * params.height * params.components;
   if (needed > length || samples == nullptr || out == nullptr) return std::nullopt;
+  const JpegEntries* jpeg = LoadJpegEntries();
+  if (!jpeg) return std::nullopt;
 
   jpeg_compress_struct cinfo{};
   JumpingErrors errors{};
-  cinfo.err = jpeg_std_error(&errors.base);
+  cinfo.err = jpeg->stdError(&errors.base);
   errors.base.error_exit = JumpBack;
   errors.base.output_message = Silent;
   BoundedDestination dest{};
@@ -98,8 +158,8 @@ std::optional<std::size_t> EncodeDct(const DctParameters& params, const std::uin
   // jpeg_create_compress clears every field but err and client_data: the destination rides in
   // client_data and is installed after it.
   cinfo.client_data = &dest;
-  const bool ok = Compress(cinfo, params, samples);
-  jpeg_destroy_compress(&cinfo);
+  const bool ok = Compress(*jpeg, cinfo, params, samples);
+  jpeg->destroyCompress(&cinfo);
   if (!ok || dest.overflow) return std::nullopt;
   return capacity - dest.base.free_in_buffer;
 }

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "umcore/ApiObjBitmap.h"
@@ -120,6 +124,45 @@ TEST_F(RenderFilterModule, DctAsThePageDescriptionModulesCallIt) {
   EXPECT_EQ(out[n - 1], 0xD9);
   filter->DctBegin(0, 8, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
   EXPECT_EQ(filter->DctEncode(samples.data(), static_cast<int>(samples.size()), out.data()), 0);
+}
+
+// Every job loads the filter and few encode a JPEG: libjpeg is opened by the first encoding,
+// not with the module. Checked in a process of its own (this program started again for this
+// test alone), since another test of the same process may have opened the library already.
+TEST_F(RenderFilterModule, LibjpegIsOpenedByTheFirstJpegNotByLoadingTheModule) {
+  constexpr char kFresh[] = "ZO_RENDERFILTER_FRESH_PROCESS";
+  constexpr char kJpeg[] = "libjpeg.so.62";
+  if (!std::getenv(kFresh)) {
+    const std::string filter = "--gtest_filter=RenderFilterModule.LibjpegIsOpenedByTheFirstJpegNotByLoadingTheModule";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kFresh) + "=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char program[] = "/proc/self/exe";
+    std::vector<char*> argv{program, const_cast<char*>(filter.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test failed in its own process";
+    return;
+  }
+  // The fixture has loaded the module.
+  ASSERT_EQ(dlopen(kJpeg, RTLD_NOW | RTLD_NOLOAD), nullptr) << "opened with the module";
+  auto filter = Make();
+  ASSERT_NE(filter, nullptr);
+  const std::vector<uint8_t> row{0, 0, 0, 0, 9};
+  const std::vector<uint8_t> samples(4 * 4 * 3, 0x80);
+  std::vector<uint8_t> out(2 * samples.size() + 1280);
+  ASSERT_EQ(filter->EncodePackBits(row.data(), 5, out.data()), 4);
+  EXPECT_EQ(dlopen(kJpeg, RTLD_NOW | RTLD_NOLOAD), nullptr) << "opened by another service";
+  filter->DctBegin(4, 4, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+  EXPECT_GT(filter->DctEncode(samples.data(), static_cast<int>(samples.size()), out.data()), 4);
+  void* opened = dlopen(kJpeg, RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(opened, nullptr) << "not opened by the encoding";
+  if (opened) dlclose(opened);
 }
 
 }  // namespace

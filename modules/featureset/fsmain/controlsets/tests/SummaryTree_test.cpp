@@ -89,6 +89,29 @@ TEST(SummaryTree, FreeingATabsTreeLeavesTheTreesChainedBehindIt) {
   EXPECT_EQ(std::u16string(line->value), u"Right");
 }
 
+// A tab may put groups under its root (the Imaging tab's quality and colour groups): freeing
+// its tree frees them and every line below them, and still stops at the chained tree.
+TEST(SummaryTree, FreeingATabsTreeFreesTheGroupsUnderItsRoot) {
+  SummaryTree head{};
+  SummaryTree::Init(&head);
+  SummaryNode* root = SummaryTree::AddNode(&head, nullptr, u"Imaging", nullptr, kSummaryOpen, kSummaryGroup);
+  SummaryNode* quality = SummaryTree::AddNode(&head, root, u"Quality", nullptr, kSummaryOpen, kSummaryGroup);
+  SummaryTree::AddNode(&head, quality, u"DimPrint", u"Off", kSummaryPlain, kSummaryLine);
+  SummaryTree::AddNode(&head, quality, u"Gloss", u"On", kSummaryPlain, kSummaryLine);
+  SummaryNode* colour = SummaryTree::AddNode(&head, root, u"Colour", nullptr, kSummaryOpen, kSummaryGroup);
+  SummaryNode* adjust = SummaryTree::AddNode(&head, colour, u"Adjustment", nullptr, kSummaryClosed, kSummaryGroup);
+  SummaryTree::AddNode(&head, adjust, u"Hue shift", u"0.00", kSummaryPlain, kSummaryLine);
+  SummaryTree::AddNode(&head, root, u"Text in black", u"Off", kSummaryPlain, kSummaryLine);
+  TabTree next(u"Layout", {{u"Pages per sheet", u"4"}});
+  root->next = next.root;
+
+  EXPECT_EQ(SummaryTree::FreeNodes(head.first, false), 8u);
+  head.first = nullptr;
+  SummaryNode* line = SummaryTree::Find(next.root, u"Pages per sheet", false);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(std::u16string(line->value), u"4");
+}
+
 // The printer's registry name as a print server's printer gives it.
 class ServerPrinterData : public CPrinterData {
  public:

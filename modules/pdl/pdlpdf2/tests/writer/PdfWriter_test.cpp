@@ -8,6 +8,7 @@
 
 #include "ByteBuffer.h"
 #include "CaptureJob.h"
+#include "PdfObject.h"
 #include "PdfTools.h"
 #include "PdfWriter.h"
 #include "umcore/FileSink.h"
@@ -263,6 +264,40 @@ TEST(PdfEncoders, FlateStreamsAreNoLargerThanZlibsDefault) {
     ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size, out.get(), n));
     EXPECT_TRUE(size == input->size() && inflated == *input);
   }
+  EXPECT_FALSE(writer.HasFailed());
+}
+
+// What a document carries once (a font program, a ToUnicode map) is deflated at the quick
+// level and what it carries per page at the compact one: the zlib header's level field tells
+// them apart (0 fastest, 2 default), both inflate back, and the quick stream of a whole font
+// program stays within a tenth of the compact one (9 % for this font; 2 % on the subsets a
+// page embeds).
+TEST(PdfEncoders, StreamsSentOnceAreDeflatedQuicklyAndPageStreamsCompactly) {
+  CaptureJob job;
+  CPdfWriter writer(&job);
+  const std::string font = zotest::ReadHostFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_GT(font.size(), 100000u);
+  auto deflated = [&](bool sentOnce) {
+    CPdfStream stream(&writer, 1);
+    stream.AddFilter(kPdfFilterFlate);
+    if (sentOnce) stream.SetSentOnce();
+    EXPECT_EQ(stream.AppendBytes(font.data(), static_cast<uint32_t>(font.size())), font.size());
+    EXPECT_GT(stream.WriteStreamData(nullptr), 0u);
+    const CByteBuffer& data = stream.GetData();
+    return std::string(reinterpret_cast<const char*>(data.Data()), data.Size());
+  };
+  const std::string quick = deflated(true), compact = deflated(false);
+  for (const std::string* out : {&quick, &compact}) {
+    ASSERT_GT(out->size(), 2u);
+    std::string inflated(font.size(), '\0');
+    uLongf size = inflated.size();
+    ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                               reinterpret_cast<const Bytef*>(out->data()), out->size()));
+    EXPECT_TRUE(size == font.size() && inflated == font);
+  }
+  EXPECT_EQ(static_cast<uint8_t>(quick[1]) >> 6, 0) << "a font program at the fastest level";
+  EXPECT_EQ(static_cast<uint8_t>(compact[1]) >> 6, 2) << "page contents at the default level";
+  EXPECT_LE(quick.size(), compact.size() * 110 / 100);
   EXPECT_FALSE(writer.HasFailed());
 }
 

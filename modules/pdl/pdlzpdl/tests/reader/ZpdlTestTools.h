@@ -1,8 +1,11 @@
 // Test-side readers of ZPDL output: Ghostscript run as a program (under -dSAFER, any
 // PostScript error fails), the job's PostScript part cut out of its envelope with the TBCP
-// quoting undone, and a small checker of the DSC structure.
+// quoting undone, a small checker of the DSC structure, and the eexec and charstring
+// decryption of downloaded Type 1 glyphs.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,13 @@ std::string PostScriptPart(const std::string& job, std::string* before = nullptr
 // the trailer, %%Pages against the %%Page comments and their numbers in order, balanced
 // BeginFeature/EndFeature and BeginResource/EndResource, line lengths up to 255, and %%EOF.
 std::string CheckDsc(const std::string& document, int* pages = nullptr);
+
+// The plain text of every eexec section of a job: the hexadecimal after "cf eexec" up to the
+// zeros that end the section, decrypted with the eexec key, without the four lead bytes.
+std::string DecryptEexec(const std::string& ps);
+// Each "length code AC1" of the plain text with the charstring that follows it, decrypted
+// with the charstring key, without its four lead bytes; keyed by the code.
+std::map<int, std::vector<uint8_t>> Charstrings(const std::string& plain);
 
 // A PGM file (P5) read back: width, height and grey bytes; false when it is not one.
 struct Gray {
