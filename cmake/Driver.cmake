@@ -113,6 +113,11 @@ if(CMAKE_CXX_COMPILER_LAUNCHER)
   set(_zo_pch_default OFF)
 endif()
 option(ZO_PRECOMPILED_HEADERS "Precompiled headers (off by default with a compiler launcher)" ${_zo_pch_default})
+# The g++ check of the test command (preset "gcc-front-end", scripts/check-gcc-front-end.py)
+# compiles without optimising (-fsyntax-only), where g++'s false warnings inside a precompiled
+# header do not arise: there the libraries take their precompiled header with g++ as well (the
+# standard headers are about two thirds of g++'s time on a unity batch of the product's code).
+option(ZO_GCC_LIBRARY_PCH "Precompiled headers for every kind of code with g++ (only for checks that do not optimise)" OFF)
 set(ZO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
   <fstream> <functional> <map> <memory> <set> <sstream> <string> <utility> <vector>)
 set(ZO_LIBRARY_PRECOMPILED_HEADERS <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <map>
@@ -236,7 +241,7 @@ function(zo_precompile_headers)
       if(_test AND _type MATCHES "^(SHARED|MODULE)_LIBRARY$")
         continue()
       endif()
-      if(NOT _test AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      if(NOT _test AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT ZO_GCC_LIBRARY_PCH)
         continue()
       endif()
       _zo_pch_kind(${_target} _kind)
@@ -278,12 +283,12 @@ function(zo_unity_exclusions)
 endfunction()
 
 # zo_hot_sources(): the sources named in cmake/hot-sources.txt are compiled at -O1 where their
-# target is compiled without optimisation: test code (ZO_TEST_COMPILE_OPTIONS -O0) and every
-# target of the instrumented build (ZO_FUZZ). Called once, at the end of the root
-# CMakeLists.txt. Such a source leaves its unity batch and the precompiled header, both made
-# with the target's options.
+# target is compiled without optimisation: test code (ZO_TEST_COMPILE_OPTIONS -O0; the
+# product's code keeps its build type's optimisation, -O1 in the instrumented build). Called
+# once, at the end of the root CMakeLists.txt. Such a source leaves its unity batch and the
+# precompiled header, both made with the target's options.
 function(zo_hot_sources)
-  if(NOT "-O0" IN_LIST _zo_test_code_options AND NOT ZO_FUZZ)
+  if(NOT "-O0" IN_LIST _zo_test_code_options)
     return()
   endif()
   _zo_named_sources(${CMAKE_SOURCE_DIR}/cmake/hot-sources.txt _found)
@@ -292,7 +297,7 @@ function(zo_hot_sources)
     list(GET _entry 0 _target)
     list(GET _entry 1 _path)
     get_target_property(_test ${_target} ZO_TEST_CODE)
-    if(NOT ZO_FUZZ AND NOT (_test AND "-O0" IN_LIST _zo_test_code_options))
+    if(NOT _test)
       continue()
     endif()
     set_source_files_properties(${_path} TARGET_DIRECTORY ${_target} PROPERTIES

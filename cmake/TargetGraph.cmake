@@ -1,7 +1,8 @@
 # The build's declared target graph, written at each configure to
 # <build>/zo-target-graph.txt for the include check (scripts/check-include-deps.py): for every
 # target of the build its type, source folder and sources, the include folders it declares
-# itself (not those it receives from what it links) and the targets it links. One line a
+# itself (not those it receives from what it links), the targets it links, and ZO_TEST_CODE ON
+# for test code (zo_test_code; scripts/check-gcc-front-end.py leaves it out). One line a
 # property: "<target>\t<property>\t<value;value;...>".
 function(_zo_graph_targets_of dir out)
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -24,7 +25,7 @@ function(zo_write_target_graph)
     string(APPEND _text "${_t}\tTYPE\t${_type}\n")
     set(_props SOURCE_DIR INTERFACE_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES)
     if(NOT _type STREQUAL "INTERFACE_LIBRARY")
-      list(APPEND _props SOURCES INCLUDE_DIRECTORIES LINK_LIBRARIES)
+      list(APPEND _props SOURCES INCLUDE_DIRECTORIES LINK_LIBRARIES ZO_TEST_CODE)
     endif()
     foreach(_p ${_props})
       get_target_property(_v ${_t} ${_p})

@@ -1,20 +1,22 @@
 #!/bin/sh
 # The instrumented build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and
-# libFuzzer's coverage on every target (see ZO_FUZZ in the root CMakeLists.txt), in a build
-# folder of its own, with warnings as errors. It runs the print path's tests there (the CTest
-# label "sanitizer"; see SANITIZER_TESTS below), then each fuzz target for
-# FUZZ_SECONDS (default 5) over its seed corpus (core/umuipt/printerdata/fuzz/corpus/<target>)
-# and, for the model and font readers, the samples the build generates. Fails when a test
-# fails or a target finds a fault; the reproducer is left in
-# $FUZZ_BUILD_DIR/fuzz-findings/<target>/. JOBS (default: all cores) is the number of
-# parallel jobs.
+# libFuzzer's coverage on the product's code (see ZO_FUZZ in the root CMakeLists.txt; test code
+# is not instrumented), in a build folder of its own, with warnings as errors. It builds the
+# fuzz targets and the print path's test programs, runs those tests there (the CTest label
+# "sanitizer"; see SANITIZER_TESTS below: the test command, which builds the whole tree in this
+# folder and runs every test there itself, turns them off), then each fuzz target for
+# FUZZ_SECONDS (default 2: every target replays its seeds, then mutates for the rest) over its
+# seed corpus (core/umuipt/printerdata/fuzz/corpus/<target>) and, for the model and font
+# readers, the samples the build generates. Fails when a test fails or a target finds a fault;
+# the reproducer is left in $FUZZ_BUILD_DIR/fuzz-findings/<target>/. JOBS (default: all cores)
+# is the number of parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
 . scripts/stage-cost.sh
 
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
-SECONDS_EACH=${FUZZ_SECONDS:-5}
+SECONDS_EACH=${FUZZ_SECONDS:-2}
 SRC=core/umuipt/printerdata/fuzz
 TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' | grep -v '^set\|^$' | tr -s ' \n' ' ')
 # Targets of other folders, as folder/target; their seeds are in folder/corpus.
@@ -30,11 +32,10 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
 # fails, "report" runs them and lists the failures without failing, "off" builds and runs none.
 SANITIZER_TESTS=${SANITIZER_TESTS:-on}
 
-# The configuration "instrumented" of CMakePresets.json: without optimisation and with line
-# tables only (the sanitizers' reports name files and lines, and the build costs about half of
-# an optimised one with full debug information), a unity build linked with lld, as
-# scripts/test.sh makes; the pixel loops of cmake/hot-sources.txt at -O1 (unoptimised, the
-# whole-page tests spend most of their time in them). CTest runs each program's tests in
+# The configuration "instrumented" of CMakePresets.json: the product's code at -O1 with line
+# tables only (the sanitizers' reports name files and lines; unoptimised, the sanitized
+# platform and libraries took twice the tests' time), test code at -O0, a unity build linked
+# with lld, as scripts/test.sh makes. CTest runs each program's tests in
 # batches of 16, one process a batch: the start of an instrumented process (its shadow memory,
 # the instrumented libraries) costs more than most tests.
 stage_begin "instrumented configure"

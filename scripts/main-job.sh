@@ -14,8 +14,8 @@ cd "$(dirname "$0")/.."
 
 BUILD=${BUILD_DIR:-build}
 scripts/install-packages.sh
-# The test command's fast build configuration (CMakePresets.json; the test command turns
-# warnings into errors too): after scripts/test.sh the build is there already.
+# The fast build configuration (CMakePresets.json): g++, -O2 without debug information, a
+# unity build linked with lld (the test command builds with clang, instrumented, elsewhere).
 cmake --preset fast -B "$BUILD"
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target zoadmin printhost uishot VZUCQX64 VZUUQX64 VZFSQX64 VZPDQX64 VZPSQX64 \
   VZXLQX64 VZ5EQX64 pclxlrender pcl5erender zo_standin_VZRFQX64 zo_models zo_fonts

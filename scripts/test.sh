@@ -1,10 +1,20 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need (only those missing),
-# configures, builds with warnings as errors and runs every test with CTest, then makes the
-# instrumented clang build, runs the print path's tests under the sanitizers there and the
-# fuzz targets for a few seconds each (scripts/fuzz.sh). Each stage prints its cost
-# ("cost <stage>: ... CPU-minutes"), and the end the build's cost per folder
-# (scripts/build-cost.py). JOBS (default: all cores) is the number of parallel jobs.
+# The test command. Installs the Debian packages the build and the tests need (only those
+# missing), then:
+#   build          one clang build of the whole tree with warnings as errors (preset
+#                  "instrumented", folder build-fuzz): the product's code with AddressSanitizer,
+#                  UndefinedBehaviorSanitizer and libFuzzer's coverage at -O1, test code
+#                  uninstrumented at -O0, the fuzz targets;
+#   g++ front end  every product source (libraries, tools, benchmarks) compiled by g++ with
+#                  -fsyntax-only and warnings as errors (scripts/check-gcc-front-end.py);
+#   sources alone  the sources changed since the branch left main compiled on their own;
+#   tests          every CTest test in that build, so under the sanitizers;
+#   tsan           the window layer's threading tests under ThreadSanitizer;
+#   fuzz smoke     each fuzz target over its seeds and briefly mutating (scripts/fuzz.sh).
+# One build runs everything: a second, uninstrumented build for the tests would cost about as
+# much again. Each stage prints its cost ("cost <stage>: ... CPU-minutes"), and the end the
+# build's cost per folder (scripts/build-cost.py). JOBS (default: all cores) is the number of
+# parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -18,29 +28,40 @@ scripts/install-packages.sh
 # tested on planted files by CTest: record_layout_check_planted).
 python3 scripts/check-record-offsets.py
 
-BUILD=${BUILD_DIR:-build}
-# The build configuration "ci" of CMakePresets.json: "fast", which the main job builds with,
-# with warnings as errors (a main job after the test command builds nothing again). "fast" is a
-# unity build (the sources of a target compiled in batches of UNITY_BATCH, default 16, each
-# one translation unit: the headers are read once per batch; sources that cannot share one
-# are listed in cmake/unity-skip.txt) at the optimisation of RelWithDebInfo without its debug
-# information (nobody debugs these programs; the instrumented build's reports carry lines),
-# linked with lld (about half the time of the default linker): about a third of the compile
-# time of a build source by source with debug information. CTest runs the GoogleTest tests of
-# each program in batches of 16, each batch one process (ZO_CTEST_BATCH in cmake/Driver.cmake):
-# starting a test program costs more than most of its tests.
+BUILD=${BUILD_DIR:-build-fuzz}
+GCC_BUILD=${GCC_BUILD_DIR:-build-gcc}
+TSAN_BUILD=${TSAN_BUILD_DIR:-build-tsan}
+# The configuration "instrumented" of CMakePresets.json: a unity build (the sources of a target
+# compiled in batches of UNITY_BATCH, default 16, each one translation unit: the headers are
+# read once per batch; sources that cannot share one are listed in cmake/unity-skip.txt),
+# linked with lld, line tables only (the sanitizers' reports name files and lines). The
+# product's code is instrumented at -O1: unoptimised, the sanitized platform and libraries
+# took twice the tests' time; test code is uninstrumented and unoptimised (ZO_FUZZ in
+# cmake/Driver.cmake), the pixel loops of cmake/hot-sources.txt at -O1. CTest runs the
+# GoogleTest tests of each program in batches of 16, each batch one process (ZO_CTEST_BATCH
+# in cmake/Driver.cmake): starting an instrumented program costs more than most of its tests.
 stage_begin configure
-cmake --preset ci -B "$BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
+cmake --preset instrumented -B "$BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
 stage_begin build
 cmake --build "$BUILD" -j"$JOBS"
 # Every target links each target whose headers it includes (tested by include_deps_check_planted).
 python3 scripts/check-include-deps.py "$BUILD"
+# The product's sources with g++ as well (the main job's and a plain build's compiler), in a
+# folder configured and never built; the script says what -fsyntax-only gives up.
+stage_begin "g++ front end"
+cmake --preset gcc-front-end -B "$GCC_BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" >/dev/null
+python3 scripts/check-gcc-front-end.py "$GCC_BUILD" --jobs "$JOBS"
+# Its precompiled headers are 0.4 GB, and the folder is configured again in seconds.
+rm -rf "$GCC_BUILD"
 # Every source compiles on its own too, as the README's plain build compiles it: the sources
 # changed since the branch left main are compiled alone (tested by sources_alone_check_planted).
 stage_begin "sources alone"
 python3 scripts/check-sources-alone.py "$BUILD" --jobs "$JOBS"
+# Every test, under the sanitizers. Leaks are not looked for (the fuzz targets do not either);
+# undefined behaviour stops the program with its stack.
 stage_begin tests
-ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600
 # The run's template machines and the driver files they share.
 rm -rf "$BUILD/test-machines"
 stage_end
@@ -51,13 +72,12 @@ python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 # (the tests are short; -O0 compiles the platform in about four fifths of -O1's time), in a
 # folder of their own, unity batches of UNITY_BATCH sources linked with lld as the other builds.
 stage_begin tsan
-cmake --preset tsan -B "$BUILD-tsan" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
-cmake --build "$BUILD-tsan" -j"$JOBS" --target platform_window_threads_test platform_window_core_test
-"$BUILD-tsan/platform/platform_window_threads_test"
-"$BUILD-tsan/platform/platform_window_core_test"
+cmake --preset tsan -B "$TSAN_BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
+cmake --build "$TSAN_BUILD" -j"$JOBS" --target platform_window_threads_test platform_window_core_test
+"$TSAN_BUILD/platform/platform_window_threads_test"
+"$TSAN_BUILD/platform/platform_window_core_test"
 stage_end
 
-# The instrumented build: the print path's tests under the sanitizers, and the readers of
-# outside data fuzzed briefly over their seed corpora. A finding fails the run.
-scripts/fuzz.sh
+# The fuzz targets, built above, briefly over their seed corpora (the tests ran above).
+FUZZ_BUILD_DIR="$BUILD" SANITIZER_TESTS=off scripts/fuzz.sh
 stage_total "the test command"

@@ -134,12 +134,17 @@ void Unload(uintptr_t key) {
 }
 
 #ifdef ZO_FUZZ_BUILD
+}  // namespace
+// Defined by the program of a fuzz target (libFuzzer calls it); absent from every other program.
+extern "C" __attribute__((weak)) int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+namespace {
 // libFuzzer keeps the coverage counters of every instrumented library it has seen and clears
 // them before each input: a library unmapped by FreeLibrary would be written after its unload.
-// The fuzz build keeps every library mapped (FreeLibrary still detaches it).
-constexpr int kKeepMapped = RTLD_NODELETE;
+// In the fuzz build a fuzzing program keeps every library mapped (FreeLibrary still detaches
+// it); the build's test programs unload as every other build does.
+int DlopenKeepMappedFlag() { return LLVMFuzzerTestOneInput ? RTLD_NODELETE : 0; }
 #else
-constexpr int kKeepMapped = 0;
+int DlopenKeepMappedFlag() { return 0; }
 #endif
 
 // Counts one more load of the code module of that file; null when none is loaded. The caller
@@ -155,7 +160,7 @@ HMODULE AddRefLoadedCode(const struct stat& st) {
 
 HMODULE LoadCode(const std::string& host, const struct stat& st) {
   if (HMODULE loaded = AddRefLoadedCode(st)) return loaded;
-  void* dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
+  void* dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL | DlopenKeepMappedFlag());
   if (!dl) {
     const char* why = dlerror();
     LibraryDebug("LoadLibrary " + host + ": " + (why ? why : "dlopen failed"));

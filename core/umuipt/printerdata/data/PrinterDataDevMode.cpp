@@ -513,9 +513,11 @@ void CPrinterData::SetDevModeFrom(const DEVMODEW* devmode, uint32_t size) {
   try {
     FreeDevMode();
     FreeDevModeA();
-    if (devmode && size >= kLeastPublicSize && devmode->dmSize >= kLeastPublicSize && devmode->dmSize <= size) {
-      const uint32_t extra = std::min<uint32_t>(devmode->dmDriverExtra, size - devmode->dmSize);
-      const uint32_t total = devmode->dmSize + extra;
+    // The caller's DEVMODE may sit at any address: its sizes are read as bytes.
+    const WORD dmSize = devmode && size >= kLeastPublicSize ? ReadField(devmode, RECORD_FIELD(DEVMODEW, dmSize)) : 0;
+    if (dmSize >= kLeastPublicSize && dmSize <= size) {
+      const uint32_t extra = std::min<uint32_t>(ReadField(devmode, RECORD_FIELD(DEVMODEW, dmDriverExtra)), size - dmSize);
+      const uint32_t total = dmSize + extra;
       if (DEVMODEW* copy = AllocDevMode(static_cast<int>(std::max<uint32_t>(total, sizeof(DEVMODEW))))) {
         std::memcpy(copy, devmode, total);
         copy->dmDriverExtra = static_cast<WORD>(extra);

@@ -17,6 +17,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/RecordField.h"
 #include "printerdata/SetupDataLayout.h"
 
 using namespace devmode;
@@ -31,13 +32,18 @@ uint32_t MergeTotalSize(const DM* devmode) {
 // A readable copy of a DEVMODE from outside; empty when its public part does not fit.
 class IncomingDevMode {
  public:
+  // The input may sit at any address (a caller's buffer is only bytes): its two sizes are
+  // copied out, never read through the pointer.
   IncomingDevMode(const DEVMODEW* input, uint32_t supplied) {
-    if (!input || supplied < kLeastPublicSize || input->dmSize < kLeastPublicSize || input->dmSize > supplied) return;
-    const uint32_t extra = std::min<uint32_t>(input->dmDriverExtra, supplied - input->dmSize);
+    if (!input || supplied < kLeastPublicSize) return;
+    const WORD size = ReadField(input, RECORD_FIELD(DEVMODEW, dmSize));
+    const WORD driverExtra = ReadField(input, RECORD_FIELD(DEVMODEW, dmDriverExtra));
+    if (size < kLeastPublicSize || size > supplied) return;
+    const uint32_t extra = std::min<uint32_t>(driverExtra, supplied - size);
     // The copy is at least a whole DEVMODEW long, so that fixed offsets stay inside it; the
     // bytes past dmSize + dmDriverExtra are zero and never read as fields.
-    m_bytes.assign(std::max<size_t>(input->dmSize + extra, sizeof(DEVMODEW)), 0);
-    std::memcpy(m_bytes.data(), input, input->dmSize + extra);
+    m_bytes.assign(std::max<size_t>(size + extra, sizeof(DEVMODEW)), 0);
+    std::memcpy(m_bytes.data(), input, size + extra);
     get()->dmDriverExtra = static_cast<WORD>(extra);
   }
   explicit operator bool() const { return !m_bytes.empty(); }

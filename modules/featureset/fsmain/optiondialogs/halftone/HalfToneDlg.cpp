@@ -1,6 +1,7 @@
 // The halftone screen dialog (HalfToneDlg.h).
 #include "optiondialogs/halftone/HalfToneDlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -35,8 +36,12 @@ constexpr int kHalftoneScreenControls[] = {
 constexpr int kHalftoneFrequencyChars = 5, kHalftoneAngleChars = 6;
 constexpr uint16_t kHalftoneBlackMode = 2, kHalftoneBlackOptionMode = 3;
 
+// The spin's position is the value in tenths, kept as a 16-bit word: the text being typed is
+// not clamped yet, so the tenths are taken to an int first (a double outside short's range
+// converted straight to short is undefined) and the word keeps their low 16 bits.
 void HalftoneSpin(HWND dialog, int spin, double value) {
-  SendDlgItemMessageW(dialog, spin, UDM_SETPOS, 0, MAKELPARAM(static_cast<short>(std::trunc(value * 10.0)), 0));
+  const double tenths = std::isnan(value) ? 0.0 : std::clamp(std::trunc(value * 10.0), -2147483648.0, 2147483647.0);
+  SendDlgItemMessageW(dialog, spin, UDM_SETPOS, 0, MAKELPARAM(static_cast<short>(static_cast<int>(tenths)), 0));
 }
 
 }  // namespace
