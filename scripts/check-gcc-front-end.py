@@ -24,10 +24,10 @@ Exit status 0 when every source compiles, 1 when one does not, 2 on a usage erro
 """
 
 import argparse
-import importlib.util
 import json
 import os
 import re
+import runpy
 import shlex
 import subprocess
 import sys
@@ -42,11 +42,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 def load_alone_command():
     """check-sources-alone.py's edit of a compile command into a check of its syntax only
     (no object, no depfile)."""
-    spec = importlib.util.spec_from_file_location(
-        "sources_alone", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-sources-alone.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.alone_command
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-sources-alone.py")
+    return runpy.run_path(script, run_name="sources_alone")["alone_command"]
 
 
 def test_code_targets(build):
