@@ -195,14 +195,14 @@ std::u16string WindowsDirectory() { return u"C:\\Windows"; }
 std::u16string SystemDirectory() { return u"C:\\Windows\\System32"; }
 std::u16string DriverDirectory() { return u"C:\\Windows\\System32\\spool\\drivers\\x64\\3"; }
 
-bool MakeHostDirectories(const std::string& path) {
+bool MakeHostDirectories(const std::string& path, mode_t mode) {
   // Mostly the folder is there already: one look instead of a failed mkdir per folder on the way.
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
       std::string part = path.substr(0, i);
-      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+      if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
     }
   }
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

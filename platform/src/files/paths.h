@@ -4,6 +4,8 @@
 // A path that already starts with "/" is a host path and is used as it stands.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,7 @@ std::u16string WindowsDirectory();   // C:\Windows
 std::u16string SystemDirectory();    // C:\Windows\System32
 std::u16string DriverDirectory();    // C:\Windows\System32\spool\drivers\x64\3
 
-// Creates the host folder and its parents; false when it cannot.
-bool MakeHostDirectories(const std::string& hostPath);
+// Creates the host folder and its parents, each new one with mode; false when it cannot.
+bool MakeHostDirectories(const std::string& hostPath, mode_t mode = 0755);
 
 }  // namespace plat

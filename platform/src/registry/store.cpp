@@ -1,7 +1,6 @@
 #include "registry/store.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "files/paths.h"
 #include "platform/settings.h"
 #include "registry/storereads.h"
+#include "win/sync.h"
 
 namespace plat {
 namespace {
@@ -26,25 +27,14 @@ Store* g_store = nullptr;
 pid_t g_storePid = 0;  // the process that opened g_store
 std::string g_storePath;  // the database file of g_store
 
-// This process's id, kept so that each use of the store does not ask the kernel: a forked
-// child takes its own at the fork.
-std::atomic<pid_t> g_pid{0};
-void NoteChildPid() { g_pid.store(getpid(), std::memory_order_relaxed); }
-pid_t CurrentPid() {
-  pid_t pid = g_pid.load(std::memory_order_relaxed);
-  if (pid == 0) {
-    static const bool registered = pthread_atfork(nullptr, nullptr, NoteChildPid) == 0;
-    pid = getpid();
-    // Without the fork handler the id is asked for at every use.
-    if (registered) g_pid.store(pid, std::memory_order_relaxed);
-  }
-  return pid;
-}
+// This process's id (GetCurrentProcessId keeps it; a forked child takes its own at the fork).
+pid_t CurrentPid() { return static_cast<pid_t>(GetCurrentProcessId()); }
 
+// The folders on the way to the database file, made for its owner alone; a folder that cannot
+// be made shows when SQLite opens the file.
 void MakeParents(const std::string& path) {
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0700);
-  }
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) (void)MakeHostDirectories(path.substr(0, slash), 0700);
 }
 
 // Takes the group's and others' permissions from a file of this user (a store made by an
