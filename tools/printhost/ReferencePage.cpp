@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace printhost {
@@ -77,10 +78,46 @@ class ReferencePainter {
     return true;
   }
 
-  void Clear() { std::memset(bits_, 0xFF, stride_ * size_t(height_)); }
+  void Clear() {
+    std::memset(bits_, 0xFF, stride_ * size_t(height_));
+    inked_.assign(size_t(height_), 0);
+  }
+  // Clear() for a painter whose every picture since the last Clear() was taken with
+  // TakeInked: only the rows that held ink are made white again.
+  void ClearInked() {
+    for (int y = 0; y < height_; ++y)
+      if (inked_[size_t(y)]) std::memset(bits_ + stride_ * size_t(y), 0xFF, size_t(width_) * 3);
+  }
 
   bool Play(const Command& command, std::string* why) {
     return std::visit([this, why](const auto& c) { return Draw(c, why); }, command);
+  }
+
+  // Take() into the picture this painter's TakeInked filled last (or an empty one): a row
+  // that is white in the bitmap and was white in that picture is left as it is; others
+  // are taken afresh. Painting a drawing alone on a page touches a few of its rows, and
+  // the page is taken once for each drawing.
+  void TakeInked(RgbImage* out) {
+    const size_t rowBytes = size_t(width_) * 3;
+    if (out->width != width_ || out->height != height_ || out->pixels.size() != rowBytes * size_t(height_)) {
+      out->width = width_;
+      out->height = height_;
+      out->pixels.assign(rowBytes * size_t(height_), 0xFF);
+      std::fill(inked_.begin(), inked_.end(), uint8_t{0});
+    }
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* row = bits_ + stride_ * size_t(y);
+      uint8_t* to = out->pixels.data() + size_t(y) * rowBytes;
+      // All white: the first byte is 0xFF and every byte equals the one before it.
+      const bool white = row[0] == 0xFF && std::memcmp(row, row + 1, rowBytes - 1) == 0;
+      if (white) {
+        if (inked_[size_t(y)]) std::memset(to, 0xFF, rowBytes);
+        inked_[size_t(y)] = 0;
+        continue;
+      }
+      TakeRow(row, to);
+      inked_[size_t(y)] = 1;
+    }
   }
 
   void Take(RgbImage* out) const {
@@ -89,12 +126,7 @@ class ReferencePainter {
     out->pixels.resize(size_t(width_) * size_t(height_) * 3);
     for (int y = 0; y < height_; ++y) {
       const uint8_t* row = bits_ + stride_ * size_t(y);
-      uint8_t* to = out->pixels.data() + size_t(y) * size_t(width_) * 3;
-      for (int x = 0; x < width_; ++x) {
-        to[3 * x] = row[3 * x + 2];
-        to[3 * x + 1] = row[3 * x + 1];
-        to[3 * x + 2] = row[3 * x];
-      }
+      TakeRow(row, out->pixels.data() + size_t(y) * size_t(width_) * 3);
     }
   }
 
@@ -102,6 +134,23 @@ class ReferencePainter {
   static bool Fail(std::string* why, const std::string& what) {
     if (why) *why = what;
     return false;
+  }
+  // One row of the bitmap (blue, green, red) as red, green, blue: eight pixels at a time
+  // through a block of the stack (three wide reads and writes instead of 24 of a byte each:
+  // the instrumented build checks each access), the rest one by one.
+  void TakeRow(const uint8_t* row, uint8_t* to) const {
+    int x = 0;
+    for (; x + 8 <= width_; x += 8) {
+      uint8_t block[24];
+      std::memcpy(block, row + 3 * x, sizeof block);
+      for (int k = 0; k < 24; k += 3) std::swap(block[k], block[k + 2]);
+      std::memcpy(to + 3 * x, block, sizeof block);
+    }
+    for (; x < width_; ++x) {
+      to[3 * x] = row[3 * x + 2];
+      to[3 * x + 1] = row[3 * x + 1];
+      to[3 * x + 2] = row[3 * x];
+    }
   }
   int X(LONG x) const { return int(std::lround((x + offset_.x) * sx_)); }
   int Y(LONG y) const { return int(std::lround((y + offset_.y) * sy_)); }
@@ -114,12 +163,16 @@ class ReferencePainter {
     if (clip_.empty()) return draw();
     std::vector<uint8_t> before(bits_, bits_ + stride_ * size_t(height_));
     const bool ok = draw();
-    for (int y = 0; y < height_; ++y)
+    for (int y = 0; y < height_; ++y) {
+      // A row the drawing left as it was has nothing to put back.
+      if (std::memcmp(bits_ + stride_ * size_t(y), before.data() + stride_ * size_t(y), size_t(width_) * 3) == 0)
+        continue;
       for (int x = 0; x < width_; ++x)
         if (!clip_[size_t(y) * size_t(width_) + size_t(x)]) {
           const size_t at = stride_ * size_t(y) + size_t(x) * 3;
           std::memcpy(bits_ + at, before.data() + at, 3);
         }
+    }
     return ok;
   }
 
@@ -341,6 +394,8 @@ class ReferencePainter {
   uint8_t* bits_ = nullptr;
   size_t stride_ = 0;
   std::vector<uint8_t> clip_;  // one byte a pixel, 1 inside; empty without a clip
+  // One byte a row: 1 where the picture TakeInked filled last may hold ink (not all white).
+  std::vector<uint8_t> inked_;
 };
 
 }  // namespace
@@ -359,9 +414,9 @@ bool DrawReferencePage(const Page& page, const GDIINFO& gdiInfo, int dpi, RgbIma
   for (size_t i = 0; i < page.commands.size(); ++i) {
     if (!painter.Play(page.commands[i], why)) return false;
     if (!alone) continue;
-    alone->Clear();
+    alone->ClearInked();
     if (!alone->Play(page.commands[i], why)) return false;
-    alone->Take(&picture);
+    alone->TakeInked(&picture);
     each(i, picture);
   }
   painter.Take(out);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,7 +148,23 @@ Planes BlockMeans(const printhost::RgbImage& image, uint32_t width, uint32_t hei
   const size_t n = colour ? 3 : 1;
   planes.means.assign(n, std::vector<int>(size_t(planes.columns) * planes.rows));
   std::vector<uint32_t> sums(n);
-  for (uint32_t r = 0; r < planes.rows; ++r)
+  // A band of blocks whose rows are white over the width (most of a page, and nearly all of
+  // a drawing painted alone) has white's means, which need no sums.
+  const uint8_t white[3] = {0xFF, 0xFF, 0xFF};
+  const int whiteMean = colour ? 0xFF : GreyOf(language, white);
+  const size_t rowBytes = size_t(width) * 3;
+  const auto whiteRow = [&](uint32_t y) {
+    const uint8_t* p = image.pixels.data() + size_t(y) * uint32_t(image.width) * 3;
+    return rowBytes == 0 || (p[0] == 0xFF && std::memcmp(p, p + 1, rowBytes - 1) == 0);
+  };
+  for (uint32_t r = 0; r < planes.rows; ++r) {
+    bool band = true;
+    for (uint32_t y = r * block; band && y < (r + 1) * block; ++y) band = whiteRow(y);
+    if (band) {
+      for (size_t k = 0; k < n; ++k)
+        std::fill_n(planes.means[k].begin() + std::ptrdiff_t(size_t(r) * planes.columns), planes.columns, whiteMean);
+      continue;
+    }
     for (uint32_t c = 0; c < planes.columns; ++c) {
       std::fill(sums.begin(), sums.end(), 0);
       for (uint32_t y = r * block; y < (r + 1) * block; ++y)
@@ -160,6 +177,7 @@ Planes BlockMeans(const printhost::RgbImage& image, uint32_t width, uint32_t hei
         }
       for (size_t k = 0; k < n; ++k) planes.means[k][size_t(r) * planes.columns + c] = int(sums[k] / (block * block));
     }
+  }
   return planes;
 }
 
