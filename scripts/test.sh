@@ -69,8 +69,9 @@ python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 
 # The window layer's threading tests (cross-thread sends, posts from workers, timers) under
 # ThreadSanitizer: only the platform and those two programs, instrumented and unoptimised
-# (the tests are short; -O0 compiles the platform in about four fifths of -O1's time), in a
-# folder of their own, unity batches of UNITY_BATCH sources linked with lld as the other builds.
+# (the tests are short; -O0 compiles the platform in about four fifths of -O1's time), compiled
+# by clang (about half of g++'s time, with the precompiled header of the standard headers), in
+# a folder of their own, unity batches of UNITY_BATCH sources linked with lld as the other builds.
 stage_begin tsan
 cmake --preset tsan -B "$TSAN_BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
 cmake --build "$TSAN_BUILD" -j"$JOBS" --target platform_window_threads_test platform_window_core_test
