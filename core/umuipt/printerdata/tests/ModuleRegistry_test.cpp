@@ -4,6 +4,7 @@
 // records, the binding of the user-interface side and the user plug-in installer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,10 @@
 
 #include "printerdata/LoadedLibraryCache.h"
 #include "ModelFixtures.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterData.h"
+#include "platform/pathlookups.h"
 #include "platform/settings.h"
 #include "platform/storereads.h"
 #include "platform/ui.h"
@@ -366,6 +369,48 @@ TEST_F(ModuleRegistryTest, BindingSkipsInactiveRecordsAndNamesOutsideTheDriverDi
   EXPECT_EQ(ids[0], 1u << 16);
 }
 
+// A purge of the unclaimed private records walks the module records once, though it asks
+// for the claims in two calls (their number, then the list): each walk reads every record.
+// A record written between the calls is seen.
+TEST_F(ModuleRegistryTest, TheClaimsOfAPurgeAreWalkedOnce) {
+  // Counts the reads of one record made by the claim walks.
+  struct CountingPrinterData : ModulePrinterData {
+    bool GetClaimedRecordIds(uint32_t* ids, uint32_t* count) override {
+      walking = true;
+      const bool answered = ModulePrinterData::GetClaimedRecordIds(ids, count);
+      walking = false;
+      return answered;
+    }
+    bool GetPrinterDataValue(const char* name, void* data, uint32_t* size) override {
+      if (walking && name && std::string(name) == "PDL1") ++pdlReads;
+      return ModulePrinterData::GetPrinterDataValue(name, data, size);
+    }
+    bool walking = false;
+    int pdlReads = 0;
+  } pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ModuleEntryRecord mainSet = Record("VZFsQX64.dll", "CMainControlSets", 1, 0x300);
+  mainSet.wPrivateRecordId = 1;
+  ModuleEntryRecord zpdl = Record("VZPSQX64.dll", "CPdlZpdlControlSet", 1212, 0x303);
+  zpdl.wPrivateRecordId = 3;
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &mainSet));
+  ASSERT_TRUE(pd.SetModuleRecord("PDL1", &zpdl));
+  for (int purge = 0; purge < 2; ++purge) {
+    pd.pdlReads = 0;
+    // This printer's model gives no DEVMODE: the purge ends after the claims.
+    EXPECT_FALSE(pd.PurgeUnclaimedRecords());
+    EXPECT_EQ(pd.pdlReads, 1) << "purge " << purge;
+  }
+
+  uint32_t count = 0;
+  EXPECT_FALSE(pd.GetClaimedRecordIds(nullptr, &count));
+  zpdl.wPrivateRecordId = 4;
+  ASSERT_TRUE(pd.SetModuleRecord("PDL1", &zpdl));
+  std::vector<uint32_t> ids(count);
+  ASSERT_TRUE(pd.GetClaimedRecordIds(ids.data(), &count));
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 4u << 16), ids.end()) << "the record written in between";
+}
+
 // The DEVMODE work loads no PDL module that owns no private record (a job would load every
 // language the printer offers); one that owns a record is bound, and the full binding, as the
 // setup data check asks for it, still binds them all.
@@ -607,6 +652,44 @@ TEST_F(ModuleRegistryTest, ALinkOutOfTheDriverFolderIsNeitherInstalledNorBound) 
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
   ASSERT_TRUE(pd.BindModules());
   EXPECT_EQ(pd.BoundModules().GetCount(), 2) << "the main feature set and the plug-in";
+}
+
+// A module file found inside its folder is not walked to its final path again while its path
+// opens the very same file (a job checks its main feature set at each load and binding). A
+// file put in its place is another file and is checked again: one of the folder passes, a
+// link out of the folder is refused, and a refusal is never kept.
+TEST_F(ModuleRegistryTest, AModuleFileIsCheckedAgainOnlyWhenItsPathOpensAnotherFile) {
+  namespace fs = std::filesystem;
+  const std::u16string path = WinDriverDir() + u"ZUSERPLG.dll";
+  const std::string host = DriverDir() + "ZUSERPLG.dll";
+  // Whether the file lies in its folder, and the final paths the check asked for.
+  auto check = [&] {
+    const uint64_t before = platform::FinalPathLookupCount();
+    const bool inside = modulefolder::IsInItsFolder(path.c_str(), "ModuleCheck");
+    return std::make_pair(inside, platform::FinalPathLookupCount() - before);
+  };
+  using Answer = std::pair<bool, uint64_t>;
+  EXPECT_EQ(check(), Answer(true, 2)) << "the file's and its folder's";
+  EXPECT_EQ(check(), Answer(true, 0));
+
+  const std::string outside = platform::WindowsRoot() + "/Other/";
+  fs::create_directories(outside);
+  fs::copy_file(host, outside + "ZUSERPLG.dll");
+  // Another module's bytes: a file of another size, whatever the file system's clock says.
+  fs::remove(host);
+  fs::copy_file(DriverDir() + "VZWMQX64.dll", host);
+  EXPECT_EQ(check(), Answer(true, 2)) << "another file of the folder at that name";
+  EXPECT_EQ(check(), Answer(true, 0));
+
+  fs::remove(host);
+  fs::create_symlink(outside + "ZUSERPLG.dll", host);
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
+  EXPECT_EQ(check(), Answer(false, 2));
+  EXPECT_EQ(check(), Answer(false, 2));
+  platform::SetDebugOutputSink(nullptr);
+  EXPECT_NE(debug.find("ModuleCheck: the module file is a link to a file outside the driver folder"), std::string::npos)
+      << debug;
 }
 
 TEST_F(ModuleRegistryTest, PlugInObjectsAreWrappedOrRefused) {
