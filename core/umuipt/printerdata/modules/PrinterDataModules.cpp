@@ -34,19 +34,6 @@ std::string FixedField(const char (&field)[32]) { return std::string(field, strn
 
 bool ModuleNameEqualsNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
-// The claims walked for a size query, kept for the fill that follows it (the size protocol's
-// second call) on the same object and thread: each walk reads every module record. Any other
-// call, and a module record written through the object, drops them.
-struct ClaimWalk {
-  const CPrinterData* owner = nullptr;
-  std::vector<uint32_t> claims;
-};
-
-ClaimWalk& KeptClaimWalk() {
-  thread_local ClaimWalk kept;
-  return kept;
-}
-
 }  // namespace
 
 uint64_t CPrinterData::GetFileVersion(const char* path) {
@@ -65,7 +52,6 @@ bool CPrinterData::GetModuleRecord(const char* valueName, ModuleEntryRecord* out
 
 bool CPrinterData::SetModuleRecord(const char* valueName, const ModuleEntryRecord* record) {
   if (!valueName || !record) return false;
-  KeptClaimWalk() = ClaimWalk{};
   return SetPrinterDataValue(valueName, REG_BINARY, record, sizeof *record);
 }
 
@@ -268,7 +254,11 @@ bool CPrinterData::BindModules() {
   }
 }
 
+// Each of the module pieces of work below walks the module records several times (the purge's
+// claims in two calls, the binding's families, the rebuild check): while it runs, each record
+// is read from the spooler once (HeldReads), and the next piece of work reads them afresh.
 bool CPrinterData::PrepareModulePrivateBlocks() {
+  HeldReads holding(*this);
   SetFlag(kStatePrivateRecordsEditable, true);
   PurgeUnclaimedRecords();
   SetFlag(kStatePrivateRecordsEditable, false);
@@ -299,6 +289,7 @@ void CPrinterData::ReleaseBoundModules() {
 }
 
 void CPrinterData::MarkModifiedAndRefreshModules() {
+  HeldReads holding(*this);
   SetFlag(kStateModified, true);
   if (BindModulesForDevMode()) {
     ModuleCallScope calling(*this);
@@ -309,6 +300,7 @@ void CPrinterData::MarkModifiedAndRefreshModules() {
 }
 
 void CPrinterData::RefreshModules() {
+  HeldReads holding(*this);
   // The DEVMODE's print resolution follows the model's resolution list first, unless the
   // model gives its resolution as a quality level (model flags C bit 21).
   ModelRecord* model = GetModelInfo();
@@ -325,22 +317,15 @@ void CPrinterData::RefreshModules() {
 // records (not an override's), so that a load that holds its reads walks them once.
 bool CPrinterData::GetClaimedRecordIds(uint32_t* ids, uint32_t* count) {
   if (!count) return false;
-  ClaimWalk& kept = KeptClaimWalk();
   std::vector<uint32_t> claimed;
-  if (ids && kept.owner == this) {
-    claimed = std::move(kept.claims);
-  } else {
-    for (const char* family : {"FeatureSet", "PDL", "Render"})
-      for (uint32_t n = 1;; ++n) {
-        ModuleEntryRecord record;
-        if (!CPrinterData::GetModuleRecord(ModuleRecordName(family, n).c_str(), &record)) break;
-        claimed.push_back(uint32_t(record.wPrivateRecordId) << 16 | record.wPrivateRecordSubId);
-      }
-  }
-  kept = ClaimWalk{};
+  for (const char* family : {"FeatureSet", "PDL", "Render"})
+    for (uint32_t n = 1;; ++n) {
+      ModuleEntryRecord record;
+      if (!CPrinterData::GetModuleRecord(ModuleRecordName(family, n).c_str(), &record)) break;
+      claimed.push_back(uint32_t(record.wPrivateRecordId) << 16 | record.wPrivateRecordSubId);
+    }
   if (!ids || *count < claimed.size()) {
     *count = static_cast<uint32_t>(claimed.size());
-    if (!ids) kept = ClaimWalk{this, claimed};
     return false;
   }
   std::copy(claimed.begin(), claimed.end(), ids);

@@ -94,6 +94,14 @@ class ModuleRegistryTest : public ::testing::Test {
     return r;
   }
 
+  // Reads of a value of the printer since the store's read log started.
+  static unsigned StoreReads(const char* value) {
+    const std::u16string name = u"Office:PrinterDriverData\\" + Wide(value);
+    for (const platform::StoreRead& r : platform::StoreReadLog())
+      if (r.name == name) return r.count;
+    return 0u;
+  }
+
   // Names of the render module files of a family, in record order.
   static std::vector<std::string> Family(CModuleMgr& m, const char* family) {
     std::vector<std::string> out;
@@ -369,25 +377,11 @@ TEST_F(ModuleRegistryTest, BindingSkipsInactiveRecordsAndNamesOutsideTheDriverDi
   EXPECT_EQ(ids[0], 1u << 16);
 }
 
-// A purge of the unclaimed private records walks the module records once, though it asks
-// for the claims in two calls (their number, then the list): each walk reads every record.
-// A record written between the calls is seen.
-TEST_F(ModuleRegistryTest, TheClaimsOfAPurgeAreWalkedOnce) {
-  // Counts the reads of one record made by the claim walks.
-  struct CountingPrinterData : ModulePrinterData {
-    bool GetClaimedRecordIds(uint32_t* ids, uint32_t* count) override {
-      walking = true;
-      const bool answered = ModulePrinterData::GetClaimedRecordIds(ids, count);
-      walking = false;
-      return answered;
-    }
-    bool GetPrinterDataValue(const char* name, void* data, uint32_t* size) override {
-      if (walking && name && std::string(name) == "PDL1") ++pdlReads;
-      return ModulePrinterData::GetPrinterDataValue(name, data, size);
-    }
-    bool walking = false;
-    int pdlReads = 0;
-  } pd;
+// Each piece of module work (the preparation of the private records with its purge, a
+// refresh) reads each module record from the spooler once, though it walks the records in
+// several places; the next piece of work reads them again.
+TEST_F(ModuleRegistryTest, APieceOfModuleWorkReadsEachModuleRecordOnce) {
+  ModulePrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
   ModuleEntryRecord mainSet = Record("VZFsQX64.dll", "CMainControlSets", 1, 0x300);
   mainSet.wPrivateRecordId = 1;
@@ -395,20 +389,15 @@ TEST_F(ModuleRegistryTest, TheClaimsOfAPurgeAreWalkedOnce) {
   zpdl.wPrivateRecordId = 3;
   ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &mainSet));
   ASSERT_TRUE(pd.SetModuleRecord("PDL1", &zpdl));
-  for (int purge = 0; purge < 2; ++purge) {
-    pd.pdlReads = 0;
-    // This printer's model gives no DEVMODE: the purge ends after the claims.
-    EXPECT_FALSE(pd.PurgeUnclaimedRecords());
-    EXPECT_EQ(pd.pdlReads, 1) << "purge " << purge;
-  }
-
-  uint32_t count = 0;
-  EXPECT_FALSE(pd.GetClaimedRecordIds(nullptr, &count));
-  zpdl.wPrivateRecordId = 4;
-  ASSERT_TRUE(pd.SetModuleRecord("PDL1", &zpdl));
-  std::vector<uint32_t> ids(count);
-  ASSERT_TRUE(pd.GetClaimedRecordIds(ids.data(), &count));
-  EXPECT_NE(std::find(ids.begin(), ids.end(), 4u << 16), ids.end()) << "the record written in between";
+  platform::StartStoreReadLog();
+  ASSERT_TRUE(pd.PrepareModulePrivateBlocks());
+  EXPECT_EQ(StoreReads("FeatureSet1"), 1u);
+  EXPECT_EQ(StoreReads("PDL1"), 1u);
+  EXPECT_EQ(StoreReads("PDL2"), 1u) << "the first record a family lacks";
+  pd.RefreshModules();
+  EXPECT_EQ(StoreReads("FeatureSet1"), 2u);
+  EXPECT_EQ(StoreReads("PDL1"), 2u);
+  platform::StopStoreReadLog();
 }
 
 // The DEVMODE work loads no PDL module that owns no private record (a job would load every
@@ -494,12 +483,6 @@ TEST_F(ModuleRegistryTest, HeldReadsAskTheStoreOnceUntilWrittenOrTheWorkEnds) {
   const DWORD layout = 2;
   ASSERT_TRUE(pd.SetPrinterDataValue("QvTabOptions", REG_DWORD, &layout, sizeof layout));
   ASSERT_TRUE(pd.SetPrinterDataValue("Debug", REG_DWORD, &layout, sizeof layout));
-  auto reads = [](const char* value) {
-    const std::u16string name = u"Office:PrinterDriverData\\" + Wide(value);
-    for (const platform::StoreRead& r : platform::StoreReadLog())
-      if (r.name == name) return r.count;
-    return 0u;
-  };
   CModuleMgr other(u"Office");
   ModuleEntryRecord r;
   {
@@ -529,9 +512,9 @@ TEST_F(ModuleRegistryTest, HeldReadsAskTheStoreOnceUntilWrittenOrTheWorkEnds) {
       size = sizeof got;
       ASSERT_TRUE(pd.GetPrinterDataValue("Debug", &got, &size));
     }
-    EXPECT_EQ(reads("PDL1"), 1u);
-    EXPECT_EQ(reads("QvTabOptions"), 1u);
-    EXPECT_EQ(reads("Debug"), 2u) << "a value that is not held is read each time";
+    EXPECT_EQ(StoreReads("PDL1"), 1u);
+    EXPECT_EQ(StoreReads("QvTabOptions"), 1u);
+    EXPECT_EQ(StoreReads("Debug"), 2u) << "a value that is not held is read each time";
 
     ModuleEntryRecord pcl = Record("VZXLQX64.dll", "CMainControlSet", 1211, 0x300);
     ASSERT_TRUE(other.SetModuleRecord("PDL1", &pcl));
@@ -540,7 +523,7 @@ TEST_F(ModuleRegistryTest, HeldReadsAskTheStoreOnceUntilWrittenOrTheWorkEnds) {
     ASSERT_TRUE(pd.SetModuleRecord("PDL1", &pcl));
     ASSERT_TRUE(pd.GetModuleRecord("PDL1", &r));
     EXPECT_STREQ(r.szUIClass, "CMainControlSet") << "this object's write drops the held record";
-    EXPECT_EQ(reads("PDL1"), 2u);
+    EXPECT_EQ(StoreReads("PDL1"), 2u);
 
     ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &r));
     EXPECT_EQ(r.dwSize, 100u);
