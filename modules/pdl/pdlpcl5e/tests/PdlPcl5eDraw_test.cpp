@@ -1320,6 +1320,29 @@ TEST_F(PdlPcl5eDraw, ShiftJisRunsUnderTheDeviceFontOption) {
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
 
+// A TrueType character's block as a printer reads it: glyph id and data back, its checksum
+// making the data fields sum to 0, for data of every length around the eight bytes summed at
+// once and the steps after which their sums are folded, of bytes all 255 (the largest sums)
+// and of varied bytes.
+TEST(Pcl5eTrueTypeCharacter, BlocksReadBackWithTheirChecksumForEveryLength) {
+  uint32_t seed = 7;
+  for (const uint32_t length : {0u, 1u, 7u, 8u, 9u, 15u, 1023u, 1024u, 1025u, 1031u, 40000u}) {
+    for (const bool varied : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (varied ? " varied bytes" : " bytes of 255"));
+      std::string data(length, '\xFF');
+      if (varied)
+        for (char& b : data) b = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+      const std::vector<uint8_t> c =
+          CPdlPcl5e::MakeTrueTypeCharacter(0x1234, reinterpret_cast<const uint8_t*>(data.data()), length);
+      p5read::TrueTypeCharacter read;
+      ASSERT_EQ(p5read::ReadTrueTypeCharacter(std::string(c.begin(), c.end()), &read), "");
+      EXPECT_EQ(read.glyphIndex, 0x1234);
+      EXPECT_FALSE(read.continued);
+      EXPECT_EQ(read.outline, data);
+    }
+  }
+}
+
 // A bitmap character's rows as a printer reads them back: the run-length form (class 2) where
 // it is shorter than the plain rows, for runs longer than a byte's 255, rows repeated past a
 // count's 255, widths off a byte and bits past the width that belong to no pixel.
