@@ -775,6 +775,11 @@ class MemoryFontManager : public NullFontManager {
     *out = 12;
     return TRUE;
   }
+  // Every glyph's data is 100 zero bytes (an outline without contours), by code and by index.
+  uint32_t GetGlyphDataByIndex(uint16_t, void* buffer) override {
+    if (buffer) std::memset(buffer, 0, 100);
+    return 100;
+  }
   uint32_t GetMaxGlyphDataSize(const WCHAR*, int32_t, int32_t) override { return 100; }
   // Reads of a whole table or range the directory promises that the file does not hold.
   int readsPastTheFile = 0;
