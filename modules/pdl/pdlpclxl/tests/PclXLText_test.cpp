@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -444,6 +445,64 @@ TEST_F(PclXLText, TheTrueTypeHeaderAndCharactersAreLaidOutExactly) {
       if (op->Number(162) == 0xFFFF) ++components;
     EXPECT_GE(components, 2u) << "the e and the accent of the composite";
     fonts.clear();
+  }
+}
+
+// The font manager of the job counting the glyph lookups of each code.
+class LookupCountingFonts : public CFontManager {
+ public:
+  using CFontManager::CFontManager;
+  uint16_t GetGlyphIndex(uint16_t code) override {
+    ++lookups[code];
+    return CFontManager::GetGlyphIndex(code);
+  }
+  std::map<char16_t, int> lookups;
+};
+class LookupCountingFont : public fonttest::TestFont {
+ public:
+  LookupCountingFont(CPrinterData* data, const char16_t* face)
+      : TestFont(data, face, kFontInfoTrueType, 0, 0, kDesignEm), fonts(data) {}
+  CApiFontManager* GetFontManager() override {
+    fonts.SetFont(this);
+    return &fonts;
+  }
+  LookupCountingFonts fonts;
+};
+
+// A TrueType run looks each distinct character's glyph up once: the memory reserved for the
+// largest of them and the download of the new ones take the same glyphs. A run of characters
+// already sent looks none up.
+TEST_F(PclXLText, ARunLooksEachCharactersGlyphUpOnceForTheReservationAndTheDownload) {
+  BeginPage();
+  std::u16string face = kFace;
+  LookupCountingFont font(static_cast<CPrinterData*>(Data()), face.c_str());
+  FontInfo* info = font.GetFontInfo();
+  info->emHeight = info->height = kDesignEm;
+  info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(kDpi);
+  info->transform[0] = info->transform[3] = 100.0f / kDesignEm;
+  info->faceName = face.data();
+  info->fontId = 1;
+  auto run = MakeRun(&font, u"Hello", 200, 400, 100);
+  EXPECT_EQ(pdl->TextOut(1, &run->op), 0);
+  EXPECT_EQ(font.fonts.lookups, (std::map<char16_t, int>{{u'H', 1}, {u'e', 1}, {u'l', 1}, {u'o', 1}}));
+  font.fonts.lookups.clear();
+  auto again = MakeRun(&font, u"hole", 200, 600, 100);
+  EXPECT_EQ(pdl->TextOut(1, &again->op), 0);
+  EXPECT_EQ(font.fonts.lookups, (std::map<char16_t, int>{{u'e', 1}, {u'h', 1}, {u'l', 1}, {u'o', 1}}))
+      << "the run's largest glyph is of all its characters, one new";
+  pxlread::Job read;
+  ASSERT_EQ(EndJob(&read), "");
+  const auto sent = pxlread::CollectFonts(read.ops);
+  ASSERT_EQ(sent.size(), 1u);
+  FreeTypeFace ft(platform::FontFileForFace(kFace));
+  ASSERT_NE(ft.get(), nullptr);
+  const auto& chars = sent.begin()->second.chars;
+  ASSERT_EQ(chars.size(), 5u);
+  for (const char16_t c : std::u16string(u"Helo" u"h")) {
+    ASSERT_TRUE(chars.count(c)) << char(c);
+    const std::string& ch = chars.at(c);
+    ASSERT_GE(ch.size(), 6u);
+    EXPECT_EQ(uint32_t(uint8_t(ch[4])) << 8 | uint8_t(ch[5]), FT_Get_Char_Index(ft.get(), c)) << char(c);
   }
 }
 
