@@ -79,10 +79,7 @@ void PutFaceName(std::vector<uint8_t>& v, size_t at, const FontInfo& f) {
 }
 
 // The font's table directory: tag, checksum, offset and length of each table.
-struct TableEntry {
-  uint8_t tag[4];
-  uint32_t checksum, offset, length;
-};
+using TableEntry = CPdlPcl5e::TableEntry;
 bool ReadDirectory(CApiFontManager* fonts, uint8_t version[4], std::vector<TableEntry>* tables) {
   if (!fonts) return false;
   uint8_t head[12];
@@ -337,10 +334,18 @@ void CPdlPcl5e::WriteBitmapTextRun(TextOutOp* op) {
 
 // --- TrueType soft fonts -------------------------------------------------------------------
 
+const CPdlPcl5e::HeldDirectory& CPdlPcl5e::Directory(CApiFontManager* fonts) {
+  if (holdingDirectory && fonts && heldDirectory.fonts == fonts) return heldDirectory;
+  heldDirectory = HeldDirectory{};
+  heldDirectory.ok = ReadDirectory(fonts, heldDirectory.version, &heldDirectory.tables);
+  if (holdingDirectory) heldDirectory.fonts = fonts;
+  return heldDirectory;
+}
+
 bool CPdlPcl5e::HasTrueTypeTables(CApiFontManager* fonts) {
-  uint8_t version[4];
-  std::vector<TableEntry> tables;
-  if (!ReadDirectory(fonts, version, &tables)) return false;
+  const HeldDirectory& directory = Directory(fonts);
+  if (!directory.ok) return false;
+  const std::vector<TableEntry>& tables = directory.tables;
   int present = 0;
   for (const char* t : kGlobalTables) present += FindTable(tables, t) != nullptr;
   present += FindTable(tables, "gdir") != nullptr;
@@ -348,11 +353,10 @@ bool CPdlPcl5e::HasTrueTypeTables(CApiFontManager* fonts) {
 }
 
 uint32_t CPdlPcl5e::GetTrueTypeDataSize(CApiFontManager* fonts) {
-  uint8_t version[4];
-  std::vector<TableEntry> tables;
+  const HeldDirectory& directory = Directory(fonts);
   uint32_t n = 140;
-  if (!ReadDirectory(fonts, version, &tables)) return n;
-  for (const TableEntry& e : tables)
+  if (!directory.ok) return n;
+  for (const TableEntry& e : directory.tables)
     if (IsGlobalTable(e.tag)) n += Padded4(e.length);
   return n;
 }
@@ -439,8 +443,10 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
   const int k = printer->FilterCharactersToDownload(font, codes.data());
   if (printer->IsFontDownloaded(font) != 2) {
     uint8_t version[4] = {0, 1, 0, 0};
-    std::vector<TableEntry> tables;
-    ReadDirectory(fonts, version, &tables);
+    const HeldDirectory& directory = Directory(fonts);
+    if (directory.ok) std::memcpy(version, directory.version, sizeof version);
+    // A copy: outside TextOut the next question for the directory reads it anew.
+    const std::vector<TableEntry> tables = directory.tables;
     const uint32_t dataSize = GetTrueTypeDataSize(fonts);
     if (printer->WriteFontHeader(font, dataSize + 118 + kHeaderTail) == 1) {
       // Every chunk after the descriptor's first 64 bytes counts in the checksum.

@@ -987,6 +987,47 @@ TEST_F(PdlPcl5eDraw, TrueTypeCharacterOverTheCommandLimitGoesInContinuationBlock
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
 
+// A font manager counting the reads of the font's offset table (the first 12 bytes of the
+// file, where every reading of the table directory begins).
+class DirectoryCountingFonts : public CFontManager {
+ public:
+  using CFontManager::CFontManager;
+  uint32_t ReadFontData(uint32_t table, uint32_t offset, void* buffer, uint32_t size) override {
+    if (table == 0 && offset == 0 && buffer && size == 12) ++directoryReads;
+    return CFontManager::ReadFontData(table, offset, buffer, size);
+  }
+  int directoryReads = 0;
+};
+class DirectoryCountingFont : public fonttest::TestFont {
+ public:
+  DirectoryCountingFont(CPrinterData* data, const char16_t* face)
+      : TestFont(data, face, kFontInfoTrueType, 0, 0, 2048), fonts(data) {}
+  CApiFontManager* GetFontManager() override {
+    fonts.SetFont(this);
+    return &fonts;
+  }
+  DirectoryCountingFonts fonts;
+};
+
+// A TrueType run reads its font's table directory once: the form's choice, the memory
+// reservation and the font header take the same directory. The header still carries the
+// font's tables.
+TEST_F(PdlPcl5eDraw, ATrueTypeRunReadsItsFontsDirectoryOnce) {
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  std::u16string face = u"DejaVu Sans";
+  DirectoryCountingFont font(static_cast<CPrinterData*>(Data()), face.c_str());
+  const std::vector<p5read::Item> items =
+      TrueTypeRun(pdl, job, &font, &face, u"Hello", dpi, [this] { return EndPage(); });
+  EXPECT_EQ(font.fonts.directoryReads, 1);
+  const auto fonts = p5read::CollectSoftFonts(items);
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_EQ(fonts.begin()->second.chars.size(), 4u);
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
 // A TrueType font whose header would be over the font header command's 32767 bytes (the CJK
 // fallback face: its metrics table alone is 150 KB) is not downloaded as TrueType: its run
 // goes as a bitmap soft font within the commands' limits.

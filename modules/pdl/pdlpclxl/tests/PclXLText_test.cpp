@@ -448,7 +448,8 @@ TEST_F(PclXLText, TheTrueTypeHeaderAndCharactersAreLaidOutExactly) {
   }
 }
 
-// The font manager of the job counting the glyph lookups of each code.
+// The font manager of the job counting the glyph lookups of each code and the reads of the
+// "name" table's length (the font cache's hash of the font takes it).
 class LookupCountingFonts : public CFontManager {
  public:
   using CFontManager::CFontManager;
@@ -456,7 +457,12 @@ class LookupCountingFonts : public CFontManager {
     ++lookups[code];
     return CFontManager::GetGlyphIndex(code);
   }
+  uint32_t ReadFontData(uint32_t table, uint32_t offset, void* buffer, uint32_t size) override {
+    if (table == sfnt::GdiTag(sfnt::MakeTag("name")) && !buffer) ++nameLengthReads;
+    return CFontManager::ReadFontData(table, offset, buffer, size);
+  }
   std::map<char16_t, int> lookups;
+  int nameLengthReads = 0;
 };
 class LookupCountingFont : public fonttest::TestFont {
  public:
@@ -470,8 +476,8 @@ class LookupCountingFont : public fonttest::TestFont {
 };
 
 // A TrueType run looks each distinct character's glyph up once: the memory reserved for the
-// largest of them and the download of the new ones take the same glyphs. A run of characters
-// already sent looks none up.
+// largest of them and the download of the new ones take the same glyphs; the font's hash,
+// which the font cache asks for several times a run, reads the name table's length once.
 TEST_F(PclXLText, ARunLooksEachCharactersGlyphUpOnceForTheReservationAndTheDownload) {
   BeginPage();
   std::u16string face = kFace;
@@ -485,11 +491,13 @@ TEST_F(PclXLText, ARunLooksEachCharactersGlyphUpOnceForTheReservationAndTheDownl
   auto run = MakeRun(&font, u"Hello", 200, 400, 100);
   EXPECT_EQ(pdl->TextOut(1, &run->op), 0);
   EXPECT_EQ(font.fonts.lookups, (std::map<char16_t, int>{{u'H', 1}, {u'e', 1}, {u'l', 1}, {u'o', 1}}));
+  EXPECT_EQ(font.fonts.nameLengthReads, 1);
   font.fonts.lookups.clear();
   auto again = MakeRun(&font, u"hole", 200, 600, 100);
   EXPECT_EQ(pdl->TextOut(1, &again->op), 0);
   EXPECT_EQ(font.fonts.lookups, (std::map<char16_t, int>{{u'e', 1}, {u'h', 1}, {u'l', 1}, {u'o', 1}}))
       << "the run's largest glyph is of all its characters, one new";
+  EXPECT_EQ(font.fonts.nameLengthReads, 2);
   pxlread::Job read;
   ASSERT_EQ(EndJob(&read), "");
   const auto sent = pxlread::CollectFonts(read.ops);
