@@ -254,12 +254,14 @@ void CPdlPcl5e::SendRasterMasked(int32_t x, int32_t y, int32_t w, int32_t h, con
   if (top >= bottom) return;
   const size_t rows = static_cast<size_t>(bottom - top);
   const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8 + 1;
-  std::vector<uint8_t> a(rows * rowBytes, 0), b(rows * rowBytes, 0xFF);
+  // The two passes' masks: a's bits cleared where the source's are set inside a clip
+  // rectangle, b's set where the source's are clear inside one; every other bit 1 in a, 0 in b.
+  std::vector<uint8_t> a(rows * rowBytes, 0xFF), b(rows * rowBytes, 0);
   for (int r = 0; r < n; ++r) {
     const int32_t left = std::max<int32_t>(x, rects[r].left), right = std::min<int32_t>(x + w, rects[r].right);
     const int32_t t = std::max<int32_t>(top, rects[r].top), bt = std::min<int32_t>(bottom, rects[r].bottom);
-    // Columns [c0, c1) of the clip rectangle, a byte of eight at a time: a's bits set where
-    // the source's are, b's cleared where the source's are clear.
+    // Columns [c0, c1) of the clip rectangle, a byte of eight at a time: the first and last
+    // bytes under their masks, the bytes between whole.
     const int32_t c0 = left - x, c1 = right - x;
     if (c0 >= c1) continue;
     const int32_t firstByte = c0 / 8, lastByte = (c1 - 1) / 8;
@@ -269,17 +271,22 @@ void CPdlPcl5e::SendRasterMasked(int32_t x, int32_t y, int32_t w, int32_t h, con
       const uint8_t* from = topRow - static_cast<ptrdiff_t>(i - y) * stride;
       uint8_t* ra = &a[static_cast<size_t>(i - top) * rowBytes];
       uint8_t* rb = &b[static_cast<size_t>(i - top) * rowBytes];
-      for (int32_t k = firstByte; k <= lastByte; ++k) {
-        uint8_t mask = 0xFF;
-        if (k == firstByte) mask = static_cast<uint8_t>(mask & firstMask);
-        if (k == lastByte) mask = static_cast<uint8_t>(mask & lastMask);
-        ra[k] = static_cast<uint8_t>(ra[k] | (from[k] & mask));
-        rb[k] = static_cast<uint8_t>(rb[k] & ~(~from[k] & mask));
+      const auto take = [&](int32_t k, uint8_t mask) {
+        ra[k] = static_cast<uint8_t>(ra[k] & ~(from[k] & mask));
+        rb[k] = static_cast<uint8_t>(rb[k] | (~from[k] & mask));
+      };
+      if (firstByte == lastByte) {
+        take(firstByte, static_cast<uint8_t>(firstMask & lastMask));
+        continue;
       }
+      take(firstByte, firstMask);
+      for (int32_t k = firstByte + 1; k < lastByte; ++k) {
+        ra[k] = static_cast<uint8_t>(ra[k] & ~from[k]);
+        rb[k] = static_cast<uint8_t>(rb[k] | ~from[k]);
+      }
+      take(lastByte, lastMask);
     }
   }
-  for (uint8_t& v : a) v = static_cast<uint8_t>(~v);
-  for (uint8_t& v : b) v = static_cast<uint8_t>(~v);
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 0) SetRopMaskPassOne(ropWord);
     else SetRopMaskPassTwo(ropWord);

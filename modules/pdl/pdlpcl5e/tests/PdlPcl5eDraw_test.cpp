@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FontObjectDouble.h"
@@ -345,6 +347,37 @@ TEST_F(PdlPcl5eDraw, UnderARectangleListNothingPassesTheRectangles) {
       EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 3), expected) << "pass " << pass << " row " << y;
     }
   }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A path filled by the mask route goes as one rectangle a pixel high for each run of its
+// mask rows: runs and gaps longer than the 64 pixels a word of the row holds, a single pixel
+// after a long gap, runs starting inside a byte and a run ending at the clip's edge.
+TEST_F(PdlPcl5eDraw, MaskRouteRunsAreTheMaskRowsRunsWhateverTheirLength) {
+  BeginPage();
+  const RECT clipRects[2] = {{0, 0, 400, 2}, {0, 2, 400, 3}};
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT box{0, 0, 400, 3};
+  ASSERT_TRUE(clip->SetRects(&box, 2, clipRects));
+  const std::vector<std::array<int, 2>> runs = {{3, 140}, {205, 206}, {213, 214}, {290, 395}, {396, 500}};
+  std::vector<std::pair<uint32_t, std::vector<int32_t>>> figures;
+  for (const auto& [from, to] : runs)
+    figures.push_back({kPathBlockBeginFigure | kPathBlockCloseFigure, {from, -4, to, -4, to, 8, from, 8}});
+  FillPathOp fill{};
+  fill.target = job->CreateBitmap(true);
+  fill.brush = SolidBrush(RGB(0, 0, 0));
+  fill.clip = clip;
+  fill.path = Path(figures);
+  fill.bounds = RECTL{3, -4, 500, 8};
+  fill.foregroundMix = fill.backgroundMix = R2_COPYPEN;
+  ASSERT_EQ(pdl->FillPath(1, &fill), 0);
+  std::vector<std::array<int, 4>> expected;
+  for (int y = 0; y < 3; ++y)
+    for (const auto& [from, to] : runs) expected.push_back({from, y, std::min(to, 400) - from, 1});
+  std::vector<std::array<int, 4>> filled = FilledRectangles(EndPage());
+  std::sort(filled.begin(), filled.end(), [](const auto& a, const auto& b) { return std::tie(a[1], a[0]) < std::tie(b[1], b[0]); });
+  EXPECT_EQ(filled, expected);
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
