@@ -30,6 +30,19 @@ constexpr uint8_t kEntryDuplicate = 5;
 
 size_t PackBitsRoom(size_t n) { return (n + 1) / 2 * 3 + 2; }
 
+// to[k] = ~from[k] for k < n, eight bytes at a time: a page's bitmap rows are sent inverted
+// (the printer's 1 is black, the bitmap's white).
+void InvertRasterBytes(const uint8_t* from, uint8_t* to, size_t n) {
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + k, 8);
+    word = ~word;
+    std::memcpy(to + k, &word, 8);
+  }
+  for (; k < n; ++k) to[k] = static_cast<uint8_t>(~from[k]);
+}
+
 // Palette class 0: entry 0 black and entry 1 white (or no colour table); such rows are sent
 // inverted as they are.
 int ClassifyMonoPalette(CApiObjBitmap* bitmap) {
@@ -198,7 +211,7 @@ void CPdlPcl5e::SendRasterUnclipped(int32_t x, int32_t y, int32_t w, int32_t h, 
   if (!raster.Start(x, y, w, h)) return;
   for (int32_t i = 0; i < h; ++i) {
     const uint8_t* from = topRow - static_cast<ptrdiff_t>(i) * stride;
-    for (int32_t k = 0; k < stride; ++k) row[static_cast<size_t>(k)] = static_cast<uint8_t>(~from[k]);
+    InvertRasterBytes(from, row.data(), static_cast<size_t>(stride));
     raster.Row(row.data());
   }
   raster.End();
@@ -217,7 +230,7 @@ void CPdlPcl5e::SendRasterOneClip(int32_t x, int32_t y, int32_t w, int32_t h, co
   const int32_t k = left - x;
   for (int32_t i = top; i < bottom; ++i) {
     const uint8_t* from = topRow - static_cast<ptrdiff_t>(i - y) * stride;
-    for (int32_t j = 0; j < stride; ++j) inverted[static_cast<size_t>(j)] = static_cast<uint8_t>(~from[j]);
+    InvertRasterBytes(from, inverted.data(), static_cast<size_t>(stride));
     const uint32_t skip = static_cast<uint32_t>(k) / 8;
     pdlkit::CopyBitsShifted(k % 8, static_cast<uint32_t>(stride) - skip, static_cast<uint32_t>(stride),
                             inverted.data() + skip, row.data());
@@ -401,7 +414,7 @@ int CPdlPcl5e::RenderImageByFilter(int32_t srcX, int32_t srcY, int32_t srcWidth,
   if (!raster.Start(region->left, region->top, w, h)) return 1;
   for (int32_t i = h - 1; i >= 0; --i) {
     const uint8_t* from = &buffer[static_cast<size_t>(i) * r];
-    for (uint32_t k = 0; k < r; ++k) row[k] = static_cast<uint8_t>(~from[k]);
+    InvertRasterBytes(from, row.data(), r);
     raster.Row(row.data());
   }
   raster.End();
