@@ -121,6 +121,17 @@ class PdlPcl5eDraw : public PdlPcl5eJob {
     }
     return out;
   }
+  // A clip of the rectangles (a list of more than one makes a complex clip), its box theirs.
+  CApiObjRegion* RectangleListClip(const std::vector<RECT>& rects) {
+    RECT box = rects.front();
+    for (const RECT& r : rects) {
+      box.left = std::min(box.left, r.left), box.top = std::min(box.top, r.top);
+      box.right = std::max(box.right, r.right), box.bottom = std::max(box.bottom, r.bottom);
+    }
+    CApiObjRegion* clip = job->CreateRegion(true);
+    EXPECT_TRUE(clip->SetRects(&box, static_cast<uint32_t>(rects.size()), rects.data()));
+    return clip;
+  }
   // A path object of blocks {flags, points}.
   CApiObjPath* Path(const std::vector<std::pair<uint32_t, std::vector<int32_t>>>& blocks) {
     std::vector<uint8_t> data;
@@ -304,9 +315,7 @@ std::vector<std::array<int, 4>> FilledRectangles(const std::vector<p5read::Item>
 TEST_F(PdlPcl5eDraw, UnderARectangleListNothingPassesTheRectangles) {
   BeginPage();
   const RECT clipRects[2] = {{2, 0, 11, 2}, {13, 1, 21, 4}};
-  CApiObjRegion* clip = job->CreateRegion(true);
-  const RECT box{2, 0, 21, 4};
-  ASSERT_TRUE(clip->SetRects(&box, 2, clipRects));
+  CApiObjRegion* clip = RectangleListClip({clipRects[0], clipRects[1]});
   FillPathOp fill{};
   fill.target = job->CreateBitmap(true);
   fill.brush = SolidBrush(RGB(0, 0, 0));
@@ -356,10 +365,7 @@ TEST_F(PdlPcl5eDraw, UnderARectangleListNothingPassesTheRectangles) {
 // after a long gap, runs starting inside a byte and a run ending at the clip's edge.
 TEST_F(PdlPcl5eDraw, MaskRouteRunsAreTheMaskRowsRunsWhateverTheirLength) {
   BeginPage();
-  const RECT clipRects[2] = {{0, 0, 400, 2}, {0, 2, 400, 3}};
-  CApiObjRegion* clip = job->CreateRegion(true);
-  const RECT box{0, 0, 400, 3};
-  ASSERT_TRUE(clip->SetRects(&box, 2, clipRects));
+  CApiObjRegion* clip = RectangleListClip({{0, 0, 400, 2}, {0, 2, 400, 3}});
   const std::vector<std::array<int, 2>> runs = {{3, 140}, {205, 206}, {213, 214}, {290, 395}, {396, 500}};
   std::vector<std::pair<uint32_t, std::vector<int32_t>>> figures;
   for (const auto& [from, to] : runs)
