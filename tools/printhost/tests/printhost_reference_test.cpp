@@ -104,5 +104,55 @@ TEST(Pcl5eAgainstGdi, TheLetterOnTheColourModel) {
   CompareWithGdi(Language::kPcl5e, "pcl5e-colour-letter", "C750MF", true);
 }
 
+// Each drawing handed to the callback is that drawing alone on white paper, under the clip in
+// force, whatever the drawings before it inked and in which rows: the same picture as a page
+// of its own with the clips before it. The page has drawings in rows apart and across each
+// other, a clip (which the next drawing must not paint outside of), a whole-clip paint, a
+// drawing that paints white and an escape, which draws nothing.
+TEST(ReferencePage, EachDrawingAloneIsTheDrawingOnAPageOfItsOwn) {
+  GDIINFO gi{};
+  gi.ulLogPixelsX = gi.ulLogPixelsY = 600;
+  gi.ulHorzRes = 4800;
+  gi.ulVertRes = 6300;
+  gi.szlPhysSize = {5100, 6600};
+  gi.ptlPhysOffset = {150, 150};
+  using printhost::Fill;
+  printhost::Page page;
+  page.commands = {
+      printhost::FillRectangle{{200, 100, 4000, 600}, Fill::Solid(RGB(0, 0, 0))},
+      printhost::FillRectangle{{300, 5000, 1200, 6000}, Fill::Solid(RGB(0, 0, 255))},
+      printhost::Line{{100, 300}, {4500, 5500}, printhost::Pen(RGB(255, 0, 0), 40)},
+      printhost::Escape{},
+      printhost::SetClip{{{1000, 1000, 3000, 4000}}, {}},
+      printhost::Paint{Fill::Solid(RGB(0, 128, 0))},
+      printhost::FillRectangle{{0, 0, 4800, 6300}, Fill::Solid(RGB(200, 200, 0))},
+      printhost::FillRectangle{{1500, 2000, 2500, 2600}, Fill::Solid(RGB(255, 255, 255))},
+      printhost::SetClip{},
+      printhost::FillRectangle{{100, 5800, 4700, 6200}, Fill::Solid(RGB(90, 90, 90)), 0x5A},
+  };
+  constexpr int kDpi = 75;
+  std::vector<printhost::RgbImage> alone;
+  printhost::RgbImage whole;
+  std::string why;
+  ASSERT_TRUE(printhost::DrawReferencePage(page, gi, kDpi, &whole, &why,
+                                           [&](size_t i, const printhost::RgbImage& picture) {
+                                             EXPECT_EQ(i, alone.size());
+                                             alone.push_back(picture);
+                                           }))
+      << why;
+  ASSERT_EQ(alone.size(), page.commands.size());
+  printhost::Page own;
+  for (size_t i = 0; i < page.commands.size(); ++i) {
+    own.commands.push_back(page.commands[i]);
+    printhost::RgbImage expected;
+    ASSERT_TRUE(printhost::DrawReferencePage(own, gi, kDpi, &expected, &why)) << why;
+    EXPECT_EQ(alone[i].width, expected.width) << "drawing " << i;
+    EXPECT_EQ(alone[i].height, expected.height) << "drawing " << i;
+    EXPECT_TRUE(alone[i].pixels == expected.pixels) << "drawing " << i;
+    // The next page of its own keeps the clips (which draw nothing) and no other drawing.
+    if (!std::holds_alternative<printhost::SetClip>(page.commands[i])) own.commands.pop_back();
+  }
+}
+
 }  // namespace
 }  // namespace sample_reference
