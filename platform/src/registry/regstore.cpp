@@ -87,6 +87,18 @@ HeldAnswers* HeldFor(Store* s) {
   return &held;
 }
 
+// The answers held at the store's mark now, for a caller outside a snapshot whose every answer
+// of the call comes from them (one snapshot, that of the mark); null when the store changed
+// since they were read (or none are held). What such a caller reads from the store instead is
+// not held: its statement may read a newer snapshot than the mark's.
+const HeldAnswers* HeldNow(Store* s) {
+  const HeldAnswers& held = Held();
+  if (!held.mark || held.mark->connection != s->Serial()) return nullptr;
+  // Checked only where the check is free: a statement for it would cost what the read costs.
+  const std::optional<Store::ContentMark> mark = s->MarkIfUnchanged();
+  return mark && held.mark == mark ? &held : nullptr;
+}
+
 // Inserts what was read without letting a failed allocation fail the read.
 template <class Insert>
 void HoldIfRoom(Insert&& insert) {
@@ -100,9 +112,15 @@ void HoldIfRoom(Insert&& insert) {
 KeyId FindChild(Store* s, KeyId parent, std::u16string_view name) {
   std::string lname = Utf16ToUtf8(Fold(name));
   HeldAnswers* held = HeldFor(s);
-  if (held) {
-    auto it = held->children.find({parent, lname});
-    if (it != held->children.end()) return it->second;
+  if (const HeldAnswers* answers = held ? held : HeldNow(s)) {
+    auto it = answers->children.find({parent, lname});
+    if (it != answers->children.end()) return it->second;
+    if (!held) {
+      // Not held while the rest is: read in a snapshot of its own, where the answer is held
+      // beside the others for the next call.
+      ReadScope reading(s);
+      if (s->ReadsOneSnapshot()) return FindChild(s, parent, name);
+    }
   }
   Stmt q(s, "SELECT id FROM reg_keys WHERE parent=?1 AND lname=?2");
   q.Bind(1, parent).Bind(2, lname);
@@ -185,9 +203,28 @@ KeyId FindRoot(const std::u16string& hive) {
   return FindChild(s, 0, hive);
 }
 
+// The key at path below parent as the held answers tell, all of them at the store's mark now;
+// empty when one is not held.
+std::optional<KeyId> HeldPath(Store* s, KeyId parent, std::u16string_view path) {
+  const HeldAnswers* answers = HeldNow(s);
+  if (!answers) return std::nullopt;
+  KeyId id = parent;
+  for (auto part : Split(path)) {
+    auto it = answers->children.find({id, Utf16ToUtf8(Fold(part))});
+    if (it == answers->children.end()) return std::nullopt;
+    id = it->second;
+    if (!id) break;
+  }
+  return id;
+}
+
 KeyId Find(KeyId parent, std::u16string_view path) {
   Store* s = Open();
   if (!s || !parent) return 0;
+  {
+    std::lock_guard<std::recursive_mutex> g(s->Lock());
+    if (const std::optional<KeyId> held = HeldPath(s, parent, path)) return *held;
+  }
   ReadScope reading(s);
   KeyId id = parent;
   for (auto part : Split(path)) {
@@ -225,9 +262,9 @@ bool Exists(KeyId key) {
   if (!s || !key) return false;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
   HeldAnswers* held = HeldFor(s);
-  if (held) {
-    auto it = held->exists.find(key);
-    if (it != held->exists.end()) return it->second;
+  if (const HeldAnswers* answers = held ? held : HeldNow(s)) {
+    auto it = answers->exists.find(key);
+    if (it != answers->exists.end()) return it->second;
   }
   Stmt q(s, "SELECT 1 FROM reg_keys WHERE id=?1");
   q.Bind(1, key);
@@ -278,6 +315,13 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
       if (v == values.end()) return std::nullopt;
       return v->value;
     }
+  } else if (const HeldAnswers* answers = HeldNow(s)) {
+    auto it = answers->keyValues.find(key);
+    if (it != answers->keyValues.end()) {
+      auto v = std::find_if(it->second.begin(), it->second.end(), [&](const auto& h) { return h.lname == lname; });
+      if (v == it->second.end()) return std::nullopt;
+      return v->value;
+    }
   }
   Stmt q(s, "SELECT name, type, data FROM reg_values WHERE key=?1 AND lname=?2");
   q.Bind(1, key).Bind(2, lname);
@@ -294,6 +338,20 @@ std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyEx
     // Both answers may be held for the snapshot.
     *keyExists = Exists(key);
     return *keyExists ? Get(key, name) : std::nullopt;
+  }
+  if (const HeldAnswers* answers = HeldNow(s)) {
+    // Both held at the mark now: the key and its values as read whole.
+    const auto exists = answers->exists.find(key);
+    const auto values = answers->keyValues.find(key);
+    if (exists != answers->exists.end() && (!exists->second || values != answers->keyValues.end())) {
+      *keyExists = exists->second;
+      if (!*keyExists) return std::nullopt;
+      const std::string lname = Utf16ToUtf8(Fold(name));
+      const auto v = std::find_if(values->second.begin(), values->second.end(),
+                                  [&](const HeldAnswers::HeldValue& h) { return h.lname == lname; });
+      if (v == values->second.end()) return std::nullopt;
+      return v->value;
+    }
   }
   Stmt q(s,
          "SELECT v.name, v.type, v.data, v.key IS NOT NULL FROM reg_keys k"
@@ -320,6 +378,8 @@ bool HeldAt(Store* s, const Store::ContentMark& mark, KeyId key, std::u16string_
   if (v != values->second.end()) *value = v->value;
   return true;
 }
+
+bool AnswersHeldNow(Store* s) { return HeldNow(s) != nullptr; }
 
 bool Set(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, size_t size) {
   Store* s = Open();

@@ -126,12 +126,9 @@ bool MakeSpoolDirectory(const std::string& dir) {
 
 constexpr DWORD kFinishedJob = JOB_STATUS_PRINTED | JOB_STATUS_DELETED;
 
-// A job's place in its printer's queue: 1 + the jobs before it that are not finished. Counted
-// in the store, so that asking for one job does not read every job of the printer.
-DWORD Position(const Job& job) {
-  const int64_t earlier = CountEarlierJobs(job.printer, job.id, kFinishedJob);
-  return earlier < 0 ? 1 : static_cast<DWORD>(std::min<int64_t>(earlier + 1, 0xFFFFFFFF));
-}
+// A job's place in its printer's queue from the jobs before it that are not finished (counted
+// in the store, so that asking for one job does not read every job of the printer).
+DWORD Position(int64_t earlier) { return static_cast<DWORD>(std::min<int64_t>(earlier + 1, 0xFFFFFFFF)); }
 
 // The places of a printer's jobs read in id order, all at once.
 std::vector<DWORD> Positions(const std::vector<Job>& all) {
@@ -392,32 +389,37 @@ extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
   if (!pDocInfo) return Fail(ERROR_INVALID_PARAMETER);
   if (h->job) return Fail(ERROR_INVALID_PRINTER_STATE);
-  auto p = HandlePrinter(*h);
-  if (!p) return 0;
   const auto* doc = reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
   Job job;
-  job.printer = p->id;
-  job.document = plat::WView(doc->pDocName);
-  job.output = plat::WView(doc->pOutputFile);
-  job.datatype = doc->pDatatype ? std::u16string(plat::WView(doc->pDatatype))
-                                : (!h->datatype.empty() ? h->datatype : p->datatype);
-  if (job.datatype.empty()) job.datatype = u"RAW";
-  if (!IsRawDatatype(job.datatype)) return Fail(ERROR_INVALID_DATATYPE);
-  auto port = FindPort(p->port);
-  if (!port) return Fail(ERROR_UNKNOWN_PORT);
-  if (job.output.empty() && IsFilePseudoPort(*port)) {
-    Debug("StartDocPrinter", "the port FILE: needs an output file");
-    return Fail(ERROR_INVALID_PARAMETER);
+  {
+    // The printer's row, its port, its DEVMODE and the jobs left in progress, read as one.
+    ReadScope reading(Db() ? plat::reg::Storage() : nullptr);
+    auto p = HandlePrinter(*h);
+    if (!p) return 0;
+    job.printer = p->id;
+    job.document = plat::WView(doc->pDocName);
+    job.output = plat::WView(doc->pOutputFile);
+    job.datatype = doc->pDatatype ? std::u16string(plat::WView(doc->pDatatype))
+                                  : (!h->datatype.empty() ? h->datatype : p->datatype);
+    if (job.datatype.empty()) job.datatype = u"RAW";
+    if (!IsRawDatatype(job.datatype)) return Fail(ERROR_INVALID_DATATYPE);
+    auto port = FindPort(p->port);
+    if (!port) return Fail(ERROR_UNKNOWN_PORT);
+    if (job.output.empty() && IsFilePseudoPort(*port)) {
+      Debug("StartDocPrinter", "the port FILE: needs an output file");
+      return Fail(ERROR_INVALID_PARAMETER);
+    }
+    job.user = platform::CurrentUser();
+    job.machine = MachineName();
+    job.status = JOB_STATUS_SPOOLING;
+    job.priority = p->defaultPriority ? p->defaultPriority : DEF_PRIORITY;
+    job.submitted = NowMs();
+    job.devmode = !h->devmode.empty() ? h->devmode : DefaultDevMode(p->name);
+    job.owner = ProcessIdentity();
+    // Jobs that a killed process left spooling are failed and their spool files removed (each
+    // in a write transaction of its own, which ends the scope's snapshot first).
+    RecoverOrphanedJobs();
   }
-  job.user = platform::CurrentUser();
-  job.machine = MachineName();
-  job.status = JOB_STATUS_SPOOLING;
-  job.priority = p->defaultPriority ? p->defaultPriority : DEF_PRIORITY;
-  job.submitted = NowMs();
-  job.devmode = !h->devmode.empty() ? h->devmode : DefaultDevMode(p->name);
-  job.owner = ProcessIdentity();
-  // Jobs that a killed process left spooling are failed and their spool files removed.
-  RecoverOrphanedJobs();
   std::string dir = platform::SpoolDirectory();
   if (!MakeSpoolDirectory(dir)) return Fail(ERROR_PATH_NOT_FOUND);
   // The row and the spool file named by its id go in as one write, before the file is made:
@@ -556,12 +558,17 @@ extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
                                LPDWORD pcbNeeded) {
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
+  // The job, its place and the printer's row in one read transaction, which the job's statement
+  // begins: the row's check by the store's mark then costs no statement of its own.
+  if (h->kind == PrinterHandle::kServer) return Fail(ERROR_INVALID_HANDLE);
+  ReadScope reading(Db());
+  int64_t earlier = 0;
+  auto job = FindJobPlaced(JobId, kFinishedJob, &earlier);
   auto p = HandlePrinter(*h);
   if (!p) return FALSE;
-  auto job = FindJob(JobId);
   if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
   RecoverIfOrphaned(*job);
-  return PackJobs(Level, {*job}, {Position(*job)}, *p, pJob, cbBuf, pcbNeeded);
+  return PackJobs(Level, {*job}, {Position(earlier)}, *p, pJob, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "platform/settings.h"
 #include "spooler/spooler_internal.h"
 #include "spooler/spooler_pack.h"
@@ -185,16 +187,36 @@ using namespace plat;
 using namespace plat::spl;
 
 extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
-  // The printer's row and what its view adds (driver, port, DEVMODE, jobs), read as one.
-  ReadScope reading(Db() ? reg::Storage() : nullptr);
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
+  Store* store = Db() ? reg::Storage() : nullptr;
+  const auto pack = [&](PrinterView& v) {
+    v.server = h->server;
+    return PackLevel(Level, pPrinter, cbBuf, pcbNeeded, 1, [&](Packer& pk, size_t i) { FillPrinter(pk, i, Level, v); });
+  };
+  if (store) {
+    // Answered as the handle last read it while no one has changed the store since.
+    std::lock_guard<std::recursive_mutex> g(store->Lock());
+    const PrinterHandle::HeldRow* row = HeldRow(*store, *h);
+    if (row && h->heldView && h->heldView->mark == row->mark && h->heldView->level == Level) {
+      PrinterView v{row->row, h->heldView->devmode, h->heldView->jobs, {}};
+      return pack(v);
+    }
+  }
+  // The printer's row and what its view adds (DEVMODE, jobs), read as one.
+  ReadScope reading(store);
   auto p = HandlePrinter(*h);
   if (!p) return FALSE;
   if (!RecordSize(Level)) return Fail(ERROR_INVALID_LEVEL);
   PrinterView v = PrinterViewOf(*p, Level);
-  v.server = h->server;
-  return PackLevel(Level, pPrinter, cbBuf, pcbNeeded, 1, [&](Packer& pk, size_t i) { FillPrinter(pk, i, Level, v); });
+  if (h->held) {
+    try {
+      h->heldView = PrinterHandle::HeldView{h->held->mark, Level, v.devmode, v.jobs};
+    } catch (const std::bad_alloc&) {
+      h->heldView.reset();  // not held: the next call reads again
+    }
+  }
+  return pack(v);
 }
 
 extern "C" BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,

@@ -355,14 +355,19 @@ std::vector<Job> JobsOf(int64_t printerId) {
   return out;
 }
 
-int64_t CountEarlierJobs(int64_t printerId, int64_t jobId, DWORD finished) {
+std::optional<Job> FindJobPlaced(int64_t id, DWORD finished, int64_t* earlier) {
   Store* s = Db();
-  if (!s) return -1;
+  if (!s) return std::nullopt;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s, "SELECT COUNT(*) FROM spl_jobs WHERE printer=?1 AND id<?2 AND (status & ?3)=0");
-  q.Bind(1, printerId).Bind(2, jobId).Bind(3, static_cast<int64_t>(finished));
-  if (q.Step() != SQLITE_ROW) return -1;
-  return q.Int(0);
+  static const std::string sql = std::string("SELECT ") + kJobColumns +
+                                 ", (SELECT COUNT(*) FROM spl_jobs e WHERE e.printer=spl_jobs.printer"
+                                 " AND e.id<spl_jobs.id AND (e.status & ?2)=0) FROM spl_jobs WHERE id=?1";
+  Stmt q(s, sql.c_str());
+  q.Bind(1, id).Bind(2, static_cast<int64_t>(finished));
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  constexpr int kEarlierColumn = 20;  // after the job's columns
+  *earlier = q.Int(kEarlierColumn);
+  return ReadJob(q);
 }
 
 bool SaveJob(Job& j) {
