@@ -265,6 +265,10 @@ bool Exists(KeyId key) {
   if (const HeldAnswers* answers = held ? held : HeldNow(s)) {
     auto it = answers->exists.find(key);
     if (it != answers->exists.end()) return it->second;
+    if (!held) {
+      ReadScope reading(s);  // held beside the others, as FindChild does
+      if (s->ReadsOneSnapshot()) return Exists(key);
+    }
   }
   Stmt q(s, "SELECT 1 FROM reg_keys WHERE id=?1");
   q.Bind(1, key);
@@ -322,6 +326,10 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
       if (v == it->second.end()) return std::nullopt;
       return v->value;
     }
+    // The key's values read whole in a snapshot of their own and held beside the others (a
+    // key's values are read one by one), unless the key holds more than is held.
+    ReadScope reading(s);
+    if (s->ReadsOneSnapshot()) return Get(key, name);
   }
   Stmt q(s, "SELECT name, type, data FROM reg_values WHERE key=?1 AND lname=?2");
   q.Bind(1, key).Bind(2, lname);
@@ -352,6 +360,9 @@ std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyEx
       if (v == values->second.end()) return std::nullopt;
       return v->value;
     }
+    // Read in a snapshot of their own and held beside the others.
+    ReadScope reading(s);
+    if (s->ReadsOneSnapshot()) return GetChecked(key, name, keyExists);
   }
   Stmt q(s,
          "SELECT v.name, v.type, v.data, v.key IS NOT NULL FROM reg_keys k"

@@ -352,6 +352,11 @@ std::optional<Store::ContentMark> Store::Mark() {
   }
   unsigned int version = 0;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
+  if (!stamped && readOpen_ && scopeStamp_) {
+    // The scope's snapshot began after its stamp was read.
+    stamp = *scopeStamp_;
+    stamped = true;
+  }
   if (stamped) {
     markStamp_ = stamp;
     markVersion_ = version;
@@ -379,8 +384,9 @@ bool Store::Transact(const std::function<bool()>& fn) {
     // begin inside it), and the reads after this write read a new one.
     if (!RunKept("COMMIT")) return false;
     readOpen_ = false;
+    scopeStamp_.reset();
     const bool ok = Transact(fn);
-    readOpen_ = RunKept("BEGIN DEFERRED");
+    BeginScopeRead();
     return ok;
   }
   if (!RunKept("BEGIN IMMEDIATE")) return false;
@@ -405,19 +411,26 @@ void Store::RollBack() {
   Exec("ROLLBACK");
 }
 
+void Store::BeginScopeRead() {
+  LogStamp stamp;
+  if (ReadLogStamp(&stamp)) scopeStamp_ = stamp;
+  // Deferred: the first statement takes the read lock, held to the end of the scope. When the
+  // transaction cannot begin, each statement reads on its own as without a scope.
+  readOpen_ = RunKept("BEGIN DEFERRED");
+  if (!readOpen_) scopeStamp_.reset();
+}
+
 ReadScope::ReadScope(Store* store) : store_(store) {
   if (!store_) return;
   store_->lock_.lock();
-  if (store_->readDepth_++ == 0 && store_->depth_ == 0)
-    // Deferred: the first statement takes the read lock, held to the end of the scope. When
-    // the transaction cannot begin, each statement reads on its own as without a scope.
-    store_->readOpen_ = store_->RunKept("BEGIN DEFERRED");
+  if (store_->readDepth_++ == 0 && store_->depth_ == 0) store_->BeginScopeRead();
 }
 
 ReadScope::~ReadScope() {
   if (!store_) return;
   if (--store_->readDepth_ == 0 && store_->readOpen_) {
     store_->readOpen_ = false;
+    store_->scopeStamp_.reset();
     // Nothing was written in it: ending it only lets the snapshot go.
     if (!store_->RunKept("COMMIT")) store_->RollBack();
   }

@@ -126,6 +126,11 @@ class Store {
   // data version: while the stamp reads the same, no connection has committed since.
   std::optional<LogStamp> markStamp_;
   uint32_t markVersion_ = 0;
+  // The log stamp read just before the outermost ReadScope began its transaction: the mark read
+  // inside it is recorded with it.
+  std::optional<LogStamp> scopeStamp_;
+  // Begins the outermost ReadScope's transaction, its stamp read first.
+  void BeginScopeRead();
   std::string schemas_;
   std::optional<uint32_t> userVersion_;  // as the first schema check of the connection read it
 };

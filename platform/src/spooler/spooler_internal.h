@@ -234,6 +234,14 @@ struct PrinterHandle : Object {
     Driver driver;
   };
   std::optional<HeldDriver> heldDriver;
+  // The status of the document's job as WritePrinter last read it, with the store's content
+  // mark of its read: while the store is known unchanged since, no cancel (a commit) came.
+  struct HeldStatus {
+    Store::ContentMark mark;
+    int64_t job = 0;
+    DWORD status = 0;
+  };
+  std::optional<HeldStatus> heldStatus;
   ~PrinterHandle() override;
 };
 // The handle's object; null with ERROR_INVALID_HANDLE as the last error.

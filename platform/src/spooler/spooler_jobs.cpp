@@ -55,6 +55,28 @@ void EndDocument(PrinterHandle& h) {
   h.spoolError = 0;
 }
 
+// The status of the job of the handle's document: as the last call read it while the store is
+// known unchanged since, else read in a snapshot whose mark it is then held with. Nullopt when
+// the job is gone.
+std::optional<DWORD> DocumentStatus(PrinterHandle& h) {
+  Store* s = Db();
+  if (!s) return std::nullopt;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  if (h.heldStatus && h.heldStatus->job == h.job) {
+    const std::optional<Store::ContentMark> unchanged = s->MarkIfUnchanged();
+    if (unchanged && *unchanged == h.heldStatus->mark) return h.heldStatus->status;
+  }
+  ReadScope reading(s);
+  const std::optional<DWORD> status = JobStatus(h.job);
+  // The snapshot's mark: the status's statement began it, so it costs no statement.
+  const std::optional<Store::ContentMark> mark = s->ReadsOneSnapshot() ? s->Mark() : std::nullopt;
+  if (status && mark)
+    h.heldStatus = PrinterHandle::HeldStatus{*mark, h.job, *status};
+  else
+    h.heldStatus.reset();
+  return status;
+}
+
 // Writes to the document's spool file; false (with the error kept in spoolError and a debug
 // line) when not every byte could be written. done: the bytes written.
 bool WriteSpoolFile(PrinterHandle& h, const char* p, size_t n, size_t* done) {
@@ -481,7 +503,7 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
   if (!h) return FALSE;
   if (!pcWritten || (cbBuf && !pBuf)) return Fail(ERROR_INVALID_PARAMETER);
   // The status alone: a cancel removes the row or marks it deleting.
-  const std::optional<DWORD> status = JobStatus(h->job);
+  const std::optional<DWORD> status = DocumentStatus(*h);
   if (!status || (*status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED))) return Fail(ERROR_PRINT_CANCELLED);
   if (h->spoolError) return Fail(h->spoolError);
   const char* p = static_cast<const char*>(pBuf);

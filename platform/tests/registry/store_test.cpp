@@ -110,8 +110,9 @@ TEST_F(StoreConnection, AReadyStoreOpensWithOneSettingAndOneSchemaRead) {
   EXPECT_EQ(OtherConnection("PRAGMA journal_mode"), "wal");
 }
 
-// A value read through an open key is one statement, which also tells that the key is gone.
-TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneStatement) {
+// A value read through an open key is one transaction, which also tells that the key is gone;
+// while the store is unchanged the key's other names cost none (its values were read whole).
+TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneTransaction) {
   Write(u"First", 1);
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kept", 0, KEY_READ, &key), ERROR_SUCCESS);
@@ -120,11 +121,12 @@ TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneStatement) {
     const char* name;
     const WCHAR* value;
     LONG expected;
+    uint64_t transactions;
   };
   const Case cases[] = {
-      {"a value of the key", u"First", ERROR_SUCCESS},
-      {"a name the key lacks", u"Second", ERROR_FILE_NOT_FOUND},
-      {"the key deleted by another connection", u"First", ERROR_KEY_DELETED},
+      {"a value of the key", u"First", ERROR_SUCCESS, 1},
+      {"a name the key lacks", u"Second", ERROR_FILE_NOT_FOUND, 0},
+      {"the key deleted by another connection", u"First", ERROR_KEY_DELETED, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,10 +134,10 @@ TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneStatement) {
       OtherConnection("DELETE FROM reg_values WHERE key=(SELECT id FROM reg_keys WHERE lname='kept');"
                       "DELETE FROM reg_keys WHERE lname='kept'");
     }
-    const uint64_t before = platform::StoreStatementCount();
+    const uint64_t before = platform::StoreTransactionCount();
     size = 4;
     EXPECT_EQ(RegQueryValueExW(key, c.value, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), c.expected);
-    EXPECT_EQ(platform::StoreStatementCount() - before, 1u);
+    EXPECT_EQ(platform::StoreTransactionCount() - before, c.transactions);
   }
   EXPECT_EQ(value, 1u);
   RegCloseKey(key);

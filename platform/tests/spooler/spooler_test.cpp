@@ -1961,10 +1961,10 @@ TEST_F(Spooler, ACallReadsInOneTransactionAndNotAtAllWhileTheStoreIsUnchanged) {
   DOC_INFO_1W doc{W(u"Held"), nullptr, W(u"RAW")};
   const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
   ASSERT_NE(job, 0u);
-  const auto other = [](const char* sql) {
+  const auto other = [](const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
   };
   // Each call (GetJob once, the others three times: the sizing protocol) answers something that
@@ -2027,11 +2027,22 @@ TEST_F(Spooler, ACallReadsInOneTransactionAndNotAtAllWhileTheStoreIsUnchanged) {
     EXPECT_EQ(c.run(), c.changed) << "committed by another connection";
     EXPECT_EQ(platform::StoreTransactionCount() - transactions, 1u) << "read again, in one transaction";
   }
+  // WritePrinter checks its job's status at every call, with no statement while the store is
+  // unchanged; a cancel through another connection is seen at the next call.
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>("ab"), 2, &written));
+  uint64_t transactions = platform::StoreTransactionCount();
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>("cd"), 2, &written));
+  EXPECT_EQ(platform::StoreTransactionCount() - transactions, 0u);
+  other("UPDATE spl_jobs SET status=status|" + std::to_string(JOB_STATUS_DELETING));
+  EXPECT_FALSE(WritePrinter(h, const_cast<char*>("ef"), 2, &written));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+
   // A document's start reads the printer, its port, its DEVMODE and the jobs left in progress in
   // one transaction, then writes the job in another.
   ASSERT_TRUE(AbortPrinter(h));
   other("UPDATE spl_printers SET comment='again'");
-  const uint64_t transactions = platform::StoreTransactionCount();
+  transactions = platform::StoreTransactionCount();
   ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
   EXPECT_EQ(platform::StoreTransactionCount() - transactions, 2u);
   ASSERT_TRUE(AbortPrinter(h));
