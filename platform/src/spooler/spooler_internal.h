@@ -133,6 +133,9 @@ bool SetDefaultDevMode(std::u16string_view printer, const std::vector<BYTE>& dev
 // The current user's own DEVMODE of the printer (HKCU "Printers\DevModePerUser").
 std::vector<BYTE> UserDevMode(std::u16string_view printer);
 bool SetUserDevMode(std::u16string_view printer, const std::vector<BYTE>& devmode);
+// Notes a read of the printer's default or per-user DEVMODE (platform/storereads.h), as the two
+// reads above do, for a call that answers one from what it read before.
+void NoteDevModeRead(std::u16string_view printer, bool perUser);
 // Copies a DEVMODE given by a caller (dmSize + dmDriverExtra bytes); false when its
 // dmSize is too small to be one.
 bool CopyDevMode(const DEVMODEW* dm, std::vector<BYTE>* out);
@@ -227,6 +230,7 @@ struct PrinterHandle : Object {
     DWORD level = 0;
     std::vector<BYTE> devmode;
     DWORD jobs = 0;
+    bool defaultRead = false;  // the printer's DEVMODE was read (else only the user's, or none)
   };
   std::optional<HeldView> heldView;
   struct HeldDriver {

@@ -16,6 +16,7 @@ struct PrinterView {
   std::vector<BYTE> devmode;
   DWORD jobs = 0;
   std::u16string server;  // "\\<computer>" for a handle opened by the qualified name
+  bool defaultRead = false;  // the printer's DEVMODE was read (at level 2: the user keeps none)
 
   std::u16string FullName() const { return server.empty() ? row.name : server + u"\\" + row.name; }
 };
@@ -26,7 +27,8 @@ PrinterView PrinterViewOf(const Printer& p, DWORD level) {
   // (the per-user DEVMODE), as the client side of the Windows spooler does; level 8 always the
   // printer's, level 9 only the user's.
   if (level == 2 || level == 9) v.devmode = UserDevMode(p.name);
-  if (level == 8 || (level == 2 && v.devmode.empty())) v.devmode = DefaultDevMode(p.name);
+  v.defaultRead = level == 8 || (level == 2 && v.devmode.empty());
+  if (v.defaultRead) v.devmode = DefaultDevMode(p.name);
   if (level == 2) v.jobs = PendingJobs(p.id);
   return v;
 }
@@ -199,7 +201,10 @@ extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     std::lock_guard<std::recursive_mutex> g(store->Lock());
     const PrinterHandle::HeldRow* row = HeldRow(*store, *h);
     if (row && h->heldView && h->heldView->mark == row->mark && h->heldView->level == Level) {
-      PrinterView v{row->row, h->heldView->devmode, h->heldView->jobs, {}};
+      // The same reads as PrinterViewOf's, counted as such.
+      if (Level == 2 || Level == 9) NoteDevModeRead(row->row.name, true);
+      if (h->heldView->defaultRead) NoteDevModeRead(row->row.name, false);
+      PrinterView v{row->row, h->heldView->devmode, h->heldView->jobs, {}, h->heldView->defaultRead};
       return pack(v);
     }
   }
@@ -211,7 +216,7 @@ extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
   PrinterView v = PrinterViewOf(*p, Level);
   if (h->held) {
     try {
-      h->heldView = PrinterHandle::HeldView{h->held->mark, Level, v.devmode, v.jobs};
+      h->heldView = PrinterHandle::HeldView{h->held->mark, Level, v.devmode, v.jobs, v.defaultRead};
     } catch (const std::bad_alloc&) {
       h->heldView.reset();  // not held: the next call reads again
     }

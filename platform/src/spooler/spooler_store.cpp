@@ -466,7 +466,7 @@ reg::KeyId PrinterSubKey(std::u16string_view printer, std::u16string_view keyNam
 std::vector<BYTE> DefaultDevMode(std::u16string_view printer) {
   reg::KeyId key = PrinterKey(printer, false);
   auto v = key ? reg::Get(key, u"Default DevMode") : std::nullopt;
-  reads::Note([&] { return std::u16string(printer) + u":Default DevMode"; });
+  NoteDevModeRead(printer, false);
   return v ? v->data : std::vector<BYTE>();
 }
 
@@ -480,8 +480,12 @@ std::vector<BYTE> UserDevMode(std::u16string_view printer) {
   const reg::KeyId user = reg::FindRoot(u"HKCU\\" + platform::CurrentUser());
   reg::KeyId key = user ? reg::Find(user, u"Printers\\DevModePerUser") : 0;
   auto v = key ? reg::Get(key, printer) : std::nullopt;
-  reads::Note([&] { return std::u16string(printer) + u":DevModePerUser"; });
+  NoteDevModeRead(printer, true);
   return v ? v->data : std::vector<BYTE>();
+}
+
+void NoteDevModeRead(std::u16string_view printer, bool perUser) {
+  reads::Note([&] { return std::u16string(printer) + (perUser ? u":DevModePerUser" : u":Default DevMode"); });
 }
 
 bool SetUserDevMode(std::u16string_view printer, const std::vector<BYTE>& devmode) {
