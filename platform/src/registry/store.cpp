@@ -347,7 +347,8 @@ std::optional<Store::ContentMark> Store::Mark() {
     // the snapshot the mark stands for.
     if (std::optional<ContentMark> unchanged = MarkIfUnchanged()) return unchanged;
     stamped = ReadLogStamp(&stamp);
-    q.emplace(this, "PRAGMA schema_version");
+    // Any read of the header begins the transaction: the schema check's text, kept already.
+    q.emplace(this, "PRAGMA user_version");
     if (q->Step() != SQLITE_ROW) return std::nullopt;
   }
   unsigned int version = 0;

@@ -103,10 +103,10 @@ TEST_F(StoreConnection, AReadyStoreOpensWithOneSettingAndOneSchemaRead) {
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), ERROR_SUCCESS);
   RegCloseKey(key);
-  // synchronous=NORMAL and user_version; the user's hive; the key in one read transaction:
-  // BEGIN, the snapshot's mark, the lookup, COMMIT.
-  EXPECT_EQ(platform::StoreStatementCount() - statements, 2u + 1u + 4u);
-  EXPECT_EQ(platform::StorePrepareCount() - prepares, 2u + 1u + 3u);
+  // synchronous=NORMAL and user_version; the user's hive and the key in one read transaction:
+  // BEGIN, the snapshot's mark (the user_version text again), the two lookups (one text), COMMIT.
+  EXPECT_EQ(platform::StoreStatementCount() - statements, 2u + 5u);
+  EXPECT_EQ(platform::StorePrepareCount() - prepares, 2u + 3u);
   EXPECT_EQ(OtherConnection("PRAGMA journal_mode"), "wal");
 }
 
