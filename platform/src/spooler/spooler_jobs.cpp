@@ -527,10 +527,16 @@ extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
   auto h = DocumentHandle(hPrinter);
   if (!h) return FALSE;
   if (h->inPage) ++h->pages;
-  auto job = FindJob(h->job);
-  // A document held in memory is delivered from there when the job goes out at once; else it
-  // goes to the spool file now, which is made durable before the job is marked spooled.
-  const bool atOnce = job && h->holding && !h->spoolError && DeliversAtOnce(*job);
+  std::optional<Job> job;
+  bool atOnce = false;
+  {
+    // The job and its printer as one.
+    ReadScope reading(Db());
+    job = FindJob(h->job);
+    // A document held in memory is delivered from there when the job goes out at once; else it
+    // goes to the spool file now, which is made durable before the job is marked spooled.
+    atOnce = job && h->holding && !h->spoolError && DeliversAtOnce(*job);
+  }
   if (job && h->holding && !atOnce) WriteHeldToSpoolFile(*h);
   bool flushed = atOnce || fsync(h->fd) == 0;
   flushed = close(h->fd) == 0 && flushed;
