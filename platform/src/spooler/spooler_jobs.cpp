@@ -605,6 +605,9 @@ extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, 
   *pcReturned = 0;
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
+  // The printer's row and its jobs as one (a job recovered from a process that ended is written
+  // in a transaction of its own, after which the scope reads anew).
+  ReadScope reading(Db());
   auto p = HandlePrinter(*h);
   if (!p) return FALSE;
   RecoverOrphanedJobs();
@@ -623,9 +626,15 @@ extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, 
 extern "C" BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
-  auto p = HandlePrinter(*h);
-  if (!p) return FALSE;
-  auto job = FindJob(JobId);
+  std::optional<Printer> p;
+  std::optional<Job> job;
+  {
+    // The printer's row and the job as one; the command writes and delivers outside the scope.
+    ReadScope reading(Db());
+    p = HandlePrinter(*h);
+    if (!p) return FALSE;
+    job = FindJob(JobId);
+  }
   if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
   RecoverIfOrphaned(*job);
   if (!h->administer && !plat::EqualNoCase(job->user, platform::CurrentUser())) return Fail(ERROR_ACCESS_DENIED);
