@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/settings.h"
@@ -49,6 +50,12 @@ std::vector<std::u16string_view> Split(std::u16string_view path) {
   return parts;
 }
 
+// How much the held answers keep: the lookups and key checks, and the keys' values read whole.
+constexpr size_t kMaxHeldChildren = 256;
+constexpr size_t kMaxHeldKeys = 256;
+constexpr size_t kMaxHeldValues = 64;  // of one key
+constexpr size_t kMaxHeldValueBytes = 256 * 1024;  // of every key
+
 // What the registry's tables answered in one snapshot of the store, held while the store's
 // content mark is the one they were read at: no row of the tables changes without changing the
 // mark, so they are the answers then. Used only where the caller reads one snapshot (a
@@ -66,6 +73,8 @@ struct HeldAnswers {
   // one: the printer data of a job is a dozen values of one key).
   std::unordered_map<KeyId, std::vector<HeldValue>> keyValues;
   size_t valueBytes = 0;
+  // Keys whose values are more than is held: read one by one, without another try to hold them.
+  std::unordered_set<KeyId> tooLarge;
 };
 
 HeldAnswers& Held() {
@@ -115,7 +124,7 @@ KeyId FindChild(Store* s, KeyId parent, std::u16string_view name) {
   if (const HeldAnswers* answers = held ? held : HeldNow(s)) {
     auto it = answers->children.find({parent, lname});
     if (it != answers->children.end()) return it->second;
-    if (!held) {
+    if (!held && answers->children.size() < kMaxHeldChildren) {
       // Not held while the rest is: read in a snapshot of its own, where the answer is held
       // beside the others for the next call.
       ReadScope reading(s);
@@ -127,8 +136,6 @@ KeyId FindChild(Store* s, KeyId parent, std::u16string_view name) {
   const int rc = q.Step();
   const KeyId id = rc == SQLITE_ROW ? q.Int(0) : 0;
   if (held && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
-    constexpr size_t kMaxHeldChildren = 256;
-    constexpr size_t kMaxHeldKeys = 256;
     if (held->children.size() < kMaxHeldChildren)
       HoldIfRoom([&] { held->children.emplace(std::make_pair(parent, std::move(lname)), id); });
     // A key found exists in the snapshot it was found in.
@@ -149,8 +156,6 @@ Value ValueOf(Stmt& q, int nameCol, int typeCol, int dataCol) {
 // Reads every value of the key into the held answers; false when the key holds more than is
 // held (its values are then read one by one) or the read failed.
 bool HoldKeyValues(Store* s, HeldAnswers& held, KeyId key) {
-  constexpr size_t kMaxHeldValues = 64;
-  constexpr size_t kMaxHeldValueBytes = 256 * 1024;
   Stmt q(s, "SELECT lname, name, type, data FROM reg_values WHERE key=?1");
   q.Bind(1, key);
   std::vector<HeldAnswers::HeldValue> values;
@@ -159,7 +164,10 @@ bool HoldKeyValues(Store* s, HeldAnswers& held, KeyId key) {
   try {
     while ((rc = q.Step()) == SQLITE_ROW) {
       bytes += static_cast<size_t>(q.Bytes(3));
-      if (values.size() == kMaxHeldValues || bytes > kMaxHeldValueBytes) return false;
+      if (values.size() == kMaxHeldValues || bytes > kMaxHeldValueBytes) {
+        HoldIfRoom([&] { held.tooLarge.insert(key); });
+        return false;
+      }
       values.push_back({q.Text(0), ValueOf(q, 1, 2, 3)});
     }
     if (rc != SQLITE_DONE) return false;
@@ -265,7 +273,7 @@ bool Exists(KeyId key) {
   if (const HeldAnswers* answers = held ? held : HeldNow(s)) {
     auto it = answers->exists.find(key);
     if (it != answers->exists.end()) return it->second;
-    if (!held) {
+    if (!held && answers->exists.size() < kMaxHeldKeys) {
       ReadScope reading(s);  // held beside the others, as FindChild does
       if (s->ReadsOneSnapshot()) return Exists(key);
     }
@@ -274,7 +282,6 @@ bool Exists(KeyId key) {
   q.Bind(1, key);
   const int rc = q.Step();
   if (held && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
-    constexpr size_t kMaxHeldKeys = 256;
     if (held->exists.size() < kMaxHeldKeys) HoldIfRoom([&] { held->exists.emplace(key, rc == SQLITE_ROW); });
   }
   return rc == SQLITE_ROW;
@@ -313,7 +320,7 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
   const std::string lname = Utf16ToUtf8(Fold(name));
   if (HeldAnswers* held = HeldFor(s)) {
     auto it = held->keyValues.find(key);
-    if (it != held->keyValues.end() || HoldKeyValues(s, *held, key)) {
+    if (it != held->keyValues.end() || (!held->tooLarge.count(key) && HoldKeyValues(s, *held, key))) {
       const std::vector<HeldAnswers::HeldValue>& values = held->keyValues.find(key)->second;
       auto v = std::find_if(values.begin(), values.end(), [&](const auto& h) { return h.lname == lname; });
       if (v == values.end()) return std::nullopt;
@@ -328,8 +335,10 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
     }
     // The key's values read whole in a snapshot of their own and held beside the others (a
     // key's values are read one by one), unless the key holds more than is held.
-    ReadScope reading(s);
-    if (s->ReadsOneSnapshot()) return Get(key, name);
+    if (!answers->tooLarge.count(key) && answers->valueBytes < kMaxHeldValueBytes) {
+      ReadScope reading(s);
+      if (s->ReadsOneSnapshot()) return Get(key, name);
+    }
   }
   Stmt q(s, "SELECT name, type, data FROM reg_values WHERE key=?1 AND lname=?2");
   q.Bind(1, key).Bind(2, lname);
@@ -360,9 +369,12 @@ std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyEx
       if (v == values->second.end()) return std::nullopt;
       return v->value;
     }
-    // Read in a snapshot of their own and held beside the others.
-    ReadScope reading(s);
-    if (s->ReadsOneSnapshot()) return GetChecked(key, name, keyExists);
+    // Read in a snapshot of their own and held beside the others, where they can be.
+    if (!answers->tooLarge.count(key) && answers->valueBytes < kMaxHeldValueBytes &&
+        answers->exists.size() < kMaxHeldKeys) {
+      ReadScope reading(s);
+      if (s->ReadsOneSnapshot()) return GetChecked(key, name, keyExists);
+    }
   }
   Stmt q(s,
          "SELECT v.name, v.type, v.data, v.key IS NOT NULL FROM reg_keys k"

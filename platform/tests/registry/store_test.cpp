@@ -9,6 +9,7 @@
 
 #include "platform/settings.h"
 #include "platform/storereads.h"
+#include "platform/text.h"
 #include "windows.h"
 #include "zotest.h"
 
@@ -140,6 +141,30 @@ TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneTransaction) {
     EXPECT_EQ(platform::StoreTransactionCount() - before, c.transactions);
   }
   EXPECT_EQ(value, 1u);
+  RegCloseKey(key);
+}
+
+// A key of more values than the connection holds is read value by value, each read one
+// statement once the key was found too large, while the key's lookups stay held.
+TEST_F(StoreConnection, AKeyTooLargeToHoldIsReadValueByValue) {
+  for (DWORD i = 0; i < 70; ++i) Write(platform::Utf8ToUtf16("V" + std::to_string(i)).c_str(), i);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kept", 0, KEY_READ, &key), ERROR_SUCCESS);
+  const auto read = [&](const WCHAR* name) {
+    DWORD value = 0, size = 4, type = 0;
+    const LONG rc = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    return rc == ERROR_SUCCESS ? value : ~0u;
+  };
+  EXPECT_EQ(read(u"V1"), 1u);
+  const struct {
+    const WCHAR* name;
+    DWORD expected;
+  } cases[] = {{u"V2", 2}, {u"V69", 69}, {u"V70", ~0u}};
+  for (const auto& c : cases) {
+    const uint64_t statements = platform::StoreStatementCount();
+    EXPECT_EQ(read(c.name), c.expected);
+    EXPECT_EQ(platform::StoreStatementCount() - statements, 1u);
+  }
   RegCloseKey(key);
 }
 
