@@ -231,6 +231,7 @@ struct PrinterHandle : Object {
     std::vector<BYTE> devmode;
     DWORD jobs = 0;
     bool defaultRead = false;  // the printer's DEVMODE was read (else only the user's, or none)
+    std::u16string user;  // whose DEVMODE it answers (platform::CurrentUser at the read)
   };
   std::optional<HeldView> heldView;
   struct HeldDriver {

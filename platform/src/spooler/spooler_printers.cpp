@@ -200,7 +200,8 @@ extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
     // Answered as the handle last read it while no one has changed the store since.
     std::lock_guard<std::recursive_mutex> g(store->Lock());
     const PrinterHandle::HeldRow* row = HeldRow(*store, *h);
-    if (row && h->heldView && h->heldView->mark == row->mark && h->heldView->level == Level) {
+    if (row && h->heldView && h->heldView->mark == row->mark && h->heldView->level == Level &&
+        h->heldView->user == platform::CurrentUser()) {
       // The same reads as PrinterViewOf's, counted as such.
       if (Level == 2 || Level == 9) NoteDevModeRead(row->row.name, true);
       if (h->heldView->defaultRead) NoteDevModeRead(row->row.name, false);
@@ -216,7 +217,8 @@ extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
   PrinterView v = PrinterViewOf(*p, Level);
   if (h->held) {
     try {
-      h->heldView = PrinterHandle::HeldView{h->held->mark, Level, v.devmode, v.jobs, v.defaultRead};
+      h->heldView = PrinterHandle::HeldView{h->held->mark, Level, v.devmode, v.jobs, v.defaultRead,
+                                            platform::CurrentUser()};
     } catch (const std::bad_alloc&) {
       h->heldView.reset();  // not held: the next call reads again
     }

@@ -2049,6 +2049,32 @@ TEST_F(Spooler, ACallReadsInOneTransactionAndNotAtAllWhileTheStoreIsUnchanged) {
   ClosePrinter(h);
 }
 
+// A handle's GetPrinter answers the current user's own DEVMODE also when it answers from what it
+// read before: another user's turn between two calls, with nothing written between, is seen.
+TEST_F(Spooler, GetPrinterAnswersTheCurrentUsersDevModeThroughOneHandle) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  const auto keep = [&](const char16_t* user, short paper) {
+    platform::SetCurrentUser(user, false);
+    std::vector<BYTE> dm = MakeDevMode(paper, 1);
+    PRINTER_INFO_9W nine{reinterpret_cast<DEVMODEW*>(dm.data())};
+    return SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&nine), 0);
+  };
+  ASSERT_TRUE(keep(u"alice", DMPAPER_A5));
+  ASSERT_TRUE(keep(u"bob", DMPAPER_LETTER));
+  const auto paper = [&](const char16_t* user) {
+    platform::SetCurrentUser(user, false);
+    auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(b.data())->pDevMode;
+    return dm ? dm->dmPaperSize : short(0);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(paper(u"alice"), DMPAPER_A5);
+    EXPECT_EQ(paper(u"bob"), DMPAPER_LETTER);
+  }
+  ClosePrinter(h);
+}
+
 // Once the store's tables are current, a process reads the printers while another holds the
 // store's write lock: its schema check writes nothing.
 TEST_F(Spooler, CurrentStoreIsReadWhileAnotherWrites) {
