@@ -311,15 +311,15 @@ bool Store::ReadLogStamp(LogStamp* stamp) {
   }
   constexpr size_t kWords = sizeof stamp->words / sizeof stamp->words[0];
   // The header's isInit byte (offset 12 of each copy) is 1 once the index was built.
-  constexpr size_t kInitWord = 3;
+  constexpr size_t kInitOffset = 12;
   const volatile uint32_t* words = static_cast<const volatile uint32_t*>(logIndex_);
   LogStamp second;
   for (size_t i = 0; i < kWords; ++i) stamp->words[i] = words[i];
   std::atomic_thread_fence(std::memory_order_acquire);
   for (size_t i = 0; i < kWords; ++i) second.words[i] = words[kWords + i];
-  uint32_t init = 0;
-  std::memcpy(&init, &stamp->words[kInitWord], sizeof init);
-  return second == *stamp && (init & 0xFF) == 1;
+  unsigned char init = 0;
+  std::memcpy(&init, reinterpret_cast<const unsigned char*>(stamp->words) + kInitOffset, sizeof init);
+  return second == *stamp && init == 1;
 }
 
 std::optional<Store::ContentMark> Store::MarkIfUnchanged() {
