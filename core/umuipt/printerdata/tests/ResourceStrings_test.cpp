@@ -139,9 +139,10 @@ TEST(ResourceStrings, SectionsAndForms) {
   std::string table = "[0009]\r\n1 \"One\"\r\n[0007]\r\n1 \"Eins\"\r\n";
   CResourceManager again;
   ASSERT_TRUE(again.SetStringTable(table.data(), static_cast<uint32_t>(table.size())));
-  for (uint16_t language : {7, 9, 7, 0x0407, 9}) {
+  const std::pair<uint16_t, int32_t> kSelections[] = {{7, 4}, {9, 3}, {7, 4}, {0x0407, 4}, {9, 3}};
+  for (auto [language, length] : kSelections) {
     ASSERT_TRUE(again.SelectLanguage(language));
-    EXPECT_EQ(again.FindString(1, out, 16, nullptr), language == 9 ? 3 : 4) << language;
+    EXPECT_EQ(again.FindString(1, out, 16, nullptr), length) << language;
   }
   table.replace(table.find("[0007]"), 6, "[0016]");
   ASSERT_TRUE(again.SetStringTable(table.data(), static_cast<uint32_t>(table.size())));
