@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PdfPageTree.h"
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 
 CPage::~CPage() = default;
@@ -55,6 +56,11 @@ uint32_t CPage::Printf(const char* format, ...) {
   va_end(args);
   if (n <= 0 || n >= static_cast<int>(sizeof text)) return 0;
   return m_content->AppendBytes(text, static_cast<uint32_t>(n));
+}
+
+uint32_t CPage::Append(const PdfTextPiece& text) {
+  if (!m_content || text.Overflowed()) return 0;
+  return m_content->AppendBytes(text.Data(), text.Size());
 }
 
 int PdfFormatThreeDecimals(float value, char* out) {
