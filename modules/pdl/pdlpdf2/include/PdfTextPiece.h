@@ -33,10 +33,9 @@ class PdfTextPiece {
     return *this;
   }
   PdfTextPiece& Int(int64_t value) {
-    // 20 characters hold every 64-bit value with its sign.
-    if (Room() < 20) return Overflow();
-    m_size = static_cast<uint32_t>(std::to_chars(m_text + m_size, m_text + kCapacity, value).ptr - m_text);
-    return *this;
+    char digits[24];  // every 64-bit value with its sign
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return Add(std::string_view(digits, static_cast<size_t>(end - digits)));
   }
   PdfTextPiece& Hex(uint32_t value, uint32_t digits) { return Padded(value, digits, 16); }
   // "%0Nu": at least N decimal digits.
