@@ -212,13 +212,15 @@ Bytes CopyTable(SfntSource& source, const char* tag) { return source.ReadTable(T
 }  // namespace
 
 uint32_t TableChecksum(const Bytes& table) {
+  const uint8_t* bytes = table.data();
+  const size_t whole = table.size() / 4 * 4;
   uint32_t sum = 0;
-  for (size_t i = 0; i < table.size(); i += 4) {
-    uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k) word = (word << 8) | (i + k < table.size() ? table[i + k] : 0);
-    sum += word;
-  }
-  return sum;
+  for (size_t i = 0; i < whole; i += 4)
+    sum += uint32_t{bytes[i]} << 24 | uint32_t{bytes[i + 1]} << 16 | uint32_t{bytes[i + 2]} << 8 | bytes[i + 3];
+  // The last word is padded with zeros.
+  uint32_t last = 0;
+  for (size_t k = 0; k < 4; ++k) last = last << 8 | (whole + k < table.size() ? bytes[whole + k] : 0u);
+  return sum + last;
 }
 
 Bytes AssembleSfnt(uint32_t version, const std::vector<TableData>& tables) {
@@ -248,6 +250,7 @@ Bytes AssembleSfnt(uint32_t version, const std::vector<TableData>& tables) {
     offset += (t.bytes.size() + 3) / 4 * 4;
   }
   // Readers may search the directory by halving: its records go in tag order.
+  out.reserve(static_cast<size_t>(offset));
   std::vector<Record> sorted(records);
   std::stable_sort(sorted.begin(), sorted.end(), [](const Record& a, const Record& b) { return a.tag < b.tag; });
   for (const Record& r : sorted) {

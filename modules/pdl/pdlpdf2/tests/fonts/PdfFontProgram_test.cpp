@@ -72,6 +72,22 @@ TEST(PdfFontProgram, RecordsChecksumsAndPadding) {
   EXPECT_EQ(pdffont::TableChecksum(a), 0x06020304u);
 }
 
+TEST(PdfFontProgram, ChecksumsPadTheLastWordWithZerosAndWrap) {
+  struct Case {
+    Bytes table;
+    uint32_t sum;
+  } cases[] = {
+      {{}, 0},
+      {{0x80}, 0x80000000u},
+      {{1, 2}, 0x01020000u},
+      {{1, 2, 3}, 0x01020300u},
+      {{1, 2, 3, 4}, 0x01020304u},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 0x0F080A0Cu},
+      {Bytes(7, 0xFF), 0xFFFFFEFFu},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.sum, pdffont::TableChecksum(c.table)) << c.table.size();
+}
+
 TEST(PdfFontProgram, ClosureFollowsNestedCompositesAndEndsOnLoops) {
   // 1 -> 2 -> 3 (simple); 4 -> 4 and 5 (loop); 6 -> 9999 (beyond loca); 7 and 8 unused.
   std::vector<Bytes> glyphs = {SimpleGlyph(),         CompositeGlyph({2}), CompositeGlyph({3, 3}),
