@@ -21,8 +21,9 @@ void CPage::SetMediaBox(uint32_t width, uint32_t height, bool written) {
 void CPage::SetContents(uint32_t objectNumber) {
   m_contentsNumber = objectNumber;
   m_content = std::make_unique<CContent>(m_writer, objectNumber);
-  for (float value : m_matrix) WriteNumber(value, true, true);
-  Printf("%s%s", "cm", "\n");
+  PdfTextPiece line;
+  for (float value : m_matrix) line.Three(value).Add(' ');
+  Append(line.Add("cm\n"));
 }
 
 void CPage::SetResources(uint32_t objectNumber) {
