@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -326,7 +327,11 @@ class NotingSource : public pdffont::SfntSource {
     return inner_.ReadTable(tag);
   }
   Bytes ReadTablePart(uint32_t tag, uint32_t offset, uint32_t bytes) override {
-    return inner_.ReadTablePart(tag, offset, bytes);
+    Bytes part = inner_.ReadTablePart(tag, offset, bytes);
+    if (tag != pdffont::MakeTag("glyf")) return part;
+    ++glyfReads;
+    if (part.size() > longestAnswer) part.resize(longestAnswer);
+    return part;
   }
   uint32_t TableLength(uint32_t tag) override { return inner_.TableLength(tag); }
   bool HasTable(uint32_t tag) override { return inner_.HasTable(tag); }
@@ -335,10 +340,21 @@ class NotingSource : public pdffont::SfntSource {
     return std::find(whole.begin(), whole.end(), pdffont::MakeTag(tag)) != whole.end();
   }
   std::vector<uint32_t> whole;
+  size_t glyfReads = 0;
+  // A part of glyf longer than this comes back short, as a font that cannot hand out more.
+  size_t longestAnswer = SIZE_MAX;
 
  private:
   pdffont::SfntSource& inner_;
 };
+
+// An installed font (DejaVu Sans) read whole; empty when it is not there.
+Bytes InstalledDejaVuSans() {
+  const std::string path = platform::FontFileForFace(u"DejaVu Sans");
+  std::ifstream in(path, std::ios::binary);
+  if (path.find("DejaVuSans.ttf") == std::string::npos) return {};
+  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace
 
@@ -390,4 +406,37 @@ TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
     }
   }
   FT_Done_FreeType(library);
+}
+
+// The glyphs of a text lie close together in a font: the subset reads them in a few runs
+// rather than one by one, and takes from each run exactly the bytes each glyph has. A font
+// that answers a run short still gives every glyph, read alone.
+TEST(PdfFontProgram, CloseGlyphsAreReadInRunsAndARunReadShortGlyphByGlyph) {
+  const Bytes file = InstalledDejaVuSans();
+  if (file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  MemoryFontSource source(file);
+  const bool longOffsets = pdffont::ReadS16(source.ReadTable(pdffont::MakeTag("head")), 50) == 1;
+  std::vector<uint16_t> used;
+  for (char16_t c : std::u16string(u"The quick brown fox, Ångström Ǻ 42")) used.push_back(source.GlyphOfChar(c));
+  const Bytes loca = source.ReadTable(pdffont::MakeTag("loca")), glyf = source.ReadTable(pdffont::MakeTag("glyf"));
+  const std::vector<uint16_t> kept = pdffont::CloseGlyphSet(loca, glyf, longOffsets, used);
+  Bytes expectedLoca, expectedGlyf;
+  pdffont::SubsetGlyphs(loca, glyf, longOffsets, kept, &expectedLoca, &expectedGlyf);
+  size_t longestGlyph = 0;
+  for (uint16_t g : kept) {
+    const uint64_t begin = longOffsets ? ReadU32(loca, 4 * g) : 2 * uint64_t{ReadU16(loca, 2 * g)};
+    const uint64_t end = longOffsets ? ReadU32(loca, 4 * g + 4) : 2 * uint64_t{ReadU16(loca, 2 * g + 2)};
+    longestGlyph = std::max<size_t>(longestGlyph, end - begin);
+  }
+
+  NotingSource runs(source), shortRuns(source);
+  shortRuns.longestAnswer = longestGlyph;
+  for (NotingSource* read : {&runs, &shortRuns}) {
+    MemoryFontSource subset(pdffont::BuildTrueTypeSubset(*read, longOffsets, used, pdffont::SubsetUse::kCidFont));
+    EXPECT_EQ(subset.ReadTable(pdffont::MakeTag("glyf")), expectedGlyf);
+    EXPECT_EQ(subset.ReadTable(pdffont::MakeTag("loca")), expectedLoca);
+  }
+  EXPECT_LT(runs.glyfReads * 3, kept.size()) << kept.size() << " glyphs";
+  // The glyphs beyond what a short run holds were read again, alone.
+  EXPECT_GT(shortRuns.glyfReads, runs.glyfReads + 5);
 }
