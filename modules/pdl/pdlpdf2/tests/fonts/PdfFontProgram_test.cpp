@@ -348,12 +348,27 @@ class NotingSource : public pdffont::SfntSource {
   pdffont::SfntSource& inner_;
 };
 
-// An installed font (DejaVu Sans) read whole; empty when it is not there.
-Bytes InstalledDejaVuSans() {
+// The installed DejaVu Sans as the subset tests read it: the file (empty when the font is not
+// there), its glyph locations, the glyphs of a text and their closure.
+struct DejaVuText {
+  Bytes file, loca, glyf;
+  bool longOffsets = false;
+  std::vector<uint16_t> used, kept;
+};
+
+DejaVuText ReadDejaVuSansFor(const std::u16string& text) {
+  DejaVuText font;
   const std::string path = platform::FontFileForFace(u"DejaVu Sans");
+  if (path.find("DejaVuSans.ttf") == std::string::npos) return font;
   std::ifstream in(path, std::ios::binary);
-  if (path.find("DejaVuSans.ttf") == std::string::npos) return {};
-  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  font.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  MemoryFontSource source(font.file);
+  font.longOffsets = pdffont::ReadS16(source.ReadTable(pdffont::MakeTag("head")), 50) == 1;
+  for (char16_t c : text) font.used.push_back(source.GlyphOfChar(c));
+  font.loca = source.ReadTable(pdffont::MakeTag("loca"));
+  font.glyf = source.ReadTable(pdffont::MakeTag("glyf"));
+  font.kept = pdffont::CloseGlyphSet(font.loca, font.glyf, font.longOffsets, font.used);
+  return font;
 }
 
 }  // namespace
@@ -364,16 +379,13 @@ Bytes InstalledDejaVuSans() {
 // names ('post' after its head) nothing is read, for the subset or the font's description, and
 // of its glyphs only those of the subset.
 TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
-  const std::string path = platform::FontFileForFace(u"DejaVu Sans");
-  std::ifstream in(path, std::ios::binary);
-  const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (path.find("DejaVuSans.ttf") == std::string::npos || file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const DejaVuText font = ReadDejaVuSansFor(u"Hello, W\u00F6rld \u01FA");
+  if (font.file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const Bytes& file = font.file;
   MemoryFontSource source(file);
-  const bool longOffsets = pdffont::ReadS16(source.ReadTable(pdffont::MakeTag("head")), 50) == 1;
-  std::vector<uint16_t> used;
-  for (char16_t c : std::u16string(u"Hello, W\u00F6rld \u01FA")) used.push_back(source.GlyphOfChar(c));
-  const Bytes loca = source.ReadTable(pdffont::MakeTag("loca")), glyf = source.ReadTable(pdffont::MakeTag("glyf"));
-  const std::vector<uint16_t> kept = pdffont::CloseGlyphSet(loca, glyf, longOffsets, used);
+  const bool longOffsets = font.longOffsets;
+  const std::vector<uint16_t>& used = font.used;
+  const std::vector<uint16_t>& kept = font.kept;
   ASSERT_GT(kept.size(), used.size() / 2);
 
   NotingSource noting(source);
@@ -412,14 +424,12 @@ TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
 // rather than one by one, and takes from each run exactly the bytes each glyph has. A font
 // that answers a run short still gives every glyph, read alone.
 TEST(PdfFontProgram, CloseGlyphsAreReadInRunsAndARunReadShortGlyphByGlyph) {
-  const Bytes file = InstalledDejaVuSans();
-  if (file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
-  MemoryFontSource source(file);
-  const bool longOffsets = pdffont::ReadS16(source.ReadTable(pdffont::MakeTag("head")), 50) == 1;
-  std::vector<uint16_t> used;
-  for (char16_t c : std::u16string(u"The quick brown fox, Ångström Ǻ 42")) used.push_back(source.GlyphOfChar(c));
-  const Bytes loca = source.ReadTable(pdffont::MakeTag("loca")), glyf = source.ReadTable(pdffont::MakeTag("glyf"));
-  const std::vector<uint16_t> kept = pdffont::CloseGlyphSet(loca, glyf, longOffsets, used);
+  const DejaVuText font = ReadDejaVuSansFor(u"The quick brown fox, \u00C5ngstr\u00F6m \u01FA 42");
+  if (font.file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  MemoryFontSource source(font.file);
+  const bool longOffsets = font.longOffsets;
+  const Bytes &loca = font.loca, &glyf = font.glyf;
+  const std::vector<uint16_t>& kept = font.kept;
   Bytes expectedLoca, expectedGlyf;
   pdffont::SubsetGlyphs(loca, glyf, longOffsets, kept, &expectedLoca, &expectedGlyf);
   size_t longestGlyph = 0;
@@ -432,7 +442,7 @@ TEST(PdfFontProgram, CloseGlyphsAreReadInRunsAndARunReadShortGlyphByGlyph) {
   NotingSource runs(source), shortRuns(source);
   shortRuns.longestAnswer = longestGlyph;
   for (NotingSource* read : {&runs, &shortRuns}) {
-    MemoryFontSource subset(pdffont::BuildTrueTypeSubset(*read, longOffsets, used, pdffont::SubsetUse::kCidFont));
+    MemoryFontSource subset(pdffont::BuildTrueTypeSubset(*read, longOffsets, font.used, pdffont::SubsetUse::kCidFont));
     EXPECT_EQ(subset.ReadTable(pdffont::MakeTag("glyf")), expectedGlyf);
     EXPECT_EQ(subset.ReadTable(pdffont::MakeTag("loca")), expectedLoca);
   }
