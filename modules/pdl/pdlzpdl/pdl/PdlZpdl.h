@@ -401,12 +401,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
 
   HINSTANCE m_moduleInstance = nullptr;
   CApiPrintJob* m_job = nullptr;
-  // The machine's "DisableOutlineFont" switch: read at the document's first text run that
-  // could take outlines, forgotten when a job is attached or a document starts.
-  static constexpr int8_t kOutlineSwitchUnread = -1;
-  static constexpr int8_t kOutlineSwitchOff = 0;
-  static constexpr int8_t kOutlineSwitchOn = 1;
-  int8_t m_outlineSwitch = kOutlineSwitchUnread;
+  // The machine's "DisableOutlineFont" switch, read with the document's other machine
+  // switches (forgotten when a job is attached or a document starts).
   bool OutlineFontDisabled();
   CZpdlPrinter* m_printer = nullptr;
   CPrintJobSink* m_sink = nullptr;
