@@ -22,6 +22,8 @@
 
 using namespace zpdlfont;
 
+static_assert(CPSFont::kCharstringKey == CZpdlPrinter::kCharstringKey);
+
 namespace {
 
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
@@ -294,7 +296,7 @@ int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, con
       continue;
     }
     const char* diagnostic = nullptr;
-    const std::vector<uint8_t> charstring = BuildType1Charstring(gm, buffer.data(), got, &diagnostic);
+    const std::vector<uint8_t> charstring = BuildPlainType1Charstring(gm, buffer.data(), got, &diagnostic);
     if (diagnostic) Diagnose(cache, diagnostic);
     if (charstring.empty()) {
       cache->SetGlyphText(0);

@@ -73,6 +73,9 @@ class CPSFont {
   // malformed outline.
   static std::vector<uint8_t> BuildType1Charstring(const GLYPHMETRICS& metrics, const uint8_t* outline, uint32_t size,
                                                    const char** diagnostic);
+  // The same charstring before its encryption (the download encrypts it as it sends it).
+  static std::vector<uint8_t> BuildPlainType1Charstring(const GLYPHMETRICS& metrics, const uint8_t* outline,
+                                                        uint32_t size, const char** diagnostic);
 
  private:
   int DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes);

@@ -165,6 +165,13 @@ uint16_t CPSFont::Encrypt(uint8_t* data, size_t length, uint16_t key) {
 
 std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
                                                    const char** diagnostic) {
+  std::vector<uint8_t> cs = BuildPlainType1Charstring(gm, outline, size, diagnostic);
+  Encrypt(cs.data(), cs.size(), kCharstringKey);
+  return cs;
+}
+
+std::vector<uint8_t> CPSFont::BuildPlainType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
+                                                        const char** diagnostic) {
   // The charstring is written into one block that holds the longest it can be: sbw and
   // endchar, a moveto and a closepath for every contour header and one command for every
   // outline point, each at most kMaxCommandBytes, after the four lead bytes. The bytes are
@@ -296,7 +303,5 @@ std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const
     at = end;
   }
   *w++ = static_cast<uint8_t>(kEndchar);
-  const size_t length = static_cast<size_t>(w - begin);
-  Encrypt(begin, length, kCharstringKey);
   return std::vector<uint8_t>(begin, w);
 }

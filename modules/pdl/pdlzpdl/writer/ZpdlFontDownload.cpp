@@ -286,10 +286,13 @@ int CZpdlPrinter::AddType1Glyph(uint16_t glyph, const float* matrix, uint32_t le
   PutName("AC1");
   Flush();
   // The charstring follows the line end that ends AC1's line: readstring takes it whole.
-  if (m_eexec)
-    EmitEncrypted(charstring, length);
-  else
-    Emit(charstring, length);
+  if (m_eexec) {
+    EmitEncrypted(charstring, length, true);
+  } else {
+    std::vector<uint8_t> encrypted(charstring, charstring + length);
+    EncryptCharstring(encrypted.data(), encrypted.size());
+    Emit(encrypted.data(), encrypted.size());
+  }
   WriteGlyphText("U1", at.code, nullptr);
   return 1;
 }

@@ -19,6 +19,11 @@ constexpr int kHexBytesPerLine = 39;
 
 // The eexec key after a byte was sent as `cipher`.
 constexpr uint32_t NextEexecKey(uint8_t cipher, uint32_t key) { return ((cipher + key) * kEexecC1 + kEexecC2) & 0xFFFF; }
+// The same key (the charstring encryption takes the same steps) with bits above its 16 left as
+// they fall: only the low 16 bits count, for the next key and, through bits 8-15, for the next
+// byte. Written as cipher * C1 + (key * C1 + C2), so that the part of the key is computed
+// while the byte is: the key of one byte waits for the one before, and this is the chain.
+inline uint32_t NextKeyUnmasked(uint8_t cipher, uint32_t key) { return cipher * kEexecC1 + (key * kEexecC1 + kEexecC2); }
 // The float whose bits are 0xFF7FC99E: "not known" in the font matrix cache.
 constexpr float kUnknownMatrix = -3.4e38f;
 
@@ -199,7 +204,15 @@ uint8_t CZpdlPrinter::EncryptByte(uint8_t plain) {
   return cipher;
 }
 
-void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
+void CZpdlPrinter::EncryptCharstring(uint8_t* data, size_t length) {
+  uint32_t key = kCharstringKey;
+  for (size_t i = 0; i < length; ++i) {
+    data[i] = static_cast<uint8_t>(data[i] ^ (key >> 8));
+    key = NextEexecKey(data[i], key);
+  }
+}
+
+void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length, bool charstring) {
   // Whole hexadecimal lines are gathered in a block on the stack and sent a block at a time:
   // the bytes are those of one write of the whole text.
   constexpr size_t kLinesPerBlock = 32;
@@ -207,18 +220,32 @@ void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
   constexpr size_t kLine = static_cast<size_t>(kHexBytesPerLine);
   size_t used = 0;
   size_t column = 0;
-  // The running key is kept in a local: stores into the character block could otherwise
-  // alias the member and cost a reload of it for every byte.
+  // The running keys are kept in locals: stores into the character block could otherwise
+  // alias the member and cost a reload of it for every byte. A charstring's own key runs
+  // beside the eexec key: neither waits for the other, so the two chains overlap.
   uint32_t key = m_eexecKey;
-  for (size_t i = 0; i < length;) {
-    // The bytes up to the end of the current line, then its line end.
-    const size_t n = length - i < kLine - column ? length - i : kLine - column;
-    for (const size_t stop = i + n; i < stop; ++i) {
-      const uint8_t c = static_cast<uint8_t>(data[i] ^ (key >> 8));
-      key = NextEexecKey(c, key);
+  uint32_t inner = kCharstringKey;
+  auto encrypt = [&]<bool kCharstring>(size_t i, size_t stop) {
+    for (; i < stop; ++i) {
+      uint8_t plain = data[i];
+      if constexpr (kCharstring) {
+        plain = static_cast<uint8_t>(plain ^ (inner >> 8));
+        inner = NextKeyUnmasked(plain, inner);
+      }
+      const uint8_t c = static_cast<uint8_t>(plain ^ (key >> 8));
+      key = NextKeyUnmasked(c, key);
       std::memcpy(block + used, &kHexPairs[2 * size_t{c}], 2);
       used += 2;
     }
+  };
+  for (size_t i = 0; i < length;) {
+    // The bytes up to the end of the current line, then its line end.
+    const size_t n = length - i < kLine - column ? length - i : kLine - column;
+    if (charstring)
+      encrypt.operator()<true>(i, i + n);
+    else
+      encrypt.operator()<false>(i, i + n);
+    i += n;
     column += n;
     if (column == kLine) {
       block[used++] = '\n';
@@ -229,7 +256,7 @@ void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
       }
     }
   }
-  m_eexecKey = key;
+  m_eexecKey = key & 0xFFFF;
   if (column != 0) block[used++] = '\n';
   Emit(block, used);
 }

@@ -143,7 +143,11 @@ class CZpdlPrinter : public CBasePrinter {
   int FilterNewGlyphs(CApiObjFont* font, WCHAR* text, bool whole, int count);
   int BeginDownload(CApiObjFont* font, bool whole);
   int AddType3Glyph(uint16_t code, const int16_t* values, uint32_t length, const uint8_t* rows, uint32_t rowBytes);
+  // `charstring` is the glyph's charstring before its encryption: it is encrypted under the
+  // charstring key (and inside eexec under the running eexec key too) as it is sent.
   int AddType1Glyph(uint16_t code, const float* matrix, uint32_t length, const uint8_t* charstring);
+  // The Type 1 charstring encryption's starting key.
+  static constexpr uint16_t kCharstringKey = 4330;
   // Adds a TrueType glyph; the indices of a composite glyph's components go to `components`.
   int AddType42Chars(uint16_t glyph, uint32_t length, const uint8_t* data, CApiObjFont* font, int tables,
                      std::vector<uint16_t>* components);
@@ -176,7 +180,11 @@ class CZpdlPrinter : public CBasePrinter {
 
  private:
   void Emit(const void* data, size_t length);
-  void EmitEncrypted(const uint8_t* data, size_t length);
+  // Sends the bytes eexec-encrypted as hexadecimal lines; a charstring's bytes are first
+  // encrypted under the charstring key.
+  void EmitEncrypted(const uint8_t* data, size_t length, bool charstring = false);
+  // The charstring encryption in place, from the charstring key.
+  static void EncryptCharstring(uint8_t* data, size_t length);
   void Separate();
   void Append(std::string_view text);
   void PutRectNumbers(const RECT& r);
