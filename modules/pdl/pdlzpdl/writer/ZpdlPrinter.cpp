@@ -66,7 +66,14 @@ const char* CZpdlPrinter::OperatorText(int id) {
 
 void CZpdlPrinter::Emit(const void* data, size_t length) {
   if (length == 0) return;
+  SendEexecBlock();
   if (m_failed || !m_out || !m_out->Write(data, length)) m_failed = true;
+}
+
+void CZpdlPrinter::SendEexecBlock() {
+  if (m_eexecUsed == 0) return;
+  if (m_failed || !m_out || !m_out->Write(m_eexecBlock, m_eexecUsed)) m_failed = true;
+  m_eexecUsed = 0;
 }
 
 void CZpdlPrinter::WriteRaw(const void* data, size_t length) { Emit(data, length); }
@@ -213,13 +220,19 @@ void CZpdlPrinter::EncryptCharstring(uint8_t* data, size_t length) {
 }
 
 void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length, bool charstring) {
-  // Whole hexadecimal lines are gathered in a block on the stack and sent a block at a time:
-  // the bytes are those of one write of the whole text.
-  constexpr size_t kLinesPerBlock = 32;
-  char block[kLinesPerBlock * (2 * static_cast<size_t>(kHexBytesPerLine) + 1)];
+  // The hexadecimal lines are gathered in the eexec block, whole lines at a time, and the block
+  // is sent when a line might not fit it: the bytes are those of one write of the whole text.
   constexpr size_t kLine = static_cast<size_t>(kHexBytesPerLine);
-  size_t used = 0;
+  constexpr size_t kLineBytes = 2 * kLine + 1;
+  static_assert(kEexecBlock >= kLineBytes);
+  char* const block = m_eexecBlock;
+  size_t used = m_eexecUsed;
   size_t column = 0;
+  if (used + kLineBytes > kEexecBlock) {
+    m_eexecUsed = used;
+    SendEexecBlock();
+    used = 0;
+  }
   // The running keys are kept in locals: stores into the character block could otherwise
   // alias the member and cost a reload of it for every byte. A charstring's own key runs
   // beside the eexec key: neither waits for the other, so the two chains overlap.
@@ -250,15 +263,16 @@ void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length, bool charst
     if (column == kLine) {
       block[used++] = '\n';
       column = 0;
-      if (used == sizeof block) {
-        Emit(block, used);
+      if (used + kLineBytes > kEexecBlock) {
+        m_eexecUsed = used;
+        SendEexecBlock();
         used = 0;
       }
     }
   }
   m_eexecKey = key & 0xFFFF;
   if (column != 0) block[used++] = '\n';
-  Emit(block, used);
+  m_eexecUsed = used;
 }
 
 void CZpdlPrinter::BeginEexec() {
@@ -279,6 +293,7 @@ void CZpdlPrinter::EndEexec() {
   PutName("closefile");
   Flush();
   m_eexec = 0;
+  SendEexecBlock();
   static const char kZeros[] = "0000000000000000000000000000000000000000000000000000000000000000\n";
   for (int i = 0; i < 8; ++i) Emit(kZeros, sizeof kZeros - 1);
   PutOperator(kClearToMark);

@@ -69,7 +69,10 @@ class CZpdlPrinter : public CBasePrinter {
   CZpdlPrinter();
   ~CZpdlPrinter() override;
 
-  void Attach(COutputStream* out) { m_out = out; }
+  void Attach(COutputStream* out) {
+    SendEexecBlock();
+    m_out = out;
+  }
   bool WriteFailed() const { return m_failed; }
 
   // --- Token writers (append to the line; callers flush at least every 480 characters) ---
@@ -183,6 +186,9 @@ class CZpdlPrinter : public CBasePrinter {
   // Sends the bytes eexec-encrypted as hexadecimal lines; a charstring's bytes are first
   // encrypted under the charstring key.
   void EmitEncrypted(const uint8_t* data, size_t length, bool charstring = false);
+  // Sends the encrypted lines gathered in the eexec block (Emit sends them first, so that the
+  // output keeps its order; so do the end of eexec and attaching another stream).
+  void SendEexecBlock();
   // The charstring encryption in place, from the charstring key.
   static void EncryptCharstring(uint8_t* data, size_t length);
   void Separate();
@@ -202,6 +208,11 @@ class CZpdlPrinter : public CBasePrinter {
   float m_fontMatrix[6] = {};
   // The column of the current hexadecimal line of encrypted bytes.
   int m_hexColumn = 0;
+  // Encrypted hexadecimal lines not yet sent: a font's glyphs go in a few large writes, not
+  // three small ones each.
+  static constexpr size_t kEexecBlock = 8192;
+  char m_eexecBlock[kEexecBlock] = {};
+  size_t m_eexecUsed = 0;
   // Font download: the subfont open for glyphs (-1 none), the resident fonts, and the table
   // layout of the last TrueType font sent as Type 42.
   int m_openSubfont = -1;
