@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "PSFont.h"
+#include "Type1Charstring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kMetricsBytes = 8;
@@ -29,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (length) std::memcpy(outline.get(), data + kMetricsBytes, length);
   const char* diagnostic = nullptr;
   std::vector<uint8_t> cs =
-      CPSFont::BuildType1Charstring(gm, outline.get(), static_cast<uint32_t>(length), &diagnostic);
+      CType1Charstring::BuildType1Charstring(gm, outline.get(), static_cast<uint32_t>(length), &diagnostic);
   if (cs.empty()) return 0;
-  uint16_t r = CPSFont::kCharstringKey;
+  uint16_t r = CType1Charstring::kCharstringKey;
   std::vector<uint8_t> plain;
   for (uint8_t c : cs) {
     plain.push_back(static_cast<uint8_t>(c ^ (r >> 8)));
     r = static_cast<uint16_t>((c + uint32_t{r}) * 52845u + 22719u);
   }
-  if (plain.size() < 5 || std::memcmp(plain.data(), CPSFont::kLeadBytes, 4) != 0 || plain.back() != 14)
+  if (plain.size() < 5 || std::memcmp(plain.data(), CType1Charstring::kLeadBytes, 4) != 0 || plain.back() != 14)
     __builtin_trap();
   return 0;
 }

@@ -1,4 +1,4 @@
-// The Type 1 charstring encoder of CPSFont: numbers and commands in their shortest forms, the
+// The Type 1 charstring encoder: numbers and commands in their shortest forms, the
 // charstring encryption, and the charstring of one glyph built from its native outline.
 //
 // The outline comes from the font services and is outside data: every record is checked
@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "PSFont.h"
+#include "Type1Charstring.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ inline uint8_t* PutCharstringCurve(uint8_t* out, const int32_t* d) {
     out = PutCharstringNumber(out, d[2]);
     out = PutCharstringNumber(out, d[3]);
     out = PutCharstringNumber(out, d[5]);
-    *out = static_cast<uint8_t>(CPSFont::kHvcurveto);
+    *out = static_cast<uint8_t>(CType1Charstring::kHvcurveto);
     return out + 1;
   }
   if (d[0] == 0 && d[5] == 0) {
@@ -75,11 +75,11 @@ inline uint8_t* PutCharstringCurve(uint8_t* out, const int32_t* d) {
     out = PutCharstringNumber(out, d[2]);
     out = PutCharstringNumber(out, d[3]);
     out = PutCharstringNumber(out, d[4]);
-    *out = static_cast<uint8_t>(CPSFont::kVhcurveto);
+    *out = static_cast<uint8_t>(CType1Charstring::kVhcurveto);
     return out + 1;
   }
   for (int i = 0; i < 6; ++i) out = PutCharstringNumber(out, d[i]);
-  *out = static_cast<uint8_t>(CPSFont::kRrcurveto);
+  *out = static_cast<uint8_t>(CType1Charstring::kRrcurveto);
   return out + 1;
 }
 
@@ -90,29 +90,29 @@ inline uint8_t* PutCharstringCurve(uint8_t* out, const int32_t* d) {
 //   rrcurveto a 0 b c d 0 -> hvcurveto a b c d (first); rrcurveto 0 a b c d 0 -> vhcurveto a b c d.
 uint8_t* PutCharstringCommand(uint8_t* out, uint32_t command, const int32_t* args) {
   switch (command) {
-    case CPSFont::kRlineto:
-    case CPSFont::kRmoveto: {
-      const bool line = command == CPSFont::kRlineto;
+    case CType1Charstring::kRlineto:
+    case CType1Charstring::kRmoveto: {
+      const bool line = command == CType1Charstring::kRlineto;
       if (args[1] == 0) {
         out = PutCharstringNumber(out, args[0]);
-        return PutCharstringOperator(out, line ? CPSFont::kHlineto : CPSFont::kHmoveto);
+        return PutCharstringOperator(out, line ? CType1Charstring::kHlineto : CType1Charstring::kHmoveto);
       }
       if (args[0] == 0) {
         out = PutCharstringNumber(out, args[1]);
-        return PutCharstringOperator(out, line ? CPSFont::kVlineto : CPSFont::kVmoveto);
+        return PutCharstringOperator(out, line ? CType1Charstring::kVlineto : CType1Charstring::kVmoveto);
       }
       out = PutCharstringNumber(out, args[0]);
       out = PutCharstringNumber(out, args[1]);
       return PutCharstringOperator(out, command);
     }
-    case CPSFont::kSbw:
+    case CType1Charstring::kSbw:
       if (args[1] == 0 && args[3] == 0) {
         out = PutCharstringNumber(out, args[0]);
         out = PutCharstringNumber(out, args[2]);
-        return PutCharstringOperator(out, CPSFont::kHsbw);
+        return PutCharstringOperator(out, CType1Charstring::kHsbw);
       }
       break;
-    case CPSFont::kRrcurveto:
+    case CType1Charstring::kRrcurveto:
       return PutCharstringCurve(out, args);
     default:
       break;
@@ -138,12 +138,12 @@ inline int32_t CharstringDelta(int32_t a, int32_t b) {
 
 }  // namespace
 
-void CPSFont::EncodeCharstringNumber(Charstring& cs, int32_t v) {
+void CType1Charstring::EncodeCharstringNumber(Charstring& cs, int32_t v) {
   uint8_t bytes[5];
   cs.bytes.insert(cs.bytes.end(), bytes, PutCharstringNumber(bytes, v));
 }
 
-void CPSFont::EncodeCharstringCommand(Charstring& cs, uint32_t command, const int32_t* args) {
+void CType1Charstring::EncodeCharstringCommand(Charstring& cs, uint32_t command, const int32_t* args) {
   if (command == kStart) {
     cs.bytes.assign(kLeadBytes, kLeadBytes + 4);
     return;
@@ -153,7 +153,7 @@ void CPSFont::EncodeCharstringCommand(Charstring& cs, uint32_t command, const in
   if (command == kEndchar) Encrypt(cs.bytes.data(), cs.bytes.size(), kCharstringKey);
 }
 
-uint16_t CPSFont::Encrypt(uint8_t* data, size_t length, uint16_t key) {
+uint16_t CType1Charstring::Encrypt(uint8_t* data, size_t length, uint16_t key) {
   uint32_t r = key;
   for (size_t i = 0; i < length; ++i) {
     const uint8_t c = static_cast<uint8_t>(data[i] ^ (r >> 8));
@@ -163,14 +163,14 @@ uint16_t CPSFont::Encrypt(uint8_t* data, size_t length, uint16_t key) {
   return static_cast<uint16_t>(r);
 }
 
-std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
+std::vector<uint8_t> CType1Charstring::BuildType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
                                                    const char** diagnostic) {
   std::vector<uint8_t> cs = BuildPlainType1Charstring(gm, outline, size, diagnostic);
   Encrypt(cs.data(), cs.size(), kCharstringKey);
   return cs;
 }
 
-std::vector<uint8_t> CPSFont::BuildPlainType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
+std::vector<uint8_t> CType1Charstring::BuildPlainType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
                                                         const char** diagnostic) {
   // The charstring is written into one block that holds the longest it can be: sbw and
   // endchar, a moveto and a closepath for every contour header and one command for every
@@ -184,7 +184,7 @@ std::vector<uint8_t> CPSFont::BuildPlainType1Charstring(const GLYPHMETRICS& gm, 
   if (room > sizeof onStack) {
     onHeap.reset(new (std::nothrow) uint8_t[room]);
     if (!onHeap) {
-      OutputDebugStringA("CPSFont::BuildType1Charstring: no memory for the charstring; the glyph is not sent\n");
+      OutputDebugStringA("CType1Charstring::BuildPlainType1Charstring: no memory for the charstring; the glyph is not sent\n");
       return {};
     }
     begin = onHeap.get();
