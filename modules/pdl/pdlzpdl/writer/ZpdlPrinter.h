@@ -208,10 +208,11 @@ class CZpdlPrinter : public CBasePrinter {
   float m_fontMatrix[6] = {};
   // The column of the current hexadecimal line of encrypted bytes.
   int m_hexColumn = 0;
-  // Encrypted hexadecimal lines not yet sent: a font's glyphs go in a few large writes, not
-  // three small ones each.
+  // Encrypted hexadecimal lines not yet sent (the first m_eexecUsed bytes; left uninitialised,
+  // so that a printer that sends no eexec section never touches its pages): a font's glyphs go
+  // in a few large writes, not three small ones each.
   static constexpr size_t kEexecBlock = 8192;
-  char m_eexecBlock[kEexecBlock] = {};
+  char m_eexecBlock[kEexecBlock];
   size_t m_eexecUsed = 0;
   // Font download: the subfont open for glyphs (-1 none), the resident fonts, and the table
   // layout of the last TrueType font sent as Type 42.
