@@ -158,22 +158,10 @@ TEST_F(ZpdlPrinterTest, EexecLinesGoOutInFewWritesInTheirOrder) {
   ASSERT_EQ(text.rfind("before\ncf eexec\n", 0), 0u);
   EXPECT_EQ(text.substr(text.size() - 8), "q\nafter\n");
   const size_t hexStart = text.find("eexec\n") + 6, hexEnd = text.find(std::string(64, '0'));
-  std::string hex;
   size_t hexLines = 0;
-  for (size_t i = hexStart; i < hexEnd; ++i)
-    if (text[i] == '\n')
-      ++hexLines;
-    else
-      hex += text[i];
+  for (size_t i = hexStart; i < hexEnd; ++i) hexLines += text[i] == '\n';
   EXPECT_EQ(hexLines, 302u) << "the lead bytes, a line for each line, closefile";
-  std::string plain;
-  uint32_t r = 55665;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    const uint8_t c = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    plain += static_cast<char>(c ^ (r >> 8));
-    r = ((c + r) * 52845 + 22719) & 0xFFFF;
-  }
-  EXPECT_EQ(plain, "\x47\x24\xB5\xCA" + lines + "[cf closefile\n");
+  EXPECT_EQ(zpdltest::DecryptEexec(text), lines + "[cf closefile\n");
 
   // A stream that loses bytes refuses every later write too: the refusal meets the gathered
   // lines when the section ends at the latest.
