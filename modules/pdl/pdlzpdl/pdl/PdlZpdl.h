@@ -189,6 +189,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   std::optional<int> KeepImage(const std::vector<uint8_t>& packed);
   void SetPixels565(bool on) { m_state = on ? (m_state | kPixels565) : (m_state & ~kPixels565); }
   void SetMaskColor(int32_t colour) { m_maskColor = colour; }
+  void SetColourOutput(bool colour) { m_colorMode = colour ? kColour : kGrey; }
   void SetPixelsRedFirst(bool on) { m_state = on ? (m_state | kPixelsRedFirst) : (m_state & ~kPixelsRedFirst); }
 
   // --- Vector drawing ------------------------------------------------------------------------

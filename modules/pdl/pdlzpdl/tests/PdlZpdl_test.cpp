@@ -7,9 +7,11 @@
 // loaded from its record.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -381,6 +383,30 @@ TEST_F(PdlZpdlJob, EveryPixelFormBecomesItsSamplesRowByRow) {
   pdl->SetPixels565(false);
   pdl->SetPixelsRedFirst(false);
   pdl->SetMaskColor(-1);
+}
+
+// Colours as the C library's "%.2f" writes their levels, grey output weighing the channels
+// 0.3 0.59 0.11: every grey level and made-up colours, in both forms, with and without the
+// line end.
+TEST_F(PdlZpdlJob, ColoursTakeTheirLevelsWithTwoDecimals) {
+  std::mt19937 random(1220);
+  std::vector<COLORREF> colours;
+  for (int v = 0; v < 256; ++v) colours.push_back(RGB(v, v, v));
+  for (int i = 0; i < 3000; ++i) colours.push_back(RGB(random() % 256, random() % 256, random() % 256));
+  for (const bool colour : {false, true}) {
+    pdl->SetColourOutput(colour);
+    for (const COLORREF c : colours) {
+      const double r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+      char want[80];
+      if (colour)
+        std::snprintf(want, sizeof want, "%.2f %.2f %.2f setrgbcolor", r / 256, g / 256, b / 256);
+      else
+        std::snprintf(want, sizeof want, "%.2f setgray", (0.3 * r + 0.59 * g + 0.11 * b) / 256);
+      ASSERT_EQ(pdl->FormatColor(c, false), want) << std::hex << c;
+      ASSERT_EQ(pdl->FormatColor(c, true), std::string(want) + "\n") << std::hex << c;
+    }
+  }
+  pdl->SetColourOutput(false);
 }
 
 // The image data drawn by the base procset's iDP from Ghostscript's reading, sent TBCP-quoted
