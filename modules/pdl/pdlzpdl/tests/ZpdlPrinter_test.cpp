@@ -174,6 +174,19 @@ TEST_F(ZpdlPrinterTest, EexecLinesGoOutInFewWritesInTheirOrder) {
   EXPECT_TRUE(printer.WriteFailed());
 }
 
+// A line filled to its last character still takes its line end (a glyph run's piece of 255
+// codes is a name of 512 characters): the line end has room of its own.
+TEST_F(ZpdlPrinterTest, ALineFilledToItsLastCharacterTakesItsLineEnd) {
+  printer.PutName(std::string(512, 'x'));
+  printer.Flush();
+  EXPECT_EQ(out.Take(), std::string(512, 'x') + "\n");
+  printer.PutName(std::string(505, 'a'));
+  printer.PutName("bbbbbb");
+  printer.Flush();
+  EXPECT_EQ(out.Take(), std::string(505, 'a') + " bbbbbb\n");
+  EXPECT_EQ(printer.PendingLength(), 0u);
+}
+
 TEST_F(ZpdlPrinterTest, HexRunsContinueAnOpenLine) {
   std::vector<uint8_t> data(39, 0xAB);
   EXPECT_EQ(printer.WriteHexRun(data.size(), data.data(), true, 0), 39);

@@ -103,9 +103,16 @@ void CZpdlPrinter::PutName(std::string_view text) {
 
 void CZpdlPrinter::PutInt(int32_t value) {
   char digits[16];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  Separate();
-  Append(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+  const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  // Separate and Append written out for the most frequent token: the blank, then the digits,
+  // each sending the line first where it would not fit.
+  if (m_separator) {
+    if (m_cursor + 1 > kLineSize) Flush();
+    m_line[m_cursor++] = ' ';
+  }
+  if (m_cursor + n > kLineSize) Flush();
+  std::memcpy(m_line + m_cursor, digits, n);
+  m_cursor += n;
   m_separator = 1;
 }
 

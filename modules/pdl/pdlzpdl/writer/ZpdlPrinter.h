@@ -195,7 +195,8 @@ class CZpdlPrinter : public CBasePrinter {
   void Append(std::string_view text);
   void PutRectNumbers(const RECT& r);
 
-  char m_line[kLineSize] = {};
+  // The line's characters (at most kLineSize) and the line end Flush may add after them.
+  char m_line[kLineSize + 1] = {};
   size_t m_cursor = 0;
   uint8_t m_separator = 0;
   uint8_t m_eexec = 0;
