@@ -199,8 +199,9 @@ void NoteFreeTypeVersion(FontObject& font) {
 
 const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg) {
   if (!font.face) return nullptr;
-  if (auto it = font.glyphs.find(hg); it != font.glyphs.end()) return it->second.get();
-  auto entry = std::make_unique<GlyphEntry>();
+  auto [at, added] = font.glyphs.try_emplace(hg);
+  if (!added) return &at->second;
+  GlyphEntry& entry = at->second;
   // An outline glyph's metrics that an earlier process hinted come from the glyph cache; the
   // glyphs hinted here go to it.
   const bool cacheable = glyphcache::Cacheable(font);
@@ -210,28 +211,29 @@ const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg) {
   }
   glyphcache::Metrics known;
   if (cacheable && glyphcache::Find(font.glyphCacheKey, hg, &known)) {
-    SetBox(*entry, known.left, known.top, known.width, known.rows);
-    entry->advanceX = known.advanceX;
-    entry->advanceY = known.advanceY;
+    SetBox(entry, known.left, known.top, known.width, known.rows);
+    entry.advanceX = known.advanceX;
+    entry.advanceY = known.advanceY;
   } else {
-    if (!LoadGlyph(font, hg, *entry, true, false)) return nullptr;
-    const GLYPHDATA& d = entry->data;
-    if (cacheable && !entry->data.gdf.pgb)
+    if (!LoadGlyph(font, hg, entry, true, false)) {
+      font.glyphs.erase(at);
+      return nullptr;
+    }
+    const GLYPHDATA& d = entry.data;
+    if (cacheable && !entry.data.gdf.pgb)
       glyphcache::Keep(font, font.glyphCacheKey, hg,
-                       {static_cast<int32_t>(entry->advanceX), static_cast<int32_t>(entry->advanceY),
+                       {static_cast<int32_t>(entry.advanceX), static_cast<int32_t>(entry.advanceY),
                         static_cast<int32_t>(d.rclInk.left), static_cast<int32_t>(-d.rclInk.top),
                         static_cast<int32_t>(d.rclInk.right - d.rclInk.left),
                         static_cast<int32_t>(d.rclInk.bottom - d.rclInk.top)});
   }
-  entry->bitsAsked = entry->data.gdf.pgb != nullptr;
-  GLYPHDATA& d = entry->data;
+  entry.bitsAsked = entry.data.gdf.pgb != nullptr;
+  GLYPHDATA& d = entry.data;
   d.hg = hg;
-  d.fxD = static_cast<FIX>(std::lround(std::hypot(entry->advanceX, entry->advanceY) / 4));
-  ToQuad(entry->advanceX, d.ptqD.x.LowPart, d.ptqD.x.HighPart);
-  ToQuad(entry->advanceY, d.ptqD.y.LowPart, d.ptqD.y.HighPart);
-  const GlyphEntry* out = entry.get();
-  font.glyphs[hg] = std::move(entry);
-  return out;
+  d.fxD = static_cast<FIX>(std::lround(std::hypot(entry.advanceX, entry.advanceY) / 4));
+  ToQuad(entry.advanceX, d.ptqD.x.LowPart, d.ptqD.x.HighPart);
+  ToQuad(entry.advanceY, d.ptqD.y.LowPart, d.ptqD.y.HighPart);
+  return &entry;
 }
 
 const GlyphEntry* GlyphBits(FontObject& font, HGLYPH hg) {

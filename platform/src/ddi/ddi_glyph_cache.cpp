@@ -35,6 +35,9 @@ struct Size {
   std::uint32_t recordCount = 0;
   bool used = false;   // this process laid out a glyph of it
   bool added = false;  // this process kept a glyph in it
+  // The verdict on the font file's stamp in State::fileHolds, once looked up: the entry stays
+  // where it is while the map lives, and a later verdict for the file is written into it.
+  const bool* holds = nullptr;
 };
 
 constexpr size_t kRecordSize = 4 + 6 * 4;
@@ -95,6 +98,10 @@ struct State {
   std::map<std::string, Size> sizes;
   std::string file;  // the bytes read, which the sizes' records point into
   std::unordered_map<std::string, bool> fileHolds;  // font file -> its stamp matched
+  // The size Find answered last, by key: a font object asks for one glyph after another of
+  // one key. Reset wherever sizes loses entries.
+  std::map<std::string, Size>::iterator recent{};
+  bool recentSet = false;
   std::uint64_t hits = 0;
   bool dirty = false;
 
@@ -108,6 +115,8 @@ State& S() {
   static State state;
   return state;
 }
+
+void ForgetRecent(State& s) { s.recentSet = false; }
 
 std::string Environment() {
   const char* v = std::getenv("FREETYPE_PROPERTIES");
@@ -166,6 +175,7 @@ void EnsureRead(State& s) {
   s.environment = Environment();
   if (s.path.empty()) return;
   if (!gdi::font::ReadCacheFile(s.path, kMaxGlyphFileBytes, &s.file) || !Decode(s.file)) s.sizes.clear();
+  ForgetRecent(s);
 }
 
 bool FileHolds(State& s, const std::string& key, const gdi::font::PathStamp& stamp) {
@@ -173,6 +183,16 @@ bool FileHolds(State& s, const std::string& key, const gdi::font::PathStamp& sta
   auto it = s.fileHolds.find(file);
   if (it == s.fileHolds.end()) it = s.fileHolds.emplace(file, gdi::font::StampOf(file) == stamp).first;
   return it->second;
+}
+
+// FileHolds for a size of the map, its verdict's place kept with the size.
+bool SizeHolds(State& s, const std::string& key, Size& size) {
+  if (!size.holds) {
+    const bool holds = FileHolds(s, key, size.stamp);
+    size.holds = &s.fileHolds.find(FileOf(key))->second;
+    return holds;
+  }
+  return *size.holds;
 }
 
 std::string Encode() {
@@ -241,6 +261,7 @@ bool Decode(std::string_view bytes) {
   }
   if (r.at != r.bytes.size()) return false;
   s.sizes = std::move(sizes);
+  ForgetRecent(s);
   return true;
 }
 
@@ -258,6 +279,7 @@ bool Write(const std::string& path) {
     }
   {
     s.sizes.clear();
+    ForgetRecent(s);
     if (!gdi::font::ReadCacheFile(path, kMaxGlyphFileBytes, &s.file) || !Decode(s.file)) s.sizes.clear();
   }
   for (auto& [key, size] : mine) {
@@ -310,7 +332,10 @@ void NoteFreeTypeVersion(std::uint32_t version) {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.freetype == version) return;
-  if (s.freetype != 0) s.sizes.clear();  // another library in the same process: nothing holds
+  if (s.freetype != 0) {
+    s.sizes.clear();  // another library in the same process: nothing holds
+    ForgetRecent(s);
+  }
   s.freetype = version;
 }
 
@@ -319,8 +344,11 @@ bool Find(const std::string& key, HGLYPH hg, Metrics* out) {
   std::lock_guard<std::mutex> g(s.lock);
   EnsureRead(s);
   if (s.freetype == 0) return false;
-  auto it = s.sizes.find(key);
-  if (it == s.sizes.end() || !FileHolds(s, it->first, it->second.stamp)) return false;
+  auto it = s.recentSet && s.recent->first == key ? s.recent : s.sizes.find(key);
+  if (it == s.sizes.end()) return false;
+  s.recent = it;
+  s.recentSet = true;
+  if (!SizeHolds(s, it->first, it->second)) return false;
   auto glyph = it->second.glyphs.find(static_cast<std::uint32_t>(hg));
   if (glyph != it->second.glyphs.end()) *out = glyph->second;
   else if (!FindRecord(it->second, static_cast<std::uint32_t>(hg), out)) return false;
@@ -340,6 +368,7 @@ void Keep(const FontObject& font, const std::string& key, HGLYPH hg, const Metri
     // A file changed within the stamp's precision could change again unseen: not kept.
     if (!gdi::font::StampIsSettled(size.stamp, static_cast<std::int64_t>(std::time(nullptr)))) {
       s.sizes.erase(key);
+      ForgetRecent(s);
       return;
     }
     s.fileHolds[font.face->file] = true;
@@ -367,6 +396,7 @@ void Restart() {
   std::lock_guard<std::mutex> g(s.lock);
   if (s.dirty && !s.path.empty()) Write(s.path);
   s.sizes.clear();
+  ForgetRecent(s);
   s.fileHolds.clear();
   s.read = false;
   s.pathSet = false;
