@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -117,10 +118,16 @@ class Reader {
       return;
     }
     s.resize(n);
-    for (char16_t& c : s) {
-      uint16_t v = 0;
-      Int(v);
-      c = static_cast<char16_t>(v);
+    if constexpr (std::endian::native == std::endian::little) {
+      // The file's units are the string's own bytes.
+      if (n) std::memcpy(s.data(), in_.data() + at_, size_t{n} * 2);
+      at_ += size_t{n} * 2;
+    } else {
+      for (char16_t& c : s) {
+        uint16_t v = 0;
+        Int(v);
+        c = static_cast<char16_t>(v);
+      }
     }
   }
   void operator()(std::vector<BYTE>& v) {
@@ -143,6 +150,10 @@ class Reader {
   void Int(T& v) {
     v = T{};
     if (!Take(sizeof(T))) return;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, in_.data() + at_ - sizeof(T), sizeof(T));
+      return;
+    }
     using U = std::make_unsigned_t<T>;
     U u = 0;
     for (size_t i = 0; i < sizeof(T); ++i)
