@@ -20,7 +20,7 @@
 namespace plat::ddi::glyphcache {
 namespace {
 
-constexpr char kMagic[8] = {'Z', 'O', 'G', 'L', 'Y', 'P', 'H', '1'};
+constexpr char kMagic[8] = {'Z', 'O', 'G', 'L', 'Y', 'P', 'H', '2'};
 // Beyond this many entries a process keeps only the sizes it used itself: the file stays small.
 constexpr size_t kMostEntries = 50000;
 
@@ -129,13 +129,6 @@ constexpr size_t kMaxGlyphFileBytes = 64u << 20;
 
 std::string FileOf(const std::string& key) { return key.substr(0, key.find('\0')); }
 
-// FNV-1a over the bytes.
-std::uint64_t Checksum(std::string_view bytes) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
 template <class T>
 void Put(std::string& out, T v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -221,7 +214,7 @@ std::string Encode() {
       for (std::int32_t v : {m.advanceX, m.advanceY, m.left, m.top, m.width, m.rows}) Put(out, v);
     }
   }
-  Put(out, Checksum(out));
+  Put(out, gdi::font::CacheChecksum(out));
   return out;
 }
 
@@ -230,7 +223,7 @@ bool Decode(std::string_view bytes) {
   if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
   std::uint64_t sum = 0;
   std::memcpy(&sum, bytes.data() + bytes.size() - 8, 8);
-  if (sum != Checksum(bytes.substr(0, bytes.size() - 8))) return false;
+  if (sum != gdi::font::CacheChecksum(bytes.substr(0, bytes.size() - 8))) return false;
   Reader r{bytes.substr(0, bytes.size() - 8), sizeof kMagic};
   std::uint32_t freetype = 0, count = 0;
   std::string environment;

@@ -5,7 +5,7 @@
 //   paths: count (u32), then path, exists (u8), mtime s, mtime ns, ctime s, ctime ns (i64 each),
 //          size, inode (u64 each)
 //   faces: count (u32), then each face's fields in the order of FaceFields
-//   FNV-1a 64 of every byte before it (u64)
+//   CacheChecksum of every byte before it (u64)
 #include "fonts/gdi_font_cache.h"
 
 #include <fcntl.h>
@@ -25,7 +25,7 @@ namespace {
 
 constexpr char kMagic[8] = {'Z', 'O', 'F', 'O', 'N', 'T', 'S', 0};
 // Raised whenever the layout or the meaning of a face's fields changes.
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;
 // A catalog of many thousand faces stays far below this; a larger file is not one of ours.
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kChecksumBytes = 8;
@@ -270,6 +270,19 @@ class FolderStamps {
 
 }  // namespace
 
+uint64_t CacheChecksum(std::string_view bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  size_t at = 0;
+  for (; bytes.size() - at >= 8; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    h = (h ^ word) * 0x100000001b3ull;
+  }
+  for (; at < bytes.size(); ++at) h = (h ^ static_cast<uint8_t>(bytes[at])) * 0x100000001b3ull;
+  return h;
+}
+
 PathStamp StampOf(const std::string& path) {
   struct stat st {};
   return StampFrom(path, stat(path.c_str(), &st) == 0 ? &st : nullptr);
@@ -330,7 +343,7 @@ std::string EncodeCatalogCache(const CatalogFacts& facts, const FaceList& faces)
   for (const PathStamp& s : facts.paths) WriteStamp(w, s);
   w(static_cast<uint32_t>(faces.size()));
   for (const auto& face : faces) FaceFields(*face, w);
-  w(Fnv1a(w.Bytes()));
+  w(CacheChecksum(w.Bytes()));
   return std::move(w.Bytes());
 }
 
@@ -347,7 +360,7 @@ bool DecodeCatalogCache(std::string_view bytes, CatalogFacts* facts, FaceList* f
   Reader tail(bytes.substr(body.size()));
   uint64_t checksum = 0;
   tail(checksum);
-  if (checksum != Fnv1a(body)) return false;
+  if (checksum != CacheChecksum(body)) return false;
 
   Reader r(body.substr(sizeof kMagic));
   uint32_t version = 0;

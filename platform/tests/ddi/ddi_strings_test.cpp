@@ -273,6 +273,23 @@ TEST(DdiStrings, ALaterProcessTakesTheHintedMetricsFromTheGlyphCacheUnchanged) {
   ddi::RestartGlyphCache();
   EXPECT_EQ(layOut(&kept), hinted);
   EXPECT_EQ(ddi::GlyphCacheHits(), before + kept);
+  // The last glyph's advances changed, a byte at a time: the file reads whole, so only the
+  // checksum can tell.
+  ddi::RestartGlyphCache();  // the glyphs hinted again go to the file
+  const std::string written = zotest::ReadHostFile(folder + "/fonts.cache.glyphs");
+  ASSERT_GT(written.size(), 40u);
+  for (size_t k = 0; k < 8; ++k) {
+    ddi::RestartGlyphCache();  // what the last round hinted is written before the change
+    std::string changed = written;
+    changed[written.size() - 8 - 24 + k] ^= 0x01;
+    {
+      std::ofstream f(folder + "/fonts.cache.glyphs", std::ios::binary | std::ios::trunc);
+      f.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+    }
+    const uint64_t hits = ddi::GlyphCacheHits();
+    EXPECT_EQ(layOut(&kept), hinted) << k;
+    EXPECT_EQ(ddi::GlyphCacheHits(), hits) << "byte " << k << " of the last advances";
+  }
   unsetenv("ZO_FONT_CACHE");
   ddi::RestartGlyphCache();
   std::filesystem::remove_all(folder);

@@ -675,6 +675,16 @@ TEST(FontCatalogCache, DamagedFilesAreNeverRead) {
     EXPECT_EQ(loaded.records, scanned.records) << c.what;
     EXPECT_EQ(zotest::ReadHostFile(fonts.cache), good) << c.what << ": the scan writes the file anew";
   }
+  // A value of the last face changed, each of its last 16 bytes in turn: the file still reads
+  // whole and its facts hold, so only the checksum can tell.
+  for (size_t k = 0; k < 16; ++k) {
+    std::string changed = good;
+    changed[good.size() - 9 - k] ^= 0x01;
+    ASSERT_TRUE(WriteHostFile(fonts.cache, changed));
+    platform::FontCatalogLoad loaded = fonts.Load();
+    EXPECT_FALSE(loaded.fromCache) << "byte " << k << " before the checksum";
+    EXPECT_EQ(loaded.records, scanned.records) << k;
+  }
 }
 
 namespace {
