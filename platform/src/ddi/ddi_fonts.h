@@ -6,7 +6,6 @@
 
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,6 @@ struct GlyphPath {
 };
 
 struct FontObject {
-  static constexpr size_t kGlyphArenaBytes = 8192;  // the arena's first block: some 50 glyphs
   FONTOBJ fo{};
   const gdi::font::FaceInfo* face = nullptr;  // TrueType fonts only
   std::vector<std::uint64_t> ifiStorage;      // TrueType fonts: the IFIMETRICS and its data
@@ -50,11 +48,7 @@ struct FontObject {
   DHPDEV dhpdev = nullptr;
   std::vector<BYTE> file;
   bool fileRead = false;
-  // The glyphs in their map nodes (a glyph's address stays while the font lives), the nodes
-  // taken from one arena that goes with the font: a font object lays out hundreds of glyphs
-  // and lets go of them all at once.
-  std::pmr::monotonic_buffer_resource glyphArena{kGlyphArenaBytes};
-  std::pmr::map<HGLYPH, GlyphEntry> glyphs{&glyphArena};
+  std::map<HGLYPH, GlyphEntry> glyphs;  // in their nodes: a glyph's address stays while the font lives
   std::map<HGLYPH, std::unique_ptr<GlyphPath>> outlines;
   const FD_GLYPHSET* glyphSet = nullptr;  // device fonts: the driver's character mapping
   bool glyphSetAsked = false;
