@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -233,39 +234,58 @@ PathStamp StampFrom(const std::string& path, const struct stat* st) {
   return s;
 }
 
-// Stamps of many paths in a few folders (a catalog's font files): each folder is looked up
-// once and its entries are stamped through it, instead of walking every path from the root.
+// Stamps of many paths in a few folders (a catalog's font files and configuration): a folder
+// that holds several of the paths is looked up once and its entries are stamped through it,
+// instead of walking every path from the root; a path alone in its folder (or with one other)
+// is stamped by its own path, which costs fewer calls than opening and closing the folder.
 // The answers are StampOf's: the last name is followed as stat follows it.
 class FolderStamps {
  public:
-  FolderStamps() = default;
+  explicit FolderStamps(const std::vector<PathStamp>& paths) {
+    for (const PathStamp& p : paths) {
+      const size_t slash = p.path.rfind('/');
+      if (slash == std::string::npos || slash == 0 || slash + 1 == p.path.size()) continue;
+      const std::string_view dir(p.path.data(), slash);
+      auto it = std::find_if(folders_.begin(), folders_.end(), [&](const Folder& f) { return f.dir == dir; });
+      if (it == folders_.end()) folders_.push_back(Folder{std::string(dir), 1, kUnopened});
+      else ++it->paths;
+    }
+  }
   FolderStamps(const FolderStamps&) = delete;
   FolderStamps& operator=(const FolderStamps&) = delete;
   ~FolderStamps() {
-    for (const auto& folder : folders_)
-      if (folder.second >= 0) close(folder.second);
+    for (const Folder& folder : folders_)
+      if (folder.fd >= 0) close(folder.fd);
   }
 
   PathStamp Of(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return StampOf(path);
-    const int folder = Folder(path.substr(0, slash));
+    const int folder = FolderOf(std::string_view(path.data(), slash));
     if (folder < 0) return StampOf(path);
     struct stat st {};
     return StampFrom(path, fstatat(folder, path.c_str() + slash + 1, &st, 0) == 0 ? &st : nullptr);
   }
 
  private:
-  // An opened folder, or -1 (its paths are then stamped one by one).
-  int Folder(const std::string& dir) {
-    for (const auto& folder : folders_)
-      if (folder.first == dir) return folder.second;
-    const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    folders_.emplace_back(dir, fd);
-    return fd;
+  // Opening a folder pays for itself from this many paths in it on.
+  static constexpr int kPathsWorthAFolder = 3;
+  static constexpr int kUnopened = -2;
+  struct Folder {
+    std::string dir;
+    int paths = 0;
+    int fd = kUnopened;  // -1: it could not be opened (its paths are then stamped one by one)
+  };
+
+  // The folder opened for its paths, or -1 when they are stamped one by one.
+  int FolderOf(std::string_view dir) {
+    auto it = std::find_if(folders_.begin(), folders_.end(), [&](const Folder& f) { return f.dir == dir; });
+    if (it == folders_.end() || it->paths < kPathsWorthAFolder) return -1;
+    if (it->fd == kUnopened) it->fd = open(it->dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return it->fd;
   }
 
-  std::vector<std::pair<std::string, int>> folders_;
+  std::vector<Folder> folders_;
 };
 
 }  // namespace
@@ -321,7 +341,7 @@ bool FactsStillHold(const CatalogFacts& facts, uint32_t freetypeVersion) {
   // fontconfig is not loaded to ask its version: its library file is one of the paths.
   if (facts.freetypeVersion != freetypeVersion) return false;
   if (facts.environment != CatalogEnvironment()) return false;
-  FolderStamps stamps;
+  FolderStamps stamps(facts.paths);
   for (const PathStamp& s : facts.paths)
     if (!(stamps.Of(s.path) == s)) return false;
   return true;
