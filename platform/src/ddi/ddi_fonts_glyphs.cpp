@@ -12,6 +12,7 @@
 
 #include "ddi/ddi_fonts.h"
 #include "ddi/ddi_glyph_cache.h"
+#include "fonts/gdi_font_glyph.h"
 
 namespace plat::ddi {
 namespace {
@@ -114,10 +115,8 @@ HGLYPH GlyphOf(FontObject& font, char16_t ch) {
     std::lock_guard<std::mutex> g(gdi::font::FtLock());
     FT_Face ft = gdi::font::OpenFace(*font.face);
     if (!ft) return 0;
-    FT_UInt index = FT_Get_Char_Index(ft, ch);
     // Symbol fonts are reached through their U+F0xx codes.
-    if (!index && ch < 0x100 && ft->charmap && ft->charmap->encoding == FT_ENCODING_MS_SYMBOL)
-      index = FT_Get_Char_Index(ft, 0xF000 | ch);
+    FT_UInt index = gdi::font::CharGlyph(ft, ch);
     if (!index && font.face->defaultChar != ch) index = FT_Get_Char_Index(ft, font.face->defaultChar);
     return index;
   }

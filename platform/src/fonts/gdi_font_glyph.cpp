@@ -5,8 +5,10 @@
 #include FT_GLYPH_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace plat::gdi::font {
 namespace {
@@ -172,11 +174,36 @@ bool SetCharSize(FT_Face face, FT_F26Dot6 w, FT_F26Dot6 h) {
 
 }  // namespace
 
-FT_UInt CharGlyph(FT_Face face, char32_t ch) {
+namespace {
+
+FT_UInt LookUpCharGlyph(FT_Face face, char32_t ch) {
   FT_UInt glyph = FT_Get_Char_Index(face, ch);
   if (!glyph && ch < 0x100 && face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
     glyph = FT_Get_Char_Index(face, 0xF000 | ch);
   return glyph;
+}
+
+}  // namespace
+
+FT_UInt CharGlyph(FT_Face face, char32_t ch) {
+  // The first codes of a face are looked up once: text asks for the same letters again and
+  // again, and each lookup searches the cmap. The faces are OpenFace's, open with their
+  // charmap for the process, so a face pointer names one face for good.
+  constexpr char32_t kKeptCodes = 0x100;
+  if (ch >= kKeptCodes) return LookUpCharGlyph(face, ch);
+  using Codes = std::array<std::int32_t, kKeptCodes>;  // -1: not looked up yet
+  static auto* kept = new std::unordered_map<FT_Face, Codes>;
+  static FT_Face lastFace = nullptr;
+  static Codes* last = nullptr;
+  if (face != lastFace) {
+    auto [at, added] = kept->try_emplace(face);
+    if (added) at->second.fill(-1);
+    lastFace = face;
+    last = &at->second;
+  }
+  std::int32_t& glyph = (*last)[ch];
+  if (glyph < 0) glyph = static_cast<std::int32_t>(LookUpCharGlyph(face, ch));
+  return static_cast<FT_UInt>(glyph);
 }
 
 double PixelAdvance(FT_Face face, const Realized& font, FT_UInt glyph) {

@@ -260,6 +260,22 @@ TEST(GlyphQueries, IndicesWidthsAndAbc) {
     EXPECT_EQ(expected ? expected : 0xFFFF, marked[i]);
     EXPECT_EQ(expected, plain[i]);
   }
+  // Every code below 0x250 twice, through DCs of two sizes, with another face's in between:
+  // FreeType's own index of the face each time.
+  FontDc small(0, u"DejaVu Sans", 11), serif(0, u"Liberation Serif", 11);
+  FreeTypeFace ftSerif(platform::FontFileForFace(u"Liberation Serif"));
+  std::u16string codes;
+  for (char16_t c = 1; c < 0x250; ++c) codes.push_back(c);
+  const int n = static_cast<int>(codes.size());
+  std::vector<WORD> first(codes.size()), other(codes.size()), again(codes.size());
+  ASSERT_EQ(static_cast<DWORD>(n), GetGlyphIndicesW(small, codes.data(), n, first.data(), 0));
+  ASSERT_EQ(static_cast<DWORD>(n), GetGlyphIndicesW(serif, codes.data(), n, other.data(), 0));
+  ASSERT_EQ(static_cast<DWORD>(n), GetGlyphIndicesW(dc, codes.data(), n, again.data(), 0));
+  for (size_t i = 0; i < codes.size(); ++i) {
+    EXPECT_EQ(FT_Get_Char_Index(ft.get(), codes[i]), first[i]) << std::hex << static_cast<int>(codes[i]);
+    EXPECT_EQ(FT_Get_Char_Index(ftSerif.get(), codes[i]), other[i]) << std::hex << static_cast<int>(codes[i]);
+    EXPECT_EQ(first[i], again[i]);
+  }
   INT byIndex[2], byChar[2];
   WORD glyphs[2] = {marked[0], marked[1]};
   ASSERT_TRUE(GetCharWidthI(dc, 0, 2, glyphs, byIndex));
