@@ -28,6 +28,21 @@ FIXED Fixed26(double v26) {
 
 POINTFX PointFx(double x26, double y26) { return POINTFX{Fixed26(x26), Fixed26(y26)}; }
 
+// A whole 26.6 coordinate as FIXED: Fixed26's answer without the rounding, which an integer
+// times 1024 never needs (a coordinate past 2^40 goes through Fixed26, as it did).
+FIXED Fixed26(FT_Pos v26) {
+  constexpr FT_Pos kExact = FT_Pos{1} << 40;
+  if (v26 <= -kExact || v26 >= kExact) return Fixed26(static_cast<double>(v26));
+  // The low 32 bits of the product, as the double form's conversion keeps them.
+  const auto raw = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v26) * 1024u));
+  FIXED f;
+  f.fract = static_cast<WORD>(raw & 0xFFFF);
+  f.value = static_cast<SHORT>(raw >> 16);
+  return f;
+}
+
+POINTFX PointFx(const FT_Vector& v) { return POINTFX{Fixed26(v.x), Fixed26(v.y)}; }
+
 // Builds the records of one outline: a header per contour, then curve records. The bytes go
 // through a cursor into out, grown ahead of need, and each count is written once its record
 // ends; Finish cuts out to what was written.
@@ -118,23 +133,23 @@ struct BezierState {
 int MoveTo(const FT_Vector* to, void* user) {
   auto* s = static_cast<BezierState*>(user);
   s->writer->DropClosingLine();
-  s->writer->StartContour(PointFx(to->x, to->y));
+  s->writer->StartContour(PointFx(*to));
   s->current = *to;
   return 0;
 }
 
 int LineTo(const FT_Vector* to, void* user) {
   auto* s = static_cast<BezierState*>(user);
-  s->writer->Add(TT_PRIM_LINE, PointFx(to->x, to->y));
+  s->writer->Add(TT_PRIM_LINE, PointFx(*to));
   s->current = *to;
   return 0;
 }
 
 int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
   auto* s = static_cast<BezierState*>(user);
-  s->writer->Add(TT_PRIM_CSPLINE, PointFx(c1->x, c1->y));
-  s->writer->Add(TT_PRIM_CSPLINE, PointFx(c2->x, c2->y));
-  s->writer->Add(TT_PRIM_CSPLINE, PointFx(to->x, to->y));
+  s->writer->Add(TT_PRIM_CSPLINE, PointFx(*c1));
+  s->writer->Add(TT_PRIM_CSPLINE, PointFx(*c2));
+  s->writer->Add(TT_PRIM_CSPLINE, PointFx(*to));
   s->current = *to;
   return 0;
 }
@@ -147,7 +162,7 @@ int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
   double c2x = to->x + 2.0 / 3.0 * (c->x - to->x), c2y = to->y + 2.0 / 3.0 * (c->y - to->y);
   s->writer->Add(TT_PRIM_CSPLINE, PointFx(c1x, c1y));
   s->writer->Add(TT_PRIM_CSPLINE, PointFx(c2x, c2y));
-  s->writer->Add(TT_PRIM_CSPLINE, PointFx(to->x, to->y));
+  s->writer->Add(TT_PRIM_CSPLINE, PointFx(*to));
   s->current = *to;
   return 0;
 }
@@ -306,8 +321,9 @@ void NativeRecords(const FT_Outline& outline, bool cff, std::vector<BYTE>& out) 
       first = last + 1;
       continue;
     }
-    auto at = [&](int k) { return outline.points[first + (k % n)]; };
-    auto on = [&](int k) { return FT_CURVE_TAG(outline.tags[first + (k % n)]) == FT_CURVE_TAG_ON; };
+    // k runs below 2n: one turn past the contour's end wraps to its start.
+    auto at = [&](int k) { return outline.points[first + (k < n ? k : k - n)]; };
+    auto on = [&](int k) { return FT_CURVE_TAG(outline.tags[first + (k < n ? k : k - n)]) == FT_CURVE_TAG_ON; };
     int start = -1;
     for (int k = 0; k < n && start < 0; ++k)
       if (on(k)) start = k;
@@ -316,26 +332,26 @@ void NativeRecords(const FT_Outline& outline, bool cff, std::vector<BYTE>& out) 
       FT_Vector a = at(0), b = at(n > 1 ? 1 : 0);
       double sx = (a.x + b.x) / 2.0, sy = (a.y + b.y) / 2.0;
       writer.StartContour(PointFx(sx, sy));
-      for (int k = 1; k <= n; ++k) writer.Add(curve, PointFx(at(k).x, at(k).y));
+      for (int k = 1; k <= n; ++k) writer.Add(curve, PointFx(at(k)));
       writer.Add(curve, PointFx(sx, sy));
     } else {
-      writer.StartContour(PointFx(at(start).x, at(start).y));
+      writer.StartContour(PointFx(at(start)));
       bool inCurve = false;
       for (int k = start + 1; k < start + n; ++k) {
         FT_Vector p = at(k);
         if (on(k)) {
-          writer.Add(inCurve ? curve : static_cast<WORD>(TT_PRIM_LINE), PointFx(p.x, p.y));
+          writer.Add(inCurve ? curve : static_cast<WORD>(TT_PRIM_LINE), PointFx(p));
           inCurve = false;
         } else {
           // A curve record holds the off-curve points after an on-curve one and ends at the
           // next on-curve point.
           if (!inCurve) writer.Break();
-          writer.Add(curve, PointFx(p.x, p.y));
+          writer.Add(curve, PointFx(p));
           inCurve = true;
         }
       }
       // A curve that runs into the end of the contour ends at its start point.
-      if (inCurve) writer.Add(curve, PointFx(at(start).x, at(start).y));
+      if (inCurve) writer.Add(curve, PointFx(at(start)));
     }
     writer.EndContour();
     first = last + 1;

@@ -225,6 +225,7 @@ TEST(GlyphOutline, OutlinesAtSeveralSizesReadInTurnsKeepTheirBytes) {
       {u"DejaVu Sans", 200, 0, GGO_BEZIER, u"S@lO", 0x320e799af11e8bf8ull},
       {u"DejaVu Sans", 31, 450, GGO_NATIVE, u"Rk", 0xe33d4068cbc3d846ull},
       {u"DejaVu Sans", 31, 450, GGO_BEZIER, u"Rk", 0x3ad47a77782e3556ull},
+      {u"DejaVu Sans", 40, 0, GGO_NATIVE, u"\u0221\u0238\u01fa", 0x666809a7d659888ull},  // contours that start off the curve
       {u"Nimbus Sans", 48, 0, GGO_NATIVE, u"Sa8", 0x5b64f31b30bf8197ull},
       {u"Nimbus Sans", 9, 0, GGO_BEZIER, u"Sa8", 0xfd45e8cae24b59b9ull},
   };
