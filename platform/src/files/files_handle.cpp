@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "files/files_internal.h"
 #include "files/paths.h"
+#include "platform/pathlookups.h"
 #include "win/namedpipe.h"
 #include "strings/text.h"
 #include "sync/mailslot_internal.h"
@@ -22,6 +24,8 @@ namespace {
 
 using plat::FdObject;
 using plat::FileObject;
+
+std::atomic<uint64_t> g_finalPathLookups{0};
 
 BOOL FailHandleCall(DWORD error) {
   SetLastError(error);
@@ -354,6 +358,7 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
 }
 
 DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD size, DWORD flags) {
+  g_finalPathLookups.fetch_add(1, std::memory_order_relaxed);
   auto f = plat::GetHandle<FileObject>(file);
   if (!f) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -379,3 +384,9 @@ DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD size,
 }
 
 }  // extern "C"
+
+namespace platform {
+
+uint64_t FinalPathLookupCount() { return g_finalPathLookups.load(std::memory_order_relaxed); }
+
+}  // namespace platform

@@ -191,17 +191,16 @@ std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, 
         return nullptr;
       }
     }
-    int openFlags = flags;
-    struct stat st;
-    bool isDir = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (isDir) {
+    // A folder opens only for reading, and only with backup semantics: one asked for writing
+    // fails with EISDIR; one opened for reading is told by its descriptor below.
+    fd = open(path.c_str(), flags);
+    if (fd < 0 && errno == EISDIR) {
       if (!(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || mayTruncate) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
       }
-      openFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (flags & O_NOFOLLOW);
+      fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (flags & O_NOFOLLOW));
     }
-    fd = open(path.c_str(), openFlags);
     if (fd >= 0) {
       *existed = true;
       break;
@@ -218,6 +217,10 @@ std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, 
   file->share = share;
   struct stat st;
   if (fstat(fd, &st) != 0) return FailOpen(errno, path);
+  if (*existed && S_ISDIR(st.st_mode) && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
   // The owner's write permission is the read-only attribute, also for a process that may
   // write anyway (root).
   if (*existed && !S_ISDIR(st.st_mode) && IsReadOnly(st) && (canWrite || mayTruncate)) {

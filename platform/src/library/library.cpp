@@ -294,9 +294,9 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::string host = plat::FindLibraryFile(plat::WView(fileName));
   struct stat st;
-  if (host.empty() || stat(host.c_str(), &st) != 0) {
+  std::string host = plat::FindLibraryFile(plat::WView(fileName), &st);
+  if (host.empty()) {
     plat::ReportMissingLibrary(plat::WView(fileName));
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;

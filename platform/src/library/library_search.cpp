@@ -26,20 +26,20 @@ SearchSettings& Settings() {
   return *s;
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// Whether path names a regular file (links followed); st receives its state.
+bool IsRegularFile(const std::string& path, struct stat* st) {
+  return stat(path.c_str(), st) == 0 && S_ISREG(st->st_mode);
 }
 
 // The regular file of dir whose name equals name without case; empty when none.
-std::string FindInFolder(const std::string& dir, const std::string& name) {
+std::string FindInFolder(const std::string& dir, const std::string& name, struct stat* st) {
   if (dir.empty()) return {};
-  if (IsRegularFile(dir + "/" + name)) return dir + "/" + name;
+  if (IsRegularFile(dir + "/" + name, st)) return dir + "/" + name;
   DIR* d = opendir(dir.c_str());
   if (!d) return {};
   std::string folded = FoldUtf8(name), found;
   while (dirent* e = readdir(d)) {
-    if (FoldUtf8(e->d_name) == folded && IsRegularFile(dir + "/" + e->d_name)) {
+    if (FoldUtf8(e->d_name) == folded && IsRegularFile(dir + "/" + e->d_name, st)) {
       found = dir + "/" + e->d_name;
       break;
     }
@@ -90,20 +90,22 @@ std::string PlatformSystemFolder() {
   return folder;
 }
 
-std::string FindLibraryFile(std::u16string_view given) {
+std::string FindLibraryFile(std::u16string_view given, struct stat* found) {
+  struct stat unused;
+  struct stat* st = found ? found : &unused;
   if (given.empty()) return {};
   std::u16string name = WithDefaultExtension(std::u16string(given));
   bool isPath = name.find_first_of(u"\\/") != std::u16string::npos || (name.size() >= 2 && name[1] == u':');
   if (isPath) {
     std::string host = ToHostPath(name);
-    if (IsRegularFile(host)) return host;
+    if (IsRegularFile(host, st)) return host;
     // The platform's system libraries stand in the system directory for Windows code that
     // names them by their full path there.
     const size_t sep = name.find_last_of(u"\\/");
     if (sep == std::u16string::npos) return {};
     const std::string folder = Utf16ToUtf8(name.substr(0, sep)), file = Utf16ToUtf8(name.substr(sep + 1));
     if (!FindSystemLibrary(file) || FoldUtf8(folder) != FoldUtf8(Utf16ToUtf8(SystemDirectory()))) return {};
-    return FindInFolder(PlatformSystemFolder(), file);
+    return FindInFolder(PlatformSystemFolder(), file, st);
   }
   std::string file = Utf16ToUtf8(name);
   std::u16string dllDirectory;
@@ -118,7 +120,7 @@ std::string FindLibraryFile(std::u16string_view given) {
   folders[3] = ToHostPath(SystemDirectory());
   folders[4] = PlatformSystemFolder();
   for (const std::string& folder : folders)
-    if (std::string found = FindInFolder(folder, file); !found.empty()) return found;
+    if (std::string path = FindInFolder(folder, file, st); !path.empty()) return path;
   return {};
 }
 

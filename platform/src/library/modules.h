@@ -1,6 +1,8 @@
 // The process-wide table of loaded libraries, as other parts of the platform see it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,9 @@ namespace plat {
 bool ModuleHostPath(HMODULE module, std::string* hostPath);
 
 // Host path of the file LoadLibrary opens for name (bare names are searched, see
-// win/library.h); empty when there is none.
-std::string FindLibraryFile(std::u16string_view name);
+// win/library.h); empty when there is none. found, when given, receives the state of the file
+// found (links followed), so that a caller needs no second look at it.
+std::string FindLibraryFile(std::u16string_view name, struct stat* found = nullptr);
 
 // Reports that name, which LoadLibrary did not find, is missing. A system library that the
 // platform provides and every Windows has (BCrypt.dll) is an incomplete installation: said

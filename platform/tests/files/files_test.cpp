@@ -666,6 +666,8 @@ TEST_F(Files, ErrorCodes) {
   };
   const Row rows[] = {
       {u"C:\\dir", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+      {u"C:\\dir", GENERIC_WRITE, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+      {u"C:\\dir", GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
       {u"C:\\dir\\*.txt", GENERIC_READ, OPEN_EXISTING, ERROR_INVALID_NAME},
       {u"C:\\dir\\a?.txt", GENERIC_WRITE, CREATE_ALWAYS, ERROR_INVALID_NAME},
       {u"C:\\nodir\\f.txt", GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
@@ -679,6 +681,12 @@ TEST_F(Files, ErrorCodes) {
     SCOPED_TRACE(Narrow(r.name));
     EXPECT_EQ(Open(r.name, r.access, 0, r.disposition), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), r.error);
+  }
+  // With backup semantics a folder opens, for reading and also when asked for writing.
+  for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_READ | GENERIC_WRITE}}) {
+    HANDLE folder = Open(u"C:\\dir", access, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    EXPECT_NE(folder, INVALID_HANDLE_VALUE) << access;
+    CloseHandle(folder);
   }
 
   char buf[4];

@@ -12,6 +12,7 @@
 #include "pdlkit/ApiPDL.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ApiPrinterData.h"
+#include "platform/storereads.h"
 
 namespace {
 
@@ -100,6 +101,24 @@ TEST_F(JobDevMode, ThePdlModuleIsFoundOnceAJobAndAfreshByTheNextJob) {
   EXPECT_EQ(next->GetPdl()->GetPdlNumber(), 2) << "the next job reads the records";
   EXPECT_EQ(TakeLog(), (Log{"pdl SetPdlNumber 2", "pdl Attach", "pdl PageSettingsChanged", "A PageSettingsChanged",
                             "B PageSettingsChanged"}));
+}
+
+// Loading the PDL module walks the PDL records to find the language's and loads the record
+// found: each record is read from the spooler once for that.
+TEST_F(JobDevMode, LoadingThePdlModuleReadsEachRecordOnce) {
+  CPrintJob* job = StartJobWithDevMode();
+  ASSERT_NE(job, nullptr);
+  const std::u16string pdl1 = u"Office:PrinterDriverData\\PDL1";
+  auto reads = [&] {
+    for (const platform::StoreRead& r : platform::StoreReadLog())
+      if (r.name == pdl1) return r.count;
+    return 0u;
+  };
+  platform::StartStoreReadLog();
+  ASSERT_TRUE(job->LoadPdlModules());
+  ASSERT_NE(job->GetPdl(), nullptr);
+  EXPECT_EQ(reads(), 1u);
+  platform::StopStoreReadLog();
 }
 
 TEST_F(JobDevMode, LandscapeIsTakenAsPortraitAndSetBack) {

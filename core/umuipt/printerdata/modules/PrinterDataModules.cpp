@@ -254,7 +254,11 @@ bool CPrinterData::BindModules() {
   }
 }
 
+// Each of the module pieces of work below walks the module records several times (the purge's
+// claims in two calls, the binding's families, the rebuild check): while it runs, each record
+// is read from the spooler once (HeldReads), and the next piece of work reads them afresh.
 bool CPrinterData::PrepareModulePrivateBlocks() {
+  HeldReads holding(*this);
   SetFlag(kStatePrivateRecordsEditable, true);
   PurgeUnclaimedRecords();
   SetFlag(kStatePrivateRecordsEditable, false);
@@ -285,6 +289,7 @@ void CPrinterData::ReleaseBoundModules() {
 }
 
 void CPrinterData::MarkModifiedAndRefreshModules() {
+  HeldReads holding(*this);
   SetFlag(kStateModified, true);
   if (BindModulesForDevMode()) {
     ModuleCallScope calling(*this);
@@ -295,6 +300,7 @@ void CPrinterData::MarkModifiedAndRefreshModules() {
 }
 
 void CPrinterData::RefreshModules() {
+  HeldReads holding(*this);
   // The DEVMODE's print resolution follows the model's resolution list first, unless the
   // model gives its resolution as a quality level (model flags C bit 21).
   ModelRecord* model = GetModelInfo();

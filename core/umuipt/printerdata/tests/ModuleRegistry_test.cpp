@@ -4,6 +4,7 @@
 // records, the binding of the user-interface side and the user plug-in installer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,10 @@
 
 #include "printerdata/LoadedLibraryCache.h"
 #include "ModelFixtures.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterData.h"
+#include "platform/pathlookups.h"
 #include "platform/settings.h"
 #include "platform/storereads.h"
 #include "platform/ui.h"
@@ -89,6 +92,14 @@ class ModuleRegistryTest : public ::testing::Test {
     r.dwFlags = flags;
     r.qwFileVersion = version;
     return r;
+  }
+
+  // Reads of a value of the printer since the store's read log started.
+  static unsigned StoreReads(const char* value) {
+    const std::u16string name = u"Office:PrinterDriverData\\" + Wide(value);
+    for (const platform::StoreRead& r : platform::StoreReadLog())
+      if (r.name == name) return r.count;
+    return 0u;
   }
 
   // Names of the render module files of a family, in record order.
@@ -366,6 +377,29 @@ TEST_F(ModuleRegistryTest, BindingSkipsInactiveRecordsAndNamesOutsideTheDriverDi
   EXPECT_EQ(ids[0], 1u << 16);
 }
 
+// Each piece of module work (the preparation of the private records with its purge, a
+// refresh) reads each module record from the spooler once, though it walks the records in
+// several places; the next piece of work reads them again.
+TEST_F(ModuleRegistryTest, APieceOfModuleWorkReadsEachModuleRecordOnce) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ModuleEntryRecord mainSet = Record("VZFsQX64.dll", "CMainControlSets", 1, 0x300);
+  mainSet.wPrivateRecordId = 1;
+  ModuleEntryRecord zpdl = Record("VZPSQX64.dll", "CPdlZpdlControlSet", 1212, 0x303);
+  zpdl.wPrivateRecordId = 3;
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &mainSet));
+  ASSERT_TRUE(pd.SetModuleRecord("PDL1", &zpdl));
+  platform::StartStoreReadLog();
+  ASSERT_TRUE(pd.PrepareModulePrivateBlocks());
+  EXPECT_EQ(StoreReads("FeatureSet1"), 1u);
+  EXPECT_EQ(StoreReads("PDL1"), 1u);
+  EXPECT_EQ(StoreReads("PDL2"), 1u) << "the first record a family lacks";
+  pd.RefreshModules();
+  EXPECT_EQ(StoreReads("FeatureSet1"), 2u);
+  EXPECT_EQ(StoreReads("PDL1"), 2u);
+  platform::StopStoreReadLog();
+}
+
 // The DEVMODE work loads no PDL module that owns no private record (a job would load every
 // language the printer offers); one that owns a record is bound, and the full binding, as the
 // setup data check asks for it, still binds them all.
@@ -449,12 +483,6 @@ TEST_F(ModuleRegistryTest, HeldReadsAskTheStoreOnceUntilWrittenOrTheWorkEnds) {
   const DWORD layout = 2;
   ASSERT_TRUE(pd.SetPrinterDataValue("QvTabOptions", REG_DWORD, &layout, sizeof layout));
   ASSERT_TRUE(pd.SetPrinterDataValue("Debug", REG_DWORD, &layout, sizeof layout));
-  auto reads = [](const char* value) {
-    const std::u16string name = u"Office:PrinterDriverData\\" + Wide(value);
-    for (const platform::StoreRead& r : platform::StoreReadLog())
-      if (r.name == name) return r.count;
-    return 0u;
-  };
   CModuleMgr other(u"Office");
   ModuleEntryRecord r;
   {
@@ -484,9 +512,9 @@ TEST_F(ModuleRegistryTest, HeldReadsAskTheStoreOnceUntilWrittenOrTheWorkEnds) {
       size = sizeof got;
       ASSERT_TRUE(pd.GetPrinterDataValue("Debug", &got, &size));
     }
-    EXPECT_EQ(reads("PDL1"), 1u);
-    EXPECT_EQ(reads("QvTabOptions"), 1u);
-    EXPECT_EQ(reads("Debug"), 2u) << "a value that is not held is read each time";
+    EXPECT_EQ(StoreReads("PDL1"), 1u);
+    EXPECT_EQ(StoreReads("QvTabOptions"), 1u);
+    EXPECT_EQ(StoreReads("Debug"), 2u) << "a value that is not held is read each time";
 
     ModuleEntryRecord pcl = Record("VZXLQX64.dll", "CMainControlSet", 1211, 0x300);
     ASSERT_TRUE(other.SetModuleRecord("PDL1", &pcl));
@@ -495,7 +523,7 @@ TEST_F(ModuleRegistryTest, HeldReadsAskTheStoreOnceUntilWrittenOrTheWorkEnds) {
     ASSERT_TRUE(pd.SetModuleRecord("PDL1", &pcl));
     ASSERT_TRUE(pd.GetModuleRecord("PDL1", &r));
     EXPECT_STREQ(r.szUIClass, "CMainControlSet") << "this object's write drops the held record";
-    EXPECT_EQ(reads("PDL1"), 2u);
+    EXPECT_EQ(StoreReads("PDL1"), 2u);
 
     ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &r));
     EXPECT_EQ(r.dwSize, 100u);
@@ -607,6 +635,44 @@ TEST_F(ModuleRegistryTest, ALinkOutOfTheDriverFolderIsNeitherInstalledNorBound) 
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
   ASSERT_TRUE(pd.BindModules());
   EXPECT_EQ(pd.BoundModules().GetCount(), 2) << "the main feature set and the plug-in";
+}
+
+// A module file found inside its folder is not walked to its final path again while its path
+// opens the very same file (a job checks its main feature set at each load and binding). A
+// file put in its place is another file and is checked again: one of the folder passes, a
+// link out of the folder is refused, and a refusal is never kept.
+TEST_F(ModuleRegistryTest, AModuleFileIsCheckedAgainOnlyWhenItsPathOpensAnotherFile) {
+  namespace fs = std::filesystem;
+  const std::u16string path = WinDriverDir() + u"ZUSERPLG.dll";
+  const std::string host = DriverDir() + "ZUSERPLG.dll";
+  // Whether the file lies in its folder, and the final paths the check asked for.
+  auto check = [&] {
+    const uint64_t before = platform::FinalPathLookupCount();
+    const bool inside = modulefolder::IsInItsFolder(path.c_str(), "ModuleCheck");
+    return std::make_pair(inside, platform::FinalPathLookupCount() - before);
+  };
+  using Answer = std::pair<bool, uint64_t>;
+  EXPECT_EQ(check(), Answer(true, 2)) << "the file's and its folder's";
+  EXPECT_EQ(check(), Answer(true, 0));
+
+  const std::string outside = platform::WindowsRoot() + "/Other/";
+  fs::create_directories(outside);
+  fs::copy_file(host, outside + "ZUSERPLG.dll");
+  // Another module's bytes: a file of another size, whatever the file system's clock says.
+  fs::remove(host);
+  fs::copy_file(DriverDir() + "VZWMQX64.dll", host);
+  EXPECT_EQ(check(), Answer(true, 2)) << "another file of the folder at that name";
+  EXPECT_EQ(check(), Answer(true, 0));
+
+  fs::remove(host);
+  fs::create_symlink(outside + "ZUSERPLG.dll", host);
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
+  EXPECT_EQ(check(), Answer(false, 2));
+  EXPECT_EQ(check(), Answer(false, 2));
+  platform::SetDebugOutputSink(nullptr);
+  EXPECT_NE(debug.find("ModuleCheck: the module file is a link to a file outside the driver folder"), std::string::npos)
+      << debug;
 }
 
 TEST_F(ModuleRegistryTest, PlugInObjectsAreWrappedOrRefused) {

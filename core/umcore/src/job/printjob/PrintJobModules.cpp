@@ -3,6 +3,7 @@
 // kept loaded until the job ends.
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "fsmain/ApiFeatureSet.h"
@@ -184,6 +185,10 @@ bool CPrintJob::FailModuleLoad() {
 bool CPrintJob::LoadPdlModules() {
   m_dwModuleLoadError = 0;
   if (!m_printerData) return false;
+  // The module number is found by walking the PDL records, and the record found is read
+  // again to load it: the job's own printer data answers the second read from the first.
+  std::optional<CPrinterData::HeldReads> holding;
+  if (m_ownPrinterData) holding.emplace(*m_ownPrinterData);
   SetupData* setup = m_printerData->GetSetupData();
   if (!setup) return false;
   int pdlNumber = 1;
