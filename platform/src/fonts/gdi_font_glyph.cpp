@@ -28,21 +28,6 @@ FIXED Fixed26(double v26) {
 
 POINTFX PointFx(double x26, double y26) { return POINTFX{Fixed26(x26), Fixed26(y26)}; }
 
-// A whole 26.6 coordinate as FIXED: Fixed26's answer without the rounding, which an integer
-// times 1024 never needs (a coordinate past 2^40 goes through Fixed26, as it did).
-FIXED Fixed26(FT_Pos v26) {
-  constexpr FT_Pos kExact = FT_Pos{1} << 40;
-  if (v26 <= -kExact || v26 >= kExact) return Fixed26(static_cast<double>(v26));
-  // The low 32 bits of the product, as the double form's conversion keeps them.
-  const auto raw = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v26) * 1024u));
-  FIXED f;
-  f.fract = static_cast<WORD>(raw & 0xFFFF);
-  f.value = static_cast<SHORT>(raw >> 16);
-  return f;
-}
-
-POINTFX PointFx(const FT_Vector& v) { return POINTFX{Fixed26(v.x), Fixed26(v.y)}; }
-
 // Builds the records of one outline: a header per contour, then curve records. The bytes go
 // through a cursor into out, grown ahead of need, and each count is written once its record
 // ends; Finish cuts out to what was written.
@@ -133,23 +118,23 @@ struct BezierState {
 int MoveTo(const FT_Vector* to, void* user) {
   auto* s = static_cast<BezierState*>(user);
   s->writer->DropClosingLine();
-  s->writer->StartContour(PointFx(*to));
+  s->writer->StartContour(PointFx(to->x, to->y));
   s->current = *to;
   return 0;
 }
 
 int LineTo(const FT_Vector* to, void* user) {
   auto* s = static_cast<BezierState*>(user);
-  s->writer->Add(TT_PRIM_LINE, PointFx(*to));
+  s->writer->Add(TT_PRIM_LINE, PointFx(to->x, to->y));
   s->current = *to;
   return 0;
 }
 
 int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
   auto* s = static_cast<BezierState*>(user);
-  s->writer->Add(TT_PRIM_CSPLINE, PointFx(*c1));
-  s->writer->Add(TT_PRIM_CSPLINE, PointFx(*c2));
-  s->writer->Add(TT_PRIM_CSPLINE, PointFx(*to));
+  s->writer->Add(TT_PRIM_CSPLINE, PointFx(c1->x, c1->y));
+  s->writer->Add(TT_PRIM_CSPLINE, PointFx(c2->x, c2->y));
+  s->writer->Add(TT_PRIM_CSPLINE, PointFx(to->x, to->y));
   s->current = *to;
   return 0;
 }
@@ -162,7 +147,7 @@ int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
   double c2x = to->x + 2.0 / 3.0 * (c->x - to->x), c2y = to->y + 2.0 / 3.0 * (c->y - to->y);
   s->writer->Add(TT_PRIM_CSPLINE, PointFx(c1x, c1y));
   s->writer->Add(TT_PRIM_CSPLINE, PointFx(c2x, c2y));
-  s->writer->Add(TT_PRIM_CSPLINE, PointFx(*to));
+  s->writer->Add(TT_PRIM_CSPLINE, PointFx(to->x, to->y));
   s->current = *to;
   return 0;
 }
@@ -332,26 +317,26 @@ void NativeRecords(const FT_Outline& outline, bool cff, std::vector<BYTE>& out) 
       FT_Vector a = at(0), b = at(n > 1 ? 1 : 0);
       double sx = (a.x + b.x) / 2.0, sy = (a.y + b.y) / 2.0;
       writer.StartContour(PointFx(sx, sy));
-      for (int k = 1; k <= n; ++k) writer.Add(curve, PointFx(at(k)));
+      for (int k = 1; k <= n; ++k) writer.Add(curve, PointFx(at(k).x, at(k).y));
       writer.Add(curve, PointFx(sx, sy));
     } else {
-      writer.StartContour(PointFx(at(start)));
+      writer.StartContour(PointFx(at(start).x, at(start).y));
       bool inCurve = false;
       for (int k = start + 1; k < start + n; ++k) {
         FT_Vector p = at(k);
         if (on(k)) {
-          writer.Add(inCurve ? curve : static_cast<WORD>(TT_PRIM_LINE), PointFx(p));
+          writer.Add(inCurve ? curve : static_cast<WORD>(TT_PRIM_LINE), PointFx(p.x, p.y));
           inCurve = false;
         } else {
           // A curve record holds the off-curve points after an on-curve one and ends at the
           // next on-curve point.
           if (!inCurve) writer.Break();
-          writer.Add(curve, PointFx(p));
+          writer.Add(curve, PointFx(p.x, p.y));
           inCurve = true;
         }
       }
       // A curve that runs into the end of the contour ends at its start point.
-      if (inCurve) writer.Add(curve, PointFx(at(start)));
+      if (inCurve) writer.Add(curve, PointFx(at(start).x, at(start).y));
     }
     writer.EndContour();
     first = last + 1;
