@@ -35,9 +35,8 @@ struct Size {
   std::uint32_t recordCount = 0;
   bool used = false;   // this process laid out a glyph of it
   bool added = false;  // this process kept a glyph in it
-  // The verdict on the font file's stamp in State::fileHolds, once looked up: the entry stays
-  // where it is while the map lives, and a later verdict for the file is written into it.
-  const bool* holds = nullptr;
+  // Whether the stamp is the font file's as it is now (State::fileStamps): -1 not yet compared.
+  std::int8_t holds = -1;
 };
 
 constexpr size_t kRecordSize = 4 + 6 * 4;
@@ -97,7 +96,9 @@ struct State {
   std::string environment;  // FREETYPE_PROPERTIES, which may choose another hinting engine
   std::map<std::string, Size> sizes;
   std::string file;  // the bytes read, which the sizes' records point into
-  std::unordered_map<std::string, bool> fileHolds;  // font file -> its stamp matched
+  // Font file -> its stamp as this process found it, taken once: the entries of each size are
+  // compared with it.
+  std::unordered_map<std::string, gdi::font::PathStamp> fileStamps;
   // The size Find answered last, by key: a font object asks for one glyph after another of
   // one key. Reset wherever sizes loses entries.
   std::map<std::string, Size>::iterator recent{};
@@ -171,21 +172,16 @@ void EnsureRead(State& s) {
   ForgetRecent(s);
 }
 
-bool FileHolds(State& s, const std::string& key, const gdi::font::PathStamp& stamp) {
-  const std::string file = FileOf(key);
-  auto it = s.fileHolds.find(file);
-  if (it == s.fileHolds.end()) it = s.fileHolds.emplace(file, gdi::font::StampOf(file) == stamp).first;
+const gdi::font::PathStamp& FileStamp(State& s, const std::string& file) {
+  auto it = s.fileStamps.find(file);
+  if (it == s.fileStamps.end()) it = s.fileStamps.emplace(file, gdi::font::StampOf(file)).first;
   return it->second;
 }
 
-// FileHolds for a size of the map, its verdict's place kept with the size.
+// Whether the size's entries were made from the font file as it is now.
 bool SizeHolds(State& s, const std::string& key, Size& size) {
-  if (!size.holds) {
-    const bool holds = FileHolds(s, key, size.stamp);
-    size.holds = &s.fileHolds.find(FileOf(key))->second;
-    return holds;
-  }
-  return *size.holds;
+  if (size.holds < 0) size.holds = size.stamp == FileStamp(s, FileOf(key)) ? 1 : 0;
+  return size.holds == 1;
 }
 
 std::string Encode() {
@@ -283,6 +279,7 @@ bool Write(const std::string& path) {
       merged.recordCount = 0;
     }
     merged.stamp = size.stamp;
+    merged.holds = -1;
     merged.used = merged.added = true;
     for (const auto& [hg, m] : size.glyphs) merged.glyphs[hg] = m;
   }
@@ -356,22 +353,20 @@ void Keep(const FontObject& font, const std::string& key, HGLYPH hg, const Metri
   EnsureRead(s);
   if (s.path.empty() || s.freetype == 0) return;
   Size& size = s.sizes[key];
-  if (!size.added && size.glyphs.empty()) {
-    size.stamp = gdi::font::StampOf(font.face->file);
+  if (!SizeHolds(s, key, size)) {
+    // A size new to the file, or one the file holds from another state of the font file: this
+    // process's glyphs, made from the file as it is now, replace whatever it held.
+    size.glyphs.clear();
+    size.records = nullptr;
+    size.recordCount = 0;
+    size.stamp = FileStamp(s, font.face->file);
     // A file changed within the stamp's precision could change again unseen: not kept.
     if (!gdi::font::StampIsSettled(size.stamp, static_cast<std::int64_t>(std::time(nullptr)))) {
       s.sizes.erase(key);
       ForgetRecent(s);
       return;
     }
-    s.fileHolds[font.face->file] = true;
-  } else if (!FileHolds(s, key, size.stamp)) {
-    // Made from another state of the font file: this process's glyphs replace them.
-    size.glyphs.clear();
-    size.records = nullptr;
-    size.recordCount = 0;
-    size.stamp = gdi::font::StampOf(font.face->file);
-    s.fileHolds[font.face->file] = true;
+    size.holds = 1;
   }
   size.glyphs[static_cast<std::uint32_t>(hg)] = metrics;
   size.used = size.added = true;
@@ -390,7 +385,7 @@ void Restart() {
   if (s.dirty && !s.path.empty()) Write(s.path);
   s.sizes.clear();
   ForgetRecent(s);
-  s.fileHolds.clear();
+  s.fileStamps.clear();
   s.read = false;
   s.pathSet = false;
   s.dirty = false;
