@@ -21,6 +21,11 @@ PLATAPI uint64_t StoreReadCount();
 // run of a prepared statement and each statement text run whole, transaction statements
 // included. What a read costs the store, where StoreReadCount counts what was asked.
 PLATAPI uint64_t StoreStatementCount();
+// Transactions the process began on its store connections since it started (all threads): each
+// statement run outside a transaction, which is a transaction of its own, and each transaction
+// of several statements (a read of one snapshot, a write). Each takes and drops the store's
+// locks, which is what a read costs another process's writer.
+PLATAPI uint64_t StoreTransactionCount();
 // Statement texts the process prepared on its store connections since it started (all
 // threads): each prepared statement, and each text run whole. A connection prepares a text
 // once and keeps the statement for its next runs, so this is what the statements' parsing

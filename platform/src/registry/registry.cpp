@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,15 @@ extern "C" {
 LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM sam, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
+  // The hive's root and the path below it read as one, unless the answers are held from a read
+  // of the store as it is now.
+  plat::Store* store = plat::reg::Storage();
+  std::unique_lock<std::recursive_mutex> use;
+  std::optional<plat::ReadScope> reading;
+  if (store) {
+    use = std::unique_lock<std::recursive_mutex>(store->Lock());
+    if (!plat::reg::AnswersHeldNow(store)) reading.emplace(store);
+  }
   std::u16string_view path = plat::WView(subKey);
   Key base;
   if (LONG rc = Base(key, &path, &base)) return rc;

@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/settings.h"
@@ -49,6 +50,12 @@ std::vector<std::u16string_view> Split(std::u16string_view path) {
   return parts;
 }
 
+// How much the held answers keep: the lookups and key checks, and the keys' values read whole.
+constexpr size_t kMaxHeldChildren = 256;
+constexpr size_t kMaxHeldKeys = 256;
+constexpr size_t kMaxHeldValues = 64;  // of one key
+constexpr size_t kMaxHeldValueBytes = 256 * 1024;  // of every key
+
 // What the registry's tables answered in one snapshot of the store, held while the store's
 // content mark is the one they were read at: no row of the tables changes without changing the
 // mark, so they are the answers then. Used only where the caller reads one snapshot (a
@@ -66,6 +73,8 @@ struct HeldAnswers {
   // one: the printer data of a job is a dozen values of one key).
   std::unordered_map<KeyId, std::vector<HeldValue>> keyValues;
   size_t valueBytes = 0;
+  // Keys whose values are more than is held: read one by one, without another try to hold them.
+  std::unordered_set<KeyId> tooLarge;
 };
 
 HeldAnswers& Held() {
@@ -87,6 +96,18 @@ HeldAnswers* HeldFor(Store* s) {
   return &held;
 }
 
+// The answers held at the store's mark now, for a caller outside a snapshot whose every answer
+// of the call comes from them (one snapshot, that of the mark); null when the store changed
+// since they were read (or none are held). What such a caller reads from the store instead is
+// not held: its statement may read a newer snapshot than the mark's.
+const HeldAnswers* HeldNow(Store* s) {
+  const HeldAnswers& held = Held();
+  if (!held.mark || held.mark->connection != s->Serial()) return nullptr;
+  // Checked only where the check is free: a statement for it would cost what the read costs.
+  const std::optional<Store::ContentMark> mark = s->MarkIfUnchanged();
+  return mark && held.mark == mark ? &held : nullptr;
+}
+
 // Inserts what was read without letting a failed allocation fail the read.
 template <class Insert>
 void HoldIfRoom(Insert&& insert) {
@@ -100,17 +121,21 @@ void HoldIfRoom(Insert&& insert) {
 KeyId FindChild(Store* s, KeyId parent, std::u16string_view name) {
   std::string lname = Utf16ToUtf8(Fold(name));
   HeldAnswers* held = HeldFor(s);
-  if (held) {
-    auto it = held->children.find({parent, lname});
-    if (it != held->children.end()) return it->second;
+  if (const HeldAnswers* answers = held ? held : HeldNow(s)) {
+    auto it = answers->children.find({parent, lname});
+    if (it != answers->children.end()) return it->second;
+    if (!held && answers->children.size() < kMaxHeldChildren) {
+      // Not held while the rest is: read in a snapshot of its own, where the answer is held
+      // beside the others for the next call.
+      ReadScope reading(s);
+      if (s->ReadsOneSnapshot()) return FindChild(s, parent, name);
+    }
   }
   Stmt q(s, "SELECT id FROM reg_keys WHERE parent=?1 AND lname=?2");
   q.Bind(1, parent).Bind(2, lname);
   const int rc = q.Step();
   const KeyId id = rc == SQLITE_ROW ? q.Int(0) : 0;
   if (held && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
-    constexpr size_t kMaxHeldChildren = 256;
-    constexpr size_t kMaxHeldKeys = 256;
     if (held->children.size() < kMaxHeldChildren)
       HoldIfRoom([&] { held->children.emplace(std::make_pair(parent, std::move(lname)), id); });
     // A key found exists in the snapshot it was found in.
@@ -131,8 +156,6 @@ Value ValueOf(Stmt& q, int nameCol, int typeCol, int dataCol) {
 // Reads every value of the key into the held answers; false when the key holds more than is
 // held (its values are then read one by one) or the read failed.
 bool HoldKeyValues(Store* s, HeldAnswers& held, KeyId key) {
-  constexpr size_t kMaxHeldValues = 64;
-  constexpr size_t kMaxHeldValueBytes = 256 * 1024;
   Stmt q(s, "SELECT lname, name, type, data FROM reg_values WHERE key=?1");
   q.Bind(1, key);
   std::vector<HeldAnswers::HeldValue> values;
@@ -141,7 +164,10 @@ bool HoldKeyValues(Store* s, HeldAnswers& held, KeyId key) {
   try {
     while ((rc = q.Step()) == SQLITE_ROW) {
       bytes += static_cast<size_t>(q.Bytes(3));
-      if (values.size() == kMaxHeldValues || bytes > kMaxHeldValueBytes) return false;
+      if (values.size() == kMaxHeldValues || bytes > kMaxHeldValueBytes) {
+        HoldIfRoom([&] { held.tooLarge.insert(key); });
+        return false;
+      }
       values.push_back({q.Text(0), ValueOf(q, 1, 2, 3)});
     }
     if (rc != SQLITE_DONE) return false;
@@ -185,9 +211,28 @@ KeyId FindRoot(const std::u16string& hive) {
   return FindChild(s, 0, hive);
 }
 
+// The key at path below parent as the held answers tell, all of them at the store's mark now;
+// empty when one is not held.
+std::optional<KeyId> HeldPath(Store* s, KeyId parent, std::u16string_view path) {
+  const HeldAnswers* answers = HeldNow(s);
+  if (!answers) return std::nullopt;
+  KeyId id = parent;
+  for (auto part : Split(path)) {
+    auto it = answers->children.find({id, Utf16ToUtf8(Fold(part))});
+    if (it == answers->children.end()) return std::nullopt;
+    id = it->second;
+    if (!id) break;
+  }
+  return id;
+}
+
 KeyId Find(KeyId parent, std::u16string_view path) {
   Store* s = Open();
   if (!s || !parent) return 0;
+  {
+    std::lock_guard<std::recursive_mutex> g(s->Lock());
+    if (const std::optional<KeyId> held = HeldPath(s, parent, path)) return *held;
+  }
   ReadScope reading(s);
   KeyId id = parent;
   for (auto part : Split(path)) {
@@ -225,15 +270,18 @@ bool Exists(KeyId key) {
   if (!s || !key) return false;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
   HeldAnswers* held = HeldFor(s);
-  if (held) {
-    auto it = held->exists.find(key);
-    if (it != held->exists.end()) return it->second;
+  if (const HeldAnswers* answers = held ? held : HeldNow(s)) {
+    auto it = answers->exists.find(key);
+    if (it != answers->exists.end()) return it->second;
+    if (!held && answers->exists.size() < kMaxHeldKeys) {
+      ReadScope reading(s);  // held beside the others, as FindChild does
+      if (s->ReadsOneSnapshot()) return Exists(key);
+    }
   }
   Stmt q(s, "SELECT 1 FROM reg_keys WHERE id=?1");
   q.Bind(1, key);
   const int rc = q.Step();
   if (held && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
-    constexpr size_t kMaxHeldKeys = 256;
     if (held->exists.size() < kMaxHeldKeys) HoldIfRoom([&] { held->exists.emplace(key, rc == SQLITE_ROW); });
   }
   return rc == SQLITE_ROW;
@@ -272,11 +320,24 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
   const std::string lname = Utf16ToUtf8(Fold(name));
   if (HeldAnswers* held = HeldFor(s)) {
     auto it = held->keyValues.find(key);
-    if (it != held->keyValues.end() || HoldKeyValues(s, *held, key)) {
+    if (it != held->keyValues.end() || (!held->tooLarge.count(key) && HoldKeyValues(s, *held, key))) {
       const std::vector<HeldAnswers::HeldValue>& values = held->keyValues.find(key)->second;
       auto v = std::find_if(values.begin(), values.end(), [&](const auto& h) { return h.lname == lname; });
       if (v == values.end()) return std::nullopt;
       return v->value;
+    }
+  } else if (const HeldAnswers* answers = HeldNow(s)) {
+    auto it = answers->keyValues.find(key);
+    if (it != answers->keyValues.end()) {
+      auto v = std::find_if(it->second.begin(), it->second.end(), [&](const auto& h) { return h.lname == lname; });
+      if (v == it->second.end()) return std::nullopt;
+      return v->value;
+    }
+    // The key's values read whole in a snapshot of their own and held beside the others (a
+    // key's values are read one by one), unless the key holds more than is held.
+    if (!answers->tooLarge.count(key) && answers->valueBytes < kMaxHeldValueBytes) {
+      ReadScope reading(s);
+      if (s->ReadsOneSnapshot()) return Get(key, name);
     }
   }
   Stmt q(s, "SELECT name, type, data FROM reg_values WHERE key=?1 AND lname=?2");
@@ -294,6 +355,26 @@ std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyEx
     // Both answers may be held for the snapshot.
     *keyExists = Exists(key);
     return *keyExists ? Get(key, name) : std::nullopt;
+  }
+  if (const HeldAnswers* answers = HeldNow(s)) {
+    // Both held at the mark now: the key and its values as read whole.
+    const auto exists = answers->exists.find(key);
+    const auto values = answers->keyValues.find(key);
+    if (exists != answers->exists.end() && (!exists->second || values != answers->keyValues.end())) {
+      *keyExists = exists->second;
+      if (!*keyExists) return std::nullopt;
+      const std::string lname = Utf16ToUtf8(Fold(name));
+      const auto v = std::find_if(values->second.begin(), values->second.end(),
+                                  [&](const HeldAnswers::HeldValue& h) { return h.lname == lname; });
+      if (v == values->second.end()) return std::nullopt;
+      return v->value;
+    }
+    // Read in a snapshot of their own and held beside the others, where they can be.
+    if (!answers->tooLarge.count(key) && answers->valueBytes < kMaxHeldValueBytes &&
+        answers->exists.size() < kMaxHeldKeys) {
+      ReadScope reading(s);
+      if (s->ReadsOneSnapshot()) return GetChecked(key, name, keyExists);
+    }
   }
   Stmt q(s,
          "SELECT v.name, v.type, v.data, v.key IS NOT NULL FROM reg_keys k"
@@ -320,6 +401,8 @@ bool HeldAt(Store* s, const Store::ContentMark& mark, KeyId key, std::u16string_
   if (v != values->second.end()) *value = v->value;
   return true;
 }
+
+bool AnswersHeldNow(Store* s) { return HeldNow(s) != nullptr; }
 
 bool Set(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, size_t size) {
   Store* s = Open();

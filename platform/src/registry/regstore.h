@@ -59,6 +59,11 @@ std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyEx
 // caller reads. The caller holds the store's lock.
 bool HeldAt(Store* s, const Store::ContentMark& mark, KeyId key, std::u16string_view name,
             std::optional<Value>* value);
+// Whether the lookups above are answered, where held, without a statement: the answers held
+// for the connection were read at the store's mark now, known without running one. A caller
+// outside a snapshot then needs no ReadScope for answers that are held (one that is not is read
+// on its own). The caller holds the store's lock.
+bool AnswersHeldNow(Store* s);
 bool Set(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, size_t size);
 // False when the value does not exist (or on a store failure).
 bool Delete(KeyId key, std::u16string_view name);

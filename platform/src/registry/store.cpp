@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,15 @@ std::mutex g_openLock;
 Store* g_store = nullptr;
 pid_t g_storePid = 0;  // the process that opened g_store
 std::string g_storePath;  // the database file of g_store
+
+// Counts the transaction a statement about to run begins: any statement outside a transaction
+// but those that end one or begin one lazily (BEGIN DEFERRED: its first statement begins it).
+void NoteTransaction(sqlite3* db, const char* sql) {
+  if (sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE || !sql) return;
+  for (const char* boundary : {"COMMIT", "ROLLBACK", "BEGIN DEFERRED"})
+    if (std::strncmp(sql, boundary, std::strlen(boundary)) == 0) return;
+  reads::g_transactions.fetch_add(1, std::memory_order_relaxed);
+}
 
 // This process's id (GetCurrentProcessId keeps it; a forked child takes its own at the fork).
 pid_t CurrentPid() { return static_cast<pid_t>(GetCurrentProcessId()); }
@@ -72,21 +82,29 @@ bool PrepareStoreFile(const std::string& path) {
 // log keeps them whole), and foreign keys; a store not yet in WAL mode is put into it (the
 // mode stays in the file). Each failure leaves a debug line: the store still works, slower or
 // less safely.
-void SetUpConnection(sqlite3* db, bool walAlready) {
+// Answers whether the store is in WAL mode.
+bool SetUpConnection(sqlite3* db, bool walAlready) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  auto run = [db](const char* sql) {
+  std::string answer;
+  auto run = [db, &answer](const char* sql) {
     reads::g_prepares.fetch_add(1, std::memory_order_relaxed);
     reads::g_statements.fetch_add(1, std::memory_order_relaxed);
+    auto take = [](void* out, int columns, char** values, char**) {
+      if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+      return 0;
+    };
     char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK)
+    if (sqlite3_exec(db, sql, take, &answer, &err) != SQLITE_OK)
       std::fprintf(stderr, "platform: store: %s: %s\n", sql, err ? err : sqlite3_errmsg(db));
     sqlite3_free(err);
   };
   if (!walAlready) run("PRAGMA journal_mode=WAL");
+  const bool wal = walAlready || answer == "wal";
   run("PRAGMA synchronous=NORMAL");
   int on = 0;
   if (sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FKEY, 1, &on) != SQLITE_OK || on != 1)
     std::fprintf(stderr, "platform: store: foreign keys cannot be switched on: %s\n", sqlite3_errmsg(db));
+  return wal;
 }
 
 // The log's size from which a process empties it at exit.
@@ -137,8 +155,9 @@ Store* Store::Get() {
     sqlite3_close(db);
     return nullptr;
   }
-  SetUpConnection(db, walAlready);
+  const bool wal = SetUpConnection(db, walAlready);
   g_store = new Store(db);
+  g_store->logMode_ = wal;
   g_storePid = CurrentPid();
   g_storePath = path;
   static const bool registered = std::atexit(CheckpointAtExit) == 0;
@@ -203,6 +222,7 @@ bool Store::RunKept(const char* sql) {
 bool Store::Exec(const char* sql) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   reads::g_statements.fetch_add(1, std::memory_order_relaxed);
+  NoteTransaction(db_, sql);
   reads::g_prepares.fetch_add(1, std::memory_order_relaxed);
   // A text run whole may change what no row count shows (a table made or altered).
   ++undone_;
@@ -271,18 +291,77 @@ bool Store::EnsureSchema(const char* area, int slot, const char* sql, const std:
   return true;
 }
 
+bool Store::ReadLogStamp(LogStamp* stamp) {
+  if (!logIndex_) {
+    if (!logMode_) return false;
+    // Not before the pager opened the log (at the connection's first read).
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log || !log->pMethods)
+      return false;
+    // The index SQLite mapped for the connection at its first read, asked for through the file's
+    // own methods without making or growing it (32 KB: SQLite's region size).
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+      return false;
+    constexpr int kIndexRegionBytes = 32768;
+    void volatile* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kIndexRegionBytes, 0, &region) != SQLITE_OK || !region) return false;
+    logIndex_ = region;
+  }
+  constexpr size_t kWords = sizeof stamp->words / sizeof stamp->words[0];
+  // The header's isInit byte (offset 12 of each copy) is 1 once the index was built.
+  constexpr size_t kInitOffset = 12;
+  const volatile uint32_t* words = static_cast<const volatile uint32_t*>(logIndex_);
+  LogStamp second;
+  for (size_t i = 0; i < kWords; ++i) stamp->words[i] = words[i];
+  std::atomic_thread_fence(std::memory_order_acquire);
+  for (size_t i = 0; i < kWords; ++i) second.words[i] = words[kWords + i];
+  unsigned char init = 0;
+  std::memcpy(&init, reinterpret_cast<const unsigned char*>(stamp->words) + kInitOffset, sizeof init);
+  return second == *stamp && init == 1;
+}
+
+std::optional<Store::ContentMark> Store::MarkIfUnchanged() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  LogStamp stamp;
+  if (ReadsOneSnapshot() || sqlite3_txn_state(db_, "main") != SQLITE_TXN_NONE || !markStamp_ ||
+      !ReadLogStamp(&stamp) || !(*markStamp_ == stamp))
+    return std::nullopt;
+  return ContentMark{serial_, markVersion_, sqlite3_total_changes64(db_), undone_};
+}
+
 std::optional<Store::ContentMark> Store::Mark() {
   std::lock_guard<std::recursive_mutex> g(lock_);
   // The pager brings its data version up to date when a read transaction starts; reading the
   // database header starts one (and inside a ReadScope it stays open for the scope). In an
   // open transaction the version is already that of the snapshot being read.
   std::optional<Stmt> q;
+  LogStamp stamp;
+  bool stamped = false;
   if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) {
-    q.emplace(this, "PRAGMA schema_version");
+    // Outside a snapshot, an unchanged log means an unchanged store: this connection's own
+    // changes and rollbacks are in the mark's other fields. The stamp is read before the
+    // statement, so that a commit between the two makes the next stamp differ. A ReadScope
+    // reads its mark in its own transaction all the same: the statements after it must read
+    // the snapshot the mark stands for.
+    if (std::optional<ContentMark> unchanged = MarkIfUnchanged()) return unchanged;
+    stamped = ReadLogStamp(&stamp);
+    // Any read of the header begins the transaction: the schema check's text, kept already.
+    q.emplace(this, "PRAGMA user_version");
     if (q->Step() != SQLITE_ROW) return std::nullopt;
   }
   unsigned int version = 0;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
+  if (!stamped && readOpen_ && scopeStamp_) {
+    // The scope's snapshot began after its stamp was read.
+    stamp = *scopeStamp_;
+    stamped = true;
+  }
+  if (stamped) {
+    markStamp_ = stamp;
+    markVersion_ = version;
+  }
   return ContentMark{serial_, version, sqlite3_total_changes64(db_), undone_};
 }
 
@@ -306,8 +385,9 @@ bool Store::Transact(const std::function<bool()>& fn) {
     // begin inside it), and the reads after this write read a new one.
     if (!RunKept("COMMIT")) return false;
     readOpen_ = false;
+    scopeStamp_.reset();
     const bool ok = Transact(fn);
-    readOpen_ = RunKept("BEGIN DEFERRED");
+    BeginScopeRead();
     return ok;
   }
   if (!RunKept("BEGIN IMMEDIATE")) return false;
@@ -332,19 +412,26 @@ void Store::RollBack() {
   Exec("ROLLBACK");
 }
 
+void Store::BeginScopeRead() {
+  LogStamp stamp;
+  if (ReadLogStamp(&stamp)) scopeStamp_ = stamp;
+  // Deferred: the first statement takes the read lock, held to the end of the scope. When the
+  // transaction cannot begin, each statement reads on its own as without a scope.
+  readOpen_ = RunKept("BEGIN DEFERRED");
+  if (!readOpen_) scopeStamp_.reset();
+}
+
 ReadScope::ReadScope(Store* store) : store_(store) {
   if (!store_) return;
   store_->lock_.lock();
-  if (store_->readDepth_++ == 0 && store_->depth_ == 0)
-    // Deferred: the first statement takes the read lock, held to the end of the scope. When
-    // the transaction cannot begin, each statement reads on its own as without a scope.
-    store_->readOpen_ = store_->RunKept("BEGIN DEFERRED");
+  if (store_->readDepth_++ == 0 && store_->depth_ == 0) store_->BeginScopeRead();
 }
 
 ReadScope::~ReadScope() {
   if (!store_) return;
   if (--store_->readDepth_ == 0 && store_->readOpen_) {
     store_->readOpen_ = false;
+    store_->scopeStamp_.reset();
     // Nothing was written in it: ending it only lets the snapshot go.
     if (!store_->RunKept("COMMIT")) store_->RollBack();
   }
@@ -380,7 +467,10 @@ Stmt& Stmt::BindNull(int i) {
 }
 int Stmt::Step() {
   if (!stmt_) return SQLITE_ERROR;
-  if (!sqlite3_stmt_busy(stmt_)) reads::g_statements.fetch_add(1, std::memory_order_relaxed);
+  if (!sqlite3_stmt_busy(stmt_)) {
+    reads::g_statements.fetch_add(1, std::memory_order_relaxed);
+    NoteTransaction(store_->Db(), sqlite3_sql(stmt_));
+  }
   return sqlite3_step(stmt_);
 }
 int64_t Stmt::Int(int col) { return sqlite3_column_int64(stmt_, col); }

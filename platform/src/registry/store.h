@@ -53,7 +53,10 @@ class Store {
   // whole, which may change the tables themselves) or that another connection, of this process
   // or another, committed. Read in a read transaction that it starts when none is open (one
   // statement); inside an open transaction it costs no statement and is that of the snapshot
-  // the transaction reads. Null when it cannot be read; callers then read what they need afresh.
+  // the transaction reads. Outside a transaction it costs no statement either while the log's
+  // index says that no connection committed since the mark was last read here (the index's
+  // header changes at every commit, as SQLite's own readers rely on). Null when it cannot be
+  // read; callers then read what they need afresh.
   struct ContentMark {
     uint64_t connection = 0;  // Serial()
     uint32_t dataVersion = 0;
@@ -62,6 +65,10 @@ class Store {
     bool operator==(const ContentMark&) const = default;
   };
   std::optional<ContentMark> Mark();
+  // The mark as Mark() answers it outside a transaction, when that costs no statement (no
+  // connection committed since the mark was last read); null otherwise, and inside a
+  // transaction or ReadScope. Runs nothing: for answers that are worth a check only when free.
+  std::optional<ContentMark> MarkIfUnchanged();
   // Whether the statements run now on this connection read one snapshot: inside a ReadScope
   // whose transaction began, or inside Transact. Answers held at a content mark may stand for
   // a read only then, so that every answer of a call comes from the one snapshot. The caller
@@ -95,6 +102,16 @@ class Store {
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> kept_;
   explicit Store(sqlite3* db);
   bool ReadUserVersion(uint32_t* version);
+  // The write-ahead log index's header (sqlite.org/walformat.html: two copies of 48 bytes at the
+  // start of the shared-memory file, written copy two first), read as SQLite's readers read it:
+  // copy one, a barrier, copy two; false while the copies differ (a commit is being written) or
+  // the index is not mapped. The connection's SHARED lock on the database, which a connection in
+  // this mode keeps while it is open, keeps the index from being removed or reset under it.
+  struct LogStamp {
+    uint32_t words[12] = {};
+    bool operator==(const LogStamp&) const = default;
+  };
+  bool ReadLogStamp(LogStamp* stamp);
   void RollBack();
   sqlite3* db_;
   uint64_t serial_;
@@ -103,6 +120,17 @@ class Store {
   int readDepth_ = 0;  // ReadScopes open
   bool readOpen_ = false;  // the outermost ReadScope began a transaction
   uint64_t undone_ = 0;  // ContentMark::undone
+  bool logMode_ = false;  // the store is in WAL mode
+  const volatile void* logIndex_ = nullptr;  // the index's first region, as SQLite mapped it
+  // The log stamp read just before the last mark read outside a transaction, and that mark's
+  // data version: while the stamp reads the same, no connection has committed since.
+  std::optional<LogStamp> markStamp_;
+  uint32_t markVersion_ = 0;
+  // The log stamp read just before the outermost ReadScope began its transaction: the mark read
+  // inside it is recorded with it.
+  std::optional<LogStamp> scopeStamp_;
+  // Begins the outermost ReadScope's transaction, its stamp read first.
+  void BeginScopeRead();
   std::string schemas_;
   std::optional<uint32_t> userVersion_;  // as the first schema check of the connection read it
 };

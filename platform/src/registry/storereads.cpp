@@ -11,6 +11,7 @@ namespace plat::reads {
 std::atomic<uint64_t> g_count{0};
 std::atomic<uint64_t> g_statements{0};
 std::atomic<uint64_t> g_prepares{0};
+std::atomic<uint64_t> g_transactions{0};
 std::atomic<bool> g_logging{false};
 
 namespace {
@@ -45,6 +46,8 @@ namespace platform {
 uint64_t StoreReadCount() { return plat::reads::g_count.load(std::memory_order_relaxed); }
 
 uint64_t StoreStatementCount() { return plat::reads::g_statements.load(std::memory_order_relaxed); }
+
+uint64_t StoreTransactionCount() { return plat::reads::g_transactions.load(std::memory_order_relaxed); }
 
 uint64_t StorePrepareCount() { return plat::reads::g_prepares.load(std::memory_order_relaxed); }
 

@@ -11,6 +11,7 @@ namespace plat::reads {
 extern std::atomic<uint64_t> g_count;
 extern std::atomic<uint64_t> g_statements;
 extern std::atomic<uint64_t> g_prepares;
+extern std::atomic<uint64_t> g_transactions;
 extern std::atomic<bool> g_logging;
 void Log(std::u16string name);
 

@@ -51,13 +51,12 @@ void NoteRead(const Printer& p, std::u16string_view key, std::u16string_view nam
 
 void HoldValue(PrinterHandle& h, std::u16string_view key, std::u16string_view name, const reg::Value& value);
 
-// A value answered without a read transaction of its own when the store is as it was at an
-// earlier read: the printer's row is checked by the store's content mark (one statement, which
-// is the whole read transaction), and at an unchanged mark the value the handle holds, or the
-// values of the handle's key as the connection read them whole (a name the key lacks included),
-// are the answer now. The answer's error goes to *error (ERROR_SUCCESS or ERROR_FILE_NOT_FOUND);
-// false when the value must be read. A handle that holds neither the value nor its key reads at
-// once, without the check.
+// A value answered without a statement when the store is known unchanged since the handle read
+// its printer's row (HeldRow): the value the handle holds, or the values of the handle's key as
+// the connection read them whole (a name the key lacks included), are the answer now. The
+// answer's error goes to *error (ERROR_SUCCESS or ERROR_FILE_NOT_FOUND); false when the value
+// must be read. A handle that holds neither the value nor its key reads at once, without the
+// check.
 bool HeldValue(Store& store, HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out,
                DWORD* error) {
   std::lock_guard<std::recursive_mutex> g(store.Lock());
@@ -70,19 +69,20 @@ bool HeldValue(Store& store, HANDLE hPrinter, std::u16string_view key, std::u16s
     return f.keyName == key && f.store == store.Serial();
   });
   if (held == h->heldValues.end() && found == h->foundKeys.end()) return false;
-  const std::optional<Printer> p = HandlePrinter(*h);
-  if (!p || !h->held) return false;
-  if (held != h->heldValues.end() && held->mark == h->held->mark) {
+  const PrinterHandle::HeldRow* row = HeldRow(store, *h);
+  if (!row) return false;
+  const Printer& p = row->row;
+  if (held != h->heldValues.end() && held->mark == row->mark) {
     *out = held->value;
     *error = ERROR_SUCCESS;
-    NoteRead(*p, key, name);
+    NoteRead(p, key, name);
     return true;
   }
   std::optional<reg::Value> value;
-  if (found == h->foundKeys.end() || found->printerName != p->name ||
-      !reg::HeldAt(&store, h->held->mark, found->id, name, &value))
+  if (found == h->foundKeys.end() || found->printerName != p.name ||
+      !reg::HeldAt(&store, row->mark, found->id, name, &value))
     return false;
-  NoteRead(*p, key, name);
+  NoteRead(p, key, name);
   if (!value) {
     *error = ERROR_FILE_NOT_FOUND;
     return true;

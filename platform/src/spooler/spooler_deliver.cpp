@@ -483,8 +483,13 @@ void RemoveDeliveryCopy(const std::string& path) {
 
 DWORD DeliverJob(Job& job) {
   if (!Claim(job)) return ERROR_INVALID_PRINTER_STATE;
-  auto printer = PrinterById(job.printer);
-  auto port = printer ? FindPort(printer->port) : std::nullopt;
+  std::optional<Printer> printer;
+  std::optional<Port> port;
+  {
+    ReadScope reading(Db());  // the printer and its port as one
+    printer = PrinterById(job.printer);
+    port = printer ? FindPort(printer->port) : std::nullopt;
+  }
   int64_t start = NowMs();
   Deadline deadline(port && port->timeoutSeconds ? port->timeoutSeconds : kDefaultPortTimeoutSeconds);
   DWORD error = ERROR_SUCCESS;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "files/paths.h"
 #include "platform/admin.h"
 #include "platform/settings.h"
@@ -144,13 +146,32 @@ using namespace plat::spl;
 
 extern "C" BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                          DWORD cbBuf, LPDWORD pcbNeeded) {
-  ReadScope reading(Db());
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
-  auto p = HandlePrinter(*h);
-  if (!p) return FALSE;
+  Store* store = Db();
+  std::optional<Driver> d;
+  if (store) {
+    // The driver as the handle last read it while no one has changed the store since.
+    std::lock_guard<std::recursive_mutex> g(store->Lock());
+    const PrinterHandle::HeldRow* row = HeldRow(*store, *h);
+    if (row && h->heldDriver && h->heldDriver->mark == row->mark && h->heldDriver->driver.name == row->row.driver)
+      d = h->heldDriver->driver;
+  }
+  ReadScope reading(d ? nullptr : store);
+  if (!d) {
+    auto p = HandlePrinter(*h);
+    if (!p) return FALSE;
+    if (Level != 2 && Level != 3) return Fail(ERROR_INVALID_LEVEL);
+    d = FindDriver(p->driver);
+    if (d && h->held) {
+      try {
+        h->heldDriver = PrinterHandle::HeldDriver{h->held->mark, *d};
+      } catch (const std::bad_alloc&) {
+        h->heldDriver.reset();  // not held: the next call reads again
+      }
+    }
+  }
   if (Level != 2 && Level != 3) return Fail(ERROR_INVALID_LEVEL);
-  auto d = FindDriver(p->driver);
   if (!d || !KnownEnvironment(pEnvironment)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   auto fill = [&](Packer& pk, size_t i) { FillDriver(pk, i, Level, *d); };
   if (Level == 2) return PackRecords<DRIVER_INFO_2W>(pDriverInfo, cbBuf, pcbNeeded, 1, fill);

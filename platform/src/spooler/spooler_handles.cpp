@@ -71,6 +71,12 @@ std::shared_ptr<PrinterHandle> GetPrinter(HANDLE h) {
   return p;
 }
 
+const PrinterHandle::HeldRow* HeldRow(Store& store, const PrinterHandle& h) {
+  if (h.kind == PrinterHandle::kServer || !h.held) return nullptr;
+  const std::optional<Store::ContentMark> mark = store.MarkIfUnchanged();
+  return mark && h.held->mark == *mark ? &*h.held : nullptr;
+}
+
 std::optional<Printer> HandlePrinter(const PrinterHandle& h) {
   if (h.kind == PrinterHandle::kServer) {
     SetLastError(ERROR_INVALID_HANDLE);

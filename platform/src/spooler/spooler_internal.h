@@ -94,9 +94,10 @@ struct Job {
 };
 std::optional<Job> FindJob(int64_t id);
 std::vector<Job> JobsOf(int64_t printerId);
-// How many jobs of the printer before the job (by id) have none of the status bits in
-// `finished`: counted in the store, without reading the jobs. -1 when the store fails.
-int64_t CountEarlierJobs(int64_t printerId, int64_t jobId, DWORD finished);
+// The job with, in *earlier, how many jobs of its printer before it (by id) have none of the
+// status bits in `finished`: counted in the store, without reading the jobs, in the statement
+// that reads the job (one snapshot).
+std::optional<Job> FindJobPlaced(int64_t id, DWORD finished, int64_t* earlier);
 bool SaveJob(Job& j);
 // Writes what spooling and delivering a job change (status and its text, pages, pages printed,
 // size, elapsed time, spooled, spool file, owner, delivery file) and leaves the rest of its row,
@@ -132,6 +133,9 @@ bool SetDefaultDevMode(std::u16string_view printer, const std::vector<BYTE>& dev
 // The current user's own DEVMODE of the printer (HKCU "Printers\DevModePerUser").
 std::vector<BYTE> UserDevMode(std::u16string_view printer);
 bool SetUserDevMode(std::u16string_view printer, const std::vector<BYTE>& devmode);
+// Notes a read of the printer's default or per-user DEVMODE (platform/storereads.h), as the two
+// reads above do, for a call that answers one from what it read before.
+void NoteDevModeRead(std::u16string_view printer, bool perUser);
 // Copies a DEVMODE given by a caller (dmSize + dmDriverExtra bytes); false when its
 // dmSize is too small to be one.
 bool CopyDevMode(const DEVMODEW* dm, std::vector<BYTE>* out);
@@ -217,6 +221,32 @@ struct PrinterHandle : Object {
     reg::Value value;
   };
   std::vector<HeldValue> heldValues;
+  // What GetPrinter read beside the row at one level (the DEVMODE it answers and the jobs
+  // waiting), and the printer's driver as GetPrinterDriver read it, each with the store's content
+  // mark of its read: answered again while the row is held at that mark and the store is known
+  // unchanged without a statement (HeldRow). Used under the store's lock.
+  struct HeldView {
+    Store::ContentMark mark;
+    DWORD level = 0;
+    std::vector<BYTE> devmode;
+    DWORD jobs = 0;
+    bool defaultRead = false;  // the printer's DEVMODE was read (else only the user's, or none)
+    std::u16string user;  // whose DEVMODE it answers (platform::CurrentUser at the read)
+  };
+  std::optional<HeldView> heldView;
+  struct HeldDriver {
+    Store::ContentMark mark;
+    Driver driver;
+  };
+  std::optional<HeldDriver> heldDriver;
+  // The status of the document's job as WritePrinter last read it, with the store's content
+  // mark of its read: while the store is known unchanged since, no cancel (a commit) came.
+  struct HeldStatus {
+    Store::ContentMark mark;
+    int64_t job = 0;
+    DWORD status = 0;
+  };
+  std::optional<HeldStatus> heldStatus;
   ~PrinterHandle() override;
 };
 // The handle's object; null with ERROR_INVALID_HANDLE as the last error.
@@ -225,6 +255,10 @@ std::shared_ptr<PrinterHandle> GetPrinter(HANDLE h);
 // when the printer was deleted since) for other handles. The row is read again only when the
 // store changed since the handle last read it (Store::Mark).
 std::optional<Printer> HandlePrinter(const PrinterHandle& h);
+// The row the handle holds and its mark when the store is known unchanged since the row was read
+// without running a statement (Store::MarkIfUnchanged); null otherwise (the caller reads). The
+// caller holds the store's lock, for as long as it uses what the handle holds.
+const PrinterHandle::HeldRow* HeldRow(Store& store, const PrinterHandle& h);
 
 // Delivers a spooled job to its output file or port. Answers ERROR_SUCCESS or the error;
 // the job's status tells the outcome either way.

@@ -55,6 +55,28 @@ void EndDocument(PrinterHandle& h) {
   h.spoolError = 0;
 }
 
+// The status of the job of the handle's document: as the last call read it while the store is
+// known unchanged since, else read in a snapshot whose mark it is then held with. Nullopt when
+// the job is gone.
+std::optional<DWORD> DocumentStatus(PrinterHandle& h) {
+  Store* s = Db();
+  if (!s) return std::nullopt;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  if (h.heldStatus && h.heldStatus->job == h.job) {
+    const std::optional<Store::ContentMark> unchanged = s->MarkIfUnchanged();
+    if (unchanged && *unchanged == h.heldStatus->mark) return h.heldStatus->status;
+  }
+  ReadScope reading(s);
+  const std::optional<DWORD> status = JobStatus(h.job);
+  // The snapshot's mark: the status's statement began it, so it costs no statement.
+  const std::optional<Store::ContentMark> mark = s->ReadsOneSnapshot() ? s->Mark() : std::nullopt;
+  if (status && mark)
+    h.heldStatus = PrinterHandle::HeldStatus{*mark, h.job, *status};
+  else
+    h.heldStatus.reset();
+  return status;
+}
+
 // Writes to the document's spool file; false (with the error kept in spoolError and a debug
 // line) when not every byte could be written. done: the bytes written.
 bool WriteSpoolFile(PrinterHandle& h, const char* p, size_t n, size_t* done) {
@@ -126,12 +148,9 @@ bool MakeSpoolDirectory(const std::string& dir) {
 
 constexpr DWORD kFinishedJob = JOB_STATUS_PRINTED | JOB_STATUS_DELETED;
 
-// A job's place in its printer's queue: 1 + the jobs before it that are not finished. Counted
-// in the store, so that asking for one job does not read every job of the printer.
-DWORD Position(const Job& job) {
-  const int64_t earlier = CountEarlierJobs(job.printer, job.id, kFinishedJob);
-  return earlier < 0 ? 1 : static_cast<DWORD>(std::min<int64_t>(earlier + 1, 0xFFFFFFFF));
-}
+// A job's place in its printer's queue from the jobs before it that are not finished (counted
+// in the store, so that asking for one job does not read every job of the printer).
+DWORD Position(int64_t earlier) { return static_cast<DWORD>(std::min<int64_t>(earlier + 1, 0xFFFFFFFF)); }
 
 // The places of a printer's jobs read in id order, all at once.
 std::vector<DWORD> Positions(const std::vector<Job>& all) {
@@ -392,32 +411,37 @@ extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
   if (!pDocInfo) return Fail(ERROR_INVALID_PARAMETER);
   if (h->job) return Fail(ERROR_INVALID_PRINTER_STATE);
-  auto p = HandlePrinter(*h);
-  if (!p) return 0;
   const auto* doc = reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
   Job job;
-  job.printer = p->id;
-  job.document = plat::WView(doc->pDocName);
-  job.output = plat::WView(doc->pOutputFile);
-  job.datatype = doc->pDatatype ? std::u16string(plat::WView(doc->pDatatype))
-                                : (!h->datatype.empty() ? h->datatype : p->datatype);
-  if (job.datatype.empty()) job.datatype = u"RAW";
-  if (!IsRawDatatype(job.datatype)) return Fail(ERROR_INVALID_DATATYPE);
-  auto port = FindPort(p->port);
-  if (!port) return Fail(ERROR_UNKNOWN_PORT);
-  if (job.output.empty() && IsFilePseudoPort(*port)) {
-    Debug("StartDocPrinter", "the port FILE: needs an output file");
-    return Fail(ERROR_INVALID_PARAMETER);
+  {
+    // The printer's row, its port, its DEVMODE and the jobs left in progress, read as one.
+    ReadScope reading(Db() ? plat::reg::Storage() : nullptr);
+    auto p = HandlePrinter(*h);
+    if (!p) return 0;
+    job.printer = p->id;
+    job.document = plat::WView(doc->pDocName);
+    job.output = plat::WView(doc->pOutputFile);
+    job.datatype = doc->pDatatype ? std::u16string(plat::WView(doc->pDatatype))
+                                  : (!h->datatype.empty() ? h->datatype : p->datatype);
+    if (job.datatype.empty()) job.datatype = u"RAW";
+    if (!IsRawDatatype(job.datatype)) return Fail(ERROR_INVALID_DATATYPE);
+    auto port = FindPort(p->port);
+    if (!port) return Fail(ERROR_UNKNOWN_PORT);
+    if (job.output.empty() && IsFilePseudoPort(*port)) {
+      Debug("StartDocPrinter", "the port FILE: needs an output file");
+      return Fail(ERROR_INVALID_PARAMETER);
+    }
+    job.user = platform::CurrentUser();
+    job.machine = MachineName();
+    job.status = JOB_STATUS_SPOOLING;
+    job.priority = p->defaultPriority ? p->defaultPriority : DEF_PRIORITY;
+    job.submitted = NowMs();
+    job.devmode = !h->devmode.empty() ? h->devmode : DefaultDevMode(p->name);
+    job.owner = ProcessIdentity();
+    // Jobs that a killed process left spooling are failed and their spool files removed (each
+    // in a write transaction of its own, which ends the scope's snapshot first).
+    RecoverOrphanedJobs();
   }
-  job.user = platform::CurrentUser();
-  job.machine = MachineName();
-  job.status = JOB_STATUS_SPOOLING;
-  job.priority = p->defaultPriority ? p->defaultPriority : DEF_PRIORITY;
-  job.submitted = NowMs();
-  job.devmode = !h->devmode.empty() ? h->devmode : DefaultDevMode(p->name);
-  job.owner = ProcessIdentity();
-  // Jobs that a killed process left spooling are failed and their spool files removed.
-  RecoverOrphanedJobs();
   std::string dir = platform::SpoolDirectory();
   if (!MakeSpoolDirectory(dir)) return Fail(ERROR_PATH_NOT_FOUND);
   // The row and the spool file named by its id go in as one write, before the file is made:
@@ -479,7 +503,7 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
   if (!h) return FALSE;
   if (!pcWritten || (cbBuf && !pBuf)) return Fail(ERROR_INVALID_PARAMETER);
   // The status alone: a cancel removes the row or marks it deleting.
-  const std::optional<DWORD> status = JobStatus(h->job);
+  const std::optional<DWORD> status = DocumentStatus(*h);
   if (!status || (*status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED))) return Fail(ERROR_PRINT_CANCELLED);
   if (h->spoolError) return Fail(h->spoolError);
   const char* p = static_cast<const char*>(pBuf);
@@ -503,10 +527,16 @@ extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
   auto h = DocumentHandle(hPrinter);
   if (!h) return FALSE;
   if (h->inPage) ++h->pages;
-  auto job = FindJob(h->job);
-  // A document held in memory is delivered from there when the job goes out at once; else it
-  // goes to the spool file now, which is made durable before the job is marked spooled.
-  const bool atOnce = job && h->holding && !h->spoolError && DeliversAtOnce(*job);
+  std::optional<Job> job;
+  bool atOnce = false;
+  {
+    // The job and its printer as one.
+    ReadScope reading(Db());
+    job = FindJob(h->job);
+    // A document held in memory is delivered from there when the job goes out at once; else it
+    // goes to the spool file now, which is made durable before the job is marked spooled.
+    atOnce = job && h->holding && !h->spoolError && DeliversAtOnce(*job);
+  }
   if (job && h->holding && !atOnce) WriteHeldToSpoolFile(*h);
   bool flushed = atOnce || fsync(h->fd) == 0;
   flushed = close(h->fd) == 0 && flushed;
@@ -556,12 +586,17 @@ extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
                                LPDWORD pcbNeeded) {
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
+  // The job, its place and the printer's row in one read transaction, which the job's statement
+  // begins: the row's check by the store's mark then costs no statement of its own.
+  if (h->kind == PrinterHandle::kServer) return Fail(ERROR_INVALID_HANDLE);
+  ReadScope reading(Db());
+  int64_t earlier = 0;
+  auto job = FindJobPlaced(JobId, kFinishedJob, &earlier);
   auto p = HandlePrinter(*h);
   if (!p) return FALSE;
-  auto job = FindJob(JobId);
   if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
   RecoverIfOrphaned(*job);
-  return PackJobs(Level, {*job}, {Position(*job)}, *p, pJob, cbBuf, pcbNeeded);
+  return PackJobs(Level, {*job}, {Position(earlier)}, *p, pJob, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
@@ -570,6 +605,9 @@ extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, 
   *pcReturned = 0;
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
+  // The printer's row and its jobs as one (a job recovered from a process that ended is written
+  // in a transaction of its own, after which the scope reads anew).
+  ReadScope reading(Db());
   auto p = HandlePrinter(*h);
   if (!p) return FALSE;
   RecoverOrphanedJobs();
@@ -588,9 +626,15 @@ extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, 
 extern "C" BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
-  auto p = HandlePrinter(*h);
-  if (!p) return FALSE;
-  auto job = FindJob(JobId);
+  std::optional<Printer> p;
+  std::optional<Job> job;
+  {
+    // The printer's row and the job as one; the command writes and delivers outside the scope.
+    ReadScope reading(Db());
+    p = HandlePrinter(*h);
+    if (!p) return FALSE;
+    job = FindJob(JobId);
+  }
   if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
   RecoverIfOrphaned(*job);
   if (!h->administer && !plat::EqualNoCase(job->user, platform::CurrentUser())) return Fail(ERROR_ACCESS_DENIED);

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "platform/settings.h"
 #include "spooler/spooler_internal.h"
 #include "spooler/spooler_pack.h"
@@ -14,6 +16,7 @@ struct PrinterView {
   std::vector<BYTE> devmode;
   DWORD jobs = 0;
   std::u16string server;  // "\\<computer>" for a handle opened by the qualified name
+  bool defaultRead = false;  // the printer's DEVMODE was read (at level 2: the user keeps none)
 
   std::u16string FullName() const { return server.empty() ? row.name : server + u"\\" + row.name; }
 };
@@ -24,7 +27,8 @@ PrinterView PrinterViewOf(const Printer& p, DWORD level) {
   // (the per-user DEVMODE), as the client side of the Windows spooler does; level 8 always the
   // printer's, level 9 only the user's.
   if (level == 2 || level == 9) v.devmode = UserDevMode(p.name);
-  if (level == 8 || (level == 2 && v.devmode.empty())) v.devmode = DefaultDevMode(p.name);
+  v.defaultRead = level == 8 || (level == 2 && v.devmode.empty());
+  if (v.defaultRead) v.devmode = DefaultDevMode(p.name);
   if (level == 2) v.jobs = PendingJobs(p.id);
   return v;
 }
@@ -185,16 +189,41 @@ using namespace plat;
 using namespace plat::spl;
 
 extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
-  // The printer's row and what its view adds (driver, port, DEVMODE, jobs), read as one.
-  ReadScope reading(Db() ? reg::Storage() : nullptr);
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
+  Store* store = Db() ? reg::Storage() : nullptr;
+  const auto pack = [&](PrinterView& v) {
+    v.server = h->server;
+    return PackLevel(Level, pPrinter, cbBuf, pcbNeeded, 1, [&](Packer& pk, size_t i) { FillPrinter(pk, i, Level, v); });
+  };
+  if (store) {
+    // Answered as the handle last read it while no one has changed the store since.
+    std::lock_guard<std::recursive_mutex> g(store->Lock());
+    const PrinterHandle::HeldRow* row = HeldRow(*store, *h);
+    if (row && h->heldView && h->heldView->mark == row->mark && h->heldView->level == Level &&
+        h->heldView->user == platform::CurrentUser()) {
+      // The same reads as PrinterViewOf's, counted as such.
+      if (Level == 2 || Level == 9) NoteDevModeRead(row->row.name, true);
+      if (h->heldView->defaultRead) NoteDevModeRead(row->row.name, false);
+      PrinterView v{row->row, h->heldView->devmode, h->heldView->jobs, {}, h->heldView->defaultRead};
+      return pack(v);
+    }
+  }
+  // The printer's row and what its view adds (DEVMODE, jobs), read as one.
+  ReadScope reading(store);
   auto p = HandlePrinter(*h);
   if (!p) return FALSE;
   if (!RecordSize(Level)) return Fail(ERROR_INVALID_LEVEL);
   PrinterView v = PrinterViewOf(*p, Level);
-  v.server = h->server;
-  return PackLevel(Level, pPrinter, cbBuf, pcbNeeded, 1, [&](Packer& pk, size_t i) { FillPrinter(pk, i, Level, v); });
+  if (h->held) {
+    try {
+      h->heldView = PrinterHandle::HeldView{h->held->mark, Level, v.devmode, v.jobs, v.defaultRead,
+                                            platform::CurrentUser()};
+    } catch (const std::bad_alloc&) {
+      h->heldView.reset();  // not held: the next call reads again
+    }
+  }
+  return pack(v);
 }
 
 extern "C" BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,

@@ -99,11 +99,14 @@ Printer ReadPrinter(Stmt& q) {
   return p;
 }
 
-std::optional<Printer> QueryPrinter(const std::string& where, const std::function<void(Stmt&)>& bind) {
+// A printer by its id or by its folded name (the other bound NULL): one text for both lookups,
+// so that a process prepares it once.
+std::optional<Printer> QueryPrinter(const std::function<void(Stmt&)>& bind) {
   Store* s = Db();
   if (!s) return std::nullopt;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  std::string sql = std::string("SELECT ") + kPrinterColumns + " FROM spl_printers WHERE " + where;
+  static const std::string sql =
+      std::string("SELECT ") + kPrinterColumns + " FROM spl_printers WHERE id=?1 OR lname=?2";
   Stmt q(s, sql.c_str());
   bind(q);
   if (q.Step() != SQLITE_ROW) return std::nullopt;
@@ -199,11 +202,11 @@ SYSTEMTIME ToSystemTime(int64_t ms) {
 
 std::optional<Printer> FindPrinter(std::u16string_view name) {
   std::string k = Key(name);
-  return QueryPrinter("lname=?1", [&](Stmt& q) { q.Bind(1, k); });
+  return QueryPrinter([&](Stmt& q) { q.BindNull(1).Bind(2, k); });
 }
 
 std::optional<Printer> PrinterById(int64_t id) {
-  return QueryPrinter("id=?1", [&](Stmt& q) { q.Bind(1, id); });
+  return QueryPrinter([&](Stmt& q) { q.Bind(1, id).BindNull(2); });
 }
 
 std::vector<Printer> AllPrinters() {
@@ -332,16 +335,32 @@ std::vector<Port> AllPorts() {
   return out;
 }
 
-std::optional<Job> FindJob(int64_t id) {
+namespace {
+
+// A job by its id and, when finished is given, its place (FindJobPlaced): one text for both.
+std::optional<Job> QueryJob(int64_t id, std::optional<DWORD> finished, int64_t* earlier) {
   Store* s = Db();
   if (!s) return std::nullopt;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  std::string sql = std::string("SELECT ") + kJobColumns + " FROM spl_jobs WHERE id=?1";
+  static const std::string sql = std::string("SELECT ") + kJobColumns +
+                                 ", CASE WHEN ?2 IS NOT NULL THEN (SELECT COUNT(*) FROM spl_jobs e"
+                                 " WHERE e.printer=spl_jobs.printer AND e.id<spl_jobs.id AND (e.status & ?2)=0) END"
+                                 " FROM spl_jobs WHERE id=?1";
   Stmt q(s, sql.c_str());
   q.Bind(1, id);
+  if (finished)
+    q.Bind(2, static_cast<int64_t>(*finished));
+  else
+    q.BindNull(2);
   if (q.Step() != SQLITE_ROW) return std::nullopt;
+  constexpr int kEarlierColumn = 20;  // after the job's columns
+  if (earlier) *earlier = q.Int(kEarlierColumn);
   return ReadJob(q);
 }
+
+}  // namespace
+
+std::optional<Job> FindJob(int64_t id) { return QueryJob(id, std::nullopt, nullptr); }
 
 std::vector<Job> JobsOf(int64_t printerId) {
   std::vector<Job> out;
@@ -355,14 +374,8 @@ std::vector<Job> JobsOf(int64_t printerId) {
   return out;
 }
 
-int64_t CountEarlierJobs(int64_t printerId, int64_t jobId, DWORD finished) {
-  Store* s = Db();
-  if (!s) return -1;
-  std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s, "SELECT COUNT(*) FROM spl_jobs WHERE printer=?1 AND id<?2 AND (status & ?3)=0");
-  q.Bind(1, printerId).Bind(2, jobId).Bind(3, static_cast<int64_t>(finished));
-  if (q.Step() != SQLITE_ROW) return -1;
-  return q.Int(0);
+std::optional<Job> FindJobPlaced(int64_t id, DWORD finished, int64_t* earlier) {
+  return QueryJob(id, finished, earlier);
 }
 
 bool SaveJob(Job& j) {
@@ -400,13 +413,23 @@ bool SaveJob(Job& j) {
   });
 }
 
+namespace {
+
+// The state columns of a job's row (SaveJobState's); a NULL leaves its column as stored, so that
+// SaveJobProgress writes through the same text (a process prepares it once).
+const char* kSaveJobState =
+    "UPDATE spl_jobs SET status=COALESCE(?2, status), status_text=COALESCE(?3, status_text),"
+    " pages=COALESCE(?4, pages), pages_printed=COALESCE(?5, pages_printed), size=COALESCE(?6, size),"
+    " elapsed=COALESCE(?7, elapsed), spooled=COALESCE(?8, spooled), spool_file=COALESCE(?9, spool_file),"
+    " owner=COALESCE(?10, owner), delivery_file=COALESCE(?11, delivery_file) WHERE id=?1";
+
+}  // namespace
+
 bool SaveJobState(const Job& j) {
   Store* s = Db();
   if (!s) return false;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s,
-         "UPDATE spl_jobs SET status=?2, status_text=?3, pages=?4, pages_printed=?5, size=?6, elapsed=?7,"
-         " spooled=?8, spool_file=?9, owner=?10, delivery_file=?11 WHERE id=?1");
+  Stmt q(s, kSaveJobState);
   q.Bind(1, j.id).Bind(2, j.status).Bind(3, U8(j.statusText)).Bind(4, j.pages).Bind(5, j.pagesPrinted);
   q.Bind(6, j.size).Bind(7, j.elapsed).Bind(8, j.spooled ? 1 : 0).Bind(9, j.spoolFile).Bind(10, j.owner);
   q.Bind(11, j.deliveryFile);
@@ -417,19 +440,17 @@ bool SaveJobProgress(int64_t id, DWORD pages, int64_t size) {
   Store* s = Db();
   if (!s) return false;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s, "UPDATE spl_jobs SET pages=?2, size=?3 WHERE id=?1");
-  q.Bind(1, id).Bind(2, static_cast<int64_t>(pages)).Bind(3, size);
+  Stmt q(s, kSaveJobState);  // the bindings left out are NULL: their columns stay
+  q.Bind(1, id).Bind(4, static_cast<int64_t>(pages)).Bind(6, size);
   return q.Run() && sqlite3_changes(s->Db()) == 1;
 }
 
 std::optional<DWORD> JobStatus(int64_t id) {
-  Store* s = Db();
-  if (!s) return std::nullopt;
-  std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s, "SELECT status FROM spl_jobs WHERE id=?1");
-  q.Bind(1, id);
-  if (q.Step() != SQLITE_ROW) return std::nullopt;
-  return static_cast<DWORD>(q.Int(0));
+  // Through the job's text, which every job prepares anyway: a text of its own costs more to
+  // prepare than the rest of the row costs to read.
+  const std::optional<Job> job = FindJob(id);
+  if (!job) return std::nullopt;
+  return job->status;
 }
 
 bool DeleteJobRow(int64_t id) {
@@ -461,7 +482,7 @@ reg::KeyId PrinterSubKey(std::u16string_view printer, std::u16string_view keyNam
 std::vector<BYTE> DefaultDevMode(std::u16string_view printer) {
   reg::KeyId key = PrinterKey(printer, false);
   auto v = key ? reg::Get(key, u"Default DevMode") : std::nullopt;
-  reads::Note([&] { return std::u16string(printer) + u":Default DevMode"; });
+  NoteDevModeRead(printer, false);
   return v ? v->data : std::vector<BYTE>();
 }
 
@@ -475,8 +496,12 @@ std::vector<BYTE> UserDevMode(std::u16string_view printer) {
   const reg::KeyId user = reg::FindRoot(u"HKCU\\" + platform::CurrentUser());
   reg::KeyId key = user ? reg::Find(user, u"Printers\\DevModePerUser") : 0;
   auto v = key ? reg::Get(key, printer) : std::nullopt;
-  reads::Note([&] { return std::u16string(printer) + u":DevModePerUser"; });
+  NoteDevModeRead(printer, true);
   return v ? v->data : std::vector<BYTE>();
+}
+
+void NoteDevModeRead(std::u16string_view printer, bool perUser) {
+  reads::Note([&] { return std::u16string(printer) + (perUser ? u":DevModePerUser" : u":Default DevMode"); });
 }
 
 bool SetUserDevMode(std::u16string_view printer, const std::vector<BYTE>& devmode) {

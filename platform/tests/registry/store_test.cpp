@@ -9,6 +9,7 @@
 
 #include "platform/settings.h"
 #include "platform/storereads.h"
+#include "platform/text.h"
 #include "windows.h"
 #include "zotest.h"
 
@@ -103,15 +104,16 @@ TEST_F(StoreConnection, AReadyStoreOpensWithOneSettingAndOneSchemaRead) {
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), ERROR_SUCCESS);
   RegCloseKey(key);
-  // synchronous=NORMAL and user_version; the user's hive; the key in one read transaction:
-  // BEGIN, the snapshot's mark, the lookup, COMMIT.
-  EXPECT_EQ(platform::StoreStatementCount() - statements, 2u + 1u + 4u);
-  EXPECT_EQ(platform::StorePrepareCount() - prepares, 2u + 1u + 3u);
+  // synchronous=NORMAL and user_version; the user's hive and the key in one read transaction:
+  // BEGIN, the snapshot's mark (the user_version text again), the two lookups (one text), COMMIT.
+  EXPECT_EQ(platform::StoreStatementCount() - statements, 2u + 5u);
+  EXPECT_EQ(platform::StorePrepareCount() - prepares, 2u + 3u);
   EXPECT_EQ(OtherConnection("PRAGMA journal_mode"), "wal");
 }
 
-// A value read through an open key is one statement, which also tells that the key is gone.
-TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneStatement) {
+// A value read through an open key is one transaction, which also tells that the key is gone;
+// while the store is unchanged the key's other names cost none (its values were read whole).
+TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneTransaction) {
   Write(u"First", 1);
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kept", 0, KEY_READ, &key), ERROR_SUCCESS);
@@ -120,11 +122,12 @@ TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneStatement) {
     const char* name;
     const WCHAR* value;
     LONG expected;
+    uint64_t transactions;
   };
   const Case cases[] = {
-      {"a value of the key", u"First", ERROR_SUCCESS},
-      {"a name the key lacks", u"Second", ERROR_FILE_NOT_FOUND},
-      {"the key deleted by another connection", u"First", ERROR_KEY_DELETED},
+      {"a value of the key", u"First", ERROR_SUCCESS, 1},
+      {"a name the key lacks", u"Second", ERROR_FILE_NOT_FOUND, 0},
+      {"the key deleted by another connection", u"First", ERROR_KEY_DELETED, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,12 +135,36 @@ TEST_F(StoreConnection, AValueReadThroughAnOpenKeyIsOneStatement) {
       OtherConnection("DELETE FROM reg_values WHERE key=(SELECT id FROM reg_keys WHERE lname='kept');"
                       "DELETE FROM reg_keys WHERE lname='kept'");
     }
-    const uint64_t before = platform::StoreStatementCount();
+    const uint64_t before = platform::StoreTransactionCount();
     size = 4;
     EXPECT_EQ(RegQueryValueExW(key, c.value, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), c.expected);
-    EXPECT_EQ(platform::StoreStatementCount() - before, 1u);
+    EXPECT_EQ(platform::StoreTransactionCount() - before, c.transactions);
   }
   EXPECT_EQ(value, 1u);
+  RegCloseKey(key);
+}
+
+// A key of more values than the connection holds is read value by value, each read one
+// statement once the key was found too large, while the key's lookups stay held.
+TEST_F(StoreConnection, AKeyTooLargeToHoldIsReadValueByValue) {
+  for (DWORD i = 0; i < 70; ++i) Write(platform::Utf8ToUtf16("V" + std::to_string(i)).c_str(), i);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kept", 0, KEY_READ, &key), ERROR_SUCCESS);
+  const auto read = [&](const WCHAR* name) {
+    DWORD value = 0, size = 4, type = 0;
+    const LONG rc = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    return rc == ERROR_SUCCESS ? value : ~0u;
+  };
+  EXPECT_EQ(read(u"V1"), 1u);
+  const struct {
+    const WCHAR* name;
+    DWORD expected;
+  } cases[] = {{u"V2", 2}, {u"V69", 69}, {u"V70", ~0u}};
+  for (const auto& c : cases) {
+    const uint64_t statements = platform::StoreStatementCount();
+    EXPECT_EQ(read(c.name), c.expected);
+    EXPECT_EQ(platform::StoreStatementCount() - statements, 1u);
+  }
   RegCloseKey(key);
 }
 

@@ -1811,9 +1811,9 @@ TEST_F(Spooler, AHandleSeesItsPrinterAsOthersLeftIt) {
   ClosePrinter(h);
 }
 
-// A handle answers a value it read before only while no one changed the store, then in one
-// statement instead of a read transaction: a change by another process, by another handle, by
-// this handle and a value deleted through another connection are each seen at the next read.
+// A handle answers a value it read before only while no one changed the store, then without a
+// statement: a change by another process, by another handle, by this handle and a value deleted
+// through another connection are each seen at the next read.
 TEST_F(Spooler, AHandleSeesItsPrinterDataAsOthersLeftIt) {
   HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS), other = Open(u"Office", PRINTER_ALL_ACCESS);
   const auto set = [](HANDLE on, DWORD v) {
@@ -1830,7 +1830,7 @@ TEST_F(Spooler, AHandleSeesItsPrinterDataAsOthersLeftIt) {
   const uint64_t statements = platform::StoreStatementCount(), reads = platform::StoreReadCount();
   EXPECT_EQ(get(), 1u);
   EXPECT_EQ(get(), 1u);
-  EXPECT_EQ(platform::StoreStatementCount(), statements + 2);
+  EXPECT_EQ(platform::StoreStatementCount(), statements);
   EXPECT_EQ(platform::StoreReadCount(), reads + 2) << "each call is still a read";
   DWORD type = 0, needed = 0;
   EXPECT_EQ(GetPrinterDataW(h, W(u"Level"), &type, nullptr, 0, &needed), DWORD(ERROR_MORE_DATA));
@@ -1927,8 +1927,8 @@ TEST_F(Spooler, AKeysValuesReadOnceAnswerOtherNamesUntilTheStoreChanges) {
     }
   }
 
-  // A handle that found the key answers its other names in the one statement of the mark's
-  // check, a name the key lacks too, and reads again once the store changed.
+  // A handle that found the key answers its other names with no statement, a name the key lacks
+  // too, and reads again once the store changed.
   const auto read = [&](const WCHAR* name) {
     DWORD type = 0, value = 0, needed = 0;
     const DWORD e =
@@ -1941,14 +1941,138 @@ TEST_F(Spooler, AKeysValuesReadOnceAnswerOtherNamesUntilTheStoreChanges) {
   uint64_t before = platform::StoreStatementCount();
   EXPECT_EQ(read(u"C"), 6u);
   EXPECT_EQ(read(u"D"), 1000u + ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(platform::StoreStatementCount() - before, 2u);
+  EXPECT_EQ(platform::StoreStatementCount() - before, 0u);
   other("UPDATE reg_values SET data=x'0c000000' WHERE lname='b'");
   EXPECT_EQ(read(u"B"), 12u) << "changed by another connection";
   before = platform::StoreStatementCount();
   EXPECT_EQ(read(u"C"), 6u);
-  EXPECT_EQ(platform::StoreStatementCount() - before, 1u);
+  EXPECT_EQ(platform::StoreStatementCount() - before, 0u);
   ClosePrinter(h);
   ClosePrinter(writer);
+}
+
+// The reads of one call are one read transaction, and a call whose answer the process holds from
+// an earlier read runs no statement while no one has committed since; a commit of another
+// connection between two calls is seen at the next call, which reads again.
+TEST_F(Spooler, ACallReadsInOneTransactionAndNotAtAllWhileTheStoreIsUnchanged) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  DWORD seven = 7;
+  ASSERT_EQ(SetPrinterDataW(h, W(u"Seven"), REG_DWORD, reinterpret_cast<BYTE*>(&seven), 4), DWORD(ERROR_SUCCESS));
+  DOC_INFO_1W doc{W(u"Held"), nullptr, W(u"RAW")};
+  const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u);
+  const auto other = [](const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  // Each call (GetJob once, the others three times: the sizing protocol) answers something that
+  // another connection's commit changes.
+  struct Call {
+    const char* name;
+    std::function<std::u16string()> run;
+    const char* change;  // run by another connection
+    std::u16string changed;
+    uint64_t transactions;  // on an unchanged store, once the call has read it
+  };
+  const auto printer = [&] {
+    auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+    const auto* info = reinterpret_cast<PRINTER_INFO_2W*>(b.data());
+    return Str(info->pComment) + u"/" + std::u16string(1, char16_t(u'0' + info->cJobs));
+  };
+  const auto driver = [&] {
+    auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterDriverW(h, nullptr, 3, p, cb, n); }, 0);
+    return Str(reinterpret_cast<DRIVER_INFO_3W*>(b.data())->pMonitorName);
+  };
+  const auto data = [&] {
+    DWORD type = 0, value = 0, needed = 0;
+    const DWORD e = GetPrinterDataW(h, W(u"Seven"), &type, reinterpret_cast<BYTE*>(&value), 4, &needed);
+    return e == ERROR_SUCCESS ? std::u16string(1, char16_t(u'0' + value)) : u"error";
+  };
+  const auto key = [] {
+    HKEY k = nullptr;
+    const LONG e = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\Held", 0, KEY_READ, &k);
+    if (e == ERROR_SUCCESS) RegCloseKey(k);
+    return e == ERROR_SUCCESS ? std::u16string(u"found") : std::u16string(u"missing");
+  };
+  const auto jobInfo = [&] {
+    std::vector<BYTE> buf(4096);
+    DWORD needed = 0;
+    if (!GetJobW(h, job, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed)) return std::u16string(u"error");
+    return Str(reinterpret_cast<JOB_INFO_2W*>(buf.data())->pDocument);
+  };
+  const Call calls[] = {
+      {"GetPrinter", printer, "UPDATE spl_printers SET comment='moved'", u"moved/1", 0},
+      {"GetPrinterDriver", driver, "UPDATE spl_drivers SET monitor='Other Monitor'", u"Other Monitor", 0},
+      {"GetPrinterData", data, "UPDATE reg_values SET data=x'08000000' WHERE lname='seven'", u"8", 0},
+      {"RegOpenKeyEx", key,
+       "INSERT INTO reg_keys(parent, name, lname) SELECT id, 'Held', 'held' FROM reg_keys WHERE lname='system'"
+       " AND parent=(SELECT id FROM reg_keys WHERE parent=0 AND lname='hklm')",
+       u"found", 0},
+      // The job's row is read at every call, with its place, in one statement.
+      {"GetJob", jobInfo, "UPDATE spl_jobs SET document='Renamed'", u"Renamed", 1},
+  };
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    const std::u16string first = c.run();
+    uint64_t transactions = platform::StoreTransactionCount(), statements = platform::StoreStatementCount();
+    EXPECT_EQ(c.run(), first);
+    EXPECT_EQ(platform::StoreTransactionCount() - transactions, c.transactions);
+    if (c.transactions == 0) {
+      EXPECT_EQ(platform::StoreStatementCount() - statements, 0u);
+    }
+    other(c.change);
+    transactions = platform::StoreTransactionCount();
+    EXPECT_EQ(c.run(), c.changed) << "committed by another connection";
+    EXPECT_EQ(platform::StoreTransactionCount() - transactions, 1u) << "read again, in one transaction";
+  }
+  // WritePrinter checks its job's status at every call, with no statement while the store is
+  // unchanged; a cancel through another connection is seen at the next call.
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>("ab"), 2, &written));
+  uint64_t transactions = platform::StoreTransactionCount();
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>("cd"), 2, &written));
+  EXPECT_EQ(platform::StoreTransactionCount() - transactions, 0u);
+  other("UPDATE spl_jobs SET status=status|" + std::to_string(JOB_STATUS_DELETING));
+  EXPECT_FALSE(WritePrinter(h, const_cast<char*>("ef"), 2, &written));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+
+  // A document's start reads the printer, its port, its DEVMODE and the jobs left in progress in
+  // one transaction, then writes the job in another.
+  ASSERT_TRUE(AbortPrinter(h));
+  other("UPDATE spl_printers SET comment='again'");
+  transactions = platform::StoreTransactionCount();
+  ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+  EXPECT_EQ(platform::StoreTransactionCount() - transactions, 2u);
+  ASSERT_TRUE(AbortPrinter(h));
+  ClosePrinter(h);
+}
+
+// A handle's GetPrinter answers the current user's own DEVMODE also when it answers from what it
+// read before: another user's turn between two calls, with nothing written between, is seen.
+TEST_F(Spooler, GetPrinterAnswersTheCurrentUsersDevModeThroughOneHandle) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  const auto keep = [&](const char16_t* user, short paper) {
+    platform::SetCurrentUser(user, false);
+    std::vector<BYTE> dm = MakeDevMode(paper, 1);
+    PRINTER_INFO_9W nine{reinterpret_cast<DEVMODEW*>(dm.data())};
+    return SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&nine), 0);
+  };
+  ASSERT_TRUE(keep(u"alice", DMPAPER_A5));
+  ASSERT_TRUE(keep(u"bob", DMPAPER_LETTER));
+  const auto paper = [&](const char16_t* user) {
+    platform::SetCurrentUser(user, false);
+    auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(b.data())->pDevMode;
+    return dm ? dm->dmPaperSize : short(0);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(paper(u"alice"), DMPAPER_A5);
+    EXPECT_EQ(paper(u"bob"), DMPAPER_LETTER);
+  }
+  ClosePrinter(h);
 }
 
 // Once the store's tables are current, a process reads the printers while another holds the

@@ -146,6 +146,7 @@ bool CResourceManager::Fill(const void* data, uint32_t size, WideSlot* wide, Nar
 }
 
 bool CResourceManager::SetStringTable(const void* data, uint32_t size) {
+  ForgetSections();
   if (!Fill(data, size, &m_wide, &m_narrow)) return false;
   m_pWideLoaded = m_wide.text;
   m_nWideLoadedLength = m_wide.length;
@@ -154,7 +155,10 @@ bool CResourceManager::SetStringTable(const void* data, uint32_t size) {
   return true;
 }
 
-bool CResourceManager::SetStringTable2(const void* data, uint32_t size) { return Fill(data, size, &m_wide2, &m_narrow2); }
+bool CResourceManager::SetStringTable2(const void* data, uint32_t size) {
+  ForgetSections();
+  return Fill(data, size, &m_wide2, &m_narrow2);
+}
 
 bool CResourceManager::SetBaseStringTable(const void* data, uint32_t size) {
   return Fill(data, size, &m_baseWide, &m_baseNarrow);
@@ -212,17 +216,30 @@ void CResourceManager::RestoreLanguageTable() {
   }
 }
 
+template <class C>
+int32_t CResourceManager::SectionOf(const C* text, int32_t length, uint16_t language) {
+  if (!text) return -1;
+  size_t kept = m_sectionsFound < kSectionsKept ? m_sectionsFound : kSectionsKept;
+  for (size_t i = 0; i < kept; ++i) {
+    const SectionFound& found = m_sections[i];
+    if (found.text == text && found.length == length && found.language == language) return found.at;
+  }
+  int32_t at = resource_strings::FindSection(text, length, language);
+  m_sections[m_sectionsFound++ % kSectionsKept] = {text, length, language, at};
+  return at;
+}
+
 int32_t CResourceManager::Select(WideSlot* wide, NarrowSlot* narrow, uint16_t language, bool* wideSelected) {
   for (;;) {
     if (!wide->text && !narrow->text) return -1;
-    int32_t at = resource_strings::FindSection(narrow->text, narrow->length, language);
+    int32_t at = SectionOf(narrow->text, narrow->length, language);
     if (at >= 0) {
       narrow->selected = at;
       wide->selected = -1;
       if (wideSelected) *wideSelected = false;
       return language;
     }
-    at = resource_strings::FindSection(wide->text, wide->length, language);
+    at = SectionOf(wide->text, wide->length, language);
     if (at >= 0) {
       wide->selected = at;
       narrow->selected = -1;

@@ -134,6 +134,22 @@ TEST(ResourceStrings, SectionsAndForms) {
   EXPECT_EQ(both.FindString(1, out, 16, &form), 3);
   EXPECT_EQ(form, 0);
 
+  // Selecting again answers from the sections found, until a table is set again: bytes set
+  // anew in the same place are searched afresh.
+  std::string table = "[0009]\r\n1 \"One\"\r\n[0007]\r\n1 \"Eins\"\r\n";
+  CResourceManager again;
+  ASSERT_TRUE(again.SetStringTable(table.data(), static_cast<uint32_t>(table.size())));
+  const std::pair<uint16_t, int32_t> kSelections[] = {{7, 4}, {9, 3}, {7, 4}, {0x0407, 4}, {9, 3}};
+  for (auto [language, length] : kSelections) {
+    ASSERT_TRUE(again.SelectLanguage(language));
+    EXPECT_EQ(again.FindString(1, out, 16, nullptr), length) << language;
+  }
+  table.replace(table.find("[0007]"), 6, "[0016]");
+  ASSERT_TRUE(again.SetStringTable(table.data(), static_cast<uint32_t>(table.size())));
+  EXPECT_FALSE(again.SelectLanguage(7));
+  ASSERT_TRUE(again.SelectLanguage(0x0416));
+  EXPECT_EQ(again.FindString(1, out, 16, nullptr), 4);
+
   const uint8_t swapped[] = {0xFE, 0xFF, '[', 0};
   EXPECT_FALSE(CResourceManager().SetStringTable(swapped, sizeof swapped)) << "0xFFFE is refused";
   CResourceManager empty;

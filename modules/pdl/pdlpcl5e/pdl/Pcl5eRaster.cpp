@@ -30,6 +30,19 @@ constexpr uint8_t kEntryDuplicate = 5;
 
 size_t PackBitsRoom(size_t n) { return (n + 1) / 2 * 3 + 2; }
 
+// to[k] = ~from[k] for k < n, eight bytes at a time: a page's bitmap rows are sent inverted
+// (the printer's 1 is black, the bitmap's white).
+void InvertRasterBytes(const uint8_t* from, uint8_t* to, size_t n) {
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + k, 8);
+    word = ~word;
+    std::memcpy(to + k, &word, 8);
+  }
+  for (; k < n; ++k) to[k] = static_cast<uint8_t>(~from[k]);
+}
+
 // Palette class 0: entry 0 black and entry 1 white (or no colour table); such rows are sent
 // inverted as they are.
 int ClassifyMonoPalette(CApiObjBitmap* bitmap) {
@@ -198,7 +211,7 @@ void CPdlPcl5e::SendRasterUnclipped(int32_t x, int32_t y, int32_t w, int32_t h, 
   if (!raster.Start(x, y, w, h)) return;
   for (int32_t i = 0; i < h; ++i) {
     const uint8_t* from = topRow - static_cast<ptrdiff_t>(i) * stride;
-    for (int32_t k = 0; k < stride; ++k) row[static_cast<size_t>(k)] = static_cast<uint8_t>(~from[k]);
+    InvertRasterBytes(from, row.data(), static_cast<size_t>(stride));
     raster.Row(row.data());
   }
   raster.End();
@@ -217,7 +230,7 @@ void CPdlPcl5e::SendRasterOneClip(int32_t x, int32_t y, int32_t w, int32_t h, co
   const int32_t k = left - x;
   for (int32_t i = top; i < bottom; ++i) {
     const uint8_t* from = topRow - static_cast<ptrdiff_t>(i - y) * stride;
-    for (int32_t j = 0; j < stride; ++j) inverted[static_cast<size_t>(j)] = static_cast<uint8_t>(~from[j]);
+    InvertRasterBytes(from, inverted.data(), static_cast<size_t>(stride));
     const uint32_t skip = static_cast<uint32_t>(k) / 8;
     pdlkit::CopyBitsShifted(k % 8, static_cast<uint32_t>(stride) - skip, static_cast<uint32_t>(stride),
                             inverted.data() + skip, row.data());
@@ -254,12 +267,14 @@ void CPdlPcl5e::SendRasterMasked(int32_t x, int32_t y, int32_t w, int32_t h, con
   if (top >= bottom) return;
   const size_t rows = static_cast<size_t>(bottom - top);
   const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8 + 1;
-  std::vector<uint8_t> a(rows * rowBytes, 0), b(rows * rowBytes, 0xFF);
+  // The two passes' masks: a's bits cleared where the source's are set inside a clip
+  // rectangle, b's set where the source's are clear inside one; every other bit 1 in a, 0 in b.
+  std::vector<uint8_t> a(rows * rowBytes, 0xFF), b(rows * rowBytes, 0);
   for (int r = 0; r < n; ++r) {
     const int32_t left = std::max<int32_t>(x, rects[r].left), right = std::min<int32_t>(x + w, rects[r].right);
     const int32_t t = std::max<int32_t>(top, rects[r].top), bt = std::min<int32_t>(bottom, rects[r].bottom);
-    // Columns [c0, c1) of the clip rectangle, a byte of eight at a time: a's bits set where
-    // the source's are, b's cleared where the source's are clear.
+    // Columns [c0, c1) of the clip rectangle, a byte of eight at a time: the first and last
+    // bytes under their masks, the bytes between whole.
     const int32_t c0 = left - x, c1 = right - x;
     if (c0 >= c1) continue;
     const int32_t firstByte = c0 / 8, lastByte = (c1 - 1) / 8;
@@ -269,17 +284,22 @@ void CPdlPcl5e::SendRasterMasked(int32_t x, int32_t y, int32_t w, int32_t h, con
       const uint8_t* from = topRow - static_cast<ptrdiff_t>(i - y) * stride;
       uint8_t* ra = &a[static_cast<size_t>(i - top) * rowBytes];
       uint8_t* rb = &b[static_cast<size_t>(i - top) * rowBytes];
-      for (int32_t k = firstByte; k <= lastByte; ++k) {
-        uint8_t mask = 0xFF;
-        if (k == firstByte) mask = static_cast<uint8_t>(mask & firstMask);
-        if (k == lastByte) mask = static_cast<uint8_t>(mask & lastMask);
-        ra[k] = static_cast<uint8_t>(ra[k] | (from[k] & mask));
-        rb[k] = static_cast<uint8_t>(rb[k] & ~(~from[k] & mask));
+      const auto take = [&](int32_t k, uint8_t mask) {
+        ra[k] = static_cast<uint8_t>(ra[k] & ~(from[k] & mask));
+        rb[k] = static_cast<uint8_t>(rb[k] | (~from[k] & mask));
+      };
+      if (firstByte == lastByte) {
+        take(firstByte, static_cast<uint8_t>(firstMask & lastMask));
+        continue;
       }
+      take(firstByte, firstMask);
+      for (int32_t k = firstByte + 1; k < lastByte; ++k) {
+        ra[k] = static_cast<uint8_t>(ra[k] & ~from[k]);
+        rb[k] = static_cast<uint8_t>(rb[k] | ~from[k]);
+      }
+      take(lastByte, lastMask);
     }
   }
-  for (uint8_t& v : a) v = static_cast<uint8_t>(~v);
-  for (uint8_t& v : b) v = static_cast<uint8_t>(~v);
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 0) SetRopMaskPassOne(ropWord);
     else SetRopMaskPassTwo(ropWord);
@@ -394,7 +414,7 @@ int CPdlPcl5e::RenderImageByFilter(int32_t srcX, int32_t srcY, int32_t srcWidth,
   if (!raster.Start(region->left, region->top, w, h)) return 1;
   for (int32_t i = h - 1; i >= 0; --i) {
     const uint8_t* from = &buffer[static_cast<size_t>(i) * r];
-    for (uint32_t k = 0; k < r; ++k) row[k] = static_cast<uint8_t>(~from[k]);
+    InvertRasterBytes(from, row.data(), r);
     raster.Row(row.data());
   }
   raster.End();

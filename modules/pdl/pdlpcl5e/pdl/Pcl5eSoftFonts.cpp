@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -48,9 +49,25 @@ void Put32(std::vector<uint8_t>& v, size_t at, uint32_t value) {
 }
 // The checksum byte of a header whose bytes from kChecksumFrom on, up to the checksum, sum to sum.
 uint8_t Checksum(uint32_t sum) { return static_cast<uint8_t>(-sum & 0xFF); }
+// The sum of n bytes. Eight bytes at a time go into four 16-bit lanes, each lane taking two
+// bytes (at most 510) a step: 128 steps stay below 65536 before the lanes are folded. A font
+// header's tables are tens of kilobytes that a byte loop would walk one at a time.
 uint32_t SumBytes(const uint8_t* p, size_t n) {
+  constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFu;
+  constexpr size_t kStepsPerFold = 128;
   uint32_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += p[i];
+  while (n >= 8) {
+    const size_t steps = std::min(n / 8, kStepsPerFold);
+    uint64_t lanes = 0;
+    for (size_t i = 0; i < steps; ++i, p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+    }
+    n -= steps * 8;
+    sum += static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+  }
+  for (; n; --n) sum += *p++;
   return sum;
 }
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
@@ -62,10 +79,7 @@ void PutFaceName(std::vector<uint8_t>& v, size_t at, const FontInfo& f) {
 }
 
 // The font's table directory: tag, checksum, offset and length of each table.
-struct TableEntry {
-  uint8_t tag[4];
-  uint32_t checksum, offset, length;
-};
+using TableEntry = CPdlPcl5e::TableEntry;
 bool ReadDirectory(CApiFontManager* fonts, uint8_t version[4], std::vector<TableEntry>* tables) {
   if (!fonts) return false;
   uint8_t head[12];
@@ -75,6 +89,7 @@ bool ReadDirectory(CApiFontManager* fonts, uint8_t version[4], std::vector<Table
   std::vector<uint8_t> dir(size_t{n} * 16);
   if (fonts->ReadFontData(0, 12, dir.data(), static_cast<uint32_t>(dir.size())) != dir.size()) return false;
   std::memcpy(version, head, 4);
+  tables->reserve(tables->size() + n);
   for (uint16_t i = 0; i < n; ++i) {
     TableEntry e;
     std::memcpy(e.tag, &dir[size_t{i} * 16], 4);
@@ -120,36 +135,41 @@ uint32_t NextColourChange(const uint8_t* row, uint32_t x, uint32_t width, bool b
   return width;
 }
 
-// Class 2 rows: per row a repeat count, then alternating white and black run lengths.
+// Class 2 rows: per row a repeat count, then alternating white and black run lengths. The
+// bytes are written into room for the longest form (a row's count, at most width + 1 runs and
+// two bytes more for every 255 pixels of a run), of which what was written is returned.
 std::vector<uint8_t> CompressRows(const uint8_t* bits, uint32_t width, uint32_t height, uint32_t pitch) {
-  std::vector<uint8_t> out;
+  const size_t rowBytes = (size_t{width} + 7) / 8;
+  const size_t mostPerRow = 2 + size_t{width} + 2 * (size_t{width} / 255 + 1);
+  const std::unique_ptr<uint8_t[]> room = std::make_unique_for_overwrite<uint8_t[]>(mostPerRow * height);
+  uint8_t* const start = room.get();
+  uint8_t* at = start;
   const uint8_t* previous = nullptr;
-  size_t repeatAt = 0;
+  uint8_t* repeat = nullptr;
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = bits + size_t{y} * pitch;
-    if (previous && std::memcmp(row, previous, (width + 7) / 8) == 0 && out[repeatAt] < 255) {
-      ++out[repeatAt];
+    if (previous && *repeat < 255 && std::memcmp(row, previous, rowBytes) == 0) {
+      ++*repeat;
       continue;
     }
     previous = row;
-    repeatAt = out.size();
-    out.push_back(0);
+    repeat = at;
+    *at++ = 0;
     bool black = false;
     uint32_t x = 0;
     while (x < width) {
       const uint32_t end = NextColourChange(row, x, width, black);
       uint32_t run = end - x;
       x = end;
-      while (run > 255) {
-        out.push_back(255);
-        out.push_back(0);
-        run -= 255;
+      for (; run > 255; run -= 255) {
+        *at++ = 255;
+        *at++ = 0;
       }
-      out.push_back(static_cast<uint8_t>(run));
+      *at++ = static_cast<uint8_t>(run);
       black = !black;
     }
   }
-  return out;
+  return std::vector<uint8_t>(start, at);
 }
 
 // A character's glyph as its TrueType download sends it: the glyph index of the code (its
@@ -314,10 +334,18 @@ void CPdlPcl5e::WriteBitmapTextRun(TextOutOp* op) {
 
 // --- TrueType soft fonts -------------------------------------------------------------------
 
+const CPdlPcl5e::HeldDirectory& CPdlPcl5e::Directory(CApiFontManager* fonts) {
+  if (holdingDirectory && fonts && heldDirectory.fonts == fonts) return heldDirectory;
+  heldDirectory = HeldDirectory{};
+  heldDirectory.ok = ReadDirectory(fonts, heldDirectory.version, &heldDirectory.tables);
+  if (holdingDirectory) heldDirectory.fonts = fonts;
+  return heldDirectory;
+}
+
 bool CPdlPcl5e::HasTrueTypeTables(CApiFontManager* fonts) {
-  uint8_t version[4];
-  std::vector<TableEntry> tables;
-  if (!ReadDirectory(fonts, version, &tables)) return false;
+  const HeldDirectory& directory = Directory(fonts);
+  if (!directory.ok) return false;
+  const std::vector<TableEntry>& tables = directory.tables;
   int present = 0;
   for (const char* t : kGlobalTables) present += FindTable(tables, t) != nullptr;
   present += FindTable(tables, "gdir") != nullptr;
@@ -325,24 +353,25 @@ bool CPdlPcl5e::HasTrueTypeTables(CApiFontManager* fonts) {
 }
 
 uint32_t CPdlPcl5e::GetTrueTypeDataSize(CApiFontManager* fonts) {
-  uint8_t version[4];
-  std::vector<TableEntry> tables;
+  const HeldDirectory& directory = Directory(fonts);
   uint32_t n = 140;
-  if (!ReadDirectory(fonts, version, &tables)) return n;
-  for (const TableEntry& e : tables)
+  if (!directory.ok) return n;
+  for (const TableEntry& e : directory.tables)
     if (IsGlobalTable(e.tag)) n += Padded4(e.length);
   return n;
 }
 
 std::vector<uint8_t> CPdlPcl5e::MakeTrueTypeCharacter(uint16_t glyphIndex, const uint8_t* data, uint32_t length) {
-  std::vector<uint8_t> c(10 + size_t{length}, 0);
-  c[0] = 15, c[2] = 2, c[3] = 15;
-  Put16(c, 4, length + 4);
-  Put16(c, 6, glyphIndex);
-  if (length) std::memcpy(&c[8], data, length);
-  uint32_t sum = 0;
-  for (size_t i = 4; i < 9 + size_t{length}; ++i) sum += c[i];
-  c[9 + size_t{length}] = static_cast<uint8_t>(-sum & 0xFF);
+  // Format, continuation, descriptor size and class, then the data size and the glyph id; the
+  // glyph's bytes, the reserved byte and the checksum of everything from the data size on.
+  const uint8_t head[8] = {15, 0, 2, 15, static_cast<uint8_t>((length + 4) >> 8), static_cast<uint8_t>(length + 4),
+                           static_cast<uint8_t>(glyphIndex >> 8), static_cast<uint8_t>(glyphIndex)};
+  std::vector<uint8_t> c;
+  c.reserve(10 + size_t{length});
+  c.insert(c.end(), head, head + sizeof head);
+  if (length) c.insert(c.end(), data, data + length);
+  c.push_back(0);
+  c.push_back(Checksum(SumBytes(head + 4, 4) + SumBytes(data, length)));
   return c;
 }
 
@@ -414,8 +443,10 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
   const int k = printer->FilterCharactersToDownload(font, codes.data());
   if (printer->IsFontDownloaded(font) != 2) {
     uint8_t version[4] = {0, 1, 0, 0};
-    std::vector<TableEntry> tables;
-    ReadDirectory(fonts, version, &tables);
+    const HeldDirectory& directory = Directory(fonts);
+    if (directory.ok) std::memcpy(version, directory.version, sizeof version);
+    // A copy: outside TextOut the next question for the directory reads it anew.
+    const std::vector<TableEntry> tables = directory.tables;
     const uint32_t dataSize = GetTrueTypeDataSize(fonts);
     if (printer->WriteFontHeader(font, dataSize + 118 + kHeaderTail) == 1) {
       // Every chunk after the descriptor's first 64 bytes counts in the checksum.
@@ -496,8 +527,15 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
     const uint16_t code = codes[static_cast<size_t>(i)];
     // A character the reservation made room for was read then; one it did not foresee (the
     // reservation let this font's own characters go) is read now.
-    const auto read = std::find_if(glyphs.begin(), glyphs.end(), [code](const TrueTypeGlyph& g) { return g.code == code; });
-    const TrueTypeGlyph glyph = read != glyphs.end() ? *read : ReadTrueTypeGlyph(fonts, code, vertical);
+    // The filter gives the characters in the order it gave them for the reservation, so the
+    // glyph at the same place is looked at first.
+    const auto same = [code](const TrueTypeGlyph& g) { return g.code == code; };
+    const auto read = static_cast<size_t>(i) < glyphs.size() && same(glyphs[static_cast<size_t>(i)])
+                          ? glyphs.begin() + i
+                          : std::find_if(glyphs.begin(), glyphs.end(), same);
+    TrueTypeGlyph unforeseen;
+    if (read == glyphs.end()) unforeseen = ReadTrueTypeGlyph(fonts, code, vertical);
+    const TrueTypeGlyph& glyph = read != glyphs.end() ? *read : unforeseen;
     const std::vector<uint8_t> c =
         MakeTrueTypeCharacter(glyph.index, glyph.data.data(), static_cast<uint32_t>(glyph.data.size()));
     WriteTrueTypeCharacter(code, c);

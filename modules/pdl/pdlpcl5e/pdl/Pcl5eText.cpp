@@ -387,6 +387,20 @@ void CPdlPcl5e::WriteRunBitmap(TextOutOp* op) {
 
 int CPdlPcl5e::TextOut(int, TextOutOp* op) {
   if (!op || !op->target || !op->font || !printer || !op->font->GetFontInfo()) return Outcome();
+  // The run's font directory is read at most once for the run and forgotten after it.
+  struct HoldDirectory {
+    explicit HoldDirectory(CPdlPcl5e& p) : pdl(p) {
+      pdl.heldDirectory = HeldDirectory{};
+      pdl.holdingDirectory = true;
+    }
+    ~HoldDirectory() {
+      pdl.heldDirectory = HeldDirectory{};
+      pdl.holdingDirectory = false;
+    }
+    HoldDirectory(const HoldDirectory&) = delete;
+    HoldDirectory& operator=(const HoldDirectory&) = delete;
+    CPdlPcl5e& pdl;
+  } hold(*this);
   FontInfo& f = *op->font->GetFontInfo();
   const uint32_t count = std::min(op->text ? op->textLength : 0, op->positions ? op->glyphCount : 0);
   jobview::JobView view(job);

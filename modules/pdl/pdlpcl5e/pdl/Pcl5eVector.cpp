@@ -46,12 +46,19 @@ int32_t HalfAwayFromZero(double v) { return static_cast<int32_t>(v < 0 ? -std::f
 
 // The first column from `from` on, before `to`, whose bit of the one-bit row (most
 // significant bit first) is `value`; `to` when there is none. Whole bytes without it are
-// passed over at once.
+// passed over at once, and past the first byte whole words of eight such bytes before `to`:
+// a mask's rows are mostly long runs of one colour.
 int32_t FindBit(const uint8_t* row, int32_t from, int32_t to, bool value) {
-  for (int32_t c = from; c < to; c = (c & ~7) + 8) {
+  const uint64_t without = value ? 0 : ~uint64_t{0};
+  for (int32_t c = from; c < to;) {
     auto byte = static_cast<uint8_t>(value ? row[c / 8] : ~row[c / 8]);
     byte = static_cast<uint8_t>(byte & (0xFFu >> (c % 8)));
     if (byte) return std::min(to, (c & ~7) + std::countl_zero(byte));
+    c = (c & ~7) + 8;
+    for (uint64_t word = 0; c + 64 <= to; c += 64) {
+      std::memcpy(&word, row + c / 8, 8);
+      if (word != without) break;
+    }
   }
   return to;
 }

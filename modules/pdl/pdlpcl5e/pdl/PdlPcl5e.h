@@ -184,12 +184,17 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int16_t GetStyle(const FontInfo& font) const;
   uint32_t GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) const;
   // The TrueType tables the header carries: present in the font's directory.
-  static bool HasTrueTypeTables(CApiFontManager* fonts);
-  static uint32_t GetTrueTypeDataSize(CApiFontManager* fonts);
-  static uint32_t GetTrueTypeHeaderSize(CApiFontManager* fonts) { return GetTrueTypeDataSize(fonts) + 118; }
+  bool HasTrueTypeTables(CApiFontManager* fonts);
+  uint32_t GetTrueTypeDataSize(CApiFontManager* fonts);
+  uint32_t GetTrueTypeHeaderSize(CApiFontManager* fonts) { return GetTrueTypeDataSize(fonts) + 118; }
   // Whether the font's header fits the font header command's 32767 bytes. PCL5 carries a font
   // header in one command; a font whose global tables do not fit goes in the bitmap forms.
-  static bool TrueTypeHeaderFits(CApiFontManager* fonts);
+  bool TrueTypeHeaderFits(CApiFontManager* fonts);
+  // One table of a TrueType font's directory.
+  struct TableEntry {
+    uint8_t tag[4];
+    uint32_t checksum, offset, length;
+  };
   // The 90 bytes of a bitmap font's header and a character's descriptor pieces.
   std::vector<uint8_t> MakeBitmapFontHeader(const FontInfo& font) const;
   static std::vector<uint8_t> MakeBitmapCharacter(const GLYPHMETRICS& gm, const uint8_t* bits, int32_t width);
@@ -232,6 +237,18 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   void EjectSheet();
   // 0 while every byte reached the job, else 1.
   int Outcome() const;
+  // The table directory of a run's font: the file's version and its tables, ok when both
+  // were read. Inside TextOut it is read once for the run (the form choice, the reservation
+  // and the header ask for it); anywhere else at every question.
+  struct HeldDirectory {
+    CApiFontManager* fonts = nullptr;
+    bool ok = false;
+    uint8_t version[4] = {};
+    std::vector<TableEntry> tables;
+  };
+  const HeldDirectory& Directory(CApiFontManager* fonts);
+  HeldDirectory heldDirectory;
+  bool holdingDirectory = false;
 
   CPcl5ePrinter* printer = nullptr;
   CPrintJobSink* sink = nullptr;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FontObjectDouble.h"
@@ -118,6 +120,17 @@ class PdlPcl5eDraw : public PdlPcl5eJob {
       }
     }
     return out;
+  }
+  // A clip of the rectangles (a list of more than one makes a complex clip), its box theirs.
+  CApiObjRegion* RectangleListClip(const std::vector<RECT>& rects) {
+    RECT box = rects.front();
+    for (const RECT& r : rects) {
+      box.left = std::min(box.left, r.left), box.top = std::min(box.top, r.top);
+      box.right = std::max(box.right, r.right), box.bottom = std::max(box.bottom, r.bottom);
+    }
+    CApiObjRegion* clip = job->CreateRegion(true);
+    EXPECT_TRUE(clip->SetRects(&box, static_cast<uint32_t>(rects.size()), rects.data()));
+    return clip;
   }
   // A path object of blocks {flags, points}.
   CApiObjPath* Path(const std::vector<std::pair<uint32_t, std::vector<int32_t>>>& blocks) {
@@ -302,9 +315,7 @@ std::vector<std::array<int, 4>> FilledRectangles(const std::vector<p5read::Item>
 TEST_F(PdlPcl5eDraw, UnderARectangleListNothingPassesTheRectangles) {
   BeginPage();
   const RECT clipRects[2] = {{2, 0, 11, 2}, {13, 1, 21, 4}};
-  CApiObjRegion* clip = job->CreateRegion(true);
-  const RECT box{2, 0, 21, 4};
-  ASSERT_TRUE(clip->SetRects(&box, 2, clipRects));
+  CApiObjRegion* clip = RectangleListClip({clipRects[0], clipRects[1]});
   FillPathOp fill{};
   fill.target = job->CreateBitmap(true);
   fill.brush = SolidBrush(RGB(0, 0, 0));
@@ -345,6 +356,34 @@ TEST_F(PdlPcl5eDraw, UnderARectangleListNothingPassesTheRectangles) {
       EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 3), expected) << "pass " << pass << " row " << y;
     }
   }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A path filled by the mask route goes as one rectangle a pixel high for each run of its
+// mask rows: runs and gaps longer than the 64 pixels a word of the row holds, a single pixel
+// after a long gap, runs starting inside a byte and a run ending at the clip's edge.
+TEST_F(PdlPcl5eDraw, MaskRouteRunsAreTheMaskRowsRunsWhateverTheirLength) {
+  BeginPage();
+  CApiObjRegion* clip = RectangleListClip({{0, 0, 400, 2}, {0, 2, 400, 3}});
+  const std::vector<std::array<int, 2>> runs = {{3, 140}, {205, 206}, {213, 214}, {290, 395}, {396, 500}};
+  std::vector<std::pair<uint32_t, std::vector<int32_t>>> figures;
+  for (const auto& [from, to] : runs)
+    figures.push_back({kPathBlockBeginFigure | kPathBlockCloseFigure, {from, -4, to, -4, to, 8, from, 8}});
+  FillPathOp fill{};
+  fill.target = job->CreateBitmap(true);
+  fill.brush = SolidBrush(RGB(0, 0, 0));
+  fill.clip = clip;
+  fill.path = Path(figures);
+  fill.bounds = RECTL{3, -4, 500, 8};
+  fill.foregroundMix = fill.backgroundMix = R2_COPYPEN;
+  ASSERT_EQ(pdl->FillPath(1, &fill), 0);
+  std::vector<std::array<int, 4>> expected;
+  for (int y = 0; y < 3; ++y)
+    for (const auto& [from, to] : runs) expected.push_back({from, y, std::min(to, 400) - from, 1});
+  std::vector<std::array<int, 4>> filled = FilledRectangles(EndPage());
+  std::sort(filled.begin(), filled.end(), [](const auto& a, const auto& b) { return std::tie(a[1], a[0]) < std::tie(b[1], b[0]); });
+  EXPECT_EQ(filled, expected);
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
@@ -987,6 +1026,47 @@ TEST_F(PdlPcl5eDraw, TrueTypeCharacterOverTheCommandLimitGoesInContinuationBlock
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
 
+// A font manager counting the reads of the font's offset table (the first 12 bytes of the
+// file, where every reading of the table directory begins).
+class DirectoryCountingFonts : public CFontManager {
+ public:
+  using CFontManager::CFontManager;
+  uint32_t ReadFontData(uint32_t table, uint32_t offset, void* buffer, uint32_t size) override {
+    if (table == 0 && offset == 0 && buffer && size == 12) ++directoryReads;
+    return CFontManager::ReadFontData(table, offset, buffer, size);
+  }
+  int directoryReads = 0;
+};
+class DirectoryCountingFont : public fonttest::TestFont {
+ public:
+  DirectoryCountingFont(CPrinterData* data, const char16_t* face)
+      : TestFont(data, face, kFontInfoTrueType, 0, 0, 2048), fonts(data) {}
+  CApiFontManager* GetFontManager() override {
+    fonts.SetFont(this);
+    return &fonts;
+  }
+  DirectoryCountingFonts fonts;
+};
+
+// A TrueType run reads its font's table directory once: the form's choice, the memory
+// reservation and the font header take the same directory. The header still carries the
+// font's tables.
+TEST_F(PdlPcl5eDraw, ATrueTypeRunReadsItsFontsDirectoryOnce) {
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  std::u16string face = u"DejaVu Sans";
+  DirectoryCountingFont font(static_cast<CPrinterData*>(Data()), face.c_str());
+  const std::vector<p5read::Item> items =
+      TrueTypeRun(pdl, job, &font, &face, u"Hello", dpi, [this] { return EndPage(); });
+  EXPECT_EQ(font.fonts.directoryReads, 1);
+  const auto fonts = p5read::CollectSoftFonts(items);
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_EQ(fonts.begin()->second.chars.size(), 4u);
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
 // A TrueType font whose header would be over the font header command's 32767 bytes (the CJK
 // fallback face: its metrics table alone is 150 KB) is not downloaded as TrueType: its run
 // goes as a bitmap soft font within the commands' limits.
@@ -1318,6 +1398,29 @@ TEST_F(PdlPcl5eDraw, ShiftJisRunsUnderTheDeviceFontOption) {
   }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A TrueType character's block as a printer reads it: glyph id and data back, its checksum
+// making the data fields sum to 0, for data of every length around the eight bytes summed at
+// once and the steps after which their sums are folded, of bytes all 255 (the largest sums)
+// and of varied bytes.
+TEST(Pcl5eTrueTypeCharacter, BlocksReadBackWithTheirChecksumForEveryLength) {
+  uint32_t seed = 7;
+  for (const uint32_t length : {0u, 1u, 7u, 8u, 9u, 15u, 1023u, 1024u, 1025u, 1031u, 40000u}) {
+    for (const bool varied : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (varied ? " varied bytes" : " bytes of 255"));
+      std::string data(length, '\xFF');
+      if (varied)
+        for (char& b : data) b = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+      const std::vector<uint8_t> c =
+          CPdlPcl5e::MakeTrueTypeCharacter(0x1234, reinterpret_cast<const uint8_t*>(data.data()), length);
+      p5read::TrueTypeCharacter read;
+      ASSERT_EQ(p5read::ReadTrueTypeCharacter(std::string(c.begin(), c.end()), &read), "");
+      EXPECT_EQ(read.glyphIndex, 0x1234);
+      EXPECT_FALSE(read.continued);
+      EXPECT_EQ(read.outline, data);
+    }
+  }
 }
 
 // A bitmap character's rows as a printer reads them back: the run-length form (class 2) where

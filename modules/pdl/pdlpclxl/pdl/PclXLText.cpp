@@ -357,6 +357,14 @@ int CPdlPclXL::TextOut(int, TextOutOp* op) {
     jobview::JobView view(job);
     if (CApiPrinterData* data = view.Data()) printer->SetDeviceFonts(data->GetDeviceFonts());
   }
+  // The font's hash reads its name table's length once for the run.
+  struct HoldNames {
+    explicit HoldNames(CPclXLPrinter* p) : printer(p) { printer->HoldFontNameLengths(true); }
+    ~HoldNames() { printer->HoldFontNameLengths(false); }
+    HoldNames(const HoldNames&) = delete;
+    HoldNames& operator=(const HoldNames&) = delete;
+    CPclXLPrinter* printer;
+  } holdNames(printer);
 
   // The settings (resolution, poster) are read once for the run, the outline switch once for the job.
   const TextSettings s = ReadTextSettings();

@@ -312,7 +312,7 @@ int CPdlPclXL::CharacterClass() const {
 }
 
 void CPdlPclXL::DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, uint32_t count, bool vertical,
-                                      int charClass) {
+                                      int charClass, const std::vector<FoundGlyph>& found) {
   std::vector<uint8_t> hmtx, hhea;
   uint16_t metricsCount = 0;
   if (charClass == 1) {
@@ -325,10 +325,19 @@ void CPdlPclXL::DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, u
   std::vector<uint8_t> c;
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t code = codes[i];
-    uint16_t glyph = fonts->GetGlyphIndex(code);
-    if (vertical) glyph = fonts->GetVerticalGlyphIndex(glyph);
-    // The data of the glyph just found: what GetGlyphData would look up again for the code.
-    uint32_t length = fonts->GetGlyphDataByIndex(glyph, nullptr);
+    const auto known = std::lower_bound(found.begin(), found.end(), code,
+                                        [](const FoundGlyph& g, uint16_t c) { return g.code < c; });
+    uint16_t glyph = 0;
+    uint32_t length = 0;
+    if (known != found.end() && known->code == code) {
+      glyph = known->glyph;
+      length = known->size;
+    } else {
+      glyph = fonts->GetGlyphIndex(code);
+      if (vertical) glyph = fonts->GetVerticalGlyphIndex(glyph);
+      // The data of the glyph just found: what GetGlyphData would look up again for the code.
+      length = fonts->GetGlyphDataByIndex(glyph, nullptr);
+    }
     if (length > 0xFFFF - head) length = 0;
     try {
       c.assign(head + length, 0);
@@ -386,20 +395,29 @@ int CPdlPclXL::DrawTrueTypeText(const TextPiece& run) {
 
   const uint32_t fresh = printer->CountUnsentGlyphs(font, static_cast<uint16_t>(std::min<uint32_t>(run.count, 0xFFFF)),
                                                     copy.data());
+  std::vector<FoundGlyph> found;
   if (fresh > 0) {
     uint64_t reserve = headerPending ? GetFontHeaderReserve(fonts, charClass) : 0;
     uint32_t largest = 0;
     if (glyphIndices) {
       largest = fonts->GetMaxGlyphDataSizeByIndex(reinterpret_cast<const WCHAR*>(copy.data()), 0);
     } else {
-      std::vector<uint16_t> distinct;
+      // The largest glyph data of the run's distinct codes, as GetMaxGlyphDataSize finds it (each
+      // code's glyph, its vertical form for a vertical face, the size of its data), with each
+      // glyph kept for the download below, which would otherwise look every one up again.
       try {
-        distinct = DistinctRunCodes(run.codes, run.count);
+        const std::vector<uint16_t> distinct = DistinctRunCodes(run.codes, run.count);
+        found.reserve(distinct.size());
+        for (const uint16_t code : distinct) {
+          FoundGlyph g{code, fonts->GetGlyphIndex(code), 0};
+          if (vertical) g.glyph = fonts->GetVerticalGlyphIndex(g.glyph);
+          g.size = fonts->GetGlyphDataByIndex(g.glyph, nullptr);
+          largest = std::max(largest, g.size);
+          found.push_back(g);
+        }
       } catch (const std::bad_alloc&) {
         return 0;
       }
-      largest = fonts->GetMaxGlyphDataSize(reinterpret_cast<const WCHAR*>(distinct.data()),
-                                           static_cast<int32_t>(distinct.size()), vertical ? 1 : 0);
     }
     if (largest == 0 && !glyphIndices) return 0;
     reserve += uint64_t{fresh} * largest;
@@ -425,7 +443,7 @@ int CPdlPclXL::DrawTrueTypeText(const TextPiece& run) {
       }
     }
     CPclXLCharBracket chars(*printer, font);
-    DownloadTrueTypeChars(fonts, copy.data(), static_cast<uint32_t>(k), vertical, charClass);
+    DownloadTrueTypeChars(fonts, copy.data(), static_cast<uint32_t>(k), vertical, charClass, found);
   }
 
   // The common text sequence with the run's codes.

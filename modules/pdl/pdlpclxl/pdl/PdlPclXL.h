@@ -301,7 +301,16 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void WriteTextCodes(const TextPiece& run, uint16_t* codes);
   uint16_t DeviceResolution() const;
   int CharacterClass() const;
-  void DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, uint32_t count, bool vertical, int charClass);
+  // A run's character as the reservation found it: its glyph (the vertical form for a vertical
+  // face) and the size of the glyph's data.
+  struct FoundGlyph {
+    uint16_t code = 0, glyph = 0;
+    uint32_t size = 0;
+  };
+  // found: the run's characters sorted by code, each once; a character not among them is
+  // looked up again.
+  void DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, uint32_t count, bool vertical, int charClass,
+                             const std::vector<FoundGlyph>& found);
   void DownloadComponentGlyph(CApiFontManager* fonts, uint16_t glyph, const uint8_t* metrics);
   void DownloadClass0Components(CApiFontManager* fonts, const uint8_t* data, uint32_t length, int depth);
   void DownloadClass1Components(CApiFontManager* fonts, const std::vector<uint8_t>& hmtx, uint16_t metricsCount,

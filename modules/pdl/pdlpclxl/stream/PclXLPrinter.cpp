@@ -47,10 +47,20 @@ uint32_t CPclXLPrinter::HashFont(CApiObjFont* font) {
     extra = (Has(d->flags, kFontInfoSimulatedBold) ? 64 : 0) + (Has(d->flags, kFontInfoSimulatedItalic) ? 128 : 0) +
             (Has(d->flags, kFontInfoStrikeOut) ? 128 : 0);
   }
-  if (CApiFontManager* manager = font->GetFontManager())
-    h ^= manager->ReadFontData(sfnt::GdiTag(sfnt::MakeTag("name")), 0, nullptr, 0);
+  if (CApiFontManager* manager = font->GetFontManager()) h ^= NameTableLength(font, manager);
   h ^= static_cast<uint32_t>(L + extra) * 1365u + 286327841u;
   return h;
+}
+
+uint32_t CPclXLPrinter::NameTableLength(CApiObjFont* font, CApiFontManager* manager) {
+  if (holdNames_ && font == heldFont_ && manager == heldManager_) return heldNameLength_;
+  const uint32_t length = manager->ReadFontData(sfnt::GdiTag(sfnt::MakeTag("name")), 0, nullptr, 0);
+  if (holdNames_) {
+    heldFont_ = font;
+    heldManager_ = manager;
+    heldNameLength_ = length;
+  }
+  return length;
 }
 
 int CPclXLPrinter::IsSameFont(const CFontCacheEntry* e, uint32_t hash, CApiObjFont* font) {

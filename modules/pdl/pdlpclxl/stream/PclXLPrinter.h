@@ -8,6 +8,9 @@
 
 #include "PclXLStream.h"
 
+class CApiFontManager;
+class CApiObjFont;
+
 class CPclXLPrinter : public CPclXLStream {
  public:
   CPclXLPrinter() = default;
@@ -19,4 +22,20 @@ class CPclXLPrinter : public CPclXLStream {
   uint32_t HashFont(CApiObjFont* font) override;
   uint32_t HashPattern(const CPatternCacheEntry* entry) override;
   int TouchPattern(CPatternCacheEntry* entry) override;
+
+  // While held (a text run), the length of a font's "name" table that its hash takes is read
+  // once for the font and its manager; the font cache asks for the hash several times a run.
+  // Let go, every hash reads it again.
+  void HoldFontNameLengths(bool hold) {
+    holdNames_ = hold;
+    heldFont_ = nullptr;
+    heldManager_ = nullptr;
+  }
+
+ private:
+  uint32_t NameTableLength(CApiObjFont* font, CApiFontManager* manager);
+  bool holdNames_ = false;
+  CApiObjFont* heldFont_ = nullptr;
+  CApiFontManager* heldManager_ = nullptr;
+  uint32_t heldNameLength_ = 0;
 };

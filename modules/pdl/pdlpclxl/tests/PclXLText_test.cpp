@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -447,6 +448,72 @@ TEST_F(PclXLText, TheTrueTypeHeaderAndCharactersAreLaidOutExactly) {
   }
 }
 
+// The font manager of the job counting the glyph lookups of each code and the reads of the
+// "name" table's length (the font cache's hash of the font takes it).
+class LookupCountingFonts : public CFontManager {
+ public:
+  using CFontManager::CFontManager;
+  uint16_t GetGlyphIndex(uint16_t code) override {
+    ++lookups[code];
+    return CFontManager::GetGlyphIndex(code);
+  }
+  uint32_t ReadFontData(uint32_t table, uint32_t offset, void* buffer, uint32_t size) override {
+    if (table == sfnt::GdiTag(sfnt::MakeTag("name")) && !buffer) ++nameLengthReads;
+    return CFontManager::ReadFontData(table, offset, buffer, size);
+  }
+  std::map<char16_t, int> lookups;
+  int nameLengthReads = 0;
+};
+class LookupCountingFont : public fonttest::TestFont {
+ public:
+  LookupCountingFont(CPrinterData* data, const char16_t* face)
+      : TestFont(data, face, kFontInfoTrueType, 0, 0, kDesignEm), fonts(data) {}
+  CApiFontManager* GetFontManager() override {
+    fonts.SetFont(this);
+    return &fonts;
+  }
+  LookupCountingFonts fonts;
+};
+
+// A TrueType run looks each distinct character's glyph up once: the memory reserved for the
+// largest of them and the download of the new ones take the same glyphs; the font's hash,
+// which the font cache asks for several times a run, reads the name table's length once.
+TEST_F(PclXLText, ARunLooksEachCharactersGlyphUpOnceForTheReservationAndTheDownload) {
+  BeginPage();
+  std::u16string face = kFace;
+  LookupCountingFont font(static_cast<CPrinterData*>(Data()), face.c_str());
+  FontInfo* info = font.GetFontInfo();
+  info->emHeight = info->height = kDesignEm;
+  info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(kDpi);
+  info->transform[0] = info->transform[3] = 100.0f / kDesignEm;
+  info->faceName = face.data();
+  info->fontId = 1;
+  auto run = MakeRun(&font, u"Hello", 200, 400, 100);
+  EXPECT_EQ(pdl->TextOut(1, &run->op), 0);
+  EXPECT_EQ(font.fonts.lookups, (std::map<char16_t, int>{{u'H', 1}, {u'e', 1}, {u'l', 1}, {u'o', 1}}));
+  EXPECT_EQ(font.fonts.nameLengthReads, 1);
+  font.fonts.lookups.clear();
+  auto again = MakeRun(&font, u"hole", 200, 600, 100);
+  EXPECT_EQ(pdl->TextOut(1, &again->op), 0);
+  EXPECT_EQ(font.fonts.lookups, (std::map<char16_t, int>{{u'e', 1}, {u'h', 1}, {u'l', 1}, {u'o', 1}}))
+      << "the run's largest glyph is of all its characters, one new";
+  EXPECT_EQ(font.fonts.nameLengthReads, 2);
+  pxlread::Job read;
+  ASSERT_EQ(EndJob(&read), "");
+  const auto sent = pxlread::CollectFonts(read.ops);
+  ASSERT_EQ(sent.size(), 1u);
+  FreeTypeFace ft(platform::FontFileForFace(kFace));
+  ASSERT_NE(ft.get(), nullptr);
+  const auto& chars = sent.begin()->second.chars;
+  ASSERT_EQ(chars.size(), 5u);
+  for (const char16_t c : std::u16string(u"Helo" u"h")) {
+    ASSERT_TRUE(chars.count(c)) << char(c);
+    const std::string& ch = chars.at(c);
+    ASSERT_GE(ch.size(), 6u);
+    EXPECT_EQ(uint32_t(uint8_t(ch[4])) << 8 | uint8_t(ch[5]), FT_Get_Char_Index(ft.get(), c)) << char(c);
+  }
+}
+
 // The bitmap font header and characters as laid out: the 18-byte descriptor with FF 00 as the
 // number of characters, the null segment, characters of rows of whole bytes.
 TEST_F(PclXLText, TheBitmapFontHeaderAndCharactersAreLaidOutExactly) {
@@ -774,6 +841,11 @@ class MemoryFontManager : public NullFontManager {
   BOOL GetAdvanceWidths(uint32_t, uint32_t, int32_t* out) override {
     *out = 12;
     return TRUE;
+  }
+  // Every glyph's data is 100 zero bytes (an outline without contours), by code and by index.
+  uint32_t GetGlyphDataByIndex(uint16_t, void* buffer) override {
+    if (buffer) std::memset(buffer, 0, 100);
+    return 100;
   }
   uint32_t GetMaxGlyphDataSize(const WCHAR*, int32_t, int32_t) override { return 100; }
   // Reads of a whole table or range the directory promises that the file does not hold.

@@ -146,7 +146,23 @@ class CResourceManager {
   static bool Fill(const void* data, uint32_t size, WideSlot* wide, NarrowSlot* narrow);
   // Selects the section of language (or of its primary language) in a table's slots;
   // answers the language whose section was selected, -1 when none.
-  static int32_t Select(WideSlot* wide, NarrowSlot* narrow, uint16_t language, bool* wideSelected);
+  int32_t Select(WideSlot* wide, NarrowSlot* narrow, uint16_t language, bool* wideSelected);
+
+  // Where a table's section of a language begins (FindSection). A text's bytes stay as they
+  // are while the manager holds them, and a string load selects its language's section every
+  // time, so the sections found are kept for the tables set, until a table is set again.
+  struct SectionFound {
+    const void* text = nullptr;
+    int32_t length = 0;
+    uint16_t language = 0;
+    int32_t at = -1;
+  };
+  template <class C>
+  int32_t SectionOf(const C* text, int32_t length, uint16_t language);
+  void ForgetSections() { m_sectionsFound = 0; }
+  static constexpr size_t kSectionsKept = 8;
+  SectionFound m_sections[kSectionsKept];
+  size_t m_sectionsFound = 0;
 
   uint16_t m_wSelectedLanguage = kLanguageEnglish;
   uint16_t m_wUILanguage = kLanguageEnglish;
