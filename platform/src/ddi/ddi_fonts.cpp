@@ -8,8 +8,10 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "ddi/ddi_fonts.h"
 #include "strings/text.h"
@@ -75,6 +77,15 @@ FONTOBJ* RegisterFont(std::unique_ptr<FontObject> font) {
   return pfo;
 }
 
+// The IFIMETRICS of a face, built once a process (FtLock held): it is made of the face's own
+// tables, which the face opened for the process keeps as they were.
+const std::vector<std::uint64_t>& FaceIfiMetrics(const FaceInfo& face, FT_Face ft, bool vertical) {
+  static auto* built = new std::map<std::pair<const FaceInfo*, bool>, std::vector<std::uint64_t>>;
+  auto [at, added] = built->try_emplace(std::pair<const FaceInfo*, bool>(&face, vertical));
+  if (added) BuildIfiMetrics(face, ft, vertical, at->second);
+  return at->second;
+}
+
 bool Usable(const XFORML& m) {
   double det = static_cast<double>(m.eM11) * m.eM22 - static_cast<double>(m.eM12) * m.eM21;
   return std::isfinite(det) && det != 0;
@@ -114,7 +125,7 @@ FONTOBJ* CreateTrueTypeFont(const FontDesc& desc) {
     std::lock_guard<std::mutex> g(plat::gdi::font::FtLock());
     FT_Face ft = plat::gdi::font::OpenFace(*face);
     if (!ft) return nullptr;
-    BuildIfiMetrics(*face, ft, vertical, font->ifiStorage);
+    font->ifiStorage = FaceIfiMetrics(*face, ft, vertical);
   }
   font->face = face;
   font->ifi = reinterpret_cast<IFIMETRICS*>(font->ifiStorage.data());

@@ -48,7 +48,7 @@ struct FontObject {
   DHPDEV dhpdev = nullptr;
   std::vector<BYTE> file;
   bool fileRead = false;
-  std::map<HGLYPH, std::unique_ptr<GlyphEntry>> glyphs;
+  std::map<HGLYPH, GlyphEntry> glyphs;  // in their nodes: a glyph's address stays while the font lives
   std::map<HGLYPH, std::unique_ptr<GlyphPath>> outlines;
   const FD_GLYPHSET* glyphSet = nullptr;  // device fonts: the driver's character mapping
   bool glyphSetAsked = false;

@@ -12,6 +12,7 @@
 
 #include "ddi/ddi_fonts.h"
 #include "ddi/ddi_glyph_cache.h"
+#include "fonts/gdi_font_glyph.h"
 
 namespace plat::ddi {
 namespace {
@@ -114,10 +115,8 @@ HGLYPH GlyphOf(FontObject& font, char16_t ch) {
     std::lock_guard<std::mutex> g(gdi::font::FtLock());
     FT_Face ft = gdi::font::OpenFace(*font.face);
     if (!ft) return 0;
-    FT_UInt index = FT_Get_Char_Index(ft, ch);
     // Symbol fonts are reached through their U+F0xx codes.
-    if (!index && ch < 0x100 && ft->charmap && ft->charmap->encoding == FT_ENCODING_MS_SYMBOL)
-      index = FT_Get_Char_Index(ft, 0xF000 | ch);
+    FT_UInt index = gdi::font::CharGlyph(ft, ch);
     if (!index && font.face->defaultChar != ch) index = FT_Get_Char_Index(ft, font.face->defaultChar);
     return index;
   }
@@ -199,8 +198,9 @@ void NoteFreeTypeVersion(FontObject& font) {
 
 const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg) {
   if (!font.face) return nullptr;
-  if (auto it = font.glyphs.find(hg); it != font.glyphs.end()) return it->second.get();
-  auto entry = std::make_unique<GlyphEntry>();
+  auto [at, added] = font.glyphs.try_emplace(hg);
+  if (!added) return &at->second;
+  GlyphEntry& entry = at->second;
   // An outline glyph's metrics that an earlier process hinted come from the glyph cache; the
   // glyphs hinted here go to it.
   const bool cacheable = glyphcache::Cacheable(font);
@@ -210,28 +210,29 @@ const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg) {
   }
   glyphcache::Metrics known;
   if (cacheable && glyphcache::Find(font.glyphCacheKey, hg, &known)) {
-    SetBox(*entry, known.left, known.top, known.width, known.rows);
-    entry->advanceX = known.advanceX;
-    entry->advanceY = known.advanceY;
+    SetBox(entry, known.left, known.top, known.width, known.rows);
+    entry.advanceX = known.advanceX;
+    entry.advanceY = known.advanceY;
   } else {
-    if (!LoadGlyph(font, hg, *entry, true, false)) return nullptr;
-    const GLYPHDATA& d = entry->data;
-    if (cacheable && !entry->data.gdf.pgb)
+    if (!LoadGlyph(font, hg, entry, true, false)) {
+      font.glyphs.erase(at);
+      return nullptr;
+    }
+    const GLYPHDATA& d = entry.data;
+    if (cacheable && !entry.data.gdf.pgb)
       glyphcache::Keep(font, font.glyphCacheKey, hg,
-                       {static_cast<int32_t>(entry->advanceX), static_cast<int32_t>(entry->advanceY),
+                       {static_cast<int32_t>(entry.advanceX), static_cast<int32_t>(entry.advanceY),
                         static_cast<int32_t>(d.rclInk.left), static_cast<int32_t>(-d.rclInk.top),
                         static_cast<int32_t>(d.rclInk.right - d.rclInk.left),
                         static_cast<int32_t>(d.rclInk.bottom - d.rclInk.top)});
   }
-  entry->bitsAsked = entry->data.gdf.pgb != nullptr;
-  GLYPHDATA& d = entry->data;
+  entry.bitsAsked = entry.data.gdf.pgb != nullptr;
+  GLYPHDATA& d = entry.data;
   d.hg = hg;
-  d.fxD = static_cast<FIX>(std::lround(std::hypot(entry->advanceX, entry->advanceY) / 4));
-  ToQuad(entry->advanceX, d.ptqD.x.LowPart, d.ptqD.x.HighPart);
-  ToQuad(entry->advanceY, d.ptqD.y.LowPart, d.ptqD.y.HighPart);
-  const GlyphEntry* out = entry.get();
-  font.glyphs[hg] = std::move(entry);
-  return out;
+  d.fxD = static_cast<FIX>(std::lround(std::hypot(entry.advanceX, entry.advanceY) / 4));
+  ToQuad(entry.advanceX, d.ptqD.x.LowPart, d.ptqD.x.HighPart);
+  ToQuad(entry.advanceY, d.ptqD.y.LowPart, d.ptqD.y.HighPart);
+  return &entry;
 }
 
 const GlyphEntry* GlyphBits(FontObject& font, HGLYPH hg) {

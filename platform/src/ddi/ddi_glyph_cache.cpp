@@ -20,7 +20,7 @@
 namespace plat::ddi::glyphcache {
 namespace {
 
-constexpr char kMagic[8] = {'Z', 'O', 'G', 'L', 'Y', 'P', 'H', '1'};
+constexpr char kMagic[8] = {'Z', 'O', 'G', 'L', 'Y', 'P', 'H', '2'};
 // Beyond this many entries a process keeps only the sizes it used itself: the file stays small.
 constexpr size_t kMostEntries = 50000;
 
@@ -35,6 +35,8 @@ struct Size {
   std::uint32_t recordCount = 0;
   bool used = false;   // this process laid out a glyph of it
   bool added = false;  // this process kept a glyph in it
+  // Whether the stamp is the font file's as it is now (State::fileStamps): -1 not yet compared.
+  std::int8_t holds = -1;
 };
 
 constexpr size_t kRecordSize = 4 + 6 * 4;
@@ -94,7 +96,13 @@ struct State {
   std::string environment;  // FREETYPE_PROPERTIES, which may choose another hinting engine
   std::map<std::string, Size> sizes;
   std::string file;  // the bytes read, which the sizes' records point into
-  std::unordered_map<std::string, bool> fileHolds;  // font file -> its stamp matched
+  // Font file -> its stamp as this process found it, taken once: the entries of each size are
+  // compared with it.
+  std::unordered_map<std::string, gdi::font::PathStamp> fileStamps;
+  // The size Find answered last, by key: a font object asks for one glyph after another of
+  // one key. Reset wherever sizes loses entries.
+  std::map<std::string, Size>::iterator recent{};
+  bool recentSet = false;
   std::uint64_t hits = 0;
   bool dirty = false;
 
@@ -109,6 +117,8 @@ State& S() {
   return state;
 }
 
+void ForgetRecent(State& s) { s.recentSet = false; }
+
 std::string Environment() {
   const char* v = std::getenv("FREETYPE_PROPERTIES");
   return v ? v : "";
@@ -119,13 +129,6 @@ std::string Environment() {
 constexpr size_t kMaxGlyphFileBytes = 64u << 20;
 
 std::string FileOf(const std::string& key) { return key.substr(0, key.find('\0')); }
-
-// FNV-1a over the bytes.
-std::uint64_t Checksum(std::string_view bytes) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
 
 template <class T>
 void Put(std::string& out, T v) {
@@ -166,13 +169,19 @@ void EnsureRead(State& s) {
   s.environment = Environment();
   if (s.path.empty()) return;
   if (!gdi::font::ReadCacheFile(s.path, kMaxGlyphFileBytes, &s.file) || !Decode(s.file)) s.sizes.clear();
+  ForgetRecent(s);
 }
 
-bool FileHolds(State& s, const std::string& key, const gdi::font::PathStamp& stamp) {
-  const std::string file = FileOf(key);
-  auto it = s.fileHolds.find(file);
-  if (it == s.fileHolds.end()) it = s.fileHolds.emplace(file, gdi::font::StampOf(file) == stamp).first;
+const gdi::font::PathStamp& FileStamp(State& s, const std::string& file) {
+  auto it = s.fileStamps.find(file);
+  if (it == s.fileStamps.end()) it = s.fileStamps.emplace(file, gdi::font::StampOf(file)).first;
   return it->second;
+}
+
+// Whether the size's entries were made from the font file as it is now.
+bool SizeHolds(State& s, const std::string& key, Size& size) {
+  if (size.holds < 0) size.holds = size.stamp == FileStamp(s, FileOf(key)) ? 1 : 0;
+  return size.holds == 1;
 }
 
 std::string Encode() {
@@ -201,7 +210,7 @@ std::string Encode() {
       for (std::int32_t v : {m.advanceX, m.advanceY, m.left, m.top, m.width, m.rows}) Put(out, v);
     }
   }
-  Put(out, Checksum(out));
+  Put(out, gdi::font::CacheChecksum(out));
   return out;
 }
 
@@ -210,7 +219,7 @@ bool Decode(std::string_view bytes) {
   if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
   std::uint64_t sum = 0;
   std::memcpy(&sum, bytes.data() + bytes.size() - 8, 8);
-  if (sum != Checksum(bytes.substr(0, bytes.size() - 8))) return false;
+  if (sum != gdi::font::CacheChecksum(bytes.substr(0, bytes.size() - 8))) return false;
   Reader r{bytes.substr(0, bytes.size() - 8), sizeof kMagic};
   std::uint32_t freetype = 0, count = 0;
   std::string environment;
@@ -241,6 +250,7 @@ bool Decode(std::string_view bytes) {
   }
   if (r.at != r.bytes.size()) return false;
   s.sizes = std::move(sizes);
+  ForgetRecent(s);
   return true;
 }
 
@@ -258,6 +268,7 @@ bool Write(const std::string& path) {
     }
   {
     s.sizes.clear();
+    ForgetRecent(s);
     if (!gdi::font::ReadCacheFile(path, kMaxGlyphFileBytes, &s.file) || !Decode(s.file)) s.sizes.clear();
   }
   for (auto& [key, size] : mine) {
@@ -268,6 +279,7 @@ bool Write(const std::string& path) {
       merged.recordCount = 0;
     }
     merged.stamp = size.stamp;
+    merged.holds = -1;
     merged.used = merged.added = true;
     for (const auto& [hg, m] : size.glyphs) merged.glyphs[hg] = m;
   }
@@ -310,7 +322,10 @@ void NoteFreeTypeVersion(std::uint32_t version) {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.freetype == version) return;
-  if (s.freetype != 0) s.sizes.clear();  // another library in the same process: nothing holds
+  if (s.freetype != 0) {
+    s.sizes.clear();  // another library in the same process: nothing holds
+    ForgetRecent(s);
+  }
   s.freetype = version;
 }
 
@@ -319,8 +334,11 @@ bool Find(const std::string& key, HGLYPH hg, Metrics* out) {
   std::lock_guard<std::mutex> g(s.lock);
   EnsureRead(s);
   if (s.freetype == 0) return false;
-  auto it = s.sizes.find(key);
-  if (it == s.sizes.end() || !FileHolds(s, it->first, it->second.stamp)) return false;
+  auto it = s.recentSet && s.recent->first == key ? s.recent : s.sizes.find(key);
+  if (it == s.sizes.end()) return false;
+  s.recent = it;
+  s.recentSet = true;
+  if (!SizeHolds(s, it->first, it->second)) return false;
   auto glyph = it->second.glyphs.find(static_cast<std::uint32_t>(hg));
   if (glyph != it->second.glyphs.end()) *out = glyph->second;
   else if (!FindRecord(it->second, static_cast<std::uint32_t>(hg), out)) return false;
@@ -335,21 +353,20 @@ void Keep(const FontObject& font, const std::string& key, HGLYPH hg, const Metri
   EnsureRead(s);
   if (s.path.empty() || s.freetype == 0) return;
   Size& size = s.sizes[key];
-  if (!size.added && size.glyphs.empty()) {
-    size.stamp = gdi::font::StampOf(font.face->file);
-    // A file changed within the stamp's precision could change again unseen: not kept.
-    if (!gdi::font::StampIsSettled(size.stamp, static_cast<std::int64_t>(std::time(nullptr)))) {
-      s.sizes.erase(key);
-      return;
-    }
-    s.fileHolds[font.face->file] = true;
-  } else if (!FileHolds(s, key, size.stamp)) {
-    // Made from another state of the font file: this process's glyphs replace them.
+  if (!SizeHolds(s, key, size)) {
+    // A size new to the file, or one the file holds from another state of the font file: this
+    // process's glyphs, made from the file as it is now, replace whatever it held.
     size.glyphs.clear();
     size.records = nullptr;
     size.recordCount = 0;
-    size.stamp = gdi::font::StampOf(font.face->file);
-    s.fileHolds[font.face->file] = true;
+    size.stamp = FileStamp(s, font.face->file);
+    // A file changed within the stamp's precision could change again unseen: not kept.
+    if (!gdi::font::StampIsSettled(size.stamp, static_cast<std::int64_t>(std::time(nullptr)))) {
+      s.sizes.erase(key);
+      ForgetRecent(s);
+      return;
+    }
+    size.holds = 1;
   }
   size.glyphs[static_cast<std::uint32_t>(hg)] = metrics;
   size.used = size.added = true;
@@ -367,7 +384,8 @@ void Restart() {
   std::lock_guard<std::mutex> g(s.lock);
   if (s.dirty && !s.path.empty()) Write(s.path);
   s.sizes.clear();
-  s.fileHolds.clear();
+  ForgetRecent(s);
+  s.fileStamps.clear();
   s.read = false;
   s.pathSet = false;
   s.dirty = false;

@@ -5,13 +5,15 @@
 //   paths: count (u32), then path, exists (u8), mtime s, mtime ns, ctime s, ctime ns (i64 each),
 //          size, inode (u64 each)
 //   faces: count (u32), then each face's fields in the order of FaceFields
-//   FNV-1a 64 of every byte before it (u64)
+//   CacheChecksum of every byte before it (u64)
 #include "fonts/gdi_font_cache.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,7 @@ namespace {
 
 constexpr char kMagic[8] = {'Z', 'O', 'F', 'O', 'N', 'T', 'S', 0};
 // Raised whenever the layout or the meaning of a face's fields changes.
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;
 // A catalog of many thousand faces stays far below this; a larger file is not one of ours.
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kChecksumBytes = 8;
@@ -117,10 +119,16 @@ class Reader {
       return;
     }
     s.resize(n);
-    for (char16_t& c : s) {
-      uint16_t v = 0;
-      Int(v);
-      c = static_cast<char16_t>(v);
+    if constexpr (std::endian::native == std::endian::little) {
+      // The file's units are the string's own bytes.
+      if (n) std::memcpy(s.data(), in_.data() + at_, size_t{n} * 2);
+      at_ += size_t{n} * 2;
+    } else {
+      for (char16_t& c : s) {
+        uint16_t v = 0;
+        Int(v);
+        c = static_cast<char16_t>(v);
+      }
     }
   }
   void operator()(std::vector<BYTE>& v) {
@@ -143,6 +151,10 @@ class Reader {
   void Int(T& v) {
     v = T{};
     if (!Take(sizeof(T))) return;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, in_.data() + at_ - sizeof(T), sizeof(T));
+      return;
+    }
     using U = std::make_unsigned_t<T>;
     U u = 0;
     for (size_t i = 0; i < sizeof(T); ++i)
@@ -222,42 +234,74 @@ PathStamp StampFrom(const std::string& path, const struct stat* st) {
   return s;
 }
 
-// Stamps of many paths in a few folders (a catalog's font files): each folder is looked up
-// once and its entries are stamped through it, instead of walking every path from the root.
+// Stamps of many paths in a few folders (a catalog's font files and configuration): a folder
+// that holds several of the paths is looked up once and its entries are stamped through it,
+// instead of walking every path from the root; a path alone in its folder (or with one other)
+// is stamped by its own path, which costs fewer calls than opening and closing the folder.
 // The answers are StampOf's: the last name is followed as stat follows it.
 class FolderStamps {
  public:
-  FolderStamps() = default;
+  explicit FolderStamps(const std::vector<PathStamp>& paths) {
+    for (const PathStamp& p : paths) {
+      const size_t slash = p.path.rfind('/');
+      if (slash == std::string::npos || slash == 0 || slash + 1 == p.path.size()) continue;
+      const std::string_view dir(p.path.data(), slash);
+      auto it = std::find_if(folders_.begin(), folders_.end(), [&](const Folder& f) { return f.dir == dir; });
+      if (it == folders_.end()) folders_.push_back(Folder{std::string(dir), 1, kUnopened});
+      else ++it->paths;
+    }
+  }
   FolderStamps(const FolderStamps&) = delete;
   FolderStamps& operator=(const FolderStamps&) = delete;
   ~FolderStamps() {
-    for (const auto& folder : folders_)
-      if (folder.second >= 0) close(folder.second);
+    for (const Folder& folder : folders_)
+      if (folder.fd >= 0) close(folder.fd);
   }
 
   PathStamp Of(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return StampOf(path);
-    const int folder = Folder(path.substr(0, slash));
+    const int folder = FolderOf(std::string_view(path.data(), slash));
     if (folder < 0) return StampOf(path);
     struct stat st {};
     return StampFrom(path, fstatat(folder, path.c_str() + slash + 1, &st, 0) == 0 ? &st : nullptr);
   }
 
  private:
-  // An opened folder, or -1 (its paths are then stamped one by one).
-  int Folder(const std::string& dir) {
-    for (const auto& folder : folders_)
-      if (folder.first == dir) return folder.second;
-    const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    folders_.emplace_back(dir, fd);
-    return fd;
+  // Opening a folder pays for itself from this many paths in it on.
+  static constexpr int kPathsWorthAFolder = 3;
+  static constexpr int kUnopened = -2;
+  struct Folder {
+    std::string dir;
+    int paths = 0;
+    int fd = kUnopened;  // -1: it could not be opened (its paths are then stamped one by one)
+  };
+
+  // The folder opened for its paths, or -1 when they are stamped one by one.
+  int FolderOf(std::string_view dir) {
+    auto it = std::find_if(folders_.begin(), folders_.end(), [&](const Folder& f) { return f.dir == dir; });
+    if (it == folders_.end() || it->paths < kPathsWorthAFolder) return -1;
+    if (it->fd == kUnopened) it->fd = open(it->dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return it->fd;
   }
 
-  std::vector<std::pair<std::string, int>> folders_;
+  std::vector<Folder> folders_;
 };
 
 }  // namespace
+
+uint64_t CacheChecksum(std::string_view bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  size_t at = 0;
+  for (; bytes.size() - at >= 8; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    h = (h ^ word) * 0x100000001b3ull;
+  }
+  for (; at < bytes.size(); ++at) h = (h ^ static_cast<uint8_t>(bytes[at])) * 0x100000001b3ull;
+  return h;
+}
 
 PathStamp StampOf(const std::string& path) {
   struct stat st {};
@@ -297,7 +341,7 @@ bool FactsStillHold(const CatalogFacts& facts, uint32_t freetypeVersion) {
   // fontconfig is not loaded to ask its version: its library file is one of the paths.
   if (facts.freetypeVersion != freetypeVersion) return false;
   if (facts.environment != CatalogEnvironment()) return false;
-  FolderStamps stamps;
+  FolderStamps stamps(facts.paths);
   for (const PathStamp& s : facts.paths)
     if (!(stamps.Of(s.path) == s)) return false;
   return true;
@@ -319,7 +363,7 @@ std::string EncodeCatalogCache(const CatalogFacts& facts, const FaceList& faces)
   for (const PathStamp& s : facts.paths) WriteStamp(w, s);
   w(static_cast<uint32_t>(faces.size()));
   for (const auto& face : faces) FaceFields(*face, w);
-  w(Fnv1a(w.Bytes()));
+  w(CacheChecksum(w.Bytes()));
   return std::move(w.Bytes());
 }
 
@@ -336,7 +380,7 @@ bool DecodeCatalogCache(std::string_view bytes, CatalogFacts* facts, FaceList* f
   Reader tail(bytes.substr(body.size()));
   uint64_t checksum = 0;
   tail(checksum);
-  if (checksum != Fnv1a(body)) return false;
+  if (checksum != CacheChecksum(body)) return false;
 
   Reader r(body.substr(sizeof kMagic));
   uint32_t version = 0;

@@ -64,6 +64,11 @@ std::string CatalogEnvironmentTag();
 // True when the library versions, the environment and every recorded path are as recorded.
 bool FactsStillHold(const CatalogFacts& facts, uint32_t freetypeVersion);
 
+// The checksum both cache files end with: FNV-1a 64 over the bytes as little-endian 64-bit
+// words, the last bytes short of a word one by one. Any change within one word changes it,
+// as any change of one byte changes the bytewise FNV-1a, at an eighth of the steps.
+uint64_t CacheChecksum(std::string_view bytes);
+
 // The cache file's bytes and back. Decoding checks every length against the bytes there are
 // and the file's checksum, and answers false for anything it cannot read whole.
 std::string EncodeCatalogCache(const CatalogFacts& facts, const FaceList& faces);

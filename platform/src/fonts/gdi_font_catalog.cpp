@@ -430,14 +430,24 @@ FT_Library Library() {
 }
 
 FT_Face OpenFace(const FaceInfo& info) {
+  // Text asks for one face many times in a row: the last answer is kept beside the map.
+  static const FaceInfo* lastInfo = nullptr;
+  static FT_Face lastFace = nullptr;
+  if (&info == lastInfo) return lastFace;
   static auto* faces = new std::map<const FaceInfo*, FT_Face>;
   auto it = faces->find(&info);
-  if (it != faces->end()) return it->second;
+  if (it != faces->end()) {
+    lastInfo = &info;
+    lastFace = it->second;
+    return lastFace;
+  }
   FT_Face face = nullptr;
   if (!Library() || FT_New_Face(Library(), info.file.c_str(), info.index, &face)) face = nullptr;
   // A symbol font without a Unicode cmap is read through its symbol cmap (codes U+F0xx).
   if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE)) FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
   (*faces)[&info] = face;
+  lastInfo = &info;
+  lastFace = face;
   return face;
 }
 

@@ -4,8 +4,11 @@
 #include FT_ADVANCES_H
 #include FT_GLYPH_H
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace plat::gdi::font {
 namespace {
@@ -25,73 +28,85 @@ FIXED Fixed26(double v26) {
 
 POINTFX PointFx(double x26, double y26) { return POINTFX{Fixed26(x26), Fixed26(y26)}; }
 
-// Builds the records of one outline: a header per contour, then curve records.
+// Builds the records of one outline: a header per contour, then curve records. The bytes go
+// through a cursor into out, grown ahead of need, and each count is written once its record
+// ends; Finish cuts out to what was written.
 class RecordWriter {
  public:
-  explicit RecordWriter(std::vector<BYTE>& out) : out_(out) {}
+  RecordWriter(std::vector<BYTE>& out, size_t expected) : out_(out), at_(out.size()) {
+    out_.resize(at_ + expected);
+  }
 
   void StartContour(POINTFX start) {
     EndContour();
-    header_ = out_.size();
+    header_ = at_;
     TTPOLYGONHEADER h{0, TT_POLYGON_TYPE, start};
     Append(&h, sizeof h);
-    record_ = kNone;
     start_ = start;
   }
 
   // Adds a point to a record of the type, starting a new record when the type changes.
   void Add(WORD type, POINTFX p) {
     if (record_ == kNone || type != type_) {
-      record_ = out_.size();
+      CloseRecord();
+      record_ = at_;
       type_ = type;
+      count_ = 0;
       WORD head[2] = {type, 0};
       Append(head, sizeof head);
     }
     Append(&p, sizeof p);
-    WORD count;
-    std::memcpy(&count, out_.data() + record_ + 2, 2);
-    ++count;
-    std::memcpy(out_.data() + record_ + 2, &count, 2);
+    ++count_;
   }
 
   // Makes the next point start a new record.
-  void Break() { record_ = kNone; }
+  void Break() { CloseRecord(); }
 
   // Drops a closing line point that only returns to the contour's start (GDI closes
   // every contour itself).
   void DropClosingLine() {
     if (record_ == kNone || type_ != TT_PRIM_LINE) return;
     POINTFX last;
-    std::memcpy(&last, out_.data() + out_.size() - sizeof last, sizeof last);
+    std::memcpy(&last, out_.data() + at_ - sizeof last, sizeof last);
     if (std::memcmp(&last, &start_, sizeof last) != 0) return;
-    out_.resize(out_.size() - sizeof last);
-    WORD count;
-    std::memcpy(&count, out_.data() + record_ + 2, 2);
-    if (--count == 0) {
-      out_.resize(record_);
+    at_ -= sizeof last;
+    if (--count_ == 0) {
+      at_ = record_;
       record_ = kNone;
-    } else {
-      std::memcpy(out_.data() + record_ + 2, &count, 2);
     }
   }
 
   void EndContour() {
+    CloseRecord();
     if (header_ == kNone) return;
-    auto cb = static_cast<DWORD>(out_.size() - header_);
+    auto cb = static_cast<DWORD>(at_ - header_);
     std::memcpy(out_.data() + header_, &cb, sizeof cb);
     header_ = kNone;
   }
 
+  void Finish() {
+    EndContour();
+    out_.resize(at_);
+  }
+
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
+  void CloseRecord() {
+    if (record_ == kNone) return;
+    std::memcpy(out_.data() + record_ + 2, &count_, sizeof count_);
+    record_ = kNone;
+  }
   void Append(const void* data, size_t n) {
-    auto* p = static_cast<const BYTE*>(data);
-    out_.insert(out_.end(), p, p + n);
+    if (out_.size() - at_ < n) out_.resize(std::max(out_.size() * 2, at_ + n));
+    std::memcpy(out_.data() + at_, data, n);
+    at_ += n;
   }
   std::vector<BYTE>& out_;
+  size_t at_;
   size_t header_ = kNone;
   size_t record_ = kNone;
   WORD type_ = 0;
+  WORD count_ = 0;
   POINTFX start_{};
 };
 
@@ -137,13 +152,58 @@ int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
   return 0;
 }
 
+// The character size of the face's own size object, set only when it differs from what this
+// layer set there last: the outlines of one font at one size are read one glyph after another.
+// The engine's font objects load through sizes of their own and make the face's size active
+// again before they let go of FtLock, so the face's size object stays the one set here.
+bool SetCharSize(FT_Face face, FT_F26Dot6 w, FT_F26Dot6 h) {
+  struct Set {
+    FT_Face face = nullptr;
+    FT_Size size = nullptr;
+    FT_F26Dot6 w = 0, h = 0;
+  };
+  static Set last;
+  if (last.face == face && last.size == face->size && last.w == w && last.h == h) return true;
+  if (FT_Set_Char_Size(face, w, h, 72, 72)) {
+    last = Set{};
+    return false;
+  }
+  last = Set{face, face->size, w, h};
+  return true;
+}
+
 }  // namespace
 
-FT_UInt CharGlyph(FT_Face face, char32_t ch) {
+namespace {
+
+FT_UInt LookUpCharGlyph(FT_Face face, char32_t ch) {
   FT_UInt glyph = FT_Get_Char_Index(face, ch);
   if (!glyph && ch < 0x100 && face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
     glyph = FT_Get_Char_Index(face, 0xF000 | ch);
   return glyph;
+}
+
+}  // namespace
+
+FT_UInt CharGlyph(FT_Face face, char32_t ch) {
+  // The first codes of a face are looked up once: text asks for the same letters again and
+  // again, and each lookup searches the cmap. The faces are OpenFace's, open with their
+  // charmap for the process, so a face pointer names one face for good.
+  constexpr char32_t kKeptCodes = 0x100;
+  if (ch >= kKeptCodes) return LookUpCharGlyph(face, ch);
+  using Codes = std::array<std::int32_t, kKeptCodes>;  // -1: not looked up yet
+  static auto* kept = new std::unordered_map<FT_Face, Codes>;
+  static FT_Face lastFace = nullptr;
+  static Codes* last = nullptr;
+  if (face != lastFace) {
+    auto [at, added] = kept->try_emplace(face);
+    if (added) at->second.fill(-1);
+    lastFace = face;
+    last = &at->second;
+  }
+  std::int32_t& glyph = (*last)[ch];
+  if (glyph < 0) glyph = static_cast<std::int32_t>(LookUpCharGlyph(face, ch));
+  return static_cast<FT_UInt>(glyph);
 }
 
 double PixelAdvance(FT_Face face, const Realized& font, FT_UInt glyph) {
@@ -159,7 +219,7 @@ bool LoadGlyph(FT_Face face, const Realized& font, FT_UInt glyph, const FT_Matri
   auto h = static_cast<FT_F26Dot6>(std::lround(font.scaleY * upem * 64));
   FT_Fixed design = 0;
   if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &design)) return false;
-  if (FT_Set_Char_Size(face, w > 0 ? w : 1, h > 0 ? h : 1, 72, 72)) return false;
+  if (!SetCharSize(face, w > 0 ? w : 1, h > 0 ? h : 1)) return false;
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
@@ -227,8 +287,16 @@ void Render(FT_Outline& outline, const PixelBox& box, bool gray, BYTE* rows, int
   FT_Outline_Translate(&outline, -dx, -dy);
 }
 
+// Room for an outline's records: a header per contour and, at most, a record head with each
+// point and two more points a contour (an implied start and its return).
+size_t ExpectedRecordBytes(const FT_Outline& outline, size_t pointsPerSegment) {
+  const size_t contours = outline.n_contours > 0 ? static_cast<size_t>(outline.n_contours) : 0;
+  const size_t points = outline.n_points > 0 ? static_cast<size_t>(outline.n_points) : 0;
+  return contours * sizeof(TTPOLYGONHEADER) + (points + 2 * contours) * (4 + pointsPerSegment * sizeof(POINTFX));
+}
+
 void NativeRecords(const FT_Outline& outline, bool cff, std::vector<BYTE>& out) {
-  RecordWriter writer(out);
+  RecordWriter writer(out, ExpectedRecordBytes(outline, 1));
   const WORD curve = cff ? TT_PRIM_CSPLINE : TT_PRIM_QSPLINE;
   int first = 0;
   for (int c = 0; c < outline.n_contours; ++c) {
@@ -238,8 +306,9 @@ void NativeRecords(const FT_Outline& outline, bool cff, std::vector<BYTE>& out) 
       first = last + 1;
       continue;
     }
-    auto at = [&](int k) { return outline.points[first + (k % n)]; };
-    auto on = [&](int k) { return FT_CURVE_TAG(outline.tags[first + (k % n)]) == FT_CURVE_TAG_ON; };
+    // k runs below 2n: one turn past the contour's end wraps to its start.
+    auto at = [&](int k) { return outline.points[first + (k < n ? k : k - n)]; };
+    auto on = [&](int k) { return FT_CURVE_TAG(outline.tags[first + (k < n ? k : k - n)]) == FT_CURVE_TAG_ON; };
     int start = -1;
     for (int k = 0; k < n && start < 0; ++k)
       if (on(k)) start = k;
@@ -272,15 +341,16 @@ void NativeRecords(const FT_Outline& outline, bool cff, std::vector<BYTE>& out) 
     writer.EndContour();
     first = last + 1;
   }
+  writer.Finish();
 }
 
 void BezierRecords(const FT_Outline& outline, std::vector<BYTE>& out) {
-  RecordWriter writer(out);
+  RecordWriter writer(out, ExpectedRecordBytes(outline, 3));
   BezierState state{&writer, FT_Vector{0, 0}};
   FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
   FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &state);
   writer.DropClosingLine();
-  writer.EndContour();
+  writer.Finish();
 }
 
 }  // namespace plat::gdi::font

@@ -16,7 +16,7 @@
 namespace plat::gdi::font {
 
 // The glyph of a character, reading a symbol font's U+F0xx codes for codes below 0x100;
-// 0 when the font lacks it.
+// 0 when the font lacks it. The face is one OpenFace keeps open.
 FT_UInt CharGlyph(FT_Face face, char32_t ch);
 
 // The advance of a glyph index in pixels, not rounded (the platform's widths round it);

@@ -175,6 +175,16 @@ TEST(DdiFonts, FacesAreFoundByFamilyOrFullNameAndStylesShowInTheMetrics) {
   EXPECT_EQ(vertical.fo->flFontType, FO_TYPE_TRUETYPE | FO_VERT_FACE);
   EXPECT_EQ(Name(FONTOBJ_pifi(vertical.fo), FONTOBJ_pifi(vertical.fo)->dpwszFamilyName), u"@DejaVu Sans");
   EXPECT_EQ(Name(FONTOBJ_pifi(vertical.fo), FONTOBJ_pifi(vertical.fo)->dpwszFaceName), u"@DejaVu Sans");
+  // The upright face made after the vertical one has its own names, and each font object its
+  // own metrics: what a driver writes into one is not what the next font of the face gets.
+  Font upright(u"DejaVu Sans");
+  IFIMETRICS* written = FONTOBJ_pifi(upright.fo);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(Name(written, written->dpwszFamilyName), u"DejaVu Sans");
+  const FWORD ascender = written->fwdWinAscender;
+  written->fwdWinAscender = 1;
+  Font again(u"DejaVu Sans");
+  EXPECT_EQ(FONTOBJ_pifi(again.fo)->fwdWinAscender, ascender);
 
   Font missing(u"No Such Face");
   EXPECT_EQ(missing.fo, nullptr);

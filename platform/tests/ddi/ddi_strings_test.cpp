@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,9 +17,11 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ddi_engine.h"
+#include "platform/fonts.h"
 #include "platform/settings.h"
 #include "windows.h"
 #include "zotest.h"
@@ -273,6 +276,102 @@ TEST(DdiStrings, ALaterProcessTakesTheHintedMetricsFromTheGlyphCacheUnchanged) {
   ddi::RestartGlyphCache();
   EXPECT_EQ(layOut(&kept), hinted);
   EXPECT_EQ(ddi::GlyphCacheHits(), before + kept);
+  // The last glyph's advances changed, a byte at a time: the file reads whole, so only the
+  // checksum can tell.
+  ddi::RestartGlyphCache();  // the glyphs hinted again go to the file
+  const std::string written = zotest::ReadHostFile(folder + "/fonts.cache.glyphs");
+  ASSERT_GT(written.size(), 40u);
+  for (size_t k = 0; k < 8; ++k) {
+    ddi::RestartGlyphCache();  // what the last round hinted is written before the change
+    std::string changed = written;
+    changed[written.size() - 8 - 24 + k] ^= 0x01;
+    {
+      std::ofstream f(folder + "/fonts.cache.glyphs", std::ios::binary | std::ios::trunc);
+      f.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+    }
+    const uint64_t hits = ddi::GlyphCacheHits();
+    EXPECT_EQ(layOut(&kept), hinted) << k;
+    EXPECT_EQ(ddi::GlyphCacheHits(), hits) << "byte " << k << " of the last advances";
+  }
+  unsetenv("ZO_FONT_CACHE");
+  ddi::RestartGlyphCache();
+  std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// The glyph cache file's checksum: FNV-1a 64 over its bytes as little-endian 64-bit words,
+// the last bytes short of a word one by one.
+uint64_t GlyphFileChecksum(std::string_view bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  size_t at = 0;
+  for (; bytes.size() - at >= 8; at += 8) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < 8; ++i) word |= uint64_t{static_cast<uint8_t>(bytes[at + i])} << (8 * i);
+    h = (h ^ word) * 0x100000001b3ull;
+  }
+  for (; at < bytes.size(); ++at) h = (h ^ static_cast<uint8_t>(bytes[at])) * 0x100000001b3ull;
+  return h;
+}
+
+// The glyph cache file with the inode in the stamp of every entry of one font file changed
+// and the checksum made right again. The file: magic (8), FreeType version (u32), the
+// environment text (u32 length and bytes), the entry count (u32), each entry's key text, its
+// stamp (exists u8, four i64 times, size and inode u64) and its glyph records (u32 count, 28
+// bytes each), then the checksum (u64).
+std::string WithFontFileStampChanged(std::string bytes, const std::string& file) {
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return size_t{v};
+  };
+  size_t at = 8 + 4;
+  at += 4 + u32(at);
+  const size_t count = u32(at);
+  at += 4;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t length = u32(at);
+    const std::string key = bytes.substr(at + 4, length);
+    at += 4 + length + 1 + 4 * 8 + 8;
+    if (key.rfind(file + '\0', 0) == 0) bytes[at] ^= 1;
+    at += 8;
+    at += 4 + u32(at) * 28;
+  }
+  EXPECT_EQ(at + 8, bytes.size()) << "the file's layout";
+  bytes.resize(bytes.size() - 8);
+  const uint64_t sum = GlyphFileChecksum(bytes);
+  for (size_t i = 0; i < 8; ++i) bytes.push_back(static_cast<char>((sum >> (8 * i)) & 0xFF));
+  return bytes;
+}
+
+}  // namespace
+
+// A font file whose stamp no longer matches its entries has its glyphs hinted afresh; the
+// entries of the other font files still hold.
+TEST(DdiStrings, OnlyTheGlyphsOfAChangedFontFileAreHintedAfresh) {
+  const std::string folder = zotest::TempDir() + "/glyphstamp-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  setenv("ZO_FONT_CACHE", (folder + "/fonts.cache").c_str(), 1);
+  ddi::RestartGlyphCache();
+  const XFORML upright{1, 0, 0, 1, 0, 0};
+  std::set<HGLYPH> sans, serif;
+  const std::vector<LONG> sansHinted = LayoutOf(u"DejaVu Sans", 37, upright, 0, &sans);
+  const std::vector<LONG> serifHinted = LayoutOf(u"Liberation Serif", 24, upright, 0, &serif);
+  ddi::RestartGlyphCache();  // as the next process
+  const std::string path = folder + "/fonts.cache.glyphs";
+  const std::string written = zotest::ReadHostFile(path);
+  ASSERT_GT(written.size(), 40u);
+  {
+    const std::string changed = WithFontFileStampChanged(written, platform::FontFileForFace(u"Liberation Serif"));
+    ASSERT_NE(changed, written);
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+  }
+  const uint64_t before = ddi::GlyphCacheHits();
+  std::set<HGLYPH> again;
+  EXPECT_EQ(LayoutOf(u"DejaVu Sans", 37, upright, 0, &again), sansHinted);
+  EXPECT_EQ(LayoutOf(u"Liberation Serif", 24, upright, 0, &again), serifHinted);
+  EXPECT_EQ(ddi::GlyphCacheHits(), before + sans.size()) << "DejaVu Sans's glyphs only";
   unsetenv("ZO_FONT_CACHE");
   ddi::RestartGlyphCache();
   std::filesystem::remove_all(folder);

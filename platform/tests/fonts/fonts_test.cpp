@@ -647,6 +647,30 @@ TEST(FontCatalogCache, FontsAddedReplacedOrRemovedAfterTheCacheWasWrittenAreSeen
   EXPECT_TRUE(fonts.Load().fromCache);
 }
 
+// Configuration files are stamped each, whether their folder holds several of them (looked up
+// through the folder once) or one: a file edited in place in either is seen.
+TEST(FontCatalogCache, ConfigurationFilesEditedInPlaceAreSeen) {
+  FontFolder fonts("config-fonts");
+  ASSERT_TRUE(CopyHostFile(platform::FontFileForFace(u"DejaVu Sans"), fonts.folder + "/a.ttf"));
+  const std::string many = fonts.folder + "-conf.d", one = fonts.folder + "-conf.one";
+  ASSERT_EQ(mkdir(many.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(one.c_str(), 0700), 0);
+  const std::string empty = "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  for (const char* name : {"/10-a.conf", "/20-b.conf", "/30-c.conf", "/40-d.conf"})
+    ASSERT_TRUE(WriteHostFile(many + name, empty));
+  ASSERT_TRUE(WriteHostFile(one + "/10-a.conf", empty));
+  std::string config = zotest::ReadHostFile(fonts.config);
+  config.insert(config.rfind("</fontconfig>"), "<include>" + many + "</include><include>" + one + "</include>");
+  ASSERT_TRUE(WriteHostFile(fonts.config, config));
+  ASSERT_FALSE(fonts.Load().fromCache);
+  ASSERT_TRUE(fonts.Load().fromCache);
+  for (const std::string& file : {many + "/30-c.conf", one + "/10-a.conf"}) {
+    ASSERT_TRUE(WriteHostFile(file, empty + "<!-- edited -->\n"));
+    EXPECT_FALSE(fonts.Load().fromCache) << file;
+    EXPECT_TRUE(fonts.Load().fromCache) << file;
+  }
+}
+
 TEST(FontCatalogCache, DamagedFilesAreNeverRead) {
   FontFolder fonts("damaged-fonts");
   ASSERT_TRUE(CopyHostFile(platform::FontFileForFace(u"DejaVu Sans"), fonts.folder + "/a.ttf"));
@@ -674,6 +698,16 @@ TEST(FontCatalogCache, DamagedFilesAreNeverRead) {
     EXPECT_FALSE(loaded.fromCache) << c.what;
     EXPECT_EQ(loaded.records, scanned.records) << c.what;
     EXPECT_EQ(zotest::ReadHostFile(fonts.cache), good) << c.what << ": the scan writes the file anew";
+  }
+  // A value of the last face changed, each of its last 16 bytes in turn: the file still reads
+  // whole and its facts hold, so only the checksum can tell.
+  for (size_t k = 0; k < 16; ++k) {
+    std::string changed = good;
+    changed[good.size() - 9 - k] ^= 0x01;
+    ASSERT_TRUE(WriteHostFile(fonts.cache, changed));
+    platform::FontCatalogLoad loaded = fonts.Load();
+    EXPECT_FALSE(loaded.fromCache) << "byte " << k << " before the checksum";
+    EXPECT_EQ(loaded.records, scanned.records) << k;
   }
 }
 

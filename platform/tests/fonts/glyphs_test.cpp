@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,10 @@ class FreeTypeFace {
 // A memory DC with a DejaVu Sans font of kEm pixels per em (and an escapement).
 class FontDc {
  public:
-  explicit FontDc(int escapement = 0, const char16_t* face = u"DejaVu Sans") {
+  explicit FontDc(int escapement = 0, const char16_t* face = u"DejaVu Sans", int em = kEm) {
     dc_ = CreateCompatibleDC(nullptr);
     font_ =
-        CreateFontW(-kEm, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, face);
+        CreateFontW(-em, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, face);
     old_ = SelectObject(dc_, font_);
   }
   ~FontDc() {
@@ -208,6 +209,46 @@ TEST(GlyphOutline, MatrixAndEscapementTurnTheGlyph) {
   EXPECT_EQ(b.gmptGlyphOrigin.y, c.gmptGlyphOrigin.y);
 }
 
+// Outlines of two faces at several sizes, read in turns from DCs of different sizes, as a job
+// reads them: each answer (metrics and bytes) is pinned as these fonts give it.
+TEST(GlyphOutline, OutlinesAtSeveralSizesReadInTurnsKeepTheirBytes) {
+  struct Case {
+    const char16_t* face;
+    int em, escapement;
+    UINT format;
+    const char16_t* text;
+    uint64_t digest;  // FNV-1a 64 of every glyph's metrics and bytes in turn
+  };
+  const Case cases[] = {
+      {u"DejaVu Sans", 48, 0, GGO_NATIVE, u"Ag@&%e8", 0xdf47993b093d300ull},
+      {u"DejaVu Sans", 13, 0, GGO_NATIVE, u"Ag@&%e8", 0x13702e08cb3d1b5cull},
+      {u"DejaVu Sans", 200, 0, GGO_BEZIER, u"S@lO", 0x320e799af11e8bf8ull},
+      {u"DejaVu Sans", 31, 450, GGO_NATIVE, u"Rk", 0xe33d4068cbc3d846ull},
+      {u"DejaVu Sans", 31, 450, GGO_BEZIER, u"Rk", 0x3ad47a77782e3556ull},
+      {u"DejaVu Sans", 40, 0, GGO_NATIVE, u"\u0221\u0238\u01fa", 0x666809a7d659888ull},  // contours that start off the curve
+      {u"Nimbus Sans", 48, 0, GGO_NATIVE, u"Sa8", 0x5b64f31b30bf8197ull},
+      {u"Nimbus Sans", 9, 0, GGO_BEZIER, u"Sa8", 0xfd45e8cae24b59b9ull},
+  };
+  std::vector<std::unique_ptr<FontDc>> dcs;
+  std::vector<uint64_t> digests(std::size(cases), 0xcbf29ce484222325ull);
+  for (const Case& c : cases) dcs.push_back(std::make_unique<FontDc>(c.escapement, c.face, c.em));
+  auto mix = [](uint64_t& h, const void* data, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const BYTE*>(data)[i]) * 0x100000001b3ull;
+  };
+  // One glyph of each case in turn, so that no two calls in a row share a size.
+  for (size_t k = 0; k < 8; ++k)
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const std::u16string text = cases[i].text;
+      if (k >= text.size()) continue;
+      GLYPHMETRICS gm{};
+      const std::vector<BYTE> bytes = Glyph(*dcs[i], text[k], cases[i].format, &gm);
+      mix(digests[i], &gm, sizeof gm);
+      mix(digests[i], bytes.data(), bytes.size());
+    }
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(cases[i].digest, digests[i]) << "case " << i << std::hex << ": 0x" << digests[i];
+}
+
 TEST(GlyphQueries, IndicesWidthsAndAbc) {
   FontDc dc;
   FreeTypeFace ft(platform::FontFileForFace(u"DejaVu Sans"));
@@ -219,6 +260,22 @@ TEST(GlyphQueries, IndicesWidthsAndAbc) {
     FT_UInt expected = FT_Get_Char_Index(ft.get(), text[i]);
     EXPECT_EQ(expected ? expected : 0xFFFF, marked[i]);
     EXPECT_EQ(expected, plain[i]);
+  }
+  // Every code below 0x250 twice, through DCs of two sizes, with another face's in between:
+  // FreeType's own index of the face each time.
+  FontDc small(0, u"DejaVu Sans", 11), serif(0, u"Liberation Serif", 11);
+  FreeTypeFace ftSerif(platform::FontFileForFace(u"Liberation Serif"));
+  std::u16string codes;
+  for (char16_t c = 1; c < 0x250; ++c) codes.push_back(c);
+  const int n = static_cast<int>(codes.size());
+  std::vector<WORD> first(codes.size()), other(codes.size()), again(codes.size());
+  ASSERT_EQ(static_cast<DWORD>(n), GetGlyphIndicesW(small, codes.data(), n, first.data(), 0));
+  ASSERT_EQ(static_cast<DWORD>(n), GetGlyphIndicesW(serif, codes.data(), n, other.data(), 0));
+  ASSERT_EQ(static_cast<DWORD>(n), GetGlyphIndicesW(dc, codes.data(), n, again.data(), 0));
+  for (size_t i = 0; i < codes.size(); ++i) {
+    EXPECT_EQ(FT_Get_Char_Index(ft.get(), codes[i]), first[i]) << std::hex << static_cast<int>(codes[i]);
+    EXPECT_EQ(FT_Get_Char_Index(ftSerif.get(), codes[i]), other[i]) << std::hex << static_cast<int>(codes[i]);
+    EXPECT_EQ(first[i], again[i]);
   }
   INT byIndex[2], byChar[2];
   WORD glyphs[2] = {marked[0], marked[1]};

@@ -6,6 +6,7 @@
 
 #include "PdfPageTree.h"
 #include "PdfPrinter.h"
+#include "PdfTextPiece.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void CPdfPageLevel::SaveState() {
   EndText();
   const uint32_t depth = SaveDepth();
   if (depth >= 15) return;  // the depth is kept in four bits
-  m_page->Printf("%s%s", "q", "\n");
+  m_page->AppendText("q\n");
   const int32_t fontId = State().fontId;
   m_states.emplace_back();
   ResetState(m_states.back());
@@ -32,7 +33,7 @@ void CPdfPageLevel::SaveState() {
 void CPdfPageLevel::RestoreState() {
   if (!m_page || SaveDepth() == 0) return;
   EndText();
-  m_page->Printf("%s%s", "Q", "\n");
+  m_page->AppendText("Q\n");
   const int32_t fontId = State().fontId;
   m_states.pop_back();
   SetSaveDepth(SaveDepth() - 1);
@@ -45,7 +46,7 @@ bool CPdfPageLevel::IsClipActive() const {
 
 void CPdfPageLevel::ClipPath(bool nonzeroWinding) {
   if (!m_page) return;
-  m_page->Printf("%s %s%s", nonzeroWinding ? "W" : "W*", "n", "\n");
+  m_page->AppendText(nonzeroWinding ? "W n\n" : "W* n\n");
   State().flags |= PdfGraphicsState::kClipSet;
 }
 
@@ -56,20 +57,23 @@ void CPdfPageLevel::ConcatMatrix(const float m[6]) {
   for (int i = 0; i < 6; ++i) same = same && state.matrix[i] == m[i];
   if (same) return;
   std::memcpy(state.matrix, m, sizeof state.matrix);
-  for (int i = 0; i < 6; ++i) m_page->WriteNumber(m[i], true, true);
-  m_page->Printf("%s%s", "cm", "\n");
+  PdfTextPiece line;
+  for (int i = 0; i < 6; ++i) line.Three(m[i]).Add(' ');
+  m_page->Append(line.Add("cm\n"));
 }
 
 void CPdfPageLevel::SetLineCap(int cap) {
   if (!m_page || State().lineCap == cap) return;
   State().lineCap = cap;
-  m_page->Printf("%d %s %s", cap, "J", "\n");
+  PdfTextPiece line;
+  m_page->Append(line.Int(cap).Add(" J \n"));
 }
 
 void CPdfPageLevel::SetLineJoin(int join) {
   if (!m_page || State().lineJoin == join) return;
   State().lineJoin = join;
-  m_page->Printf("%d %s %s", join, "j", "\n");
+  PdfTextPiece line;
+  m_page->Append(line.Int(join).Add(" j \n"));
 }
 
 void CPdfPageLevel::SetDash(const char* array, uint16_t phase) {
@@ -87,7 +91,8 @@ void CPdfPageLevel::SetDash(const char* array, uint16_t phase) {
 void CPdfPageLevel::SetLineWidth(uint16_t width) {
   if (!m_page || State().lineWidth == width) return;
   State().lineWidth = width;
-  m_page->Printf("%d %s %s", width, "w", "\n");
+  PdfTextPiece line;
+  m_page->Append(line.Int(width).Add(" w \n"));
 }
 
 // The grey level of a colour: 0.3 R + 0.59 G + 0.11 B, and exactly 1 for white.
@@ -102,12 +107,13 @@ void CPdfPageLevel::SetStrokeColor(COLORREF color) {
   MarkColorPage(color);
   if (IsGrayOutput()) {
     WriteGrey(color);
-    m_page->Printf("%s%s", "G", "\n");
+    m_page->AppendText("G\n");
   } else {
-    m_page->WriteNumber(static_cast<float>(Component(GetRValue(color))), true, false);
-    m_page->WriteNumber(static_cast<float>(Component(GetGValue(color))), true, false);
-    m_page->WriteNumber(static_cast<float>(Component(GetBValue(color))), true, false);
-    m_page->Printf("%s%s", "RG", "\n");
+    PdfTextPiece line;
+    line.Two(static_cast<float>(Component(GetRValue(color)))).Add(' ');
+    line.Two(static_cast<float>(Component(GetGValue(color)))).Add(' ');
+    line.Two(static_cast<float>(Component(GetBValue(color)))).Add(' ');
+    m_page->Append(line.Add("RG\n"));
   }
   State().strokeColor = static_cast<int32_t>(color);
 }
@@ -117,22 +123,27 @@ void CPdfPageLevel::SetFillColor(COLORREF color) {
   MarkColorPage(color);
   if (IsGrayOutput()) {
     WriteGrey(color);
-    m_page->Printf("%s%s", "g", "\n");
+    m_page->AppendText("g\n");
   } else {
-    m_page->WriteNumber(static_cast<float>(Component(GetRValue(color))), true, true);
-    m_page->WriteNumber(static_cast<float>(Component(GetGValue(color))), true, true);
-    m_page->WriteNumber(static_cast<float>(Component(GetBValue(color))), true, true);
-    m_page->Printf("%s%s", "rg", "\n");
+    PdfTextPiece line;
+    line.Three(static_cast<float>(Component(GetRValue(color)))).Add(' ');
+    line.Three(static_cast<float>(Component(GetGValue(color)))).Add(' ');
+    line.Three(static_cast<float>(Component(GetBValue(color)))).Add(' ');
+    m_page->Append(line.Add("rg\n"));
   }
   State().fillColor = static_cast<int32_t>(color);
 }
 
 void CPdfPageLevel::MoveTo(int32_t x, int32_t y) {
-  if (m_page) m_page->Printf("%d %d %s ", Coordinate(x), Coordinate(y), "m");
+  if (!m_page) return;
+  PdfTextPiece line;
+  m_page->Append(line.Int(Coordinate(x)).Add(' ').Int(Coordinate(y)).Add(" m "));
 }
 
 void CPdfPageLevel::LineTo(int32_t x, int32_t y) {
-  if (m_page) m_page->Printf("%d %d %s ", Coordinate(x), Coordinate(y), "l");
+  if (!m_page) return;
+  PdfTextPiece line;
+  m_page->Append(line.Int(Coordinate(x)).Add(' ').Int(Coordinate(y)).Add(" l "));
 }
 
 void CPdfPageLevel::PolyLineTo(const PdfPoint* points, uint32_t count) {
@@ -142,18 +153,21 @@ void CPdfPageLevel::PolyLineTo(const PdfPoint* points, uint32_t count) {
 
 void CPdfPageLevel::CurveTo(const PdfPoint& p1, const PdfPoint& p2, const PdfPoint& p3) {
   if (!m_page) return;
+  PdfTextPiece line;
+  line.Int(p1.x).Add(' ').Int(p1.y).Add(' ');
   if (p2.x == p3.x && p2.y == p3.y) {
-    m_page->Printf("%d %d %d %d ", p1.x, p1.y, p3.x, p3.y);
-    m_page->Printf("%s%s", "y", "\n");
+    m_page->Append(line.Int(p3.x).Add(' ').Int(p3.y).Add(" y\n"));
   } else {
-    m_page->Printf("%d %d %d %d %d %d ", p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
-    m_page->Printf("%s%s", "c", "\n");
+    line.Int(p2.x).Add(' ').Int(p2.y).Add(' ');
+    m_page->Append(line.Int(p3.x).Add(' ').Int(p3.y).Add(" c\n"));
   }
 }
 
 void CPdfPageLevel::Rectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (m_page)
-    m_page->Printf("%d %d %d %d %s ", Coordinate(x), Coordinate(y), Coordinate(width), Coordinate(height), "re");
+  if (!m_page) return;
+  PdfTextPiece line;
+  line.Int(Coordinate(x)).Add(' ').Int(Coordinate(y)).Add(' ');
+  m_page->Append(line.Int(Coordinate(width)).Add(' ').Int(Coordinate(height)).Add(" re "));
 }
 
 void CPdfPageLevel::Rectangles(const RECTL* rects, uint32_t count) {
@@ -172,17 +186,17 @@ void CPdfPageLevel::Rectangles(const RECTL* rects, uint32_t count) {
 }
 
 void CPdfPageLevel::ClosePath() {
-  if (m_page) m_page->Printf("%s%s", "h", "\n");
+  if (m_page) m_page->AppendText("h\n");
 }
 
 void CPdfPageLevel::Stroke() {
-  if (m_page) m_page->Printf("%s%s", "S", "\n");
+  if (m_page) m_page->AppendText("S\n");
 }
 
 void CPdfPageLevel::Fill(int rule) {
-  if (m_page && (rule == 1 || rule == 2)) m_page->Printf("%s%s", rule == 1 ? "f" : "f*", "\n");
+  if (m_page && (rule == 1 || rule == 2)) m_page->AppendText(rule == 1 ? "f\n" : "f*\n");
 }
 
 void CPdfPageLevel::FillStroke(int rule) {
-  if (m_page && (rule == 1 || rule == 2)) m_page->Printf("%s%s", rule == 1 ? "b" : "b*", "\n");
+  if (m_page && (rule == 1 || rule == 2)) m_page->AppendText(rule == 1 ? "b\n" : "b*\n");
 }

@@ -17,6 +17,7 @@
 #include "PdfPageTree.h"
 #include "PdfPattern.h"
 #include "PdfPrinter.h"
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
@@ -309,7 +310,8 @@ CImage* CPdfPageLevel::PlaceImage(CImage* image, const float* matrix, const Imag
   }
   if (ownLevel) SaveState();
   if (matrix) ConcatMatrix(matrix);
-  m_page->Printf("/%s%d %s%s", "Im", image->GetIndex(), "Do", "\n");
+  PdfTextPiece paint;
+  m_page->Append(paint.Add("/Im").Int(image->GetIndex()).Add(" Do\n"));
   RestoreState();
   return image;
 }
@@ -470,7 +472,8 @@ CPattern* CPdfPageLevel::UsePattern(CApiObjBrush* brush, bool coloured, bool bru
     m_page->WriteNumber(GetGValue(color) / 255.0f, true, true);
     m_page->WriteNumber(GetBValue(color) / 255.0f, true, true);
   }
-  m_page->Printf("/%s%d %s%s", "P", static_cast<int>(pattern->GetIndex()), "scn", "\n");
+  PdfTextPiece select;
+  m_page->Append(select.Add("/P").Int(static_cast<int>(pattern->GetIndex())).Add(" scn\n"));
   State().fillColor = -1;
   return pattern;
 }
@@ -526,13 +529,15 @@ CExtGState* CPdfPageLevel::NewExtGState(const PdfExtGStateParams& params, bool s
 
 CExtGState* CPdfPageLevel::UseExtGState(const PdfExtGStateParams& params) {
   CExtGState* state = NewExtGState(params);
-  if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
+  PdfTextPiece use;
+  if (state) m_page->Append(use.Add("/GS").Int(static_cast<int>(state->GetIndex())).Add(" gs\n"));
   return state;
 }
 
 CExtGState* CPdfPageLevel::UseOwnExtGState(const PdfExtGStateParams& params) {
   CExtGState* state = NewExtGState(params, false);
-  if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
+  PdfTextPiece use;
+  if (state) m_page->Append(use.Add("/GS").Int(static_cast<int>(state->GetIndex())).Add(" gs\n"));
   return state;
 }
 

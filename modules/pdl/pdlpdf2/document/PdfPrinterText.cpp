@@ -10,6 +10,7 @@
 #include "PdfFont.h"
 #include "PdfPageTree.h"
 #include "PdfPrinter.h"
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjFont.h"
@@ -83,7 +84,7 @@ int CPdfPageLevel::BeginText() {
   if (!m_page) return 0;
   PdfGraphicsState& state = State();
   if (state.flags & PdfGraphicsState::kTextOpen) return 1;
-  m_page->Printf("%s%s", "BT", "\n");
+  m_page->AppendText("BT\n");
   state.flags |= PdfGraphicsState::kTextOpen;
   return 0;
 }
@@ -92,7 +93,7 @@ int CPdfPageLevel::EndText() {
   if (!m_page || m_states.empty()) return 1;
   PdfGraphicsState& state = State();
   if (!(state.flags & PdfGraphicsState::kTextOpen)) return 1;
-  m_page->Printf("%s%s", "ET", "\n");
+  m_page->AppendText("ET\n");
   state.flags &= ~PdfGraphicsState::kTextOpen;
   state.fontId = -1;
   return 0;
@@ -149,8 +150,8 @@ CFont* CPdfPageLevel::SelectFont(CApiObjFont* font) {
   CBasePrinter::SelectFont(entry);
   SetDownloadFont(entry);
   state.fontId = static_cast<int32_t>(id);
-  m_page->Printf("/%s%u %u %s", "TT", id + 1, 1u, "Tf");
-  m_page->AppendText("\r\n");
+  PdfTextPiece select;
+  m_page->Append(select.Add("/TT").Int(id + 1).Add(" 1 Tf\r\n"));
   m_page->AddResource(id + 1, pdfFont->GetObjectNumber(), kPdfResourceFont, kProcSetText);
   return pdfFont;
 }
@@ -169,17 +170,19 @@ void CPdfPageLevel::AddGlyphs(const WCHAR* codes, int32_t count) {
 void CPdfPageLevel::SetTextMatrix(const float m[6]) {
   if (!m_page || !m) return;
   PdfGraphicsState& state = State();
+  PdfTextPiece line;
   for (int i = 0; i < 6; ++i) {
     state.textMatrix[i] = m[i];
-    m_page->WriteNumber(m[i], true, true);
+    line.Three(m[i]).Add(' ');
   }
-  m_page->Printf("%s%s", "Tm", "\n");
+  m_page->Append(line.Add("Tm\n"));
 }
 
 void CPdfPageLevel::SetTextRenderMode(uint32_t mode) {
   if (!m_page || State().textRenderMode == mode) return;
   State().textRenderMode = mode;
-  m_page->Printf("%u %s%s", mode, "Tr", "\n");
+  PdfTextPiece line;
+  m_page->Append(line.Int(mode).Add(" Tr\n"));
 }
 
 void CPdfPageLevel::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count) {
@@ -188,15 +191,14 @@ void CPdfPageLevel::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions,
   const float* m = State().textMatrix;
   const double det = static_cast<double>(m[0]) * m[3] - static_cast<double>(m[1]) * m[2];
   for (uint32_t i = 0; i < count; ++i) {
+    PdfTextPiece glyph;
     if (i > 0) {
       const double dx = static_cast<double>(positions[i].x) - positions[i - 1].x;
       const double dy = static_cast<double>(positions[i].y) - positions[i - 1].y;
-      m_page->WriteNumber(static_cast<float>((dx * m[3] - dy * m[2]) / det), true, true);
-      m_page->WriteNumber(static_cast<float>((dy * m[0] - dx * m[1]) / det), true, true);
-      m_page->Printf("%s ", "Td");
+      glyph.Three(static_cast<float>((dx * m[3] - dy * m[2]) / det)).Add(' ');
+      glyph.Three(static_cast<float>((dy * m[0] - dx * m[1]) / det)).Add(" Td ");
     }
-    m_page->Printf("%s%04x%s", "<", codes[i], ">");
-    m_page->Printf("%s%s", "Tj", "\n");
+    m_page->Append(glyph.Add('<').Hex(codes[i], 4).Add(">Tj\n"));
   }
 }
 
@@ -206,20 +208,19 @@ void CPdfPageLevel::ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* position
   const double det = static_cast<double>(m[0]) * m[3] - static_cast<double>(m[1]) * m[2];
   if (det == 0) return;
   for (uint32_t i = 0; i < count; ++i) {
+    PdfTextPiece glyph;
     if (i > 0) {
       const double dx = static_cast<double>(positions[i].x) - positions[i - 1].x;
       const double dy = static_cast<double>(positions[i].y) - positions[i - 1].y;
-      m_page->WriteNumber(static_cast<float>((dx * m[3] - dy * m[2]) / det), true, true);
-      m_page->WriteNumber(static_cast<float>((dy * m[0] - dx * m[1]) / det), true, true);
-      m_page->Printf("%s ", "Td");
+      glyph.Three(static_cast<float>((dx * m[3] - dy * m[2]) / det)).Add(' ');
+      glyph.Three(static_cast<float>((dy * m[0] - dx * m[1]) / det)).Add(" Td ");
     }
     char converted[4] = {'?'};
     if (text[i] <= 0xFF)
       converted[0] = static_cast<char>(text[i]);
     else if (WideToCodePage(kWinAnsiCodePage, text + i, 1, converted, sizeof converted) != 1)
       converted[0] = '?';
-    m_page->Printf("%s%02x%s", "<", static_cast<unsigned>(static_cast<uint8_t>(converted[0])), ">");
-    m_page->Printf("%s%s", "Tj", "\n");
+    m_page->Append(glyph.Add('<').Hex(static_cast<uint8_t>(converted[0]), 2).Add(">Tj\n"));
   }
 }
 
@@ -245,7 +246,7 @@ void CPdfPageLevel::ShowText(const WCHAR* text, uint32_t count) {
     bytes[i] = converted[0];
   }
   m_page->WriteLiteral(bytes.data(), count);
-  m_page->Printf("%s%s", "Tj", "\n");
+  m_page->AppendText("Tj\n");
 }
 
 const char* CPdfPageLevel::GetFontStyleName() const {

@@ -108,7 +108,7 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
     font->flags &= ~PdfFontFlags::kInfoSimpleFont;
   else
     font->flags |= PdfFontFlags::kInfoSimpleFont;
-  m_printer->SelectFont(op->font);
+  CFont* pdfFont = m_printer->SelectFont(op->font);
   m_printer->AddGlyphs(op->text, static_cast<int32_t>(n));
   SetTextTransform(font, positions[0]);
   SetTextRendering(font, ForegroundColor(op));
@@ -129,7 +129,10 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
     m_printer->FailDocument("CPdlPdf::TextOut", "out of memory for the run's glyphs");
     return 1;
   }
-  for (uint32_t i = 0; i < n; ++i) indices[i] = manager ? manager->GetGlyphIndex(op->text[i]) : op->text[i];
+  // AddGlyphs has just recorded each code's glyph in the font, asking the same manager: the
+  // run takes them from there rather than asking the manager once more for every unit.
+  for (uint32_t i = 0; i < n; ++i)
+    indices[i] = !manager ? op->text[i] : pdfFont ? pdfFont->GlyphOf(op->text[i]) : manager->GetGlyphIndex(op->text[i]);
   m_printer->ShowGlyphs(indices.data(), positions.data(), n);
   return 0;
 }

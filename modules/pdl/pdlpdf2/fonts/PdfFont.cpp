@@ -217,6 +217,8 @@ void CFont::AddGlyph(uint16_t code) {
   if (!glyphIndexText && code < 256) m->widths[code] = e.width;
 }
 
+uint16_t CFont::GlyphOf(uint16_t code) const { return m->GlyphOfCode(code); }
+
 bool CFont::PrepareEmbedding() {
   // Once per font: a second program would be appended to the first.
   if (m->prepared) return m->realised;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "FontDescriptor.h"
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 
 CFontCID::CFontCID() = default;
@@ -31,14 +32,14 @@ uint32_t CFontCID::WriteBody() {
     m_writer->WriteString("[");
     for (uint32_t i = 0; i < m_widthCount; ++i) {
       bool runStarts = i == 0 || m_widths[i].glyph != m_widths[i - 1].glyph + 1;
+      PdfTextPiece entry;
       if (runStarts) {
-        if (i > 0) m_writer->WriteString("]");
-        m_writer->Printf("%u", m_widths[i].glyph);
-        m_writer->WriteString("[");
+        if (i > 0) entry.Add(']');
+        entry.Int(m_widths[i].glyph).Add('[');
       } else {
-        m_writer->WriteString(" ");
+        entry.Add(' ');
       }
-      m_writer->Printf("%u", m_widths[i].width);
+      m_writer->WriteText(entry.Int(m_widths[i].width));
     }
     m_writer->WriteString("]]");
   }

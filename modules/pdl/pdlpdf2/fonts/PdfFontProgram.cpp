@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace pdffont {
 
@@ -97,6 +99,9 @@ class GlyfReader {
   // The bytes [begin, begin + length) of glyf, a range inside Size(); empty when they cannot
   // be read.
   virtual Bytes Glyph(size_t begin, size_t length) = 0;
+  // The glyphs about to be asked for, as (begin, length) ranges in any order: a reader may
+  // fetch them ahead, fewer and larger reads for many small ones.
+  virtual void Prefetch(std::vector<std::pair<size_t, size_t>> /*ranges*/) {}
 };
 
 // A glyf table held whole.
@@ -113,24 +118,66 @@ class WholeGlyf : public GlyfReader {
   const Bytes& m_glyf;
 };
 
-// The glyf table of a source, read glyph by glyph: a subset needs a few hundred of a font's
-// thousands of glyphs. Each glyph is read once; the closure and the copy share it.
+// The glyf table of a source, read in pieces: a subset needs a few hundred of a font's
+// thousands of glyphs. The glyphs asked for ahead are read in runs: glyphs that lie at most
+// kJoinGap bytes apart (the letters of a script usually follow each other) share one read of
+// at most kMostJoined bytes. Each piece is read once; the closure and the copy share it, and a
+// glyph outside the pieces read is read alone.
 class SourceGlyf : public GlyfReader {
  public:
+  static constexpr size_t kJoinGap = 1024;
+  static constexpr size_t kMostJoined = 65536;
+
   explicit SourceGlyf(SfntSource& source) : m_source(source), m_size(source.TableLength(MakeTag("glyf"))) {}
   size_t Size() const override { return m_size; }
   Bytes Glyph(size_t begin, size_t length) override {
-    if (auto it = m_read.find(begin); it != m_read.end() && it->second.size() == length) return it->second;
-    Bytes bytes = m_source.ReadTablePart(MakeTag("glyf"), static_cast<uint32_t>(begin), static_cast<uint32_t>(length));
+    if (const Bytes* piece = PieceHolding(begin, length)) {
+      const auto first = piece->begin() + static_cast<ptrdiff_t>(begin - m_pieceBegin);
+      return Bytes(first, first + static_cast<ptrdiff_t>(length));
+    }
+    Bytes bytes = Read(begin, length);
     if (bytes.size() != length) return {};
     m_read[begin] = bytes;
     return bytes;
   }
+  void Prefetch(std::vector<std::pair<size_t, size_t>> ranges) override {
+    std::sort(ranges.begin(), ranges.end());
+    size_t i = 0;
+    while (i < ranges.size()) {
+      if (ranges[i].second == 0 || ranges[i].second > kMostJoined) {
+        ++i;
+        continue;
+      }
+      const size_t begin = ranges[i].first;
+      size_t end = begin + ranges[i].second;
+      for (++i; i < ranges.size(); ++i) {
+        const size_t next = ranges[i].first, nextEnd = ranges[i].first + ranges[i].second;
+        if (next > end + kJoinGap || std::max(end, nextEnd) - begin > kMostJoined) break;
+        end = std::max(end, nextEnd);
+      }
+      // A piece read short keeps what it holds; the glyphs beyond are read alone when asked for.
+      if (!PieceHolding(begin, end - begin)) m_read[begin] = Read(begin, end - begin);
+    }
+  }
 
  private:
+  Bytes Read(size_t begin, size_t length) {
+    return m_source.ReadTablePart(MakeTag("glyf"), static_cast<uint32_t>(begin), static_cast<uint32_t>(length));
+  }
+  // The piece read that holds [begin, begin + length), its start in m_pieceBegin; null if none.
+  const Bytes* PieceHolding(size_t begin, size_t length) {
+    auto it = m_read.upper_bound(begin);
+    if (it == m_read.begin()) return nullptr;
+    --it;
+    if (begin + length > it->first + it->second.size()) return nullptr;
+    m_pieceBegin = it->first;
+    return &it->second;
+  }
+
   SfntSource& m_source;
   size_t m_size;
-  std::map<size_t, Bytes> m_read;
+  std::map<size_t, Bytes> m_read;  // pieces by their first byte
+  size_t m_pieceBegin = 0;
 };
 
 std::vector<uint16_t> CloseGlyphSetOf(const Bytes& loca, GlyfReader& glyf, bool longOffsets,
@@ -146,6 +193,13 @@ std::vector<uint16_t> CloseGlyphSetOf(const Bytes& loca, GlyfReader& glyf, bool 
   };
   take(0);
   for (uint16_t g : glyphs) take(g);
+  std::vector<std::pair<size_t, size_t>> ahead;
+  for (uint16_t g : set) {
+    size_t begin = 0, length = 0;
+    where.Range(g, &begin, &length);
+    if (length != 0) ahead.emplace_back(begin, length);
+  }
+  glyf.Prefetch(std::move(ahead));
   while (!pending.empty()) {
     uint16_t g = pending.back();
     pending.pop_back();
@@ -212,13 +266,15 @@ Bytes CopyTable(SfntSource& source, const char* tag) { return source.ReadTable(T
 }  // namespace
 
 uint32_t TableChecksum(const Bytes& table) {
+  const uint8_t* bytes = table.data();
+  const size_t whole = table.size() / 4 * 4;
   uint32_t sum = 0;
-  for (size_t i = 0; i < table.size(); i += 4) {
-    uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k) word = (word << 8) | (i + k < table.size() ? table[i + k] : 0);
-    sum += word;
-  }
-  return sum;
+  for (size_t i = 0; i < whole; i += 4)
+    sum += uint32_t{bytes[i]} << 24 | uint32_t{bytes[i + 1]} << 16 | uint32_t{bytes[i + 2]} << 8 | bytes[i + 3];
+  // The last word is padded with zeros.
+  uint32_t last = 0;
+  for (size_t k = 0; k < 4; ++k) last = last << 8 | (whole + k < table.size() ? bytes[whole + k] : 0u);
+  return sum + last;
 }
 
 Bytes AssembleSfnt(uint32_t version, const std::vector<TableData>& tables) {
@@ -248,6 +304,7 @@ Bytes AssembleSfnt(uint32_t version, const std::vector<TableData>& tables) {
     offset += (t.bytes.size() + 3) / 4 * 4;
   }
   // Readers may search the directory by halving: its records go in tag order.
+  out.reserve(static_cast<size_t>(offset));
   std::vector<Record> sorted(records);
   std::stable_sort(sorted.begin(), sorted.end(), [](const Record& a, const Record& b) { return a.tag < b.tag; });
   for (const Record& r : sorted) {

@@ -6,6 +6,7 @@
 #include "PdfFontImpl.h"
 #include "PdfFontInfo.h"
 #include "PdfToUnicode.h"
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 
 namespace {
@@ -28,8 +29,12 @@ uint32_t CFont::WriteBody() {
       m_writer->Printf("/%s %u", "FirstChar", static_cast<uint32_t>(m->firstChar));
       m_writer->Printf("/%s %u", "LastChar", static_cast<uint32_t>(last));
       m_writer->Printf("/%s%s", "Widths", "[");
-      for (int32_t code = m->firstChar; code < last; ++code) m_writer->Printf("%u ", m->widths[code]);
-      m_writer->Printf("%u%s", m->widths[last], "]");
+      for (int32_t code = m->firstChar; code < last; ++code) {
+        PdfTextPiece width;
+        m_writer->WriteText(width.Int(m->widths[code]).Add(' '));
+      }
+      PdfTextPiece width;
+      m_writer->WriteText(width.Int(m->widths[last]).Add(']'));
     }
   }
   if (m->subtype == Impl::kType0) {

@@ -1,31 +1,41 @@
 #include "PdfToUnicode.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 
 namespace pdffont {
 
 namespace {
 
 constexpr size_t kBlock = 100;
+// "<GGGG> <HHHHLLLL>\n": the longest line of a mapping.
+constexpr size_t kLongestLine = 18;
 
-std::string Hex4(uint32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-  return text;
+// Four upper-case hexadecimal digits of the low 16 bits ("%04X").
+char* PutHex4(char* out, uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 0xF];
+  return out;
 }
 
-std::string Destination(uint32_t character) {
-  std::string text = "<";
-  if (character <= 0xFFFF) {
-    text += Hex4(character);
+// "<GGGG> <CCCC>\n", a character beyond the basic plane as its surrogate pair.
+size_t MappingLine(const UnicodeMapping& mapping, char* out) {
+  char* p = out;
+  *p++ = '<';
+  p = PutHex4(p, mapping.glyph);
+  *p++ = '>';
+  *p++ = ' ';
+  *p++ = '<';
+  if (mapping.character <= 0xFFFF) {
+    p = PutHex4(p, mapping.character);
   } else {
-    const uint32_t v = character - 0x10000;
-    text += Hex4(0xD800 + (v >> 10));
-    text += Hex4(0xDC00 + (v & 0x3FF));
+    const uint32_t v = mapping.character - 0x10000;
+    p = PutHex4(p, 0xD800 + (v >> 10));
+    p = PutHex4(p, 0xDC00 + (v & 0x3FF));
   }
-  text += '>';
-  return text;
+  *p++ = '>';
+  *p++ = '\n';
+  return static_cast<size_t>(p - out);
 }
 
 }  // namespace
@@ -41,15 +51,13 @@ std::string BuildToUnicodeCMap(const char* name, const std::vector<UnicodeMappin
   // The text's codes are two bytes: the code space is the whole two-byte range, so that every
   // glyph id lies inside it whatever its bytes.
   text += "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+  text.reserve(text.size() + mappings.size() * kLongestLine + (mappings.size() / kBlock + 1) * 32 + 64);
   for (size_t first = 0; first < mappings.size(); first += kBlock) {
     size_t n = std::min(kBlock, mappings.size() - first);
     text += std::to_string(n) + " beginbfchar\n";
     for (size_t i = first; i < first + n; ++i) {
-      text += '<';
-      text += Hex4(mappings[i].glyph);
-      text += "> ";
-      text += Destination(mappings[i].character);
-      text += '\n';
+      char line[kLongestLine];
+      text.append(line, MappingLine(mappings[i], line));
     }
     text += "endbfchar\n";
   }

@@ -103,6 +103,9 @@ class CFont : public CPdfObject, public CApiPdfDocumentFont {
   void UseStandardFont(const char* baseName);
   bool IsStandardFont() const override;
   void AddGlyph(uint16_t code);
+  // The glyph AddGlyph recorded for the code (the code itself for glyph-index text); a code
+  // not recorded is asked of the font manager, 0 without one.
+  uint16_t GlyphOf(uint16_t code) const;
   void SetSubset(bool subset);
   const FontFacts& GetFontFacts() const;
   // Subset prefix ("QV", four capitals, "+"), CID list and font program. False when the font

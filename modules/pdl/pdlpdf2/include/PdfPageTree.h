@@ -11,6 +11,7 @@
 #include "printerdata/ObjArray.h"
 
 class CFile_XRefTable;
+class PdfTextPiece;
 
 // A node of the page tree (/Type/Pages).
 class CPageTree : public CPdfObject {
@@ -128,6 +129,8 @@ class CPage : public CPdfObject {
   uint32_t AppendText(const char* text);
   // Formats into 1024 bytes; a longer piece is not appended.
   uint32_t Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The piece as built; an overflowed piece is not appended.
+  uint32_t Append(const PdfTextPiece& text);
   // precise: the value times 1000 truncated toward zero, written with up to three decimals and
   // no trailing zeros (0.0625 -> "0.062", 12 -> "12", -1.5 -> "-1.5"); else the two-decimal
   // form of the writer. One blank follows when asked.

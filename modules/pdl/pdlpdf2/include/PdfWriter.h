@@ -21,6 +21,7 @@
 #include "umcore/OutputStream.h"
 
 class CApiPrintJob;
+class PdfTextPiece;
 
 // Encoder output: a block of new[] bytes, owned by the caller.
 using PdfBlock = std::unique_ptr<uint8_t[]>;
@@ -51,6 +52,9 @@ class CPdfWriter {
   uint32_t WriteByte(uint8_t value);
   // Formats into a 1024-byte buffer; a piece that does not fit fails the writer.
   uint32_t Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Writes the piece as built; an overflowed piece fails the writer as a Printf piece that
+  // does not fit.
+  uint32_t WriteText(const PdfTextPiece& text);
   // 0 and 1 exactly as "0" and "1", any other value with two decimals ("0.50", "2.00"); then
   // one blank when asked. Independent of the C locale.
   uint32_t WriteNumber(float value, bool trailingSpace);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 
 bool PdfUsesXrefStream(uint16_t version, bool compress) { return compress && (version == 17 || version == 18); }
@@ -84,13 +85,14 @@ uint32_t CFile_XRefTable::WriteClassic() {
     if (GetObjectOffset(j) == 0) next = j;
     if (j == 1) nextFree[0] = next;
   }
-  m_writer->Printf("%010u 65535 f \n", nextFree[0]);
-  for (uint32_t j = 1; j < m_entryCount; ++j) {
-    uint32_t offset = GetObjectOffset(j);
+  for (uint32_t j = 0; j < m_entryCount; ++j) {
+    const uint32_t offset = j == 0 ? 0 : GetObjectOffset(j);
+    PdfTextPiece entry;
     if (offset != 0)
-      m_writer->Printf("%010u 00000 n \n", offset);
+      entry.Dec(offset, 10).Add(" 00000 n \n");
     else
-      m_writer->Printf("%010u 65535 f \n", nextFree[j]);
+      entry.Dec(nextFree[j], 10).Add(" 65535 f \n");
+    m_writer->WriteText(entry);
   }
   return 0;
 }

@@ -2,20 +2,26 @@
 
 #include <new>
 
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 
 uint32_t CPdfObject::WriteObjectHeader() {
-  m_offset = m_writer->Printf("%u 0 obj\r<<", m_number);
+  PdfTextPiece header;
+  m_offset = m_writer->WriteText(header.Int(m_number).Add(" 0 obj\r<<"));
   return m_offset;
 }
 
 void CPdfObject::WriteObjectTrailer() { m_writer->WriteString(">>\rendobj\r"); }
 
 void CPdfObject::WriteReference(const char* key, uint32_t objectNumber) {
-  m_writer->Printf("/%s %u %s", key, objectNumber, "0 R");
+  PdfTextPiece entry;
+  m_writer->WriteText(entry.Add('/').Add(key).Add(' ').Int(objectNumber).Add(" 0 R"));
 }
 
-void CPdfObject::WriteNameEntry(const char* key, const char* name) { m_writer->Printf("/%s/%s", key, name); }
+void CPdfObject::WriteNameEntry(const char* key, const char* name) {
+  PdfTextPiece entry;
+  m_writer->WriteText(entry.Add('/').Add(key).Add('/').Add(name));
+}
 
 const char* PdfFilterName(uint32_t code) {
   static const char* const kNames[] = {"NoFilter",        "ASCIIHexDecode", "ASCII85Decode", "LZWDecode",
@@ -103,15 +109,18 @@ uint32_t CPdfStream::WriteStreamData(const PdfImageParams* image) {
 }
 
 void CPdfStream::WriteLengthAndFilter() {
-  m_writer->Printf("/%s %u", "Length", m_length);
-  if (m_filterCount == 0) return;
-  m_writer->Printf("/%s", "Filter");
-  if (m_filterCount >= 2) m_writer->WriteByte('[');
-  for (uint32_t i = m_filterCount; i-- > 0;) {
-    const char* name = PdfFilterName(m_filters[i]);
-    m_writer->Printf("/%s", name ? name : "NoFilter");
+  PdfTextPiece entries;
+  entries.Add("/Length ").Int(m_length);
+  if (m_filterCount > 0) {
+    entries.Add("/Filter");
+    if (m_filterCount >= 2) entries.Add('[');
+    for (uint32_t i = m_filterCount; i-- > 0;) {
+      const char* name = PdfFilterName(m_filters[i]);
+      entries.Add('/').Add(name ? name : "NoFilter");
+    }
+    if (m_filterCount >= 2) entries.Add(']');
   }
-  if (m_filterCount >= 2) m_writer->WriteByte(']');
+  m_writer->WriteText(entries);
 }
 
 void CPdfStream::BeginData() { m_writer->WriteString(">>stream\r\n"); }

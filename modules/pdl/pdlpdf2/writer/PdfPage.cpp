@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PdfPageTree.h"
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 
 CPage::~CPage() = default;
@@ -20,8 +21,9 @@ void CPage::SetMediaBox(uint32_t width, uint32_t height, bool written) {
 void CPage::SetContents(uint32_t objectNumber) {
   m_contentsNumber = objectNumber;
   m_content = std::make_unique<CContent>(m_writer, objectNumber);
-  for (float value : m_matrix) WriteNumber(value, true, true);
-  Printf("%s%s", "cm", "\n");
+  PdfTextPiece line;
+  for (float value : m_matrix) line.Three(value).Add(' ');
+  Append(line.Add("cm\n"));
 }
 
 void CPage::SetResources(uint32_t objectNumber) {
@@ -55,6 +57,11 @@ uint32_t CPage::Printf(const char* format, ...) {
   va_end(args);
   if (n <= 0 || n >= static_cast<int>(sizeof text)) return 0;
   return m_content->AppendBytes(text, static_cast<uint32_t>(n));
+}
+
+uint32_t CPage::Append(const PdfTextPiece& text) {
+  if (!m_content || text.Overflowed()) return 0;
+  return m_content->AppendBytes(text.Data(), text.Size());
 }
 
 int PdfFormatThreeDecimals(float value, char* out) {

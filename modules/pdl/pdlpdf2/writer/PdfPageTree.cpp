@@ -1,6 +1,7 @@
 #include "PdfPageTree.h"
 
 #include "PdfFile.h"
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 
 void CPageTree::AddKid(uint32_t objectNumber) {
@@ -20,7 +21,9 @@ uint32_t CPageTree::WriteBody() {
   m_writer->Printf("/%s %u", "Count", m_count);
   WriteNameEntry("Type", "Pages");
   m_writer->Printf("/%s[", "Kids");
-  for (uint32_t i = 0; i < m_kidCount; ++i) m_writer->Printf(i ? " %u %s" : "%u %s", m_kids[i], "0 R");
+  PdfTextPiece kids;
+  for (uint32_t i = 0; i < m_kidCount; ++i) (i ? kids.Add(' ') : kids).Int(m_kids[i]).Add(" 0 R");
+  m_writer->WriteText(kids);
   m_writer->WriteByte(']');
   WriteObjectTrailer();
   return offset;

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "PdfPageTree.h"
+#include "PdfTextPiece.h"
 #include "PdfWriter.h"
 #include "printerdata/DebugMessage.h"
 
@@ -46,8 +47,11 @@ uint32_t CResource::WriteBody() {
   for (uint32_t k = 0; k < 5; ++k) {
     if (m_tables[k].empty()) continue;
     m_writer->Printf("/%s<<", kKinds[k].key);
-    for (const PdfResourceEntry& entry : m_tables[k])
-      m_writer->Printf("/%s%u %u %s", kKinds[k].prefix, entry.index, entry.objectNumber, "0 R");
+    for (const PdfResourceEntry& entry : m_tables[k]) {
+      PdfTextPiece named;
+      named.Add('/').Add(kKinds[k].prefix).Int(entry.index).Add(' ').Int(entry.objectNumber).Add(" 0 R");
+      m_writer->WriteText(named);
+    }
     m_writer->WriteString(">>");
   }
   m_writer->Printf("/%s%s", "ProcSet", "[");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "PdfObject.h"
+#include "PdfTextPiece.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiPrintJob.h"
 #include "umcore/FileSink.h"
@@ -103,6 +104,14 @@ uint32_t CPdfWriter::Printf(const char* format, ...) {
     return kWriteFailed;
   }
   return Write(text, n);
+}
+
+uint32_t CPdfWriter::WriteText(const PdfTextPiece& text) {
+  if (text.Overflowed()) {
+    Fail("CPdfWriter::WriteText", "the piece does not fit 1024 bytes");
+    return kWriteFailed;
+  }
+  return Write(text.Data(), static_cast<int>(text.Size()));
 }
 
 int PdfFormatTwoDecimals(double value, char* out) {

@@ -22,6 +22,8 @@
 
 using namespace zpdlfont;
 
+static_assert(CPSFont::kCharstringKey == CZpdlPrinter::kCharstringKey);
+
 namespace {
 
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
@@ -29,14 +31,9 @@ constexpr uint32_t kMinType42Buffer = 2560;
 // The outline buffer an outline download starts with: the native outline of a Latin glyph
 // takes a few hundred bytes, of most east-Asian glyphs a few thousand.
 constexpr uint32_t kOutlineBuffer = 8192;
-// Type 1 charstring encryption.
-constexpr uint32_t kC1 = 52845;
-constexpr uint32_t kC2 = 22719;
 // Composite glyphs nest: components deeper than this are not followed.
 constexpr int kMaxComponentDepth = 8;
 
-const char kBadPoints[] = "JACKPOT!!! DownloadType1Char Incorrect number of points.";
-const char kBadCurve[] = "JACKPOT!!! QSPLINE";
 const char kBadMatrix[] = "JACKPOT!!! Matrix Inversion";
 
 // The run's characters (or the given codes), zero-terminated.
@@ -58,8 +55,6 @@ void Diagnose(CZpdlPrinter* cache, const char* text) {
   cache->PutName(std::string("%") + text);
   cache->Flush();
 }
-
-int32_t Coordinate(FIXED f) { return f.value; }
 
 // The device em size the font's transform gives over the em size of the GDI font the glyphs
 // come from (the rendering library may make that font at its em in font units): glyphs taken
@@ -216,100 +211,7 @@ int CPSFont::DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, cons
 }
 
 // --- Type 1 ----------------------------------------------------------------------------------
-
-namespace {
-
-// The Type 1 encoding of one number into `out` (room for 5 bytes); answers its length.
-size_t PutCharstringNumber(uint8_t* out, int32_t v) {
-  if (v >= -107 && v <= 107) {
-    out[0] = static_cast<uint8_t>(v + 139);
-    return 1;
-  }
-  if (v >= 108 && v <= 1131) {
-    out[0] = static_cast<uint8_t>(((v - 108) >> 8) + 247);
-    out[1] = static_cast<uint8_t>((v - 108) & 0xFF);
-    return 2;
-  }
-  if (v >= -1131 && v <= -108) {
-    out[0] = static_cast<uint8_t>(251 + ((-v - 108) >> 8));
-    out[1] = static_cast<uint8_t>((-v - 108) & 0xFF);
-    return 2;
-  }
-  const uint32_t u = static_cast<uint32_t>(v);
-  out[0] = 255;
-  for (int s = 24, i = 1; s >= 0; s -= 8, ++i) out[i] = static_cast<uint8_t>(u >> s);
-  return 5;
-}
-
-}  // namespace
-
-void CPSFont::EncodeCharstringNumber(Charstring& cs, int32_t v) {
-  uint8_t bytes[5];
-  cs.bytes.insert(cs.bytes.end(), bytes, bytes + PutCharstringNumber(bytes, v));
-}
-
-namespace {
-
-// A command takes at most six numbers of five bytes and two command bytes.
-constexpr size_t kMaxCommandBytes = 6 * 5 + 2;
-
-// The command and its arguments, in a shortened form where one applies, into `out` (room for
-// kMaxCommandBytes); answers its length.
-size_t PutCharstringCommand(uint8_t* out, uint32_t command, const int32_t* args) {
-  int32_t a[6] = {};
-  const int count = static_cast<int>(command >> 16);
-  for (int i = 0; i < count && i < 6; ++i) a[i] = args[i];
-  if (command == CPSFont::kRlineto && a[1] == 0) {
-    command = CPSFont::kHlineto;
-  } else if (command == CPSFont::kRlineto && a[0] == 0) {
-    command = CPSFont::kVlineto;
-    a[0] = a[1];
-  } else if (command == CPSFont::kRmoveto && a[1] == 0) {
-    command = CPSFont::kHmoveto;
-  } else if (command == CPSFont::kRmoveto && a[0] == 0) {
-    command = CPSFont::kVmoveto;
-    a[0] = a[1];
-  } else if (command == CPSFont::kSbw && a[1] == 0 && a[3] == 0) {
-    command = CPSFont::kHsbw;
-    a[1] = a[2];
-  } else if (command == CPSFont::kRrcurveto && a[1] == 0 && a[4] == 0) {
-    command = CPSFont::kHvcurveto;
-    const int32_t v[4] = {a[0], a[2], a[3], a[5]};
-    std::memcpy(a, v, sizeof v);
-  } else if (command == CPSFont::kRrcurveto && a[0] == 0 && a[5] == 0) {
-    command = CPSFont::kVhcurveto;
-    const int32_t v[4] = {a[1], a[2], a[3], a[4]};
-    std::memcpy(a, v, sizeof v);
-  }
-  size_t n = 0;
-  for (uint32_t i = 0; i < (command >> 16); ++i) n += PutCharstringNumber(out + n, a[i]);
-  // An escaped command: the escape byte 12, then its second byte.
-  out[n++] = static_cast<uint8_t>(command);
-  if (const uint8_t second = static_cast<uint8_t>(command >> 8)) out[n++] = second;
-  return n;
-}
-
-}  // namespace
-
-void CPSFont::EncodeCharstringCommand(Charstring& cs, uint32_t command, const int32_t* args) {
-  if (command == kStart) {
-    cs.bytes.assign(kLeadBytes, kLeadBytes + 4);
-    return;
-  }
-  uint8_t bytes[kMaxCommandBytes];
-  cs.bytes.insert(cs.bytes.end(), bytes, bytes + PutCharstringCommand(bytes, command, args));
-  if (command == kEndchar) Encrypt(cs.bytes.data(), cs.bytes.size(), kCharstringKey);
-}
-
-uint16_t CPSFont::Encrypt(uint8_t* data, size_t length, uint16_t key) {
-  uint16_t r = key;
-  for (size_t i = 0; i < length; ++i) {
-    const uint8_t c = static_cast<uint8_t>(data[i] ^ (r >> 8));
-    r = static_cast<uint16_t>((c + uint32_t{r}) * kC1 + kC2);  // arithmetic modulo 2^16
-    data[i] = c;
-  }
-  return r;
-}
+// The charstring encoder is in PSFontCharstring.cpp.
 
 bool CPSFont::InvertMatrix(const float* s, float* out) {
   const double a = s[0], b = s[1], c = s[2], d = s[3], tx = s[4], ty = s[5];
@@ -334,127 +236,6 @@ MAT2 CPSFont::MatrixToMat2(const float* m) {
     return f;
   };
   return MAT2{fixed(m[0]), fixed(m[1]), fixed(m[2]), fixed(m[3])};
-}
-
-std::vector<uint8_t> CPSFont::BuildType1Charstring(const GLYPHMETRICS& gm, const uint8_t* outline, uint32_t size,
-                                                   const char** diagnostic) {
-  // The charstring is written into one block that holds the longest it can be: sbw and
-  // endchar, a moveto and a closepath for every contour header and one command for every
-  // outline point, each at most kMaxCommandBytes, after the four lead bytes. The bytes are
-  // those EncodeCharstringCommand appends command by command.
-  const size_t commands = 2 + 2 * (size / sizeof(TTPOLYGONHEADER)) + size / sizeof(POINTFX);
-  const size_t room = sizeof kLeadBytes + commands * kMaxCommandBytes;
-  const std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[room]);
-  if (!block) {
-    OutputDebugStringA("CPSFont::BuildType1Charstring: no memory for the charstring; the glyph is not sent\n");
-    return {};
-  }
-  uint8_t* const begin = block.get();
-  uint8_t* w = begin;
-  std::memcpy(w, kLeadBytes, sizeof kLeadBytes);
-  w += sizeof kLeadBytes;
-  auto put = [&w](uint32_t command, const int32_t* args) { w += PutCharstringCommand(w, command, args); };
-  int32_t cx = -gm.gmptGlyphOrigin.x, cy = 0;
-  {
-    const int32_t sbw[4] = {cx, 0, gm.gmCellIncX, -gm.gmCellIncY};
-    put(kSbw, sbw);
-  }
-  // Points enter as (x, -y): charstrings run downwards under the font matrix [1/e 0 0 -1/e].
-  auto to = [&](const POINTFX& p, int32_t* x, int32_t* y) {
-    *x = Coordinate(p.x);
-    *y = -Coordinate(p.y);
-  };
-  auto line = [&](int32_t x, int32_t y) {
-    const int32_t d[2] = {x - cx, y - cy};
-    put(kRlineto, d);
-    cx = x;
-    cy = y;
-  };
-  auto cubic = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
-    const int32_t d[6] = {x1 - cx, y1 - cy, x2 - x1, y2 - y1, x3 - x2, y3 - y2};
-    put(kRrcurveto, d);
-    cx = x3;
-    cy = y3;
-  };
-  // The quadratic segment from the current point over (qx, qy) to (x, y), raised to a cubic; the
-  // inner control points rounded to the nearest unit.
-  auto quadratic = [&](int32_t qx, int32_t qy, int32_t x, int32_t y) {
-    const double x1 = cx + 2.0 / 3.0 * (qx - cx), y1 = cy + 2.0 / 3.0 * (qy - cy);
-    const double x2 = qx + 1.0 / 3.0 * (x - qx), y2 = qy + 1.0 / 3.0 * (y - qy);
-    cubic(static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)),
-          static_cast<int32_t>(std::lround(x2)), static_cast<int32_t>(std::lround(y2)), x, y);
-  };
-  size_t at = 0;
-  while (at + sizeof(TTPOLYGONHEADER) <= size) {
-    TTPOLYGONHEADER head;
-    std::memcpy(&head, outline + at, sizeof head);
-    if (head.cb < sizeof head || head.cb > size - at) break;
-    const size_t end = at + head.cb;
-    int32_t x = 0, y = 0;
-    to(head.pfxStart, &x, &y);
-    {
-      const int32_t d[2] = {x - cx, y - cy};
-      put(kRmoveto, d);
-      cx = x;
-      cy = y;
-    }
-    size_t c = at + sizeof head;
-    while (c + 4 <= end) {
-      WORD type = 0, count = 0;
-      std::memcpy(&type, outline + c, 2);
-      std::memcpy(&count, outline + c + 2, 2);
-      const size_t bytes = 4 + size_t{count} * sizeof(POINTFX);
-      if (bytes > end - c) break;
-      const uint8_t* points = outline + c + 4;
-      auto p = [points](size_t k) {
-        POINTFX q;
-        std::memcpy(&q, points + k * sizeof(POINTFX), sizeof q);
-        return q;
-      };
-      c += bytes;
-      if (type == TT_PRIM_LINE) {
-        for (size_t k = 0; k < count; ++k) {
-          to(p(k), &x, &y);
-          line(x, y);
-        }
-      } else if (type == TT_PRIM_QSPLINE) {
-        if (count < 2) {
-          *diagnostic = kBadPoints;
-          return {};
-        }
-        for (size_t i = 0; i + 2 < count; ++i) {
-          int32_t qx, qy, nx, ny;
-          to(p(i), &qx, &qy);
-          to(p(i + 1), &nx, &ny);
-          quadratic(qx, qy, static_cast<int32_t>((qx + nx) * 0.5), static_cast<int32_t>((qy + ny) * 0.5));
-        }
-        int32_t qx, qy;
-        to(p(count - 2u), &qx, &qy);
-        to(p(count - 1u), &x, &y);
-        quadratic(qx, qy, x, y);
-      } else if (type == TT_PRIM_CSPLINE) {
-        if (count % 3 != 0) {
-          *diagnostic = kBadPoints;
-          return {};
-        }
-        for (size_t i = 0; i < count; i += 3) {
-          int32_t x1, y1, x2, y2;
-          to(p(i), &x1, &y1);
-          to(p(i + 1), &x2, &y2);
-          to(p(i + 2), &x, &y);
-          cubic(x1, y1, x2, y2, x, y);
-        }
-      } else {
-        *diagnostic = kBadCurve;
-      }
-    }
-    put(kClosepath, nullptr);
-    at = end;
-  }
-  put(kEndchar, nullptr);
-  const size_t length = static_cast<size_t>(w - begin);
-  Encrypt(begin, length, kCharstringKey);
-  return std::vector<uint8_t>(begin, w);
 }
 
 int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes) {
@@ -515,7 +296,7 @@ int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, con
       continue;
     }
     const char* diagnostic = nullptr;
-    const std::vector<uint8_t> charstring = BuildType1Charstring(gm, buffer.data(), got, &diagnostic);
+    const std::vector<uint8_t> charstring = BuildPlainType1Charstring(gm, buffer.data(), got, &diagnostic);
     if (diagnostic) Diagnose(cache, diagnostic);
     if (charstring.empty()) {
       cache->SetGlyphText(0);

@@ -10,34 +10,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "Type1Charstring.h"
+
 class CZpdlPrinter;
 class CApiObjFont;
 struct TextOutOp;
 
-class CPSFont {
+// The charstring encoder (its command codes, numbers, encryption and the charstring of a glyph
+// from its outline) is CType1Charstring's, which the class takes on.
+class CPSFont : public CType1Charstring {
  public:
   // What the download takes from the job's settings.
   struct Settings {
     int trueTypeOption = 2;  // DEVMODE dmTTOption
   };
-  // Charstring command codes: argument count << 16 | second byte << 8 | command byte.
-  static constexpr uint32_t kHsbw = 2 << 16 | 13;
-  static constexpr uint32_t kSbw = 4 << 16 | 7 << 8 | 12;
-  static constexpr uint32_t kRmoveto = 2 << 16 | 21;
-  static constexpr uint32_t kHmoveto = 1 << 16 | 22;
-  static constexpr uint32_t kVmoveto = 1 << 16 | 4;
-  static constexpr uint32_t kRlineto = 2 << 16 | 5;
-  static constexpr uint32_t kHlineto = 1 << 16 | 6;
-  static constexpr uint32_t kVlineto = 1 << 16 | 7;
-  static constexpr uint32_t kRrcurveto = 6 << 16 | 8;
-  static constexpr uint32_t kHvcurveto = 4 << 16 | 31;
-  static constexpr uint32_t kVhcurveto = 4 << 16 | 30;
-  static constexpr uint32_t kClosepath = 9;
-  static constexpr uint32_t kEndchar = 14;
-  static constexpr uint32_t kStart = 0xFFFF;
-  static constexpr uint16_t kCharstringKey = 4330;
-  static constexpr uint8_t kLeadBytes[4] = {71, 36, 181, 202};
-
   CPSFont() = default;
   virtual ~CPSFont() = default;
 
@@ -54,26 +40,10 @@ class CPSFont {
   // rest unsent) at a segment that is not whole or not of a known type.
   static bool SendPfbSegments(CZpdlPrinter* out, const uint8_t* data, size_t length);
 
-  // --- The Type 1 charstring encoder -------------------------------------------------------
-  // A charstring under construction: commands appended, then encrypted by endchar.
-  struct Charstring {
-    std::vector<uint8_t> bytes;
-  };
-  static void EncodeCharstringNumber(Charstring& cs, int32_t value);
-  // Appends the command with its arguments, in a shortened form where one applies.
-  static void EncodeCharstringCommand(Charstring& cs, uint32_t command, const int32_t* args);
-  // The Type 1 encryption in place; answers the key after the last byte.
-  static uint16_t Encrypt(uint8_t* data, size_t length, uint16_t key);
   // The inverse of [a b c d tx ty] with its y axis flipped on both sides; the identity (and
   // false) when the determinant is 0.
   static bool InvertMatrix(const float* source, float* out);
   static MAT2 MatrixToMat2(const float* m);
-  // The charstring of one glyph from its metrics and native outline (TTPOLYGONHEADER records);
-  // empty when the outline is malformed (or no memory holds its charstring: a debug line). `diagnostic` receives the text the printer gets for a
-  // malformed outline.
-  static std::vector<uint8_t> BuildType1Charstring(const GLYPHMETRICS& metrics, const uint8_t* outline, uint32_t size,
-                                                   const char** diagnostic);
-
  private:
   int DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes);
   int DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes);

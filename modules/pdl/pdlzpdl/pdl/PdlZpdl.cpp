@@ -58,7 +58,6 @@ void CPdlZpdl::ClearDeferredOutput() {
 void CPdlZpdl::Attach(CApiPrintJob* job) {
   CPdlBase::Attach(job);
   m_job = job;
-  m_outlineSwitch = kOutlineSwitchUnread;
   ForgetMachineSwitches();
   delete m_sink;
   m_sink = job ? new (std::nothrow) CPrintJobSink(job) : nullptr;
@@ -91,7 +90,6 @@ float CPdlZpdl::PointValue(int value) { return value == 10 ? 10.05f : static_cas
 int CPdlZpdl::StartDoc(int) {
   if (!m_printer || !m_job) return 1;
   FlushTransform();
-  m_outlineSwitch = kOutlineSwitchUnread;
   ForgetMachineSwitches();
   m_deferredPassThrough.clear();
   m_epsState = 0;

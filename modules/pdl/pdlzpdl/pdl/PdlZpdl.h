@@ -189,6 +189,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   std::optional<int> KeepImage(const std::vector<uint8_t>& packed);
   void SetPixels565(bool on) { m_state = on ? (m_state | kPixels565) : (m_state & ~kPixels565); }
   void SetMaskColor(int32_t colour) { m_maskColor = colour; }
+  void SetColourOutput(bool colour) { m_colorMode = colour ? kColour : kGrey; }
+  void SetPixelsRedFirst(bool on) { m_state = on ? (m_state | kPixelsRedFirst) : (m_state & ~kPixelsRedFirst); }
 
   // --- Vector drawing ------------------------------------------------------------------------
   // The colour as "g setgray" (grey output) or "r g b setrgbcolor"; a colour that is not grey
@@ -401,12 +403,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
 
   HINSTANCE m_moduleInstance = nullptr;
   CApiPrintJob* m_job = nullptr;
-  // The machine's "DisableOutlineFont" switch: read at the document's first text run that
-  // could take outlines, forgotten when a job is attached or a document starts.
-  static constexpr int8_t kOutlineSwitchUnread = -1;
-  static constexpr int8_t kOutlineSwitchOff = 0;
-  static constexpr int8_t kOutlineSwitchOn = 1;
-  int8_t m_outlineSwitch = kOutlineSwitchUnread;
+  // The machine's "DisableOutlineFont" switch, read with the document's other machine
+  // switches (forgotten when a job is attached or a document starts).
   bool OutlineFontDisabled();
   CZpdlPrinter* m_printer = nullptr;
   CPrintJobSink* m_sink = nullptr;

@@ -7,6 +7,7 @@
 // there, and a dash array that PostScript would refuse (all zero, negative entries) draws the
 // line solid instead of stopping the job with an error.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -73,16 +74,24 @@ void CPdlZpdl::AddPageBounds(const RECTL& r) {
 
 std::string CPdlZpdl::FormatColor(COLORREF colour, bool newline) {
   const double r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+  // Each level with two decimals, as printf's "%.2f" writes it (to_chars promises the same
+  // digits, without the format's parsing and the locale).
   char text[64];
+  char* at = text;
+  auto level = [&at, &text](double v, const char* after) {
+    at = std::to_chars(at, text + sizeof text, v, std::chars_format::fixed, 2).ptr;
+    for (; *after; ++after) *at++ = *after;
+  };
   if (m_colorMode == kColour) {
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f setrgbcolor", r / 256, g / 256, b / 256);
+    level(r / 256, " ");
+    level(g / 256, " ");
+    level(b / 256, " setrgbcolor");
     if (IsColorValue(colour)) MarkColorPage();
   } else {
-    std::snprintf(text, sizeof text, "%.2f setgray", (0.3 * r + 0.59 * g + 0.11 * b) / 256);
+    level((0.3 * r + 0.59 * g + 0.11 * b) / 256, " setgray");
   }
-  std::string out(text);
-  if (newline) out += "\n";
-  return out;
+  if (newline) *at++ = '\n';
+  return std::string(text, at);
 }
 
 int CPdlZpdl::VectorAngle(int dx, int dy) {

@@ -46,17 +46,7 @@ bool EarlyMinorVersion() {
 
 // The switch is read from the store once per document: the store read costs more than the rest
 // of a text run's choice, and every text run asks it.
-bool CPdlZpdl::OutlineFontDisabled() {
-  if (!m_job) return false;
-  if (m_outlineSwitch == kOutlineSwitchUnread) {
-    uint32_t value = 0, size = sizeof value;
-    const bool disabled = m_job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files",
-                                                    "DisableOutlineFont", &value, &size) &&
-                          size == sizeof value && value != 0;
-    m_outlineSwitch = disabled ? kOutlineSwitchOn : kOutlineSwitchOff;
-  }
-  return m_outlineSwitch == kOutlineSwitchOn;
-}
+bool CPdlZpdl::OutlineFontDisabled() { return IsOutlineFontDisabled(m_job); }
 
 bool CPdlZpdl::IsSameFaceName(std::u16string_view a, std::u16string_view b) { return pdlkit::IsSameFaceName(a, b); }
 

@@ -130,15 +130,34 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
   }
   if (bpp != 16 && bpp != 24 && bpp != 32) return out;
   const size_t columns = static_cast<size_t>(w.lastColumn - w.firstColumn + 1);
-  out.reserve(static_cast<size_t>(w.lastRow - w.firstRow + 1) * columns * (grey ? 1 : 3));
-  for (int i = 0; i <= w.lastRow - w.firstRow; ++i) {
-    const int y = topDown ? w.lastRow - i : w.firstRow + i;
+  const size_t rows = static_cast<size_t>(w.lastRow - w.firstRow + 1);
+  const size_t channels = grey ? 1 : 3;
+  // The samples are written in place into the block sized for them, row by row, by a loop
+  // made for the pixel form: the state's flags are read once, not for every pixel.
+  out.resize(rows * columns * channels);
+  uint8_t* o = out.data();
+  auto put = [&o, grey](int r, int g, int b) {
+    if (grey) {
+      *o++ = Grey(r, g, b);
+    } else {
+      o[0] = static_cast<uint8_t>(r);
+      o[1] = static_cast<uint8_t>(g);
+      o[2] = static_cast<uint8_t>(b);
+      o += 3;
+    }
+  };
+  const bool redFirst = (m_state & kPixelsRedFirst) != 0;
+  const bool masked = bpp == 24 && !grey && m_maskColor >= 0;
+  const uint32_t mask = static_cast<uint32_t>(m_maskColor);
+  const size_t bytesPerPixel = static_cast<size_t>(bpp / 8);
+  for (size_t i = 0; i < rows; ++i) {
+    const int y = topDown ? w.lastRow - static_cast<int>(i) : w.firstRow + static_cast<int>(i);
     const uint8_t* row = bits + static_cast<size_t>(y) * stride;
-    for (int x = w.firstColumn; x <= w.lastColumn; ++x) {
-      int r, g, b;
-      if (bpp == 16) {
+    if (bpp == 16) {
+      for (int x = w.firstColumn; x <= w.lastColumn; ++x) {
         uint16_t v;
         std::memcpy(&v, row + 2 * x, 2);
+        int r, g, b;
         Unpack16(v, is565, &r, &g, &b);
         if (grey) {
           r <<= 3;
@@ -149,27 +168,36 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
           g = g * 255 / (is565 ? 63 : 31);
           b = b * 255 / 31;
         }
-      } else {
-        const uint8_t* p = row + static_cast<size_t>(x) * (bpp / 8);
-        const bool redFirst = (m_state & kPixelsRedFirst) != 0;
-        b = p[redFirst ? 2 : 0];
-        g = p[1];
-        r = p[redFirst ? 0 : 2];
-        if (bpp == 24 && !grey && m_maskColor >= 0) {
-          const uint32_t mask = static_cast<uint32_t>(m_maskColor);
+        put(r, g, b);
+      }
+      continue;
+    }
+    const uint8_t* p = row + static_cast<size_t>(w.firstColumn) * bytesPerPixel;
+    const size_t red = redFirst ? 0 : 2, blue = redFirst ? 2 : 0;
+    auto convert = [&]<bool kGrey, bool kMasked>() {
+      for (size_t x = 0; x < columns; ++x, p += bytesPerPixel) {
+        int b = p[blue], g = p[1], r = p[red];
+        if constexpr (kMasked) {
           if (r != 255) r = mask & 0xFF;
           if (g != 255) g = (mask >> 8) & 0xFF;
           if (b != 255) b = (mask >> 16) & 0xFF;
         }
+        if constexpr (kGrey) {
+          *o++ = Grey(r, g, b);
+        } else {
+          o[0] = static_cast<uint8_t>(r);
+          o[1] = static_cast<uint8_t>(g);
+          o[2] = static_cast<uint8_t>(b);
+          o += 3;
+        }
       }
-      if (grey) {
-        out.push_back(Grey(r, g, b));
-      } else {
-        out.push_back(static_cast<uint8_t>(r));
-        out.push_back(static_cast<uint8_t>(g));
-        out.push_back(static_cast<uint8_t>(b));
-      }
-    }
+    };
+    if (grey)
+      convert.operator()<true, false>();
+    else if (masked)
+      convert.operator()<false, true>();
+    else
+      convert.operator()<false, false>();
   }
   return out;
 }

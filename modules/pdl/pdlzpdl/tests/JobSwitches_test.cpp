@@ -1,5 +1,6 @@
 // The machine-wide switches, the text tests and the job-information calls of the chain's
 // plug-in members.
+#include <string>
 #include <vector>
 
 #include "JobControlFixture.h"
@@ -135,6 +136,38 @@ TEST_F(JobSwitches, TheZorbitalkSwitchIsReadOncePerDocument) {
   pdltest::JobControl other;
   EXPECT_FALSE(other.IsZorbitalkEnabled(job)) << "another object reads the store";
   SetMachineSwitch("IsZorbitalk", 1);
+}
+
+// The document's machine switches are read together at its first ask of any of them, each
+// value once (in the one form that answers it), and the document's later asks, the colour page
+// log's included, read nothing more; the values keep their meanings (the colour log only at 1).
+TEST_F(JobSwitches, TheDocumentsMachineSwitchesAreReadTogetherOnce) {
+  struct Case {
+    DWORD zorbitalk, colourLog, outlineOff;
+    bool zorbitalkOn, colourLogOn;
+  };
+  for (const Case& c : {Case{1, 1, 1, true, true}, Case{0, 2, 0, false, false}, Case{7, 0, 3, true, false}}) {
+    SetMachineSwitch("IsZorbitalk", c.zorbitalk);
+    SetMachineSwitch("IsColorPageCounterLog", c.colourLog);
+    SetMachineSwitch("DisableOutlineFont", c.outlineOff);
+    pdl.ForgetMachineSwitches();
+    platform::StartStoreReadLog();
+    EXPECT_EQ(pdl.IsColorPageCounterLog(job), c.colourLogOn);
+    EXPECT_EQ(pdl.IsZorbitalkEnabled(job), c.zorbitalkOn);
+    const uint64_t statements = platform::StoreStatementCount();
+    EXPECT_EQ(pdl.IsColorPageCounterLog(job), c.colourLogOn);
+    EXPECT_EQ(pdl.IsZorbitalkEnabled(job), c.zorbitalkOn);
+    EXPECT_EQ(platform::StoreStatementCount(), statements) << "a later ask went to the store";
+    std::vector<std::string> read;
+    for (const platform::StoreRead& r : platform::StopStoreReadLog())
+      read.push_back(std::string(r.name.begin() + static_cast<std::ptrdiff_t>(r.name.rfind(u'\\') + 1), r.name.end()) +
+                     " " + std::to_string(r.count));
+    EXPECT_EQ(read, (std::vector<std::string>{"DisableOutlineFont 1", "IsColorPageCounterLog 1", "IsZorbitalk 1"}))
+        << c.zorbitalk << " " << c.colourLog << " " << c.outlineOff;
+  }
+  SetMachineSwitch("IsZorbitalk", 1);
+  SetMachineSwitch("IsColorPageCounterLog", 0);
+  SetMachineSwitch("DisableOutlineFont", 0);
 }
 
 TEST_F(JobSwitches, UnicodeSwitch) {

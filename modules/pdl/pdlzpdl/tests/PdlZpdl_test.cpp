@@ -7,9 +7,11 @@
 // loaded from its record.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,107 @@ TEST_F(PdlZpdlJob, ImagePixelsBecomeSamples) {
   h.biBitCount = 8;
   const uint8_t indices[8] = {1, 2, 3, 0xEE, 4, 5, 6, 0xEE};
   EXPECT_EQ(pdl->ConvertImage(h, indices, 8, false, nullptr, false), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+// Every pixel form over a bitmap of several rows and columns of made-up pixels, each pixel read
+// where its format puts it: rows in stored order or the last first, the whole bitmap or a
+// window inside it, blue or red first, the mask colour of 24-bit colour images, grey or RGB.
+TEST_F(PdlZpdlJob, EveryPixelFormBecomesItsSamplesRowByRow) {
+  constexpr int kWidth = 5, kHeight = 3;
+  const CPdlZpdl::ImageWindow window{1, 1, 3, 1};  // columns 1-3 of the picture's middle row
+  struct Form {
+    int bpp;
+    bool is565, redFirst;
+    int32_t mask;
+  };
+  for (const Form& f : {Form{16, false, false, -1}, Form{16, true, false, -1}, Form{24, false, false, -1},
+                        Form{24, false, true, -1}, Form{24, false, false, 0x40FF20}, Form{32, false, false, 0x40FF20},
+                        Form{32, false, true, -1}}) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = kWidth;
+    h.biHeight = kHeight;
+    h.biBitCount = static_cast<WORD>(f.bpp);
+    const size_t stride = (static_cast<size_t>(kWidth) * f.bpp + 31) / 32 * 4;
+    std::vector<uint8_t> bits(stride * kHeight);
+    uint32_t seed = 12345u + static_cast<uint32_t>(f.bpp);
+    for (uint8_t& b : bits) {
+      seed = seed * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(seed >> 16);
+    }
+    bits[stride + 3 * 2] = 255;  // a channel at 255 keeps its value under the mask
+    pdl->SetPixels565(f.is565);
+    pdl->SetPixelsRedFirst(f.redFirst);
+    pdl->SetMaskColor(f.mask);
+    // The samples of stored row y, column x.
+    auto samples = [&](int y, int x, bool grey, std::vector<uint8_t>* out) {
+      const uint8_t* p = bits.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * (f.bpp / 8);
+      int r, g, b;
+      if (f.bpp == 16) {
+        const int v = p[0] | p[1] << 8;
+        r = f.is565 ? v >> 11 & 31 : v >> 10 & 31;
+        g = f.is565 ? v >> 5 & 63 : v >> 5 & 31;
+        b = v & 31;
+        if (grey) {
+          r *= 8, g *= f.is565 ? 4 : 8, b *= 8;
+        } else {
+          r = r * 255 / 31, g = g * 255 / (f.is565 ? 63 : 31), b = b * 255 / 31;
+        }
+      } else {
+        r = p[f.redFirst ? 0 : 2], g = p[1], b = p[f.redFirst ? 2 : 0];
+        if (f.bpp == 24 && !grey && f.mask >= 0) {
+          if (r != 255) r = f.mask & 0xFF;
+          if (g != 255) g = f.mask >> 8 & 0xFF;
+          if (b != 255) b = f.mask >> 16 & 0xFF;
+        }
+      }
+      if (grey) {
+        out->push_back(static_cast<uint8_t>((30 * r + 59 * g + 11 * b) / 100));
+      } else {
+        out->insert(out->end(), {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+      }
+    };
+    for (const bool grey : {false, true})
+      for (const bool topDown : {false, true})
+        for (const bool windowed : {false, true}) {
+          std::vector<uint8_t> want;
+          const int firstRow = windowed ? 1 : 0, lastRow = windowed ? 1 : kHeight - 1;
+          const int firstColumn = windowed ? 1 : 0, lastColumn = windowed ? 3 : kWidth - 1;
+          for (int i = 0; i <= lastRow - firstRow; ++i)
+            for (int x = firstColumn; x <= lastColumn; ++x)
+              samples(topDown ? lastRow - i : firstRow + i, x, grey, &want);
+          EXPECT_EQ(pdl->ConvertImage(h, bits.data(), bits.size(), grey, windowed ? &window : nullptr, topDown), want)
+              << f.bpp << (f.is565 ? " 565" : "") << (f.redFirst ? " red first" : "") << " mask " << f.mask
+              << (grey ? " grey" : " rgb") << (topDown ? " top down" : "") << (windowed ? " windowed" : "");
+        }
+  }
+  pdl->SetPixels565(false);
+  pdl->SetPixelsRedFirst(false);
+  pdl->SetMaskColor(-1);
+}
+
+// Colours as the C library's "%.2f" writes their levels, grey output weighing the channels
+// 0.3 0.59 0.11: every grey level and made-up colours, in both forms, with and without the
+// line end.
+TEST_F(PdlZpdlJob, ColoursTakeTheirLevelsWithTwoDecimals) {
+  std::mt19937 random(1220);
+  std::vector<COLORREF> colours;
+  for (int v = 0; v < 256; ++v) colours.push_back(RGB(v, v, v));
+  for (int i = 0; i < 3000; ++i) colours.push_back(RGB(random() % 256, random() % 256, random() % 256));
+  for (const bool colour : {false, true}) {
+    pdl->SetColourOutput(colour);
+    for (const COLORREF c : colours) {
+      const double r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+      char want[80];
+      if (colour)
+        std::snprintf(want, sizeof want, "%.2f %.2f %.2f setrgbcolor", r / 256, g / 256, b / 256);
+      else
+        std::snprintf(want, sizeof want, "%.2f setgray", (0.3 * r + 0.59 * g + 0.11 * b) / 256);
+      ASSERT_EQ(pdl->FormatColor(c, false), want) << std::hex << c;
+      ASSERT_EQ(pdl->FormatColor(c, true), std::string(want) + "\n") << std::hex << c;
+    }
+  }
+  pdl->SetColourOutput(false);
 }
 
 // The image data drawn by the base procset's iDP from Ghostscript's reading, sent TBCP-quoted

@@ -50,6 +50,59 @@ TEST(ZpdlEncoders, RunLengthBytes) {
   EXPECT_EQ(RunLength({}), Bytes{0x80});
 }
 
+// RunLength over made-up data of every texture (distinct bytes, pairs, runs around the 127
+// limit, mixtures) against the encoding the format's rule gives, written group by group: the
+// input as maximal groups of equal bytes cut at 127, groups of three or more as runs, the
+// others gathered in literal groups closed at 127 bytes or more.
+TEST(ZpdlEncoders, RunLengthTakesEveryTextureAsTheRuleSays) {
+  auto rule = [](const Bytes& in) {
+    Bytes out, literal;
+    auto close = [&] {
+      if (literal.empty()) return;
+      out.push_back(static_cast<uint8_t>(literal.size() - 1));
+      out.insert(out.end(), literal.begin(), literal.end());
+      literal.clear();
+    };
+    for (size_t i = 0; i < in.size();) {
+      size_t group = 1;
+      while (i + group < in.size() && group < 127 && in[i + group] == in[i]) ++group;
+      if (group >= 3) {
+        close();
+        out.push_back(static_cast<uint8_t>(257 - group));
+        out.push_back(in[i]);
+      } else {
+        literal.insert(literal.end(), in.begin() + static_cast<std::ptrdiff_t>(i),
+                       in.begin() + static_cast<std::ptrdiff_t>(i + group));
+        if (literal.size() >= 127) close();
+      }
+      i += group;
+    }
+    close();
+    out.push_back(128);
+    return out;
+  };
+  std::mt19937 random(20261220);
+  for (int texture = 0; texture < 6; ++texture)
+    for (int sample = 0; sample < 60; ++sample) {
+      Bytes in;
+      const size_t length = random() % 700;
+      while (in.size() < length) {
+        const uint8_t b = static_cast<uint8_t>(random() % (texture == 1 ? 3 : 256));
+        size_t n = 1;
+        switch (texture) {
+          case 2: n = 1 + random() % 2; break;      // singles and pairs
+          case 3: n = 124 + random() % 8; break;    // runs about the limit
+          case 4: n = 1 + random() % 300; break;    // runs of any length
+          case 5: n = random() % 4 ? 1 : 2 + random() % 4; break;
+          default: break;                           // distinct bytes, few values
+        }
+        in.insert(in.end(), n, b);
+      }
+      in.resize(length);
+      EXPECT_EQ(RunLength(in), rule(in)) << "texture " << texture << ", " << length << " bytes";
+    }
+}
+
 TEST(ZpdlEncoders, Ascii85AndTbcpBytes) {
   EXPECT_EQ(Ascii85({0, 0, 0, 0}), "z~>");
   EXPECT_EQ(Ascii85({0}), "!!~>");

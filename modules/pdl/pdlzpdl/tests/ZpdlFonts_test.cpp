@@ -4,6 +4,7 @@
 // (a damaged font is refused, nothing is read past its tables).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -267,6 +268,181 @@ TEST(ZpdlCharstrings, QuadraticSegmentsAreRaisedToCubics) {
   cs = CPSFont::BuildType1Charstring(gm, reinterpret_cast<const uint8_t*>(&record), sizeof record, &why);
   EXPECT_EQ(why, nullptr);
   EXPECT_EQ(cs.size(), 4u + 5u) << "lead bytes, hsbw with its two numbers and endchar";
+}
+
+// A charstring written by the Type 1 format's own rules, to hold the builder's bytes against:
+// numbers in their shortest form, each move, line and curve in its h/v form where one applies,
+// quadratic segments raised to cubics by the textbook formula in floating point.
+class ReferenceCharstring {
+ public:
+  ReferenceCharstring(int32_t sidebearing, int32_t width, int32_t height) : x_(sidebearing) {
+    if (height == 0)
+      Command({sidebearing, width}, {13});
+    else
+      Command({sidebearing, 0, width, height}, {12, 7});
+  }
+  void MoveTo(int32_t x, int32_t y) {
+    const int32_t dx = x - x_, dy = y - y_;
+    if (dy == 0)
+      Command({dx}, {22});
+    else if (dx == 0)
+      Command({dy}, {4});
+    else
+      Command({dx, dy}, {21});
+    x_ = x, y_ = y;
+  }
+  void LineTo(int32_t x, int32_t y) {
+    const int32_t dx = x - x_, dy = y - y_;
+    if (dy == 0)
+      Command({dx}, {6});
+    else if (dx == 0)
+      Command({dy}, {7});
+    else
+      Command({dx, dy}, {5});
+    x_ = x, y_ = y;
+  }
+  void CurveTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+    const int32_t d[6] = {x1 - x_, y1 - y_, x2 - x1, y2 - y1, x3 - x2, y3 - y2};
+    if (d[1] == 0 && d[4] == 0)
+      Command({d[0], d[2], d[3], d[5]}, {31});
+    else if (d[0] == 0 && d[5] == 0)
+      Command({d[1], d[2], d[3], d[4]}, {30});
+    else
+      Command({d[0], d[1], d[2], d[3], d[4], d[5]}, {8});
+    x_ = x3, y_ = y3;
+  }
+  void QuadTo(int32_t qx, int32_t qy, int32_t x, int32_t y) {
+    auto round = [](double v) { return static_cast<int32_t>(std::lround(v)); };
+    CurveTo(round(x_ + 2.0 / 3.0 * (qx - x_)), round(y_ + 2.0 / 3.0 * (qy - y_)), round(qx + (x - qx) / 3.0),
+            round(qy + (y - qy) / 3.0), x, y);
+  }
+  void ClosePath() { bytes_.push_back(9); }
+  // endchar, then the whole charstring encrypted under the charstring key 4330.
+  std::vector<uint8_t> Finish() {
+    bytes_.push_back(14);
+    uint16_t r = 4330;
+    for (uint8_t& c : bytes_) {
+      c = static_cast<uint8_t>(c ^ (r >> 8));
+      r = static_cast<uint16_t>((c + uint32_t{r}) * 52845u + 22719u);
+    }
+    return bytes_;
+  }
+
+ private:
+  void Number(int32_t v) {
+    if (v >= -107 && v <= 107) {
+      bytes_.push_back(static_cast<uint8_t>(v + 139));
+    } else if (v >= 108 && v <= 1131) {
+      bytes_.push_back(static_cast<uint8_t>((v - 108) / 256 + 247));
+      bytes_.push_back(static_cast<uint8_t>((v - 108) % 256));
+    } else if (v >= -1131 && v <= -108) {
+      bytes_.push_back(static_cast<uint8_t>((-v - 108) / 256 + 251));
+      bytes_.push_back(static_cast<uint8_t>((-v - 108) % 256));
+    } else {
+      bytes_.push_back(255);
+      for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
+    }
+  }
+  void Command(std::initializer_list<int32_t> args, std::initializer_list<uint8_t> op) {
+    for (int32_t v : args) Number(v);
+    bytes_.insert(bytes_.end(), op);
+  }
+  std::vector<uint8_t> bytes_{71, 36, 181, 202};
+  int32_t x_ = 0, y_ = 0;
+};
+
+// A native outline as the font services write it: contours of curve records, points in
+// 16.16 fixed point with y upwards.
+class OutlineRecords {
+ public:
+  void Contour(int16_t x, int16_t y) {
+    contour_ = bytes_.size();
+    TTPOLYGONHEADER head{};
+    head.dwType = TT_POLYGON_TYPE;
+    head.pfxStart = Point(x, y);
+    Append(&head, sizeof head);
+    SetLength();
+  }
+  void Curve(WORD type, std::initializer_list<std::pair<int16_t, int16_t>> points) {
+    const WORD record[2] = {type, static_cast<WORD>(points.size())};
+    Append(record, sizeof record);
+    for (const auto& [x, y] : points) {
+      const POINTFX p = Point(x, y);
+      Append(&p, sizeof p);
+    }
+    SetLength();
+  }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  static POINTFX Point(int16_t x, int16_t y) {
+    POINTFX p{};
+    p.x.value = x;
+    p.x.fract = 0x8000;  // fractions are dropped: the charstring takes whole units
+    p.y.value = y;
+    return p;
+  }
+  void Append(const void* data, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), b, b + n);
+  }
+  void SetLength() {
+    const DWORD cb = static_cast<DWORD>(bytes_.size() - contour_);
+    std::memcpy(bytes_.data() + contour_, &cb, sizeof cb);
+  }
+  std::vector<uint8_t> bytes_;
+  size_t contour_ = 0;
+};
+
+// The builder's bytes against the format's rules over an outline of every primitive: lines that
+// go as hlineto, vlineto and rlineto; a quadratic spline of four points, whose midpoints halve
+// odd sums of both signs and whose thirds round both ways; cubics in their hv, vh and full
+// forms; numbers of one, two and five bytes at the edges of their ranges; a record of an
+// unknown kind (passed over, with its diagnostic); the extreme coordinates; both forms of the
+// side bearing command.
+TEST(ZpdlCharstrings, OutlinesBecomeTheCharstringsTheFormatPrescribes) {
+  OutlineRecords outline;
+  // Charstring y runs downwards: a point (x, y) of the outline is (x, -y) in the charstring.
+  outline.Contour(10, -20);
+  outline.Curve(TT_PRIM_LINE, {{117, -20}, {117, -127}, {1248, 1004}, {-1132, 1004}, {-1132, -1200}});
+  outline.Curve(TT_PRIM_QSPLINE, {{-3, 7}, {8, -13}, {-21, 5}, {40, -40}});
+  outline.Curve(TT_PRIM_CSPLINE, {{100, -40}, {150, -90}, {150, -140}, {150, -200}, {120, -230}, {80, -230},
+                                  {81, -231}, {85, -240}, {90, -250}});
+  outline.Curve(7, {{5, 5}});
+  outline.Curve(TT_PRIM_LINE, {{0, 0}});
+  outline.Contour(-32768, 32767);
+  outline.Curve(TT_PRIM_QSPLINE, {{32767, -32768}, {-32767, 1}});
+  outline.Curve(TT_PRIM_LINE, {{-32768, 32767}});
+
+  for (const SHORT height : {SHORT{0}, SHORT{-5}}) {
+    SCOPED_TRACE(height);
+    GLYPHMETRICS gm{};
+    gm.gmptGlyphOrigin.x = 37;
+    gm.gmCellIncX = 1200;
+    gm.gmCellIncY = height;
+    ReferenceCharstring want(-37, 1200, -height);
+    want.MoveTo(10, 20);
+    for (const auto& [x, y] : {std::pair{117, 20}, {117, 127}, {1248, -1004}, {-1132, -1004}, {-1132, 1200}})
+      want.LineTo(x, y);
+    want.QuadTo(-3, -7, (-3 + 8) / 2, (-7 + 13) / 2);
+    want.QuadTo(8, 13, (8 - 21) / 2, (13 - 5) / 2);
+    want.QuadTo(-21, -5, 40, 40);
+    want.CurveTo(100, 40, 150, 90, 150, 140);
+    want.CurveTo(150, 200, 120, 230, 80, 230);
+    want.CurveTo(81, 231, 85, 240, 90, 250);
+    want.LineTo(0, 0);
+    want.ClosePath();
+    want.MoveTo(-32768, -32767);
+    want.QuadTo(32767, 32768, -32767, -1);
+    want.LineTo(-32768, -32767);
+    want.ClosePath();
+
+    const char* why = nullptr;
+    const std::vector<uint8_t>& records = outline.Bytes();
+    EXPECT_EQ(CPSFont::BuildType1Charstring(gm, records.data(), static_cast<uint32_t>(records.size()), &why),
+              want.Finish());
+    EXPECT_STREQ(why, "JACKPOT!!! QSPLINE") << "the record of unknown kind";
+  }
 }
 
 TEST_F(ZpdlFontsTest, NamesFollowFaceStyleSimulationAndSerial) {

@@ -14,6 +14,7 @@ namespace {
 class Capture : public COutputStream {
  public:
   bool Write(const void* data, size_t length) override {
+    ++writes;
     if (refuse) return false;
     bytes.append(static_cast<const char*>(data), length);
     return true;
@@ -27,6 +28,7 @@ class Capture : public COutputStream {
   }
   std::string bytes;
   bool refuse = false;
+  int writes = 0;
 };
 
 class ZpdlPrinterTest : public ::testing::Test {
@@ -131,6 +133,58 @@ TEST_F(ZpdlPrinterTest, EexecSectionDecryptsToThePlainLines) {
   EXPECT_EQ(zeros, 8u);
   // Lines of 78 hexadecimal digits.
   EXPECT_EQ(text.find('\n', 9) - 9, 8u) << "the four lead bytes make the first line";
+}
+
+// The encrypted lines of an eexec section go out gathered in a few large writes, still in
+// their order with what is written before, inside and after the section, each line still a
+// line of its own; a write the stream refuses is kept.
+TEST_F(ZpdlPrinterTest, EexecLinesGoOutInFewWritesInTheirOrder) {
+  printer.PutName("before");
+  printer.Flush();
+  printer.BeginEexec();
+  std::string lines;
+  for (int i = 0; i < 300; ++i) {
+    printer.PutName("/g" + std::to_string(i));
+    printer.PutInt(i);
+    printer.PutName("def");
+    printer.Flush();
+    lines += "/g" + std::to_string(i) + " " + std::to_string(i) + " def\n";
+  }
+  printer.EndEexec();
+  printer.PutName("after");
+  printer.Flush();
+  EXPECT_LT(out.writes, 40) << "a write for each line";
+  const std::string text = out.Take();
+  ASSERT_EQ(text.rfind("before\ncf eexec\n", 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - 8), "q\nafter\n");
+  const size_t hexStart = text.find("eexec\n") + 6, hexEnd = text.find(std::string(64, '0'));
+  size_t hexLines = 0;
+  for (size_t i = hexStart; i < hexEnd; ++i) hexLines += text[i] == '\n';
+  EXPECT_EQ(hexLines, 302u) << "the lead bytes, a line for each line, closefile";
+  EXPECT_EQ(zpdltest::DecryptEexec(text), lines + "[cf closefile\n");
+
+  // A stream that loses bytes refuses every later write too: the refusal meets the gathered
+  // lines when the section ends at the latest.
+  printer.BeginEexec();
+  printer.PutName("lost");
+  printer.Flush();
+  out.refuse = true;
+  EXPECT_FALSE(printer.WriteFailed());
+  printer.EndEexec();
+  EXPECT_TRUE(printer.WriteFailed());
+}
+
+// A line filled to its last character still takes its line end (a glyph run's piece of 255
+// codes is a name of 512 characters): the line end has room of its own.
+TEST_F(ZpdlPrinterTest, ALineFilledToItsLastCharacterTakesItsLineEnd) {
+  printer.PutName(std::string(512, 'x'));
+  printer.Flush();
+  EXPECT_EQ(out.Take(), std::string(512, 'x') + "\n");
+  printer.PutName(std::string(505, 'a'));
+  printer.PutName("bbbbbb");
+  printer.Flush();
+  EXPECT_EQ(out.Take(), std::string(505, 'a') + " bbbbbb\n");
+  EXPECT_EQ(printer.PendingLength(), 0u);
 }
 
 TEST_F(ZpdlPrinterTest, HexRunsContinueAnOpenLine) {

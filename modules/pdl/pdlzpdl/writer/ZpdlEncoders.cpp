@@ -6,6 +6,9 @@
 namespace zpdl {
 
 size_t EncodeRunLength(const uint8_t* in, size_t n, uint8_t* out) {
+  // The input is taken as groups of equal bytes, each at most 127 long: a group of three or
+  // more is a run; shorter groups join the literal group, which is closed once it holds 127
+  // bytes or more (a pair arriving at 126 closes one of 128).
   size_t o = 0;
   size_t literalStart = 0, literalLength = 0;
   auto flush = [&] {
@@ -17,8 +20,30 @@ size_t EncodeRunLength(const uint8_t* in, size_t n, uint8_t* out) {
   };
   size_t i = 0;
   while (i < n) {
-    size_t run = 1;
-    while (i + run < n && run < 127 && in[i + run] == in[i]) ++run;
+    // The bytes that differ from the byte after them are groups of one: found by one compare
+    // each, and added to the literal group a stretch at a time.
+    size_t j = i;
+    while (j + 1 < n && in[j] != in[j + 1]) ++j;
+    size_t singles = j + 1 == n ? n - i : j - i;
+    while (singles > 0) {
+      if (literalLength == 0) literalStart = i;
+      const size_t take = singles < 127 - literalLength ? singles : 127 - literalLength;
+      literalLength += take;
+      i += take;
+      singles -= take;
+      if (literalLength >= 127) flush();
+    }
+    if (i >= n) break;
+    // A group of two or more, measured eight bytes at a time while they all repeat the byte.
+    const size_t limit = n - i < 127 ? n - i : 127;
+    const uint8_t byte = in[i];
+    const uint64_t repeated = byte * 0x0101010101010101ull;
+    size_t run = 2;
+    for (uint64_t eight; run + 8 <= limit; run += 8) {
+      std::memcpy(&eight, in + i + run, 8);
+      if (eight != repeated) break;
+    }
+    while (run < limit && in[i + run] == byte) ++run;
     if (run >= 3) {
       flush();
       out[o++] = static_cast<uint8_t>(257 - run);

@@ -3,7 +3,6 @@
 // charstring) glyph definitions with the base procset's FD/BC/AC/ND/EC operators. A font is
 // sent as subfonts of at most 255 codes; the cache hands out the codes.
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -78,11 +77,9 @@ std::string CZpdlPrinter::MakeFontName(const CFontCacheEntry* e) const {
   }
   for (char& c : name)
     if (!IsNameByte(static_cast<uint8_t>(c))) c = static_cast<char>(64 + static_cast<uint8_t>(c) % 27);
-  char tail[48];
-  std::snprintf(tail, sizeof tail, ".%s.%s.%d", (e->flags & kEntrySimulatedBold) ? "Bold" : "Reg",
-                (e->flags & (kEntrySimulatedItalic | kEntryItalic)) ? "Italic" : "Reg",
-                (e->flags & CFontCacheEntry::kGlyphIndexCodes) ? 1 : 0);
-  name += tail;
+  name += (e->flags & kEntrySimulatedBold) ? ".Bold" : ".Reg";
+  name += (e->flags & (kEntrySimulatedItalic | kEntryItalic)) ? ".Italic" : ".Reg";
+  name += (e->flags & CFontCacheEntry::kGlyphIndexCodes) ? ".1" : ".0";
   if (e->flags & kEntryType3) {
     if (e->flags & kEntryPlugInText)
       name += ".WM";
@@ -286,10 +283,13 @@ int CZpdlPrinter::AddType1Glyph(uint16_t glyph, const float* matrix, uint32_t le
   PutName("AC1");
   Flush();
   // The charstring follows the line end that ends AC1's line: readstring takes it whole.
-  if (m_eexec)
-    EmitEncrypted(charstring, length);
-  else
-    Emit(charstring, length);
+  if (m_eexec) {
+    EmitEncrypted(charstring, length, true);
+  } else {
+    std::vector<uint8_t> encrypted(charstring, charstring + length);
+    EncryptCharstring(encrypted.data(), encrypted.size());
+    Emit(encrypted.data(), encrypted.size());
+  }
   WriteGlyphText("U1", at.code, nullptr);
   return 1;
 }

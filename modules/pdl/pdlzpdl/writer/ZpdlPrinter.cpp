@@ -19,6 +19,11 @@ constexpr int kHexBytesPerLine = 39;
 
 // The eexec key after a byte was sent as `cipher`.
 constexpr uint32_t NextEexecKey(uint8_t cipher, uint32_t key) { return ((cipher + key) * kEexecC1 + kEexecC2) & 0xFFFF; }
+// The same key (the charstring encryption takes the same steps) with bits above its 16 left as
+// they fall: only the low 16 bits count, for the next key and, through bits 8-15, for the next
+// byte. Written as cipher * C1 + (key * C1 + C2), so that the part of the key is computed
+// while the byte is: the key of one byte waits for the one before, and this is the chain.
+inline uint32_t NextKeyUnmasked(uint8_t cipher, uint32_t key) { return cipher * kEexecC1 + (key * kEexecC1 + kEexecC2); }
 // The float whose bits are 0xFF7FC99E: "not known" in the font matrix cache.
 constexpr float kUnknownMatrix = -3.4e38f;
 
@@ -61,7 +66,14 @@ const char* CZpdlPrinter::OperatorText(int id) {
 
 void CZpdlPrinter::Emit(const void* data, size_t length) {
   if (length == 0) return;
+  SendEexecBlock();
   if (m_failed || !m_out || !m_out->Write(data, length)) m_failed = true;
+}
+
+void CZpdlPrinter::SendEexecBlock() {
+  if (m_eexecUsed == 0) return;
+  if (m_failed || !m_out || !m_out->Write(m_eexecBlock, m_eexecUsed)) m_failed = true;
+  m_eexecUsed = 0;
 }
 
 void CZpdlPrinter::WriteRaw(const void* data, size_t length) { Emit(data, length); }
@@ -91,9 +103,16 @@ void CZpdlPrinter::PutName(std::string_view text) {
 
 void CZpdlPrinter::PutInt(int32_t value) {
   char digits[16];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  Separate();
-  Append(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+  const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  // Separate and Append written out for the most frequent token: the blank, then the digits,
+  // each sending the line first where it would not fit.
+  if (m_separator) {
+    if (m_cursor + 1 > kLineSize) Flush();
+    m_line[m_cursor++] = ' ';
+  }
+  if (m_cursor + n > kLineSize) Flush();
+  std::memcpy(m_line + m_cursor, digits, n);
+  m_cursor += n;
   m_separator = 1;
 }
 
@@ -199,39 +218,68 @@ uint8_t CZpdlPrinter::EncryptByte(uint8_t plain) {
   return cipher;
 }
 
-void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length) {
-  // Whole hexadecimal lines are gathered in a block on the stack and sent a block at a time:
-  // the bytes are those of one write of the whole text.
-  constexpr size_t kLinesPerBlock = 32;
-  char block[kLinesPerBlock * (2 * static_cast<size_t>(kHexBytesPerLine) + 1)];
+void CZpdlPrinter::EncryptCharstring(uint8_t* data, size_t length) {
+  uint32_t key = kCharstringKey;
+  for (size_t i = 0; i < length; ++i) {
+    data[i] = static_cast<uint8_t>(data[i] ^ (key >> 8));
+    key = NextEexecKey(data[i], key);
+  }
+}
+
+void CZpdlPrinter::EmitEncrypted(const uint8_t* data, size_t length, bool charstring) {
+  // The hexadecimal lines are gathered in the eexec block, whole lines at a time, and the block
+  // is sent when a line might not fit it: the bytes are those of one write of the whole text.
   constexpr size_t kLine = static_cast<size_t>(kHexBytesPerLine);
-  size_t used = 0;
+  constexpr size_t kLineBytes = 2 * kLine + 1;
+  static_assert(kEexecBlock >= kLineBytes);
+  char* const block = m_eexecBlock;
+  size_t used = m_eexecUsed;
   size_t column = 0;
-  // The running key is kept in a local: stores into the character block could otherwise
-  // alias the member and cost a reload of it for every byte.
+  if (used + kLineBytes > kEexecBlock) {
+    m_eexecUsed = used;
+    SendEexecBlock();
+    used = 0;
+  }
+  // The running keys are kept in locals: stores into the character block could otherwise
+  // alias the member and cost a reload of it for every byte. A charstring's own key runs
+  // beside the eexec key: neither waits for the other, so the two chains overlap.
   uint32_t key = m_eexecKey;
-  for (size_t i = 0; i < length;) {
-    // The bytes up to the end of the current line, then its line end.
-    const size_t n = length - i < kLine - column ? length - i : kLine - column;
-    for (const size_t stop = i + n; i < stop; ++i) {
-      const uint8_t c = static_cast<uint8_t>(data[i] ^ (key >> 8));
-      key = NextEexecKey(c, key);
+  uint32_t inner = kCharstringKey;
+  auto encrypt = [&]<bool kCharstring>(size_t i, size_t stop) {
+    for (; i < stop; ++i) {
+      uint8_t plain = data[i];
+      if constexpr (kCharstring) {
+        plain = static_cast<uint8_t>(plain ^ (inner >> 8));
+        inner = NextKeyUnmasked(plain, inner);
+      }
+      const uint8_t c = static_cast<uint8_t>(plain ^ (key >> 8));
+      key = NextKeyUnmasked(c, key);
       std::memcpy(block + used, &kHexPairs[2 * size_t{c}], 2);
       used += 2;
     }
+  };
+  for (size_t i = 0; i < length;) {
+    // The bytes up to the end of the current line, then its line end.
+    const size_t n = length - i < kLine - column ? length - i : kLine - column;
+    if (charstring)
+      encrypt.operator()<true>(i, i + n);
+    else
+      encrypt.operator()<false>(i, i + n);
+    i += n;
     column += n;
     if (column == kLine) {
       block[used++] = '\n';
       column = 0;
-      if (used == sizeof block) {
-        Emit(block, used);
+      if (used + kLineBytes > kEexecBlock) {
+        m_eexecUsed = used;
+        SendEexecBlock();
         used = 0;
       }
     }
   }
-  m_eexecKey = key;
+  m_eexecKey = key & 0xFFFF;
   if (column != 0) block[used++] = '\n';
-  Emit(block, used);
+  m_eexecUsed = used;
 }
 
 void CZpdlPrinter::BeginEexec() {
@@ -252,6 +300,7 @@ void CZpdlPrinter::EndEexec() {
   PutName("closefile");
   Flush();
   m_eexec = 0;
+  SendEexecBlock();
   static const char kZeros[] = "0000000000000000000000000000000000000000000000000000000000000000\n";
   for (int i = 0; i < 8; ++i) Emit(kZeros, sizeof kZeros - 1);
   PutOperator(kClearToMark);

@@ -69,7 +69,10 @@ class CZpdlPrinter : public CBasePrinter {
   CZpdlPrinter();
   ~CZpdlPrinter() override;
 
-  void Attach(COutputStream* out) { m_out = out; }
+  void Attach(COutputStream* out) {
+    SendEexecBlock();
+    m_out = out;
+  }
   bool WriteFailed() const { return m_failed; }
 
   // --- Token writers (append to the line; callers flush at least every 480 characters) ---
@@ -143,7 +146,11 @@ class CZpdlPrinter : public CBasePrinter {
   int FilterNewGlyphs(CApiObjFont* font, WCHAR* text, bool whole, int count);
   int BeginDownload(CApiObjFont* font, bool whole);
   int AddType3Glyph(uint16_t code, const int16_t* values, uint32_t length, const uint8_t* rows, uint32_t rowBytes);
+  // `charstring` is the glyph's charstring before its encryption: it is encrypted under the
+  // charstring key (and inside eexec under the running eexec key too) as it is sent.
   int AddType1Glyph(uint16_t code, const float* matrix, uint32_t length, const uint8_t* charstring);
+  // The Type 1 charstring encryption's starting key.
+  static constexpr uint16_t kCharstringKey = 4330;
   // Adds a TrueType glyph; the indices of a composite glyph's components go to `components`.
   int AddType42Chars(uint16_t glyph, uint32_t length, const uint8_t* data, CApiObjFont* font, int tables,
                      std::vector<uint16_t>* components);
@@ -176,12 +183,20 @@ class CZpdlPrinter : public CBasePrinter {
 
  private:
   void Emit(const void* data, size_t length);
-  void EmitEncrypted(const uint8_t* data, size_t length);
+  // Sends the bytes eexec-encrypted as hexadecimal lines; a charstring's bytes are first
+  // encrypted under the charstring key.
+  void EmitEncrypted(const uint8_t* data, size_t length, bool charstring = false);
+  // Sends the encrypted lines gathered in the eexec block (Emit sends them first, so that the
+  // output keeps its order; so do the end of eexec and attaching another stream).
+  void SendEexecBlock();
+  // The charstring encryption in place, from the charstring key.
+  static void EncryptCharstring(uint8_t* data, size_t length);
   void Separate();
   void Append(std::string_view text);
   void PutRectNumbers(const RECT& r);
 
-  char m_line[kLineSize] = {};
+  // The line's characters (at most kLineSize) and the line end Flush may add after them.
+  char m_line[kLineSize + 1] = {};
   size_t m_cursor = 0;
   uint8_t m_separator = 0;
   uint8_t m_eexec = 0;
@@ -194,6 +209,12 @@ class CZpdlPrinter : public CBasePrinter {
   float m_fontMatrix[6] = {};
   // The column of the current hexadecimal line of encrypted bytes.
   int m_hexColumn = 0;
+  // Encrypted hexadecimal lines not yet sent (the first m_eexecUsed bytes; left uninitialised,
+  // so that a printer that sends no eexec section never touches its pages): a font's glyphs go
+  // in a few large writes, not three small ones each.
+  static constexpr size_t kEexecBlock = 8192;
+  char m_eexecBlock[kEexecBlock];
+  size_t m_eexecUsed = 0;
   // Font download: the subfont open for glyphs (-1 none), the resident fonts, and the table
   // layout of the last TrueType font sent as Type 42.
   int m_openSubfont = -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -70,6 +71,22 @@ TEST(PdfFontProgram, RecordsChecksumsAndPadding) {
   EXPECT_EQ(Hex(out, 60, 8), "01 02 03 04 05 00 00 00");
   EXPECT_EQ(out.size(), 76u);
   EXPECT_EQ(pdffont::TableChecksum(a), 0x06020304u);
+}
+
+TEST(PdfFontProgram, ChecksumsPadTheLastWordWithZerosAndWrap) {
+  struct Case {
+    Bytes table;
+    uint32_t sum;
+  } cases[] = {
+      {{}, 0},
+      {{0x80}, 0x80000000u},
+      {{1, 2}, 0x01020000u},
+      {{1, 2, 3}, 0x01020300u},
+      {{1, 2, 3, 4}, 0x01020304u},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 0x0F080A0Cu},
+      {Bytes(7, 0xFF), 0xFFFFFEFFu},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.sum, pdffont::TableChecksum(c.table)) << c.table.size();
 }
 
 TEST(PdfFontProgram, ClosureFollowsNestedCompositesAndEndsOnLoops) {
@@ -310,7 +327,11 @@ class NotingSource : public pdffont::SfntSource {
     return inner_.ReadTable(tag);
   }
   Bytes ReadTablePart(uint32_t tag, uint32_t offset, uint32_t bytes) override {
-    return inner_.ReadTablePart(tag, offset, bytes);
+    Bytes part = inner_.ReadTablePart(tag, offset, bytes);
+    if (tag != pdffont::MakeTag("glyf")) return part;
+    ++glyfReads;
+    if (part.size() > longestAnswer) part.resize(longestAnswer);
+    return part;
   }
   uint32_t TableLength(uint32_t tag) override { return inner_.TableLength(tag); }
   bool HasTable(uint32_t tag) override { return inner_.HasTable(tag); }
@@ -319,10 +340,36 @@ class NotingSource : public pdffont::SfntSource {
     return std::find(whole.begin(), whole.end(), pdffont::MakeTag(tag)) != whole.end();
   }
   std::vector<uint32_t> whole;
+  size_t glyfReads = 0;
+  // A part of glyf longer than this comes back short, as a font that cannot hand out more.
+  size_t longestAnswer = SIZE_MAX;
 
  private:
   pdffont::SfntSource& inner_;
 };
+
+// The installed DejaVu Sans as the subset tests read it: the file (empty when the font is not
+// there), its glyph locations, the glyphs of a text and their closure.
+struct DejaVuText {
+  Bytes file, loca, glyf;
+  bool longOffsets = false;
+  std::vector<uint16_t> used, kept;
+};
+
+DejaVuText ReadDejaVuSansFor(const std::u16string& text) {
+  DejaVuText font;
+  const std::string path = platform::FontFileForFace(u"DejaVu Sans");
+  if (path.find("DejaVuSans.ttf") == std::string::npos) return font;
+  std::ifstream in(path, std::ios::binary);
+  font.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  MemoryFontSource source(font.file);
+  font.longOffsets = pdffont::ReadS16(source.ReadTable(pdffont::MakeTag("head")), 50) == 1;
+  for (char16_t c : text) font.used.push_back(source.GlyphOfChar(c));
+  font.loca = source.ReadTable(pdffont::MakeTag("loca"));
+  font.glyf = source.ReadTable(pdffont::MakeTag("glyf"));
+  font.kept = pdffont::CloseGlyphSet(font.loca, font.glyf, font.longOffsets, font.used);
+  return font;
+}
 
 }  // namespace
 
@@ -332,16 +379,13 @@ class NotingSource : public pdffont::SfntSource {
 // names ('post' after its head) nothing is read, for the subset or the font's description, and
 // of its glyphs only those of the subset.
 TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
-  const std::string path = platform::FontFileForFace(u"DejaVu Sans");
-  std::ifstream in(path, std::ios::binary);
-  const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (path.find("DejaVuSans.ttf") == std::string::npos || file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const DejaVuText font = ReadDejaVuSansFor(u"Hello, W\u00F6rld \u01FA");
+  if (font.file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const Bytes& file = font.file;
   MemoryFontSource source(file);
-  const bool longOffsets = pdffont::ReadS16(source.ReadTable(pdffont::MakeTag("head")), 50) == 1;
-  std::vector<uint16_t> used;
-  for (char16_t c : std::u16string(u"Hello, W\u00F6rld \u01FA")) used.push_back(source.GlyphOfChar(c));
-  const Bytes loca = source.ReadTable(pdffont::MakeTag("loca")), glyf = source.ReadTable(pdffont::MakeTag("glyf"));
-  const std::vector<uint16_t> kept = pdffont::CloseGlyphSet(loca, glyf, longOffsets, used);
+  const bool longOffsets = font.longOffsets;
+  const std::vector<uint16_t>& used = font.used;
+  const std::vector<uint16_t>& kept = font.kept;
   ASSERT_GT(kept.size(), used.size() / 2);
 
   NotingSource noting(source);
@@ -374,4 +418,35 @@ TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
     }
   }
   FT_Done_FreeType(library);
+}
+
+// The glyphs of a text lie close together in a font: the subset reads them in a few runs
+// rather than one by one, and takes from each run exactly the bytes each glyph has. A font
+// that answers a run short still gives every glyph, read alone.
+TEST(PdfFontProgram, CloseGlyphsAreReadInRunsAndARunReadShortGlyphByGlyph) {
+  const DejaVuText font = ReadDejaVuSansFor(u"The quick brown fox, \u00C5ngstr\u00F6m \u01FA 42");
+  if (font.file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  MemoryFontSource source(font.file);
+  const bool longOffsets = font.longOffsets;
+  const Bytes &loca = font.loca, &glyf = font.glyf;
+  const std::vector<uint16_t>& kept = font.kept;
+  Bytes expectedLoca, expectedGlyf;
+  pdffont::SubsetGlyphs(loca, glyf, longOffsets, kept, &expectedLoca, &expectedGlyf);
+  size_t longestGlyph = 0;
+  for (uint16_t g : kept) {
+    const uint64_t begin = longOffsets ? ReadU32(loca, 4 * g) : 2 * uint64_t{ReadU16(loca, 2 * g)};
+    const uint64_t end = longOffsets ? ReadU32(loca, 4 * g + 4) : 2 * uint64_t{ReadU16(loca, 2 * g + 2)};
+    longestGlyph = std::max<size_t>(longestGlyph, end - begin);
+  }
+
+  NotingSource runs(source), shortRuns(source);
+  shortRuns.longestAnswer = longestGlyph;
+  for (NotingSource* read : {&runs, &shortRuns}) {
+    MemoryFontSource subset(pdffont::BuildTrueTypeSubset(*read, longOffsets, font.used, pdffont::SubsetUse::kCidFont));
+    EXPECT_EQ(subset.ReadTable(pdffont::MakeTag("glyf")), expectedGlyf);
+    EXPECT_EQ(subset.ReadTable(pdffont::MakeTag("loca")), expectedLoca);
+  }
+  EXPECT_LT(runs.glyfReads * 3, kept.size()) << kept.size() << " glyphs";
+  // The glyphs beyond what a short run holds were read again, alone.
+  EXPECT_GT(shortRuns.glyfReads, runs.glyfReads + 5);
 }

@@ -24,6 +24,27 @@ bool SwitchOn(CApiPrintJob* job, const char* value) {
   return on != 0;
 }
 
+// A switch value of the open key as RegQueryValueExA answers it into a 4-byte buffer (the
+// buffer zeroed first): false when it cannot be read. The value is asked in its wide form, one
+// store read; a text value (whose bytes differ between the forms) or one larger than the
+// buffer is asked again in the ANSI form, as the job's registry read asks it.
+bool ReadSwitchValue(HKEY key, const char16_t* wide, const char* ansi, uint32_t* value, uint32_t* size) {
+  *value = 0;
+  DWORD type = 0, n = sizeof *value;
+  const LSTATUS rc = RegQueryValueExW(key, reinterpret_cast<const WCHAR*>(wide), nullptr, &type,
+                                      reinterpret_cast<BYTE*>(value), &n);
+  if (rc == ERROR_FILE_NOT_FOUND) return false;
+  if (rc == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) {
+    *size = n;
+    return true;
+  }
+  *value = 0;
+  n = sizeof *value;
+  if (RegQueryValueExA(key, ansi, nullptr, &type, reinterpret_cast<BYTE*>(value), &n) != ERROR_SUCCESS) return false;
+  *size = n;
+  return true;
+}
+
 constexpr uint32_t kMaxpTag = 'm' | ('a' << 8) | ('x' << 16) | (uint32_t{'p'} << 24);  // memory order
 constexpr size_t kMaxpGlyphCount = 4;
 
@@ -41,14 +62,30 @@ bool CPDLInit::IsZorbitalkEnabled(CApiPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   if (data && data->GetUniversalFlag()) return data->IsUniversalZembriaDevice();
   if (!job) return false;
-  if (zorbitalkSwitchJob != job) {
-    zorbitalkSwitchOn = SwitchOn(job, "IsZorbitalk");
-    zorbitalkSwitchJob = job;
-  }
-  const bool on = zorbitalkSwitchOn;
+  const bool on = ReadMachineSwitches(job).zorbitalk;
   if (jobrec::ModelBit(data ? data->GetModelInfo() : nullptr, modelrec::ModelBit::ZorbitalkOff)) return false;
   return on;
 }
+
+const CPDLInit::MachineSwitches& CPDLInit::ReadMachineSwitches(CApiPrintJob* job) {
+  if (machineSwitches.job == job) return machineSwitches;
+  MachineSwitches read;
+  read.job = job;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedFilesKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    uint32_t value = 0, size = 0;
+    read.zorbitalk = !ReadSwitchValue(key, u"IsZorbitalk", "IsZorbitalk", &value, &size) || value != 0;
+    read.colorPageLog = ReadSwitchValue(key, u"IsColorPageCounterLog", "IsColorPageCounterLog", &value, &size) &&
+                        size == sizeof value && value == 1;
+    read.outlineFontOff = ReadSwitchValue(key, u"DisableOutlineFont", "DisableOutlineFont", &value, &size) &&
+                          size == sizeof value && value != 0;
+    RegCloseKey(key);
+  }
+  machineSwitches = read;
+  return machineSwitches;
+}
+
+bool CPDLInit::IsOutlineFontDisabled(CApiPrintJob* job) { return job && ReadMachineSwitches(job).outlineFontOff; }
 
 bool CPDLInit::IsUnicodeModel(CApiPrintJob* job) { return job && SwitchOn(job, "IsUnicodeModel"); }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char kLogSharedFilesKey[] = "SOFTWARE\\Zembria Orlo\\Shared Files";
 constexpr char kLogFolder[] = "\\spool\\drivers\\w32x86";
 constexpr char kLogName[] = "\\VZACNT.log";
 constexpr char kLockName[] = "\\VZACNT.lck";
@@ -207,13 +206,7 @@ bool CPDLInit::AppendToColorPageLog(const std::string& path, const std::string& 
   return ReplaceLog(path, text);
 }
 
-bool CPDLInit::IsColorPageCounterLog(CApiPrintJob* job) {
-  if (!job) return false;
-  uint32_t on = 0;
-  uint32_t size = sizeof on;
-  return job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, kLogSharedFilesKey, "IsColorPageCounterLog", &on, &size) &&
-         size == sizeof on && on == 1;
-}
+bool CPDLInit::IsColorPageCounterLog(CApiPrintJob* job) { return job && ReadMachineSwitches(job).colorPageLog; }
 
 int CPDLInit::WriteColorPageLog(CApiPrintJob* job, uint32_t colorPages, uint32_t monoPages) {
   if (!job) return 1;

@@ -58,13 +58,18 @@ class CPDLInit {
   // --- Switches, text checks, plug-in calls and job names --------------------------------
   // WideToCodePage and CodePageToWide write up to 4,092 units and a terminator. Names travel
   // in 256-byte buffers; MakeJobName's out holds 4,093 bytes.
-  // The machine's "IsZorbitalk" switch is read from the store once per document (every
-  // command group asks whether ZORBITALK commands are on); the printer's universal-device
-  // value and the model's bit are asked each time.
+  // The machine's switches under HKLM "SOFTWARE\Zembria Orlo\Shared Files" that a document
+  // asks ("IsZorbitalk", "IsColorPageCounterLog", "DisableOutlineFont") are read from the
+  // store together, through one open of their key, at the first ask of any of them in the
+  // document (every command group asks whether ZORBITALK commands are on, every text run
+  // whether outline fonts are off); the printer's universal-device value and the model's bit
+  // are asked each time.
   bool IsZorbitalkEnabled(CApiPrintJob* job);
+  // "DisableOutlineFont": on when it reads as a nonzero 4-byte value.
+  bool IsOutlineFontDisabled(CApiPrintJob* job);
   // Makes the next ask of a machine switch read the store: each PDL object calls it when a
   // job is attached and when a document starts.
-  void ForgetMachineSwitches() { zorbitalkSwitchJob = nullptr; }
+  void ForgetMachineSwitches() { machineSwitches.job = nullptr; }
   bool IsUnicodeModel(CApiPrintJob* job);
   void CallJobInfoPlugIns(CApiPrintJob* job, uint32_t phase, int32_t extra);
   bool IsPrintableText(const char* text);
@@ -296,6 +301,8 @@ class CPDLInit {
   // WriteColorPageLog answers 1 when done or nothing was to be done, 0 when the log could not
   // be written (the job is not affected). The log is replaced whole under a lock file, so two
   // jobs appending at once both keep their line and a reader never sees a half-written file.
+  // "IsColorPageCounterLog", one of the machine's switches: on when it reads as the 4-byte
+  // value 1.
   bool IsColorPageCounterLog(CApiPrintJob* job);
   int WriteColorPageLog(CApiPrintJob* job, uint32_t colorPages, uint32_t monoPages);
   static void AppendColorPageLogHeader(std::string& log);
@@ -452,7 +459,12 @@ class CPDLInit {
   WCHAR clusterSpoolerName[260] = {};
   // The cluster library's entry points, in the order they are looked up.
   FARPROC clusterEntry[13] = {};
-  // The "IsZorbitalk" switch as read for zorbitalkSwitchJob (null: not read).
-  CApiPrintJob* zorbitalkSwitchJob = nullptr;
-  bool zorbitalkSwitchOn = true;
+  // The machine's switches as read for `job` (null: not read).
+  struct MachineSwitches {
+    CApiPrintJob* job = nullptr;
+    bool zorbitalk = true;
+    bool colorPageLog = false;
+    bool outlineFontOff = false;
+  } machineSwitches;
+  const MachineSwitches& ReadMachineSwitches(CApiPrintJob* job);
 };
