@@ -22,7 +22,8 @@ TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' |
 # Targets of other folders, as folder/target; their seeds are in folder/corpus.
 MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/umcore/fuzz/PlugInCmap_fuzz
   core/umcore/fuzz/SpoolReplay_fuzz core/umcore/fuzz/DrawingRecords_fuzz tools/printhost/fuzz/PrintPath_fuzz
-  modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlpdf2/fuzz/FontTables_fuzz
+  modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlzpdl/fuzz/charstring/Type1Charstring_fuzz
+  modules/pdl/pdlpdf2/fuzz/FontTables_fuzz
   modules/qvpolicymgr/fuzz/PolicyAnswers_fuzz
   modules/featureset/fsmain/xmlgui/fuzz/GuiXml_fuzz modules/featureset/fsmain/colour/fuzz/ColourList_fuzz
   platform/fuzz/DialogTemplate_fuzz
