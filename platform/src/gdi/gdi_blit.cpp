@@ -1,6 +1,7 @@
 // Raster operations: BitBlt, StretchBlt, PatBlt, StretchDIBits and FillRect over the
 // pixel buffers, with the colour conversions between monochrome and colour formats.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -246,6 +247,17 @@ bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc
 
   const uint32_t mask = dst.ValueMask();
   const bool readDest = UsesDest(rop);
+  // A solid colour copied over whole bytes (PATCOPY): the first row pixel by pixel, each row
+  // after it a copy of that row's bytes (a pixel's bytes depend on its value alone).
+  if (!src && rop == 0xF0 && !pattern.tile && !pattern.hatched && dst.Bpp() >= 8) {
+    const size_t bytes = static_cast<size_t>(dst.Bpp() / 8);
+    const size_t from = static_cast<size_t>(ax.first) * bytes, length = ax.source.size() * bytes;
+    for (size_t i = 0; i < ax.source.size(); ++i) dst.Set(ax.first + static_cast<int>(i), ay.first, pattern.fore & mask);
+    const BYTE* first = dst.Row(ay.first) + from;
+    for (size_t j = 1; j < ay.source.size(); ++j)
+      std::memcpy(dst.Row(ay.first + static_cast<int>(j)) + from, first, length);
+    return true;
+  }
   std::vector<uint32_t> row(ax.source.size());
   std::vector<int> rows(ay.source.size());
   for (size_t j = 0; j < rows.size(); ++j) rows[j] = static_cast<int>(j);
@@ -264,11 +276,32 @@ bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc
   }
   std::optional<Converter> convert;
   if (src) convert.emplace(*src, *srcDc, dst, dstDc, byTable);
+  // A copy (SRCCOPY) from another surface of the same 24 or 32-bit format without a stretch or
+  // a mirror, every pixel of the row having its source: row by row as bytes, a 32-bit pixel's
+  // top byte cleared as Set clears it.
+  const bool plainCopy = src && src != &dst && rop == 0xCC && !byTable && sw == w && sh == h && w > 0 && h > 0 &&
+                         src->Bpp() == dst.Bpp() && (dst.Bpp() == 24 || dst.Bpp() == 32) &&
+                         !src->Masks().Given() && !dst.Masks().Given() && ax.source.front() >= 0 &&
+                         ax.source.back() >= 0;
   std::vector<bool> have(ax.source.size());
   for (int j : rows) {
     int sy0 = ay.source[static_cast<size_t>(j)];
     if (needSource && sy0 < 0) continue;
     int dy = ay.first + j;
+    if (plainCopy) {
+      const size_t n = ax.source.size();
+      const BYTE* from = src->Row(sy0) + static_cast<size_t>(ax.source.front()) * (dst.Bpp() / 8);
+      BYTE* to = dst.Row(dy) + static_cast<size_t>(ax.first) * (dst.Bpp() / 8);
+      if (dst.Bpp() == 24) {
+        std::memcpy(to, from, n * 3);
+      } else {
+        for (size_t i = 0; i < n; ++i) {
+          std::memcpy(to + 4 * i, from + 4 * i, 3);
+          to[4 * i + 3] = 0;
+        }
+      }
+      continue;
+    }
     if (src) {
       for (size_t i = 0; i < ax.source.size(); ++i) {
         have[i] = ax.source[i] >= 0;

@@ -677,6 +677,64 @@ TEST(GdiBlit, ClipsToBothBitmaps) {
   DeleteObject(target);
 }
 
+// A solid brush paints exactly the rectangle's pixels that lie on the bitmap, in every format;
+// a raster operation that reads the destination beside it.
+TEST(GdiBlit, SolidFillsPaintTheirRectangleInEveryFormat) {
+  const COLORREF kBlue = RGB(0, 0, 255);
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    const std::vector<RGBQUAD> table = bpp > 8 ? std::vector<RGBQUAD>{}
+                                               : std::vector<RGBQUAD>{{0, 0, 0, 0}, {255, 0, 0, 0}};
+    void* bits = nullptr;
+    HBITMAP target = MakeDib(7, 5, bpp, &bits, table);
+    MemDc dst(target);
+    ASSERT_TRUE(PatBlt(dst, 0, 0, 7, 5, BLACKNESS)) << bpp;
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    HGDIOBJ old = SelectObject(dst, blue);
+    ASSERT_TRUE(PatBlt(dst, 2, 1, 9, 3, PATCOPY)) << bpp;    // runs off the right edge
+    ASSERT_TRUE(PatBlt(dst, -3, 4, 4, 6, PATCOPY)) << bpp;   // off the left and bottom edges
+    ASSERT_TRUE(PatBlt(dst, 2, 1, 1, 1, PATINVERT)) << bpp;  // blue xor blue
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        bool painted = ((x >= 2 && y >= 1 && y <= 3) || (x == 0 && y == 4)) && !(x == 2 && y == 1);
+        EXPECT_EQ(painted ? kBlue : kBlack, GetPixel(dst, x, y)) << bpp << " bpp at " << x << "," << y;
+      }
+    SelectObject(dst, old);
+    DeleteObject(blue);
+    DeleteObject(target);
+  }
+}
+
+// A copy between bitmaps of one format takes each source pixel's colour, a 32-bit pixel without
+// its top byte, and leaves every pixel outside the clipped rectangle as it was.
+TEST(GdiBlit, CopiesBetweenBitmapsOfOneFormatTakeTheSourcesPixels) {
+  for (int bpp : {24, 32}) {
+    void* sourceBits = nullptr;
+    void* targetBits = nullptr;
+    HBITMAP source = MakeDib(4, 3, bpp, &sourceBits);
+    HBITMAP target = MakeDib(6, 4, bpp, &targetBits);
+    const size_t sourceStride = (4 * static_cast<size_t>(bpp) / 8 + 3) & ~size_t(3);
+    const size_t targetStride = (6 * static_cast<size_t>(bpp) / 8 + 3) & ~size_t(3);
+    for (size_t i = 0; i < sourceStride * 3; ++i) static_cast<BYTE*>(sourceBits)[i] = static_cast<BYTE>(7 * i + 1);
+    std::memset(targetBits, 0xEE, targetStride * 4);
+    MemDc src(source), dst(target);
+    const std::vector<COLORREF> before = Pixels(dst, 6, 4);
+    // Destination 3..6 x 1..4 runs off the right and bottom edges; source 1..4 x 0..3 off its right.
+    ASSERT_TRUE(BitBlt(dst, 3, 1, 4, 4, src, 1, 0, SRCCOPY)) << bpp;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const bool copied = x >= 3 && x <= 5 && y >= 1 && y <= 3 && x - 2 <= 3;
+        const COLORREF want = copied ? GetPixel(src, x - 2, y - 1) : before[size_t(y) * 6 + size_t(x)];
+        EXPECT_EQ(want, GetPixel(dst, x, y)) << bpp << " bpp at " << x << "," << y;
+        if (bpp == 32) {
+          const BYTE top = static_cast<BYTE*>(targetBits)[targetStride * size_t(3 - y) + 4 * size_t(x) + 3];
+          EXPECT_EQ(copied ? 0 : 0xEE, top) << "top byte at " << x << "," << y;
+        }
+      }
+    DeleteObject(source);
+    DeleteObject(target);
+  }
+}
+
 TEST(GdiBlit, OverlappingCopyWithinOneBitmap) {
   HBITMAP bitmap = MakeDib(3, 4, 24);
   MemDc dc(bitmap);
