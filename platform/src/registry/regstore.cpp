@@ -108,6 +108,13 @@ const HeldAnswers* HeldNow(Store* s) {
   return mark && held.mark == mark ? &held : nullptr;
 }
 
+// The value of the folded name among a key's values read whole; null for a name the key lacks.
+const Value* HeldValueNamed(const std::vector<HeldAnswers::HeldValue>& values, const std::string& lname) {
+  const auto v =
+      std::find_if(values.begin(), values.end(), [&](const HeldAnswers::HeldValue& h) { return h.lname == lname; });
+  return v == values.end() ? nullptr : &v->value;
+}
+
 // Inserts what was read without letting a failed allocation fail the read.
 template <class Insert>
 void HoldIfRoom(Insert&& insert) {
@@ -321,17 +328,14 @@ std::optional<Value> Get(KeyId key, std::u16string_view name) {
   if (HeldAnswers* held = HeldFor(s)) {
     auto it = held->keyValues.find(key);
     if (it != held->keyValues.end() || (!held->tooLarge.count(key) && HoldKeyValues(s, *held, key))) {
-      const std::vector<HeldAnswers::HeldValue>& values = held->keyValues.find(key)->second;
-      auto v = std::find_if(values.begin(), values.end(), [&](const auto& h) { return h.lname == lname; });
-      if (v == values.end()) return std::nullopt;
-      return v->value;
+      const Value* v = HeldValueNamed(held->keyValues.find(key)->second, lname);
+      return v ? std::optional<Value>(*v) : std::nullopt;
     }
   } else if (const HeldAnswers* answers = HeldNow(s)) {
     auto it = answers->keyValues.find(key);
     if (it != answers->keyValues.end()) {
-      auto v = std::find_if(it->second.begin(), it->second.end(), [&](const auto& h) { return h.lname == lname; });
-      if (v == it->second.end()) return std::nullopt;
-      return v->value;
+      const Value* v = HeldValueNamed(it->second, lname);
+      return v ? std::optional<Value>(*v) : std::nullopt;
     }
     // The key's values read whole in a snapshot of their own and held beside the others (a
     // key's values are read one by one), unless the key holds more than is held.
@@ -363,11 +367,8 @@ std::optional<Value> GetChecked(KeyId key, std::u16string_view name, bool* keyEx
     if (exists != answers->exists.end() && (!exists->second || values != answers->keyValues.end())) {
       *keyExists = exists->second;
       if (!*keyExists) return std::nullopt;
-      const std::string lname = Utf16ToUtf8(Fold(name));
-      const auto v = std::find_if(values->second.begin(), values->second.end(),
-                                  [&](const HeldAnswers::HeldValue& h) { return h.lname == lname; });
-      if (v == values->second.end()) return std::nullopt;
-      return v->value;
+      const Value* v = HeldValueNamed(values->second, Utf16ToUtf8(Fold(name)));
+      return v ? std::optional<Value>(*v) : std::nullopt;
     }
     // Read in a snapshot of their own and held beside the others, where they can be.
     if (!answers->tooLarge.count(key) && answers->valueBytes < kMaxHeldValueBytes &&
@@ -394,11 +395,9 @@ bool HeldAt(Store* s, const Store::ContentMark& mark, KeyId key, std::u16string_
   const auto exists = held.exists.find(key);
   const auto values = held.keyValues.find(key);
   if (exists == held.exists.end() || !exists->second || values == held.keyValues.end()) return false;
-  const std::string lname = Utf16ToUtf8(Fold(name));
-  const auto v = std::find_if(values->second.begin(), values->second.end(),
-                              [&](const HeldAnswers::HeldValue& h) { return h.lname == lname; });
+  const Value* v = HeldValueNamed(values->second, Utf16ToUtf8(Fold(name)));
   value->reset();
-  if (v != values->second.end()) *value = v->value;
+  if (v) *value = *v;
   return true;
 }
 

@@ -161,7 +161,6 @@ extern "C" BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, D
   if (!d) {
     auto p = HandlePrinter(*h);
     if (!p) return FALSE;
-    if (Level != 2 && Level != 3) return Fail(ERROR_INVALID_LEVEL);
     d = FindDriver(p->driver);
     if (d && h->held) {
       try {
