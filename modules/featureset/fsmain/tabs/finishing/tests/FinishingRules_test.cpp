@@ -548,6 +548,24 @@ TEST_F(FinishingRules, ActivationBringsThePanelUpToTheSettings) {
   EXPECT_EQ(panel->PosterGrid(), kTwoByTwo);
 }
 
+// Binding a job shows the poster layout its DEVMODE holds on the panel again, whatever the panel
+// was last told (here: one page).
+TEST_F(FinishingRules, BindingShowsThePosterLayoutOfTheDevmode) {
+  constexpr uint32_t kThreeByThree = 3u << 16 | 3u;
+  Bench b;
+  b.SetModelBit(MB::BindingEdges, true);
+  b.Open();
+  CPanelDlg* panel = b.tab.Panel();
+  ASSERT_NE(panel, nullptr);
+  DevmodePrivateRecord* poster = b.pd.FindDevModeRecord(posterblock::kId, 0);
+  ASSERT_NE(poster, nullptr);
+  WriteField(poster, posterblock::Layout, kThreeByThree);
+  panel->SetPosterLine(posterblock::kOneByOne);
+  b.Click(kBinding);
+  ASSERT_TRUE(b.Checked(kBinding));
+  EXPECT_EQ(panel->PosterGrid(), kThreeByThree);
+}
+
 }  // namespace
 
 namespace {
