@@ -25,8 +25,10 @@ namespace {
 
 // The booklet a saddle staple makes: two pages per sheet on both sides, in booklet order.
 constexpr uint16_t kBookletDuplexMode = 3, kBookletPages = 2, kBookletOrder = 12, kFullScale = 100;
-// The most the tab base's WideToNarrow writes.
+// The most the tab base's WideToNarrow writes, and the longest punch type text the panel is
+// given (a longer one, which no list holds, shows as no selection would).
 constexpr size_t kNarrowTextBytes = 16384;
+constexpr LRESULT kPunchTextChars = 260;
 
 }  // namespace
 
@@ -48,22 +50,23 @@ void CControlSetFinishing::BinToPanel() {
 }
 
 std::string CControlSetFinishing::PunchListText() {
-  WCHAR wide[kNoticeChars + 1] = {};
+  WCHAR wide[kPunchTextChars + 1] = {};
   HWND list = GetDlgItem(Page(), kPunchTypes);
   const LRESULT index = list ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
   const LRESULT length = index == CB_ERR ? CB_ERR : SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length != CB_ERR && length <= kNoticeChars) {
+  if (length != CB_ERR && length <= kPunchTextChars) {
     SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide));
   } else if (CApiPrinterData* pd = GetPrinterData()) {
-    (void)pd->LoadString(kNoHoles, wide, kNoticeChars + 1, nullptr, false);
+    (void)pd->LoadString(kNoHoles, wide, kPunchTextChars + 1, nullptr, false);
   }
   std::vector<char> narrow(kNarrowTextBytes);
   WideToNarrow(narrow.data(), wide, false);
   return std::string(narrow.data());
 }
 
-// What the panel shows for a control's setting. Lists show the item they hold selected, which
-// is also the one a user is still choosing (CBN_SELCHANGE comes before the setting changes).
+// What the panel shows for a control's setting. A list's line shows the item selected in it:
+// while a user moves through a closed list with the keys, only CBN_SELCHANGE comes, and the
+// setting is still the one before.
 void CControlSetFinishing::PanelLine(int controlId) {
   CPanelDlg* panel = Panel();
   if (!panel || !panel->IsCreated()) return;
@@ -116,7 +119,7 @@ void CControlSetFinishing::PanelLine(int controlId) {
         const int edge = ItemData(kBindingEdges);
         panel->SetBindingEdge(edge >= 0 ? edge : 0);
         CApiPrinterData* pd = GetPrinterData();
-        if (const DevmodePrivateRecord* poster = edge >= 0 && pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr)
+        if (const DevmodePrivateRecord* poster = (edge >= 0 && pd) ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr)
           panel->SetPosterLine(ReadField(poster, posterblock::Layout));
         panel->ShowPagePreview(false);
       } else {

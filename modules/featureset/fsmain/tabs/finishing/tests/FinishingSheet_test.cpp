@@ -35,7 +35,7 @@ namespace SB = SettingsBit;
 
 // The tab's controls.
 constexpr int kStaple = 1258, kPositions = 1128, kPunch = 1262, kPunchTypes = 1337, kSeparation = 2040;
-constexpr int kSeparationTypes = 1338, kBinding = 1259, kBiFold = 5143, kAnyCount = 1813;
+constexpr int kSeparationTypes = 1338, kBinding = 1259, kBiFold = 5143;
 constexpr int kStaplePicture = 1972, kPunchPicture = 1187;
 // What a disabled staple or punch group's picture says when pointed at (string 6334).
 constexpr char16_t kUnavailableNotice[] = u"Not available with the chosen output bin and settings.";
