@@ -605,7 +605,6 @@ TEST_F(FinishingRules, TheBindingPictureShowsWhetherTheJobCanBeBound) {
     const char* what;
     std::function<void(Bench&)> before, act;
     BindingPicture shown;
-    const char* picture = nullptr;
   };
   const auto saddle = [](Bench& t) {
     t.Click(kStaple);
@@ -614,7 +613,7 @@ TEST_F(FinishingRules, TheBindingPictureShowsWhetherTheJobCanBeBound) {
   };
   const Row rows[] = {
       {"nothing chosen", [](Bench&) {}, [](Bench&) {}, BindingPicture::Free},
-      {"bound", [](Bench&) {}, [](Bench& t) { t.Click(kBinding); }, BindingPicture::Free, "finishing-binding.png"},
+      {"bound", [](Bench&) {}, [](Bench& t) { t.Click(kBinding); }, BindingPicture::Free},
       {"separated", [](Bench&) {}, [](Bench& t) { t.Click(kSeparation); }, BindingPicture::Excluded},
       {"separated and back", [](Bench&) {}, [](Bench& t) { t.Click(kSeparation); t.Click(kSeparation); },
        BindingPicture::Free},
@@ -649,9 +648,6 @@ TEST_F(FinishingRules, TheBindingPictureShowsWhetherTheJobCanBeBound) {
     b.Open();
     row.act(b);
     EXPECT_EQ(ShownBindingPicture(b), row.shown);
-    if (row.picture) {
-      EXPECT_EQ(zotest::CompareWithReference(b.tab.Page(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
-    }
   }
 }
 

@@ -260,7 +260,7 @@ TEST_F(FinishingSheet, OffsetSeparationIsStoredAfterOk) {
 // shows the punch type chosen, as the list names it (a finisher whose holes are two or four
 // beside a punch unit kind of two or three), and the binding line the edge; each change on a
 // panel that shows the page preview draws it again. The colour sample is made a model that binds,
-// with that finisher.
+// with that finisher; the bound job's page shows the binding picture beside the binding box.
 TEST_F(FinishingSheet, ThePanelFollowsThePage) {
   constexpr int kEdges = 1129;
   struct Line {
@@ -272,6 +272,7 @@ TEST_F(FinishingSheet, ThePanelFollowsThePage) {
     std::function<void(sheetdriver::Driver&)> before, act;
     std::vector<Line> lines;
     bool redrawsPreview;
+    const char* picture = nullptr;  // of the sheet afterwards
   };
   const Row rows[] = {
       {"four holes", [](sheetdriver::Driver& d) { d.Click(kPunch); }, [](sheetdriver::Driver& d) { d.Select(kPunchTypes, 1); },
@@ -285,7 +286,8 @@ TEST_F(FinishingSheet, ThePanelFollowsThePage) {
       {"punch off", [](sheetdriver::Driver& d) { d.Click(kPunch); }, [](sheetdriver::Driver& d) { d.Click(kPunch); },
        {{"Punch", "None"}}, true},
       {"bound at the right edge", [](sheetdriver::Driver& d) { d.Click(kBinding); },
-       [](sheetdriver::Driver& d) { d.SelectText(kEdges, u"Right"); }, {{"Binding Edge", "Right"}}, true},
+       [](sheetdriver::Driver& d) { d.SelectText(kEdges, u"Right"); }, {{"Binding Edge", "Right"}}, true,
+       "finishing-colour-bound.png"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -321,6 +323,9 @@ TEST_F(FinishingSheet, ThePanelFollowsThePage) {
           row.act(d);
           platform::SetInvalidationRecorder({});
           lines = panelsummary::SummaryLines(panel);
+          if (row.picture) {
+            EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+          }
           d.Cancel();
         });
     ASSERT_EQ(r.why, "");
