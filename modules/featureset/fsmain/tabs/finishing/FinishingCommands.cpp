@@ -590,6 +590,7 @@ void CControlSetFinishing::OnPageCommand(int controlId, int notification, HWND) 
         if (m_separationShown && m_separationAvailable) RefreshSeparationGroup();
         RECT punch{};
         if (GetDlgItemClientRect(kPunchPicture, &punch, Page())) InvalidateRect(Page(), &punch, TRUE);
+        UpdateWindow(Page());
         PanelLine(kPunchTypes);
       }
       // Cancel too: the settings may have differed from the printer's before the dialog.
