@@ -86,32 +86,32 @@ void CControlSetFinishing::PanelLine(int controlId) {
         panel->SetStaple(-1, m_pSummaryNode);
       }
       panel->SetCollate(stapled || rules::On(s, SB::Collate), m_pSummaryNode);
-      (void)panel->RefreshProfileState();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
       break;
     case kStaplePositions:
       panel->SetStaple(ItemData(kStaplePositions), m_pSummaryNode);
-      (void)panel->RefreshProfileState();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
       panel->ShowPagePreview(false);
       break;
     case kPunch:
       if (punched) {
         panel->SetPunchText(PunchListText().c_str(), m_pSummaryNode);
-        (void)panel->RefreshProfileState();
+        (void)panel->RefreshProfileState(!m_profileSignalTaken);
         panel->ShowPagePreview(false);
       } else {
         panel->SetPunch(-1, m_pSummaryNode);
-        (void)panel->RefreshProfileState();
+        (void)panel->RefreshProfileState(!m_profileSignalTaken);
       }
       break;
     case kPunchTypes:
       panel->SetPunchText(PunchListText().c_str(), nullptr);
-      (void)panel->RefreshProfileState();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
       panel->ShowPagePreview(false);
       break;
     case kBindingEdges:
       panel->SetBindingEdge(ItemData(kBindingEdges));
       stapleAndPunch();
-      (void)panel->RefreshProfileState();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
       panel->ShowPagePreview(false);
       break;
     case kBinding:
@@ -130,16 +130,16 @@ void CControlSetFinishing::PanelLine(int controlId) {
         panel->SetPunchText(PunchListText().c_str(), nullptr);
       else if (!rules::On(s, SB::PunchOn))
         panel->SetPunch(-1, nullptr);
-      (void)panel->RefreshProfileState();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
       break;
     case kFinishingEdge:
     case kAdvancedLayout:
       stapleAndPunch();
-      (void)panel->RefreshProfileState();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
       panel->ShowPagePreview(false);
       break;
     case kDefaultsMark:
-      (void)panel->RefreshProfileState();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
       panel->SaveDisplaySettings();
       panel->ResetSummaryList();
       break;
@@ -182,7 +182,7 @@ bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling)
   if (touchScaling) WriteField(s, SETTINGS_FIELD(ScalingPercent), kFullScale);
   ApplyConstraints();
   if (CPanelDlg* panel = Panel()) {
-    panel->RefreshProfileState();
+    panel->RefreshProfileState(!m_profileSignalTaken);
     panel->SetNup(kBookletPages, nullptr);
     panel->SetDuplex(kBookletDuplexMode, 0, nullptr);
     if (touchScaling) panel->SetScaling("100%");

@@ -280,12 +280,14 @@ bool CControlSetFinishing::OnSetActive() {
   if (pd && !pd->IsWriteAllowed()) DisableAllFinishing();
   CheckProfileUpdate();
   if (FoldUnit()) LoadFolds();
+  m_profileSignalTaken = true;
   PanelLine(kStaple);
   PanelLine(kPunch);
   // Every line of the panel from the settings as the page now holds them (another page or a
   // dialog may have changed them); the page has looked at the profile signal already.
   if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines(false);
   PanelLine(kBinding);
+  m_profileSignalTaken = false;
   SyncPictureTips();
   InvalidateRect(Page(), nullptr, TRUE);
   return true;

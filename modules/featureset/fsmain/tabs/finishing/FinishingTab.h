@@ -250,6 +250,9 @@ class CControlSetFinishing : public CTabPage {
   bool m_defaultsAllowed = false, m_defaultsShown = false, m_defaultsEnabled = false;
   bool m_refreshed = false;
   bool m_paintedSinceActive = false;
+  // While the page becomes active: it has looked at the profile signal once, and its panel
+  // lines do not read it again.
+  bool m_profileSignalTaken = false;
   HWND m_hTooltip = nullptr;  // owned by the page
   bool m_stapleTipAdded = false, m_punchTipAdded = false;
   int m_stapleSheets = 0;
