@@ -278,6 +278,13 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
       {"pages per sheet the driver does not lay out", samplemachine::kMono,
        Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "7")),
        Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
+      // Counts beyond any 16-bit field are refused as the numbers they are, never narrowed first.
+      {"pages per sheet far beyond a 16-bit count", samplemachine::kMono,
+       Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "65540")),
+       Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
+      {"pages per sheet below zero", samplemachine::kMono,
+       Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "-1e300")),
+       Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
       // The sample's output bin reverses the pages itself.
       {"reverse page order", samplemachine::kMono, Pick("psk:JobPageOrder", "psk:Reverse"),
        [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & ReverseOrder); },
