@@ -18,8 +18,9 @@ namespace dm2pt {
 HRESULT WriteDevModeSnapshot(const ParameterRequest& request) {
   const DEVMODEW* dm = request.devmode;
   const size_t n = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
-  // The DEVMODE's own sizes are believed only as far as the bytes the caller gave.
-  if (n > request.devmodeSize) {
+  // The DEVMODE's own sizes are believed only as far as the bytes the caller gave, and the
+  // records are walked from the end of a whole public part.
+  if (dm->dmSize != sizeof(DEVMODEW) || n > request.devmodeSize) {
     OutputDebugStringW(u"IQvDM2PT::WriteDevModeSnapshot: the DEVMODE claims more bytes than it was given; no snapshot\n");
     return S_OK;
   }

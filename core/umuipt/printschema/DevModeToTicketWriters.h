@@ -43,7 +43,7 @@ struct ParameterRequest {
   QvPTXMLHandler& ticket;
   QvPTXMLHandler& capabilities;  // the definitions' ranges
   DEVMODEW* devmode;
-  uint32_t devmodeSize;  // the bytes the caller gave; 0 when unknown
+  uint32_t devmodeSize;  // the bytes the caller gave; 0 when unknown or fewer than the DEVMODE claims
 };
 using ParameterWriter = HRESULT (*)(const ParameterRequest&);
 
