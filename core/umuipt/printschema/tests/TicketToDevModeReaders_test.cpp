@@ -861,11 +861,15 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
          SetOn(p, PosterOn);
        },
        {"zo:PagePosterOverlapEdgesSize"}, [](SamplePrinter& p) { (void)AddRecord(p, posterblock::kId, posterblock::kSize); }},
+      // Secrets do not travel: the access code and the box password stay those of the DEVMODE
+      // the ticket is applied to.
       {"a stored job with its access code", All({StorageOn(2), [](SamplePrinter& p) {
                                                    std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "\x00\x09\x00\x07", 4);
                                                    SetOn(p, JobStoragePrivate);
                                                  }}),
-       {"zo:JobStorageAccessCode", "zo:JobStorageUseAccessCode"}, PclXl()},
+       {"zo:JobStorageUseAccessCode"}, Both(PclXl(), [](SamplePrinter& p) {
+         std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "\x00\x09\x00\x07", 4);
+       })},
       {"a print box selection", All({StorageOn(8), [](SamplePrinter& p) {
                                        std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "001", 4);
                                      }}),
@@ -874,7 +878,9 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
                                             Set(SETTINGS_FIELD(UserBoxNumber), uint16_t{12}), [](SamplePrinter& p) {
                                               std::memcpy(FieldText(p.Settings(), SETTINGS_FIELD(UserBoxPassword)), "s3cret", 7);
                                             }}),
-       {"zo:JobUserBoxNumber", "zo:JobUserBoxPassword"}, Both(PclXl(), ModelFlag(modelrec::ModelBit::UserBoxOffered))},
+       {"zo:JobUserBoxNumber"}, All({PclXl(), ModelFlag(modelrec::ModelBit::UserBoxOffered), [](SamplePrinter& p) {
+         std::memcpy(FieldText(p.Settings(), SETTINGS_FIELD(UserBoxPassword)), "s3cret", 7);
+       }})},
       // Colour in a language that prints it.
       {"the user's monitor simulation",
        All({PclXl(), CustomMonitorSimulation(), Set(SETTINGS_FIELD(ColorCorrect), 0u),
