@@ -321,6 +321,9 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_STREQ(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText)), "Q3 <report>");
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(JobNameOverwrite)), 1);
        }},
+      {"a custom job name standing before its choice", samplemachine::kMono,
+       Init("zo:JobNameCustomName", "string", "Ledger") + Pick("zo:JobJobName", "zo:CustomJobName"),
+       [](const Result& r, SamplePrinter&) { EXPECT_STREQ(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText)), "Ledger"); }},
       {"a custom job name longer than its field is cut", samplemachine::kMono,
        Pick("zo:JobJobName", "zo:CustomJobName") + Init("zo:JobNameCustomName", "string", std::string(120, 'n')),
        [](const Result& r, SamplePrinter&) { EXPECT_EQ(std::strlen(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText))), 79u); }},
