@@ -395,6 +395,7 @@ constexpr Bit CustomJobName{SETTINGS_FIELD(JobNameFlags), 1u << 0};       // Job
 constexpr Bit16 JobNameFromApplication{SETTINGS_FIELD(JobNameAppFlags), 1u << 0};
 // JobStorage (+240).
 constexpr uint32_t JobStorageModeMask = 0xFFFFF;                        // bits 0-19: the job storage mode
+constexpr uint32_t JobStorageModePrintBox = 8;  // the mode whose storage text is a box's selection, not a code
 constexpr Bit JobStorageOn{SETTINGS_FIELD(JobStorage), 1u << 20};
 constexpr Bit JobStoragePrivate{SETTINGS_FIELD(JobStorage), 1u << 21};  // the access code is used
 constexpr Bit JobStorageAltUser{SETTINGS_FIELD(JobStorage), 1u << 22};  // the job goes under the alternate user name
