@@ -78,6 +78,13 @@ zoadmin get-options M420DN | cmp -s - "$WORK/options.before" ||
   >"$WORK/out.txt" 2>"$WORK/err.txt" || fail "the script's run failed: $(cat "$WORK/err.txt")"
 zoadmin get-options M420DN | grep -qx "pages-per-sheet	4" || fail "--apply stored no change: $(zoadmin get-options M420DN)"
 
+# A printer the machine lacks is said in words, with the code.
+if "$BUILD/bin/uishot" --sheet document --printer Nowhere --out "$WORK/sheets" 2>"$WORK/err.txt"; then
+  fail "a printer the machine lacks accepted"
+fi
+grep -qx "uishot: cannot open the printer Nowhere: no such printer, or an invalid printer name (error 1801)" "$WORK/err.txt" ||
+  fail "a printer the machine lacks: $(cat "$WORK/err.txt")"
+
 # --help says how to use it, on standard output.
 "$BUILD/bin/uishot" --help >"$WORK/out.txt" 2>"$WORK/err.txt" || fail "uishot --help failed: $(cat "$WORK/err.txt")"
 grep -q "^usage: uishot --module" "$WORK/out.txt" && [ ! -s "$WORK/err.txt" ] ||

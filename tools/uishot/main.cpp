@@ -23,6 +23,7 @@
 // them before keeping them). Exit code 0 when every picture was written (and matched).
 #include <sys/stat.h>
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,19 @@ int main(int argc, char** argv) {
   if (stat(o.out.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
     std::fprintf(stderr, "uishot: the --out folder %s does not exist\n", o.out.c_str());
     return 1;
+  }
+  // The printer is looked for here, so that its absence is said in words (the sheet driver
+  // gives the bare code).
+  if (!o.sheet.empty()) {
+    std::u16string name = platform::Utf8ToUtf16(o.printer);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(name.data(), &printer, &access)) {
+      std::fprintf(stderr, "uishot: cannot open the printer %s: %s\n", o.printer.c_str(),
+                   errortext::Said(GetLastError()).c_str());
+      return 1;
+    }
+    ClosePrinter(printer);
   }
   // A sheet's library is loaded by the sheet driver (without --module: the printer's driver's
   // own, found as the printing system finds it).
