@@ -1,6 +1,8 @@
 // printhost: prints a document through a printer's driver on this machine, playing the
 // parts of the spooler and GDI. The machine is the one the platform settings name
 // (ZO_STORE, ZO_ROOT, ZO_USER). Exit codes: 0 printed, 1 a step failed, 2 wrong arguments.
+#include <winspool.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +15,6 @@
 #include "SampleDocument.h"
 #include "platform/text.h"
 #include "win/printui.h"
-#include <winspool.h>
 
 namespace {
 
