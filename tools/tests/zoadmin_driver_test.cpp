@@ -154,6 +154,16 @@ TEST_F(ZoadminDriver, AModuleLinkedFromOutsideTheDriverFolderIsRefused) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(Zo({"list-modules", "Office"}).out.find("LINKMOD"), std::string::npos);
+  // Nor does the record of an outside library name it, as the library or as its user interface.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"add-module-record", "Office", "Render", "LINKMOD.dll", "CRndrF"},
+        std::vector<std::string>{"add-module-record", "Office", "FeatureSet", "VZFSQX64.dll", "CMainFeatureSet",
+                                 "LINKMOD.dll", "CMainControlSets"}}) {
+    r = Zo(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("LINKMOD.dll is a link to a library outside the driver folder"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Zo({"list-modules", "Office"}).out.find("LINKMOD"), std::string::npos);
 
   fs::create_symlink("VZFSQX64.dll", driverFolder / "SAMEMOD.dll");
   r = Zo({"install-module", "Office", "SAMEMOD.dll"});

@@ -111,6 +111,12 @@ int AddModuleRecord(const Args& args) {
                    family.c_str(), file.c_str(), printer.c_str(), library.c_str(), U8(at).c_str());
       return 1;
     }
+    // A link out of the driver folder is refused when a job loads it: refused here at once.
+    if (!modulefolder::IsInItsFolder(at.c_str(), "zoadmin add-module-record")) {
+      std::fprintf(stderr, "zoadmin: writing the %s record of %s for %s: %s is a link to a library outside the driver folder\n",
+                   family.c_str(), file.c_str(), printer.c_str(), library.c_str());
+      return 1;
+    }
   }
   record.qwFileVersion = manager.GetFileVersion(path.c_str());
   record.dwFlags = ModuleActive;
