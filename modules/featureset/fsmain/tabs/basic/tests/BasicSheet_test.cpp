@@ -1567,6 +1567,120 @@ TEST_F(BasicSheet, DuplexCopiesSourceAndMediaChosenOnTheTabReachThePrintedJob) {
 }
 
 
+// The printer's default DEVMODE only (level 8), as zoadmin set-option writes it: the user has
+// no settings of their own, so printing preferences open on these.
+void StorePrinterDefault(const char16_t* printer, const Edit& edit) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  DEVMODEW* dm = pd.GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
+  ASSERT_NE(s, nullptr);
+  edit(dm, s, pd.GetSetupData());
+  ASSERT_TRUE(pd.SaveSetupData());
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access));
+  PRINTER_INFO_8W global = {dm};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
+  ClosePrinter(h);
+}
+
+// The printer's default DEVMODE (level 8).
+std::vector<BYTE> PrinterDevMode(const char16_t* printer) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, nullptr)) return {};
+  DWORD needed = 0;
+  GetPrinterW(h, 8, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed), devmode;
+  if (needed && GetPrinterW(h, 8, info.data(), needed, &needed))
+    if (const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_8W*>(info.data())->pDevMode) {
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+      devmode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+    }
+  ClosePrinter(h);
+  return devmode;
+}
+
+// The choices a job follows, as one line to compare; the colour mode where the printer offers
+// colour (a monochrome printer's record says black and white once its Basic page was shown).
+std::string JobChoices(const std::vector<BYTE>& devmode, bool colourPrinter) {
+  if (devmode.size() < sizeof(DEVMODEW)) return "no DEVMODE";
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const DriverSettingsFields* s = Settings(devmode);
+  if (!s) return "no settings record";
+  std::ostringstream line;
+  line << "duplex " << dm->dmDuplex << "/" << (s->DuplexFlags & SettingsBit::DuplexOn.mask ? "on" : "off") << "/"
+       << (s->DuplexBinding & settingsbit::DuplexBindingEdge) << ", pages per sheet " << s->NupPages << ", copies "
+       << dm->dmCopies << "/" << s->CopyCount << ", orientation " << dm->dmOrientation;
+  if (colourPrinter) line << ", colour mode " << (s->ColorMode & SettingsBit::ColourModeMask);
+  return line.str();
+}
+
+// Choices made outside the sheet (zoadmin set-option, or the printer's default DEVMODE written
+// as an administrator's tool writes it) that the printer can print are what the sheet shows, and
+// a user who looks at every page and presses OK stores them unchanged: the next job prints them.
+// The printers have their duplex unit installed: without it the Basic page turns a duplex off,
+// as no duplex can be printed.
+TEST_F(BasicSheet, OkWithoutAChangeKeepsTheChoicesMadeOutsideTheSheet) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    std::vector<std::string> option;  // a zoadmin set-option, or none
+    Edit edit;                        // else a change of the printer's default DEVMODE
+    const char* pjl;                  // a piece of the next PCL XL job's INFO line, or none
+  };
+  const Row rows[] = {
+      {"long-edge duplex", samplemachine::kMono, {"duplex", "long-edge"}, nullptr, "DUPLEX ON;"},
+      {"short-edge duplex", samplemachine::kColour, {"duplex", "short-edge"}, nullptr, "DUPLEX ON;"},
+      {"four pages per sheet", samplemachine::kMono, {"pages-per-sheet", "4"}, nullptr, "NUP 4;"},
+      {"three copies", samplemachine::kColour, {"copies", "3"}, nullptr, nullptr},
+      {"black and white", samplemachine::kColour, {},
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 2);
+       },
+       nullptr},
+      {"landscape", samplemachine::kMono, {}, [](DEVMODEW* dm, DriverSettingsFields*, SetupData*) { dm->dmOrientation = 2; },
+       nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    machine_ = samplemachine::Make();
+    const std::string printer = Narrow(row.printer);
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, row.printer, kEnvironmentX64, true, true, nullptr));
+      InstallDuplexUnit(pd.GetSetupData());
+      ASSERT_TRUE(pd.SaveSetupData());
+    }
+    ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", printer, "language", "pclxl"}).code, 0);
+    if (!row.option.empty()) {
+      ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", printer, row.option[0], row.option[1]}).code, 0);
+    }
+    if (row.edit) StorePrinterDefault(row.printer, row.edit);
+    const bool colour = row.printer == samplemachine::kColour;
+    const std::string set = JobChoices(PrinterDevMode(row.printer), colour);
+    ASSERT_TRUE(UserDevMode(row.printer).empty()) << "the user has no settings of their own yet";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [](sheetdriver::Driver& d) {
+      const int pages = static_cast<int>(d.PageTitles().size());
+      for (int i = 0; i < pages; ++i) d.Page(i);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(JobChoices(UserDevMode(row.printer), colour), set);
+    if (!row.pjl) continue;
+    printhost::PrintOptions options;
+    options.printer = row.printer;
+    ASSERT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return Bars(gi, u"Untouched", 2); }, options).pages, 2u);
+    const std::string job = ReadFile(machine_ + "/root/out/" + printer + ".prn");
+    const size_t info = job.find("@PJL COMMENT=\"INFO:");
+    ASSERT_NE(info, std::string::npos);
+    const std::string line = job.substr(info, job.find('\n', info) - info);
+    EXPECT_NE(line.find(row.pjl), std::string::npos) << line;
+  }
+}
+
 // A custom size made in the custom paper size dialog the tab opens and chosen as the print
 // size reaches the printed jobs: the PCL XL pages and the PDF page are the custom size.
 TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
