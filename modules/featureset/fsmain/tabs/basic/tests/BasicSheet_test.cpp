@@ -56,7 +56,9 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
-constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085, kColourPicture = 1986;
+// The colour modes of the settings record (its low three bits).
+constexpr uint16_t kColourModeColour = 0, kColourModeMono = 2;
+constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085, kColourPicture = 1986, kDuplexPicture = 1946;
 // The settings lock: the unlock button the tab frame puts on a locked page, the printer value
 // of the password (scrambled, 32 bytes) and the prompt's password edit.
 constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
@@ -597,7 +599,7 @@ std::string Describe(const Place& p) {
 // page alike).
 TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
-  constexpr int kDuplexStatic = 1936, kDuplexPicture = 1946;
+  constexpr int kDuplexStatic = 1936;
   constexpr int kOrientationFrame = 1927, kOrientationPicture = 1944;
   constexpr int kPrintSizeLabel = 1921, kCopiesLabel = 1933, kOrientationTitle = 1928;
   struct Row {
@@ -810,6 +812,44 @@ TEST_F(BasicSheet, AnApplicationsSheetOffersTheRestoreWhereItsDocumentDiffers) {
     ASSERT_FALSE(in.empty());
     row.document(Settings(in));
     sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+    request.devmodeIn = in;
+    bool enabled = !row.restore;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      enabled = d.Enabled(kRestore);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(enabled, row.restore);
+  }
+}
+
+// The restore button of an application's sheet on the colour printer, whose document differs
+// from the printer's default only in DimPrint: a default DimPrint level the rules clear (DimPrint
+// prints black and white, the default is in colour) is no difference, one that holds (the
+// default in black and white) is.
+TEST_F(BasicSheet, TheRestoreIgnoresADefaultDimPrintTheRulesClear) {
+  struct Row {
+    const char* name;
+    uint16_t defaultColourMode;
+    bool restore;
+  };
+  const Row rows[] = {{"a colour default", kColourModeColour, false}, {"a black-and-white default", kColourModeMono, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    samplemachine::Make();
+    Store(samplemachine::kColour, [&row](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+      s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | row.defaultColourMode);
+      s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
+                        (1u << SettingsBit::DimPrintShift);
+    });
+    std::vector<BYTE> in = UserDevMode(samplemachine::kColour);
+    ASSERT_FALSE(in.empty());
+    Settings(in)->SettingFlags &= ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift);
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
     request.asApplication = true;
     request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
     request.devmodeIn = in;
@@ -1098,6 +1138,43 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
     });
     ASSERT_EQ(r.why, "");
   }
+}
+
+// The duplex picture is painted by the page in its control's place: when a media the model
+// prints on one side only makes the group unusable, the page redraws that place.
+TEST_F(BasicSheet, TheDuplexPictureIsRedrawnWhenTheGroupTurnsUnusable) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    InstallDuplexUnit(pd.GetSetupData());
+    ASSERT_TRUE(pd.SaveSetupData());
+  }
+  constexpr LRESULT kThickMedia = 259;  // the media list's items carry the media code in their high word
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    ASSERT_TRUE(d.Enabled(kDuplex));
+    // The tab's page is the dialog that holds its controls.
+    HWND page = GetParent(d.Control(kDuplexPicture));
+    RECT picture{};
+    ASSERT_TRUE(GetWindowRect(d.Control(kDuplexPicture), &picture));
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&picture), 2);
+    HWND media = d.Control(kMedia);
+    int thick = -1;
+    for (LRESULT i = 0, n = SendMessageW(media, CB_GETCOUNT, 0, 0); i < n && thick < 0; ++i)
+      if ((SendMessageW(media, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) >> 16) == kThickMedia) thick = static_cast<int>(i);
+    bool redrawn = false;
+    platform::SetInvalidationRecorder([&](HWND window, const RECT* rect, BOOL) {
+      redrawn = redrawn || (window == page && (!rect || (rect->left <= picture.left && rect->top <= picture.top &&
+                                                         rect->right >= picture.right && rect->bottom >= picture.bottom)));
+    });
+    d.Select(kMedia, thick);
+    platform::SetInvalidationRecorder({});
+    EXPECT_FALSE(d.Enabled(kDuplex)) << "thick paper prints on one side";
+    EXPECT_TRUE(redrawn);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
 }
 
 // Transparencies chosen for a booklet end its pages per sheet: the booklet prints one page per
