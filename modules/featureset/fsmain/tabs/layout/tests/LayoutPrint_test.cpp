@@ -21,6 +21,7 @@
 #include "PrintHost.h"
 #include "ZpdlTestTools.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
@@ -498,4 +499,50 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
   EXPECT_EQ(ReadField(outPoster, posterblock::PrintFormat), 0) << "the default print format";
 }
 
+
+// The reset on an application's sheet of the booklet printer, with a booklet chosen: the staple
+// in the fold the booklet took goes back to the printer's default, and so does the panel's
+// staple line; the booklet picture is redrawn in its place (the page paints it there).
+TEST_F(LayoutPrint, TheResetOfABookletTakesThePanelsStapleLineAndThePictureBack) {
+  MakeBookletPrinter();
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kColour;
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  std::string stapled, reset;
+  bool pictureRedrawn = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    HWND panel = panelsummary::PanelBeside(d.Window());
+    ASSERT_NE(panel, nullptr);
+    const auto staple = [panel] {
+      for (const auto& [label, value] : panelsummary::SummaryLines(panel))
+        if (label == "Staple") return value;
+      return std::string("no staple line");
+    };
+    d.Click(Tab::kBooklet);
+    stapled = staple();
+    ASSERT_TRUE(d.Enabled(Tab::kReset));
+    HWND page = GetParent(d.Control(Tab::kBookletPicture));
+    RECT place{};
+    ASSERT_TRUE(GetWindowRect(d.Control(Tab::kBookletPicture), &place));
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
+    platform::SetInvalidationRecorder([&](HWND window, const RECT* rect, BOOL) {
+      pictureRedrawn = pictureRedrawn || (window == page && (!rect || (rect->left <= place.left && rect->top <= place.top &&
+                                                                       rect->right >= place.right && rect->bottom >= place.bottom)));
+    });
+    d.Click(Tab::kReset);
+    platform::SetInvalidationRecorder({});
+    reset = staple();
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const DriverSettingsFields s = StoredSettings(r);
+  EXPECT_FALSE(s.Staple & SettingsBit::StapleOn.mask) << "the printer's default: no stapling";
+  EXPECT_EQ(s.Staple & SettingsBit::StaplePositionMask, 2);
+  EXPECT_EQ(stapled, "One staple");
+  EXPECT_EQ(reset, "None");
+  EXPECT_TRUE(pictureRedrawn);
+}
 }  // namespace
