@@ -1688,7 +1688,8 @@ std::string JobChoices(const std::vector<BYTE>& devmode, bool colourPrinter) {
   if (!s) return "no settings record";
   std::ostringstream line;
   line << "duplex " << dm->dmDuplex << "/" << (s->DuplexFlags & SettingsBit::DuplexOn.mask ? "on" : "off") << "/"
-       << (s->DuplexBinding & settingsbit::DuplexBindingEdge) << ", pages per sheet " << s->NupPages << ", copies "
+       << (s->DuplexBinding & settingsbit::DuplexBindingEdge) << ", pages per sheet " << s->NupPages << " in order "
+       << s->NupOrder << ", copies "
        << dm->dmCopies << "/" << s->CopyCount << ", orientation " << dm->dmOrientation;
   if (colourPrinter) line << ", colour mode " << (s->ColorMode & SettingsBit::ColourModeMask);
   return line.str();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,11 +128,13 @@ TEST_F(LayoutPrint, FourPagesASheetInEachPageOrder) {
     const char16_t* name;
     int cells[4];
   };
-  const Order orders[] = {{u"Down, then right", {0, 2, 1, 3}}, {u"Down, then left", {2, 0, 3, 1}},
+  // The standard order first: row by row, as a count chosen away from the tab keeps it.
+  const Order orders[] = {{u"Standard", {0, 1, 2, 3}},
+                          {u"Down, then right", {0, 2, 1, 3}}, {u"Down, then left", {2, 0, 3, 1}},
                           {u"Up, then right", {1, 3, 0, 2}},   {u"Up, then left", {3, 1, 2, 0}},
                           {u"Right, then down", {0, 1, 2, 3}}, {u"Right, then up", {2, 3, 0, 1}},
                           {u"Left, then down", {1, 0, 3, 2}},  {u"Left, then up", {3, 2, 1, 0}}};
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(orders)); ++i) {
     const Order& order = orders[i];
     SCOPED_TRACE(i);
     const zpdltest::Gray sheet = PrintWith(

@@ -158,7 +158,7 @@ TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
         d.Click(Tab::kNup);
         EXPECT_TRUE(d.Enabled(Tab::kOrderList));
         d.Select(Tab::kNupList, 1);    // 4 pages a sheet
-        d.Select(Tab::kOrderList, 2);  // the third order of 4 and more: code 6
+        d.Select(Tab::kOrderList, 3);  // after the standard order the third of 4 and more: code 6
         d.Click(Tab::kBorders);
           ok ? d.Ok() : d.Cancel();
       });
