@@ -548,4 +548,24 @@ TEST_F(LayoutPrint, TheResetOfABookletTakesThePanelsStapleLineAndThePictureBack)
   EXPECT_EQ(reset, "None");
   EXPECT_TRUE(pictureRedrawn);
 }
+
+// A booklet set outside the sheet (zoadmin set-option) on the booklet printer stays after a user
+// looked at every page of printing preferences and pressed OK.
+TEST_F(LayoutPrint, ABookletSetOutsideTheSheetStaysAfterOk) {
+  const std::string machine = MakeBookletPrinter();
+  ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "C750MF", "booklet", "on"}).code, 0);
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kColour;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    const int pages = static_cast<int>(d.PageTitles().size());
+    for (int i = 0; i < pages; ++i) d.Page(i);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const DriverSettingsFields s = StoredSettings(r);
+  EXPECT_TRUE(s.BookletFlags & SettingsBit::BookletOn.mask);
+  EXPECT_EQ(s.NupPages, 2);
+  EXPECT_TRUE(s.DuplexFlags & SettingsBit::DuplexOn.mask);
+}
 }  // namespace
