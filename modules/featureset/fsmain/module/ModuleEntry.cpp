@@ -11,6 +11,7 @@
 #include "about/AboutDlg.h"
 #include "controlsets/MainControlSets.h"
 #include "engine/MainFeatureSet.h"
+#include "panel/PanelDlg.h"
 #include "printerdata/ModuleEntry.h"
 
 namespace {
@@ -73,4 +74,16 @@ extern "C" DRVEXPORT int RunAbout(HWND page, DriverSettingsRecord* privateRecord
   } catch (...) {
     return 0;
   }
+}
+
+// The sheet owner's panel button: shows or hides the panel kept in the page window's "pPanel"
+// property, making its window first with the page's settings record and collection. The
+// module handle is not used; the answer is always 0.
+extern "C" DRVEXPORT int SwitchPanel(HWND page, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection,
+                                     HMODULE) {
+  try {
+    CPanelDlg::SwitchPanel(page, privateRecord, collection);
+  } catch (...) {
+  }
+  return 0;
 }

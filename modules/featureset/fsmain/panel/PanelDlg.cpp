@@ -176,11 +176,11 @@ void CPanelDlg::MoveBesideSheet() {
   MoveWindow(m_panelWindow, m_sheetRect.left - Width(panel), m_sheetRect.top, Width(panel), Height(m_sheetRect), TRUE);
 }
 
-void CPanelDlg::SwitchPanel(HWND sheet) {
+void CPanelDlg::SwitchPanel(HWND sheet, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection) {
   auto* panel = reinterpret_cast<CPanelDlg*>(GetPropW(sheet, kSheetProperty));
   if (!panel) return;
   if (!panel->m_panelWindow && !panel->m_created) {
-    panel->Create(sheet, nullptr, nullptr);
+    panel->Create(sheet, privateRecord, collection);
     panel->Show();
   } else if (panel->m_visible) {
     panel->Hide();

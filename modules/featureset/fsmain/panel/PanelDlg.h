@@ -84,9 +84,10 @@ class CPanelDlg : public BaseDlg {
   void UpdateJobStorageIcon();
   static void GrowDlgItem(HWND dialog, int id, int dx, int dy);
   // The sheet's panel toggle: without a panel in the window's property nothing; a panel
-  // whose window was never made is made (the window as parent) and shown; else a shown panel
-  // is hidden and a hidden one shown.
-  static void SwitchPanel(HWND sheet);
+  // whose window was never made is made (the window as parent, with the settings record and
+  // the collection given) and shown; else a shown panel is hidden and a hidden one shown.
+  static void SwitchPanel(HWND sheet, DriverSettingsRecord* privateRecord = nullptr,
+                          CApiCtrlSetCollection* collection = nullptr);
 
   // The settings summary. Labels and values are cleaned in place (colon and mnemonic) and a
   // line is found by its cleaned label under every tab's heading.

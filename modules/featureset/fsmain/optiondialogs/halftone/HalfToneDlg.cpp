@@ -34,6 +34,10 @@ constexpr int kHalftoneScreenControls[] = {
     H::kAngleCaption,  H::kAngle,     H::kDegrees,          H::kShapeCaption, H::kShape,
     H::kAccurate,      H::kSameShape, H::kFrequencySpin,    H::kAngleSpin};
 constexpr int kHalftoneFrequencyChars = 5, kHalftoneAngleChars = 6;
+// The primary languages whose texts the template is re-laid out for.
+constexpr uint32_t kHalftoneGerman = 7, kHalftonePortuguese = 22, kHalftoneRussian = 25, kHalftoneVietnamese = 42;
+// The frame the template's re-layout works on (it grows for German).
+constexpr int kHalftoneOuterFrame = 919;
 constexpr uint16_t kHalftoneBlackMode = 2, kHalftoneBlackOptionMode = 3;
 
 // The spin's position is the value in tenths, kept as a 16-bit word: the text being typed is
@@ -121,6 +125,21 @@ bool HalfToneDlg::OnInitDialog() {
     EnableScreenControls(true);
   }
   HideItem(w, kHidden);
+  const uint32_t language = DialogLanguage() & 0xFF;
+  if (language == kHalftoneGerman) {
+    // The German caption of the default-screen box takes two lines; the screen list keeps its
+    // caption beside it.
+    GrowItem(w, kUseDefault, 0, 16);
+    GrowItem(w, kHalftoneOuterFrame, 0, 8);
+    for (int id : {IDOK, IDCANCEL, kFrame, kScreenCaption, kFrequencyCaption, kUnitCaption, kAngleCaption, kDegrees, kShapeCaption,
+                   kFrequencySpin, kAngleSpin, kFrequency, kAngle, kShape, kAccurate, kSameShape, kScreens, kUnit})
+      MoveItem(w, id, 0, 8);
+  } else if (language == kHalftoneRussian) {
+    // The Russian captions are wider: the fields move left and the lists widen.
+    for (int id : {kHidden, kFrequency, kFrequencySpin, kUnit, kAngle, kAngleSpin, kDegrees, kShape, kScreens})
+      MoveItem(w, id, -35, 0);
+    for (int id : {kUnit, kShape, kScreens}) GrowItem(w, id, 35, 0);
+  }
   // The same-shape box is never shown: OK and Cancel take its row.
   RECT accurate{}, same{};
   GetDlgItemClientRect(kAccurate, &accurate, w);
@@ -130,6 +149,16 @@ bool HalfToneDlg::OnInitDialog() {
   MoveItem(w, IDOK, 0, d);
   MoveItem(w, IDCANCEL, 0, d);
   GrowWindow(w, 0, d);
+  if (language == kHalftonePortuguese) {
+    SendDlgItemMessageW(w, kUnit, CB_SETDROPPEDWIDTH, 90, 0);
+  } else if (language == kHalftoneVietnamese) {
+    MoveItem(w, kScreens, -10, 0);
+    GrowItem(w, kScreens, 5, 0);
+    for (int id : {kFrequency, kFrequencySpin, kUnit, kAngle, kAngleSpin, kDegrees, kShape}) MoveItem(w, id, -10, 0);
+    GrowItem(w, kUnit, 5, 0);
+    GrowItem(w, kShape, 5, 0);
+    SendDlgItemMessageW(w, kUnit, CB_SETDROPPEDWIDTH, 95, 0);
+  }
   m_ready = true;
   return true;
 }
@@ -214,6 +243,9 @@ void HalfToneDlg::OnCommand(int controlId, int notification) {
         CheckDlgButton(w, kAccurate, BST_UNCHECKED);
         m_accurate = false;
       }
+      // The screen list is shown afresh, so it draws in its new state at once.
+      ShowWindow(GetDlgItem(w, kScreens), SW_HIDE);
+      ShowWindow(GetDlgItem(w, kScreens), SW_SHOW);
       ReportChange();
       break;
     case kScreens:

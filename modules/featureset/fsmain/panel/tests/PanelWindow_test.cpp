@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -301,4 +302,34 @@ TEST_F(PanelWindow, TextsAreCleanedAsTheLanguageWritesThem) {
   WriteField(setup, SetupField::LanguageOverrideOn, 0);
 }
 
+// The module's SwitchPanel export, as the sheet owner's panel button calls it: a panel in the
+// page window's property whose window was never made is made and shown, then hidden, then
+// shown again; without the property nothing happens. The answer is always 0.
+TEST_F(PanelWindow, TheModulesSwitchPanelExportMakesShowsAndHidesThePanel) {
+  using SwitchPanelFn = int (*)(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*, HMODULE);
+  HMODULE module = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZFSQX64.dll");
+  ASSERT_NE(module, nullptr);
+  const auto switchPanel = reinterpret_cast<SwitchPanelFn>(GetProcAddress(module, "SwitchPanel"));
+  ASSERT_NE(switchPanel, nullptr) << "the module exports SwitchPanel";
+  HWND sheet = MakeSheet(500);
+  owner.sheetWindow = sheet;
+  auto panel = std::make_unique<CPanelDlg>(sheet, pd.GetDriverSettings(), &tabs);
+  SetPropW(sheet, CPanelDlg::kSheetProperty, panel.get());
+  EXPECT_EQ(switchPanel(sheet, pd.GetDriverSettings(), &tabs, module), 0);
+  ASSERT_TRUE(panel->IsCreated());
+  ASSERT_NE(panel->Window(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(panel->Window()));
+  EXPECT_EQ(switchPanel(sheet, pd.GetDriverSettings(), &tabs, module), 0);
+  EXPECT_FALSE(IsWindowVisible(panel->Window()));
+  EXPECT_EQ(switchPanel(sheet, pd.GetDriverSettings(), &tabs, module), 0);
+  EXPECT_TRUE(IsWindowVisible(panel->Window()));
+  RemovePropW(sheet, CPanelDlg::kSheetProperty);
+  EXPECT_EQ(switchPanel(sheet, pd.GetDriverSettings(), &tabs, module), 0);
+  EXPECT_TRUE(IsWindowVisible(panel->Window())) << "no panel in the property: nothing";
+  panel->Destroy();
+  DestroyWindow(sheet);
+  FreeLibrary(module);
+}
+
 }  // namespace
+

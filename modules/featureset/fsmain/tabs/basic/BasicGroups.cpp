@@ -115,8 +115,9 @@ void CControlSetBasic::RefreshDuplexControls() {
   }
   for (int id : {kDuplex, kDuplexNone, kLongEdge, kShortEdge, kDuplexGroup, kDuplexStatic, kDuplexPicture})
     ShowItem(id, group.shown);
-  if (m_bDuplexGroupDisabled != !group.enabled) InvalidateRect(Item(kDuplexPicture), nullptr, TRUE);
+  const bool pictureChanges = m_bDuplexGroupDisabled != !group.enabled;
   m_bDuplexGroupDisabled = !group.enabled;
+  if (pictureChanges) RedrawDuplexPicture();
   // Without a duplex the colour group takes the duplex group's place.
   if (!group.shown) PlaceColorGroupAt(kDuplexGroup);
   ShowItem(kManualDuplexOption, group.optionShown);
@@ -355,7 +356,11 @@ bool CControlSetBasic::IsSameAsPrinterDefault() {
   if (rules::Model(m_pModel, MB::PaperListOption) &&
       rules::On(s, SettingsBit::PaperListOption) != rules::On(d, SettingsBit::PaperListOption))
     return false;
-  if (!rules::On(s, SettingsBit::TonerSaveForced) && DimPrintLevel(s) != DimPrintLevel(d)) return false;
+  // A default DimPrint level that the rules clear for the default's own settings (its colour
+  // mode, the model, the security lock) is no choice the page could restore.
+  if (!rules::On(s, SettingsBit::TonerSaveForced) && DimPrintLevel(s) != DimPrintLevel(d) &&
+      !(DimPrintLevel(d) != 0 && MustClearDimPrint(pd, const_cast<DriverSettingsFields*>(d))))
+    return false;
   if (!rules::On(s, SettingsBit::MonochromeForced) &&
       !(rules::On(m_pSetup, SetupUiFlag::MonochromeLock) && ReadField(s, kSettingsColourLockLifted) == 0) &&
       ColourMode(s) != ColourMode(d))
@@ -500,6 +505,12 @@ uint32_t CControlSetBasic::ColourPicture() {
 void CControlSetBasic::RedrawColourPicture() {
   RECT place{};
   if (GetDlgItemClientRect(kColourPicture, &place, Page())) InvalidateRect(Page(), &place, TRUE);
+}
+
+// The pictures are painted by the page in their controls' places: the page's area is redrawn.
+void CControlSetBasic::RedrawDuplexPicture() {
+  RECT place{};
+  if (GetDlgItemClientRect(kDuplexPicture, &place, Page())) InvalidateRect(Page(), &place, TRUE);
 }
 
 void CControlSetBasic::PaintPictures(HDC dc) {

@@ -205,6 +205,7 @@ class CControlSetBasic : public CTabPage {
   uint32_t DuplexPicture();
   uint32_t ColourPicture();
   void RedrawColourPicture();
+  void RedrawDuplexPicture();
   // A printer without colour: the DimPrint box takes the colour buttons' place and the group
   // is titled for DimPrint alone.
   void AlignDimPrintCheck();

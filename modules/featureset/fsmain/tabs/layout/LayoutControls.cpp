@@ -659,12 +659,14 @@ void CControlSetLayout2::DisablePoster() {
   UpdatePosterGroup();
   EnableControl(kPoster, false);
   EnableControl(kPosterCaption, false);
+  RedrawPicture(kPosterPicture);
 }
 
 void CControlSetLayout2::EnablePoster() {
   EnableControl(kPoster, true);
   EnableControl(kPosterCaption, true);
   UpdatePosterGroup();
+  RedrawPicture(kPosterPicture);
 }
 
 void CControlSetLayout2::OnPosterCheck() {
@@ -848,6 +850,7 @@ void CControlSetLayout2::ResetToDefaults() {
   if (rules::On(s, SettingsBit::BookletOn)) {
     const uint16_t kept = static_cast<uint16_t>(SettingsBit::StapleOn.mask | SettingsBit::StaplePositionMask);
     s->Staple = static_cast<uint16_t>((s->Staple & ~kept) | (d->Staple & kept));
+    if (CPanelDlg* panel = Panel()) panel->SetStaple(s->Staple & SettingsBit::StaplePositionMask, nullptr);
   }
   ShowNupState(!rules::On(s, SettingsBit::BookletOn));
   if (!rules::Model(m_pModel, MB::GutterWithoutBinding)) UpdateGutterButton();
@@ -897,6 +900,7 @@ void CControlSetLayout2::ResetToDefaults() {
     FillMarkList();
     ApplyMarkOption();
   }
+  RedrawPicture(kBookletPicture);
   UpdatePanelFor(kResetNotice);
   if (HWND sheet = SheetWindow())
     if (HWND ok = GetDlgItem(sheet, IDOK)) SetFocus(ok);
@@ -1052,6 +1056,13 @@ void CControlSetLayout2::ApplyProfileFlag() {
 
 void CControlSetLayout2::OnPageCommand(int controlId, int notification, HWND) {
   if (!IsInitialised() || !m_pSettings || m_loading) return;
+  RunPageCommand(controlId, notification);
+  // The profile functions may have asked for the profile line during any command, one the page
+  // passes over included.
+  ApplyProfileFlag();
+}
+
+void CControlSetLayout2::RunPageCommand(int controlId, int notification) {
   if (controlId == kScaling && m_settingScaling) return;
   bool profileLine = true;
   switch (controlId) {
@@ -1089,8 +1100,6 @@ void CControlSetLayout2::OnPageCommand(int controlId, int notification, HWND) {
       OnScalingEdit(notification);
       if (notification == EN_CHANGE) UpdatePanelFor(kScaling);
       if (notification == EN_SETFOCUS && m_panelPainted && Panel()) Panel()->UpdateProfileName(false);
-      // Only a changed text can have changed a profile's settings.
-      if (notification == EN_CHANGE) ApplyProfileFlag();
       return;
     case kAdvanced:
       OnAdvancedLayout();
@@ -1142,7 +1151,12 @@ void CControlSetLayout2::OnPageCommand(int controlId, int notification, HWND) {
       return;
   }
   if (profileLine && m_panelPainted && Panel()) Panel()->UpdateProfileName(false);
-  ApplyProfileFlag();
+}
+
+// The pictures are painted by the page in their controls' places: the page's area is redrawn.
+void CControlSetLayout2::RedrawPicture(int controlId) {
+  RECT place{};
+  if (GetDlgItemClientRect(controlId, &place, Page())) InvalidateRect(Page(), &place, TRUE);
 }
 
 void CControlSetLayout2::PaintGroupPictures(HDC dc) {

@@ -126,7 +126,9 @@ int StepValue(int value, int delta) {
 std::vector<uint16_t> OfferedPageOrders(int pagesPerSheet, bool portrait) {
   if (pagesPerSheet <= 1) return {12};
   if (pagesPerSheet == 2) return portrait ? std::vector<uint16_t>{12, 0, 1} : std::vector<uint16_t>{12, 2, 3};
-  return {4, 5, 6, 7, 8, 9, 10, 11};
+  // The standard order (12) stays offered with the orders of a grid, as beside the two-page
+  // orders: it is the order of a new record and of a count chosen away from this page.
+  return {12, 4, 5, 6, 7, 8, 9, 10, 11};
 }
 
 bool NupRotated(int pagesPerSheet) { return pagesPerSheet == 2 || pagesPerSheet == 6 || pagesPerSheet == 12; }

@@ -30,7 +30,7 @@ int StepValue(int value, int delta);
 
 // The page-order codes the list offers, in list order, for the pages per sheet and the
 // orientation: 12 alone for one page per sheet; 12, 0, 1 for 2 in portrait; 12, 2, 3 for 2 in
-// landscape; 4 to 11 for more.
+// landscape; 12 and 4 to 11 for more (12, the standard order, is row by row from the top left).
 std::vector<uint16_t> OfferedPageOrders(int pagesPerSheet, bool portrait);
 // The rotated-layout flag's rule: 2, 6 and 12 pages per sheet lie turned on the sheet.
 bool NupRotated(int pagesPerSheet);

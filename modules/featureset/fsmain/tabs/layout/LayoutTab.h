@@ -180,14 +180,18 @@ class CControlSetLayout2 : public CTabPage {
   // Keys: Enter on the dialog buttons, the hot-key letters.
   void OnButtonEnter(HWND button) override;
   void OnHotKey(LPARAM lParam);
-  // The group pictures (booklet, pages per sheet, poster, scaling and the mark option's).
+  // The group pictures (booklet, pages per sheet, poster, scaling and the mark option's), and
+  // the redraw of one picture's place on the page.
   void PaintGroupPictures(HDC dc);
+  void RedrawPicture(int controlId);
   // Reset and the whole page.
   void ResetToDefaults();
   bool FindDefaults(DriverSettingsFields** settings, DevmodePrivateRecord** poster);
   void DisableAllControls();
   void UpdateResetButton();
   void ApplyProfileFlag();
+  // One command of the page's controls, without the profile check that follows every command.
+  void RunPageCommand(int controlId, int notification);
 
   bool m_panelPainted = false;
   bool m_resetAllowed = false;

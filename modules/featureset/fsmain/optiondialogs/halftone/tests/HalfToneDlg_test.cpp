@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BaseDlgFixture.h"
 #include "controlsets/RuleHelpers.h"
@@ -161,6 +163,100 @@ TEST_F(Halftone, CancelAndTheCloseBoxStoreNothing) {
               0);
     EXPECT_EQ(std::memcmp(&before, &record, sizeof record), 0);
   }
+}
+
+// Where a control stands in the dialog's client area, and its size.
+RECT PlaceIn(HWND dialog, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The template is re-laid out for the languages whose texts need it, against the English
+// layout: German gives the default-screen box two lines and moves what is below it down,
+// Russian moves the fields left and widens the lists, Vietnamese moves them a little and widens
+// the lists a little. (The unit list's wider drop-down for Portuguese and Vietnamese is no
+// wider than the list itself in these templates, so it does not show.)
+TEST_F(Halftone, TheTemplateIsReLaidOutForTheLanguagesThatNeedIt) {
+  struct Shift {
+    int id, dx, dy, dw, dh;
+  };
+  struct Row {
+    const char* name;
+    uint16_t language;
+    std::vector<Shift> shifts;
+  };
+  const Row rows[] = {
+      {"German", 0x0407,
+       {{H::kUseDefault, 0, 0, 0, 16},
+        {H::kScreens, 0, 8, 0, 0},
+        {H::kScreenCaption, 0, 8, 0, 0},
+        {H::kAccurate, 0, 8, 0, 0},
+        {IDOK, 0, 8, 0, 0}}},
+      {"Russian", 0x0419,
+       {{H::kFrequency, -35, 0, 0, 0}, {H::kUnit, -35, 0, 35, 0}, {H::kScreens, -35, 0, 35, 0}, {H::kShape, -35, 0, 35, 0}}},
+      {"Vietnamese", 0x042A,
+       {{H::kScreens, -10, 0, 5, 0},
+        {H::kFrequency, -10, 0, 0, 0},
+        {H::kUnit, -10, 0, 5, 0},
+        {H::kAngle, -10, 0, 0, 0},
+        {H::kShape, -10, 0, 5, 0}}},
+  };
+  const auto places = [&](uint16_t language, const std::vector<Shift>& shifts) {
+    pd.uiLanguage = language;
+    std::vector<RECT> out;
+    Run([&](sheetdriver::Driver& d) {
+      for (const Shift& shift : shifts) out.push_back(PlaceIn(d.Window(), shift.id));
+      d.Cancel();
+    });
+    return out;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<RECT> english = places(0x0409, row.shifts);
+    const std::vector<RECT> placed = places(row.language, row.shifts);
+    ASSERT_EQ(placed.size(), row.shifts.size());
+    ASSERT_EQ(english.size(), row.shifts.size());
+    for (size_t i = 0; i < row.shifts.size(); ++i) {
+      const Shift& shift = row.shifts[i];
+      const RECT was = english[i], is = placed[i];
+      SCOPED_TRACE("control " + std::to_string(shift.id));
+      EXPECT_EQ(is.left - was.left, shift.dx);
+      EXPECT_EQ(is.top - was.top, shift.dy);
+      EXPECT_EQ((is.right - is.left) - (was.right - was.left), shift.dw);
+      EXPECT_EQ((is.bottom - is.top) - (was.bottom - was.top), shift.dh);
+    }
+  }
+  pd.uiLanguage = 0;
+}
+
+// Ticking and unticking the printer's default screen hides the screen list and shows it again,
+// so that it is drawn in its new state.
+TEST_F(Halftone, TheDefaultScreenBoxShowsTheScreenListAfresh) {
+  Store();
+  std::vector<std::pair<UINT, bool>> shown;
+  Run([&](sheetdriver::Driver& d) {
+    HWND list = d.Control(H::kScreens);
+    const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_WNDPROC));
+    static WNDPROC original;
+    static std::vector<std::pair<UINT, bool>>* seen;
+    original = proc;
+    seen = &shown;
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                        if (m == WM_SHOWWINDOW) seen->push_back({m, wp != 0});
+                        return CallWindowProcW(original, w, m, wp, lp);
+                      }));
+    d.Click(H::kUseDefault);
+    d.Click(H::kUseDefault);
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    EXPECT_TRUE(d.Visible(H::kScreens));
+    d.Cancel();
+  });
+  const std::vector<std::pair<UINT, bool>> hiddenThenShown = {{WM_SHOWWINDOW, false}, {WM_SHOWWINDOW, true}};
+  std::vector<std::pair<UINT, bool>> twice = hiddenThenShown;
+  twice.insert(twice.end(), hiddenThenShown.begin(), hiddenThenShown.end());
+  EXPECT_EQ(shown, twice);
 }
 
 // A colour printer printing colour offers the four screens, each with its own values.

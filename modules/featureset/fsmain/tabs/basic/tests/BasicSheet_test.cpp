@@ -56,7 +56,9 @@ constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1
 constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
 constexpr int kColour = 1828, kMono = 1083, kDimPrint = 1084, kPreview = 5126, kRestore = 5124, kMailbox = 11693;
 constexpr int kCustomSizeButton = 1339;
-constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085, kColourPicture = 1986;
+// The colour modes of the settings record (its low three bits).
+constexpr uint16_t kColourModeColour = 0, kColourModeMono = 2;
+constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085, kColourPicture = 1986, kDuplexPicture = 1946;
 // The settings lock: the unlock button the tab frame puts on a locked page, the printer value
 // of the password (scrambled, 32 bytes) and the prompt's password edit.
 constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
@@ -597,7 +599,7 @@ std::string Describe(const Place& p) {
 // page alike).
 TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
-  constexpr int kDuplexStatic = 1936, kDuplexPicture = 1946;
+  constexpr int kDuplexStatic = 1936;
   constexpr int kOrientationFrame = 1927, kOrientationPicture = 1944;
   constexpr int kPrintSizeLabel = 1921, kCopiesLabel = 1933, kOrientationTitle = 1928;
   struct Row {
@@ -810,6 +812,44 @@ TEST_F(BasicSheet, AnApplicationsSheetOffersTheRestoreWhereItsDocumentDiffers) {
     ASSERT_FALSE(in.empty());
     row.document(Settings(in));
     sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+    request.devmodeIn = in;
+    bool enabled = !row.restore;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      enabled = d.Enabled(kRestore);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(enabled, row.restore);
+  }
+}
+
+// The restore button of an application's sheet on the colour printer, whose document differs
+// from the printer's default only in DimPrint: a default DimPrint level the rules clear (DimPrint
+// prints black and white, the default is in colour) is no difference, one that holds (the
+// default in black and white) is.
+TEST_F(BasicSheet, TheRestoreIgnoresADefaultDimPrintTheRulesClear) {
+  struct Row {
+    const char* name;
+    uint16_t defaultColourMode;
+    bool restore;
+  };
+  const Row rows[] = {{"a colour default", kColourModeColour, false}, {"a black-and-white default", kColourModeMono, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    samplemachine::Make();
+    Store(samplemachine::kColour, [&row](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+      s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | row.defaultColourMode);
+      s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
+                        (1u << SettingsBit::DimPrintShift);
+    });
+    std::vector<BYTE> in = UserDevMode(samplemachine::kColour);
+    ASSERT_FALSE(in.empty());
+    Settings(in)->SettingFlags &= ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift);
+    sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
     request.asApplication = true;
     request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
     request.devmodeIn = in;
@@ -1098,6 +1138,43 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
     });
     ASSERT_EQ(r.why, "");
   }
+}
+
+// The duplex picture is painted by the page in its control's place: when a media the model
+// prints on one side only makes the group unusable, the page redraws that place.
+TEST_F(BasicSheet, TheDuplexPictureIsRedrawnWhenTheGroupTurnsUnusable) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    InstallDuplexUnit(pd.GetSetupData());
+    ASSERT_TRUE(pd.SaveSetupData());
+  }
+  constexpr LRESULT kThickMedia = 259;  // the media list's items carry the media code in their high word
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Basic"));
+    ASSERT_TRUE(d.Enabled(kDuplex));
+    // The tab's page is the dialog that holds its controls.
+    HWND page = GetParent(d.Control(kDuplexPicture));
+    RECT picture{};
+    ASSERT_TRUE(GetWindowRect(d.Control(kDuplexPicture), &picture));
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&picture), 2);
+    HWND media = d.Control(kMedia);
+    int thick = -1;
+    for (LRESULT i = 0, n = SendMessageW(media, CB_GETCOUNT, 0, 0); i < n && thick < 0; ++i)
+      if ((SendMessageW(media, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) >> 16) == kThickMedia) thick = static_cast<int>(i);
+    bool redrawn = false;
+    platform::SetInvalidationRecorder([&](HWND window, const RECT* rect, BOOL) {
+      redrawn = redrawn || (window == page && (!rect || (rect->left <= picture.left && rect->top <= picture.top &&
+                                                         rect->right >= picture.right && rect->bottom >= picture.bottom)));
+    });
+    d.Select(kMedia, thick);
+    platform::SetInvalidationRecorder({});
+    EXPECT_FALSE(d.Enabled(kDuplex)) << "thick paper prints on one side";
+    EXPECT_TRUE(redrawn);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
 }
 
 // Transparencies chosen for a booklet end its pages per sheet: the booklet prints one page per
@@ -1566,6 +1643,121 @@ TEST_F(BasicSheet, DuplexCopiesSourceAndMediaChosenOnTheTabReachThePrintedJob) {
   EXPECT_EQ(pages, 4) << "two pages in each of the two copies";
 }
 
+
+// The printer's default DEVMODE only (level 8), as zoadmin set-option writes it: the user has
+// no settings of their own, so printing preferences open on these.
+void StorePrinterDefault(const char16_t* printer, const Edit& edit) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  DEVMODEW* dm = pd.GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
+  ASSERT_NE(s, nullptr);
+  edit(dm, s, pd.GetSetupData());
+  ASSERT_TRUE(pd.SaveSetupData());
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access));
+  PRINTER_INFO_8W global = {dm};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
+  ClosePrinter(h);
+}
+
+// The printer's default DEVMODE (level 8).
+std::vector<BYTE> PrinterDevMode(const char16_t* printer) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, nullptr)) return {};
+  DWORD needed = 0;
+  GetPrinterW(h, 8, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed), devmode;
+  if (needed && GetPrinterW(h, 8, info.data(), needed, &needed))
+    if (const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_8W*>(info.data())->pDevMode) {
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+      devmode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+    }
+  ClosePrinter(h);
+  return devmode;
+}
+
+// The choices a job follows, as one line to compare; the colour mode where the printer offers
+// colour (a monochrome printer's record says black and white once its Basic page was shown).
+std::string JobChoices(const std::vector<BYTE>& devmode, bool colourPrinter) {
+  if (devmode.size() < sizeof(DEVMODEW)) return "no DEVMODE";
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const DriverSettingsFields* s = Settings(devmode);
+  if (!s) return "no settings record";
+  std::ostringstream line;
+  line << "duplex " << dm->dmDuplex << "/" << (s->DuplexFlags & SettingsBit::DuplexOn.mask ? "on" : "off") << "/"
+       << (s->DuplexBinding & settingsbit::DuplexBindingEdge) << ", pages per sheet " << s->NupPages << " in order "
+       << s->NupOrder << ", copies "
+       << dm->dmCopies << "/" << s->CopyCount << ", orientation " << dm->dmOrientation;
+  if (colourPrinter) line << ", colour mode " << (s->ColorMode & SettingsBit::ColourModeMask);
+  return line.str();
+}
+
+// Choices made outside the sheet (zoadmin set-option, or the printer's default DEVMODE written
+// as an administrator's tool writes it) that the printer can print are what the sheet shows, and
+// a user who looks at every page and presses OK stores them unchanged: the next job prints them.
+// The printers have their duplex unit installed: without it the Basic page turns a duplex off,
+// as no duplex can be printed.
+TEST_F(BasicSheet, OkWithoutAChangeKeepsTheChoicesMadeOutsideTheSheet) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    std::vector<std::string> option;  // a zoadmin set-option, or none
+    Edit edit;                        // else a change of the printer's default DEVMODE
+    const char* pjl;                  // a piece of the next PCL XL job's INFO line, or none
+  };
+  const Row rows[] = {
+      {"long-edge duplex", samplemachine::kMono, {"duplex", "long-edge"}, nullptr, "DUPLEX ON;"},
+      {"short-edge duplex", samplemachine::kColour, {"duplex", "short-edge"}, nullptr, "DUPLEX ON;"},
+      {"four pages per sheet", samplemachine::kMono, {"pages-per-sheet", "4"}, nullptr, "NUP 4;"},
+      {"three copies", samplemachine::kColour, {"copies", "3"}, nullptr, nullptr},
+      {"black and white", samplemachine::kColour, {},
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 2);
+       },
+       nullptr},
+      {"landscape", samplemachine::kMono, {}, [](DEVMODEW* dm, DriverSettingsFields*, SetupData*) { dm->dmOrientation = 2; },
+       nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    machine_ = samplemachine::Make();
+    const std::string printer = Narrow(row.printer);
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, row.printer, kEnvironmentX64, true, true, nullptr));
+      InstallDuplexUnit(pd.GetSetupData());
+      ASSERT_TRUE(pd.SaveSetupData());
+    }
+    ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", printer, "language", "pclxl"}).code, 0);
+    if (!row.option.empty()) {
+      ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", printer, row.option[0], row.option[1]}).code, 0);
+    }
+    if (row.edit) StorePrinterDefault(row.printer, row.edit);
+    const bool colour = row.printer == samplemachine::kColour;
+    const std::string set = JobChoices(PrinterDevMode(row.printer), colour);
+    ASSERT_TRUE(UserDevMode(row.printer).empty()) << "the user has no settings of their own yet";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [](sheetdriver::Driver& d) {
+      const int pages = static_cast<int>(d.PageTitles().size());
+      for (int i = 0; i < pages; ++i) d.Page(i);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(JobChoices(UserDevMode(row.printer), colour), set);
+    if (!row.pjl) continue;
+    printhost::PrintOptions options;
+    options.printer = row.printer;
+    ASSERT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return Bars(gi, u"Untouched", 2); }, options).pages, 2u);
+    const std::string job = ReadFile(machine_ + "/root/out/" + printer + ".prn");
+    const size_t info = job.find("@PJL COMMENT=\"INFO:");
+    ASSERT_NE(info, std::string::npos);
+    const std::string line = job.substr(info, job.find('\n', info) - info);
+    EXPECT_NE(line.find(row.pjl), std::string::npos) << line;
+  }
+}
 
 // A custom size made in the custom paper size dialog the tab opens and chosen as the print
 // size reaches the printed jobs: the PCL XL pages and the PDF page are the custom size.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "PrintHost.h"
 #include "ZpdlTestTools.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
@@ -126,11 +128,13 @@ TEST_F(LayoutPrint, FourPagesASheetInEachPageOrder) {
     const char16_t* name;
     int cells[4];
   };
-  const Order orders[] = {{u"Down, then right", {0, 2, 1, 3}}, {u"Down, then left", {2, 0, 3, 1}},
+  // The standard order first: row by row, as a count chosen away from the tab keeps it.
+  const Order orders[] = {{u"Standard", {0, 1, 2, 3}},
+                          {u"Down, then right", {0, 2, 1, 3}}, {u"Down, then left", {2, 0, 3, 1}},
                           {u"Up, then right", {1, 3, 0, 2}},   {u"Up, then left", {3, 1, 2, 0}},
                           {u"Right, then down", {0, 1, 2, 3}}, {u"Right, then up", {2, 3, 0, 1}},
                           {u"Left, then down", {1, 0, 3, 2}},  {u"Left, then up", {3, 2, 1, 0}}};
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(orders)); ++i) {
     const Order& order = orders[i];
     SCOPED_TRACE(i);
     const zpdltest::Gray sheet = PrintWith(
@@ -498,4 +502,70 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
   EXPECT_EQ(ReadField(outPoster, posterblock::PrintFormat), 0) << "the default print format";
 }
 
+
+// The reset on an application's sheet of the booklet printer, with a booklet chosen: the staple
+// in the fold the booklet took goes back to the printer's default, and so does the panel's
+// staple line; the booklet picture is redrawn in its place (the page paints it there).
+TEST_F(LayoutPrint, TheResetOfABookletTakesThePanelsStapleLineAndThePictureBack) {
+  MakeBookletPrinter();
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kColour;
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  std::string stapled, reset;
+  bool pictureRedrawn = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    HWND panel = panelsummary::PanelBeside(d.Window());
+    ASSERT_NE(panel, nullptr);
+    const auto staple = [panel] {
+      for (const auto& [label, value] : panelsummary::SummaryLines(panel))
+        if (label == "Staple") return value;
+      return std::string("no staple line");
+    };
+    d.Click(Tab::kBooklet);
+    stapled = staple();
+    ASSERT_TRUE(d.Enabled(Tab::kReset));
+    HWND page = GetParent(d.Control(Tab::kBookletPicture));
+    RECT place{};
+    ASSERT_TRUE(GetWindowRect(d.Control(Tab::kBookletPicture), &place));
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
+    platform::SetInvalidationRecorder([&](HWND window, const RECT* rect, BOOL) {
+      pictureRedrawn = pictureRedrawn || (window == page && (!rect || (rect->left <= place.left && rect->top <= place.top &&
+                                                                       rect->right >= place.right && rect->bottom >= place.bottom)));
+    });
+    d.Click(Tab::kReset);
+    platform::SetInvalidationRecorder({});
+    reset = staple();
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const DriverSettingsFields s = StoredSettings(r);
+  EXPECT_FALSE(s.Staple & SettingsBit::StapleOn.mask) << "the printer's default: no stapling";
+  EXPECT_EQ(s.Staple & SettingsBit::StaplePositionMask, 2);
+  EXPECT_EQ(stapled, "One staple");
+  EXPECT_EQ(reset, "None");
+  EXPECT_TRUE(pictureRedrawn);
+}
+
+// A booklet set outside the sheet (zoadmin set-option) on the booklet printer stays after a user
+// looked at every page of printing preferences and pressed OK.
+TEST_F(LayoutPrint, ABookletSetOutsideTheSheetStaysAfterOk) {
+  const std::string machine = MakeBookletPrinter();
+  ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "C750MF", "booklet", "on"}).code, 0);
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kColour;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    const int pages = static_cast<int>(d.PageTitles().size());
+    for (int i = 0; i < pages; ++i) d.Page(i);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const DriverSettingsFields s = StoredSettings(r);
+  EXPECT_TRUE(s.BookletFlags & SettingsBit::BookletOn.mask);
+  EXPECT_EQ(s.NupPages, 2);
+  EXPECT_TRUE(s.DuplexFlags & SettingsBit::DuplexOn.mask);
+}
 }  // namespace

@@ -64,8 +64,8 @@ TEST(LayoutRules, PageOrdersByPagesPerSheetAndOrientation) {
   EXPECT_EQ(layoutrules::OfferedPageOrders(1, true), V({12}));
   EXPECT_EQ(layoutrules::OfferedPageOrders(2, true), V({12, 0, 1}));
   EXPECT_EQ(layoutrules::OfferedPageOrders(2, false), V({12, 2, 3}));
-  EXPECT_EQ(layoutrules::OfferedPageOrders(4, true), V({4, 5, 6, 7, 8, 9, 10, 11}));
-  EXPECT_EQ(layoutrules::OfferedPageOrders(25, false), V({4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(layoutrules::OfferedPageOrders(4, true), V({12, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(layoutrules::OfferedPageOrders(25, false), V({12, 4, 5, 6, 7, 8, 9, 10, 11}));
   for (int pages : {2, 6, 12}) EXPECT_TRUE(layoutrules::NupRotated(pages));
   for (int pages : {1, 4, 9, 16, 25}) EXPECT_FALSE(layoutrules::NupRotated(pages));
 }

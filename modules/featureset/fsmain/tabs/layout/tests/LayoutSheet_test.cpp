@@ -17,6 +17,7 @@
 #include "optiondialogs/poster/AdvPosterDlg.h"
 #include "platform/settings.h"
 #include "platform/text.h"
+#include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
@@ -157,7 +158,7 @@ TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
         d.Click(Tab::kNup);
         EXPECT_TRUE(d.Enabled(Tab::kOrderList));
         d.Select(Tab::kNupList, 1);    // 4 pages a sheet
-        d.Select(Tab::kOrderList, 2);  // the third order of 4 and more: code 6
+        d.Select(Tab::kOrderList, 3);  // after the standard order the third of 4 and more: code 6
         d.Click(Tab::kBorders);
           ok ? d.Ok() : d.Cancel();
       });
@@ -431,6 +432,66 @@ TEST_F(LayoutSheet, TheResetButtonRestoresThePrintersDefaults) {
     EXPECT_EQ(after.settings.NupFlags & (SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask), 0u);
     EXPECT_EQ(after.settings.ScalingPercent, 80);
   }
+}
+
+// Whether act asks the page that holds the control to redraw the control's place (the page
+// paints the group pictures itself, in their controls' places).
+bool RedrawsPlaceOf(sheetdriver::Driver& d, int control, const std::function<void()>& act) {
+  HWND page = GetParent(d.Control(control));
+  RECT place{};
+  if (!page || !GetWindowRect(d.Control(control), &place)) return false;
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
+  bool redrawn = false;
+  platform::SetInvalidationRecorder([&](HWND window, const RECT* rect, BOOL) {
+    redrawn = redrawn || (window == page && (!rect || (rect->left <= place.left && rect->top <= place.top &&
+                                                       rect->right >= place.right && rect->bottom >= place.bottom)));
+  });
+  act();
+  platform::SetInvalidationRecorder({});
+  return redrawn;
+}
+
+// The poster picture turns grey when pages per sheet take the poster's place and back when
+// they give it up: the page redraws it each time.
+TEST_F(LayoutSheet, ThePosterPictureIsRedrawnWhenThePosterIsWithheldAndOfferedAgain) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    ASSERT_TRUE(d.Enabled(Tab::kPoster));
+    EXPECT_TRUE(RedrawsPlaceOf(d, Tab::kPosterPicture, [&] { d.Click(Tab::kNup); }));
+    EXPECT_FALSE(d.Enabled(Tab::kPoster));
+    EXPECT_TRUE(RedrawsPlaceOf(d, Tab::kPosterPicture, [&] { d.Click(Tab::kNup); }));
+    EXPECT_TRUE(d.Enabled(Tab::kPoster));
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+}
+
+// The profile functions' request for the panel's profile line ("Qv_UpdateProfile" 1) is taken
+// after every command of the page, one the page passes over included (a list dropped down).
+TEST_F(LayoutSheet, TheProfileRequestIsTakenAfterEveryCommand) {
+  const auto flag = [](const uint32_t* set) {
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    if (set) {
+      EXPECT_TRUE(pd.SetPrinterDataValue(Tab::kUpdateProfileValue, REG_DWORD, set, sizeof *set));
+    }
+    uint32_t value = 99, size = sizeof value;
+    return pd.GetPrinterDataValue(Tab::kUpdateProfileValue, &value, &size) ? value : 99u;
+  };
+  const uint32_t one = 1;
+  uint32_t after = 99;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    ASSERT_EQ(flag(&one), 1u);
+    HWND list = d.Control(Tab::kOrderList);
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(Tab::kOrderList, CBN_DROPDOWN), reinterpret_cast<LPARAM>(list));
+    after = flag(nullptr);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(after, 0u);
 }
 
 // Enter on the tab's dialog buttons opens their dialog once and leaves the sheet open.
