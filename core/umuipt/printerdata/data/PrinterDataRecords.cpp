@@ -145,12 +145,15 @@ bool CPrinterData::ExpandPrivatePart() {
 }
 
 uint32_t CPrinterData::RemoveShortDevModeRecords() {
-  DEVMODEW* devmode = GetDevMode();
-  if (!devmode) return 0;
-  const uint32_t removed = ::RemoveShortRecords(PartOf(devmode));
+  // An ANSI DEVMODE held alone is worked on in its own form.
+  const bool ansiOnly = m_pDevModeA && !m_pDevMode;
+  DEVMODEW* devmode = ansiOnly ? nullptr : GetDevMode();
+  uint32_t removed = 0;
+  if (ansiOnly) removed = ::RemoveShortRecords(PartOf(m_pDevModeA));
+  else if (devmode) removed = ::RemoveShortRecords(PartOf(devmode));
   if (removed) {
     debugmsg::Failure("CPrinterData::RemoveShortDevModeRecords", "private records shorter than their layout were removed");
-    RefreshAnsiCopy();
+    if (m_pDevMode) RefreshAnsiCopy();
     SetFlag(kStateModified, true);
   }
   return removed;

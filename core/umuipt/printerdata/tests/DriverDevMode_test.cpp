@@ -285,7 +285,7 @@ TEST_F(DriverDevModeTest, ApplicationDevModeIsMerged) {
   fields.dmCopies = 5;
   fields.dmOrientation = DMORIENT_LANDSCAPE;
   fields.dmMediaType = 259;
-  std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
+  std::vector<uint8_t> settings = Record(1, 0, 300, sizeof(DriverSettingsRecord));
   WriteField(settings.data(), kMarkedWord, 0x5151);
   // An application's DEVMODE of an earlier driver: 188-byte public part (up to dmICMIntent
   // less), driver version 0x102, a foreign record before the settings record.
@@ -622,7 +622,7 @@ TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
     EXPECT_STREQ(reinterpret_cast<char*>(ansi->dmDeviceName), "Office");
   }
   // A stored DEVMODE of another size is converted into the driver's form.
-  std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
+  std::vector<uint8_t> settings = Record(1, 0, 300, sizeof(DriverSettingsRecord));
   WriteField(settings.data(), kMarkedWord, 0x77);
   DEVMODEW fields = *dm;
   fields.dmFields = DM_COPIES;
