@@ -67,14 +67,19 @@ inline bool PosterAtTheEnd(std::vector<uint8_t>& dm, uint32_t length, uint32_t l
   return poster != nullptr;
 }
 
-// Reads fuzz input as a chain: each record takes four bytes (its kind, then how its length is
-// chosen: the layout size, one less, the head alone or a length of the next two bytes) and
-// then its data from the input as far as it goes. Records are laid from the start of the
-// private part while they fit; a kind byte of 0xFF ends the chain with a bad record. Answers
-// the bytes of the input it used.
+// Reads fuzz input as the DEVMODE's private chain, in place of the chain the DEVMODE held.
+// Each record takes four bytes: its kind (kKinds, by the low bits; with bit 7 the DEVMODE's
+// own record of that kind supplies the data, else up to kDataFromInput bytes of the input
+// follow), how its length is chosen (the layout size, one less, the head alone, or the
+// length in the next two bytes), and those two bytes. Records are laid from the start of the
+// private part while they fit in it (an application's chain may cover the marker byte); a
+// kind byte of 0xFF ends the chain with a bad record. Answers the bytes of the input it used.
+constexpr size_t kDataFromInput = 48;
 inline size_t ChainFromBytes(std::vector<uint8_t>& dm, const uint8_t* data, size_t size) {
-  if (dm.size() < devmode::kTotalSize) return 0;
+  if (dm.size() != devmode::kTotalSize) return 0;
   uint8_t* part = dm.data() + devmode::kPublicSize;
+  const std::vector<uint8_t> own(part, part + devmode::kPrivateSize);
+  const PrivatePart ownChain{const_cast<uint8_t*>(own.data()), devmode::kPrivateSize};
   std::fill(part, part + devmode::kPrivateSize, uint8_t{0});
   size_t used = 0;
   uint32_t at = 0;
@@ -85,8 +90,7 @@ inline size_t ChainFromBytes(std::vector<uint8_t>& dm, const uint8_t* data, size
       used += 4;
       break;
     }
-    const Kind& kind = kKinds[kindByte % (sizeof kKinds / sizeof kKinds[0])];
-    const uint32_t free = devmode::kPrivateSize - 1 - at;
+    const Kind& kind = kKinds[(kindByte & 0x7F) % (sizeof kKinds / sizeof kKinds[0])];
     const uint32_t given = static_cast<uint32_t>(data[used + 2] | data[used + 3] << 8);
     uint32_t length = given;
     switch (data[used + 1] % 4) {
@@ -97,11 +101,18 @@ inline size_t ChainFromBytes(std::vector<uint8_t>& dm, const uint8_t* data, size
     }
     used += 4;
     length = std::max<uint32_t>(length, PrivateHead::kSize);
-    if (length > free) break;
-    PutHead(part + at, kind.id, kind.subId, length);
-    const size_t body = std::min<size_t>(length - PrivateHead::kSize, size - used);
-    std::memcpy(part + at + PrivateHead::kSize, data + used, body);
-    used += body;
+    if (length > devmode::kPrivateSize - at) break;
+    uint8_t* record = part + at;
+    if (kindByte & 0x80) {
+      const PrivateRecordSearch found = FindPrivateRecord(ownChain, kind.id, kind.subId);
+      if (const DevmodePrivateRecord* from = found.record ? found.record : found.shortRecord)
+        std::memcpy(record, from, std::min(length, ReadField(from, PrivateHead::Length)));
+    } else {
+      const size_t body = std::min({size_t{length} - PrivateHead::kSize, size - used, kDataFromInput});
+      std::memcpy(record + PrivateHead::kSize, data + used, body);
+      used += body;
+    }
+    PutHead(record, kind.id, kind.subId, length);
     at += length;
   }
   return used;
