@@ -12,20 +12,20 @@
 #include <vector>
 
 #include "DamagedChains.h"
-#include "StoredSettings.h"
 #include "optiondialogs/poster/AdvPosterDlg.h"
 #include "platform/settings.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
+#include "tabs/basic/BasicIds.h"
 #include "tabs/layout/LayoutTab.h"
 #include "win/compstui.h"
+#include "win/spooler.h"
 
 namespace {
 
 using Tab = CControlSetLayout2;
-constexpr int kBasicPrintSize = 1337;
 constexpr uint32_t kTwoByTwo = 0x00020002;
 
 // The user's own DEVMODE (and the printer's) stored with a poster record of that length at
@@ -100,7 +100,7 @@ TEST_F(ShortPosterRecord, TabsWriteNothingPastTheDevModeAndOkStoresNoShortRecord
        }},
       {"the Basic tab's print size",
        [](sheetdriver::Driver& d) {
-         d.Select(kBasicPrintSize, 1);
+         d.Select(basictab::kPrintSize, 1);
          ASSERT_TRUE(d.Page(u"Layout"));
        }},
   };
