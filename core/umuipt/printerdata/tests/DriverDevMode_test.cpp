@@ -835,3 +835,28 @@ TEST_F(DriverDevModeTest, MergeKeepsTheUniversalMarker) {
 }
 
 }  // namespace
+
+// The merge of an application's DEVMODE into a current one that holds no records takes the
+// application's chain; a record of it shorter than its layout gives way to its owner's
+// default record.
+TEST_F(DriverDevModeTest, MergeReplacesAShortRecordOfTheApplicationByTheDefault) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  Bind(pd);
+  std::vector<uint8_t> empty = Bytes(pd.GetDevMode());
+  ASSERT_EQ(empty.size(), kTotal);
+  std::fill(empty.begin() + 220, empty.end(), uint8_t{0});
+  ASSERT_TRUE(pd.StoreDevModeW(reinterpret_cast<DEVMODEW*>(empty.data())));
+  ASSERT_EQ(RecordIn(pd.GetDevMode(), 1, 0), nullptr);
+  const std::vector<uint8_t> app =
+      AppDevMode(*reinterpret_cast<DEVMODEW*>(empty.data()), 220, 0x103, {Record(1, 0, 324, 32)});
+  GuardedBytes input(app);
+  std::vector<uint8_t> out(kTotal, 0);
+  auto* o = reinterpret_cast<DEVMODEW*>(out.data());
+  ASSERT_TRUE(pd.ConvertDevMode(input.get(), static_cast<uint32_t>(app.size()), o, kTotal, DM_IN_BUFFER | DM_OUT_BUFFER, true));
+  const PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(o, kTotal), 1, 0);
+  EXPECT_EQ(found.shortRecord, nullptr);
+  ASSERT_NE(found.record, nullptr) << "the owner's default record";
+  EXPECT_EQ(found.record->dwLength, sizeof(DriverSettingsRecord));
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(found.record), out.data() + 220);
+}
