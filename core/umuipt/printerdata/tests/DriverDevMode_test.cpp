@@ -834,8 +834,6 @@ TEST_F(DriverDevModeTest, MergeKeepsTheUniversalMarker) {
   }
 }
 
-}  // namespace
-
 // The merge of an application's DEVMODE into a current one that holds no records takes the
 // application's chain; a record of it shorter than its layout gives way to its owner's
 // default record.
@@ -860,3 +858,5 @@ TEST_F(DriverDevModeTest, MergeReplacesAShortRecordOfTheApplicationByTheDefault)
   EXPECT_EQ(found.record->dwLength, sizeof(DriverSettingsRecord));
   EXPECT_EQ(reinterpret_cast<uint8_t*>(found.record), out.data() + 220);
 }
+
+}  // namespace
