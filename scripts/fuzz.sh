@@ -28,7 +28,8 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
   modules/featureset/fsmain/xmlgui/fuzz/GuiXml_fuzz modules/featureset/fsmain/colour/fuzz/ColourList_fuzz
   platform/fuzz/DialogTemplate_fuzz
   core/umuipt/printschema/fuzz/PrintTicket_fuzz core/umuipt/printschema/fuzz/TicketToDevMode_fuzz
-  core/umuipt/printschema/fuzz/DevModeToTicket_fuzz"
+  core/umuipt/printschema/fuzz/DevModeToTicket_fuzz core/umuipt/printschema/fuzz/TicketDamagedChain_fuzz
+  modules/featureset/fsmain/tabs/fuzz/SheetDamagedChain_fuzz"
 
 # The print path's tests under the sanitizers: "on" (the default) fails the run when one
 # fails, "report" runs them and lists the failures without failing, "off" builds and runs none.
@@ -79,6 +80,8 @@ for entry in $TARGETS $MORE; do
     seeds="$dir/corpus"
   fi
   mkdir -p "$WORK/$t" "$FINDINGS/$t"
+  # A target whose seeds are all generated has no corpus folder of its own.
+  [ -d "$seeds" ] || seeds=""
   [ -d "$WORK/seeds/$t" ] && seeds="$seeds $WORK/seeds/$t"
   # shellcheck disable=SC2086
   if "$BUILD/$dir/$t" -max_total_time="$SECONDS_EACH" -max_len=20000 -detect_leaks=0 -rss_limit_mb=2048 \

@@ -34,11 +34,11 @@ void AtDefaults(Printer& p, CDMConstraint& c) {
   p.SetBit(sb::PrintSizeIsPaper, true);
   p.SetBit(sb::BookletOn, false);
   WriteField(p.Record(securityselection::kId, 64), securityselection::On, 1u);
-  WriteField(p.Record(securityblock::kId, 200), securityblock::On, 1u);
+  WriteField(p.Record(securityblock::kId, securityblock::kSize), securityblock::On, 1u);
 }
 
 bool On60000(Printer& p) { return ReadField(p.Record(securityselection::kId, 64), securityselection::On) != 0; }
-bool On60003(Printer& p) { return ReadField(p.Record(securityblock::kId, 200), securityblock::On) != 0; }
+bool On60003(Printer& p) { return ReadField(p.Record(securityblock::kId, securityblock::kSize), securityblock::On) != 0; }
 
 }  // namespace
 

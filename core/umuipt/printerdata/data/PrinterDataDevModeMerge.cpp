@@ -158,6 +158,8 @@ bool CPrinterData::ConvertDevMode(const DEVMODEW* input, uint32_t inputSize, DEV
           std::memcpy(reinterpret_cast<uint8_t*>(cur) + cur->dmSize,
                       reinterpret_cast<const uint8_t*>(source) + source->dmSize, source->dmDriverExtra);
           m_pDriverSettings = nullptr;
+          // The input's records shorter than their layouts give way to their owners' defaults.
+          if (RemoveShortDevModeRecords()) (void)PrepareModulePrivateBlocks();
         } else if (vista && IsMergeable(curFirst)) {
           ConvertModuleBlocks(source, cur);
         }

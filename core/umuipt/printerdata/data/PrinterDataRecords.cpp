@@ -74,6 +74,10 @@ bool CPrinterData::AddDevModeRecord(const DevmodePrivateRecord* record) {
     devmode = GetDevMode();
     if (!devmode || !HasFullSize(devmode)) return false;
   }
+  // A record of the pair that is shorter than its layout is replaced: it would stay the
+  // first of the pair, and every lookup refuses it.
+  const uint16_t id = ReadField(record, PrivateHead::Id), subId = ReadField(record, PrivateHead::SubId);
+  if (FindPrivateRecord(PartOf(devmode), id, subId).shortRecord) (void)DeleteDevModeRecord(id, subId);
   const uint32_t used = GetUsedPrivateLength(devmode);
   const uint32_t length = ReadField(record, PrivateHead::Length);
   // The record must fit before the last byte of the private part, the DEVMODE's marker byte.
@@ -91,7 +95,9 @@ bool CPrinterData::AddDevModeRecord(const DevmodePrivateRecord* record) {
 bool CPrinterData::DeleteDevModeRecord(uint16_t id, uint16_t subId) {
   DEVMODEW* devmode = GetDevMode();
   if (!devmode || !(m_dwState & kStatePrivateRecordsEditable)) return false;
-  DevmodePrivateRecord* record = FindDevModeRecord(id, subId);
+  // A record shorter than its layout is deleted as well: it is no record of its kind.
+  const PrivateRecordSearch found = FindPrivateRecord(PartOf(devmode), id, subId);
+  DevmodePrivateRecord* record = found.record ? found.record : found.shortRecord;
   if (!record) return false;
   uint8_t* at = reinterpret_cast<uint8_t*>(record);
   const uint32_t length = ReadField(record, PrivateHead::Length);
@@ -136,6 +142,21 @@ bool CPrinterData::ExpandPrivatePart() {
   expanded->dmDriverExtra = kFullPrivateSize;
   RefreshAnsiCopy();
   return true;
+}
+
+uint32_t CPrinterData::RemoveShortDevModeRecords() {
+  // An ANSI DEVMODE held alone is worked on in its own form.
+  const bool ansiOnly = m_pDevModeA && !m_pDevMode;
+  DEVMODEW* devmode = ansiOnly ? nullptr : GetDevMode();
+  uint32_t removed = 0;
+  if (ansiOnly) removed = ::RemoveShortRecords(PartOf(m_pDevModeA));
+  else if (devmode) removed = ::RemoveShortRecords(PartOf(devmode));
+  if (removed) {
+    debugmsg::Failure("CPrinterData::RemoveShortDevModeRecords", "private records shorter than their layout were removed");
+    if (m_pDevMode) RefreshAnsiCopy();
+    SetFlag(kStateModified, true);
+  }
+  return removed;
 }
 
 bool CPrinterData::PurgeUnclaimedRecords() {

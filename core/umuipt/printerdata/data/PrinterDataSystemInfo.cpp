@@ -85,7 +85,7 @@ DevmodePrivateRecord* CPrinterData::LookupDevModeRecordById(const DEVMODEW* devm
   while (part.size > sizeof(DevmodePrivateRecord) && offset < part.size - sizeof(DevmodePrivateRecord)) {
     DevmodePrivateRecord* record = PrivateRecordAt(part, offset);
     if (!record) return nullptr;
-    if (record->wId == id) return record;
+    if (record->wId == id) return HasLayoutLength(record) ? record : nullptr;
     offset += record->dwLength;
   }
   return nullptr;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 
 namespace {
 
@@ -67,16 +70,58 @@ DevmodePrivateRecord* PrivateRecordAt(PrivatePart part, uint32_t offset) {
   return reinterpret_cast<DevmodePrivateRecord*>(at);
 }
 
+uint32_t PrivateRecordLayoutSize(uint16_t id, uint16_t subId) {
+  struct Kind {
+    uint16_t id, subId;
+    uint32_t size;
+  };
+  static constexpr Kind kKinds[] = {
+      {kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsSize},
+      {watermarkblock::kId, 0, watermarkblock::kSize},
+      {posterblock::kId, 0, posterblock::kSize},
+      {securityblock::kId, 0, securityblock::kSize},
+  };
+  for (const Kind& kind : kKinds)
+    if (kind.id == id && kind.subId == subId) return kind.size;
+  return kPrivateHeadSize;
+}
+
+bool HasLayoutLength(const DevmodePrivateRecord* record) {
+  return record && ReadField(record, PrivateHead::Length) >=
+                       PrivateRecordLayoutSize(ReadField(record, PrivateHead::Id), ReadField(record, PrivateHead::SubId));
+}
+
 PrivateRecordSearch FindPrivateRecord(PrivatePart part, uint16_t id, uint16_t subId) {
-  return WalkPrivateRecords(part, [&](const DevmodePrivateRecord* record) {
+  PrivateRecordSearch found = WalkPrivateRecords(part, [&](const DevmodePrivateRecord* record) {
     return ReadField(record, PrivateHead::Id) == id && ReadField(record, PrivateHead::SubId) == subId;
   });
+  if (found.record && !HasLayoutLength(found.record)) std::swap(found.record, found.shortRecord);
+  return found;
+}
+
+uint32_t RemoveShortRecords(PrivatePart part) {
+  uint32_t removed = 0;
+  uint32_t offset = 0;
+  uint32_t used = UsedPrivateLength(part);
+  while (DevmodePrivateRecord* record = PrivateRecordAt(part, offset)) {
+    const uint32_t length = ReadField(record, PrivateHead::Length);
+    if (HasLayoutLength(record)) {
+      offset += length;
+      continue;
+    }
+    // The chain's valid records end at used, so the record lies wholly before it.
+    uint8_t* at = part.base + offset;
+    std::memmove(at, at + length, used - offset - length);
+    used -= length;
+    std::memset(part.base + used, 0, length);
+    ++removed;
+  }
+  return removed;
 }
 
 DriverSettingsRecord* FindSettingsRecord(PrivatePart part) {
-  DevmodePrivateRecord* record = FindPrivateRecord(part, kDriverSettingsId, kDriverSettingsSubId).record;
-  if (!record || ReadField(record, PrivateHead::Length) < sizeof(DriverSettingsRecord)) return nullptr;
-  return reinterpret_cast<DriverSettingsRecord*>(record);
+  static_assert(sizeof(DriverSettingsRecord) == kDriverSettingsSize);
+  return reinterpret_cast<DriverSettingsRecord*>(FindPrivateRecord(part, kDriverSettingsId, kDriverSettingsSubId).record);
 }
 
 uint32_t UsedPrivateLength(PrivatePart part) {

@@ -1,6 +1,7 @@
 // Fuzz target of the private record walk: the input is a DEVMODE of exactly
 // dmSize + dmDriverExtra bytes (taken from its first bytes, wide or ANSI places), so that any
-// read past the private part is caught by AddressSanitizer.
+// read past the private part is caught by AddressSanitizer. A record found holds its kind's
+// layout, and the removal of the short records leaves only whole ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,9 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (found.record) {
     const uint8_t* at = reinterpret_cast<const uint8_t*>(found.record);
     if (at < part.base || at + ReadField(found.record, PrivateHead::Length) > part.base + part.size) __builtin_trap();
+    // A record handed out holds its kind's whole layout.
+    if (ReadField(found.record, PrivateHead::Length) < PrivateRecordLayoutSize(id, subId)) __builtin_trap();
   }
+  if (found.record && found.shortRecord) __builtin_trap();
   if (found.stop > part.size) __builtin_trap();
   for (uint32_t offset = 0; DevmodePrivateRecord* record = PrivateRecordAt(part, offset);)
     offset += ReadField(record, PrivateHead::Length);
+  // The removal of the short records leaves a chain of whole records within the part.
+  (void)RemoveShortRecords(part);
+  if (UsedPrivateLength(part) > used) __builtin_trap();
+  for (uint32_t offset = 0; DevmodePrivateRecord* record = PrivateRecordAt(part, offset);) {
+    if (!HasLayoutLength(record)) __builtin_trap();
+    offset += ReadField(record, PrivateHead::Length);
+  }
   return 0;
 }

@@ -262,6 +262,9 @@ bool CPrinterData::PrepareModulePrivateBlocks() {
   SetFlag(kStatePrivateRecordsEditable, true);
   PurgeUnclaimedRecords();
   SetFlag(kStatePrivateRecordsEditable, false);
+  // A record shorter than its layout goes before its owner prepares: the owner then adds its
+  // default record, which every lookup finds. Only a DEVMODE held now is looked at.
+  if (m_pDevMode || m_pDevModeA) (void)RemoveShortDevModeRecords();
   if (!BindModulesForDevMode()) return false;
   bool ok = true;
   try {

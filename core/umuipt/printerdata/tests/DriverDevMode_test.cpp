@@ -285,7 +285,7 @@ TEST_F(DriverDevModeTest, ApplicationDevModeIsMerged) {
   fields.dmCopies = 5;
   fields.dmOrientation = DMORIENT_LANDSCAPE;
   fields.dmMediaType = 259;
-  std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
+  std::vector<uint8_t> settings = Record(1, 0, 300, sizeof(DriverSettingsRecord));
   WriteField(settings.data(), kMarkedWord, 0x5151);
   // An application's DEVMODE of an earlier driver: 188-byte public part (up to dmICMIntent
   // less), driver version 0x102, a foreign record before the settings record.
@@ -622,7 +622,7 @@ TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
     EXPECT_STREQ(reinterpret_cast<char*>(ansi->dmDeviceName), "Office");
   }
   // A stored DEVMODE of another size is converted into the driver's form.
-  std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
+  std::vector<uint8_t> settings = Record(1, 0, 300, sizeof(DriverSettingsRecord));
   WriteField(settings.data(), kMarkedWord, 0x77);
   DEVMODEW fields = *dm;
   fields.dmFields = DM_COPIES;
@@ -832,6 +832,31 @@ TEST_F(DriverDevModeTest, MergeKeepsTheUniversalMarker) {
               0u);
     EXPECT_EQ(output[kTotal - 1], universal ? 1 : 0) << "universal " << universal;
   }
+}
+
+// The merge of an application's DEVMODE into a current one that holds no records takes the
+// application's chain; a record of it shorter than its layout gives way to its owner's
+// default record.
+TEST_F(DriverDevModeTest, MergeReplacesAShortRecordOfTheApplicationByTheDefault) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  Bind(pd);
+  std::vector<uint8_t> empty = Bytes(pd.GetDevMode());
+  ASSERT_EQ(empty.size(), kTotal);
+  std::fill(empty.begin() + 220, empty.end(), uint8_t{0});
+  ASSERT_TRUE(pd.StoreDevModeW(reinterpret_cast<DEVMODEW*>(empty.data())));
+  ASSERT_EQ(RecordIn(pd.GetDevMode(), 1, 0), nullptr);
+  const std::vector<uint8_t> app =
+      AppDevMode(*reinterpret_cast<DEVMODEW*>(empty.data()), 220, 0x103, {Record(1, 0, 324, 32)});
+  GuardedBytes input(app);
+  std::vector<uint8_t> out(kTotal, 0);
+  auto* o = reinterpret_cast<DEVMODEW*>(out.data());
+  ASSERT_TRUE(pd.ConvertDevMode(input.get(), static_cast<uint32_t>(app.size()), o, kTotal, DM_IN_BUFFER | DM_OUT_BUFFER, true));
+  const PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(o, kTotal), 1, 0);
+  EXPECT_EQ(found.shortRecord, nullptr);
+  ASSERT_NE(found.record, nullptr) << "the owner's default record";
+  EXPECT_EQ(found.record->dwLength, sizeof(DriverSettingsRecord));
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(found.record), out.data() + 220);
 }
 
 }  // namespace

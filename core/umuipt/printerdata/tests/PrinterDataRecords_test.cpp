@@ -11,6 +11,7 @@
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ uint32_t Pair(uint16_t id, uint16_t subId) { return static_cast<uint32_t>(id) <<
 
 TEST(PrivateRecords, AppendFindAndDeleteKeepTheChainPacked) {
   RecordsPrinterData pd;
-  auto settings = Record(1, 0, sizeof(DriverSettingsRecord)), watermark = Record(20000, 0, 300), second = Record(20000, 0, 64);
+  auto settings = Record(1, 0, sizeof(DriverSettingsRecord)), watermark = Record(20000, 0, 300), second = Record(20000, 0, 320);
   EXPECT_FALSE(pd.AddDevModeRecord(Head(settings))) << "not editable";
   EXPECT_FALSE(pd.IsModified());
   pd.SetPrivateRecordsEditable(true);
@@ -111,7 +112,7 @@ TEST(PrivateRecords, AppendFindAndDeleteKeepTheChainPacked) {
   ASSERT_TRUE(pd.AddDevModeRecord(Head(watermark)));
   ASSERT_TRUE(pd.AddDevModeRecord(Head(second))) << "a second record of the same pair is appended too";
   EXPECT_TRUE(pd.IsModified());
-  EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), sizeof(DriverSettingsRecord) + 300 + 64);
+  EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), sizeof(DriverSettingsRecord) + 300 + 320);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(1, 0)), pd.PrivatePartBytes());
   EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(20000, 0)), pd.PrivatePartBytes() + sizeof(DriverSettingsRecord))
       << "the first of the two";
@@ -124,13 +125,83 @@ TEST(PrivateRecords, AppendFindAndDeleteKeepTheChainPacked) {
   DevmodePrivateRecord* now = pd.FindDevModeRecord(20000, 0);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(now), pd.PrivatePartBytes() + sizeof(DriverSettingsRecord));
-  EXPECT_EQ(now->dwLength, 64u) << "the second record became visible";
+  EXPECT_EQ(now->dwLength, 320u) << "the second record became visible";
   EXPECT_EQ(pd.PrivatePartBytes()[9215], 0);
   EXPECT_EQ(pd.PrivatePartBytes()[9215 - 300], 1) << "the marker moved down by the deleted length";
   EXPECT_FALSE(pd.DeleteDevModeRecord(50000, 0)) << "absent pair";
   pd.SetPrivateRecordsEditable(false);
   EXPECT_FALSE(pd.DeleteDevModeRecord(1, 0));
   EXPECT_NE(pd.FindDevModeRecord(1, 0), nullptr);
+}
+
+// A record of the driver's kinds is handed out only when it holds its kind's whole layout; a
+// kind without a layout is taken at any length. A short record is refused by every lookup,
+// deleted by the delete of its pair, replaced by an append of its pair, and removed with the
+// records behind it moved down by the preparation's removal.
+TEST(PrivateRecords, ShortRecordsOfEveryKindAreRefusedAndReplaced) {
+  struct Kind {
+    uint16_t id, subId;
+    uint32_t layout;
+  };
+  const Kind kinds[] = {{1, 0, sizeof(DriverSettingsRecord)},
+                        {watermarkblock::kId, 0, watermarkblock::kSize},
+                        {posterblock::kId, 0, posterblock::kSize},
+                        {securityblock::kId, 0, securityblock::kSize}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.id);
+    EXPECT_EQ(PrivateRecordLayoutSize(k.id, k.subId), k.layout);
+    for (uint32_t length : {k.layout - 1, uint32_t{32}, uint32_t{16}}) {
+      SCOPED_TRACE(length);
+      RecordsPrinterData pd;
+      pd.SetPrivateRecordsEditable(true);
+      ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(40000, 0, 24))));
+      ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(k.id, k.subId, length))));
+      ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(40001, 0, 40))));
+      DEVMODEW* dm = pd.GetDevMode();
+      EXPECT_EQ(pd.FindDevModeRecord(k.id, k.subId), nullptr);
+      EXPECT_EQ(pd.LookupRecordInDevMode(dm, k.id, k.subId), nullptr);
+      EXPECT_EQ(pd.LookupDevModeRecord(dm, k.id, k.subId), nullptr);
+      EXPECT_EQ(pd.LookupDevModeRecordById(dm, k.id), nullptr);
+      EXPECT_EQ(pd.FindDevModeWRecordIn(dm, k.id, k.subId), nullptr);
+      EXPECT_EQ(pd.GetDevMode()->dmDriverExtra, 9216) << "a short record is no bad record: nothing is cut";
+      EXPECT_NE(pd.FindDevModeRecord(40001, 0), nullptr) << "the walk goes on behind it";
+
+      std::vector<uint8_t> copy = pd.current;
+      ASSERT_TRUE(pd.DeleteDevModeRecord(k.id, k.subId));
+      EXPECT_EQ(pd.Chain(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, Pair(40000, 0)}, {24, Pair(40001, 0)}}));
+
+      pd.current = copy;
+      ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(k.id, k.subId, k.layout))));
+      const DevmodePrivateRecord* whole = pd.FindDevModeRecord(k.id, k.subId);
+      ASSERT_NE(whole, nullptr) << "the append took the short record's place in the lookups";
+      EXPECT_EQ(whole->dwLength, k.layout);
+      EXPECT_EQ(pd.Chain().size(), 3u);
+
+      pd.current = copy;
+      EXPECT_EQ(pd.RemoveShortDevModeRecords(), 1u);
+      EXPECT_EQ(pd.Chain(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, Pair(40000, 0)}, {24, Pair(40001, 0)}}));
+      EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), 64u);
+      EXPECT_TRUE(std::all_of(pd.PrivatePartBytes() + 64, pd.PrivatePartBytes() + 9216, [](uint8_t b) { return b == 0; }))
+          << "the freed bytes are zero";
+    }
+    // At its layout's size, or longer, it is a record of its kind.
+    for (uint32_t length : {k.layout, k.layout + 8}) {
+      RecordsPrinterData pd;
+      pd.SetPrivateRecordsEditable(true);
+      ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(k.id, k.subId, length))));
+      EXPECT_NE(pd.FindDevModeRecord(k.id, k.subId), nullptr);
+      EXPECT_NE(pd.LookupDevModeRecordById(pd.GetDevMode(), k.id), nullptr);
+      EXPECT_EQ(pd.RemoveShortDevModeRecords(), 0u);
+    }
+  }
+  // Another sub-id of a kind, and kinds without a layout, are taken at any length.
+  RecordsPrinterData pd;
+  pd.SetPrivateRecordsEditable(true);
+  ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(posterblock::kId, 1, 20))));
+  ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(60001, 4, 17))));
+  EXPECT_NE(pd.FindDevModeRecord(posterblock::kId, 1), nullptr);
+  EXPECT_NE(pd.FindDevModeRecord(60001, 4), nullptr);
+  EXPECT_EQ(pd.RemoveShortDevModeRecords(), 0u);
 }
 
 // A record that does not fit is dropped, and the append answers true as for any other.
@@ -240,6 +311,8 @@ TEST(PrivateRecords, PurgeKeepsOnlyClaimedRecords) {
 // Corrupt chains in a DEVMODE of exactly dmSize + dmDriverExtra bytes: every walker stops at
 // the first bad record and never reads or writes past the private part.
 TEST(PrivateRecords, CorruptChainsEndTheWalk) {
+  // Two kinds without a layout of their own, which are taken at any length their head gives.
+  constexpr uint16_t kFirst = 40000, kSecond = 40001;
   struct Case {
     const char* what;
     uint16_t privateSize;
@@ -263,9 +336,9 @@ TEST(PrivateRecords, CorruptChainsEndTheWalk) {
     SCOPED_TRACE(c.what);
     RecordsPrinterData pd;
     pd.current = MakeDevMode(220, c.privateSize);
-    if (c.privateSize >= 32) PutRecord(pd.current, 220, 0, 1, 0, 32);
+    if (c.privateSize >= 32) PutRecord(pd.current, 220, 0, kFirst, 0, 32);
     // The second head is written only as far as the buffer goes.
-    std::vector<uint8_t> head = Record(20000, 0, 16);
+    std::vector<uint8_t> head = Record(kSecond, 0, 16);
     WriteField(head.data(), PrivateHead::Tag, c.secondTag);
     WriteField(head.data(), PrivateHead::Length, c.secondLength);
     for (size_t p = 0; p < 16 && 220 + 32 + p < pd.current.size(); ++p) pd.current[220 + 32 + p] = head[p];
@@ -277,13 +350,13 @@ TEST(PrivateRecords, CorruptChainsEndTheWalk) {
     DEVMODEW* dm = pd.GetDevMode();
     EXPECT_EQ(pd.GetUsedPrivateLength(dm), c.expectUsed);
     bool secondVisible = c.expectUsed > 32;
-    EXPECT_EQ(pd.FindDevModeRecord(20000, 0) != nullptr, secondVisible);
-    EXPECT_EQ(pd.FindDevModeRecord(1, 0) != nullptr, c.privateSize >= 32);
+    EXPECT_EQ(pd.FindDevModeRecord(kSecond, 0) != nullptr, secondVisible);
+    EXPECT_EQ(pd.FindDevModeRecord(kFirst, 0) != nullptr, c.privateSize >= 32);
     EXPECT_EQ(pd.current, before) << "lookups in the current DEVMODE change nothing";
 
     std::vector<uint8_t> given = before;
     auto* g = reinterpret_cast<DEVMODEW*>(given.data());
-    EXPECT_EQ(pd.FindDevModeWRecordIn(g, 20000, 0) != nullptr, secondVisible);
+    EXPECT_EQ(pd.FindDevModeWRecordIn(g, kSecond, 0) != nullptr, secondVisible);
     if (!secondVisible) {
       EXPECT_EQ(g->dmDriverExtra, c.expectUsed) << "cut back to the valid chain";
     }
@@ -296,7 +369,7 @@ TEST(PrivateRecords, CorruptChainsEndTheWalk) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(added) - pd.PrivatePartBytes(), used) << "written over the bad record";
     EXPECT_TRUE(pd.DeleteDevModeRecord(50000, 0));
-    pd.claims = {Pair(1, 0)};
+    pd.claims = {Pair(kFirst, 0)};
     EXPECT_TRUE(pd.PurgeUnclaimedRecords());
     EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), c.privateSize >= 32 ? 32u : 0u);
   }

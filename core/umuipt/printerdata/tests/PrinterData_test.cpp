@@ -347,15 +347,16 @@ void PutTestRecord(BYTE* at, uint32_t tag, uint16_t id, uint16_t subId, uint32_t
 }
 
 TEST(PrinterDataRecords, LookupWalksTheChainInsideThePrivatePart) {
+  constexpr uint16_t kOther = 40000;  // a kind without a layout: any length its head gives
   DevModeWithRecords dm = {};
   dm.head.dmSize = sizeof(DEVMODEW);
   dm.head.dmDriverExtra = sizeof dm.privatePart;
   PutTestRecord(dm.privatePart, kDevmodeRecordTag, 1, 0, 32);
-  PutTestRecord(dm.privatePart + 32, kDevmodeRecordTag, 20000, 0, 48);
+  PutTestRecord(dm.privatePart + 32, kDevmodeRecordTag, kOther, 0, 48);
   CPrinterData pd;
-  EXPECT_EQ(reinterpret_cast<BYTE*>(pd.LookupRecordInDevMode(&dm.head, 20000, 0)), dm.privatePart + 32);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(pd.LookupRecordInDevMode(&dm.head, kOther, 0)), dm.privatePart + 32);
   EXPECT_EQ(pd.GetDriverSettingsIn(&dm.head), nullptr) << "a (1, 0) record shorter than the settings layout";
-  EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 20000, 1), nullptr);
+  EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, kOther, 1), nullptr);
   EXPECT_EQ(pd.LookupRecordInDevMode(nullptr, 1, 0), nullptr);
   EXPECT_EQ(pd.GetDriverSettingsIn(nullptr), nullptr);
 
@@ -366,13 +367,13 @@ TEST(PrinterDataRecords, LookupWalksTheChainInsideThePrivatePart) {
   const Case broken[] = {{"wrong tag", 0x12345678, 48}, {"zero length", kDevmodeRecordTag, 0},
                          {"past the end", kDevmodeRecordTag, 250}};
   for (const Case& c : broken) {
-    PutTestRecord(dm.privatePart + 32, c.tag, 20000, 0, c.length);
-    EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 20000, 0), nullptr) << c.what;
+    PutTestRecord(dm.privatePart + 32, c.tag, kOther, 0, c.length);
+    EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, kOther, 0), nullptr) << c.what;
   }
   // A length inside the head is a bad record for this lookup as for every walk of the chain.
   for (uint32_t length = 1; length < 16; ++length) {
-    PutTestRecord(dm.privatePart + 32, kDevmodeRecordTag, 20000, 0, length);
-    EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 20000, 0), nullptr) << length;
+    PutTestRecord(dm.privatePart + 32, kDevmodeRecordTag, kOther, 0, length);
+    EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, kOther, 0), nullptr) << length;
     EXPECT_EQ(pd.GetUsedPrivateLength(&dm.head), 32u) << length;
   }
   // A head that would reach past the private part is not read.

@@ -75,7 +75,7 @@ class ProfileData : public DevModeData {
   bool PrepareModulePrivateBlocks() override {
     if (!DevModeData::PrepareModulePrivateBlocks()) return false;
     if (!FindDevModeRecord(20000, 0)) {
-      std::vector<uint8_t> r = Record(watermarkblock::kId, 0, 300, 200);
+      std::vector<uint8_t> r = Record(watermarkblock::kId, 0, 300, watermarkblock::kSize);
       WriteField(r.data(), watermarkblock::EntryIndex, 1);
       SetPrivateRecordsEditable(true);
       AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(r.data()));
@@ -334,14 +334,14 @@ TEST(ProfileOutputBin, StoredBinValueBecomesAnInstalledItem) {
 }
 
 TEST_F(ProfileTest, UpgradeRewritesOutdatedSnapshotsToTheCurrentLayout) {
-  // An old profile snapshot: 4 copies, a settings record of the old length with a marked byte,
+  // An old profile snapshot: 4 copies, a settings record of an old version with a marked byte,
   // and a record the current layout lacks.
   std::vector<uint8_t> old(220, 0);
   auto* head = reinterpret_cast<DEVMODEW*>(old.data());
   head->dmSize = 220;
   head->dmCopies = 4;
   head->dmDriverVersion = 0x100;
-  std::vector<uint8_t> settings = Record(1, 0, 300, 1200);
+  std::vector<uint8_t> settings = Record(1, 0, 300, sizeof(DriverSettingsRecord));
   settings[700] = 0x55;
   std::vector<uint8_t> gone = Record(77, 0, 300, 64);
   old.insert(old.end(), settings.begin(), settings.end());

@@ -282,19 +282,20 @@ TEST_F(SystemInfoTest, LookupsInAGivenDevMode) {
   EXPECT_NE(pd.LookupDevModeRecordById(b, 1), nullptr);
   EXPECT_EQ(broken, before);
 
-  // Records whose length passes the private part, and a head cut by its end.
-  std::vector<uint8_t> overlong = MakeSystemInfoDevMode({{1, 0, 16, {}}, {20000, 0, 300, {}}});
+  // Records whose length passes the private part, and a head cut by its end (of a kind
+  // without a layout, which is taken at any length its head gives).
+  std::vector<uint8_t> overlong = MakeSystemInfoDevMode({{1, 0, 16, {}}, {40000, 0, 300, {}}});
   reinterpret_cast<DEVMODEW*>(overlong.data())->dmDriverExtra = 100;
-  EXPECT_EQ(pd.LookupDevModeRecord(reinterpret_cast<DEVMODEW*>(overlong.data()), 20000, 0), nullptr);
-  std::vector<uint8_t> cut = MakeSystemInfoDevMode({{1, 0, 16, {}}, {20000, 0, 16, {}}});
+  EXPECT_EQ(pd.LookupDevModeRecord(reinterpret_cast<DEVMODEW*>(overlong.data()), 40000, 0), nullptr);
+  std::vector<uint8_t> cut = MakeSystemInfoDevMode({{1, 0, 16, {}}, {40000, 0, 16, {}}});
   reinterpret_cast<DEVMODEW*>(cut.data())->dmDriverExtra = 24;
-  EXPECT_EQ(pd.LookupDevModeRecordById(reinterpret_cast<DEVMODEW*>(cut.data()), 20000), nullptr);
+  EXPECT_EQ(pd.LookupDevModeRecordById(reinterpret_cast<DEVMODEW*>(cut.data()), 40000), nullptr);
   // A head-only record at the very end: the lookup by id pair sees it, the lookup by id
   // needs a byte after the head.
-  std::vector<uint8_t> headOnly = MakeSystemInfoDevMode({{1, 0, 16, {}}, {20000, 0, 16, {}}});
+  std::vector<uint8_t> headOnly = MakeSystemInfoDevMode({{1, 0, 16, {}}, {40000, 0, 16, {}}});
   const auto* h = reinterpret_cast<const DEVMODEW*>(headOnly.data());
-  EXPECT_NE(pd.LookupDevModeRecord(h, 20000, 0), nullptr);
-  EXPECT_EQ(pd.LookupDevModeRecordById(h, 20000), nullptr);
+  EXPECT_NE(pd.LookupDevModeRecord(h, 40000, 0), nullptr);
+  EXPECT_EQ(pd.LookupDevModeRecordById(h, 40000), nullptr);
 }
 
 }  // namespace

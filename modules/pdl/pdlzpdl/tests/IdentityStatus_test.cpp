@@ -24,7 +24,7 @@ class IdentityStatus : public pdltest::IdentityTest {
     std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(current),
                                reinterpret_cast<const uint8_t*>(current) + current->dmSize + current->dmDriverExtra);
     const uint32_t used = Data()->GetUsedPrivateLength(current);
-    uint8_t record[24] = {};
+    uint8_t record[securityblock::kSize] = {};
     const DevmodePrivateRecord head{kDevmodeRecordTag, securityblock::kId, 0, 324, 0, sizeof record};
     std::memcpy(record, &head, sizeof head);
     WriteField(record, securityblock::On, on);

@@ -54,6 +54,9 @@ class CApiPrinterData {
   virtual int GetDevModeSize() = 0;
   // 15: the same for the ANSI copy
   virtual int GetDevModeASize() = 0;
+  // The lookups of private records below hand out a record only when it is as long as its
+  // kind's layout (PrivateRecordLayoutSize): null when the first record of the id pair is
+  // shorter, so that no field of the layout is read or written past the record.
   // 16: private record of a given DEVMODE; null when absent
   virtual DevmodePrivateRecord* LookupRecordInDevMode(const DEVMODEW* devmode, uint16_t id, uint16_t subId) = 0;
   // 17: private record of the current DEVMODE; null when absent
@@ -64,7 +67,7 @@ class CApiPrinterData {
   virtual ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) = 0;
   // 20: number of model records of a category
   virtual int CountCapabilities(uint16_t category) = 0;
-  // 21: removes a private record from the current DEVMODE
+  // 21: removes a private record from the current DEVMODE (the first of the id pair, short or not)
   virtual bool DeleteDevModeRecord(uint16_t id, uint16_t subId) = 0;
   // 22: answers true and does nothing
   virtual bool SaveUserDefault(bool saveDefault) = 0;

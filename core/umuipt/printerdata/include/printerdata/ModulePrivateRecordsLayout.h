@@ -40,12 +40,14 @@ static_assert(FaceName.end() == Colour.offset && Colour.end() == Style.offset &&
 static_assert(PageRange.end() <= PrintOnCover.offset && TextCountSize.end() <= kSize);
 }  // namespace watermarkblock
 
-// The security-watermark record (60003, 0).
+// The security-watermark record (60003, 0), 204 bytes.
 namespace securityblock {
 constexpr uint16_t kId = 60003;
 constexpr TypedField<uint32_t> Switch{16};  // cleared when pages per sheet goes above 1
 constexpr TypedField<uint32_t> On{20};
 constexpr TypedField<uint32_t> Kind{192};  // 1: the colour-reproduction rules of the tab rules
+constexpr size_t kSize = 204;
+static_assert(Kind.end() <= kSize);
 }  // namespace securityblock
 
 // The older security-watermark selection record (60000, 0).
@@ -73,4 +75,5 @@ constexpr TypedField<uint16_t> PrintFormat{32};  // 1 proof sheet, 2 poster and 
 constexpr TypedField<uint32_t> OverlapSize{296};  // the overlap of the tiles
 constexpr TypedField<uint32_t> TileCount{300};  // 1 in a fresh record
 constexpr size_t kSize = 304;
+static_assert(TileCount.end() == kSize);
 }  // namespace posterblock

@@ -668,6 +668,9 @@ class CPrinterData : public CApiPrinterData {
   // Deletes every record of the current DEVMODE whose id pair no registered module claims.
   // False when no module claims any pair or there is no DEVMODE.
   bool PurgeUnclaimedRecords();
+  // Removes every record of the current DEVMODE that is shorter than its kind's layout, so
+  // that the owner's preparation adds its default record in its place. Answers how many went.
+  uint32_t RemoveShortDevModeRecords();
   // The editable state: private records may be added or deleted.
   void SetPrivateRecordsEditable(bool on) { SetFlag(kStatePrivateRecordsEditable, on); }
 

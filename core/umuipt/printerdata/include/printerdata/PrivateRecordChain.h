@@ -30,17 +30,33 @@ PrivatePart PrivatePartOfA(const DEVMODEA* devmode, uint32_t supplied);
 // The valid record that starts at offset of the private part, or null (bad record or end).
 DevmodePrivateRecord* PrivateRecordAt(PrivatePart part, uint32_t offset);
 
-// Result of a walk: the first record with the id pair (null when none) and the offset at
-// which the walk stopped (the record found, the first bad record, or the end).
+// The length a record of the kind (id, sub-id) has at least: the size its owner's layout
+// declares (driver settings 2016, watermark 300, poster 304, security watermark 204), which
+// every reader and writer of the kind relies on; the head's size for kinds without a declared
+// layout (user plug-ins' and other modules' records), whose users check their own fields.
+uint32_t PrivateRecordLayoutSize(uint16_t id, uint16_t subId);
+// Whether the record is as long as its kind's layout.
+bool HasLayoutLength(const DevmodePrivateRecord* record);
+
+// Result of a walk: the first record with the id pair and the offset at which the walk
+// stopped (that record, the first bad record, or the end). A first match shorter than its
+// kind's layout is no record to read or write: record is null then and shortRecord names it,
+// for the code that removes or replaces it.
 struct PrivateRecordSearch {
   DevmodePrivateRecord* record = nullptr;
+  DevmodePrivateRecord* shortRecord = nullptr;
   uint32_t stop = 0;
   bool badRecord = false;  // the walk ended at a bad record before the end of the part
 };
 PrivateRecordSearch FindPrivateRecord(PrivatePart part, uint16_t id, uint16_t subId);
 
+// Removes every valid record shorter than its kind's layout, moving the records behind it
+// forward and zeroing the freed bytes at the end of the chain; the bytes after the chain
+// stay as they are. Answers how many were removed.
+uint32_t RemoveShortRecords(PrivatePart part);
+
 // The driver settings record (1, 0) of a private part, found by its id pair wherever it lies
-// in the chain; null when absent or shorter than the settings layout.
+// in the chain; null when absent or shorter than the settings layout (FindPrivateRecord).
 DriverSettingsRecord* FindSettingsRecord(PrivatePart part);
 
 // Bytes from the start of the private part taken by the valid records.

@@ -10,6 +10,7 @@
 #include "controlsets/DriverSettings.h"
 #include "FsMainFixture.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
 #include "controlsets/MainControlSets.h"
 
@@ -348,7 +349,9 @@ TEST_F(DriverSettingsPrepare, ValidationRefusesAShortRecordAndLeavesItsNeighbour
   const DevmodePrivateRecord neighbourHead = {kDevmodeRecordTag, 20001, 0, kDriverSettingsVersion, 0, sizeof neighbour};
   std::memcpy(neighbour, &neighbourHead, sizeof neighbourHead);
   ASSERT_TRUE(pd.AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(neighbour)));
-  const DevmodePrivateRecord* shortRecord = pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId);
+  EXPECT_EQ(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId), nullptr) << "no record of its kind";
+  const DevmodePrivateRecord* shortRecord =
+      FindPrivateRecord(PrivatePartOfW(pd.GetDevMode()), kDriverSettingsId, kDriverSettingsSubId).shortRecord;
   const DevmodePrivateRecord* stored = pd.FindDevModeRecord(20001, 0);
   ASSERT_NE(shortRecord, nullptr);
   ASSERT_NE(stored, nullptr);

@@ -248,7 +248,7 @@ TEST_F(SettingsLocks, SecurityLockTurnsTheWatermarkOffUnlessTheSecurityWatermark
   EXPECT_FALSE(WatermarkOn()) << "no security watermark record";
 
   WriteField(pd.FindDevModeRecord(watermarkblock::kId, 0), watermarkblock::Enabled, 1);
-  AddRecord(securityblock::kId, 64, false);
+  AddRecord(securityblock::kId, securityblock::kSize, false);
   fs.ApplySecurityLockSettings();
   EXPECT_TRUE(WatermarkOn()) << "a security watermark record that is off";
 

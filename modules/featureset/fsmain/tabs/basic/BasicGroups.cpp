@@ -34,10 +34,16 @@ uint32_t DimPrintLevel(const DriverSettingsFields* s) {
 
 }  // namespace
 
-uint32_t* CControlSetBasic::PosterGrid() {
+uint32_t CControlSetBasic::PosterGrid() {
   CApiPrinterData* pd = GetPrinterData();
-  DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
-  return poster ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(poster) + posterblock::Layout.offset) : nullptr;
+  const DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
+  return poster ? ReadField(poster, posterblock::Layout) : posterblock::kOneByOne;
+}
+
+void CControlSetBasic::SetPosterGrid(uint32_t layout) {
+  CApiPrinterData* pd = GetPrinterData();
+  if (DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr)
+    WriteField(poster, posterblock::Layout, layout);
 }
 
 void CControlSetBasic::ResetPoster() {
@@ -155,8 +161,8 @@ void CControlSetBasic::OnDuplexCheck(int code) {
     rules::Put(s, SettingsBit::DuplexOn, !rules::On(s, SettingsBit::DuplexOn));
   }
   if (rules::On(s, SettingsBit::DuplexOn)) {
-    if (uint32_t* grid = PosterGrid(); grid && *grid != posterblock::kOneByOne) {
-      *grid = posterblock::kOneByOne;
+    if (PosterGrid() != posterblock::kOneByOne) {
+      SetPosterGrid(posterblock::kOneByOne);
       rules::Put(s, SettingsBit::PosterOn, false);
       if (CPanelDlg* panel = Panel()) panel->SetPosterLine(posterblock::kOneByOne);
     }
@@ -293,7 +299,10 @@ void CControlSetBasic::OnColourMode(uint16_t mode) {
 void CControlSetBasic::ApplyLongPaperRules() {
   DriverSettingsFields* s = S();
   if (IsLongPaper()) {
-    basicrules::ApplyLongPaper(s, PosterGrid(), &LongPaperState());
+    // The record's fields are copied out: a record need not be aligned.
+    uint32_t grid = PosterGrid();
+    basicrules::ApplyLongPaper(s, &grid, &LongPaperState());
+    SetPosterGrid(grid);
     CheckItem(kRotate, false);
     EnableItem(kRotate, false);
     if (CPanelDlg* panel = Panel()) {

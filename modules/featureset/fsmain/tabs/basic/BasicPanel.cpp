@@ -29,8 +29,8 @@ int CControlSetBasic::SyncPanel(int request) {
   CPanelDlg* panel = Panel();
   if (!panel || !panel->IsCreated()) return 0;
   DriverSettingsFields* s = S();
-  const uint32_t* grid = PosterGrid();
-  const bool poster = grid && *grid != posterblock::kOneByOne;
+  const uint32_t grid = PosterGrid();
+  const bool poster = grid != posterblock::kOneByOne;
   auto finishing = [&] {
     panel->SetBindingEdge(s->BindingEdge & 0xFF);
     panel->SetStaple(s->Staple & SettingsBit::StaplePositionMask, nullptr);
@@ -76,7 +76,7 @@ int CControlSetBasic::SyncPanel(int request) {
     case kLandscape:
       (void)panel->RefreshProfileState();
       if (poster) {
-        panel->SetPosterLine(*grid);
+        panel->SetPosterLine(grid);
         panel->EnterPreviewMode();
       } else {
         finishing();

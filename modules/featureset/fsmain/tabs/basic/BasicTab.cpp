@@ -208,7 +208,7 @@ bool CControlSetBasic::OnSetActive() {
   UpdateMailbox(false);
 
   // A poster forces collated copies.
-  if (const uint32_t* grid = PosterGrid(); grid && *grid != posterblock::kOneByOne) rules::Put(s, SettingsBit::PosterOn, true);
+  if (PosterGrid() != posterblock::kOneByOne) rules::Put(s, SettingsBit::PosterOn, true);
   SyncCollate();
   ApplyConstraints();
   RefreshDuplexControls();

@@ -230,7 +230,10 @@ class CControlSetBasic : public CTabPage {
   bool IsSameAsPrinterDefault();
   void ApplyPrinterDefaults();
   void ResetPoster();
-  uint32_t* PosterGrid();
+  // The poster record's layout word (rows in the high half, columns in the low); one sheet
+  // without a record. The set writes it only where the record is.
+  uint32_t PosterGrid();
+  void SetPosterGrid(uint32_t layout);
   int DuplexState();
 
   // The panel's lines after a change (request: the control that changed, or a panel line).
