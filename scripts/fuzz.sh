@@ -24,7 +24,7 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
   core/umcore/fuzz/SpoolReplay_fuzz core/umcore/fuzz/DrawingRecords_fuzz tools/printhost/fuzz/PrintPath_fuzz
   modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlzpdl/fuzz/charstring/Type1Charstring_fuzz
   modules/pdl/pdlpdf2/fuzz/FontTables_fuzz
-  modules/qvpolicymgr/fuzz/PolicyAnswers_fuzz
+  modules/qvpolicymgr/fuzz/PolicyAnswers_fuzz modules/qvpolicymgr/fuzz/PolicySettings_fuzz
   modules/featureset/fsmain/xmlgui/fuzz/GuiXml_fuzz modules/featureset/fsmain/colour/fuzz/ColourList_fuzz
   platform/fuzz/DialogTemplate_fuzz
   core/umuipt/printschema/fuzz/PrintTicket_fuzz core/umuipt/printschema/fuzz/TicketToDevMode_fuzz

@@ -27,8 +27,8 @@ LSTATUS CQvPolicyMgrDlg::OpenKey(REGSAM access, HKEY* key, bool create) {
 bool CQvPolicyMgrDlg::ReadText(const WCHAR* value, WCHAR* out, uint32_t* length) {
   if (!out) return false;
   const uint32_t size = *length;
-  if (size >= sizeof(WCHAR)) std::memset(out, 0, size);
-  else out[0] = 0;
+  // A block without room for one character is cleared as far as it reaches, and gets nothing.
+  std::memset(out, 0, size);
   if (!HasKeyPath() || size < sizeof(WCHAR)) return false;
   HKEY key = nullptr;
   if (OpenKey(KEY_READ, &key, false) != ERROR_SUCCESS) return false;

@@ -74,6 +74,15 @@ TEST_F(PolicySettings, EverySettingStaysInsideTheCallersBlockAndAnswersTheSizeIt
     (void)object->GetVzpmSetting(c.id, block.get(), &length);
     EXPECT_EQ(length, c.needs) << c.id << " in " << c.room << " bytes";
   }
+  // The stored texts and passwords into blocks without room for one character.
+  ASSERT_TRUE(object->SetVzpmSetting(8, kKeyPath));
+  for (const int32_t id : {9, 10, 11, 12, 19}) {
+    for (const uint32_t room : {0u, 1u}) {
+      auto block = std::make_unique<uint8_t[]>(1);
+      uint32_t given = room;
+      EXPECT_FALSE(object->GetVzpmSetting(id, block.get(), &given)) << id;
+    }
+  }
   char16_t port[3] = {u'x', u'x', u'x'};
   uint32_t length = 6;
   EXPECT_TRUE(object->GetVzpmSetting(7, port, &length));
