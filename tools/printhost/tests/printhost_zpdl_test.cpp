@@ -103,4 +103,58 @@ TEST(ZpdlAgainstGdi, APatInvertAloneAndInTheTransparentMaskSequence) {
       "M420DN", "zpdl-patinvert");
 }
 
+// Shapes filled with each of the six hatches (the sample's squares, larger) and an ellipse
+// hatched diagonally over a pale background, on both models: each prints its cell's mean grey,
+// within 24 levels of GDI's over its blocks, where lines heavier than the cell's would darken
+// it. The hatch's spacing is the language's own (a cell of 8 pattern units, scaled), so a
+// hatch's blocks may differ as its lines fall; its mean may not.
+printhost::Document HatchedShapes(const GDIINFO& gdiInfo) {
+  const Points L{double(gdiInfo.ulLogPixelsX), double(gdiInfo.ulLogPixelsY)};
+  const printhost::Hatch hatches[] = {printhost::Hatch::Horizontal,       printhost::Hatch::Vertical,
+                                      printhost::Hatch::ForwardDiagonal,  printhost::Hatch::BackwardDiagonal,
+                                      printhost::Hatch::Cross,            printhost::Hatch::DiagonalCross};
+  printhost::Page page;
+  for (int i = 0; i < 6; ++i) {
+    const double x = 60 + 120.0 * (i % 3), y = 60 + 130.0 * (i / 3);
+    printhost::Figure square;
+    square.start = {L.X(x), L.Y(y)};
+    square.LineTo(L.X(x + 100), L.Y(y)).LineTo(L.X(x + 100), L.Y(y + 100)).LineTo(L.X(x), L.Y(y + 100)).Close();
+    page.commands.push_back(
+        printhost::Shape{{square}, printhost::Fill::Hatched(hatches[i], RGB(0, 0, 160 + 15 * i)), false, {}});
+  }
+  // An ellipse of four Bézier quarters.
+  const double cx = 200, cy = 400, rx = 130, ry = 70, k = 0.5523;
+  const auto P = [&L](double x, double y) { return POINTL{L.X(x), L.Y(y)}; };
+  printhost::Figure ellipse;
+  ellipse.start = P(cx + rx, cy);
+  ellipse.BezierTo(P(cx + rx, cy + k * ry), P(cx + k * rx, cy + ry), P(cx, cy + ry));
+  ellipse.BezierTo(P(cx - k * rx, cy + ry), P(cx - rx, cy + k * ry), P(cx - rx, cy));
+  ellipse.BezierTo(P(cx - rx, cy - k * ry), P(cx - k * rx, cy - ry), P(cx, cy - ry));
+  ellipse.BezierTo(P(cx + k * rx, cy - ry), P(cx + rx, cy - k * ry), P(cx + rx, cy));
+  ellipse.Close();
+  page.commands.push_back(printhost::Shape{
+      {ellipse}, printhost::Fill::Hatched(printhost::Hatch::DiagonalCross, RGB(0, 0, 0), RGB(255, 255, 200)), false, {}});
+  printhost::Document document;
+  document.name = u"Hatched shapes";
+  document.pages.push_back(page);
+  return document;
+}
+
+TEST(ZpdlAgainstGdi, HatchedShapesPrintTheMeanGreyOfTheirCell) {
+  againstgdi::Tolerance tolerance = kTolerance;
+  tolerance.drawingMean = 24;
+  for (const char* model : {"M420DN", "C750MF"}) {
+    SCOPED_TRACE(model);
+    againstgdi::Job job;
+    job.language = Language::kZpdl;
+    job.model = model;
+    job.colour = std::string(model) == "C750MF";
+    job.name = std::string("zpdl-hatched-shapes-") + model;
+    againstgdi::Printed printed;
+    againstgdi::Print([](const GDIINFO& gdiInfo, ULONG) { return HatchedShapes(gdiInfo); }, job, &printed);
+    if (HasFatalFailure()) return;
+    againstgdi::ExpectLikeGdi(printed, tolerance);
+  }
+}
+
 }  // namespace zpdlagainstgdi
