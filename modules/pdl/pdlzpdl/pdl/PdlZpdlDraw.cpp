@@ -60,6 +60,7 @@ bool RectangleBox(const uint8_t* records, uint32_t length, RECT* box) {
 }  // namespace
 
 void CPdlZpdl::AddPageBounds(const RECTL& r) {
+  m_pageContent.MarkUnknown(RECT{r.left, r.top, r.right, r.bottom});
   if (r.right <= r.left || r.bottom <= r.top) return;
   RECT& b = m_pageBounds;
   if (b.right <= b.left || b.bottom <= b.top) {
