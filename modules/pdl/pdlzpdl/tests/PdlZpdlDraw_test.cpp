@@ -1252,3 +1252,55 @@ TEST_F(PdlZpdlDraw, ComposedImagesOfAnAnsiJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// An operation that reads the page (DSTINVERT) over a black box the module filled is composed
+// over the box by the render filter: white. Once application PostScript has drawn (here white
+// over the whole page), the module no longer knows the page and inverts it as white paper:
+// black, as GDI inverts the application's white.
+TEST_F(PdlZpdlDraw, ApplicationPostScriptLeavesThePageUnknownToOperationsThatReadIt) {
+  StandInFilter standIn;
+  ASSERT_NE(standIn.filter, nullptr);
+  auto black = Solid(RGB(0, 0, 0));
+  const auto page = [&](bool application) {
+    return OnePage([&] {
+      pdl->UseRenderFilter(standIn.filter);
+      StretchBltOp box{};
+      box.brush = black.get();
+      box.targetX = box.targetY = 600;
+      box.targetWidth = box.targetHeight = 1200;
+      box.foregroundRop = 0xF00021;  // PATCOPY
+      EXPECT_EQ(pdl->StretchBlt(1, &box), 0);
+      if (application) {
+        const std::string data = "clippath 1 setgray fill\n";
+        std::vector<uint8_t> storage(sizeof(PassThroughOp) + 2 + data.size(), 0);
+        auto* op = reinterpret_cast<PassThroughOp*>(storage.data());
+        op->kind = kPassThroughData | kPassThroughFirstChunk | kPassThroughLastChunk;
+        op->chunkLength = op->totalLength = static_cast<uint32_t>(2 + data.size());
+        storage[sizeof(PassThroughOp)] = static_cast<uint8_t>(data.size());
+        std::memcpy(storage.data() + sizeof(PassThroughOp) + 2, data.data(), data.size());
+        EXPECT_EQ(pdl->PassThrough(1, op), 0);
+      }
+      StretchBltOp invert = box;
+      invert.brush = nullptr;
+      invert.foregroundRop = 0x550009;  // DSTINVERT
+      EXPECT_EQ(pdl->StretchBlt(1, &invert), 0);
+    });
+  };
+  // The mean grey inside the box (1200 device pixels from 600, rendered at a tenth).
+  const auto inside = [](const zpdltest::Gray& rendered) -> long {
+    if (rendered.width < 170 || rendered.height < 170) return -1;
+    long sum = 0, n = 0;
+    for (int y = 70; y < 170; ++y)
+      for (int x = 70; x < 170; ++x, ++n) sum += rendered.At(x, y);
+    return sum / n;
+  };
+  EXPECT_GT(inside(Render(page(false), "dstinvert-over-box")), 240);
+  NextJob();
+  const long afterApplication = inside(Render(page(true), "dstinvert-after-application"));
+  EXPECT_GE(afterApplication, 0);
+  EXPECT_LT(afterApplication, 15);
+}
+
+}  // namespace
