@@ -99,8 +99,23 @@ TEST(ZpdlAgainstGdi, RasterOperationsOverBoxesOfColourComposeWithThem) {
                               RGB(60, 60, 60),  RGB(240, 120, 0), RGB(120, 0, 160)};
     for (size_t i = 0; i < std::size(boxes); ++i) {
       const double x = 60 + 170.0 * double(i % 3), y = 60 + 150.0 * double(i / 3);
-      // The box covers the upper left of the operation's area, two thirds of its width and height.
-      page.commands.push_back(printhost::FillRectangle{L.R(x, y, x + 100, y + 70), printhost::Fill::Solid(boxes[i])});
+      // The box covers the upper left of the operation's area, two thirds of its width and
+      // height: a filled rectangle, for PATINVERT of a solid brush the clip's area painted, for
+      // DSTINVERT a rectangle shape with an outline.
+      const RECTL boxArea = L.R(x, y, x + 100, y + 70);
+      if (i == 3) {
+        page.commands.push_back(printhost::SetClip{{boxArea}, {}});
+        page.commands.push_back(printhost::Paint{printhost::Fill::Solid(boxes[i])});
+        page.commands.push_back(printhost::SetClip{});
+      } else if (i == 5) {
+        printhost::Figure outline;
+        outline.start = {boxArea.left, boxArea.top};
+        outline.LineTo(boxArea.right, boxArea.top).LineTo(boxArea.right, boxArea.bottom).LineTo(boxArea.left, boxArea.bottom);
+        page.commands.push_back(
+            printhost::Shape{{outline.Close()}, printhost::Fill::Solid(boxes[i]), true, printhost::Pen{0, 8}});
+      } else {
+        page.commands.push_back(printhost::FillRectangle{boxArea, printhost::Fill::Solid(boxes[i])});
+      }
       const RECTL area = L.R(x, y + 10, x + 150, y + 100);
       const printhost::Command operations[] = {
           printhost::DrawImage{badge, area, 0x66},     printhost::DrawImage{photo, area, 0xEE},

@@ -98,6 +98,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static constexpr uint32_t kRopPatPaint = 0xFB0A09;             // PATPAINT: brush, not source, or page
   static constexpr uint32_t kRopBrushWhereSourceBlack = 0x30032A;  // brush and not source
   static constexpr uint32_t kRopDestWhereSourceWhite = 0xB8074A;   // the page where the source is set, else the brush
+  // The mix (a ROP2 code in a mix field's low byte) that paints the brush over the page (R2_COPYPEN).
+  static constexpr uint32_t kMixCopyPen = 13;
   // POSTSCRIPT_INJECTION points the module takes.
   static constexpr uint32_t kInjectDocumentSupplied = 6;
   static constexpr uint32_t kInjectComments = 11;

@@ -388,5 +388,8 @@ int CPdlZpdl::Paint(int, PaintOp* op) {
   }
   CloseDrawingLevel(level);
   AddPageBounds(op->bounds);
+  if (style == BS_SOLID && (op->foregroundMix & 0xFF) == kMixCopyPen)
+    MarkSolidFill(op->clip, RECT{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom},
+                  op->brush->GetForeColor());
   return Outcome();
 }
