@@ -5,11 +5,16 @@
 // right way round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "AgainstGdi.h"
+#include "PdfMachine.h"
+#include "PdfTools.h"
 #include "SampleDocument.h"
 #include "platform/ui.h"
 
@@ -89,6 +94,54 @@ TEST_P(SixteenBitBitmaps, ABitmapNoDibCanHoldIsReportedNotDroppedSilently) {
   EXPECT_EQ(printed.result.pages, 1u);
   EXPECT_NE(debug.find("the source bitmap has no pixels"), std::string::npos) << debug;
   EXPECT_NE(debug.find("did not carry out a drawing operation"), std::string::npos) << debug;
+}
+
+// Colour pictures of every depth the job hands over (1-bit with a coloured table, 4 and 8 bits
+// indexed, 16 bits as 5-5-5 and 5-6-5, 24 and 32 bits) printed to PDF on the grey printer: the
+// file Ghostscript renders in colour has grey pixels only, and each picture's greys are GDI's.
+TEST(GreyPrinter, PicturesOfEveryDepthPrintGreyInPdf) {
+  SKIP_UNLESS_PDF_MODULE();
+  againstgdi::Job job;
+  job.language = Language::kPdf;
+  job.name = "depths-grey-pdf";
+  againstgdi::Printed printed;
+  againstgdi::Print(
+      [](const GDIINFO& gi, ULONG) {
+        const auto in = [&gi](double inches) { return LONG(std::lround(inches * gi.ulLogPixelsX)); };
+        const LONG side = in(1.2);
+        printhost::Page page;
+        struct Depth {
+          ULONG format;
+          bool sixBitGreen;
+        } const depths[] = {{BMF_1BPP, false},  {BMF_4BPP, false},  {BMF_8BPP, false}, {BMF_16BPP, false},
+                            {BMF_16BPP, true},  {BMF_24BPP, false}, {BMF_32BPP, false}};
+        for (size_t i = 0; i < std::size(depths); ++i) {
+          auto picture = std::make_shared<printhost::Image>(
+              depths[i].format == BMF_1BPP ? printhost::BadgeImage(side, RGB(200, 0, 0), RGB(0, 120, 255))
+                                           : printhost::RampImage(side, side, depths[i].format, depths[i].sixBitGreen));
+          const LONG left = in(0.5 + 1.5 * double(i % 4)), top = in(0.5 + 1.5 * double(i / 4));
+          page.commands.push_back(printhost::DrawImage{picture, {left, top, left + side, top + side}});
+        }
+        printhost::Document document;
+        document.name = u"Depths";
+        document.pages.push_back(std::move(page));
+        return document;
+      },
+      job, &printed);
+  if (HasFatalFailure()) return;
+  pdftest::RgbPage rendered;
+  std::string why;
+  ASSERT_TRUE(pdftest::RenderRgb(printed.jobFile, 1, 50, &rendered, &why)) << why;
+  int coloured = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < rendered.height; ++y)
+    for (int x = 0; x < rendered.width; ++x) {
+      const std::array<int, 3> p = rendered.At(x, y);
+      if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) <= 2) continue;
+      if (coloured++ == 0) firstX = x, firstY = y;
+    }
+  EXPECT_EQ(coloured, 0) << "coloured pixels on the grey printer's page, the first at (" << firstX << ", " << firstY
+                         << ") of " << rendered.width << " x " << rendered.height << " at 50 dpi";
+  againstgdi::ExpectLikeGdi(printed, kTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SixteenBitBitmaps,

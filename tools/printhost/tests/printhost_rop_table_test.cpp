@@ -130,36 +130,10 @@ constexpr againstgdi::Tolerance kTolerance{8, 48, 0.05, 0.6, 1};
 constexpr double kRowTolerance = 0.15;
 
 // Rows a language composes otherwise than GDI, reported as known and not failed. A known row
-// that comes within the tolerance is reported so, to be taken off its list.
-//
-// ZPDL: PostScript paints opaquely and cannot read the page: it has no XOR, AND or OR with what
-// is already painted (LanguageLevel 3 has no blend modes), and the module does not know the
-// page. It prints each of these rows as the operation composes over white paper, leaving out
-// (ImageType 4) the pixels the operation keeps as the page had them, so each is right on white
-// paper; over the cell's black half none can be:
-// - SRCINVERT (every source) and PATINVERT (solid and hatched brushes) invert what lies under
-//   them: the source or brush over white, inverted over black; no pixel keeps the page.
-//   PATINVERT's rows of pattern brushes come within the tolerance only because these tiles'
-//   inversion has about their own mean grey.
-// - SRCAND and SRCPAINT of sources of many levels: a grey source pixel ANDed or ORed with the
-//   page mixes the page's level with its own; only white (AND) or black (OR) source pixels
-//   keep the page and are left out. One-bit sources are image masks, right over any page.
-// - 0xE2 of sources of many levels: the brush where the source is white, the page where it is
-//   black, both mixed bit by bit in between; one-bit sources are image masks, exact.
-// - DSTINVERT prints black, the inversion of white paper: white where the page is black would
-//   need the page's content.
-const std::set<std::string> kKnownOff[4] = {
-    // PDF: none.
-    {},
-    // ZPDL
-    {"SRCINVERT 1-bit", "SRCINVERT 4-bit", "SRCINVERT 8-bit", "SRCINVERT 16-bit", "SRCINVERT 24-bit", "SRCAND 4-bit",
-     "SRCAND 8-bit", "SRCAND 16-bit", "SRCAND 24-bit", "SRCPAINT 4-bit", "SRCPAINT 8-bit", "SRCPAINT 16-bit",
-     "SRCPAINT 24-bit", "0xE2 4-bit with hatch", "0xE2 8-bit with hatch",
-     "0xE2 16-bit with hatch", "0xE2 24-bit with hatch", "0xE2 24-bit with solid brush",
-     "0xE2 24-bit with 4-bit pattern", "PATINVERT solid brush", "PATINVERT hatch", "DSTINVERT"},
-    // PCL XL and PCL5e: none.
-    {},
-    {}};
+// that comes within the tolerance is reported so, to be taken off its list. None is known: the
+// ZPDL module, whose PostScript cannot read the page, composes an operation that reads it over
+// the solid fills it painted there itself (as the cells' black halves are).
+const std::set<std::string> kKnownOff[4] = {{}, {}, {}, {}};
 
 class RasterOperations : public ::testing::TestWithParam<Language> {};
 

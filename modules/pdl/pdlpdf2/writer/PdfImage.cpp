@@ -78,7 +78,7 @@ uint16_t CImage::SetImageData(const BITMAPINFOHEADER* header, const uint8_t* bit
   pdfimage::Samples samples;
   bool converted = bitCount <= 8    ? pdfimage::ConvertIndexed(source, width, height, &samples)
                    : bitCount == 24 ? pdfimage::Convert24(source, width, height, m_options.color, m_grey, &samples)
-                                    : pdfimage::ConvertMasked(source, width, height, m_grey && bitCount == 32, &samples);
+                                    : pdfimage::ConvertMasked(source, width, height, m_grey, &samples);
   if (!converted || samples.data.empty()) return 0;
 
   std::vector<RGBQUAD> entries;

@@ -20,6 +20,7 @@
 
 #include "PSFont.h"
 #include "ZpdlImageStore.h"
+#include "ZpdlPageContent.h"
 #include "ZpdlPrinter.h"
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
@@ -97,6 +98,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static constexpr uint32_t kRopPatPaint = 0xFB0A09;             // PATPAINT: brush, not source, or page
   static constexpr uint32_t kRopBrushWhereSourceBlack = 0x30032A;  // brush and not source
   static constexpr uint32_t kRopDestWhereSourceWhite = 0xB8074A;   // the page where the source is set, else the brush
+  // The mix (a ROP2 code in a mix field's low byte) that paints the brush over the page (R2_COPYPEN).
+  static constexpr uint32_t kMixCopyPen = 13;
   // POSTSCRIPT_INJECTION points the module takes.
   static constexpr uint32_t kInjectDocumentSupplied = 6;
   static constexpr uint32_t kInjectComments = 11;
@@ -381,10 +384,24 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // Raster operations PostScript cannot draw from the call alone (PdlZpdlCompose.cpp). With
   // keepPage the pixels the operation leaves as the page had them are not painted.
   bool ComposesWithPage(const StretchBltOp* op, uint32_t rop) const;
-  void DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage = false);
+  // With overPage, the pixels over the page m_pageContent knows are composed over it.
+  void DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage = false, bool overPage = false);
   bool ComposeOnto(CApiObjBitmap* work, const StretchBltOp* op, uint32_t rop, uint32_t ground);
   CApiObjBrush* ComposeBrush(CApiObjBrush* source);
-  void DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, CApiObjBitmap* overBlack);
+  // With overPage, the pixels whose page is known (known, one a pixel in the bitmaps' row
+  // order) are painted as the operation composes over that page.
+  void DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, CApiObjBitmap* overBlack,
+                      CApiObjBitmap* overPage = nullptr, const std::vector<uint8_t>* known = nullptr);
+  // The operation's result (ROP3 code) depends on the page under it.
+  static bool ReadsPage(uint32_t rop);
+  // The work bitmap (24 bits, of the size the call is composed at) filled with the page as
+  // m_pageContent knows it under the call's destination, white where it is not known; known
+  // gets which pixels are known. False when no known pixel there is other than white.
+  bool FillWithKnownPage(CApiObjBitmap* work, const StretchBltOp* op, std::vector<uint8_t>* known);
+  // An operation that reads the page, over a destination where the page is known not to be
+  // white paper: composed there over the known page, elsewhere as over white (keyed where it
+  // keeps the page). False when nothing is known there but white paper (nothing drawn).
+  bool DrawOverKnownPage(const StretchBltOp* op, uint32_t rop);
   // A PATINVERT is held until the next call tells whether it opens the transparent-mask
   // sequence PATINVERT, SRCAND (or 0xA000C9), PATINVERT (drawn as the image mask alone) or
   // stands alone (drawn as it composes over white before that call).
@@ -392,6 +409,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   void DrawHeldPatInvert();
   void DropHeldPatInvert();
   bool CropToClip(StretchBltOp* op);
+  // A solid fill of the rectangle in the colour, as far as the clip lets it, for m_pageContent.
+  void MarkSolidFill(CApiObjRegion* clip, const RECT& fill, COLORREF colour);
   void AddPageBounds(const RECTL& r);
   void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options, bool whiteBackground);
   static bool IsPatternBrush(CApiObjBrush* brush);
@@ -409,6 +428,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   CZpdlPrinter* m_printer = nullptr;
   CPrintJobSink* m_sink = nullptr;
   RECT m_pageBounds{};
+  // What the page holds where the module painted solid rectangles (AddPageBounds marks every
+  // drawing's area as unknown).
+  ZpdlPageContent m_pageContent;
   RECT m_documentBounds{};
   uint32_t m_pageNumber = 0;
   int32_t m_pageOrderIndex = 0;

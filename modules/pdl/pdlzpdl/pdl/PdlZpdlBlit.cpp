@@ -69,6 +69,32 @@ uint32_t CPdlZpdl::MapRop(uint32_t rop, bool* transparent) const {
   }
 }
 
+// The rectangle's part inside the clip (none, a rectangle or a list of rectangles) is now that
+// colour; under a path clip the page stays unknown there.
+void CPdlZpdl::MarkSolidFill(CApiObjRegion* clip, const RECT& fill, COLORREF colour) {
+  const auto mark = [&](const RECT& r) {
+    const RECT part{std::max(r.left, fill.left), std::max(r.top, fill.top), std::min(r.right, fill.right),
+                    std::min(r.bottom, fill.bottom)};
+    m_pageContent.MarkSolid(part, colour);
+  };
+  if (!clip) {
+    mark(fill);
+  } else if (clip->IsPath()) {
+    return;
+  } else if (clip->IsRectangle()) {
+    if (const RECT* r = clip->GetRectangle()) mark(*r);
+  } else if (const RGNDATA* data = clip->GetRegionData(); data && data->rdh.dwSize >= sizeof(RGNDATAHEADER)) {
+    uint32_t count = data->rdh.nCount;
+    if (count > data->rdh.nRgnSize / sizeof(RECT)) count = data->rdh.nRgnSize / sizeof(RECT);
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(data) + data->rdh.dwSize;
+    for (uint32_t i = 0; i < count; ++i) {
+      RECT r;
+      std::memcpy(&r, first + i * sizeof(RECT), sizeof r);
+      mark(r);
+    }
+  }
+}
+
 int CPdlZpdl::BitBlt(int phase, BitBltOp* op) {
   if (!op) return Outcome();
   StretchBltOp stretch{};
@@ -169,12 +195,25 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     CloseDrawingLevel(level);
     return 1;
   }
-  // The page's drawn area grows by the clip's box, or by the destination without a clip.
+  // An operation that reads the page where the module painted it with solid fills is composed
+  // over what it painted (the transparent-mask sequence's SRCAND excepted: it paints the brush
+  // through its mask, whatever the page).
+  const bool overKnownPage = ReadsPage(asked) && m_maskColor == -1 && !op->mask && DrawOverKnownPage(op, asked);
+  // The page's drawn area grows by the clip's box, or by the destination without a clip; what
+  // the module knows of the page under it is lost either way.
   RECT box{};
-  if (op->clip && op->clip->GetBox(&box))
+  if (op->clip && op->clip->GetBox(&box)) {
     AddPageBounds(RECTL{box.left, box.top, box.right, box.bottom});
-  else if (!op->clip)
+  } else if (!op->clip) {
     AddPageBounds(target);
+  } else {
+    m_pageContent.MarkUnknown(RECT{target.left, target.top, target.right, target.bottom});
+  }
+  if (overKnownPage) {
+    m_printer->InvalidatePoint();
+    CloseDrawingLevel(level);
+    return Outcome();
+  }
   // Operations that combine the source with the page are composed, keeping the page where
   // they leave it.
   const bool withPage = ComposesWithPage(op, asked);
@@ -204,6 +243,8 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     case kRopWhiteness:
       Put(FormatColor(rop == kRopBlackness ? RGB(0, 0, 0) : RGB(255, 255, 255), true));
       PutF("%d %d %d %d RSF\n", fillX, fillY, fillWidth - 1, fillHeight - 1);
+      MarkSolidFill(op->clip, RECT{fillX, fillY, fillX + fillWidth, fillY + fillHeight},
+                    rop == kRopBlackness ? RGB(0, 0, 0) : RGB(255, 255, 255));
       break;
     case kRopPatCopy: {
       const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
@@ -234,6 +275,7 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       const bool fillOnly = op->targetHeight == 1 && (rowInFour == 2 || rowInFour == 3) && reduced;
       Put(FormatColor(op->brush->GetForeColor(), true));
       PutF("%d %d %d %d %s\n", fillX, fillY, w, h, fillOnly ? "RNSF" : "RSF");
+      MarkSolidFill(op->clip, RECT{fillX, fillY, fillX + fillWidth, fillY + fillHeight}, op->brush->GetForeColor());
       break;
     }
     case kRopSrcCopy:

@@ -12,6 +12,11 @@
 // page shows its value over white. A hatched PATCOPY is composed over white alone, so that its
 // cell is GDI's; a PATINVERT is composed over white when it comes and drawn at the next call
 // unless that call shows it opening the transparent-mask sequence.
+//
+// Where the module itself painted the page under such an operation with solid fills (what it
+// keeps in m_pageContent), the operation is composed by the render filter over that page
+// instead, as the printer would compose it: a pixel over a known part of the page is painted
+// as the operation makes it there; the others as over white paper, as above.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +72,7 @@ bool CPdlZpdl::ComposesWithPage(const StretchBltOp* op, uint32_t rop) const {
 }
 
 // Without a render filter, a work bitmap or a source of known size nothing is drawn.
-void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage) {
+void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage, bool overPageWanted) {
   if (!renderFilter) return;
   const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
   const int width = header ? std::abs(op->sourceWidth) : std::abs(op->targetWidth);
@@ -89,12 +94,21 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage)
   if (brush) call.brush = brush;
   CApiObjBitmap* overWhite = makeWork();
   CApiObjBitmap* overBlack = keepPage ? makeWork() : nullptr;
+  // Over a page known under the destination, the operation is composed over it too.
+  std::vector<uint8_t> known;
+  CApiObjBitmap* overPage = overPageWanted ? makeWork() : nullptr;
+  const bool pageKnown = overPage && FillWithKnownPage(overPage, op, &known);
+  if (!pageKnown) {
+    delete overPage;
+    overPage = nullptr;
+  }
   const bool composed = overWhite && ComposeOnto(overWhite, &call, rop, kRopWhiteness) &&
-                        (!keepPage || (overBlack && ComposeOnto(overBlack, &call, rop, kRopBlackness)));
+                        (!keepPage || (overBlack && ComposeOnto(overBlack, &call, rop, kRopBlackness))) &&
+                        (!overPage || ComposeOnto(overPage, &call, rop, kRopDestination));
   if (!composed) {
     OutputDebugStringA("CPdlZpdl::DrawComposed: no work bitmap for the raster operation\n");
   } else if (keepPage) {
-    DrawKeyedImage(op, overWhite, overBlack);
+    DrawKeyedImage(op, overWhite, overBlack, overPage, &known);
   } else {
     StretchBltOp image = *op;
     image.source = overWhite;
@@ -105,6 +119,7 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage)
     image.foregroundRop = image.backgroundRop = kRopSrcCopy;
     DrawSourceImage(&image, false, false);
   }
+  delete overPage;
   delete overBlack;
   delete overWhite;
   delete brush;
@@ -150,8 +165,8 @@ CApiObjBrush* CPdlZpdl::ComposeBrush(CApiObjBrush* source) {
   return nullptr;
 }
 
-// The work bitmap cleared with the ground (WHITENESS or BLACKNESS), then the call's source,
-// mask and brush composed onto it by the operation. An ANSI job (environment 3) asks for the
+// The work bitmap cleared with the ground (WHITENESS or BLACKNESS; kRopDestination keeps it),
+// then the call's source, mask and brush composed onto it by the operation. An ANSI job (environment 3) asks for the
 // whole source as an unscaled request with its signed extent; there a 1-bit source only partly
 // used is composed with its two colours taken as black and white.
 bool CPdlZpdl::ComposeOnto(CApiObjBitmap* work, const StretchBltOp* op, uint32_t rop, uint32_t ground) {
@@ -159,12 +174,15 @@ bool CPdlZpdl::ComposeOnto(CApiObjBitmap* work, const StretchBltOp* op, uint32_t
   const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
   const int width = static_cast<int>(work->GetInfoHeader()->biWidth);
   const int height = std::abs(static_cast<int>(work->GetInfoHeader()->biHeight));
-  BitBltOp clear{};
-  clear.target = work;
-  clear.targetWidth = width;
-  clear.targetHeight = height;
-  clear.foregroundRop = clear.backgroundRop = ground;
-  renderFilter->RenderBitBlt(&clear, 1);
+  // The ground kRopDestination keeps what the work bitmap holds (the page it was filled with).
+  if (ground != kRopDestination) {
+    BitBltOp clear{};
+    clear.target = work;
+    clear.targetWidth = width;
+    clear.targetHeight = height;
+    clear.foregroundRop = clear.backgroundRop = ground;
+    renderFilter->RenderBitBlt(&clear, 1);
+  }
   const bool ansiJob = m_job->GetEnvironmentKind() == kEnvironmentWin9x;
   const bool wholeSource = header && width == header->biWidth && height == std::abs(header->biHeight);
   if (ansiJob && wholeSource) {
@@ -201,7 +219,8 @@ bool CPdlZpdl::ComposeOnto(CApiObjBitmap* work, const StretchBltOp* op, uint32_t
 
 // The composition over white as an image with colour-key masking (ImageType 4): the pixels the
 // operation leaves as the page had them take the key value and are not painted.
-void CPdlZpdl::DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, CApiObjBitmap* overBlack) {
+void CPdlZpdl::DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, CApiObjBitmap* overBlack,
+                              CApiObjBitmap* overPage, const std::vector<uint8_t>* known) {
   const BITMAPINFOHEADER& h = *overWhite->GetInfoHeader();
   const int width = h.biWidth, height = std::abs(static_cast<int>(h.biHeight));
   const size_t stride = Stride24(width);
@@ -216,14 +235,27 @@ void CPdlZpdl::DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, 
   m_state = (m_state | kPixelsRedFirst) & ~kPixels565;
   std::vector<uint8_t> samples = ConvertImage(h, white, size, grey, nullptr, false);
   const size_t components = grey ? 1 : 3;
-  if (samples.size() != static_cast<size_t>(width) * height * components) return;
+  const size_t pixels = static_cast<size_t>(width) * height;
+  if (samples.size() != pixels * components) return;
+  std::vector<uint8_t> pageSamples;
+  if (overPage) {
+    const BITMAPINFOHEADER* pageHeader = overPage->GetInfoHeader();
+    if (!overPage->GetBits() || !pageHeader || pageHeader->biWidth != h.biWidth || pageHeader->biHeight != h.biHeight ||
+        !known || known->size() != pixels)
+      return;
+    pageSamples = ConvertImage(h, overPage->GetBits(), size, grey, nullptr, false);
+    if (pageSamples.size() != samples.size()) return;
+  }
   size_t kept = 0;
   for (int y = 0; y < height; ++y) {
     const uint8_t* w = white + static_cast<size_t>(y) * stride;
     const uint8_t* b = black + static_cast<size_t>(y) * stride;
     for (int x = 0; x < width; ++x, w += 3, b += 3) {
-      uint8_t* s = samples.data() + (static_cast<size_t>(y) * width + x) * components;
-      const bool unchanged = w[0] == 255 && w[1] == 255 && w[2] == 255 && b[0] == 0 && b[1] == 0 && b[2] == 0;
+      const size_t at = static_cast<size_t>(y) * width + x;
+      uint8_t* s = samples.data() + at * components;
+      if (overPage && (*known)[at]) std::memcpy(s, pageSamples.data() + at * components, components);
+      const bool unchanged = !(overPage && (*known)[at]) && w[0] == 255 && w[1] == 255 && w[2] == 255 && b[0] == 0 &&
+                             b[1] == 0 && b[2] == 0;
       if (unchanged) {
         std::memset(s, kKeySample, components);
         ++kept;
@@ -260,9 +292,57 @@ void CPdlZpdl::DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, 
   Put("H\n");
 }
 
-// The PATINVERT composed over white now, while its brush lives, with a copy of its clip; drawn
-// by DrawHeldPatInvert as a copy of that image. Over white paper that is what GDI draws; over
-// anything else PostScript cannot invert the page. Without a render filter or a work bitmap,
+bool CPdlZpdl::ReadsPage(uint32_t rop) {
+  // Bit (P << 2 | S << 1 | D) of the code is the result for pattern P, source S and page D.
+  const uint32_t code = (rop >> 16) & 0xFF;
+  return ((code >> 1) ^ code) & 0x55;
+}
+
+bool CPdlZpdl::FillWithKnownPage(CApiObjBitmap* work, const StretchBltOp* op, std::vector<uint8_t>* known) {
+  const BITMAPINFOHEADER* header = work->GetInfoHeader();
+  uint8_t* bits = work->GetBits();
+  if (!header || !bits) return false;
+  const int width = header->biWidth, height = std::abs(static_cast<int>(header->biHeight));
+  std::vector<uint8_t> rgb, cells;
+  // The cells as the image of the work bitmap is placed on the destination (DrawKeyedImage):
+  // its first column at the destination's left edge, its rows from the top.
+  if (!m_pageContent.Sample(op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight,
+                            width, height, &rgb, &cells))
+    return false;
+  // A bottom-up bitmap keeps its top row last.
+  const bool bottomUp = header->biHeight > 0;
+  const size_t stride = Stride24(width);
+  known->assign(cells.size(), 0);
+  for (int row = 0; row < height; ++row) {
+    const int y = bottomUp ? height - 1 - row : row;
+    std::memcpy(bits + static_cast<size_t>(y) * stride, rgb.data() + static_cast<size_t>(row) * width * 3,
+                static_cast<size_t>(width) * 3);
+    std::memcpy(known->data() + static_cast<size_t>(y) * width, cells.data() + static_cast<size_t>(row) * width,
+                static_cast<size_t>(width));
+  }
+  return true;
+}
+
+bool CPdlZpdl::DrawOverKnownPage(const StretchBltOp* op, uint32_t rop) {
+  if (!renderFilter || op->mask) return false;
+  const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
+  if (op->source && (!header || !op->source->GetBits())) return false;
+  // The page under the destination, looked at before the composition is made, at the size the
+  // composition is made at (DrawComposed).
+  const int width = header ? std::abs(op->sourceWidth) : std::abs(op->targetWidth);
+  const int height = header ? std::abs(op->sourceHeight) : std::abs(op->targetHeight);
+  if (width <= 0 || height <= 0 ||
+      !m_pageContent.HasColourUnder(op->targetX, op->targetY, op->targetX + op->targetWidth,
+                                    op->targetY + op->targetHeight, width, height))
+    return false;
+  DrawComposed(op, rop, true, true);
+  return true;
+}
+
+// The PATINVERT composed now, while its brush lives, with a copy of its clip; drawn by
+// DrawHeldPatInvert as a copy of that image. It is composed over the solid fills the module
+// painted under it and over white elsewhere: over white paper that is what GDI draws; over
+// other drawings PostScript cannot invert the page. Without a render filter or a work bitmap,
 // or under a path clip (no copy of it is kept), nothing is held and nothing drawn.
 void CPdlZpdl::HoldPatInvert(const StretchBltOp* op) {
   DropHeldPatInvert();
@@ -309,7 +389,10 @@ void CPdlZpdl::HoldPatInvert(const StretchBltOp* op) {
   call.mask = nullptr;
   CApiObjBrush* brush = ComposeBrush(op->brush);
   if (brush) call.brush = brush;
-  const bool composed = work && ComposeOnto(work, &call, kRopPatInvert, kRopWhiteness);
+  // Over the page known under it the brush is inverted into that page, elsewhere over white.
+  std::vector<uint8_t> known;
+  const bool pageKnown = work && work->GetBits() && FillWithKnownPage(work, op, &known);
+  const bool composed = work && ComposeOnto(work, &call, kRopPatInvert, pageKnown ? kRopDestination : kRopWhiteness);
   delete brush;
   if (!composed) {
     OutputDebugStringA("CPdlZpdl::HoldPatInvert: no work bitmap for the PATINVERT; it is not drawn\n");

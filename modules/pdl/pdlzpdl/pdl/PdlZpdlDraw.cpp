@@ -60,6 +60,7 @@ bool RectangleBox(const uint8_t* records, uint32_t length, RECT* box) {
 }  // namespace
 
 void CPdlZpdl::AddPageBounds(const RECTL& r) {
+  m_pageContent.MarkUnknown(RECT{r.left, r.top, r.right, r.bottom});
   if (r.right <= r.left || r.bottom <= r.top) return;
   RECT& b = m_pageBounds;
   if (b.right <= b.left || b.bottom <= b.top) {
@@ -407,6 +408,11 @@ int CPdlZpdl::FillRects(int, FillRectsOp* op) {
   const int kind = IsPatternBrush(op->brush) ? DefinePattern(op->brush, 1.0f, false, true) : 0;
   WriteRects(op->rects, op->count);
   FillBrush(op->brush, kind, false, 0, false);
+  if (BrushStyle(op->brush) == BS_SOLID)
+    for (uint32_t i = 0; i < op->count; ++i) {
+      const RECTL& r = op->rects[i];
+      MarkSolidFill(op->clip, RECT{r.left, r.top, r.right, r.bottom}, op->brush->GetForeColor());
+    }
   CloseDrawingLevel(level);
   return Outcome();
 }
@@ -502,5 +508,14 @@ int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
     m_printer->InvalidatePoint();
   }
   CloseDrawingLevel(level);
+  // A rectangle filled in one colour replaces the page inside its outline's pen.
+  RECT box{};
+  if (fills && brushStyle == BS_SOLID && (op->foregroundMix & 0xFF) == kMixCopyPen &&
+      RectangleBox(static_cast<const uint8_t*>(op->path->GetPoints()), op->path->GetPointsLength(), &box)) {
+    const LONG inset = strokes ? static_cast<LONG>(op->pen->GetWidth() / 2 + 2) : 0;
+    if (box.right - box.left > 2 * inset && box.bottom - box.top > 2 * inset)
+      MarkSolidFill(op->clip, RECT{box.left + inset, box.top + inset, box.right - inset, box.bottom - inset},
+                    op->fillBrush->GetForeColor());
+  }
   return Outcome();
 }

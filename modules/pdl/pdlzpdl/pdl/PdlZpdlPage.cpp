@@ -27,6 +27,8 @@ std::string Points(int pixels, int dpi) {
 int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   if (!m_printer || !m_job) return 1;
   using pdlkit::HasPageEntryFlag;
+  // Each page's drawings come in a space of their own, also when they share a sheet.
+  m_pageContent.Reset();
   FlushTransform();
   ForgetBrush();
   jobview::JobView view(m_job);

@@ -112,6 +112,8 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     WriteEncipheredFrame(data, count);
     return Outcome();
   }
+  // Application PostScript may draw anywhere on the page: the module knows nothing of it.
+  if (m_state & kPageStarted) m_pageContent.MarkAllUnknown();
   const bool injection = op->injectionPoint != 0 || (op->kind & kPassThroughInjection);
   if (!injection && (op->kind & kOwnEscapes)) {
     if ((m_epsState & (kMarkLevel | kMarkLevelOpened)) == (kMarkLevel | kMarkLevelOpened)) {

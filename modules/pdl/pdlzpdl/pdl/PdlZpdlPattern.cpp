@@ -85,6 +85,29 @@ bool ReadPatternDib(CApiObjBrush* brush, PatternDib* out) {
   return true;
 }
 
+// A diagonal hatch's cell as the hex rows, top first, of an image mask of 8 x 8 pixels, a set
+// bit on the line: GDI's cell of one-pixel diagonals (the forward one falling to the right,
+// the backward one rising), shifted by the brush origin. Stroked at the pattern scale, a
+// diagonal one cell pixel wide covers more than that of each row (every device pixel the
+// stroke touches is painted) and prints about twice as dark as its cell; the mask's pixels
+// are its cell's.
+std::string DiagonalHatchCell(uint32_t hatch, POINT origin) {
+  std::string hex;
+  char byte[4];
+  for (int y = 0; y < kHatchCell; ++y) {
+    unsigned bits = 0;
+    for (int x = 0; x < kHatchCell; ++x) {
+      const int u = Wrap(x - origin.x, kHatchCell), v = Wrap(y - origin.y, kHatchCell);
+      const bool forward = u == v, backward = u + v == kHatchCell - 1;
+      const bool on = hatch == HS_FDIAGONAL ? forward : hatch == HS_BDIAGONAL ? backward : forward || backward;
+      if (on) bits |= 0x80u >> x;
+    }
+    std::snprintf(byte, sizeof byte, "%02X", bits);
+    hex += byte;
+  }
+  return hex;
+}
+
 }  // namespace
 
 
@@ -170,8 +193,12 @@ int CPdlZpdl::DefinePattern(CApiObjBrush* brush, float scale, bool transparent, 
   int width = kHatchCell, height = kHatchCell;
   if (kind == kPatternUncoloured) {
     const ULONG_PTR hatch = brush->GetLogBrush()->lbHatch;
-    PutF("/PatProc{%d %d %s}d\n", Wrap(o.x, kHatchCell), Wrap(o.y, kHatchCell),
-         hatch < sizeof kHatchDrawers / sizeof kHatchDrawers[0] ? kHatchDrawers[hatch] : "");
+    if (hatch == HS_FDIAGONAL || hatch == HS_BDIAGONAL || hatch == HS_DIAGCROSS)
+      PutF("/PatProc{%d %d true [1 0 0 1 0 0] <%s> imagemask}d\n", kHatchCell, kHatchCell,
+           DiagonalHatchCell(static_cast<uint32_t>(hatch), o).c_str());
+    else
+      PutF("/PatProc{%d %d %s}d\n", Wrap(o.x, kHatchCell), Wrap(o.y, kHatchCell),
+           hatch < sizeof kHatchDrawers / sizeof kHatchDrawers[0] ? kHatchDrawers[hatch] : "");
   } else {
     PatternDib dib;
     if (!ReadPatternDib(brush, &dib)) {
@@ -361,5 +388,8 @@ int CPdlZpdl::Paint(int, PaintOp* op) {
   }
   CloseDrawingLevel(level);
   AddPageBounds(op->bounds);
+  if (style == BS_SOLID && (op->foregroundMix & 0xFF) == kMixCopyPen)
+    MarkSolidFill(op->clip, RECT{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom},
+                  op->brush->GetForeColor());
   return Outcome();
 }

@@ -1120,14 +1120,15 @@ TEST_F(PdlZpdlDraw, AnImageDrawnAgainIsSentOnce) {
   }
 }
 
-// Raster operations that combine the source with the page, over a grey ground (128): the
-// render filter composes each over white and over black, the pixels the operation leaves as
-// the page had them are not painted (the ground shows), the others print as the operation
-// makes them over white paper. SRCINVERT prints a badge's white pixels black (their value over
-// white) and keeps the ground under its black ones; SRCAND and SRCPAINT of a picture keep it
-// under the white and under the black pixels; 0xE20746 under a black brush keeps it under the
-// black pixels and prints the others inverted, under a pattern brush shows the pattern through
-// the white pixels.
+// Raster operations that combine the source with the page, over a grey ground (128). Over a
+// ground the module cannot know (a grey picture) the render filter composes each over white and
+// over black, the pixels the operation leaves as the page had them are not painted (the ground
+// shows), the others print as the operation makes them over white paper: SRCINVERT prints a
+// badge's white pixels black (their value over white) and keeps the ground under its black
+// ones; SRCAND and SRCPAINT of a picture keep it under the white and under the black pixels;
+// 0xE20746 under a black brush keeps it under the black pixels and prints the others
+// inverted, under a pattern brush shows the pattern through the white pixels. Over a ground
+// the module filled itself in that grey, each is composed over the grey as GDI composes it.
 TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
   StandInFilter standIn;
   ASSERT_NE(standIn.filter, nullptr);
@@ -1143,53 +1144,76 @@ TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
   const COLORREF entries[2] = {RGB(0, 0, 160), RGB(255, 255, 255)};
   std::memcpy(blue->GetPatternColorTable(), entries, sizeof entries);
   const int darkBlue = GreyOf(0x0000A0);
+  // Over the grey: white inverted, red and green ANDed, ORed, and cleared where the source is set.
+  const int inverted = GreyOf(0x7F7F7F), redAnd = GreyOf(0x800000), greenAnd = GreyOf(0x008000);
+  const int redOr = GreyOf(0xFF8080), greenOr = GreyOf(0x80FF80), redOff = GreyOf(0x008080), greenOff = GreyOf(0x800080);
   const struct {
     const char* name;
     std::function<std::unique_ptr<CObjBitmap>()> bitmap;
     uint32_t rop;
-    std::vector<std::vector<int>> expected;
+    std::vector<std::vector<int>> overPicture, overFill;
     CObjBrush* brush = nullptr;  // black when none
   } cases[] = {
       {"srcinvert 1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0x660046,
-       {{g, 0, g, 0}, {0, g, 0, g}, {0, 0, g, g}}},
+       {{g, 0, g, 0}, {0, g, 0, g}, {0, 0, g, g}},
+       {{g, inverted, g, inverted}, {inverted, g, inverted, g}, {inverted, inverted, g, g}}},
       {"srcand 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0x8800C6,
-       {{0, g, red, green}, {green, red, g, 0}, {g, g, 0, 0}}},
+       {{0, g, red, green}, {green, red, g, 0}, {g, g, 0, 0}},
+       {{0, g, redAnd, greenAnd}, {greenAnd, redAnd, g, 0}, {g, g, 0, 0}}},
       {"srcpaint 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xEE0086,
-       {{g, 255, 255, 255}, {255, 255, 255, g}, {255, 255, g, g}}},
+       {{g, 255, 255, 255}, {255, 255, 255, g}, {255, 255, g, g}},
+       {{g, 255, redOr, greenOr}, {greenOr, redOr, 255, g}, {255, 255, g, g}}},
       {"brush through 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xE20746,
-       {{g, 0, cyan, magenta}, {magenta, cyan, 0, g}, {0, 0, g, g}}},
+       {{g, 0, cyan, magenta}, {magenta, cyan, 0, g}, {0, 0, g, g}},
+       {{g, 0, redOff, greenOff}, {greenOff, redOff, 0, g}, {0, 0, g, g}}},
       // The pattern shows through the white pixels in its own colour, not with red for blue.
       {"pattern through 1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0xE20746,
+       {{g, darkBlue, g, darkBlue}, {darkBlue, g, darkBlue, g}, {darkBlue, darkBlue, g, g}},
        {{g, darkBlue, g, darkBlue}, {darkBlue, g, darkBlue, g}, {darkBlue, darkBlue, g, g}}, blue.get()},
   };
   auto grey = Solid(RGB(128, 128, 128));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto bitmap = c.bitmap();
-    const std::string document = OnePage([&] {
-      pdl->UseRenderFilter(standIn.filter);
-      RECTL ground{600, 600, 1800, 1500};
-      FillRectsOp fill{nullptr, grey.get(), nullptr, ground, &ground, 1};
-      EXPECT_EQ(pdl->FillRects(1, &fill), 0);
-      StretchBltOp op{};
-      op.source = bitmap.get();
-      op.brush = c.brush ? c.brush : black.get();
-      op.sourceWidth = 4;
-      op.sourceHeight = 3;
-      op.targetX = op.targetY = 600;
-      op.targetWidth = 1200;
-      op.targetHeight = 900;
-      op.foregroundRop = c.rop;
-      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
-    });
-    EXPECT_NE(document.find(" /ImageType 4 def /MaskColor [254] def currentdict end image\n"), std::string::npos)
-        << document;
-    ExpectLevels(Render(document, FileName(c.name)), c.name, [&](double x, double y) {
-      if (x < 600 || y < 600 || x >= 1800 || y >= 1500) return 255;
-      return c.expected[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
-    });
-    NextJob();
-  }
+  auto greyPicture = Bitmap(24, {}, {{0x808080}});
+  for (const bool filled : {false, true})
+    for (const auto& c : cases) {
+      const std::string name = std::string(c.name) + (filled ? " over a fill" : " over a picture");
+      SCOPED_TRACE(name);
+      auto bitmap = c.bitmap();
+      const std::string document = OnePage([&] {
+        pdl->UseRenderFilter(standIn.filter);
+        RECTL ground{600, 600, 1800, 1500};
+        if (filled) {
+          FillRectsOp fill{nullptr, grey.get(), nullptr, ground, &ground, 1};
+          EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+        } else {
+          StretchBltOp picture{};
+          picture.source = greyPicture.get();
+          picture.sourceWidth = picture.sourceHeight = 1;
+          picture.targetX = picture.targetY = 600;
+          picture.targetWidth = 1200;
+          picture.targetHeight = 900;
+          picture.foregroundRop = 0xCC0020;
+          EXPECT_EQ(pdl->StretchBlt(1, &picture), 0);
+        }
+        StretchBltOp op{};
+        op.source = bitmap.get();
+        op.brush = c.brush ? c.brush : black.get();
+        op.sourceWidth = 4;
+        op.sourceHeight = 3;
+        op.targetX = op.targetY = 600;
+        op.targetWidth = 1200;
+        op.targetHeight = 900;
+        op.foregroundRop = c.rop;
+        EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+      });
+      EXPECT_NE(document.find(" /ImageType 4 def /MaskColor [254] def currentdict end image\n"), std::string::npos)
+          << document;
+      const std::vector<std::vector<int>>& expected = filled ? c.overFill : c.overPicture;
+      ExpectLevels(Render(document, FileName(name)), name.c_str(), [&](double x, double y) {
+        if (x < 600 || y < 600 || x >= 1800 || y >= 1500) return 255;
+        return expected[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
+      });
+      NextJob();
+    }
 }
 
 
@@ -1249,6 +1273,58 @@ TEST_F(PdlZpdlDraw, ComposedImagesOfAnAnsiJob) {
     EXPECT_NEAR(page.At(ox + 160, oy + 120), c.right, 12);
     EXPECT_GT(page.At(ox + 200, oy + 120), 245) << "beside the image";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An operation that reads the page (DSTINVERT) over a black box the module filled is composed
+// over the box by the render filter: white. Once application PostScript has drawn (here white
+// over the whole page), the module no longer knows the page and inverts it as white paper:
+// black, as GDI inverts the application's white.
+TEST_F(PdlZpdlDraw, ApplicationPostScriptLeavesThePageUnknownToOperationsThatReadIt) {
+  StandInFilter standIn;
+  ASSERT_NE(standIn.filter, nullptr);
+  auto black = Solid(RGB(0, 0, 0));
+  const auto page = [&](bool application) {
+    return OnePage([&] {
+      pdl->UseRenderFilter(standIn.filter);
+      StretchBltOp box{};
+      box.brush = black.get();
+      box.targetX = box.targetY = 600;
+      box.targetWidth = box.targetHeight = 1200;
+      box.foregroundRop = 0xF00021;  // PATCOPY
+      EXPECT_EQ(pdl->StretchBlt(1, &box), 0);
+      if (application) {
+        const std::string data = "clippath 1 setgray fill\n";
+        std::vector<uint8_t> storage(sizeof(PassThroughOp) + 2 + data.size(), 0);
+        auto* op = reinterpret_cast<PassThroughOp*>(storage.data());
+        op->kind = kPassThroughData | kPassThroughFirstChunk | kPassThroughLastChunk;
+        op->chunkLength = op->totalLength = static_cast<uint32_t>(2 + data.size());
+        storage[sizeof(PassThroughOp)] = static_cast<uint8_t>(data.size());
+        std::memcpy(storage.data() + sizeof(PassThroughOp) + 2, data.data(), data.size());
+        EXPECT_EQ(pdl->PassThrough(1, op), 0);
+      }
+      StretchBltOp invert = box;
+      invert.brush = nullptr;
+      invert.foregroundRop = 0x550009;  // DSTINVERT
+      EXPECT_EQ(pdl->StretchBlt(1, &invert), 0);
+    });
+  };
+  // The mean grey inside the box (1200 device pixels from 600, rendered at a tenth).
+  const auto inside = [](const zpdltest::Gray& rendered) -> long {
+    if (rendered.width < 170 || rendered.height < 170) return -1;
+    long sum = 0, n = 0;
+    for (int y = 70; y < 170; ++y)
+      for (int x = 70; x < 170; ++x, ++n) sum += rendered.At(x, y);
+    return sum / n;
+  };
+  EXPECT_GT(inside(Render(page(false), "dstinvert-over-box")), 240);
+  NextJob();
+  const long afterApplication = inside(Render(page(true), "dstinvert-after-application"));
+  EXPECT_GE(afterApplication, 0);
+  EXPECT_LT(afterApplication, 15);
 }
 
 }  // namespace

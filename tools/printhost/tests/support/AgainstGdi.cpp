@@ -383,6 +383,9 @@ void ExpectLikeGdi(const Printed& printed, const Tolerance& tolerance, const Jud
       EXPECT_LE(d.BlockShare(), tolerance.drawingBlocks) << KindOf(commands[d.command]) << " (command " << d.command
                                                          << "): " << d.offBlocks << " of its " << d.blocks
                                                          << " blocks off";
+      EXPECT_LE(d.MeanDifference(), tolerance.drawingMean)
+          << KindOf(commands[d.command]) << " (command " << d.command << "): its mean grey is "
+          << d.MeanDifference() << " levels from GDI's over its " << d.blocks << " blocks";
     }
     if (worst)
       std::printf("  page %zu: the drawing the renderings disagree on most is command %zu (%s), %.0f %% of its ink\n",

@@ -78,14 +78,17 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
 // anti-aliasing disagrees little and a missing one by about all its ink. A drawing is like
 // GDI's when its disagreement is at most the share drawing of its ink, and at most the share
 // drawingBlocks of its blocks are off (the sum does not see a drawing turned or mirrored
-// within its place; the blocks do). The defaults: the figures of the PDF module's comparison
-// of the sample document at 100 dpi, the drawing's blocks not checked.
+// within its place; the blocks do), and its disagreement spread over its blocks (how far the
+// drawing's mean grey is from GDI's) is at most drawingMean levels. The defaults: the figures
+// of the PDF module's comparison of the sample document at 100 dpi, the drawing's blocks and
+// mean not checked.
 struct Tolerance {
   uint32_t block = 8;
   int limit = 48;
   double page = 0.012;
   double drawing = 0.6;
   double drawingBlocks = 1;
+  double drawingMean = 255;
 };
 
 // How a command of the page is measured.
@@ -102,6 +105,7 @@ struct DrawingFigure {
   uint32_t blocks = 0, offBlocks = 0;  // the drawing's blocks, and how many of them are off
   double Share() const { return ink ? double(disagreement) / double(ink) : 0; }
   double BlockShare() const { return blocks ? double(offBlocks) / blocks : 0; }
+  double MeanDifference() const { return blocks ? double(disagreement) / blocks : 0; }
 };
 
 struct PageFigures {
