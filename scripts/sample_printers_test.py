@@ -103,6 +103,24 @@ class SamplePrintersAgain(unittest.TestCase):
         self.assertEqual(self.names("list-printers"), ["C750MF", "M420DN"])
         self.assertEqual(self.option("M420DN", "copies"), "1")
 
+    def test_a_duplex_set_outside_the_sheet_survives_ok_and_prints(self):
+        r = self.setup()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for printer in ("M420DN", "C750MF"):
+            self.assertEqual(self.tool("zoadmin", "get-setup", printer, "DuplexUnit").stdout, "DuplexUnit\t1\n")
+        self.tool("zoadmin", "set-option", "M420DN", "duplex", "long-edge")
+        self.tool("zoadmin", "set-option", "M420DN", "language", "pclxl")
+        # Printing preferences opened, every page looked at, OK pressed, nothing touched.
+        shots = self.machine / "shots"
+        shots.mkdir()
+        module = self.machine / "root/Windows/System32/spool/drivers/x64/3/VZUUQX64.dll"
+        self.tool("uishot", "--module", str(module), "--sheet", "document", "--printer", "M420DN", "--apply",
+                  "--out", str(shots))
+        self.assertEqual(self.option("M420DN", "duplex"), "long-edge")
+        self.tool("printhost", "--quiet", "--document", "letter", "M420DN")
+        job = (self.machine / "root" / "out" / "M420DN.prn").read_bytes()
+        self.assertTrue(b"DUPLEX ON;" in job, "the job's INFO line says duplex")
+
     def test_a_folder_without_a_store_is_left_alone(self):
         self.machine.mkdir()
         (self.machine / "notes.txt").write_text("mine")

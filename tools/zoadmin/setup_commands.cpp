@@ -33,7 +33,20 @@ constexpr NamedField Named(const char* name) {
           }};
 }
 
-// The fields that choose what a printed job becomes.
+
+// An installed option of the setup data, 0 or 1 (until the Device tab installs options).
+template <auto Bit>
+constexpr NamedField NamedBit(const char* name) {
+  return {name, [](const SetupData& s) { return static_cast<long long>(ReadBit(s.bytes, Bit) ? 1 : 0); },
+          [](SetupData* s, long long v) {
+            if (v != 0 && v != 1) return false;
+            const auto word = ReadField(s->bytes, Bit.field);
+            WriteField(s->bytes, Bit.field, static_cast<decltype(word)>(v ? (word | Bit.mask) : (word & ~Bit.mask)));
+            return true;
+          }};
+}
+
+// The fields that choose what a printed job becomes, and the duplex unit it can print with.
 constexpr NamedField kFields[] = {
     Named<SetupField::PdlMode>("PdlMode"),
     Named<SetupField::PdlRecordNumber>("PdlRecordNumber"),
@@ -45,6 +58,7 @@ constexpr NamedField kFields[] = {
     Named<SetupField::PdfSecurity>("PdfSecurity"),
     Named<SetupField::PdfSaveToFile>("PdfSaveToFile"),
     Named<SetupField::Flags1916>("Flags1916"),
+    NamedBit<SetupFlag::DeviceFlag>("DuplexUnit"),
 };
 
 const NamedField* Find(const std::string& name) {
