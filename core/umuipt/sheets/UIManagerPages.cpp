@@ -180,7 +180,7 @@ void CUIManager::CreateSheetControls(int pageIndex) {
   const bool dotsFirst = InGroup(uiLanguage & 0xFF, {kLangArabic, kLangHebrew, kLangFarsi});
   auto caption = [&](uint32_t id) {
     WCHAR text[260] = {};
-    if (!m_printerData || m_printerData->LoadString(id, text, 256, nullptr, false) <= 0) text[0] = 0;
+    if (m_printerData) (void)m_printerData->LoadString(id, text, 256, nullptr, false);  // English when missing
     std::u16string t = text;
     return dotsFirst ? u"..." + t : t + u"...";
   };
