@@ -19,7 +19,8 @@
 // Lines starting with # are comments; a line that cannot be done is named and fails the run. With --compare each picture is compared with the
 // reference <reference folder>/<printer>-<sheet>-page-<n>.png (each colour channel within 8);
 // ZO_UPDATE_REFERENCES=1 in the environment writes the references afresh instead (look at
-// them before keeping them). Exit code 0 when every picture was written (and matched).
+// them before keeping them). Exit code 0 when every picture was written (and matched) and
+// the sheet showed no error box of its own (one that no script action brought).
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -66,6 +67,17 @@ INT_PTR CALLBACK PlainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return TRUE;
   }
   return FALSE;
+}
+
+// The error boxes of the log from index from on, before index to, one line each: a box the
+// sheet showed on its own (not one a script's action brought) means it failed the user.
+std::string ErrorBoxes(size_t from, size_t to) {
+  const std::vector<platform::MessageBoxRecord> log = platform::MessageBoxLog();
+  std::string lines;
+  for (size_t i = from; i < to && i < log.size(); ++i)
+    if ((log[i].type & MB_ICONMASK) == MB_ICONERROR)
+      lines += "the sheet showed the error \"" + platform::Utf16ToUtf8(log[i].text) + "\"\n";
+  return lines;
 }
 
 constexpr int kTolerance = 8;  // per colour channel, as the tests compare their pictures
@@ -144,8 +156,12 @@ int main(int argc, char** argv) {
     request.printer = platform::Utf8ToUtf16(o.printer);
     request.kind = o.sheet == "document" ? sheetdriver::SheetKind::Document : sheetdriver::SheetKind::Device;
     request.module = o.module;
+    platform::ClearMessageBoxLog();
+    std::string errors;
     const sheetdriver::SheetOutcome outcome = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& driver) {
+      errors = ErrorBoxes(0, platform::MessageBoxLog().size());
       ok = RunScript(driver, o.script);
+      const size_t afterScript = platform::MessageBoxLog().size();
       const int pages = static_cast<int>(driver.PageTitles().size());
       for (int i = 0; i < pages; ++i) {
         if (!driver.Page(i)) continue;
@@ -157,9 +173,14 @@ int main(int argc, char** argv) {
           ok = false;
         }
       }
+      errors += ErrorBoxes(afterScript, platform::MessageBoxLog().size());
       if (o.apply) driver.Ok();
       else driver.Cancel();
     });
+    if (!errors.empty()) {
+      std::fprintf(stderr, "uishot: %s", errors.c_str());
+      ok = false;
+    }
     if (!outcome.why.empty()) {
       std::fprintf(stderr, "uishot: %s%s\n", outcome.why.c_str(),
                    outcome.shown ? "" : (" (zoadmin list-modules " + o.printer + ")").c_str());
