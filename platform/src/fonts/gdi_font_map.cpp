@@ -150,12 +150,15 @@ const FaceInfo* MatchThroughFontconfig(const LOGFONTW& log, std::u16string_view 
   return chosen ? chosen : withSet ? withSet : first;
 }
 
-// "MS Shell Dlg" names the system's dialog face, which the system's font substitutes make
-// one of its own script: on a system whose ANSI code page is Japanese, Chinese, Korean,
-// Hebrew or Arabic, a dialog face of any character set is looked for as one of that set.
+// "MS Shell Dlg" names the system's dialog face and "System" the face of a device context's
+// stock font, which a system makes faces of its own script: on a system whose ANSI code page
+// is Japanese, Chinese, Korean, Hebrew or Arabic, such a face of any character set is looked
+// for as one of that set (a label is measured in the one and drawn in the other).
 LOGFONTW AsSystemDialogFace(const LOGFONTW& log) {
   const std::u16string_view face = FaceOf(log);
-  if (log.lfCharSet != DEFAULT_CHARSET || (face != u"MS Shell Dlg" && face != u"MS Shell Dlg 2")) return log;
+  const bool shell = (face == u"MS Shell Dlg" || face == u"MS Shell Dlg 2") && log.lfCharSet == DEFAULT_CHARSET;
+  const bool stock = face == u"System" && (log.lfCharSet == DEFAULT_CHARSET || log.lfCharSet == ANSI_CHARSET);
+  if (!shell && !stock) return log;
   LOGFONTW system = log;
   switch (GetACP()) {
     case 932: system.lfCharSet = SHIFTJIS_CHARSET; break;
