@@ -523,7 +523,7 @@ TEST(FontData, EveryTableReadsAsTheFileHoldsIt) {
 }
 
 // The dialog face and the Far East faces as a user of that system sees them: "MS Shell Dlg"
-// writes the script of the system's ANSI code page, and the face of a Far East character set
+// and the stock "System" face write the script of the system's ANSI code page, and the face of a Far East character set
 // writes the Latin letters too (labels in those languages carry Latin words and digits), as
 // the installed fonts allow (fonts-droid-fallback holds CJK glyphs alone, fonts-wqy-microhei
 // both).
@@ -538,6 +538,7 @@ TEST(FontMap, DialogAndFarEastFacesWriteTheirScriptAndLatin) {
                         Case{936, u"MS Shell Dlg", DEFAULT_CHARSET, u'\u4E2D'},
                         Case{1255, u"MS Shell Dlg", DEFAULT_CHARSET, u'\u05D0'},
                         Case{1256, u"MS Shell Dlg", DEFAULT_CHARSET, u'\u0627'},
+                        Case{932, u"System", ANSI_CHARSET, u'\u3042'},
                         Case{1252, u"Ms UI Gothic", SHIFTJIS_CHARSET, u'\u3042'},
                         Case{1252, u"Simsun", GB2312_CHARSET, u'\u4E2D'}}) {
     platform::SetAnsiCodePage(k.codePage);
