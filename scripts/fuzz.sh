@@ -27,7 +27,8 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
   modules/qvpolicymgr/fuzz/PolicyAnswers_fuzz
   modules/featureset/fsmain/xmlgui/fuzz/GuiXml_fuzz modules/featureset/fsmain/colour/fuzz/ColourList_fuzz
   platform/fuzz/DialogTemplate_fuzz
-  core/umuipt/printschema/fuzz/PrintTicket_fuzz core/umuipt/printschema/fuzz/TicketToDevMode_fuzz"
+  core/umuipt/printschema/fuzz/PrintTicket_fuzz core/umuipt/printschema/fuzz/TicketToDevMode_fuzz
+  core/umuipt/printschema/fuzz/DevModeToTicket_fuzz"
 
 # The print path's tests under the sanitizers: "on" (the default) fails the run when one
 # fails, "report" runs them and lists the failures without failing, "off" builds and runs none.

@@ -10,13 +10,14 @@
 #       [--copies n] [--pdf-security off|rc4-40|rc4-128|aes-128|aes-256]
 #       [--user-password <text>] [--owner-password <text>]
 #
-# Every option is checked before anything is changed or printed; a wrong one is named and the
-# command exits with 2. The job options (pages per sheet, booklet, duplex, copies) are this
+# Every option is checked before anything is changed or printed; a wrong one, one given twice
+# and options that do not go together (a booklet with other pages per sheet than 2 or with
+# duplex off) are named and the command exits with 2. The job options (pages per sheet, booklet, duplex, copies) are this
 # print's only: the print host sets them in the job's DEVMODE through the driver, and the
 # printer's own settings stay as they are (zoadmin set-option changes those). The output
 # language, the PDF security level and the passwords have no place in a job's DEVMODE: they
 # are the printer's setup data, set with zoadmin and kept for its later jobs (the language is
-# set on every print; scripts/sample-printers.sh makes the printers afresh). The passwords
+# set on every print; scripts/sample-printers.sh --fresh makes the printers anew). The passwords
 # reach zoadmin on its standard input, never on zoadmin's command line (this script's own
 # command line shows them to the machine's process list); an empty text removes one. A secured
 # file is rendered with its user password: give --user-password again when the printer
@@ -52,7 +53,7 @@ refuse() {
   echo "$0: $*" >&2
   exit 2
 }
-host_args="" pdf_security=""
+host_args="" pdf_security="" seen=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --printer | --language | --document | --pages | --pages-per-sheet | --booklet | --duplex | --copies | \
@@ -60,6 +61,11 @@ while [ $# -gt 0 ]; do
     *) echo "$0: unknown option '$1'" >&2; usage ;;
   esac
   [ $# -ge 2 ] || refuse "$1 needs a value"
+  # An option given twice is refused: which of the two was meant cannot be known.
+  case " $seen " in
+    *" $1 "*) refuse "$1 is given twice: give it once" ;;
+  esac
+  seen="$seen $1"
   case "$1" in
     --printer) printer=$2 ;;
     --language) language=$2 ;;

@@ -12,6 +12,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printschema/DevModeToTicket.h"
+#include "printschema/GivenDevMode.h"
 #include "printschema/PTXmlHandler.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "printschema/TicketToDevMode.h"
@@ -240,15 +241,18 @@ HRESULT IQvPTProvider::WithCapabilities(CPrinterData* data, DEVMODEW* devmode, c
 HRESULT STDMETHODCALLTYPE IQvPTProvider::ConvertDevModeToPrintTicket(ULONG devModeSize, PDEVMODEW devMode,
                                                                      IXMLDOMDocument2* printTicket) {
   if (devModeSize == 0 || !devMode || !printTicket) return E_INVALIDARG;
+  // The capabilities are built for the DEVMODE too: both read it only within the given bytes.
+  const printschema::GivenDevMode given(devModeSize, devMode);
+  if (given.Result() != S_OK) return given.Result();
   CPrinterData* data = PrinterData();
   if (!data) return E_FAIL;
   std::unique_ptr<IQvDM2PT> converter(new (std::nothrow) IQvDM2PT(data));
   if (!converter) return E_OUTOFMEMORY;
   const ComScope com;
   const HRESULT hr = WithCapabilities(
-      data, devMode, u"IQvPTProvider::ConvertDevModeToPrintTicket: the DEVMODE was not converted\n",
+      data, given.DevMode(), u"IQvPTProvider::ConvertDevModeToPrintTicket: the DEVMODE was not converted\n",
       [&](IXMLDOMDocument2* capabilities, QvPTXMLHandler&, HRESULT, HRESULT) {
-        return converter->Convert(devModeSize, devMode, printTicket, capabilities);
+        return converter->Convert(given.Size(), given.DevMode(), printTicket, capabilities);
       });
   if (FAILED(hr)) return hr;
   // The validation completes the ticket; its answer is not the conversion's.

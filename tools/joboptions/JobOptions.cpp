@@ -81,6 +81,27 @@ std::string Check(const std::string& name, const std::string& value) {
   return "no job option " + name + " (there are: " + kNames + ")";
 }
 
+std::string CheckTogether(const OptionList& options, const std::string& prefix) {
+  for (size_t i = 0; i < options.size(); ++i)
+    for (size_t j = i + 1; j < options.size(); ++j)
+      if (options[i].first == options[j].first)
+        return prefix + options[i].first + " is given twice ('" + options[i].second + "', then '" + options[j].second +
+               "'): give it once";
+  auto valueOf = [&](const char* name) -> std::string {
+    for (const auto& [n, v] : options)
+      if (n == name) return v;
+    return "";
+  };
+  if (valueOf("booklet") != "on") return "";
+  const std::string pages = valueOf("pages-per-sheet");
+  if (!pages.empty() && pages != "2")
+    return prefix + "booklet on and " + prefix + "pages-per-sheet " + pages +
+           " do not go together: a booklet is two pages on each side of a folded sheet";
+  if (valueOf("duplex") == "off")
+    return prefix + "booklet on and " + prefix + "duplex off do not go together: a booklet is printed on both sides";
+  return "";
+}
+
 DriverSettingsFields* SettingsIn(DEVMODEW* devmode) {
   CPrinterData reader;
   return reinterpret_cast<DriverSettingsFields*>(reader.GetDriverSettingsIn(devmode));

@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
 
@@ -21,6 +23,16 @@ bool IsJobOption(const std::string& name);
 // Empty when the option takes the value, else why not: the option's name first, then the
 // values it takes. A name that is no job option is refused too.
 [[nodiscard]] std::string Check(const std::string& name, const std::string& value);
+
+// Options of one job by name and value, in the order given.
+using OptionList = std::vector<std::pair<std::string, std::string>>;
+
+// Empty when the options, each taken by Check, go together in one job; else why not, naming
+// each option with `prefix` before its name ("--" for a command line): an option given twice,
+// and a booklet (two pages on each side of a folded sheet) with another number of pages per
+// sheet or with duplex off. Nothing is resolved silently: Apply in the given order would let
+// the later option undo the earlier.
+[[nodiscard]] std::string CheckTogether(const OptionList& options, const std::string& prefix);
 
 // The driver's settings record inside a DEVMODE of the driver; null when it has none.
 DriverSettingsFields* SettingsIn(DEVMODEW* devmode);

@@ -10,6 +10,8 @@ namespace printhost {
 
 std::vector<BYTE> JobDevMode(HANDLE printer, const std::u16string& printerName, const std::u16string& configFile,
                              const std::vector<BYTE>& devmode, const JobOptionList& options) {
+  if (const std::string why = joboptions::CheckTogether(options, ""); !why.empty())
+    throw HostError::Because(why, ERROR_INVALID_PARAMETER);
   std::vector<BYTE> in = devmode;
   for (const auto& [name, value] : options)
     if (!joboptions::Apply(reinterpret_cast<DEVMODEW*>(in.data()), name, value)) {

@@ -77,7 +77,7 @@ class SpoolerJob {
     if (error == ERROR_PRINT_CANCELLED && !GetJobW(printer_, id_, 1, nullptr, 0, &size) &&
         GetLastError() == ERROR_INVALID_PARAMETER)
       return;
-    throw HostError("EndDocPrinter", error);
+    throw HostError("EndDocPrinter", error, errortext::Context::Delivery);
   }
   // The driver could not complete the document: the job is kept, marked failed (the driver
   // marks it too; the mark here also covers a driver that could not), and so never delivered.

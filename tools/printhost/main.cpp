@@ -1,10 +1,13 @@
 // printhost: prints a document through a printer's driver on this machine, playing the
 // parts of the spooler and GDI. The machine is the one the platform settings name
 // (ZO_STORE, ZO_ROOT, ZO_USER). Exit codes: 0 printed, 1 a step failed, 2 wrong arguments.
+#include <winspool.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "HostError.h"
 #include "JobOptions.h"
@@ -29,10 +32,12 @@ void Usage(FILE* out) {
                "  --pages-per-sheet <n>, --booklet on|off, --duplex off|long-edge|short-edge, --copies <n>\n"
                "                     this job's options (1|2|4|6|9|12|16|25 pages a sheet, 1-999 copies), set in the\n"
                "                     job's DEVMODE through the driver as an application sets them; the printer's\n"
-               "                     own settings (zoadmin set-option) stay as they are\n"
+               "                     own settings (zoadmin set-option) stay as they are; a booklet is 2 pages a side\n"
+               "                     of a two-sided sheet, so other pages per sheet or duplex off are refused with it\n"
                "  --document-events  send GDI's document events to the driver's configuration library and\n"
                "                     print each event's name and the driver's answer\n"
-               "  --check            check the arguments and exit (0: they are right), printing nothing\n"
+               "  --check            check the arguments and that the printer opens, and exit, printing nothing\n"
+               "                     else the reason (0: they are right, 2: a wrong argument, 1: no such printer)\n"
                "  --quiet            no progress on standard error\n");
 }
 
@@ -46,9 +51,19 @@ int main(int argc, char** argv) {
   bool check = false;
   std::u16string name;
   std::string printer;
+  std::vector<std::string> given;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
+    // An option given twice is refused: which of the two was meant cannot be known.
+    if (arg.rfind("--", 0) == 0) {
+      for (const std::string& before : given)
+        if (before == arg) {
+          std::fprintf(stderr, "printhost: %s is given twice: give it once\n", arg.c_str());
+          return 2;
+        }
+      given.push_back(arg);
+    }
     if (arg == "--help" || arg == "-h") {
       Usage(stdout);
       return 0;
@@ -101,8 +116,21 @@ int main(int argc, char** argv) {
     Usage(stderr);
     return 2;
   }
-  if (check) return 0;
+  if (const std::string why = joboptions::CheckTogether(options.jobOptions, "--"); !why.empty()) {
+    std::fprintf(stderr, "printhost: %s\n", why.c_str());
+    return 2;
+  }
   options.printer = platform::Utf8ToUtf16(printer);
+  if (check) {
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(options.printer.data(), &handle, &access)) {
+      std::fprintf(stderr, "printhost: %s\n", printhost::HostError("OpenPrinterW(\"" + printer + "\")").what());
+      return 1;
+    }
+    ClosePrinter(handle);
+    return 0;
+  }
   if (!quiet)
     options.progress = [](size_t page, size_t count) {
       std::fprintf(stderr, "printhost: page %zu of %zu\n", page, count);

@@ -35,8 +35,9 @@ for file in "$WORK"/M420DN.* "$WORK"/pages/*.png; do
   [ "$(stat -c %a "$file")" = 600 ] || fail "$file is mode $(stat -c %a "$file"), not the owner's only"
 done
 
-# A wrong option changes nothing and prints nothing: the printer's settings and the port's
-# last job stay, and the message names the option.
+# A wrong option, one given twice and options that do not go together change nothing and print
+# nothing: the printer's settings and the port's last job stay, and the message names the
+# option (exit 2).
 # state: the printer's settings and the port's files.
 state() {
   zoadmin get-options M420DN
@@ -45,8 +46,12 @@ state() {
 state >"$WORK/state.before"
 while IFS='|' read -r args named; do
   eval "set -- $args"
-  if print --printer M420DN "$@"; then
+  rc=0
+  print --printer M420DN "$@" || rc=$?
+  if [ "$rc" = 0 ]; then
     fail "$args: accepted"
+  elif [ "$rc" != 2 ]; then
+    fail "$args: exit $rc, not 2: $(cat "$WORK/print.log")"
   elif ! grep -q -e "$named" "$WORK/print.log"; then
     fail "$args: the message does not name $named: $(cat "$WORK/print.log")"
   fi
@@ -63,6 +68,10 @@ done <<'EOF'
 --pdf-security aes-257 --copies 2|--pdf-security
 --language zpdl --frobnicate 1|--frobnicate
 --language zpdl --copies|--copies
+--booklet on --pages-per-sheet 4|--booklet on and --pages-per-sheet 4 do not go together
+--booklet on --duplex off|--booklet on and --duplex off do not go together
+--copies 2 --copies 3|--copies is given twice
+--language zpdl --language pdf|--language is given twice
 EOF
 
 # The job options are the job's: the README's examples one after the other, each printing as

@@ -68,5 +68,39 @@ fi
 grep -q "uishot: the --out folder $WORK/missing does not exist" "$WORK/err.txt" ||
   fail "a missing --out folder is not named: $(cat "$WORK/err.txt")"
 
+# --apply presses OK only after a script that did all it says: a script that fails after a
+# change (4 pages per sheet on the Layout tab, then a control that is not there) cancels the
+# sheet and stores nothing; the same change without the failure is stored.
+zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
+zoadmin get-options M420DN >"$WORK/options.before"
+printf 'page 1\nclick 1338\nselect 1128 1\n' >"$WORK/four-up.txt"
+{ cat "$WORK/four-up.txt"; echo "click 99999"; } >"$WORK/four-up-failing.txt"
+rm -f "$WORK/sheets"/*
+if "$BUILD/bin/uishot" --sheet document --printer M420DN --script "$WORK/four-up-failing.txt" --apply \
+  --out "$WORK/sheets" >"$WORK/out.txt" 2>"$WORK/err.txt"; then
+  fail "a failed script's run succeeded"
+fi
+grep -q "four-up-failing.txt:4: click 99999: no control with that id" "$WORK/err.txt" ||
+  fail "the failed action is not named: $(cat "$WORK/err.txt")"
+grep -q "uishot: the script failed: the sheet was cancelled, nothing stored" "$WORK/err.txt" ||
+  fail "the cancel is not said: $(cat "$WORK/err.txt")"
+zoadmin get-options M420DN | cmp -s - "$WORK/options.before" ||
+  fail "a failed script's changes were stored: $(zoadmin get-options M420DN | grep pages-per-sheet)"
+"$BUILD/bin/uishot" --sheet document --printer M420DN --script "$WORK/four-up.txt" --apply --out "$WORK/sheets" \
+  >"$WORK/out.txt" 2>"$WORK/err.txt" || fail "the script's run failed: $(cat "$WORK/err.txt")"
+zoadmin get-options M420DN | grep -qx "pages-per-sheet	4" || fail "--apply stored no change: $(zoadmin get-options M420DN)"
+
+# A printer the machine lacks is said in words, with the code.
+if "$BUILD/bin/uishot" --sheet document --printer Nowhere --out "$WORK/sheets" 2>"$WORK/err.txt"; then
+  fail "a printer the machine lacks accepted"
+fi
+grep -qx "uishot: cannot open the printer Nowhere: no such printer, or an invalid printer name (error 1801)" "$WORK/err.txt" ||
+  fail "a printer the machine lacks: $(cat "$WORK/err.txt")"
+
+# --help says how to use it, on standard output.
+"$BUILD/bin/uishot" --help >"$WORK/out.txt" 2>"$WORK/err.txt" || fail "uishot --help failed: $(cat "$WORK/err.txt")"
+grep -q "^usage: uishot --module" "$WORK/out.txt" && [ ! -s "$WORK/err.txt" ] ||
+  fail "uishot --help: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+
 [ "$failures" = 0 ] || exit 1
 echo "uishot: the sheets of the sample printers shown or their absence explained"

@@ -33,7 +33,8 @@ class ZoadminDriver : public ::testing::Test {
     fs::create_directories(files);
     std::ofstream(files / "VZUCQX64.dll") << "placeholder";
     for (const char* f : {"VZUUQX64.dll", "VZFSQX64.dll"}) fs::copy_file(zotest::DriverBuildDir() + "/" + f, files / f);
-    fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", files / "VZRFQX64.dll");
+    for (const char* f : {"VZRFQX64.dll", "VZRcQX64.dll"})
+      fs::copy_file(std::string(ZO_STANDIN_DIR) + "/" + f, files / f);
     Ok({"install-driver", files.string(), "--name", "ZO"});
     Ok({"add-port", "OUT_FILE:", "file", "C:\\out\\job.pdf"});
     Ok({"add-printer", "Office", "--driver", "ZO", "--port", "OUT_FILE:", "--data-file",
@@ -124,12 +125,18 @@ TEST_F(ZoadminDriver, ModulesInstallThemselvesAndOutsideLibrariesGetRecords) {
       {{"install-module", "Nobody", "VZFSQX64.dll"}, 1, "no such printer"},
       {{"add-module-record", "Office", "Plugin", "VZRFQX64.dll", "CRndrF"}, 2, "usage"},
       {{"add-module-record", "Office", "Render", "VZRFQX64.dll", std::string(32, 'C')}, 2, "too long"},
+      // A record of a library the driver folder lacks would fail every job at its start.
+      {{"add-module-record", "Office", "Render", "VZNOQX64.dll", "CNo"}, 1,
+       "zoadmin: writing the Render record of VZNOQX64.dll for Office: the driver folder has no VZNOQX64.dll"},
+      {{"add-module-record", "Office", "FeatureSet", "VZFSQX64.dll", "CMainFeatureSet", "VZNOQX64.dll", "CNoUi"}, 1,
+       "the driver folder has no VZNOQX64.dll"},
   };
   for (const Case& c : cases) {
     r = Zo(c.args);
     EXPECT_EQ(r.code, c.code) << c.args[0] << " " << c.args[2];
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  EXPECT_EQ(Zo({"list-modules", "Office"}).out.find("VZNOQX64"), std::string::npos) << "no record was written";
 }
 
 // install-module refuses a module file that is a link to a library outside the driver
@@ -146,6 +153,16 @@ TEST_F(ZoadminDriver, AModuleLinkedFromOutsideTheDriverFolderIsRefused) {
   EXPECT_NE(r.err.find("LINKMOD.dll for Office: the file is a link to a library outside the driver folder"),
             std::string::npos)
       << r.err;
+  EXPECT_EQ(Zo({"list-modules", "Office"}).out.find("LINKMOD"), std::string::npos);
+  // Nor does the record of an outside library name it, as the library or as its user interface.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"add-module-record", "Office", "Render", "LINKMOD.dll", "CRndrF"},
+        std::vector<std::string>{"add-module-record", "Office", "FeatureSet", "VZFSQX64.dll", "CMainFeatureSet",
+                                 "LINKMOD.dll", "CMainControlSets"}}) {
+    r = Zo(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("LINKMOD.dll is a link to a library outside the driver folder"), std::string::npos) << r.err;
+  }
   EXPECT_EQ(Zo({"list-modules", "Office"}).out.find("LINKMOD"), std::string::npos);
 
   fs::create_symlink("VZFSQX64.dll", driverFolder / "SAMEMOD.dll");

@@ -55,7 +55,8 @@ first=$(job_of "First draft") second=$(job_of "Second draft")
 [ -s "$spool/$first.spl" ] && [ -s "$spool/$second.spl" ] || fail "the failed drafts have no spool files"
 zoadmin cancel-job "$printer" "$first" | grep -qx "cancelled job $first of $printer" || fail "cancel-job failed"
 zoadmin delete-job "$printer" "$second" | grep -qx "deleted job $second of $printer" || fail "delete-job failed"
-[ -z "$(zoadmin list-jobs "$printer")" ] || fail "jobs are left: $(zoadmin list-jobs "$printer")"
+[ "$(zoadmin list-jobs "$printer")" = "no jobs in the queue of $printer" ] ||
+  fail "jobs are left, or the empty queue is not said: $(zoadmin list-jobs "$printer")"
 [ -z "$(ls -A "$spool")" ] || fail "spool files are left: $(ls -A "$spool")"
 
 # Errors name what failed.

@@ -164,4 +164,38 @@ TEST_F(Zoadmin, ErrorsAreReportedWithNonZeroExit) {
   EXPECT_EQ(Zo(dir_, {"list-ports"}, false).code, 0);
 }
 
+// What a command finds is said in words with its exit code: a port a printer prints to stays,
+// naming the printer; an empty queue says so; an option given twice is refused, not the last
+// one taken.
+TEST_F(Zoadmin, WhatACommandFindsIsSaidInWords) {
+  ASSERT_EQ(Zo(dir_, {"install-driver", built_}).code, 0);
+  ASSERT_EQ(Zo(dir_, {"add-port", "Shared", "file", dir_ + "/shared.prn"}).code, 0);
+  for (const char* printer : {"Office", "Hall"})
+    ASSERT_EQ(Zo(dir_, {"add-printer", printer, "--driver", "Zembria Orlo Printer Driver", "--port", "Shared"}).code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"delete-port", "shared"}, 1, "",
+       "zoadmin: deleting port shared: the port is in use by printer Hall, Office (delete the printer or give it "
+       "another port first)\n"},
+      {{"list-jobs", "Office"}, 0, "no jobs in the queue of Office\n", ""},
+      {{"add-printer", "Desk", "--driver", "Zembria Orlo Printer Driver", "--port", "Shared", "--port", "FILE:"}, 2, "",
+       "zoadmin: --port is given twice: give it once\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Zo(dir_, c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0];
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), c.err) << c.args[0];
+  }
+  EXPECT_NE(Zo(dir_, {"list-ports"}).out.find("Shared\t"), std::string::npos) << "the port in use stays";
+  EXPECT_EQ(Zo(dir_, {"list-printers"}).out.find("Desk"), std::string::npos);
+  ASSERT_EQ(Zo(dir_, {"delete-printer", "Office"}).code, 0);
+  ASSERT_EQ(Zo(dir_, {"delete-printer", "Hall"}).code, 0);
+  EXPECT_EQ(Zo(dir_, {"delete-port", "Shared"}).code, 0);
+}
+
 }  // namespace

@@ -10,7 +10,8 @@
 // or DrvDevicePropertySheets of --module, by default the printer's driver's configuration
 // file), opened as the printing system opens it, with the caption
 // "<printer> Printing Preferences" or "<printer> Properties"; every page is shown in turn and
-// written as <folder>/page-<n>.png, then the sheet is cancelled (or OK with --apply).
+// written as <folder>/page-<n>.png, then the sheet is cancelled (or OK with --apply, unless the
+// script failed: a failed script's changes are never stored).
 // A script has one action a line, applied before the pictures as a user's input through the
 // sheet driver (platform/testsupport/sheetdriver.h), controls found by id in the dialog or the
 // current page:
@@ -23,6 +24,7 @@
 // the sheet showed no error box of its own (one that no script action brought).
 #include <sys/stat.h>
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "win/dialog.h"
@@ -82,11 +85,21 @@ std::string ErrorBoxes(size_t from, size_t to) {
 
 constexpr int kTolerance = 8;  // per colour channel, as the tests compare their pictures
 
-int Usage() {
-  std::fprintf(stderr,
+void Usage(FILE* out) {
+  std::fprintf(out,
                "usage: uishot --module <library> --dialog <id> [--script <file>] --out <folder>\n"
                "       uishot [--module <library>] --sheet document|device --printer <name> [--script <file>] "
-               "[--apply] [--compare <reference folder>] --out <folder>\n");
+               "[--apply] [--compare <reference folder>] --out <folder>\n"
+               "Shows a dialog of a library, or a printer's property sheet, applies the script's user actions\n"
+               "(click <id>, type <id> <text>, select <id> <index>, key <name>, page <n>; one a line) and writes\n"
+               "each page as <folder>/page-<n>.png (a dialog as dialog-<id>.png). The sheet is then cancelled;\n"
+               "--apply presses OK instead, unless the script failed. --compare compares each page with\n"
+               "<reference folder>/<printer>-<sheet>-page-<n>.png. Exit code: 0 every picture written (and\n"
+               "matched) and no error box of the sheet's own, 1 a failure, 2 wrong arguments.\n");
+}
+
+int Usage() {
+  Usage(stderr);
   return 2;
 }
 
@@ -97,6 +110,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+    if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    }
     if (a == "--module") o.module = value();
     else if (a == "--dialog") o.dialog = std::atoi(value().c_str());
     else if (a == "--script") o.script = value();
@@ -124,11 +141,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uishot: the --out folder %s does not exist\n", o.out.c_str());
     return 1;
   }
+  // The printer is looked for here, so that its absence is said in words (the sheet driver
+  // gives the bare code).
+  if (!o.sheet.empty()) {
+    std::u16string name = platform::Utf8ToUtf16(o.printer);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(name.data(), &printer, &access)) {
+      std::fprintf(stderr, "uishot: cannot open the printer %s: %s\n", o.printer.c_str(),
+                   errortext::Said(GetLastError()).c_str());
+      return 1;
+    }
+    ClosePrinter(printer);
+  }
   // A sheet's library is loaded by the sheet driver (without --module: the printer's driver's
   // own, found as the printing system finds it).
   HMODULE module = o.dialog ? LoadLibraryW(platform::Utf8ToUtf16(o.module).c_str()) : nullptr;
   if (o.dialog && !module) {
-    std::fprintf(stderr, "uishot: cannot load %s (error %u)\n", o.module.c_str(), GetLastError());
+    std::fprintf(stderr, "uishot: cannot load %s: %s\n", o.module.c_str(), errortext::Said(GetLastError()).c_str());
     return 1;
   }
   platform::SetDialogIdleTime(10000);
@@ -174,8 +204,14 @@ int main(int argc, char** argv) {
         }
       }
       errors += ErrorBoxes(afterScript, platform::MessageBoxLog().size());
-      if (o.apply) driver.Ok();
-      else driver.Cancel();
+      // A script that failed leaves the user's changes half made: they are never stored.
+      // (A button that cannot be pressed is among the outcome's failures.)
+      if (o.apply && ok) {
+        driver.Ok();
+      } else {
+        if (o.apply) std::fprintf(stderr, "uishot: the script failed: the sheet was cancelled, nothing stored\n");
+        driver.Cancel();
+      }
     });
     if (!errors.empty()) {
       std::fprintf(stderr, "uishot: %s", errors.c_str());

@@ -62,6 +62,18 @@ bool ParseHex(const std::string& s, std::vector<BYTE>* out) {
   return true;
 }
 
+// The printers that print to the port, separated by commas.
+std::string PrintersOnPort(const std::string& port) {
+  DWORD count = 0;
+  auto buf = Fetch([&](BYTE* b, DWORD cb, DWORD* n) { return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, b, cb, n, &count); });
+  std::string names;
+  const std::u16string wanted = U16(port);
+  const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  for (DWORD i = 0; !buf.empty() && i < count; ++i)
+    if (p[i].pPortName && SameName(p[i].pPortName, wanted)) names += (names.empty() ? "" : ", ") + U8(p[i].pPrinterName);
+  return names;
+}
+
 }  // namespace
 
 int InstallDriver(const Args& args) {
@@ -131,8 +143,19 @@ int SetPortTimeout(const Args& args) {
 
 int DeletePort(const Args& args) {
   if (args.size() != 1) return 2;
-  if (DWORD e = platform::DeletePort(U16(args[0]))) return Failed("deleting port " + args[0], e);
-  return 0;
+  const DWORD e = platform::DeletePort(U16(args[0]));
+  if (!e) return 0;
+  // The platform answers ERROR_INVALID_PARAMETER for a port a printer uses, and keeps it.
+  if (e == ERROR_INVALID_PARAMETER) {
+    if (const std::string users = PrintersOnPort(args[0]); !users.empty()) {
+      std::fprintf(stderr,
+                   "zoadmin: deleting port %s: the port is in use by printer %s (delete the printer or give it "
+                   "another port first)\n",
+                   args[0].c_str(), users.c_str());
+      return 1;
+    }
+  }
+  return Failed("deleting port " + args[0], e);
 }
 
 int AddPrinter(const Args& args) {

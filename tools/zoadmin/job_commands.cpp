@@ -56,29 +56,6 @@ std::string Printable(const WCHAR* s) {
   return text;
 }
 
-// The errors a delivery or a job operation answers, said for a person.
-const char* JobErrorText(DWORD e) {
-  switch (e) {
-    case ERROR_TIMEOUT: return "the port did not take the job within its time limit";
-    case ERROR_CONNECTION_REFUSED: return "the printer refused the connection";
-    case ERROR_NETNAME_DELETED: return "the printer or the port's reader left before the end of the job";
-    case ERROR_GRACEFUL_DISCONNECT: return "the printer closed the connection before the end of the job";
-    case ERROR_NOT_FOUND: return "the printer's host name is not known";
-    case ERROR_INVALID_PRINTER_STATE: return "the job has no complete spool file to deliver";
-    case ERROR_PATH_NOT_FOUND: return "the folder of the port's file or of the output file does not exist";
-    case ERROR_DISK_FULL: return "the disk is full";
-  }
-  return nullptr;
-}
-
-int JobFailed(const std::string& what, DWORD e) {
-  if (const char* text = JobErrorText(e)) {
-    std::fprintf(stderr, "zoadmin: %s: %s (error %" PRIu32 ")\n", what.c_str(), text, e);
-    return 1;
-  }
-  return Failed(what, e);
-}
-
 // Opens the printer to administer its jobs, or, for a user who is no administrator, to
 // control the user's own.
 bool OpenQueue(const std::string& name, Printer* p) {
@@ -104,7 +81,7 @@ int ControlJob(const Args& args, DWORD command, const char* doing, const char* d
     std::fprintf(stderr, "zoadmin: %s: printer %s has no job %s\n", what.c_str(), args[0].c_str(), args[1].c_str());
     return 1;
   }
-  if (!SetJobW(p.h, job, 0, nullptr, command)) return JobFailed(what, GetLastError());
+  if (!SetJobW(p.h, job, 0, nullptr, command)) return Failed(what, GetLastError(), errortext::Context::Delivery);
   if (command == JOB_CONTROL_RESTART) {
     // A printed job has left the queue, unless the printer keeps printed jobs; a paused
     // printer or job holds it.
@@ -129,6 +106,12 @@ int ListJobs(const Args& args) {
   DWORD count = 0;
   auto buf = Fetch([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(p.h, 0, 0xFFFFFFFF, 2, b, cb, n, &count); });
   if (buf.empty()) return Failed("listing the jobs of " + args[0], GetLastError());
+  // An empty queue is said in words: a person reading nothing cannot tell it from a tool that
+  // stopped before its answer.
+  if (count == 0) {
+    std::printf("no jobs in the queue of %s\n", args[0].c_str());
+    return 0;
+  }
   const auto* j = reinterpret_cast<const JOB_INFO_2W*>(buf.data());
   for (DWORD i = 0; i < count; ++i) {
     const SYSTEMTIME& t = j[i].Submitted;

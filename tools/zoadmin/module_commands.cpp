@@ -102,7 +102,23 @@ int AddModuleRecord(const Args& args) {
   std::u16string name = U16(printer);
   CModuleMgr manager(name.c_str(), p.h, false);
   const std::u16string path = ModulePath(&manager, file);
-  record.qwFileVersion = path.empty() ? 0 : manager.GetFileVersion(path.c_str());
+  if (path.empty()) return Failed("finding the driver directory of " + printer, GetLastError());
+  // A record of a library the driver folder lacks would fail every job at its start.
+  for (const std::string& library : withUi ? Args{file, args[4]} : Args{file}) {
+    const std::u16string at = ModulePath(&manager, library);
+    if (GetFileAttributesW(at.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      std::fprintf(stderr, "zoadmin: writing the %s record of %s for %s: the driver folder has no %s (%s)\n",
+                   family.c_str(), file.c_str(), printer.c_str(), library.c_str(), U8(at).c_str());
+      return 1;
+    }
+    // A link out of the driver folder is refused when a job loads it: refused here at once.
+    if (!modulefolder::IsInItsFolder(at.c_str(), "zoadmin add-module-record")) {
+      std::fprintf(stderr, "zoadmin: writing the %s record of %s for %s: %s is a link to a library outside the driver folder\n",
+                   family.c_str(), file.c_str(), printer.c_str(), library.c_str());
+      return 1;
+    }
+  }
+  record.qwFileVersion = manager.GetFileVersion(path.c_str());
   record.dwFlags = ModuleActive;
   // The record of the same file is written again; else the family's first free number.
   uint32_t n = 1;

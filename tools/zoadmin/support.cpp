@@ -1,39 +1,13 @@
 #include "support.h"
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
+#include "ErrorText.h"
 #include "platform/text.h"
 
 namespace zoadmin {
-namespace {
-
-const char* ErrorText(DWORD e) {
-  switch (e) {
-    case ERROR_FILE_NOT_FOUND: return "not found";
-    case ERROR_PATH_NOT_FOUND: return "folder not found";
-    case ERROR_ACCESS_DENIED: return "access denied (administrator rights needed)";
-    case ERROR_INVALID_PARAMETER: return "invalid parameter";
-    case ERROR_ALREADY_EXISTS: return "already exists";
-    case ERROR_WRITE_FAULT: return "write failed";
-    case ERROR_CANTOPEN: return "the store cannot be opened";
-    case ERROR_CANTWRITE: return "the store cannot be written";
-    case ERROR_INVALID_PRINTER_NAME: return "no such printer, or an invalid printer name";
-    case ERROR_PRINTER_ALREADY_EXISTS: return "the printer already exists";
-    case ERROR_UNKNOWN_PORT: return "no such port";
-    case ERROR_UNKNOWN_PRINTER_DRIVER: return "no such driver";
-    case ERROR_PRINTER_DRIVER_IN_USE: return "the driver is in use";
-    case ERROR_INVALID_ENVIRONMENT: return "invalid environment";
-    case ERROR_MOD_NOT_FOUND: return "the library cannot be loaded";
-    case ERROR_PROC_NOT_FOUND: return "the library lacks the entry";
-    case ERROR_INVALID_DATA: return "invalid data";
-  }
-  return "error";
-}
-
-}  // namespace
 
 std::u16string U16(const std::string& s) { return platform::Utf8ToUtf16(s); }
 
@@ -50,8 +24,8 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-int Failed(const std::string& what, DWORD e) {
-  std::fprintf(stderr, "zoadmin: %s: %s (error %" PRIu32 ")\n", what.c_str(), ErrorText(e), e);
+int Failed(const std::string& what, DWORD e, errortext::Context context) {
+  std::fprintf(stderr, "zoadmin: %s: %s\n", what.c_str(), errortext::Said(e, context).c_str());
   return 1;
 }
 
@@ -66,6 +40,11 @@ Parsed Parse(const Args& args, std::initializer_list<const char*> known) {
     for (const char* k : known) isKnown = isKnown || args[i] == k;
     if (!isKnown || i + 1 >= args.size()) {
       std::fprintf(stderr, "zoadmin: unknown option or missing value: %s\n", args[i].c_str());
+      p.ok = false;
+      return p;
+    }
+    if (p.options.count(args[i])) {
+      std::fprintf(stderr, "zoadmin: %s is given twice: give it once\n", args[i].c_str());
       p.ok = false;
       return p;
     }

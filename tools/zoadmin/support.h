@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ErrorText.h"
 #include "commands.h"
 
 namespace zoadmin {
@@ -22,8 +23,8 @@ std::string U8(const WCHAR* s);
 // Names compared without regard to ASCII case, as the spooler compares them.
 bool SameName(std::u16string_view a, std::u16string_view b);
 
-// Reports "zoadmin: <what>: <reason> (error <e>)" on standard error and answers 1.
-int Failed(const std::string& what, DWORD e);
+// Reports "zoadmin: <what>: <the error in words> (error <e>)" on standard error and answers 1.
+int Failed(const std::string& what, DWORD e, errortext::Context context = errortext::Context::Any);
 
 // Positional arguments and "--key value" options.
 struct Parsed {
@@ -32,7 +33,8 @@ struct Parsed {
   bool ok = true;
 };
 
-// Unknown options and options without a value are reported and make ok false.
+// Unknown options, options without a value and options given twice are reported and make ok
+// false.
 Parsed Parse(const Args& args, std::initializer_list<const char*> known);
 
 // Runs a sizing Get/Enum call twice; answers the filled buffer or empty (error in last error).

@@ -150,8 +150,8 @@ void CDMConstraint::RestoreDefaultResolution(DEVMODEW* devmode, DriverSettingsRe
     SetDimPrint(s, next == kQualityDraft ? kDimPrintDraft : 0);
   } else if (next == kQualityCustom) {
     dpi = ReadField(d, SETTINGS_FIELD(ResolutionY));
-    fine = ReadBit(d, sb::CustomQualityFine);
-    Put(s, sb::QualityFlag, ReadBit(d, sb::CustomQualityChosen));
+    fine = ReadField(d, SETTINGS_FIELD(CustomResolutionFlag)) != 0;
+    Put(s, sb::QualityFlag, ReadField(d, SETTINGS_FIELD(ResolutionEnhancement)) != 0);
     SetDimPrint(s, ReadField(d, SETTINGS_FIELD(DimPrintChoice)));
   }
   WriteField(s, SETTINGS_FIELD(ResolutionX), dpi);

@@ -12,6 +12,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printschema/GivenDevMode.h"
 #include "printschema/PrintSchemaKeywords.h"
 
 using namespace printschema;
@@ -153,6 +154,9 @@ bool IQvDM2PT::IsUniversalDriver() const { return dm2pt::IsUniversalDriverName(m
 HRESULT IQvDM2PT::Convert(uint32_t devmodeSize, DEVMODEW* devmode, IXMLDOMDocument2* ticketDocument,
                           IXMLDOMDocument2* capabilitiesDocument) {
   if (devmodeSize == 0 || !devmode || !ticketDocument || !capabilitiesDocument) return E_INVALIDARG;
+  const GivenDevMode given(devmodeSize, devmode);
+  if (given.Result() != S_OK) return given.Result();
+  devmode = given.DevMode();
   if (!m_support) m_support.reset(new (std::nothrow) CPTPCSupport);
   QvPTXMLHandler ticket;
   QvPTXMLHandler capabilities;
@@ -178,7 +182,8 @@ HRESULT IQvDM2PT::Convert(uint32_t devmodeSize, DEVMODEW* devmode, IXMLDOMDocume
   }
 
   ResetWrittenFlags();
-  m_devmodeSize = devmodeSize;
+  // A DEVMODE that claimed more than it was given travels in no snapshot.
+  m_devmodeSize = given.Cut() ? 0 : given.Size();
   ApplyPagesPerSheetPolicy(devmode);
 
   HRESULT result = S_OK;

@@ -1,10 +1,9 @@
 // Job accounting, user login and the user box: the printer-wide modes of the setup data and
 // the box of the settings, with the codes the print-time prompts left as one-shot per-user
 // values. Codes and names go into the ticket as stored (8-bit texts widened byte by byte),
-// escaped by the DOM. Of the passwords, the login password of the setup data is stored
-// scrambled and goes as that stored form (hexadecimal of its bytes), never unscrambled; the
-// box password of the settings and the one-shot values are stored as typed and go as they
-// are stored.
+// escaped by the DOM. No password goes into a ticket, in any form: any application of any
+// user may ask for one. The password parameters stay defined in the capabilities, and a
+// ticket that brings one is still read.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,8 +23,6 @@ constexpr uint32_t kUserBoxStorage = 10;  // the storage mode of the user box
 constexpr uint16_t kSpecificBox = 1;      // the box mode that never asks
 // The one-shot values' sizes in bytes.
 constexpr uint32_t kAccountCodeBytes = 20;
-constexpr uint32_t kLoginPasswordBytes = 128;
-constexpr uint32_t kBoxPasswordBytes = 40;
 // The shortest login user name the value buffer holds, in characters.
 constexpr uint32_t kLoginNameChars = 64;
 
@@ -37,22 +34,6 @@ std::u16string Widen(const char* text, size_t bytes) {
 template <class T>
 std::u16string StoredText(const SetupData* setup, TypedField<T> field) {
   return Widen(FieldText(setup, field), sizeof(T));
-}
-
-// The stored form of a scrambled field: its bytes in hexadecimal, empty when none is set.
-template <class T>
-std::u16string StoredSecret(const SetupData* setup, TypedField<T> field) {
-  const uint8_t* bytes = FieldBytes(setup, field);
-  bool set = false;
-  for (size_t i = 0; i < sizeof(T); ++i) set = set || bytes[i] != 0;
-  std::u16string hex;
-  for (size_t i = 0; set && i < sizeof(T); ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-    hex.push_back(static_cast<char16_t>(pair[0]));
-    hex.push_back(static_cast<char16_t>(pair[1]));
-  }
-  return hex;
 }
 
 // A one-shot UTF-16 value of at most bytes bytes; false when it cannot be read.
@@ -160,19 +141,6 @@ HRESULT WriteLoginId(const ParameterRequest& request) {
   return WriteStringInit(request, kPrivateNamespace, u"JobUserLoginID", name.c_str());
 }
 
-HRESULT WriteLoginPassword(const ParameterRequest& request) {
-  Records r;
-  if (!Fetch(request.printer, request.devmode, false, &r)) return S_FALSE;
-  if (!LoginOn(request.printer, r.setup)) return S_OK;
-  const uint32_t kind = modelrec::Value(r.model, modelrec::Model::LoginTextKind);
-  std::u16string password = kind == 0   ? StoredSecret(r.setup, SetupField::LoginPasswordShort)
-                            : kind == 1 ? StoredSecret(r.setup, SetupField::LoginPasswordLong)
-                                        : std::u16string();
-  std::u16string typed;
-  if (LoginAsks(r.setup) && UserText(request.printer, "QvULPassword", kLoginPasswordBytes, &typed)) password = typed;
-  return WriteStringInit(request, kPrivateNamespace, u"JobUserLoginPassword", password.c_str());
-}
-
 HRESULT WriteBoxNumber(const ParameterRequest& request) {
   Records r;
   if (!Fetch(request.printer, request.devmode, true, &r)) return S_FALSE;
@@ -186,17 +154,5 @@ HRESULT WriteBoxNumber(const ParameterRequest& request) {
   return WriteIntegerInit(request, kPrivateNamespace, u"JobUserBoxNumber", number);
 }
 
-HRESULT WriteBoxPassword(const ParameterRequest& request) {
-  Records r;
-  if (!Fetch(request.printer, request.devmode, true, &r)) return S_FALSE;
-  if (!UserBoxOn(request.printer, r.settings)) return S_OK;
-  std::u16string password =
-      Widen(FieldText(r.settings, SETTINGS_FIELD(UserBoxPassword)), sizeof(decltype(SETTINGS_FIELD(UserBoxPassword))::type));
-  std::u16string typed;
-  if (ReadField(r.settings, SETTINGS_FIELD(UserBoxMode)) != kSpecificBox &&
-      UserText(request.printer, "QvBoxPassword", kBoxPasswordBytes, &typed))
-    password = typed;
-  return WriteStringInit(request, kPrivateNamespace, u"JobUserBoxPassword", password.c_str());
-}
 
 }  // namespace dm2pt

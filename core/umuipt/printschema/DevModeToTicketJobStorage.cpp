@@ -108,17 +108,6 @@ HRESULT WriteJobName(const FeatureRequest& request, IXMLDOMElement** option) {
   return FindOption(request, kPrivateNamespace, custom ? u"CustomJobName" : u"ApplicationDefined", option);
 }
 
-HRESULT WriteAccessCode(const ParameterRequest& request) {
-  const uint8_t* settings = SettingsOf(request.devmode);
-  if (!settings) return S_FALSE;
-  const uint32_t mode = StorageMode(settings);
-  if (!StorageOn(settings) || (mode != kStoredJob && mode != kPrivatePrint)) return S_OK;
-  char digits[kAccessCodeDigits + 1] = {};
-  CPTPCSupport::ValuesToDigits(digits, FieldBytes(settings, kSettingsStorageText), kAccessCodeDigits);
-  WCHAR text[kAccessCodeDigits + 1];
-  return WriteStringInit(request, kPrivateNamespace, u"JobStorageAccessCode", Widen(digits, text, std::size(text)));
-}
-
 HRESULT WriteUseAccessCode(const ParameterRequest& request) {
   const uint8_t* settings = SettingsOf(request.devmode);
   if (!settings) return S_FALSE;

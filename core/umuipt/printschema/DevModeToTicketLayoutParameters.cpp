@@ -2,6 +2,7 @@
 // and edges, the staple count, the poster overlap and the colour mode. Lengths are written in
 // micrometres, as the Print Schema counts them.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -15,6 +16,7 @@
 #include "printcaps/DMConstraint.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
+#include "printschema/WholeNumber.h"
 #include "win/devmode.h"
 
 using namespace printschema;
@@ -77,7 +79,11 @@ bool GuttersBind(CApiPrinterData* printer, const uint8_t* settings) {
                     !dm2pt::ModelFlagSet(printer, modelrec::ModelBit::GutterWithoutBinding));
 }
 
-long long GutterMicrometres(double inches) { return static_cast<long long>((inches + 0.2) * 25400.0); }
+// The gutter parameter counts 0.2 inch more than the record; false for a gutter that is no
+// count of micrometres a parameter holds (the record is the application's).
+bool GutterMicrometres(double inches, int64_t* micrometres) {
+  return WholeWithin((inches + 0.2) * 25400.0, 0, INT32_MAX, micrometres);
+}
 
 // The scaling offsets and scales are written only for a scaled job: DM_SCALE given, the
 // settings record present, and not both the settings' zoom and dmScale at 100.
@@ -183,16 +189,18 @@ HRESULT WriteGutter(const ParameterRequest& request) {
   const uint16_t booklet = SettingsBit::BookletOn | SettingsBit::BookletBit1;
   const bool bookletOn = (ReadField(settings, SETTINGS_FIELD(BookletFlags)) & booklet) == booklet;
   if (!bookletOn && !BindingEdgeSet(settings) && !GuttersBind(request.printer, settings)) return S_OK;
-  return WriteInteger(request, kKeywordsNamespace, u"JobBindAllDocumentsGutter",
-                      GutterMicrometres(ReadField(settings, SETTINGS_FIELD(GutterA))));
+  int64_t value = 0;
+  if (!GutterMicrometres(ReadField(settings, SETTINGS_FIELD(GutterA)), &value)) return S_OK;
+  return WriteInteger(request, kKeywordsNamespace, u"JobBindAllDocumentsGutter", value);
 }
 
 HRESULT WriteGutterY(const ParameterRequest& request) {
   const uint8_t* settings = SettingsOf(request.devmode);
   if (!settings || !ModelOf(request.printer)) return S_FALSE;
   if (!BindingEdgeSet(settings) && !GuttersBind(request.printer, settings)) return S_OK;
-  const long long value = GutterMicrometres(ReadField(settings, SETTINGS_FIELD(GutterB)));
-  uint32_t limited = value < 0 ? 0u : static_cast<uint32_t>(value);
+  int64_t value = 0;
+  if (!GutterMicrometres(ReadField(settings, SETTINGS_FIELD(GutterB)), &value)) return S_OK;
+  uint32_t limited = static_cast<uint32_t>(value);
   (void)request.capabilities.ClampToParameterRange(kPrivateNamespace, u"JobBindAllDocumentsGutterY", &limited);
   return WriteInteger(request, kPrivateNamespace, u"JobBindAllDocumentsGutterY", limited);
 }

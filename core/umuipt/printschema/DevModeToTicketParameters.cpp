@@ -134,7 +134,7 @@ ParameterWriter PrivateParameterWriter(uint32_t position) {
     case 21: return WritePageInsertMedia;
     case 22: return WritePageInsertPages;
     case 23: return WriteInterleavingMedia;
-    case 24: return WriteAccessCode;
+    case 24: return WriteNoSecret;
     case 25: return WriteUseAccessCode;
     case 26: return WritePrintBoxSelection;
     case 27: return WriteColorTemperature;
@@ -143,9 +143,9 @@ ParameterWriter PrivateParameterWriter(uint32_t position) {
     case 50: return [](const ParameterRequest& r) { return WriteMonochromeValue(r, true); };
     case 51: return WriteAccountId;
     case 52: return WriteLoginId;
-    case 53: return WriteLoginPassword;
+    case 53: return WriteNoSecret;
     case 54: return WriteBoxNumber;
-    case 55: return WriteBoxPassword;
+    case 55: return WriteNoSecret;
     case 56: return WriteFoldSheetCount;
     case 57: return WriteTrappingLevel;
     case 58: return WriteDimPrintLevel;

@@ -43,7 +43,7 @@ struct ParameterRequest {
   QvPTXMLHandler& ticket;
   QvPTXMLHandler& capabilities;  // the definitions' ranges
   DEVMODEW* devmode;
-  uint32_t devmodeSize;  // the bytes the caller gave; 0 when unknown
+  uint32_t devmodeSize;  // the bytes the caller gave; 0 when unknown or fewer than the DEVMODE claims
 };
 using ParameterWriter = HRESULT (*)(const ParameterRequest&);
 
@@ -168,7 +168,10 @@ HRESULT WritePageInsertMedia(const ParameterRequest& request);
 HRESULT WritePageInsertPages(const ParameterRequest& request);
 HRESULT WriteInterleavingMedia(const ParameterRequest& request);
 // Job storage and job name.
-HRESULT WriteAccessCode(const ParameterRequest& request);
+// The access code, the login password and the box password: left out of every ticket (the
+// parameter is not written, not even with its default), since any application of any user
+// may ask for a ticket.
+inline HRESULT WriteNoSecret(const ParameterRequest&) { return S_OK; }
 HRESULT WriteUseAccessCode(const ParameterRequest& request);
 HRESULT WritePrintBoxSelection(const ParameterRequest& request);
 HRESULT WriteNoApplicationName(const ParameterRequest& request);
@@ -191,9 +194,7 @@ HRESULT WriteMonochromeValue(const ParameterRequest& request, bool contrast);
 // Accounting, login and box.
 HRESULT WriteAccountId(const ParameterRequest& request);
 HRESULT WriteLoginId(const ParameterRequest& request);
-HRESULT WriteLoginPassword(const ParameterRequest& request);
 HRESULT WriteBoxNumber(const ParameterRequest& request);
-HRESULT WriteBoxPassword(const ParameterRequest& request);
 // Fold sheets and trapping level.
 HRESULT WriteFoldSheetCount(const ParameterRequest& request);
 HRESULT WriteTrappingLevel(const ParameterRequest& request);

@@ -116,13 +116,6 @@ HRESULT NumberValue(QvPTXMLHandler& ticket, IXMLDOMElement* element, double* num
   return S_OK;
 }
 
-bool WholeWithin(double number, int64_t low, int64_t high, int64_t* whole) {
-  const double cut = std::trunc(number);
-  if (!(cut >= static_cast<double>(low) && cut <= static_cast<double>(high))) return false;
-  *whole = static_cast<int64_t>(cut);
-  return true;
-}
-
 std::string NarrowWithin(std::u16string text, size_t bytes) {
   if (text.size() > bytes) text.resize(bytes);
   std::string narrow;

@@ -205,9 +205,9 @@ HRESULT ReadNUp(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEV
   // The pages-per-sheet values the driver lays out; another count leaves one page.
   if (option.option && ScoredText(ticket, option.option, kKeywordsNamespace, u"PagesPerSheet", &text) == S_OK &&
       ToNumber(text, &pages)) {
-    const uint16_t n = static_cast<uint16_t>(pages);
-    if (pages >= 1 && pages <= 25 && (n == 1 || n == 2 || n == 4 || n == 6 || n == 9 || n == 12 || n == 16 || n == 25))
-      WriteField(s, SETTINGS_FIELD(NupPages), n);
+    int64_t n = 0;
+    if (WholeWithin(pages, 1, 25, &n) && (n == 1 || n == 2 || n == 4 || n == 6 || n == 9 || n == 12 || n == 16 || n == 25))
+      WriteField(s, SETTINGS_FIELD(NupPages), static_cast<uint16_t>(n));
   }
   if (ReadField(s, SETTINGS_FIELD(NupPages)) < 2) {
     SetupData* setup = SetupOf(c);

@@ -302,6 +302,10 @@ HRESULT ReadNoApplicationName(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement
 HRESULT ReadCustomJobName(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
   uint8_t* s = Settings(c, dm);
   if (!s) return S_FALSE;
+  // The job name choice decides whether the name is taken: read now when it stands later in
+  // the ticket.
+  const HRESULT choice = ReadAtRoot(c, ticket, true, false, u"JobJobName", dm);
+  if (FAILED(choice)) return choice;
   if (!(ReadField(s, SETTINGS_FIELD(JobNameFlags)) & SettingsBit::CustomJobName)) return S_OK;
   constexpr size_t kBytes = sizeof(decltype(SETTINGS_FIELD(JobNameText))::type);
   std::u16string text;

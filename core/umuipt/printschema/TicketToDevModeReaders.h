@@ -19,6 +19,7 @@
 #include "printschema/PTXmlHandler.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "printschema/TicketToDevMode.h"
+#include "printschema/WholeNumber.h"
 
 class CApiPrinterData;
 class CDMConstraint;
@@ -104,9 +105,8 @@ bool ToNumber(const std::u16string& text, double* number);
 // A ParameterInit's value as a number: the leading decimal number of its text, 0 when the
 // text holds none. S_OK, or the value read's answer (nothing to store then).
 HRESULT NumberValue(QvPTXMLHandler& ticket, IXMLDOMElement* element, double* number);
-// The number cut toward zero, when that lies within low..high; false for any other number
-// (NaN and the infinities included): a ticket's value is stored only within its field's range.
-bool WholeWithin(double number, int64_t low, int64_t high, int64_t* whole);
+// A ticket's value is stored only within its field's range.
+using printschema::WholeWithin;
 // The text narrowed in the user-interface language's code page and cut at a character
 // boundary so that its bytes and a terminator fit in bytes.
 std::string NarrowWithin(std::u16string text, size_t bytes);

@@ -143,7 +143,7 @@ HRESULT ReadResolution(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featu
     if (code == item(3)) dm->dmPrintQuality = DMRES_DRAFT;
   }
   if (ReadField(s, SETTINGS_FIELD(DefaultPrintQuality)) == kCustomQuality)
-    WriteField(s, SettingsBit::CustomQualityFine.field, static_cast<uint8_t>(fast ? 1 : 0));
+    WriteField(s, SETTINGS_FIELD(CustomResolutionFlag), static_cast<uint8_t>(fast ? 1 : 0));
   return S_OK;
 }
 

@@ -47,19 +47,28 @@ void CopyField(WCHAR (&field)[N], const WCHAR* text, size_t maxChars) {
 }
 
 
-// A text field into the caller's buffer (bounded by its size when one is given) with its
-// length in bytes without the terminator.
+// A text field into the caller's buffer (bounded by its size when a length is given: a size
+// without room for the terminator gets nothing) with its length in bytes without the terminator.
 bool GetTextField(const WCHAR* field, void* out, uint32_t size, bool hasLength, uint32_t* reported) {
   if (!out && !hasLength) return false;
   const size_t units = Units(field);
   *reported = static_cast<uint32_t>(units * sizeof(WCHAR));
   if (out) {
-    size_t room = size ? size / sizeof(WCHAR) : units + 1;
+    const size_t room = hasLength ? size / sizeof(WCHAR) : units + 1;
     if (room == 0) return true;
     const size_t n = units < room - 1 ? units : room - 1;
     std::memcpy(out, field, n * sizeof(WCHAR));
     static_cast<WCHAR*>(out)[n] = 0;
   }
+  return true;
+}
+
+// A fixed-size value into the caller's buffer, cut to its size when a length is given, with the
+// value's own size as the answer's length.
+bool GetFixedField(const void* value, uint32_t bytes, void* out, uint32_t size, bool hasLength, uint32_t* reported) {
+  *reported = bytes;
+  if (!out) return false;
+  std::memcpy(out, value, hasLength && size < bytes ? size : bytes);
   return true;
 }
 
@@ -105,22 +114,11 @@ bool CQvPolicyMgrDlg::GetVzpmSetting(int32_t id, void* out, uint32_t* length) {
   uint32_t reported = size;
   bool answer = false;
   switch (id) {
-    case kOn:
-      if (out) *static_cast<uint8_t*>(out) = m_enabled;
-      answer = out != nullptr;
-      break;
+    case kOn: answer = GetFixedField(&m_enabled, sizeof m_enabled, out, size, length != nullptr, &reported); break;
     case kUserName: answer = GetTextField(m_userName, out, size, length != nullptr, &reported); break;
     case kPassword: answer = GetTextField(m_password, out, size, length != nullptr, &reported); break;
     case kServer: answer = GetTextField(m_server, out, size, length != nullptr, &reported); break;
-    case kPort:
-      if (out) {
-        auto* text = static_cast<WCHAR*>(out);
-        size_t n = 0;
-        for (; m_port[n] && n < kPortUnits - 1; ++n) text[n] = m_port[n];
-        text[n] = 0;
-      }
-      answer = out != nullptr;
-      break;
+    case kPort: answer = GetTextField(m_port, out, size, length != nullptr, &reported) && out; break;
     case kClientUserName:
     case kLoginUserName:
       reported = size;
@@ -141,6 +139,7 @@ bool CQvPolicyMgrDlg::GetVzpmSetting(int32_t id, void* out, uint32_t* length) {
       if (out) std::memset(out, 0, room);
       answer = ReadDword(u"DoNotAskAgain", &value);
       if (answer && out) std::memcpy(out, &value, room);
+      reported = sizeof(DWORD);
       break;
     }
     case kLoginPasswordStored: {
@@ -159,21 +158,20 @@ bool CQvPolicyMgrDlg::GetVzpmSetting(int32_t id, void* out, uint32_t* length) {
       break;
     }
     case kWindowsAuth:
-    case kConflictAction:
-      if (out) {
-        const int32_t value = id == kWindowsAuth ? m_windowsAuth : m_conflictAction;
-        std::memcpy(out, &value, sizeof value);
-      }
-      answer = out != nullptr;
+    case kConflictAction: {
+      const int32_t value = id == kWindowsAuth ? m_windowsAuth : m_conflictAction;
+      answer = GetFixedField(&value, sizeof value, out, size, length != nullptr, &reported);
       break;
-    case kNoNotification:
-      if (out) *static_cast<uint8_t*>(out) = static_cast<uint8_t>(m_noNotification ? 1 : 0);
-      answer = out != nullptr;
+    }
+    case kNoNotification: {
+      const uint8_t value = m_noNotification ? 1 : 0;
+      answer = GetFixedField(&value, sizeof value, out, size, length != nullptr, &reported);
       break;
+    }
     case kTitleSetting: {
       if ((!out && !length) || !Strings()) break;
       const std::u16string title = LoadText(kTitle, 260);
-      GetTextField(reinterpret_cast<const WCHAR*>(title.c_str()), out, size, true, &reported);
+      GetTextField(reinterpret_cast<const WCHAR*>(title.c_str()), out, size, length != nullptr, &reported);
       answer = !title.empty();
       break;
     }

@@ -3,6 +3,7 @@
 // without terminator, passwords scrambled), the deletion of the stored credentials, and the
 // policies before any login.
 #include <cstring>
+#include <memory>
 
 #include "PolicyMachine.h"
 #include "printerdata/StoredStringCipher.h"
@@ -52,6 +53,38 @@ TEST_F(PolicySettings, InvalidIdsAnswerFalseAndLeaveTheLengthAtZero) {
   }
 }
 
+// The size the caller gives bounds every setting, separately built callers included: a
+// smaller block gets what fits (a text keeps its terminator) and the answer's length says
+// what the setting needs. The blocks are heap blocks of their exact size, so a write past one
+// is seen by the sanitizers.
+TEST_F(PolicySettings, EverySettingStaysInsideTheCallersBlockAndAnswersTheSizeItNeeds) {
+  CApiQvPolicyMgrDlg* object = NewObject();
+  ASSERT_TRUE(object->SetVzpmSetting(7, u"8443"));
+  const int32_t action = 0x01020304;
+  ASSERT_TRUE(object->SetVzpmSetting(15, &action));
+  ASSERT_TRUE(object->SetVzpmSetting(17, &action));
+  struct Case {
+    int32_t id;
+    uint32_t room;
+    uint32_t needs;
+  };
+  for (const Case& c : {Case{7, 2, 8}, Case{7, 6, 8}, Case{15, 2, 4}, Case{17, 1, 4}, Case{1, 0, 1}, Case{14, 0, 1}}) {
+    auto block = std::make_unique<uint8_t[]>(c.room ? c.room : 1);
+    uint32_t length = c.room;
+    (void)object->GetVzpmSetting(c.id, block.get(), &length);
+    EXPECT_EQ(length, c.needs) << c.id << " in " << c.room << " bytes";
+  }
+  char16_t port[3] = {u'x', u'x', u'x'};
+  uint32_t length = 6;
+  EXPECT_TRUE(object->GetVzpmSetting(7, port, &length));
+  EXPECT_EQ(std::u16string(port), u"84") << "cut to the block, terminated";
+  uint8_t cut[2] = {};
+  length = sizeof cut;
+  EXPECT_TRUE(object->GetVzpmSetting(15, cut, &length));
+  EXPECT_EQ(cut[0], 0x04);
+  EXPECT_EQ(cut[1], 0x03);
+}
+
 TEST_F(PolicySettings, TextSettingsReportTheirLengthWithoutTheTerminator) {
   CApiQvPolicyMgrDlg* object = NewObject();
   ASSERT_TRUE(object->SetVzpmSetting(4, u"secret"));
@@ -70,7 +103,7 @@ TEST_F(PolicySettings, TextSettingsReportTheirLengthWithoutTheTerminator) {
   length = 34;
   EXPECT_TRUE(object->GetVzpmSetting(7, port, &length));
   EXPECT_EQ(std::u16string(port), u"8443123456789012") << "at most 16 characters";
-  EXPECT_EQ(length, 34u) << "the port reports no length";
+  EXPECT_EQ(length, 32u) << "at most 16 characters, without the terminator";
   uint32_t title = 0;
   char16_t text[261] = {};
   title = sizeof text;

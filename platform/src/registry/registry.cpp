@@ -101,7 +101,8 @@ LONG Lookup(HKEY h, Key* k, bool checkExists = true, bool* opened = nullptr) {
 bool IsSelf(std::u16string_view path) { return path.find_first_not_of(u'\\') == std::u16string_view::npos; }
 
 // The key a path starts from. Below HKEY_USERS the path's first component names a user and
-// leads into that user's hive (guarded unless it is the current user's); *path loses it.
+// leads into that user's hive; *path loses it. Another user's hive is an administrator's
+// alone, as on Windows, where a standard user cannot open another user's hive at all.
 LONG Base(HKEY h, std::u16string_view* path, Key* k) {
   if (h == HKEY_USERS && !IsSelf(*path)) {
     std::u16string_view p = path->substr(path->find_first_not_of(u'\\'));
@@ -109,6 +110,7 @@ LONG Base(HKEY h, std::u16string_view* path, Key* k) {
     std::u16string user(p.substr(0, end));
     *path = end == std::u16string_view::npos ? std::u16string_view() : p.substr(end);
     bool guarded = !plat::EqualNoCase(user, platform::CurrentUser());
+    if (guarded && !IsAdmin()) return ERROR_ACCESS_DENIED;
     return Predefined(plat::reg::Root(u"HKCU\\" + user), guarded, k);
   }
   return Lookup(h, k);

@@ -448,13 +448,19 @@ TEST_F(Registry, CurrentUserHiveIsKeptPerUserName) {
 
   platform::SetCurrentUser(u"bob", false);
   EXPECT_EQ(Open(HKEY_CURRENT_USER, u"Software\\App", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
-  // Another user's hive is readable below HKEY_USERS, not writable.
-  ASSERT_EQ(Open(HKEY_USERS, u"Alice\\Software\\App", KEY_READ, &key), ERROR_SUCCESS);
-  EXPECT_EQ(Read(key, u"who").second, W(u"alice"));
-  RegCloseKey(key);
+  // Another user's hive is closed to a standard user below HKEY_USERS, for reading as for
+  // writing; the user's own hive is open there too.
+  EXPECT_EQ(Open(HKEY_USERS, u"Alice\\Software\\App", KEY_READ, &key), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Open(HKEY_USERS, u"alice", KEY_QUERY_VALUE, &key), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Open(HKEY_USERS, u"alice\\Software\\App", KEY_SET_VALUE, &key), ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegDeleteTreeW(HKEY_USERS, u"alice\\Software"), ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegDeleteTreeW(HKEY_USERS, u"bob"), ERROR_ACCESS_DENIED);
+  ASSERT_EQ(Open(HKEY_USERS, u"bob\\Software", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  // An administrator reads it.
+  platform::SetCurrentUser(u"tester", true);
+  ASSERT_EQ(Open(HKEY_USERS, u"Alice\\Software\\App", KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(Read(key, u"who").second, W(u"alice"));
+  RegCloseKey(key);
 
   platform::SetCurrentUser(u"ALICE", false);
   ASSERT_EQ(Open(HKEY_CURRENT_USER, u"software\\app", KEY_ALL_ACCESS, &key), ERROR_SUCCESS);

@@ -150,6 +150,31 @@ TEST(PrintHostDelivery, RawTcpPrinterThatClosesMidJobFailsThePrint) {
   EXPECT_EQ(JobStates(), std::vector<DWORD>{JOB_STATUS_ERROR});
 }
 
+// A raw TCP printer that refuses the connection (a loopback port held bound but never
+// listening): the host and the restart of the failed job say so in words, with the code.
+TEST(PrintHostDelivery, RefusedConnectionIsSaidInWords) {
+  SKIP_UNLESS_PDF_MODULE();
+  const int held = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(held, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr*>(&a), &length), 0);
+  const pdfmachine::Machine m = pdfmachine::MakeWithTcpPort("127.0.0.1", ntohs(a.sin_port));
+  const hostmachine::Run run = hostmachine::RunHostIn(m.dir, {"--quiet", "Office"}, false);
+  EXPECT_EQ(run.code, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("printhost: EndDocPrinter failed: the printer's port refused the connection (GetLastError 1225)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(JobStates(), std::vector<DWORD>{JOB_STATUS_ERROR});
+  const zotest::Result restart = zotest::RunZoadmin(m.dir, {"restart-job", "Office", "1"});
+  EXPECT_EQ(restart.code, 1);
+  EXPECT_EQ(restart.err, "zoadmin: restarting job 1 of Office: the printer's port refused the connection (error 1225)\n");
+  close(held);
+}
+
 // The spool folder on a disk of 64 KiB: the PDF does not fit, so the job fails, the host
 // says so and exits non-zero, and nothing reaches the port, not even the part that fitted.
 TEST(PrintHostDelivery, FullSpoolDiskFailsThePrintAndDeliversNothing) {
@@ -160,7 +185,7 @@ TEST(PrintHostDelivery, FullSpoolDiskFailsThePrintAndDeliversNothing) {
   const hostmachine::Run run = hostmachine::RunHostIn(m.dir, {"--quiet", "Office"}, false);
   EXPECT_EQ(run.code, 1) << run.out << run.err;
   EXPECT_EQ(run.out.find("printed"), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("(GetLastError 112)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the disk is full (GetLastError 112)"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(m.portFile));
   for (DWORD state : JobStates()) EXPECT_EQ(state, DWORD(JOB_STATUS_ERROR));
   EXPECT_EQ(FilesIn(platform::SpoolDirectory()), std::vector<std::string>{});

@@ -231,7 +231,7 @@ TEST_P(FailedPdfModule, FailsTheJobAtItsStartAndLeavesThePortFile) {
   const hostmachine::Run run = PrintThroughHost(m, {"ZO_DEBUG=1"});
   EXPECT_EQ(run.code, 1) << run.out;
   EXPECT_EQ(run.out.find("printed"), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("printhost: DrvStartDoc failed (GetLastError 126)"), std::string::npos)
+  EXPECT_NE(run.err.find("printhost: DrvStartDoc failed: the library cannot be loaded (GetLastError 126)"), std::string::npos)
       << run.err.substr(0, 2000);
   EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err.substr(0, 2000);
   ExpectOneFailedJob();

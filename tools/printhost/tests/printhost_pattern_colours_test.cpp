@@ -6,7 +6,6 @@
 // brick printed blue) is off by about all its ink.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,37 +118,13 @@ TEST_P(PatternColours, PrintInTheBrushesOwnColours) {
   job.language = GetParam();
   job.model = "C750MF";
   // PCL5e prints grey on the colour model too: its page is measured in grey, GDI's colours
-  // weighed as the module weighs them.
+  // weighed as the module weighs them. Its user patterns have one bit a pixel, so each brush
+  // prints its colours as dithered greys of the same means.
   job.colour = job.language != Language::kPcl5e;
   job.name = std::string("pattern-colours-") + againstgdi::NameOf(job.language);
   againstgdi::Printed printed;
   againstgdi::Print([](const GDIINFO& gi, ULONG) { return PatternPage(gi); }, job, &printed);
   if (HasFatalFailure()) return;
-  if (job.language == Language::kPcl5e) {
-    // A PCL5e user pattern has one bit a pixel: the module has the render filter turn each of a
-    // pattern brush's pixels black or white at the middle grey, so no tile keeps GDI's mean grey
-    // (the sand and orange brick, both lighter than the middle, prints white). The page is
-    // printed, read and measured; what it shows is reported, not judged.
-    const std::vector<againstgdi::PageFigures> pages = againstgdi::Compare(printed, kTolerance);
-    ASSERT_EQ(pages.size(), 1u);
-    // The 24-bit brick reaches the filter red first: its orange is lighter than the middle and
-    // prints white, as the two-colour brick does (read blue first it would be darker, 96, and
-    // print black).
-    const printhost::RgbImage& picture = printed.pages[0];
-    const auto darkShare = [&picture](int x0, int y0, int x1, int y1) {
-      int dark = 0;
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) dark += picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 3] < 128;
-      return double(dark) / ((x1 - x0) * (y1 - y0));
-    };
-    ASSERT_GE(picture.height, 950);
-    // Inside the first and the last row's rectangles, at the renderings' 100 dpi.
-    EXPECT_LT(darkShare(100, 80, 300, 200), 0.1) << "two-colour brick";
-    EXPECT_LT(darkShare(100, 800, 300, 920), 0.1) << "24-bit brick";
-    std::printf("%s: %u of %u blocks off in grey; pictures in %s\n", job.name.c_str(), pages[0].offBlocks,
-                pages[0].blocks, printed.pictures.c_str());
-    GTEST_SKIP() << "PCL5e prints pattern brushes in black and white";
-  }
   againstgdi::ExpectLikeGdi(printed, kTolerance);
 }
 

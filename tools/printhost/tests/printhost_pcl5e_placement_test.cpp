@@ -1,10 +1,11 @@
-// Where a PCL5e page lands on the paper: black squares at the four corners and the middle of
-// the printable area, printed to PCL5e on both sample models and rendered at 300 dpi by the
-// test-side PCL5e reader, which places the job on the paper as PCL5 places its logical page
-// (the page size's logical page, the offset registrations, the top margin). Each square's
-// edges must be within 3 device pixels of GDI's, as the other languages' drawings are. Printed
-// two-sided, the second page is a sheet's back, where PCL5 mirrors the registration across the
-// binding: its squares must be where GDI draws them too.
+// Where a PCL5e page lands on the paper: a fill of the whole printable area, and black squares
+// at the four corners and the middle of the printable area, printed to PCL5e on both sample
+// models and rendered by the test-side PCL5e reader, which places the job on the paper as PCL5
+// places its logical page (the page size's logical page, the offset registrations, the top
+// margin) and clips every drawing to the logical page. The squares are rendered at 300 dpi;
+// each square's edges must be within 3 device pixels of GDI's, as the other languages' drawings
+// are. Printed two-sided, the second page is a sheet's back, where PCL5 mirrors the
+// registration across the binding: its squares must be where GDI draws them too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,34 @@ void ExpectSquaresWhereGdiDrawsThem(const char* model, const std::string& duplex
   for (size_t side = 0; side < sides; ++side) {
     SCOPED_TRACE(side ? "the back side" : "the front side");
     ExpectSquaresOfPage(printed, side);
+  }
+}
+
+// A black fill of the whole printable area, printed to PCL5e and rendered by the reader, which
+// clips every drawing to the logical page as PCL5 does: the fill must cover what GDI's covers,
+// within the tolerance of the sample document's comparison (1.2 % of a page's blocks off at
+// 100 dpi). A printable area wider than the logical page loses a strip at its side.
+TEST(Pcl5eAgainstGdi, AFillOfThePrintableAreaIsAllOnTheLogicalPage) {
+  for (const char* model : {"M420DN", "C750MF"}) {
+    SCOPED_TRACE(model);
+    againstgdi::Job job;
+    job.language = Language::kPcl5e;
+    job.model = model;
+    job.name = std::string("pcl5e-printable-fill-") + model;
+    againstgdi::Printed printed;
+    againstgdi::Print(
+        [](const GDIINFO& gi, ULONG) {
+          printhost::Page page;
+          page.commands.push_back(printhost::FillRectangle{RECTL{0, 0, LONG(gi.ulHorzRes), LONG(gi.ulVertRes)},
+                                                           printhost::Fill::Solid(0)});
+          printhost::Document document;
+          document.name = u"The printable area filled";
+          document.pages.push_back(page);
+          return document;
+        },
+        job, &printed);
+    if (::testing::Test::HasFatalFailure()) return;
+    againstgdi::ExpectLikeGdi(printed, againstgdi::Tolerance{8, 48, 0.012, 0.6});
   }
 }
 

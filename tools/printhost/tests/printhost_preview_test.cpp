@@ -142,7 +142,7 @@ TEST_F(PreviewToThePrinter, TheUserPagesForwardAndBackThenClosesAndNothingPrints
     Print();
     ADD_FAILURE() << "the document was printed";
   } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("DrvEndDoc failed (GetLastError 63)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("DrvEndDoc failed: the job was cancelled (GetLastError 63)"), std::string::npos) << e.what();
   }
   EXPECT_EQ(Shown(), (std::vector<std::string>{
                          "\"Print Preview - Sheet 1 (Sample document)\" 0x3c", "user next",

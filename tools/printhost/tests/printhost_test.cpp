@@ -263,9 +263,18 @@ TEST_F(PrintHost, TheLetterIsADocumentToChoose) {
 }
 
 TEST_F(PrintHost, FailuresNameTheCallAndExitNonZero) {
-  hostmachine::Run run = hostmachine::RunHost(machine_, {"Nobody"});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("OpenPrinterW(\"Nobody\") failed (GetLastError 1801)"), std::string::npos) << run.err;
+  // Printed or only checked, a printer the machine lacks is said in words, with the code.
+  for (std::vector<std::string> args : {std::vector<std::string>{"Nobody"}, {"--check", "Nobody"}}) {
+    hostmachine::Run run = hostmachine::RunHost(machine_, args);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_NE(run.err.find("printhost: OpenPrinterW(\"Nobody\") failed: no such printer, or an invalid printer name "
+                           "(GetLastError 1801)"),
+              std::string::npos)
+        << run.err;
+  }
+  hostmachine::Run run = hostmachine::RunHost(machine_, {"--check", "Office"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err + run.out, "");
 
   // A printer the store keeps no DEVMODE for (added without the driver's printer setup).
   testmachine::AddPrinter(machine_.dir, "Bare");
@@ -283,6 +292,42 @@ TEST_F(PrintHost, FailuresNameTheCallAndExitNonZero) {
 
   for (std::vector<std::string> args : {std::vector<std::string>{}, {"--pages", "0", "Office"}, {"A", "B"}})
     EXPECT_EQ(hostmachine::RunHost(machine_, args).code, 2);
+}
+
+// Job options that contradict each other, and an option given twice, are named (exit 2), also
+// by --check, never resolved by the later one; a booklet takes 2 pages a sheet and a duplex edge.
+TEST_F(PrintHost, ConflictingOrRepeatedOptionsAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{"--booklet", "on", "--pages-per-sheet", "4"},
+       "--booklet on and --pages-per-sheet 4 do not go together: a booklet is two pages on each side of a folded sheet"},
+      {{"--pages-per-sheet", "4", "--booklet", "on"}, "--booklet on and --pages-per-sheet 4 do not go together"},
+      {{"--booklet", "on", "--duplex", "off"},
+       "--booklet on and --duplex off do not go together: a booklet is printed on both sides"},
+      {{"--duplex", "off", "--duplex", "long-edge"}, "--duplex is given twice: give it once"},
+      {{"--copies", "2", "--copies", "2"}, "--copies is given twice"},
+      {{"--pages", "2", "--pages", "3"}, "--pages is given twice"},
+      {{"--document", "letter", "--document", "sample"}, "--document is given twice"},
+  };
+  for (const Case& c : cases)
+    for (bool check : {false, true}) {
+      std::vector<std::string> args = c.args;
+      if (check) args.insert(args.begin(), "--check");
+      args.push_back("Office");
+      const hostmachine::Run run = hostmachine::RunHost(machine_, args);
+      EXPECT_EQ(run.code, 2) << c.named;
+      EXPECT_NE(run.err.find("printhost: " + std::string(c.named)), std::string::npos) << run.err;
+    }
+  EXPECT_FALSE(std::filesystem::exists(machine_.portFile)) << "nothing was printed";
+  for (std::vector<std::string> args : {std::vector<std::string>{"--booklet", "on", "--pages-per-sheet", "2"},
+                                        {"--booklet", "on", "--duplex", "short-edge"}, {"--booklet", "off", "--pages-per-sheet", "4"}}) {
+    args.insert(args.begin(), "--check");
+    args.push_back("Office");
+    const hostmachine::Run run = hostmachine::RunHost(machine_, args);
+    EXPECT_EQ(run.code, 0) << args[2] << " " << args[3] << " " << args[4] << ": " << run.err;
+  }
 }
 
 TEST_F(PrintHost, EveryPageSendsItsStateRecordsOnceBeforeUse) {
@@ -342,7 +387,7 @@ TEST_F(PrintHost, CancelledPageAbortsTheJob) {
     FAIL() << "the print went on";
   } catch (const printhost::HostError& e) {
     EXPECT_EQ(e.error(), DWORD(ERROR_PRINT_CANCELLED));
-    EXPECT_STREQ(e.what(), "DrvSendPage (page 1) failed (GetLastError 63)");
+    EXPECT_STREQ(e.what(), "DrvSendPage (page 1) failed: the job was cancelled (GetLastError 63)");
   }
   EXPECT_FALSE(std::filesystem::exists(machine_.portFile));
 }

@@ -162,15 +162,6 @@ constexpr uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 2
                                   {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 int DitherThreshold(int x, int y) { return kBayer[y & 7][x & 7] * 4 + 2; }
 
-// Bit j of the row (from the most significant bit of byte 0) set where on(j), for j < count;
-// the row's bytes up to stride cleared first.
-template <typename On>
-void PackRow(uint8_t* row, int stride, int count, On on) {
-  std::memset(row, 0, static_cast<size_t>(stride));
-  for (int j = 0; j < count; ++j)
-    if (on(j)) row[j / 8] = static_cast<uint8_t>(row[j / 8] | (0x80u >> (j % 8)));
-}
-
 // Bit j of the row set where grey[j] > thresholds[j & 7], for j < count; the row's bytes up
 // to stride cleared first. Sixteen pixels at a time where the processor compares bytes in
 // one instruction.
@@ -353,8 +344,10 @@ int CRenderFilter::StretchToMono(const uint8_t* source, uint8_t* target, int src
   return 1;
 }
 
-// The pattern scaled to dstWidth x |dstHeight| and turned to one bit by a threshold at the
-// middle grey (1 white); a negative dstHeight asks for rows top first.
+// The pattern scaled to dstWidth x |dstHeight| and turned to one bit (1 white) by the 8 x 8
+// ordered dither at the pattern's own pixel positions, so that a colour keeps its grey as the
+// share of white in every 8 x 8 cell and the tiles repeat the same dots; a negative dstHeight
+// asks for rows top first.
 int CRenderFilter::ConvertPatternToMono(const uint8_t* source, uint8_t* target, int srcX, int srcY, int srcWidth,
                                         int srcHeight, int dstWidth, int dstHeight, int sourceStride,
                                         int targetStride, const uint32_t* colourTable, int bitCount, int, int,
@@ -371,8 +364,10 @@ int CRenderFilter::ConvertPatternToMono(const uint8_t* source, uint8_t* target, 
   for (int i = 0; i < h; ++i) {
     const int si = srcY + static_cast<int>(int64_t{i} * srcHeight / h);
     greys.Row(si, columns.data(), dstWidth, grey.data());
+    uint8_t thresholds[8];
+    for (int k = 0; k < 8; ++k) thresholds[k] = static_cast<uint8_t>(DitherThreshold(k, i));
     uint8_t* row = target + static_cast<size_t>(dstHeight < 0 ? i : targetRows - 1 - i) * static_cast<size_t>(targetStride);
-    PackRow(row, targetStride, dstWidth, [&](int j) { return grey[static_cast<size_t>(j)] >= 128; });
+    DitherRow(row, targetStride, dstWidth, grey.data(), thresholds);
   }
   return 1;
 }

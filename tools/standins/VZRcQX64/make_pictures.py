@@ -181,7 +181,8 @@ def png(rows):
 
 def main():
     table, folder, fragment = sys.argv[1:4]
-    statements = []
+    # A picture of a later line replaces the one an earlier run made with the same id.
+    statements = {}
     for line in open(table, encoding="utf-8"):
         line = line.split("#", 1)[0].strip()
         if not line:
@@ -203,10 +204,10 @@ def main():
                 sys.exit("make_pictures.py: unknown kind " + kind)
             with open(folder + "/" + name, "wb") as out:
                 out.write(body)
-            statements.append('%d %s "%s/%s"' % (pid, kind, folder, name))
+            statements[pid] = '%d %s "%s/%s"' % (pid, kind, folder, name)
     with open(fragment, "w", encoding="utf-8") as out:
         out.write("// Made by make_pictures.py from pictures.txt.\n")
-        out.write("\n".join(statements) + "\n")
+        out.write("\n".join(statements.values()) + "\n")
 
 
 main()

@@ -130,6 +130,24 @@ bool CUserDriver::RunPolicyCheck(CPrintJob* job) {
                                              reinterpret_cast<const WCHAR*>(port.c_str()), keyPath, nullptr);
   volatile char16_t* wipe = password;
   for (size_t i = 0; i < std::size(password); ++i) wipe[i] = 0;
+  // The login stores whom it logged in, who may not be the stored user read above (another
+  // name typed in the module's dialog, or the first login of the printer): the job carries
+  // the user who logged in for it.
+  if (loggedIn) {
+    std::fill(std::begin(userId), std::end(userId), char16_t{0});
+    length = kUserIdBytes;
+    if (manager->GetVzpmSetting(kPolicySettingUserId, userId, &length)) {
+      userId[std::size(userId) - 1] = 0;
+      std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyUserName).offset, userId, sizeof userId);
+    }
+    std::memset(kept, 0, sizeof kept);
+    length = kPasswordBytes;
+    if (manager->GetVzpmSetting(kPolicySettingStoredPassword, kept, &length)) {
+      std::memset(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, 0, kPasswordBytes);
+      std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, kept,
+                  std::min<size_t>(length, kPasswordBytes));
+    }
+  }
   if (entry) {
     entry->policyChecked = true;
     entry->policyRefused = !loggedIn;

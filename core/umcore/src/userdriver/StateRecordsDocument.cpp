@@ -364,6 +364,18 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   // A DEVMODE change inside a spooled document: the pages from here on begin with its media.
   if (entry->spooling) RecordPageMedia(entry, jobDm);
 
+  // The policy login is decided before the document starts: the job header the PDL writes
+  // there carries the user who logged in for this job and the settings the policies force.
+  // A refusal is kept and stops the job at its first page.
+  if (!job->IsDocumentStarted() && job->GetEndedSheetCount() == 0) {
+    (void)RunPolicyCheck(job);
+    settings = pd->GetDriverSettings();
+    jobDm = pd->GetDevMode();
+    if (!settings || !jobDm) {
+      debugmsg::Failure(kOperation, "the job lost its settings in the policy check");
+      return false;
+    }
+  }
   const SetupData* setup = pd->GetSetupData();
   const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
   const bool manualDuplex = (ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::ManualDuplex) != 0;

@@ -1,8 +1,9 @@
 // The policy-manager module for the policy check's tests: GetClass answers a client whose
 // login result, stored credentials and policy values come from the environment variable
 // ZO_TEST_POLICY, a comma list of key=value: login (1 accepted, else refused), user (the
-// stored login user ID), password (the stored password text), kept (the stored password
-// bytes as the module keeps them), p<id> (the value of
+// stored login user ID), logs (the user ID an accepted login stores in its place), password
+// (the stored password text), kept (the stored password bytes as the module keeps them), p<id>
+// (the value of
 // policy id). It logs its calls as "chain: policy <call>"; passwords are never logged, only
 // whether one was given.
 #include <algorithm>
@@ -78,7 +79,10 @@ class TestPolicyManager : public CApiQvPolicyMgrDlg {
                    const WCHAR*, const char*) override {
     LogCall("policy", "LoginForJob " + Narrow(server) + " " + Narrow(port) + " " + Narrow(userName) +
                           (password && *password ? " with password" : " without password"));
-    return m_script["login"] == "1";
+    const bool accepted = m_script["login"] == "1";
+    // An accepted login stores whom it logged in.
+    if (accepted && m_script.count("logs")) m_script["user"] = m_script["logs"];
+    return accepted;
   }
   bool GetPolicy(int32_t id, int32_t* value, int32_t*) override {
     LogCall("policy", "GetPolicy " + std::to_string(id));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,10 +14,13 @@
 #include "PdevMachine.h"
 #include "RecordBuilders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "userdriver/DocumentInfoLayout.h"
 #include "userdriver/DocumentNameMarker.h"
 #include "userdriver/UserDriver.h"
+#include "zotest.h"
 
 namespace {
 
@@ -185,6 +189,31 @@ TEST_F(DocumentRecordTest, APolicyLoginInTheApplicationsDevModeIsNotTaken) {
   const uint8_t* password = FieldBytes(applied, SETTINGS_FIELD(PolicyPassword));
   EXPECT_TRUE(std::all_of(name, name + sizeof(DriverSettingsFields::PolicyUserName), [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(std::all_of(password, password + sizeof(DriverSettingsFields::PolicyPassword), [](uint8_t b) { return b == 0; }));
+}
+
+// With the policy manager on, the login is decided before the document starts, so the job
+// header written there carries the user who logged in for this job: here another user than
+// the one the printer's previous login stored.
+TEST_F(DocumentRecordTest, ThePolicyLoginIsDecidedBeforeTheDocumentStarts) {
+  const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll");
+  setenv("ZO_TEST_POLICY", "login=1,user=alice,logs=bob,kept=K2", 1);
+  SetupData* setup = job->GetPrinterData()->GetSetupData();
+  WriteField(setup, SetupField::PolicyInstalled, uint8_t{1});
+  WriteField(setup, SetupField::PolicyOn, uint8_t{1});
+  std::vector<uint8_t> record = DocumentRecord(u"Doc", devmode);
+  EXPECT_EQ(Handle(record), record.size());
+  unsetenv("ZO_TEST_POLICY");
+  const std::vector<std::string> log = TakeLog();
+  const auto login = std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.find("LoginForJob") != std::string::npos; });
+  const auto start = std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.find("StartDoc") != std::string::npos; });
+  ASSERT_NE(login, log.end());
+  ASSERT_NE(start, log.end());
+  EXPECT_LT(login - log.begin(), start - log.begin()) << "the login comes before the document starts";
+  const DriverSettingsRecord* applied = job->GetPrinterData()->GetDriverSettings();
+  const char16_t* name = reinterpret_cast<const char16_t*>(FieldBytes(applied, SETTINGS_FIELD(PolicyUserName)));
+  EXPECT_EQ(std::u16string(name), u"bob");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(FieldBytes(applied, SETTINGS_FIELD(PolicyPassword))), 2), "K2");
 }
 
 TEST_F(DocumentRecordTest, AMarkedNameReadsTheInformationFileOnceAndTakesTheMarkerWord) {

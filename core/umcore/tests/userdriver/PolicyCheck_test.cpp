@@ -93,6 +93,8 @@ TEST_F(PolicyCheck, LogsInAndAsksThePoliciesInOrder) {
       "policy GetVzpmSetting 19",
       "policy GetVzpmSetting 16",
       "policy LoginForJob srv 8443 alice with password",
+      "policy GetVzpmSetting 11",
+      "policy GetVzpmSetting 16",
       "policy GetPolicy 1",
       "policy GetPolicy 2",
       "policy GetPolicy 5",
@@ -222,9 +224,9 @@ TEST_F(PolicyCheck, MailClientsGetAPageLimitCountedInSides) {
     WriteField(s, SETTINGS_FIELD(PolicyChanges), 0u);
     EXPECT_TRUE(driver.RunPolicyCheck(job));
     const std::vector<std::string> log = TakeLog();
-    ASSERT_GE(log.size(), 9u);
-    EXPECT_EQ(log[7], "policy GetPolicy 1");
-    EXPECT_EQ(log[8], "policy GetPolicy 6");
+    ASSERT_GE(log.size(), 11u);
+    EXPECT_EQ(log[9], "policy GetPolicy 1");
+    EXPECT_EQ(log[10], "policy GetPolicy 6");
     const uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
     // The limit, and with it monochrome.
     EXPECT_EQ(flags & (SettingsBit::MailPageLimit | SettingsBit::MonochromeForced), SettingsBit::MailPageLimit | SettingsBit::MonochromeForced);

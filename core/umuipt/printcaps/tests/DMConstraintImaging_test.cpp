@@ -133,6 +133,31 @@ TEST_F(CheckerTest, SwitchingOffRestoresThePrintersDefaultResolution) {
   }
 }
 
+// A stored custom quality's fine mode and quality flag are bytes, each on when not 0, as
+// every other reader of them takes them: a 2 is on.
+TEST_F(CheckerTest, TheStoredCustomQualitysFlagsAreOnWhenNotZero) {
+  for (const uint8_t flag : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+    SCOPED_TRACE(static_cast<int>(flag));
+    Printer p(samplemachine::kMono);
+    DefaultCodes(p, 0, 3, 1, 2, 2);
+    CDMConstraint c(&p.data);
+    AtDefaults(p, c);
+    WriteField(p.S(), SETTINGS_FIELD(ScalingPercent), 90);
+    DEVMODEW* stored = p.data.GetPrinterDefaultDevMode();
+    ASSERT_NE(stored, nullptr);
+    uint8_t* d = reinterpret_cast<uint8_t*>(FindSettingsRecord(PrivatePartOfW(stored)));
+    ASSERT_NE(d, nullptr);
+    WriteField(d, SETTINGS_FIELD(DefaultPrintQuality), 3);  // custom
+    WriteField(d, SETTINGS_FIELD(ResolutionY), 600u);
+    WriteField(d, SETTINGS_FIELD(CustomResolutionFlag), flag);
+    WriteField(d, SETTINGS_FIELD(ResolutionEnhancement), flag);
+    c.ResolveRecord60000(p.Dm());
+    ASSERT_EQ(ReadField(p.S(), SETTINGS_FIELD(DefaultPrintQuality)), 3);
+    EXPECT_EQ(p.Bit(sb::ResolutionFine), flag != 0);
+    EXPECT_EQ(p.Bit(sb::QualityFlag), flag != 0);
+  }
+}
+
 TEST_F(CheckerTest, ResetImagingDefaultsAndResolution) {
   Printer p(samplemachine::kMono);
   CDMConstraint c(&p.data);

@@ -11,6 +11,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PclLogicalPage.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 
@@ -103,9 +104,19 @@ void CPrinterData::ApplyPaperExtras(ModelCapabilityRecord* paper, uint16_t code)
     if (ReadField(extra, PaperExtra::Variant) == variant && ReadField(extra, PaperExtra::PaperCode) == code) {
       std::memcpy(FieldBytes(paper, Paper::PortraitLeft), FieldBytes(extra, PaperExtra::Replacement),
                   PaperExtra::kReplacementWords * sizeof(uint16_t));
-      return;
+      break;
     }
   }
+  KeepPclGeometry(paper, code, variant);
+}
+
+void CPrinterData::KeepPclGeometry(ModelCapabilityRecord* paper, uint16_t code, uint8_t variant) {
+  const ModelRecord* model = GetModelInfo();
+  if ((variant != PdlLanguage::Pcl && variant != PdlLanguage::Pcl5e) || !model) return;
+  uint16_t geometry[Paper::kGeometryWords];
+  std::memcpy(geometry, FieldBytes(paper, Paper::Geometry), kGeometryBytes);
+  pclpage::KeepInsideLogicalPage(geometry, static_cast<int16_t>(code), ReadField(model, modelrec::Model::DpiX));
+  std::memcpy(FieldBytes(paper, Paper::Geometry), geometry, kGeometryBytes);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentPaperSize() {
@@ -296,5 +307,6 @@ bool CPrinterData::FillCustomPaperRecord(std::unique_ptr<BYTE[]>& record, uint16
   WriteField(r, Paper::PortraitLength, extent(ydpi, l));
   WriteField(r, Paper::LandscapeWidth, extent(ydpi, l));
   WriteField(r, Paper::LandscapeLength, extent(xdpi, w));
+  KeepPclGeometry(reinterpret_cast<ModelCapabilityRecord*>(r), DMPAPER_USER, variant);
   return true;
 }

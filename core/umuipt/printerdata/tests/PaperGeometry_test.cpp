@@ -92,6 +92,39 @@ TEST_F(PaperTest, A4InBothOrientations) {
   EXPECT_EQ(printable[0], MulDiv(ReadField(paper, Paper::LandscapeWidth), 300, 600));
 }
 
+// A PCL printer prints nothing outside the PCL5 logical page, which is inset from the sides of
+// A4's width by 71 dots of 300 per inch in portrait and from the ends of its length by 59 in
+// landscape: the printable area reported there (margin and extent, at every resolution) stays
+// inside it, and reaches its far edge within a few dots. Under either PCL id (2 has the model's
+// own PCL5e margins, 1 the paper's).
+TEST_F(PaperTest, APclPrintableAreaIsInsideTheLogicalPage) {
+  WriteField(&pd.setup, SetupField::PdlId, PdlLanguage::Pcl5e);
+  for (const int16_t orientation : {1, 2})
+    for (const int16_t dpi : {300, 600, 1200}) {
+      SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", " << dpi << " dpi");
+      pd.devmode.dmOrientation = orientation;
+      pd.devmode.dmPrintQuality = pd.devmode.dmYResolution = dpi;
+      int32_t size[2], offset[2];
+      ASSERT_TRUE(pd.GetPrintableSize(size, 0));
+      ASSERT_TRUE(pd.GetPrintableOffset(offset, 0));
+      const int32_t across = MulDiv(orientation == 1 ? 2100 : 2970, dpi, 254);
+      const int32_t inset = (orientation == 1 ? 71 : 59) * dpi / 300;
+      EXPECT_GE(offset[0], inset) << "the left edge";
+      EXPECT_LE(offset[0] + size[0], across - inset) << "the right edge";
+      EXPECT_GE(offset[0] + size[0], across - inset - 4 * dpi / 300) << "the right edge, cut no further";
+    }
+}
+
+TEST_F(PaperTest, APclPrintableAreaOfThePapersOwnMarginsIsInsideTheLogicalPage) {
+  WriteField(&pd.setup, SetupField::PdlId, PdlLanguage::Pcl);
+  int32_t size[2], offset[2];
+  ASSERT_TRUE(pd.GetPrintableSize(size, 0));
+  ASSERT_TRUE(pd.GetPrintableOffset(offset, 0));
+  EXPECT_GE(offset[0], 142);
+  EXPECT_LE(offset[0] + size[0], MulDiv(2100, 600, 254) - 142);
+  EXPECT_EQ(offset[1], MulDiv(42, 600, 254)) << "the top margin as the paper has it: the logical page spans the length";
+}
+
 TEST_F(PaperTest, OrientationOverrideAndTurnedFeed) {
   EXPECT_EQ(Physical(2), Dots(4961, 7016)) << "an override needs several pages per sheet";
   WriteField(&pd.settings, SETTINGS_FIELD(NupPages), 2);

@@ -2,6 +2,8 @@
 // parameter initialisers written from the settings of both sample printers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DevModeToTicketFixture.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -132,6 +134,13 @@ TEST_F(DevModeToTicketLayoutParameters, InitialisersFollowTheSettings) {
        {{"psk:PageScalingScale", "(none)"}}},
       {"gutters", samplemachine::kMono, Both(Set(SETTINGS_FIELD(GutterA), 0.5), Set(SETTINGS_FIELD(GutterB), 0.5)),
        {{"psk:JobBindAllDocumentsGutter", "integer 17780"}, {"zo:JobBindAllDocumentsGutterY", "integer 10000"}}},
+      // An application's gutters beyond any parameter's count write no gutter at all.
+      {"gutters beyond a parameter's count", samplemachine::kMono,
+       Both(Set(SETTINGS_FIELD(GutterA), 1e300), Set(SETTINGS_FIELD(GutterB), -1e300)),
+       {{"psk:JobBindAllDocumentsGutter", "(none)"}, {"zo:JobBindAllDocumentsGutterY", "(none)"}}},
+      {"gutters that are no number", samplemachine::kMono,
+       Both(Set(SETTINGS_FIELD(GutterA), std::nan("")), Set(SETTINGS_FIELD(GutterB), std::nan(""))),
+       {{"psk:JobBindAllDocumentsGutter", "(none)"}, {"zo:JobBindAllDocumentsGutterY", "(none)"}}},
       {"no gutter, binding edge set", samplemachine::kColour, Binding(0),
        {{"psk:JobBindAllDocumentsGutter", "integer 5080"}, {"zo:JobBindAllDocumentsGutterY", "integer 6000"},
         {"zo:JobBindAllDocumentsBaseOrientation", "string Landscape"}}},

@@ -3,6 +3,10 @@
 // the caller gave, and only where the capabilities define it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "DevModeToTicketFixture.h"
 #include "printschema/PTPCSupport.h"
 
@@ -35,6 +39,19 @@ std::vector<uint8_t> Decode(const std::string& text) {
   return bytes;
 }
 
+// The DEVMODE as its snapshot carries it: the secrets of its settings record blanked (the
+// sample printers' storage mode keeps no print box selection).
+std::vector<uint8_t> WithoutSecrets(std::vector<uint8_t> devmode) {
+  const size_t settings = reinterpret_cast<const DEVMODEW*>(devmode.data())->dmSize;
+  for (const auto& [offset, end] :
+       {std::pair{SETTINGS_FIELD(UserBoxPassword).offset, SETTINGS_FIELD(UserBoxPassword).end()},
+        std::pair{SETTINGS_FIELD(PolicyPassword).offset, SETTINGS_FIELD(PolicyPassword).end()},
+        std::pair{kSettingsStorageText.offset, kSettingsStorageText.end()},
+        std::pair{kSettingsJobProcessBox.offset, kSettingsJobProcessBox.end()}})
+    std::fill(devmode.begin() + settings + offset, devmode.begin() + settings + end, uint8_t{0});
+  return devmode;
+}
+
 TEST_F(DevModeToTicketSnapshot, DecodesBackToTheDevMode) {
   for (const char16_t* model : {samplemachine::kMono, samplemachine::kColour}) {
     SamplePrinter printer(model);
@@ -47,7 +64,7 @@ TEST_F(DevModeToTicketSnapshot, DecodesBackToTheDevMode) {
     EXPECT_EQ(text.size(), 12584u);
     EXPECT_EQ(text.substr(text.size() - 2), "==");
     EXPECT_EQ(text.find_first_of("\r\n "), std::string::npos);
-    EXPECT_EQ(Decode(text), before);
+    EXPECT_TRUE(Decode(text) == WithoutSecrets(before));
     EXPECT_EQ(printer.devmode, before) << "the DEVMODE itself is not changed";
   }
 }
@@ -60,24 +77,42 @@ TEST_F(DevModeToTicketSnapshot, NoPaddingForWholeGroups) {
   const std::string text = SnapshotText(out.xml);
   EXPECT_EQ(text.size(), 12580u);
   EXPECT_EQ(text.find('='), std::string::npos);
-  EXPECT_EQ(Decode(text), std::vector<uint8_t>(printer.devmode.begin(), printer.devmode.end() - 1));
+  EXPECT_TRUE(Decode(text) == WithoutSecrets(std::vector<uint8_t>(printer.devmode.begin(), printer.devmode.end() - 1)));
 }
 
-// The user box and policy passwords do not travel in the ticket; the rest of the record does.
-TEST_F(DevModeToTicketSnapshot, PasswordsAreBlanked) {
-  SamplePrinter printer(samplemachine::kColour);
-  uint8_t* s = printer.Settings();
-  const auto box = SETTINGS_FIELD(UserBoxPassword);
-  const auto policy = SETTINGS_FIELD(PolicyPassword);
-  std::fill(s + box.offset, s + box.end(), uint8_t{'7'});
-  std::fill(s + policy.offset, s + policy.end(), uint8_t{0xA5});
-  WriteField(s, SETTINGS_FIELD(UserBoxNumber), uint16_t{12});
-  std::vector<uint8_t> expected = printer.devmode;
-  const size_t settings = printer.Dm()->dmSize;
-  std::fill(expected.begin() + settings + box.offset, expected.begin() + settings + box.end(), uint8_t{0});
-  std::fill(expected.begin() + settings + policy.offset, expected.begin() + settings + policy.end(), uint8_t{0});
-  const Converted out = Convert(printer, Capabilities(kSnapshotDefinition));
-  EXPECT_EQ(Decode(SnapshotText(out.xml)), expected);
+// No secret travels in the snapshot: the user box and policy passwords and both access codes
+// are blanked (the storage text stays when it is a print box's selection); the rest of the
+// record does travel.
+TEST_F(DevModeToTicketSnapshot, SecretsAreBlanked) {
+  struct Case {
+    const char* what;
+    uint32_t storageMode;
+    bool storageTextKept;
+  };
+  for (const Case& c : {Case{"private print", 3, false}, Case{"storage off", 0, false}, Case{"print box", 8, true}}) {
+    SCOPED_TRACE(c.what);
+    SamplePrinter printer(samplemachine::kColour);
+    uint8_t* s = printer.Settings();
+    const auto box = SETTINGS_FIELD(UserBoxPassword);
+    const auto policy = SETTINGS_FIELD(PolicyPassword);
+    const auto code = kSettingsStorageText;
+    const auto second = kSettingsJobProcessBox;
+    std::fill(s + box.offset, s + box.end(), uint8_t{'7'});
+    std::fill(s + policy.offset, s + policy.end(), uint8_t{0xA5});
+    std::fill(s + code.offset, s + code.end(), uint8_t{3});
+    std::fill(s + second.offset, s + second.end(), uint8_t{'9'});
+    WriteField(s, SETTINGS_FIELD(JobStorage), c.storageMode);
+    WriteField(s, SETTINGS_FIELD(UserBoxNumber), uint16_t{12});
+    std::vector<uint8_t> expected = printer.devmode;
+    const size_t settings = printer.Dm()->dmSize;
+    for (const auto& [offset, end] : {std::pair{box.offset, box.end()}, std::pair{policy.offset, policy.end()},
+                                      std::pair{second.offset, second.end()}})
+      std::fill(expected.begin() + settings + offset, expected.begin() + settings + end, uint8_t{0});
+    if (!c.storageTextKept)
+      std::fill(expected.begin() + settings + code.offset, expected.begin() + settings + code.end(), uint8_t{0});
+    const Converted out = Convert(printer, Capabilities(kSnapshotDefinition));
+    EXPECT_TRUE(Decode(SnapshotText(out.xml)) == expected);
+  }
 }
 
 // A DEVMODE that claims more bytes than the caller gave, and capabilities without the

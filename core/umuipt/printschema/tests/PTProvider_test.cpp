@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,44 @@ TEST_F(PTProvider, ConvertsDevModesToTickets) {
     EXPECT_EQ(s.provider->ConvertDevModeToPrintTicket(0, source.Dm(), ticket.doc), E_INVALIDARG);
     EXPECT_EQ(s.provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(source.devmode.size()), source.Dm(), nullptr),
               E_INVALIDARG);
+  }
+}
+
+// An application's DEVMODE is read only within the bytes it says it gives: each case is the
+// printer's own DEVMODE cut to a heap block of exactly that size (the sanitizers see any read
+// past it), with its sizes as the case sets them.
+TEST_F(PTProvider, ADevModeIsReadOnlyWithinTheSizeItsCallerGives) {
+  struct Case {
+    const char* what;
+    ULONG given;
+    int publicSize;  // dmSize, or -1 to keep the printer's
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {"the whole DEVMODE in 1000 bytes", 1000, -1, S_OK},
+      {"the public part alone, its private part claimed", sizeof(DEVMODEW), -1, S_OK},
+      {"53 bytes: the header does not fit", 53, -1, E_INVALIDARG},
+      {"a public part below its own size", 1000, 100, E_INVALIDARG},
+      {"a public part larger than given", 1000, 1200, E_INVALIDARG},
+  };
+  for (const char16_t* model : kModels) {
+    Session s(model);
+    ASSERT_NE(s.provider, nullptr);
+    (void)s.Bind();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " on " + ModelName(model));
+      SamplePrinter source(model);
+      if (c.publicSize >= 0) source.Dm()->dmSize = static_cast<WORD>(c.publicSize);
+      auto block = std::make_unique<uint8_t[]>(c.given);
+      std::memcpy(block.get(), source.devmode.data(), c.given);
+      pstest::Ticket ticket(platform::Utf8ToUtf16(EmptyTicket()));
+      EXPECT_EQ(s.provider->ConvertDevModeToPrintTicket(c.given, reinterpret_cast<DEVMODEW*>(block.get()), ticket.doc),
+                c.result);
+      if (c.result != S_OK) continue;
+      const std::string xml = ticket.Utf8();
+      EXPECT_EQ(pstest::SchemaErrors(xml), "") << xml;
+      EXPECT_EQ(dm2pttest::ChosenOption(xml, "psk:PageOrientation"), "psk:Portrait") << xml;
+    }
   }
 }
 

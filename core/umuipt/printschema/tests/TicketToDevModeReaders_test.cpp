@@ -278,6 +278,13 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
       {"pages per sheet the driver does not lay out", samplemachine::kMono,
        Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "7")),
        Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
+      // Counts beyond any 16-bit field are refused as the numbers they are, never narrowed first.
+      {"pages per sheet far beyond a 16-bit count", samplemachine::kMono,
+       Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "65540")),
+       Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
+      {"pages per sheet below zero", samplemachine::kMono,
+       Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "-1e300")),
+       Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
       // The sample's output bin reverses the pages itself.
       {"reverse page order", samplemachine::kMono, Pick("psk:JobPageOrder", "psk:Reverse"),
        [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & ReverseOrder); },
@@ -314,6 +321,9 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_STREQ(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText)), "Q3 <report>");
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(JobNameOverwrite)), 1);
        }},
+      {"a custom job name standing before its choice", samplemachine::kMono,
+       Init("zo:JobNameCustomName", "string", "Ledger") + Pick("zo:JobJobName", "zo:CustomJobName"),
+       [](const Result& r, SamplePrinter&) { EXPECT_STREQ(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText)), "Ledger"); }},
       {"a custom job name longer than its field is cut", samplemachine::kMono,
        Pick("zo:JobJobName", "zo:CustomJobName") + Init("zo:JobNameCustomName", "string", std::string(120, 'n')),
        [](const Result& r, SamplePrinter&) { EXPECT_EQ(std::strlen(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText))), 79u); }},
@@ -854,11 +864,15 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
          SetOn(p, PosterOn);
        },
        {"zo:PagePosterOverlapEdgesSize"}, [](SamplePrinter& p) { (void)AddRecord(p, posterblock::kId, posterblock::kSize); }},
+      // Secrets do not travel: the access code and the box password stay those of the DEVMODE
+      // the ticket is applied to.
       {"a stored job with its access code", All({StorageOn(2), [](SamplePrinter& p) {
                                                    std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "\x00\x09\x00\x07", 4);
                                                    SetOn(p, JobStoragePrivate);
                                                  }}),
-       {"zo:JobStorageAccessCode", "zo:JobStorageUseAccessCode"}, PclXl()},
+       {"zo:JobStorageUseAccessCode"}, Both(PclXl(), [](SamplePrinter& p) {
+         std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "\x00\x09\x00\x07", 4);
+       })},
       {"a print box selection", All({StorageOn(8), [](SamplePrinter& p) {
                                        std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "001", 4);
                                      }}),
@@ -867,7 +881,9 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
                                             Set(SETTINGS_FIELD(UserBoxNumber), uint16_t{12}), [](SamplePrinter& p) {
                                               std::memcpy(FieldText(p.Settings(), SETTINGS_FIELD(UserBoxPassword)), "s3cret", 7);
                                             }}),
-       {"zo:JobUserBoxNumber", "zo:JobUserBoxPassword"}, Both(PclXl(), ModelFlag(modelrec::ModelBit::UserBoxOffered))},
+       {"zo:JobUserBoxNumber"}, All({PclXl(), ModelFlag(modelrec::ModelBit::UserBoxOffered), [](SamplePrinter& p) {
+         std::memcpy(FieldText(p.Settings(), SETTINGS_FIELD(UserBoxPassword)), "s3cret", 7);
+       }})},
       // Colour in a language that prints it.
       {"the user's monitor simulation",
        All({PclXl(), CustomMonitorSimulation(), Set(SETTINGS_FIELD(ColorCorrect), 0u),

@@ -240,9 +240,9 @@ void CPanelDlg::RedrawColorSample() {
   if (m_mode == kColourSample) RedrawPicture(false);
 }
 
-int CPanelDlg::RefreshProfileState() {
+int CPanelDlg::RefreshProfileState(bool readSignal) {
   if (m_panelWindow) SendMessageW(m_panelWindow, WM_PAINT, 0, 0);
-  if (!AnsiMode()) {
+  if (readSignal && !AnsiMode()) {
     uint32_t signal = 0, size = sizeof signal;
     if (ReadPanelValue("Qv_UpdateProfile", &signal, &size) && size == sizeof signal && signal == 1) {
       const uint32_t consumed = 0;

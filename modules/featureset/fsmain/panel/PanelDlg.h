@@ -79,7 +79,8 @@ class CPanelDlg : public BaseDlg {
   void RedrawColorSample();
   // Paints what is invalid, consumes the profile signal "Qv_UpdateProfile"; 1 in page-preview
   // mode (the picture area is invalidated again), else 0.
-  int RefreshProfileState();
+  // readSignal false: the caller has just looked at the profile signal itself.
+  int RefreshProfileState(bool readSignal = true);
   void UpdateJobStorageIcon();
   static void GrowDlgItem(HWND dialog, int id, int dx, int dy);
   // The sheet's panel toggle: without a panel in the window's property nothing; a panel

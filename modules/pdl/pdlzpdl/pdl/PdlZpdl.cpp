@@ -131,7 +131,8 @@ void CPdlZpdl::WriteJobHeader() {
   else if (!view.ModelBit(ModelBit::ReadyMessageReset) && !view.ModelBit(ModelBit::ReadyMessageResetToo))
     Put("@PJL RDYMSG DISPLAY=\"\"\n");
   WritePolicyLoginCredentials(m_job);
-  if (view.Setup(SetupField::LoginOn) != 0) WriteUserLogin(m_job);
+  // Without the login it writes no line and removes a password a prompt left for the job.
+  WriteUserLogin(m_job);
   if (view.ModelBit(ModelBit::FileSafeNames)) WriteUserBox(m_job);
   if (view.DeviceFlag(SetupUiFlag::ColorCounting)) WriteJobInfoComment(m_job);
   if (view.DeviceFlag(SetupUiFlag::SendAppName)) WriteApplicationComment(m_job);

@@ -513,7 +513,7 @@ void CPdlZpdl::WriteStorageAndFinishingBlocks() {
                            view.Data()->GetOrientation(code) == kLandscape;
     int position = landscape ? static_cast<int>(((word >> SB::BarcodePositionShift) + 2) % 8)
                              : static_cast<int>((word >> SB::BarcodePositionShift) & SB::BarcodePositionMask);
-    if (word & SB::BarcodeVertical.mask) position += 128;
+    if (word & SB::BarcodeWithId.mask) position += 128;
     PutF("%%%%BeginFeature: *Barcode %d\nBF{\n", value);
     Put(kCollateDetails);
     PutF("    userdict /UICollateDetails g @ /Barcode %d  put\n", value);

@@ -691,6 +691,18 @@ TEST_F(PdlZpdlSetup, APrintTimeAccountCodeIsDeletedOnlyWithTheCheckList) {
   }
 }
 
+// A login password that a print-time prompt left for the job (the accounting prompt stores
+// the login too) never outlives the job, also on a printer whose login is off.
+TEST_F(PdlZpdlSetup, APrintTimeLoginPasswordIsRemovedWhenTheLoginIsOff) {
+  WriteField(SetupValues(), SetupField::LoginOn, uint8_t{0});
+  const uint8_t scrambled[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(Data()->SetUserValue("QvUserLoginPassClient", scrambled, REG_BINARY, sizeof scrambled));
+  const std::string setup = SetupText();
+  EXPECT_EQ(setup.find("ZLOGINPWD"), std::string::npos) << setup;
+  uint32_t size = 0;
+  EXPECT_FALSE(Data()->GetUserValue("QvUserLoginPassClient", nullptr, &size));
+}
+
 // The device-coordinate bracket of a page frame: the scale of the device pixels and the
 // printable corner from the paper block's margins and length (tenths of a millimetre), in
 // points, not through the device pixels, whose rounding would move the corner by a point.

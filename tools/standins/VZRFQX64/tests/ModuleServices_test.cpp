@@ -205,4 +205,43 @@ TEST_F(ModuleServices, EveryDepthStretchesToTheNearestSourcePixel) {
   }
 }
 
+// A pattern of one colour keeps its grey (red, green and blue weighed 5, 9 and 2 sixteenths, as
+// the PCL page description modules weigh them) as the share of white in its one-bit cells, at
+// the pattern's own size and enlarged four times, from a 24-bit pattern and from a colour
+// table; a threshold at the middle grey would print the orange and the sand white and the
+// dark blue black. Cells of 8 x 8 hold 64 dots: the share is kept to a dot of 64.
+TEST_F(ModuleServices, PatternsKeepTheirGreyAsTheShareOfWhite) {
+  struct Colour {
+    const char* name;
+    uint8_t r, g, b;
+  };
+  const Colour colours[] = {{"orange brick", 230, 110, 20}, {"sand", 250, 225, 170}, {"dark red", 200, 20, 40},
+                            {"pale yellow", 255, 250, 180}, {"dark blue", 20, 30, 110},  {"middle grey", 128, 128, 128},
+                            {"near black", 12, 12, 12},     {"near white", 245, 245, 245}};
+  for (const Colour& c : colours) {
+    const double grey = ((5 * c.r + 9 * c.g + 2 * c.b) / 16) / 255.0;
+    uint8_t pixels[8 * 24];
+    for (int i = 0; i < 64; ++i) pixels[3 * i] = c.r, pixels[3 * i + 1] = c.g, pixels[3 * i + 2] = c.b;
+    const uint8_t indexes[8 * 4] = {};
+    const uint32_t table[2] = {uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b, 0};
+    for (const int bitCount : {24, 1})
+      for (const int size : {8, 32}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << bitCount << " bits, " << size << " x " << size);
+        const int rowBytes = size / 8;
+        std::vector<uint8_t> rows(size_t(rowBytes) * size_t(size), 0);
+        ASSERT_EQ(filter_->ConvertPatternToMono(bitCount == 24 ? pixels : indexes, rows.data(), 0, 0, 8, 8, size, -size,
+                                                bitCount == 24 ? 24 : 4, rowBytes, bitCount == 24 ? nullptr : table,
+                                                bitCount, 2, 0, 8, size, BI_RGB, 0),
+                  1);
+        for (int cy = 0; cy < size; cy += 8)
+          for (int cx = 0; cx < size; cx += 8) {
+            int white = 0;
+            for (int y = cy; y < cy + 8; ++y)
+              for (int x = cx; x < cx + 8; ++x) white += (rows[size_t(y * rowBytes + x / 8)] >> (7 - x % 8)) & 1;
+            EXPECT_NEAR(white / 64.0, grey, 1 / 64.0) << "the cell at " << cx << "," << cy;
+          }
+      }
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ddi/StringHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PclLogicalPage.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiObjPen.h"
 
@@ -22,11 +23,9 @@ constexpr FLONG kSurfaceHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | H
                                 HOOK_STRETCHBLTROP;
 static_assert(kSurfaceHooks == 0x25FB);
 
-uint16_t Metric(const BYTE* settings, size_t i) {
-  return ReadField(settings, RECORD_ELEMENT(DriverSettingsFields, PaperMetricsCopy, i));
-}
-// Paper metrics of the settings (tenths of a millimetre).
+// Paper metrics of the settings (the paper geometry's ten words: modelrec::Paper::Geometry).
 enum : size_t { kPaperWidth = 0, kPaperLength = 1, kPortraitOrigin = 2, kLandscapeOrigin = 6 };
+using Metrics = uint16_t[modelrec::Paper::kGeometryWords];
 
 BYTE CharSetOfCodePage(USHORT codePage) {
   switch (codePage) {
@@ -79,10 +78,18 @@ BOOL CPrinter::FillGdiInfo(GDIINFO* out) {
   const int32_t ydpi = portrait ? dm.dmYResolution : dm.dmPrintQuality;
   const int32_t scale = dm.dmScale;
   const size_t origin = portrait ? kPortraitOrigin : kLandscapeOrigin;
-  const int32_t printableWidth = Metric(m_pSettings, origin + 2);
-  const int32_t printableHeight = Metric(m_pSettings, origin + 3);
-  const int32_t paperWidth = Metric(m_pSettings, kPaperWidth);
-  const int32_t paperLength = Metric(m_pSettings, kPaperLength);
+  Metrics metric;
+  for (size_t i = 0; i < modelrec::Paper::kGeometryWords; ++i)
+    metric[i] = ReadField(m_pSettings, RECORD_ELEMENT(DriverSettingsFields, PaperMetricsCopy, i));
+  // A PCL printer prints nothing outside the PCL5 logical page: GDI is given only the part of
+  // the printable area on it, as the printer data gives the page description modules.
+  const uint8_t language = GetPdlLanguageId();
+  if (language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e)
+    pclpage::KeepInsideLogicalPage(metric, dm.dmPaperSize, ReadField(m_pModelRecord, modelrec::Model::DpiX));
+  const int32_t printableWidth = metric[origin + 2];
+  const int32_t printableHeight = metric[origin + 3];
+  const int32_t paperWidth = metric[kPaperWidth];
+  const int32_t paperLength = metric[kPaperLength];
 
   GDIINFO gi;
   std::memset(&gi, 0, sizeof gi);
@@ -111,8 +118,8 @@ BOOL CPrinter::FillGdiInfo(GDIINFO* out) {
   gi.xStyleStep = 1;
   gi.yStyleStep = 1;
   gi.denStyleStep = static_cast<LONG>(StyleUnitPixels(static_cast<uint32_t>(xdpi)));
-  gi.ptlPhysOffset.x = RoundedDivide(Metric(m_pSettings, origin), xdpi, 254);
-  gi.ptlPhysOffset.y = RoundedDivide(Metric(m_pSettings, origin + 1), ydpi, 254);
+  gi.ptlPhysOffset.x = RoundedDivide(metric[origin], xdpi, 254);
+  gi.ptlPhysOffset.y = RoundedDivide(metric[origin + 1], ydpi, 254);
   gi.szlPhysSize.cx = RoundedDivide(paperWidth, xdpi, 254);
   gi.szlPhysSize.cy = RoundedDivide(paperLength, ydpi, 254);
   if (dm.dmOrientation == DMORIENT_LANDSCAPE) std::swap(gi.szlPhysSize.cx, gi.szlPhysSize.cy);

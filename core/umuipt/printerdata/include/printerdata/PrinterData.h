@@ -539,6 +539,8 @@ class CPrinterData : public CApiPrinterData {
   uint8_t PaperGeometryVariant();
   // Copies the matching paper extras of the variant over the paper record's words 28-43.
   void ApplyPaperExtras(ModelCapabilityRecord* paper, uint16_t code);
+  // A PCL variant's paper geometry cut to the PCL5 logical page (printerdata/PclLogicalPage.h).
+  void KeepPclGeometry(ModelCapabilityRecord* paper, uint16_t code, uint8_t variant);
   ModelCapabilityRecord* BuildCustomPaperRecord(bool printSize, uint16_t width, uint16_t length, int32_t index);
   bool FillCustomPaperRecord(std::unique_ptr<BYTE[]>& record, uint16_t width, uint16_t length, uint8_t variant);
 

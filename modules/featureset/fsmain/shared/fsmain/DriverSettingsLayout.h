@@ -395,6 +395,7 @@ constexpr Bit CustomJobName{SETTINGS_FIELD(JobNameFlags), 1u << 0};       // Job
 constexpr Bit16 JobNameFromApplication{SETTINGS_FIELD(JobNameAppFlags), 1u << 0};
 // JobStorage (+240).
 constexpr uint32_t JobStorageModeMask = 0xFFFFF;                        // bits 0-19: the job storage mode
+constexpr uint32_t JobStorageModePrintBox = 8;  // the mode whose storage text is a box's selection, not a code
 constexpr Bit JobStorageOn{SETTINGS_FIELD(JobStorage), 1u << 20};
 constexpr Bit JobStoragePrivate{SETTINGS_FIELD(JobStorage), 1u << 21};  // the access code is used
 constexpr Bit JobStorageAltUser{SETTINGS_FIELD(JobStorage), 1u << 22};  // the job goes under the alternate user name
@@ -435,10 +436,9 @@ constexpr uint16_t ColourProfileOtherBits = 0xFF00; // ColorProfileChoice bits 8
 // colours stand, so the colour previews show them unadjusted.
 constexpr uint16_t ColourReproductionUnadjusted = 14;
 constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
-// CustomResolutionFlag (+548), ResolutionEnhancement (+549): the custom quality's fine mode
-// and whether its resolution was chosen (the settings' QualityFlag of the custom quality).
-constexpr FieldBit<uint8_t> CustomQualityFine{SETTINGS_FIELD(CustomResolutionFlag), 1u << 0};
-constexpr FieldBit<uint8_t> CustomQualityChosen{SETTINGS_FIELD(ResolutionEnhancement), 1u << 0};
+// CustomResolutionFlag (+548) and ResolutionEnhancement (+549) are bytes, each on when it is
+// not 0: the custom quality's fine mode and its quality flag (the settings' QualityFlag of the
+// custom quality).
 // ColorMode (+408): bits 0-2 the colour mode.
 constexpr uint16_t ColourModeMask = 0x7;
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
@@ -464,7 +464,8 @@ constexpr Bit16 ColourOption14{SETTINGS_FIELD(ColorFlags), 1u << 14};  // cleare
 // Setting480 (+480): the barcode (job separator) word.
 constexpr Bit BarcodeOn{SETTINGS_FIELD(Setting480), 1u << 0};        // the long form, with its position
 constexpr Bit BarcodeEveryPage{SETTINGS_FIELD(Setting480), 1u << 1};  // on every page (else the first)
-constexpr Bit BarcodeVertical{SETTINGS_FIELD(Setting480), 1u << 2};   // the position plus 128
+// Bit 2 (BarcodeWithId, below) prints the barcode's identifier; the job commands send it as
+// the position plus 128.
 constexpr uint32_t BarcodePositionShift = 3;                          // bits 3-6: the position
 constexpr uint32_t BarcodePositionMask = 0xF;
 // Staple (+430), Punch (+432).

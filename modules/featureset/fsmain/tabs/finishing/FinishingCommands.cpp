@@ -1,10 +1,14 @@
 // The Finishing tab's commands: what each control does to the settings record, the bin it
 // routes the job to, the panel lines it updates, the Default button and its comparison.
+#include <string>
+#include <vector>
+
 #include "controlsets/RuleHelpers.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "optiondialogs/stapleposition/StaplePosDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
 #include "tabs/finishing/FinishingControls.h"
 #include "tabs/finishing/FinishingEdgeDlg.h"
@@ -21,6 +25,10 @@ namespace {
 
 // The booklet a saddle staple makes: two pages per sheet on both sides, in booklet order.
 constexpr uint16_t kBookletDuplexMode = 3, kBookletPages = 2, kBookletOrder = 12, kFullScale = 100;
+// The most the tab base's WideToNarrow writes, and the longest punch type text the panel is
+// given (a longer one, which no list holds, shows as no selection would).
+constexpr size_t kNarrowTextBytes = 16384;
+constexpr LRESULT kPunchTextChars = 260;
 
 }  // namespace
 
@@ -41,36 +49,110 @@ void CControlSetFinishing::BinToPanel() {
   Panel()->Update3DView();
 }
 
-// The panel line behind a control, as the settings now stand.
+std::string CControlSetFinishing::PunchListText() {
+  WCHAR wide[kPunchTextChars + 1] = {};
+  HWND list = GetDlgItem(Page(), kPunchTypes);
+  const LRESULT index = list ? SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
+  const LRESULT length = index == CB_ERR ? CB_ERR : SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length != CB_ERR && length <= kPunchTextChars) {
+    SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide));
+  } else if (CApiPrinterData* pd = GetPrinterData()) {
+    (void)pd->LoadString(kNoHoles, wide, kPunchTextChars + 1, nullptr, false);
+  }
+  std::vector<char> narrow(kNarrowTextBytes);
+  WideToNarrow(narrow.data(), wide, false);
+  return std::string(narrow.data());
+}
+
+// What the panel shows for a control's setting. A list's line shows the item selected in it:
+// while a user moves through a closed list with the keys, only CBN_SELCHANGE comes, and the
+// setting is still the one before.
 void CControlSetFinishing::PanelLine(int controlId) {
   CPanelDlg* panel = Panel();
-  if (!panel) return;
+  if (!panel || !panel->IsCreated()) return;
   DriverSettingsFields* s = S();
+  const bool stapled = Checked(kStaple), punched = Checked(kPunch);
+  // The staple and punch lines a change of the binding or of the gutters may alter.
+  auto stapleAndPunch = [&] {
+    if (stapled) panel->SetStaple(ItemData(kStaplePositions), nullptr);
+    if (punched) panel->SetPunchText(PunchListText().c_str(), nullptr);
+  };
   switch (controlId) {
     case kStaple:
+      if (stapled) {
+        panel->ShowPagePreview(false);
+        panel->SetStaple(ItemData(kStaplePositions), m_pSummaryNode);
+      } else {
+        panel->SetStaple(-1, m_pSummaryNode);
+      }
+      panel->SetCollate(stapled || rules::On(s, SB::Collate), m_pSummaryNode);
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
+      break;
     case kStaplePositions:
-      panel->SetStaple(rules::On(s, SB::StapleOn) ? StaplePosition() : -1, m_pSummaryNode);
-      panel->SetOutputBin(ReadField(s, SETTINGS_FIELD(OutputBin)));
-      panel->SetCollate(rules::On(s, SB::Collate), m_pSummaryNode);
+      panel->SetStaple(ItemData(kStaplePositions), m_pSummaryNode);
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
+      panel->ShowPagePreview(false);
       break;
     case kPunch:
+      if (punched) {
+        panel->SetPunchText(PunchListText().c_str(), m_pSummaryNode);
+        (void)panel->RefreshProfileState(!m_profileSignalTaken);
+        panel->ShowPagePreview(false);
+      } else {
+        panel->SetPunch(-1, m_pSummaryNode);
+        (void)panel->RefreshProfileState(!m_profileSignalTaken);
+      }
+      break;
     case kPunchTypes:
-      panel->SetPunch(rules::On(s, SB::PunchOn) ? ReadField(s, SETTINGS_FIELD(Punch)) & SB::PunchKindMask : -1,
-                      m_pSummaryNode);
-      panel->SetOutputBin(ReadField(s, SETTINGS_FIELD(OutputBin)));
+      panel->SetPunchText(PunchListText().c_str(), nullptr);
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
+      panel->ShowPagePreview(false);
+      break;
+    case kBindingEdges:
+      panel->SetBindingEdge(ItemData(kBindingEdges));
+      stapleAndPunch();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
+      panel->ShowPagePreview(false);
       break;
     case kBinding:
-    case kBindingEdges:
+      if (Checked(kBinding)) {
+        const int edge = ItemData(kBindingEdges);
+        panel->SetBindingEdge(edge >= 0 ? edge : 0);
+        CApiPrinterData* pd = GetPrinterData();
+        if (const DevmodePrivateRecord* poster = (edge >= 0 && pd) ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr)
+          panel->SetPosterLine(ReadField(poster, posterblock::Layout));
+        panel->ShowPagePreview(false);
+      } else {
+        panel->SetBindingEdge(-1);
+      }
+      if (stapled) panel->SetStaple(ItemData(kStaplePositions), m_pSummaryNode);
+      if (punched)
+        panel->SetPunchText(PunchListText().c_str(), nullptr);
+      else if (!rules::On(s, SB::PunchOn))
+        panel->SetPunch(-1, nullptr);
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
+      break;
     case kFinishingEdge:
     case kAdvancedLayout:
-      panel->SetBindingEdge(rules::On(s, SB::BindingInForce) ? ReadField(s, SETTINGS_FIELD(BindingEdge)) & SB::BindingEdgeMask
-                                                             : -1);
-      panel->SetStaple(rules::On(s, SB::StapleOn) ? StaplePosition() : -1, m_pSummaryNode);
+      stapleAndPunch();
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
+      panel->ShowPagePreview(false);
+      break;
+    case kDefaultsMark:
+      (void)panel->RefreshProfileState(!m_profileSignalTaken);
+      panel->SaveDisplaySettings();
+      panel->ResetSummaryList();
       break;
     default:
       break;
   }
-  panel->ShowPagePreview(false);
+}
+
+// The keyboard focus to a control a user can reach; a hidden or disabled one keeps none.
+void CControlSetFinishing::FocusControl(int controlId) {
+  HWND control = GetDlgItem(Page(), controlId);
+  if (control && IsWindowVisible(control) && IsWindowEnabled(control))
+    SendMessageW(Page(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
 bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling) {
@@ -100,7 +182,7 @@ bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling)
   if (touchScaling) WriteField(s, SETTINGS_FIELD(ScalingPercent), kFullScale);
   ApplyConstraints();
   if (CPanelDlg* panel = Panel()) {
-    panel->RefreshProfileState();
+    panel->RefreshProfileState(!m_profileSignalTaken);
     panel->SetNup(kBookletPages, nullptr);
     panel->SetDuplex(kBookletDuplexMode, 0, nullptr);
     if (touchScaling) panel->SetScaling("100%");
@@ -141,9 +223,16 @@ void CControlSetFinishing::ShowStaplePositionNotice(uint16_t position) {
   (void)ShowMessage(Page(), text, kNoticeCaption, MB_OK);
 }
 
+// The staple line follows the list; a saddle staple leaves the Default button as the next thing a
+// user is likely to want, the rest of the page being the booklet's now.
+void CControlSetFinishing::StaplePositionToPanel() {
+  PanelLine(kStaplePositions);
+  if (ItemData(kStaplePositions) == kSaddle) FocusControl(kDefaults);
+}
+
 void CControlSetFinishing::OnStaplePosition(int notification) {
   if (notification == CBN_SELCHANGE) {
-    PanelLine(kStaplePositions);
+    StaplePositionToPanel();
     return;
   }
   if (notification != CBN_SELENDOK) return;
@@ -160,7 +249,7 @@ void CControlSetFinishing::OnStaplePosition(int notification) {
     ApplyPunchRule();
     if (rules::Model(m_pModel, MB::FinisherCapacities) && p != kSaddle) EnableStapleSheetControls();
   }
-  PanelLine(kStaplePositions);
+  StaplePositionToPanel();
   ProfileTouch();
 }
 
@@ -219,6 +308,8 @@ void CControlSetFinishing::OnPunchClicked() {
     if (FoldUnit()) RecheckFolds();
   }
   PanelLine(kPunch);
+  // The rules above may have moved the focus (a group enabled or disabled); it stays on the box.
+  FocusControl(kPunch);
   ProfileTouch();
 }
 
@@ -471,6 +562,7 @@ void CControlSetFinishing::OnPageCommand(int controlId, int notification, HWND) 
       // The dialog writes the custom edges after OK; the rules follow what it left either way.
       FinishingEdgeDlg dialog;
       (void)dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel());
+      CheckChanged();
       if (ReadField(s, SETTINGS_FIELD(OutputBin)) != 0) {
         ApplyStapleRule();
         ApplyPunchRule();
@@ -495,13 +587,23 @@ void CControlSetFinishing::OnPageCommand(int controlId, int notification, HWND) 
       StaplePosDlg dialog(ReadField(s, SETTINGS_FIELD(Punch)) & SB::PunchKindMask);
       if (dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel()) == 1) {
         ApplyFinisherCapabilities();
+        if (m_separationShown && m_separationAvailable) RefreshSeparationGroup();
+        RECT punch{};
+        if (GetDlgItemClientRect(kPunchPicture, &punch, Page())) InvalidateRect(Page(), &punch, TRUE);
+        UpdateWindow(Page());
         PanelLine(kPunchTypes);
       }
+      // Cancel too: the settings may have differed from the printer's before the dialog.
+      CheckChanged();
       break;
     }
     default:
       break;
   }
+  // Stapling, separation, folds and the Default button all decide whether the job can still be
+  // bound; the binding picture follows whichever command changed them.
+  RECT binding{};
+  if (GetDlgItemClientRect(kBindingPicture, &binding, Page())) InvalidateRect(Page(), &binding, TRUE);
   SyncPictureTips();
   CheckProfileUpdate();
 }

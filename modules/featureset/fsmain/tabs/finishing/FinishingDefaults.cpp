@@ -138,11 +138,7 @@ void CControlSetFinishing::OnRestoreDefaults() {
   LoadStapleSheetControls();
   m_defaultsEnabled = false;
   Enable(kDefaults, false);
-  if (Panel()) {
-    Panel()->RefreshProfileState();
-    Panel()->SaveDisplaySettings();
-    Panel()->ResetSummaryList();
-  }
+  PanelLine(kDefaultsMark);
   const int focus = rules::On(s, SB::StapleOn) ? kStaple : rules::On(s, SB::PunchOn) ? kPunch
                     : rules::Model(m_pModel, MB::BindingEdges)                   ? kBinding
                                                                                  : kStaple;

@@ -39,6 +39,8 @@ constexpr uint32_t kStapleFree = 50145, kStapleSaddle = 50146, kStapleDisabledPi
 constexpr uint32_t kPunchFree = 50148, kPunchPdf = 50149, kPunchDisabledPicture = 50150;
 constexpr uint32_t kSeparationFree = 50143, kSeparationDisabledPicture = 50144;
 constexpr uint32_t kBiFoldPictures[] = {2596, 2605}, kTriFoldPictures[] = {2597, 2606};  // usable, disabled
+// The binding group's picture: the job can be bound, or its other finishing leaves no binding.
+constexpr uint32_t kBindingFree = 50128, kBindingExcluded = 50129;
 
 }  // namespace
 
@@ -58,10 +60,21 @@ INT_PTR CControlSetFinishing::OnPageMessage(UINT message, WPARAM, LPARAM lParam)
   return 1;
 }
 
+uint32_t CControlSetFinishing::BindingPicture() const {
+  const DriverSettingsFields* s = S();
+  const bool excluded = m_separationChecked || (rules::On(s, SB::StapleOn) && StaplePosition() == kSaddle) ||
+                        (rules::Model(m_pModel, MB::SecondLayoutTexts) && rules::On(s, SB::MarkOptionOn)) ||
+                        (rules::Model(m_pModel, MB::BiFoldUnit) && rules::On(s, SB::BiFold)) ||
+                        (rules::Model(m_pModel, MB::TriFoldUnit) && rules::On(s, SB::TriFold));
+  return excluded ? kBindingExcluded : kBindingFree;
+}
+
 void CControlSetFinishing::PaintPictures(HDC dc) {
   DriverSettingsFields* s = S();
   if (!s) return;
   const bool pdf = rules::PdlCode(m_pSetup) == PdlLanguage::Pdf;
+  // A PDF job carries no binding: the page shows no binding group then.
+  if (rules::Model(m_pModel, MB::BindingEdges) && !pdf) PaintPagePicture(dc, kBindingPicture, BindingPicture());
   if (m_stapleGroupShown) {
     uint32_t staple = kStapleSaddle;
     if (pdf)
@@ -267,12 +280,14 @@ bool CControlSetFinishing::OnSetActive() {
   if (pd && !pd->IsWriteAllowed()) DisableAllFinishing();
   CheckProfileUpdate();
   if (FoldUnit()) LoadFolds();
+  m_profileSignalTaken = true;
   PanelLine(kStaple);
   PanelLine(kPunch);
   // Every line of the panel from the settings as the page now holds them (another page or a
   // dialog may have changed them); the page has looked at the profile signal already.
   if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->UpdateAllLines(false);
   PanelLine(kBinding);
+  m_profileSignalTaken = false;
   SyncPictureTips();
   InvalidateRect(Page(), nullptr, TRUE);
   return true;

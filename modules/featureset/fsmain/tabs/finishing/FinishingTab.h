@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "tabs/frame/TabPage.h"
 
@@ -179,6 +180,7 @@ class CControlSetFinishing : public CTabPage {
   // Commands (FinishingCommands.cpp).
   void OnStapleClicked();
   void OnStaplePosition(int notification);
+  void StaplePositionToPanel();
   bool ForceBookletFor(uint16_t position, bool touchScaling);
   void RouteStaple(uint16_t position, bool touchScaling);
   void ShowStaplePositionNotice(uint16_t position);
@@ -194,11 +196,17 @@ class CControlSetFinishing : public CTabPage {
   void ProfileTouch();
   void CheckProfileUpdate();
   void BinToPanel();
+  // The panel's lines behind a control (or the Default button's mark 5124), when the panel is
+  // made; the punch line shows the punch type list's text.
   void PanelLine(int controlId);
+  std::string PunchListText();
+  void FocusControl(int controlId);
   void LoadFromSettings();
 
-  // The status pictures of the groups, painted into their controls.
+  // The status pictures of the groups, painted into their controls, and the binding group's
+  // picture for the settings as they stand.
   void PaintPictures(HDC dc);
+  uint32_t BindingPicture() const;
 
   // Keys and picture notices: the dialog buttons that take Enter, the key letters (WM_HOTKEY
   // of the page), and the tooltip on the staple and punch pictures while their group is
@@ -242,6 +250,9 @@ class CControlSetFinishing : public CTabPage {
   bool m_defaultsAllowed = false, m_defaultsShown = false, m_defaultsEnabled = false;
   bool m_refreshed = false;
   bool m_paintedSinceActive = false;
+  // While the page becomes active: it has looked at the profile signal once, and its panel
+  // lines do not read it again.
+  bool m_profileSignalTaken = false;
   HWND m_hTooltip = nullptr;  // owned by the page
   bool m_stapleTipAdded = false, m_punchTipAdded = false;
   int m_stapleSheets = 0;

@@ -147,7 +147,7 @@ std::string RenderTrueTypeGlyph(const std::string& file, uint16_t index, double 
 struct LogicalPage {
   double width = 0, length = 0;  // the physical page
   double left = 0, top = 0;      // the logical page's origin on it
-  double logicalWidth = 0;
+  double logicalWidth = 0;       // the logical page's width; its length is the paper's
 };
 bool KnownPageSize(int code);
 LogicalPage PlacePage(int pageSize, int orientation, double leftRegistration, double topRegistration);
@@ -161,7 +161,8 @@ struct Page {
   uint32_t DarkPixels(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const;
 };
 // Renders every page (each ended by a form feed) at dpi dots per inch. The page is the
-// physical page (PlacePage); the cursor's origin is the logical page's origin at the top
+// physical page (PlacePage), and everything drawn is clipped to the logical page on it, as a
+// PCL5 printer prints nothing outside its logical page; the cursor's origin is the logical page's origin at the top
 // margin (half an inch unless ESC&l#E sets it in lines of the vertical motion index, ESC&l#C
 // in 1/48 inch or ESC&l#D in lines per inch; the page size, the orientation and the printer
 // reset bring back the half inch). In duplex every form feed passes to the sheet's other side,

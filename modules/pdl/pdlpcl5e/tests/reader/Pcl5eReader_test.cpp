@@ -185,6 +185,35 @@ TEST(Pcl5eReader, PlacesTheLogicalPageOnThePaper) {
   }
 }
 
+// Nothing prints outside the logical page: a black rectangle from left of and above the
+// cursor's origin, larger than the paper, inks exactly the logical page's part of the paper
+// (rendered at 100 dpi). Letter portrait: the logical page is 8 inches (800 pixels) wide from
+// a quarter inch in, moved by the registrations (180 decipoints are a quarter inch); landscape:
+// its 10.6 inches run along the paper's length from 0.2 inch in, and it spans the whole width.
+TEST(Pcl5eReader, ClipsToTheLogicalPage) {
+  struct Case {
+    const char* what;
+    std::string setup;
+    uint32_t left, right, top, bottom;  // the logical page's part of the paper, pixels
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"letter", "~&l2a0o0E", 25, 825, 0, 1100},
+           {"registrations left and down", "~&l2a0o0e-180u360Z", 0, 800, 50, 1100},
+           {"registrations right and up", "~&l2a0o0e180u-360Z", 50, 850, 0, 1050},
+           {"landscape", "~&l2a1o0E", 20, 1080, 0, 850},
+       }) {
+    std::vector<p5read::Item> items;
+    ASSERT_EQ(p5read::Parse(Esc("~E" + c.setup + "~*p-100x-100Y~*c4000a4000b0P\x0C"), &items), "") << c.what;
+    std::vector<p5read::Page> pages;
+    ASSERT_EQ(p5read::Render(items, 100, &pages), "") << c.what;
+    ASSERT_EQ(pages.size(), 1u);
+    const p5read::Page& page = pages[0];
+    const uint32_t inside = (c.right - c.left) * (c.bottom - c.top);
+    EXPECT_EQ(page.DarkPixels(c.left, c.top, c.right, c.bottom), inside) << c.what << ": the logical page";
+    EXPECT_EQ(page.DarkPixels(0, 0, page.width, page.height), inside) << c.what << ": ink outside the logical page";
+  }
+}
+
 // Duplex sheets: each form feed passes to the other side, and on a back side the registration
 // across the binding is mirrored, the left offset (U) on a long-edge sheet and the top offset
 // (Z) on a short-edge one. A4 with U 60 and Z 120 decipoints (25 and 50 dots): a front's

@@ -160,6 +160,9 @@ class Renderer {
   void FillPixels(int x0, int y0, int x1, int y1, int fillType, int id);
   // The share of a page pixel that a texture makes black.
   double BlackShare(const Texture& t, int x, int y) const;
+  // Whether a page pixel is on the logical page (and the paper): PCL5 prints nothing outside
+  // the logical page, whatever draws there.
+  bool OnLogicalPage(int x, int y) const;
   // A page pixel laid through the print model: sourceBlack the share of it the source inks.
   void Lay(int x, int y, double sourceBlack, const Texture& t, bool patternOpaque);
   void Lay(int x, int y, double sourceBlack) { Lay(x, y, sourceBlack, m_current, m_patternOpaque); }
@@ -335,8 +338,15 @@ double Renderer::BlackShare(const Texture& t, int x, int y) const {
   }
 }
 
+bool Renderer::OnLogicalPage(int x, int y) const {
+  const auto edge = [this](double inches) { return static_cast<int>(std::lround(inches * m_dpi)); };
+  const int right = std::min(static_cast<int>(m_width), edge(m_page.left + m_page.logicalWidth));
+  const int bottom = std::min(static_cast<int>(m_height), edge(m_page.top + m_page.length));
+  return x >= std::max(0, edge(m_page.left)) && x < right && y >= std::max(0, edge(m_page.top)) && y < bottom;
+}
+
 void Renderer::Lay(int x, int y, double sourceBlack, const Texture& t, bool patternOpaque) {
-  if (!m_bits || x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
+  if (!m_bits || !OnLogicalPage(x, y)) return;
   uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
   p[0] = p[1] = p[2] = LayPixel(static_cast<uint8_t>(m_rop), m_sourceOpaque, patternOpaque, sourceBlack,
                                 BlackShare(t, x, y), p[0]);
@@ -362,6 +372,7 @@ void Renderer::FillPixels(int x0, int y0, int x1, int y1, int type, int id) {
   for (int y = std::max(0, y0); y < std::min<int>(y1, static_cast<int>(m_height)); ++y)
     for (int x = std::max(0, x0); x < std::min<int>(x1, static_cast<int>(m_width)); ++x) {
       if (type == 1 && m_bits) {
+        if (!OnLogicalPage(x, y)) continue;
         uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
         p[0] = p[1] = p[2] = 255;
       } else if (type != 1) {

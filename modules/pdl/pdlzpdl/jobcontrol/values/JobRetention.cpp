@@ -78,7 +78,7 @@ void WriteBarCodeLines(CApiPrintJob* job, const DriverSettingsRecord* settings) 
   Put(job, (word & SettingsBit::BarcodeEveryPage) ? "@PJL SET ZBARCODEOUTPUT=ALL\r\n" : "@PJL SET ZBARCODEOUTPUT=FIRST\r\n");
   uint32_t position = (word >> SettingsBit::BarcodePositionShift) & SettingsBit::BarcodePositionMask;
   if (jobrec::JobOrientation(job, job->GetPrinterData()) == 2) position = (position + 2) % 8;
-  if (word & SettingsBit::BarcodeVertical) position += 128;
+  if (word & SettingsBit::BarcodeWithId) position += 128;
   Put(job, Format("@PJL SET ZBARCODEPOSITION=%u\r\n", position));
 }
 

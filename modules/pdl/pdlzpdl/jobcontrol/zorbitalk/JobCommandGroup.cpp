@@ -207,7 +207,7 @@ void CPDLInit::WriteJobSeparation(CApiPrintJob* job) {
   }
   uint32_t position = value;
   if (view.IsLandscape()) position = (position + 2) % 8;
-  if (separator & SettingsBit::BarcodeVertical) position += 128;
+  if (separator & SettingsBit::BarcodeWithId) position += 128;
   Put(job, Format("JOBS%d,%d,%u,%u,0,", kind, copies, (separator & SettingsBit::BarcodeEveryPage) ? 1u : 0u, position) + texts);
 }
 

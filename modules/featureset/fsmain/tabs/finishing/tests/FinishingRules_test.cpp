@@ -4,7 +4,9 @@
 // separation do to each other, and the panel lines and summary that follow the choices.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,11 @@
 #include "panel/PanelDlg.h"
 #include "platform/ui.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
+#include "optiondialogs/stapleposition/StaplePosDlg.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "zotest.h"
+#include "tabs/finishing/FinishingEdgeDlg.h"
 #include "tabs/finishing/FinishingTab.h"
 #include "win/dialog.h"
 
@@ -542,6 +546,231 @@ TEST_F(FinishingRules, ActivationBringsThePanelUpToTheSettings) {
   WriteField(poster, posterblock::Layout, kTwoByTwo);
   ASSERT_TRUE(b.tab.OnSetActive());
   EXPECT_EQ(panel->PosterGrid(), kTwoByTwo);
+}
+
+// Binding a job shows the poster layout its DEVMODE holds on the panel again, whatever the panel
+// was last told (here: one page).
+TEST_F(FinishingRules, BindingShowsThePosterLayoutOfTheDevmode) {
+  constexpr uint32_t kThreeByThree = 3u << 16 | 3u;
+  Bench b;
+  b.SetModelBit(MB::BindingEdges, true);
+  b.Open();
+  CPanelDlg* panel = b.tab.Panel();
+  ASSERT_NE(panel, nullptr);
+  DevmodePrivateRecord* poster = b.pd.FindDevModeRecord(posterblock::kId, 0);
+  ASSERT_NE(poster, nullptr);
+  WriteField(poster, posterblock::Layout, kThreeByThree);
+  panel->SetPosterLine(posterblock::kOneByOne);
+  b.Click(kBinding);
+  ASSERT_TRUE(b.Checked(kBinding));
+  EXPECT_EQ(panel->PosterGrid(), kThreeByThree);
+}
+
+}  // namespace
+
+namespace {
+
+// What the binding picture (control 1973) shows, read from the page's pixels at its centre:
+// the blue picture of a job that can be bound, the grey one of a job whose other finishing
+// leaves no binding, or the bare frame.
+enum class BindingPicture { Free, Excluded, None };
+void PrintTo(BindingPicture p, std::ostream* out) {
+  *out << (p == BindingPicture::Free ? "free" : p == BindingPicture::Excluded ? "excluded" : "none");
+}
+
+BindingPicture ShownBindingPicture(Bench& b) {
+  constexpr int kBindingPicture = 1973;
+  HWND page = b.tab.Page();
+  RECT place{};
+  GetWindowRect(b.Item(kBindingPicture), &place);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
+  HBITMAP picture = platform::RenderWindow(page);
+  if (!picture) return BindingPicture::None;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, picture);
+  const COLORREF c = GetPixel(dc, (place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(picture);
+  const int r = GetRValue(c), g = GetGValue(c), bl = GetBValue(c);
+  if (bl > r + 60) return BindingPicture::Free;
+  if (c != GetSysColor(COLOR_BTNFACE) && std::abs(r - g) < 12 && std::abs(g - bl) < 12) return BindingPicture::Excluded;
+  return BindingPicture::None;
+}
+
+// The binding picture follows what leaves a job without binding: separation, a saddle staple,
+// the Layout tab's mark option on the models that offer it; a PDF printer shows no binding.
+TEST_F(FinishingRules, TheBindingPictureShowsWhetherTheJobCanBeBound) {
+  struct Row {
+    const char* what;
+    std::function<void(Bench&)> before, act;
+    BindingPicture shown;
+  };
+  const auto saddle = [](Bench& t) {
+    t.Click(kStaple);
+    for (int i = 0; i < static_cast<int>(SendMessageW(t.Item(kPositions), CB_GETCOUNT, 0, 0)); ++i)
+      if (SendMessageW(t.Item(kPositions), CB_GETITEMDATA, i, 0) == 1) t.Choose(kPositions, i);
+  };
+  const Row rows[] = {
+      {"nothing chosen", [](Bench&) {}, [](Bench&) {}, BindingPicture::Free},
+      {"bound", [](Bench&) {}, [](Bench& t) { t.Click(kBinding); }, BindingPicture::Free},
+      {"separated", [](Bench&) {}, [](Bench& t) { t.Click(kSeparation); }, BindingPicture::Excluded},
+      {"separated and back", [](Bench&) {}, [](Bench& t) { t.Click(kSeparation); t.Click(kSeparation); },
+       BindingPicture::Free},
+      {"saddle stapled",
+       [](Bench& t) {
+         // The finisher's main tray made a saddle-stitch tray (code 69), whose list offers the saddle.
+         WriteField(t.FinisherRecord(), modelrec::Finisher::Saddle, uint8_t{1});
+         auto* bin = reinterpret_cast<uint8_t*>(
+             const_cast<ModelCapabilityRecord*>(t.pd.FindCapability(modelrec::kCatOutputBin, kFinisher)));
+         WriteField(bin, modelrec::OutputBin::Value, uint16_t{69});
+       },
+       saddle,
+       BindingPicture::Excluded},
+      {"stapled in a corner", [](Bench&) {}, [](Bench& t) { t.Click(kStaple); }, BindingPicture::Free},
+      {"the mark option on",
+       [](Bench& t) {
+         t.SetModelBit(MB::SecondLayoutTexts, true);
+         t.S()->CentringWord |= SB::MarkOptionOn.mask;
+       },
+       [](Bench&) {}, BindingPicture::Excluded},
+      {"the mark option on a model without it",
+       [](Bench& t) { t.S()->CentringWord |= SB::MarkOptionOn.mask; }, [](Bench&) {}, BindingPicture::Free},
+      {"PDF",
+       [](Bench& t) { WriteField(t.pd.GetSetupData(), SetupField::PdlId, PdlLanguage::Pdf); }, [](Bench&) {},
+       BindingPicture::None},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bench b;
+    b.SetModelBit(MB::BindingEdges, true);
+    row.before(b);
+    b.Open();
+    row.act(b);
+    EXPECT_EQ(ShownBindingPicture(b), row.shown);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The Default button after the punch-position and finishing-edge dialogs, on an application's
+// sheet whose settings match the printer's: a choice made in the dialog (OK) differs from the
+// printer's and enables the button; Cancel leaves both as they were.
+TEST_F(FinishingRules, TheDialogsOfThePageLetTheDefaultButtonRestoreWhatTheyChanged) {
+  constexpr int kDefaults = 5123, kPunchPosition = 1808;
+  // Binding on at the custom edge, portrait and landscape edges 0, both options 2; punched with
+  // two holes.
+  constexpr uint16_t kCustomEdge = SB::BindingInForce.mask | SB::BindingAutomatic;
+  constexpr uint16_t kOptions = 2u | (2u << SB::LargePaperLandscapeEdgeShift);
+  constexpr uint16_t kTwoHolesPunched = SB::PunchOn.mask | 2u;
+  struct Row {
+    const char* what;
+    int button;
+    int click;  // in the dialog; 0: none
+    bool ok;
+    bool enabled;
+  } rows[] = {
+      {"finishing edge, OK", kEdgeButton, FinishingEdgeDlg::kLandscape[2], true, true},
+      {"finishing edge, Cancel", kEdgeButton, FinishingEdgeDlg::kLandscape[2], false, false},
+      {"punch position, OK", kPunchPosition, StaplePosDlg::kThird, true, true},
+      {"punch position, Cancel", kPunchPosition, StaplePosDlg::kThird, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bench b;
+    b.tab.SetApplicationSheet(true);
+    b.SetModelBit(MB::BindingEdges, true);
+    // A class 3 finisher: the one whose punch position can be chosen.
+    WriteField(b.pd.GetModelInfo(), modelrec::Model::FinisherClass, uint16_t{3});
+    auto* defaults = reinterpret_cast<DriverSettingsFields*>(
+        b.pd.FindDevModeWRecordIn(b.pd.GetPrinterDefaultDevMode(), 1, 0));
+    ASSERT_NE(defaults, nullptr);
+    for (DriverSettingsFields* s : {defaults, b.S()}) {
+      s->BindingEdge = kCustomEdge;
+      s->BindingWord2 = kOptions;
+      s->Punch = kTwoHolesPunched;
+      s->OutputBin = kFinisher;
+    }
+    b.Open();
+    // The page's rules have settled the edges' orientation and the punch kind (the finisher's
+    // first two-hole position): the printer's defaults are those, and the page looks again.
+    defaults->BindingEdge = b.S()->BindingEdge;
+    defaults->Punch = b.S()->Punch;
+    ASSERT_TRUE(b.tab.OnSetActive());
+    ASSERT_TRUE(IsWindowVisible(b.Item(kDefaults)));
+    ASSERT_FALSE(b.Enabled(kDefaults)) << "the settings are the printer's";
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog([&] { b.Click(row.button); },
+                                                                  [&](sheetdriver::Driver& d) {
+                                                                    d.Click(row.click);
+                                                                    if (row.ok)
+                                                                      d.Ok();
+                                                                    else
+                                                                      d.Cancel();
+                                                                  });
+    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(b.Enabled(kDefaults), row.enabled);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the keyboard focus goes after a choice: a saddle staple hands it to the Default button
+// (when the sheet shows one), any other position leaves it on the list; the punch box keeps it
+// whatever the punch rules enabled or disabled.
+TEST_F(FinishingRules, TheFocusAfterASaddleStapleAndThePunchBox) {
+  constexpr int kDefaults = 5123;
+  struct Row {
+    const char* what;
+    bool saddleTray;
+    std::function<void(Bench&)> act;
+    int focus;
+  };
+  const auto choose = [](uint16_t position) {
+    return [position](Bench& t) {
+      t.Click(kStaple);
+      SetFocus(t.Item(kPositions));
+      for (int i = 0; i < static_cast<int>(SendMessageW(t.Item(kPositions), CB_GETCOUNT, 0, 0)); ++i)
+        if (SendMessageW(t.Item(kPositions), CB_GETITEMDATA, i, 0) == position) t.Choose(kPositions, i);
+    };
+  };
+  const Row rows[] = {
+      {"saddle", true, choose(1), kDefaults},
+      {"two staples", false, choose(3), kPositions},
+      {"punch on",
+       false,
+       [](Bench& t) {
+         SetFocus(t.Item(kStaple));
+         t.Click(kPunch);
+       },
+       kPunch},
+      {"punch on and off",
+       false,
+       [](Bench& t) {
+         t.Click(kPunch);
+         SetFocus(t.Item(kStaple));
+         t.Click(kPunch);
+       },
+       kPunch},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bench b;
+    b.tab.SetApplicationSheet(true);
+    if (row.saddleTray) {
+      // The finisher's main tray made a saddle-stitch tray (code 69), whose list offers the saddle.
+      WriteField(b.FinisherRecord(), modelrec::Finisher::Saddle, uint8_t{1});
+      auto* bin = reinterpret_cast<uint8_t*>(
+          const_cast<ModelCapabilityRecord*>(b.pd.FindCapability(modelrec::kCatOutputBin, kFinisher)));
+      WriteField(bin, modelrec::OutputBin::Value, uint16_t{69});
+    }
+    b.Open();
+    row.act(b);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), row.focus);
+  }
 }
 
 }  // namespace

@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Document.h"
+#include "PanelSummary.h"
 #include "PclXLReader.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
@@ -32,7 +35,7 @@ namespace SB = SettingsBit;
 
 // The tab's controls.
 constexpr int kStaple = 1258, kPositions = 1128, kPunch = 1262, kPunchTypes = 1337, kSeparation = 2040;
-constexpr int kSeparationTypes = 1338, kBinding = 1259, kBiFold = 5143, kAnyCount = 1813;
+constexpr int kSeparationTypes = 1338, kBinding = 1259, kBiFold = 5143;
 constexpr int kStaplePicture = 1972, kPunchPicture = 1187;
 // What a disabled staple or punch group's picture says when pointed at (string 6334).
 constexpr char16_t kUnavailableNotice[] = u"Not available with the chosen output bin and settings.";
@@ -251,6 +254,92 @@ TEST_F(FinishingSheet, OffsetSeparationIsStoredAfterOk) {
   EXPECT_EQ(after.bin, kFinisherMainBin);
   EXPECT_FALSE(stapleUsable);
   EXPECT_FALSE(after.staple & SB::StapleOn.mask);
+}
+
+// The panel beside the sheet follows the Finishing page as a user changes it: the punch line
+// shows the punch type chosen, as the list names it (a finisher whose holes are two or four
+// beside a punch unit kind of two or three), and the binding line the edge; each change on a
+// panel that shows the page preview draws it again. The colour sample is made a model that binds,
+// with that finisher; the bound job's page shows the binding picture beside the binding box.
+TEST_F(FinishingSheet, ThePanelFollowsThePage) {
+  constexpr int kEdges = 1129;
+  struct Line {
+    const char* label;
+    const char* value;
+  };
+  struct Row {
+    const char* what;
+    std::function<void(sheetdriver::Driver&)> before, act;
+    std::vector<Line> lines;
+    bool redrawsPreview;
+    const char* picture = nullptr;  // of the sheet afterwards
+  };
+  const Row rows[] = {
+      {"four holes", [](sheetdriver::Driver& d) { d.Click(kPunch); }, [](sheetdriver::Driver& d) { d.Select(kPunchTypes, 1); },
+       {{"Punch", "4 holes"}}, true},
+      {"two holes again",
+       [](sheetdriver::Driver& d) {
+         d.Click(kPunch);
+         d.Select(kPunchTypes, 1);
+       },
+       [](sheetdriver::Driver& d) { d.Select(kPunchTypes, 0); }, {{"Punch", "2 holes"}}, true},
+      {"punch off", [](sheetdriver::Driver& d) { d.Click(kPunch); }, [](sheetdriver::Driver& d) { d.Click(kPunch); },
+       {{"Punch", "None"}}, true},
+      {"bound at the right edge", [](sheetdriver::Driver& d) { d.Click(kBinding); },
+       [](sheetdriver::Driver& d) { d.SelectText(kEdges, u"Right"); }, {{"Binding Edge", "Right"}}, true,
+       "finishing-colour-bound.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string machine = samplemachine::Make();
+    Prepare(samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+    // Bytes 13-19 of the finisher record: staple, punch kind 2 (two or three holes), offset;
+    // punch kind 3 punches two or four. (First: the
+    // flags edited below would hold those bytes too.)
+    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, std::string("\x01\x00\x00\x02\x00\x01\x00", 7),
+                                            std::string("\x01\x00\x00\x03\x00\x01\x00", 7)),
+              "");
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+      // The flags words from the first to the binding edges' (flags F), which the file holds once.
+      const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+      const size_t first = modelrec::Model::FlagsA.offset, at = modelrec::Model::FlagsF.offset;
+      const std::string was(model + first, at + 4 - first);
+      std::string now = was;
+      const uint32_t flags = ReadField(pd.GetModelInfo(), modelrec::Model::FlagsF) | modelrec::ModelBit::BindingEdges.mask;
+      std::memcpy(now.data() + (at - first), &flags, sizeof flags);
+      ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, was, now), "");
+    }
+    std::vector<std::pair<std::string, std::string>> lines;
+    int redrawn = 0;
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+          ASSERT_TRUE(d.Page(u"Finishing"));
+          HWND panel = panelsummary::PanelBeside(d.Window());
+          ASSERT_NE(panel, nullptr);
+          row.before(d);
+          platform::SetInvalidationRecorder([&](HWND window, const RECT* rect, BOOL) { redrawn += window == panel && rect; });
+          row.act(d);
+          platform::SetInvalidationRecorder({});
+          lines = panelsummary::SummaryLines(panel);
+          if (row.picture) {
+            EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+          }
+          d.Cancel();
+        });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    std::string shown;
+    for (const auto& [label, value] : lines) shown += label + "=" + value + "; ";
+    for (const Line& line : row.lines) {
+      std::string value = "(no line)";
+      for (const auto& [l, v] : lines)
+        if (l == line.label) value = v;
+      EXPECT_EQ(value, line.value) << shown;
+    }
+    EXPECT_EQ(redrawn > 0, row.redrawsPreview);
+  }
 }
 
 // The printer's last job, as its file port wrote it.
