@@ -44,6 +44,18 @@ for printer in M420DN C750MF; do
   grep -q "/page-1.png$" "$WORK/out.txt" || fail "$printer: the document sheet wrote no page: $(cat "$WORK/out.txt")"
 done
 
+# Printing preferences in German, Japanese and Hebrew (the machine's language): every page in
+# the language's texts, matching the references of reference/<language>/.
+for language in de:0x407 ja:0x411 he:0x40D; do
+  for printer in M420DN C750MF; do
+    rm -f "$WORK/sheets"/*
+    if ! ZO_LANGID=${language#*:} "$BUILD/bin/uishot" --module "$ui" --sheet document --printer "$printer" \
+      --out "$WORK/sheets" --compare "$SOURCE/tools/tests/reference/${language%%:*}" >"$WORK/out.txt" 2>"$WORK/err.txt"; then
+      fail "$printer in ${language%%:*}: the document sheet: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+    fi
+  done
+done
+
 # Without --module the sheet is the printer's own driver's, found as the printing system finds it.
 rm -f "$WORK/sheets"/*
 "$BUILD/bin/uishot" --sheet device --printer M420DN --out "$WORK/sheets" >"$WORK/out.txt" 2>"$WORK/err.txt" ||

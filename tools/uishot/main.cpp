@@ -20,7 +20,8 @@
 // Lines starting with # are comments; a line that cannot be done is named and fails the run. With --compare each picture is compared with the
 // reference <reference folder>/<printer>-<sheet>-page-<n>.png (each colour channel within 8);
 // ZO_UPDATE_REFERENCES=1 in the environment writes the references afresh instead (look at
-// them before keeping them). Exit code 0 when every picture was written (and matched).
+// them before keeping them). Exit code 0 when every picture was written (and matched) and
+// the sheet showed no error box of its own (one that no script action brought).
 #include <sys/stat.h>
 #include <windows.h>
 #include <winspool.h>
@@ -71,6 +72,17 @@ INT_PTR CALLBACK PlainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
+// The error boxes of the log from index from on, before index to, one line each: a box the
+// sheet showed on its own (not one a script's action brought) means it failed the user.
+std::string ErrorBoxes(size_t from, size_t to) {
+  const std::vector<platform::MessageBoxRecord> log = platform::MessageBoxLog();
+  std::string lines;
+  for (size_t i = from; i < to && i < log.size(); ++i)
+    if ((log[i].type & MB_ICONMASK) == MB_ICONERROR)
+      lines += "the sheet showed the error \"" + platform::Utf16ToUtf8(log[i].text) + "\"\n";
+  return lines;
+}
+
 constexpr int kTolerance = 8;  // per colour channel, as the tests compare their pictures
 
 void Usage(FILE* out) {
@@ -83,7 +95,7 @@ void Usage(FILE* out) {
                "each page as <folder>/page-<n>.png (a dialog as dialog-<id>.png). The sheet is then cancelled;\n"
                "--apply presses OK instead, unless the script failed. --compare compares each page with\n"
                "<reference folder>/<printer>-<sheet>-page-<n>.png. Exit code: 0 every picture written (and\n"
-               "matched), 1 a failure, 2 wrong arguments.\n");
+               "matched) and no error box of the sheet's own, 1 a failure, 2 wrong arguments.\n");
 }
 
 int Usage() {
@@ -174,8 +186,12 @@ int main(int argc, char** argv) {
     request.printer = platform::Utf8ToUtf16(o.printer);
     request.kind = o.sheet == "document" ? sheetdriver::SheetKind::Document : sheetdriver::SheetKind::Device;
     request.module = o.module;
+    platform::ClearMessageBoxLog();
+    std::string errors;
     const sheetdriver::SheetOutcome outcome = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& driver) {
+      errors = ErrorBoxes(0, platform::MessageBoxLog().size());
       ok = RunScript(driver, o.script);
+      const size_t afterScript = platform::MessageBoxLog().size();
       const int pages = static_cast<int>(driver.PageTitles().size());
       for (int i = 0; i < pages; ++i) {
         if (!driver.Page(i)) continue;
@@ -187,6 +203,7 @@ int main(int argc, char** argv) {
           ok = false;
         }
       }
+      errors += ErrorBoxes(afterScript, platform::MessageBoxLog().size());
       // A script that failed leaves the user's changes half made: they are never stored.
       // (A button that cannot be pressed is among the outcome's failures.)
       if (o.apply && ok) {
@@ -196,6 +213,10 @@ int main(int argc, char** argv) {
         driver.Cancel();
       }
     });
+    if (!errors.empty()) {
+      std::fprintf(stderr, "uishot: %s", errors.c_str());
+      ok = false;
+    }
     if (!outcome.why.empty()) {
       std::fprintf(stderr, "uishot: %s%s\n", outcome.why.c_str(),
                    outcome.shown ? "" : (" (zoadmin list-modules " + o.printer + ")").c_str());

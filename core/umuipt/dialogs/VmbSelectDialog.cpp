@@ -150,7 +150,8 @@ void VmbSelectDialog::LoadMailboxes() {
 void VmbSelectDialog::OnInitDialog(HWND window) {
   auto text = [&](uint32_t id, int control) {
     WCHAR buffer[260] = {};
-    if (m_printerData->LoadString(id, buffer, 260, nullptr, false) <= 0) return;
+    (void)m_printerData->LoadString(id, buffer, 260, nullptr, false);  // English when missing in the language
+    if (!buffer[0]) return;
     if (control) SetDlgItemTextW(window, control, buffer);
     else SetWindowTextW(window, buffer);
   };

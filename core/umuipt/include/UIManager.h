@@ -144,6 +144,8 @@ class CUIManager : public CApiUIManager {
   HMODULE LoadModule(const std::string& path);
   bool BindRecordModule(const char* valueName, int number, const char* directory, bool renderFilter);
   void CreatePanels(int pageIndex, bool withModified);
+  // Tells the user (an error box over the sheet) that a page's panel could not be made.
+  void ReportPageNotMade(int pageIndex);
   void CreateSheetControls(int pageIndex);
   void CreatePageFonts();
   void RetitleUniversalSheet();

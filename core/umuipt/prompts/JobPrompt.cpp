@@ -111,7 +111,8 @@ std::u16string LoadText(CApiPrinterData* data, uint32_t id, uint32_t capacity) {
   if (!data || capacity == 0) return {};
   std::u16string text(capacity, u'\0');
   uint8_t form = 0;
-  if (data->LoadString(id, text.data(), capacity, &form, false) <= 0) return {};
+  // A text missing in the user's language comes in English; only an empty text is none.
+  (void)data->LoadString(id, text.data(), capacity, &form, false);
   text[capacity - 1] = 0;
   text.resize(std::char_traits<char16_t>::length(text.c_str()));
   return text;

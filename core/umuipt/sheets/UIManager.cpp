@@ -125,7 +125,9 @@ bool CUIManager::PreparePages(SheetRecord* record, uint32_t sheetKind) {
     WCHAR name[400] = {};
     const uint32_t title = m_pageWindows[k]->titleID;
     std::u16string tab;
-    if (m_printerData->LoadString(title, name, 400, nullptr, false) > 0) {
+    // A text missing in the user's language comes in English: the text, not the answer, counts.
+    (void)m_printerData->LoadString(title, name, 400, nullptr, false);
+    if (name[0]) {
       tab = name;
     } else {
       // The last control set of the page's title with a name names it; an empty name means

@@ -17,6 +17,7 @@
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/dialog.h"
+#include "win/prsht.h"
 #include "win/resources.h"
 
 namespace {
@@ -110,11 +111,31 @@ void CUIManager::CreatePanels(int pageIndex, bool withModified) {
   if (!record) return;
   for (CApiControlSet* set : m_controlSets)
     if (set->GetPageIndex() == pageIndex && set->GetPageGroup() != record->currentGroup) set->CreatePanel(nullptr);
+  bool made = true;
   for (CApiControlSet* set : m_controlSets)
     if (set->GetPageIndex() == pageIndex && set->GetPageGroup() == record->currentGroup) {
       if (withModified) set->SetApplicationSheet(m_isApplicationSheet != 0);
-      set->CreatePanel(record->pageWindow);
+      made = set->CreatePanel(record->pageWindow) && made;
     }
+  if (!made) ReportPageNotMade(pageIndex);
+}
+
+void CUIManager::ReportPageNotMade(int pageIndex) {
+  // An empty page would pass for a page without settings: the user is told, in the sheet's
+  // own words, since the resource module is what may be missing. The page is named by its tab.
+  WCHAR title[sheetui::kTabNameChars] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = title;
+  item.cchTextMax = static_cast<int>(sheetui::kTabNameChars);
+  HWND tabs = reinterpret_cast<HWND>(SendMessageW(m_frameWindow, PSM_GETTABCONTROL, 0, 0));
+  if (tabs) SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(pageIndex), reinterpret_cast<LPARAM>(&item));
+  const std::u16string page = title[0] ? u"The page \"" + std::u16string(title) + u"\"" : std::u16string(u"A page");
+  const std::u16string text =
+      page + u" cannot be shown: its controls cannot be made. The driver's resource module VZRcQX64.dll may be "
+             u"missing or damaged; reinstall the driver.";
+  debugmsg::Failure("CUIManager::CreatePanels", "a page's panel cannot be made");
+  MessageBoxW(m_frameWindow, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
 }
 
 void CUIManager::InitPage(HWND pageDialog, int pageIndex, uint8_t applicationSheet) {
@@ -180,7 +201,7 @@ void CUIManager::CreateSheetControls(int pageIndex) {
   const bool dotsFirst = InGroup(uiLanguage & 0xFF, {kLangArabic, kLangHebrew, kLangFarsi});
   auto caption = [&](uint32_t id) {
     WCHAR text[260] = {};
-    if (!m_printerData || m_printerData->LoadString(id, text, 256, nullptr, false) <= 0) text[0] = 0;
+    if (m_printerData) (void)m_printerData->LoadString(id, text, 256, nullptr, false);  // English when missing
     std::u16string t = text;
     return dotsFirst ? u"..." + t : t + u"...";
   };

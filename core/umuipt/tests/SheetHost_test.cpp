@@ -344,6 +344,34 @@ TEST_F(SheetHostTest, AnUnnamedTabLeavesItsPageNamed) {
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Plug-in", u"Named"}));
 }
 
+// A page whose panel cannot be made is not shown as an empty page of no settings: the sheet
+// tells the user in an error box that names the page.
+TEST_F(SheetHostTest, APageThatCannotBeMadeIsAnErrorTheUserSees) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteRecord(pd, "FeatureSet4", "VZTsQX64.dll", "CTestBrokenControlSets");
+  }
+  platform::ClearMessageBoxLog();
+  std::vector<std::u16string> titles;
+  size_t boxesBefore = 0;
+  const sheetdriver::SheetOutcome r = OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+    titles = d.PageTitles();
+    boxesBefore = platform::MessageBoxLog().size();
+    EXPECT_TRUE(d.Page(3));
+    d.Cancel();
+  });
+  EXPECT_EQ(r.answer, CPSUI_CANCEL);
+  EXPECT_EQ(r.failures, "");
+  ASSERT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Plug-in", u"Broken"}));
+  EXPECT_EQ(boxesBefore, 0u) << "the working first page shows no error";
+  const std::vector<platform::MessageBoxRecord> boxes = platform::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_EQ(boxes[0].text.rfind(u"The page \"Broken\" cannot be shown", 0), 0u);
+  EXPECT_NE(Log().find("Broken:no panel"), std::string::npos);
+}
+
 // With the resource-strings library in the driver directory the sheet-wide button reads
 // "Profile...", its caption from the library's string table.
 TEST_F(SheetHostTest, ProfileButtonCaptionFromTheResourceStrings) {

@@ -16,7 +16,8 @@ namespace plat::gdi::font {
   X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcStrListNext) X(FcStrListDone) X(FcPatternCreate)     \
   X(FcPatternDestroy) X(FcPatternAddString) X(FcPatternAddWeak) X(FcPatternAddInteger)                  \
   X(FcPatternGetString) X(FcPatternGetInteger) X(FcWeightFromOpenType) X(FcObjectSetBuild)              \
-  X(FcObjectSetDestroy) X(FcFontList) X(FcFontSort) X(FcFontSetDestroy)
+  X(FcObjectSetDestroy) X(FcFontList) X(FcFontSort) X(FcFontSetDestroy) X(FcPatternGetCharSet)           \
+  X(FcCharSetHasChar)
 
 struct Fontconfig {
 #define ZO_FONTCONFIG_MEMBER(name) decltype(&::name) name = nullptr;

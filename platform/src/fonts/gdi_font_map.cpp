@@ -12,6 +12,7 @@
 #include "fonts/gdi_font.h"
 #include "gdi/gdi_objects.h"
 #include "strings/text.h"
+#include "win/strings.h"
 
 namespace plat::gdi::font {
 namespace {
@@ -96,8 +97,17 @@ const FaceInfo* BestStyle(const Family& family, const LOGFONTW& log) {
   return best;
 }
 
+// Whether a face fontconfig lists draws the Latin letters. Every face Windows offers for a
+// character set carries them (a Japanese label holds Latin words and digits too), but a
+// fallback font such as one of CJK glyphs alone claims a code page it cannot write.
+bool DrawsLatin(const Fontconfig& fc, FcPattern* font) {
+  FcCharSet* chars = nullptr;
+  if (fc.FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return true;
+  return fc.FcCharSetHasChar(chars, 'A') && fc.FcCharSetHasChar(chars, 'z') && fc.FcCharSetHasChar(chars, '0');
+}
+
 // fontconfig's order of preference for the LOGFONT; the first installed sfnt face that
-// has the demanded character set.
+// has the demanded character set and the Latin letters, else the first with the set.
 const FaceInfo* MatchThroughFontconfig(const LOGFONTW& log, std::u16string_view face) {
   const Fontconfig* fc = Fc();
   if (!fc) return nullptr;
@@ -119,6 +129,7 @@ const FaceInfo* MatchThroughFontconfig(const LOGFONTW& log, std::u16string_view 
   FcFontSet* set = fc->FcFontSort(nullptr, p, FcFalse, nullptr, &result);
   fc->FcPatternDestroy(p);
   const FaceInfo* chosen = nullptr;
+  const FaceInfo* withSet = nullptr;
   const FaceInfo* first = nullptr;
   for (int i = 0; set && i < set->nfont && !chosen; ++i) {
     FcChar8* file = nullptr;
@@ -128,15 +139,43 @@ const FaceInfo* MatchThroughFontconfig(const LOGFONTW& log, std::u16string_view 
     const FaceInfo* f = FaceAt(reinterpret_cast<const char*>(file), index);
     if (!f) continue;
     if (!first) first = f;
-    if (!Demands(log.lfCharSet) || f->Supports(log.lfCharSet)) chosen = f;
+    if (!Demands(log.lfCharSet)) {
+      chosen = f;
+    } else if (f->Supports(log.lfCharSet)) {
+      if (!withSet) withSet = f;
+      if (DrawsLatin(*fc, set->fonts[i])) chosen = f;
+    }
   }
   if (set) fc->FcFontSetDestroy(set);
-  return chosen ? chosen : first;
+  return chosen ? chosen : withSet ? withSet : first;
+}
+
+// "MS Shell Dlg" names the system's dialog face and "System" the face of a device context's
+// stock font, which a system makes faces of its own script: on a system whose ANSI code page
+// is Japanese, Chinese, Korean, Hebrew or Arabic, such a face of any character set is looked
+// for as one of that set (a label is measured in the one and drawn in the other).
+LOGFONTW AsSystemDialogFace(const LOGFONTW& log) {
+  const std::u16string_view face = FaceOf(log);
+  const bool shell = (face == u"MS Shell Dlg" || face == u"MS Shell Dlg 2") && log.lfCharSet == DEFAULT_CHARSET;
+  const bool stock = face == u"System" && (log.lfCharSet == DEFAULT_CHARSET || log.lfCharSet == ANSI_CHARSET);
+  if (!shell && !stock) return log;
+  LOGFONTW system = log;
+  switch (GetACP()) {
+    case 932: system.lfCharSet = SHIFTJIS_CHARSET; break;
+    case 936: system.lfCharSet = GB2312_CHARSET; break;
+    case 949: system.lfCharSet = HANGEUL_CHARSET; break;
+    case 950: system.lfCharSet = CHINESEBIG5_CHARSET; break;
+    case 1255: system.lfCharSet = HEBREW_CHARSET; break;
+    case 1256: system.lfCharSet = ARABIC_CHARSET; break;
+    default: break;
+  }
+  return system;
 }
 
 }  // namespace
 
-const FaceInfo* MapFont(const LOGFONTW& log) {
+const FaceInfo* MapFont(const LOGFONTW& asked) {
+  const LOGFONTW log = AsSystemDialogFace(asked);
   std::u16string_view face = FaceOf(log);
   if (const Family* fam = FindFamily(face)) {
     const FaceInfo* f = BestStyle(*fam, log);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "windows.h"
 #include "zotest.h"
@@ -519,6 +520,44 @@ TEST(FontData, EveryTableReadsAsTheFileHoldsIt) {
     EXPECT_EQ(54u, GetFontData(first, kHeadTag, 0, nullptr, 0));
     EXPECT_EQ(4u, GetFontData(first, kHeadTag, 50, tail.data(), 64));
   }
+}
+
+// The dialog face and the Far East faces as a user of that system sees them: "MS Shell Dlg"
+// and the stock "System" face write the script of the system's ANSI code page, and the face of a Far East character set
+// writes the Latin letters too (labels in those languages carry Latin words and digits), as
+// the installed fonts allow (fonts-droid-fallback holds CJK glyphs alone, fonts-wqy-microhei
+// both).
+TEST(FontMap, DialogAndFarEastFacesWriteTheirScriptAndLatin) {
+  struct Case {
+    UINT codePage;
+    const char16_t* face;
+    BYTE charset;
+    char16_t letter;
+  };
+  for (const Case& k : {Case{932, u"MS Shell Dlg", DEFAULT_CHARSET, u'\u3042'},
+                        Case{936, u"MS Shell Dlg", DEFAULT_CHARSET, u'\u4E2D'},
+                        Case{1255, u"MS Shell Dlg", DEFAULT_CHARSET, u'\u05D0'},
+                        Case{1256, u"MS Shell Dlg", DEFAULT_CHARSET, u'\u0627'},
+                        Case{932, u"System", ANSI_CHARSET, u'\u3042'},
+                        Case{1252, u"Ms UI Gothic", SHIFTJIS_CHARSET, u'\u3042'},
+                        Case{1252, u"Simsun", GB2312_CHARSET, u'\u4E2D'}}) {
+    platform::SetAnsiCodePage(k.codePage);
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, k.charset, 0, 0, 0, 0, k.face);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    WCHAR face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    const WCHAR text[] = {k.letter, u'A', u'z', u'0'};
+    WORD glyphs[4] = {};
+    ASSERT_EQ(GetGlyphIndicesW(dc, text, 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS), 4u);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NE(glyphs[i], 0xFFFF) << U8(k.face) << " on code page " << k.codePage << " is " << U8(face)
+                                   << ": no glyph for U+" << std::hex << static_cast<int>(text[i]);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+  }
+  platform::SetAnsiCodePage(0);
 }
 
 TEST(FontData, UnicodeRanges) {

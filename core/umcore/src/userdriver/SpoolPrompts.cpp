@@ -17,7 +17,8 @@ std::u16string LoadText(CPrintJob* job, uint32_t id) {
   if (!data) return {};
   WCHAR text[kStringUnits] = {};
   uint8_t form = 0;
-  if (data->LoadString(id, text, kStringUnits, &form, false) <= 0) return {};
+  // A text missing in the user's language comes in English; only an empty text is none.
+  (void)data->LoadString(id, text, kStringUnits, &form, false);
   text[kStringUnits - 1] = 0;
   return reinterpret_cast<const char16_t*>(text);
 }

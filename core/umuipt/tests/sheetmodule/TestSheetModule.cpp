@@ -53,6 +53,7 @@ class CTestTab : public CApiControlSet {
       return true;
     }
     if (m_panel && IsWindow(m_panel)) DestroyWindow(m_panel);
+    if (!m_layout.panel.cx) return !Log("no panel");
     m_panel = CreateWindowExW(0, u"STATIC", m_layout.name, WS_CHILD | WS_VISIBLE | WS_BORDER, m_x, m_y,
                               m_layout.panel.cx, m_layout.panel.cy, parent, nullptr, nullptr, nullptr);
     return Log("panel");
@@ -147,6 +148,9 @@ extern "C" DRVEXPORT void* GetClass(const char* className, unsigned) {
         {6000, 170, 0, u"Named", {200, 60}, {200, 60}},
         {6001, 170, 0, u"", {200, 60}, {200, 60}},
     }));
+  // A tab whose panel cannot be made (a panel size of 0 by 0 stands for a missing template).
+  if (name == "CTestBrokenControlSets")
+    return static_cast<CApiCtrlSetCollection*>(new CTestCollection({{7000, 180, 0, u"Broken", {0, 0}, {0, 0}}}));
   if (name == "CRndrFControlSets")
     return static_cast<CApiCtrlSetCollection*>(new CTestCollection({{2000, 20, 0, u"Render", {200, 80}, {200, 80}}}));
   if (name == "CTestGroupControlSets")

@@ -167,7 +167,7 @@ uint8_t CPrintWindow::Run(CApiUserDriver* source, CApiMainFeatureSet* main) {
   }
   WCHAR label[260] = {};
   uint8_t form = 0;
-  if (data->LoadString(kPreviewTitleString, label, 260, &form, false) <= 0) label[0] = 0;
+  (void)data->LoadString(kPreviewTitleString, label, 260, &form, false);  // English when missing in the language
   label[259] = 0;
   while (!m_print && !m_close) {
     const WCHAR* name = m_job->GetDocumentName();

@@ -42,6 +42,9 @@ constexpr char kEditAllKeysProperty[] = "TabEdit_AllKeys";
 // The scan code of the synthetic Tab key.
 constexpr BYTE kTabScanCode = 0x45;
 
+// The language whose templates every resource module carries.
+constexpr uint16_t kTemplateLanguageEnglish = 0x0409;
+
 constexpr SetupUiFlag::Bit kOpenedLocks[] = {SetupUiFlag::SettingsLockInForce, SetupUiFlag::LockTonerSave,
                                              SetupUiFlag::LockDuplex,          SetupUiFlag::LockPagesPerSheet,
                                              SetupUiFlag::LockJobTab,          SetupUiFlag::LockProfileBinding,
@@ -102,24 +105,37 @@ HWND CTabPage::SheetWindow() {
   return owner ? owner->GetSheetWindow() : nullptr;
 }
 
-uint16_t CTabPage::ChooseTemplateID() {
+uint16_t CTabPage::ChooseTemplateID(HMODULE module) {
   CApiPrinterData* pd = GetPrinterData();
   SetupData* setup = pd ? pd->GetSetupData() : nullptr;
   const uint16_t uiLanguage = pd ? pd->GetUILanguage() : m_wUiLanguage;
   const TabTemplateChoice choice =
       ChooseTabTemplate(Templates(), uiLanguage, setup, m_windowsMajor, m_windowsMajorAtConstruction);
   m_wUiLanguage = choice.language;
-  return choice.templateId;
+  if (!module || !choice.templateId || FindResourceW(module, MAKEINTRESOURCEW(choice.templateId), RT_DIALOG))
+    return choice.templateId;
+  // A resource module made without this language's form of the page: the English form, as
+  // its texts fall back to English.
+  const uint16_t english =
+      ChooseTabTemplate(Templates(), kTemplateLanguageEnglish, nullptr, m_windowsMajor, m_windowsMajorAtConstruction)
+          .templateId;
+  const std::string detail = "template " + std::to_string(choice.templateId) + " for language " +
+                             std::to_string(choice.language) + ", English template " + std::to_string(english);
+  debugmsg::Failure("CTabPage::ChooseTemplateID", "the resource module has no form of the page in its language",
+                    detail.c_str());
+  return english;
 }
 
 SIZE CTabPage::GetPanelSize() {
   // Before CreatePanel the tab has no resource module yet; the page templates are there.
   HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
-  return m_page.Measure(module, [this] { return ChooseTemplateID(); }, PanelProc, this, "CTabPage::GetPanelSize");
+  return m_page.Measure(module, [this, module] { return ChooseTemplateID(module); }, PanelProc, this,
+                        "CTabPage::GetPanelSize");
 }
 
 bool CTabPage::CreatePanel(HWND parent) {
-  return m_page.Create(parent, m_position, LoadResourceModule(), [this] { return ChooseTemplateID(); }, PanelProc, this,
+  HMODULE module = LoadResourceModule();
+  return m_page.Create(parent, m_position, module, [this, module] { return ChooseTemplateID(module); }, PanelProc, this,
                        [this] { return InitPanel(); }, "CTabPage::CreatePanel");
 }
 

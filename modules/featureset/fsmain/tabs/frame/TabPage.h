@@ -59,8 +59,9 @@ class CTabPage : public CAPIMainControlSet {
   // when a wrong one was confirmed.
   bool CheckSettingsLock(HWND control) override;
 
-  // The template ChooseTemplateID answers.
-  uint16_t ChooseTemplateID();
+  // The page's template for the user-interface language; the English form when the resource
+  // module (given) holds no form of that language, never another page's template.
+  uint16_t ChooseTemplateID(HMODULE module = nullptr);
   HWND Page() const { return m_page.Window(); }
   bool IsInitialised() const { return m_bInitialised; }
   // The procedure the frame replaced on the sheet window while its page is active, or null.

@@ -31,7 +31,7 @@ std::u16string LoadText(const JobView& view, uint32_t id) {
   WCHAR text[kTextUnits] = {};
   if (view.Data()) {
     uint8_t form = 0;
-    if (view.Data()->LoadString(id, text, kTextUnits, &form, false) <= 0) text[0] = 0;
+    (void)view.Data()->LoadString(id, text, kTextUnits, &form, false);  // English when missing in the language
   }
   text[kTextUnits - 1] = 0;
   return std::u16string(reinterpret_cast<const char16_t*>(text));

@@ -321,7 +321,7 @@ TEST_F(MailboxDialog, TheRightToLeftDialogIsMirrored) {
   Store(kFinisherInstalled | kMailboxUnitInstalled, kUnit3, kOn | 2);
   platform::SetUserLangId(0x40D);
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(), [&](sheetdriver::Driver& d) {
-    ASSERT_TRUE(d.Page(u"Basic"));
+    ASSERT_TRUE(d.Page(0));
     d.OnNextDialog([&](sheetdriver::Driver& dialog) {
       RECT box{}, list{};
       GetWindowRect(dialog.Control(kSwitch), &box);

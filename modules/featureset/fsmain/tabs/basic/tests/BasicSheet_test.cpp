@@ -558,7 +558,7 @@ TEST_F(BasicSheet, TheRightToLeftPageIsMirrored) {
   platform::SetUserLangId(0x401);
   const sheetdriver::SheetOutcome r =
       sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
-        ASSERT_TRUE(d.Page(u"Basic"));
+        ASSERT_TRUE(d.Page(0));
         RECT source{}, duplex{};
         GetWindowRect(d.Control(kSource), &source);
         GetWindowRect(d.Control(kDuplex), &duplex);
@@ -650,7 +650,7 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
     }
     platform::SetUserLangId(row.language);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
-      ASSERT_TRUE(d.Page(u"Basic"));
+      ASSERT_TRUE(d.Page(0));
       const auto at = [&](int id) { return PlaceOnPage(d.Control(id)); };
       EXPECT_EQ(Describe(at(kDuplex)), Describe(row.duplex));
       EXPECT_EQ(Describe(at(kNone)), Describe(row.none));
@@ -1525,7 +1525,7 @@ TEST_F(BasicSheet, TheUnlockButtonStandsClearAtTheBottomRight) {
     }
     platform::SetUserLangId(row.language);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
-      ASSERT_TRUE(d.Page(u"Basic"));
+      ASSERT_TRUE(d.Page(0));
       ASSERT_TRUE(d.Visible(kUnlockButton));
       HWND unlock = d.Control(kUnlockButton);
       EXPECT_EQ(Describe(PlaceOnPage(unlock)), Describe(row.unlock));

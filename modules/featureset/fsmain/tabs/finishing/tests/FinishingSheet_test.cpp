@@ -172,7 +172,7 @@ TEST_F(FinishingSheet, RightToLeftPicture) {
   platform::SetUserLangId(0x401);
   const sheetdriver::SheetOutcome r =
       sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
-        ASSERT_TRUE(d.Page(u"Finishing"));
+        ASSERT_TRUE(d.Page(2));
         d.Click(kStaple);
         EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/finishing-colour-rtl.png"), "");
         d.Cancel();

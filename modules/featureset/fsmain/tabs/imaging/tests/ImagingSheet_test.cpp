@@ -503,7 +503,7 @@ TEST_F(ImagingSheet, PicturesOfThePage) {
     Language(row.printer, PdlLanguage::PclXl);
     platform::SetUserLangId(row.language);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
-      ASSERT_TRUE(d.Page(u"Imaging"));
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
       d.Cancel();
     });

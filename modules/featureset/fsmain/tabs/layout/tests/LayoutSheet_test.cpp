@@ -632,7 +632,7 @@ TEST_F(LayoutSheet, WithoutBookletsThePosterGroupTakesTheBookletsColumn) {
     const bool rtl = language == 0x040D;
     platform::SetUserLangId(language);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
-      ASSERT_TRUE(d.Page(u"Layout"));
+      ASSERT_TRUE(d.Page(1));
       HWND page = GetParent(d.Control(Tab::kPoster));
       const auto place = [&](int id) {
         RECT r{};
@@ -686,8 +686,8 @@ TEST_F(LayoutSheet, WithoutBookletsThePosterGroupTakesTheBookletsColumn) {
       SelectObject(dc, old);
       ReleaseDC(sizeList, dc);
       // Shown again, the page leaves the group where it moved it.
-      ASSERT_TRUE(d.Page(u"Basic"));
-      ASSERT_TRUE(d.Page(u"Layout"));
+      ASSERT_TRUE(d.Page(0));
+      ASSERT_TRUE(d.Page(1));
       EXPECT_EQ(place(Tab::kPoster).left, poster.left);
       d.Cancel();
     });
@@ -701,7 +701,7 @@ TEST_F(LayoutSheet, WithoutBookletsThePosterGroupTakesTheBookletsColumn) {
 TEST_F(LayoutSheet, RightToLeftPictures) {
   platform::SetUserLangId(0x040D);
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
-    ASSERT_TRUE(d.Page(u"Layout"));
+    ASSERT_TRUE(d.Page(1));
     EXPECT_EQ(zotest::CompareWithReference(d.Window(), Reference("layout-rtl.png")), "");
     d.OnNextDialog([&](sheetdriver::Driver& dialog) {
       EXPECT_EQ(zotest::CompareWithReference(dialog.Window(), Reference("gutter-rtl.png")), "");

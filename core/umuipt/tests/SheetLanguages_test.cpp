@@ -1,0 +1,112 @@
+// Printing preferences of the sample printers in the languages the resource module carries:
+// each page opens with its own controls under a title in the user's language, the sheet-wide
+// button reads in it too, and no page leaves an error; texts the language lacks come in English.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/settings.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
+#include "win/compstui.h"
+#include "win/dialog.h"
+
+namespace {
+
+// The controls only one tab's templates hold, in every language's form of the tab.
+constexpr int kBasicOwn = 1093;      // the duplex group
+constexpr int kLayoutOwn = 1342;     // the pages-per-sheet label
+constexpr int kFinishingOwn = 1258;  // the offset box
+constexpr int kImagingOwn = 1523;    // the text-in-black box
+
+struct Language {
+  LANGID id;
+  const char* name;
+  std::u16string basic, layout, finishing, imaging, profile;
+};
+
+const Language kLanguages[] = {
+    {0x0409, "English", u"Basic", u"Layout", u"Finishing", u"Imaging", u"Profile..."},
+    {0x0407, "German", u"Allgemein", u"Layout", u"Endverarbeitung", u"Bildqualität", u"Profil..."},
+    {0x040C, "French", u"Général", u"Disposition", u"Finition", u"Image", u"Profil..."},
+    {0x0C0A, "Spanish", u"Básico", u"Diseño", u"Acabado", u"Imagen", u"Perfil..."},
+    {0x0411, "Japanese", u"基本", u"レイアウト", u"フィニッシング", u"画質", u"プロファイル..."},
+    {0x0804, "Simplified Chinese", u"基本", u"版面", u"装订", u"图像", u"配置文件..."},
+    // Right-to-left languages put the dots first.
+    {0x040D, "Hebrew", u"בסיסי", u"פריסה", u"גימור", u"תמונה", u"...פרופיל"},
+    {0x0401, "Arabic", u"أساسي", u"التخطيط", u"التشطيب", u"الصورة", u"...ملف التعريف"},
+};
+
+// The ids of the visible windows under a window, at any depth.
+void VisibleIds(HWND window, std::set<int>& ids) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    ids.insert(GetDlgCtrlID(child));
+    VisibleIds(child, ids);
+  }
+}
+
+std::u16string Text(HWND window) {
+  WCHAR text[128] = {};
+  GetWindowTextW(window, text, 128);
+  return text;
+}
+
+class SheetLanguagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { samplemachine::Make(); }
+  void TearDown() override { platform::SetUserLangId(0); }
+};
+
+TEST_F(SheetLanguagesTest, EveryPageOpensWithItsOwnControlsAndTitle) {
+  for (const Language& language : kLanguages) {
+    platform::SetUserLangId(language.id);
+    for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+      const bool colour = std::u16string(printer) == samplemachine::kColour;
+      SCOPED_TRACE(std::string(language.name) + " on " + platform::Utf16ToUtf8(printer));
+      // The pages of the sample printers: Finishing on the colour one only.
+      std::vector<std::pair<std::u16string, int>> pages = {{language.basic, kBasicOwn}, {language.layout, kLayoutOwn}};
+      if (colour) pages.push_back({language.finishing, kFinishingOwn});
+      pages.push_back({language.imaging, kImagingOwn});
+
+      sheetdriver::SheetRequest request;
+      request.printer = printer;
+      platform::ClearMessageBoxLog();
+      std::vector<std::u16string> titles;
+      std::u16string profile;
+      std::vector<std::set<int>> shown;
+      const sheetdriver::SheetOutcome outcome = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+        titles = d.PageTitles();
+        profile = Text(GetDlgItem(d.Window(), 30001));
+        for (size_t i = 0; i < titles.size(); ++i) {
+          shown.emplace_back();
+          if (d.Page(static_cast<int>(i))) VisibleIds(d.CurrentPageWindow(), shown.back());
+        }
+        d.Cancel();
+      });
+      ASSERT_EQ(outcome.why, "");
+      EXPECT_EQ(outcome.failures, "");
+      EXPECT_EQ(outcome.answer, CPSUI_CANCEL);
+      std::vector<std::u16string> expected;
+      for (const auto& page : pages) expected.push_back(page.first);
+      EXPECT_EQ(titles, expected);
+      EXPECT_EQ(profile, language.profile);
+      for (size_t i = 0; i < pages.size() && i < shown.size(); ++i)
+        for (const auto& other : pages) {
+          const bool own = other.second == pages[i].second;
+          EXPECT_EQ(shown[i].count(other.second), own ? 1u : 0u)
+              << "page " << i << ", control " << other.second << (own ? " of its own" : " of another page");
+        }
+      for (const platform::MessageBoxRecord& box : platform::MessageBoxLog())
+        ADD_FAILURE() << "a box: " << platform::Utf16ToUtf8(box.text);
+    }
+  }
+}
+
+}  // namespace
