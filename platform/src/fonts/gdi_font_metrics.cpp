@@ -97,9 +97,12 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
   auto f = DcFont(hdc);
   if (!f) return FALSE;
   // Right-to-left text is measured as ExtTextOutW draws it: shaped, in the DC's reading order.
-  auto dc = FindDc(hdc);
-  std::vector<VisualCode> layout = VisualLayout(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(count),
-                                                dc && (dc->state.textAlign & TA_RTLREADING));
+  const auto* codes = reinterpret_cast<const char16_t*>(text);
+  std::vector<VisualCode> layout;
+  if (HoldsRightToLeft(codes, static_cast<size_t>(count))) {
+    auto dc = FindDc(hdc);
+    layout = VisualLayout(codes, static_cast<size_t>(count), dc && (dc->state.textAlign & TA_RTLREADING));
+  }
   size->cx = layout.empty() ? Width(*f, text, static_cast<size_t>(count)) : Width(*f, layout);
   size->cy = f->tm.tmHeight;
   return TRUE;

@@ -534,6 +534,7 @@ TEST(ExtTextOut, RightToLeftTextIsDrawnInVisualOrderAndShaped) {
       {u"Paper: נייר רגיל, A4", 0, u"Paper: ליגר ריינ, A4"},
       {u"عربي", 0, u"\uFEF2\uFE91\uFEAE\uFECB"},
       {u"سلام", 0, u"\u0645\uFEFC\uFEB3"},
+      {u"ب", 0, u"ب"},
       {u"Plain (text) 12", ETO_RTLREADING, u"Plain (text) 12"},
       {u"נייר", ETO_IGNORELANGUAGE, u"נייר"},
   };
