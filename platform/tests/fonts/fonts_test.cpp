@@ -4,17 +4,21 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -760,4 +764,94 @@ TEST(FontCatalogCache, TheDefaultFileIsOneForEachEnvironment) {
   }
   ScopedVariable named("ZO_FONT_CACHE", "/var/tmp/zo-fonts.cache");
   EXPECT_EQ(platform::FontCachePath(), "/var/tmp/zo-fonts.cache") << "a named file is taken as named";
+}
+
+// A folder that many environments share keeps the newest default files only: writing one
+// removes the oldest beyond the bound, each with its glyph file; files of other names stay.
+TEST(FontCatalogCache, AFolderKeepsTheNewestDefaultFilesOnly) {
+  FontFolder fonts("bounded-fonts");
+  ASSERT_TRUE(CopyHostFile(platform::FontFileForFace(u"DejaVu Sans"), fonts.folder + "/a.ttf"));
+  const std::string caches = fonts.folder + "-caches";
+  ASSERT_EQ(mkdir(caches.c_str(), 0700), 0);
+  // Twelve files of earlier environments, the first the oldest; some with a glyph file, one
+  // whose glyph file is newer than its catalog file, one glyph file alone.
+  auto name = [&](int k) {
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016x", 0xa0 + k);
+    return caches + "/fonts-" + tag + ".cache";
+  };
+  auto age = [](const std::string& path, int secondsAgo) {
+    const timespec times[2] = {{time(nullptr) - secondsAgo, 0}, {time(nullptr) - secondsAgo, 0}};
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  };
+  for (int k = 0; k < 12; ++k) {
+    if (k != 3) {
+      ASSERT_TRUE(WriteHostFile(name(k), "old")) << k;
+      ASSERT_TRUE(age(name(k), 1000 - k)) << k;
+    }
+    if (k % 2 == 1) {
+      ASSERT_TRUE(WriteHostFile(name(k) + ".glyphs", "old")) << k;
+      ASSERT_TRUE(age(name(k) + ".glyphs", k == 1 ? 10 : 1000 - k)) << k;
+    }
+  }
+  const std::vector<std::string> others = {caches + "/fonts-custom.cache", caches + "/fonts-00000000000000AB.cache",
+                                           caches + "/notes.txt"};
+  for (const std::string& other : others) {
+    ASSERT_TRUE(WriteHostFile(other, "mine"));
+    ASSERT_TRUE(age(other, 5000));
+  }
+
+  const std::string written = name(20);
+  ASSERT_FALSE(platform::LoadFontCatalog(fonts.config, written).records.empty());
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(caches)) left.insert(e.path().string());
+  // The written one, the one whose glyph file is new, and the newest of the rest.
+  std::set<std::string> kept = {written, name(1), name(1) + ".glyphs"};
+  ASSERT_LT(platform::kFontCacheFilesKept, 12u);
+  for (int k = 12 - static_cast<int>(platform::kFontCacheFilesKept - 2); k < 12; ++k) {
+    kept.insert(name(k));
+    if (k % 2 == 1) kept.insert(name(k) + ".glyphs");
+  }
+  kept.insert(others.begin(), others.end());
+  EXPECT_EQ(left, kept);
+}
+
+namespace {
+
+// A copy of DejaVu Sans whose names read "Xtrafo Sans": a family no package of the project has.
+std::string RenamedDejaVu() {
+  std::string bytes = zotest::ReadHostFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const std::string from = "DejaVu", to = "Xtrafo";
+  std::string from16, to16;  // the names' UTF-16BE records
+  for (size_t i = 0; i < from.size(); ++i) from16 += std::string{'\0', from[i]}, to16 += std::string{'\0', to[i]};
+  for (const auto& [a, b] : {std::pair{from16, to16}, std::pair{from, to}})
+    for (size_t at = bytes.find(a); at != std::string::npos; at = bytes.find(a, at + b.size())) bytes.replace(at, a.size(), b);
+  return bytes;
+}
+
+}  // namespace
+
+// The tests' fonts are the project's, whatever else the machine has: a font added where the
+// machine's own configuration finds it (a user's font folder, as a package adds one to the
+// system's) is seen by that configuration and by no test. CTest names the project's
+// configuration (platform/testsupport/fonts/fonts.conf) in FONTCONFIG_FILE for every test.
+TEST(TestFonts, AFontAddedToTheMachineIsNotSeenByTests) {
+  const std::string data = zotest::TempDir() + "/added-font-data";
+  std::filesystem::create_directories(data + "/fonts");
+  ASSERT_TRUE(WriteHostFile(data + "/fonts/Xtrafo.ttf", RenamedDejaVu()));
+  ScopedVariable xdg("XDG_DATA_HOME", data.c_str());
+  auto seesAddedFont = [](const std::string& config) {
+    for (const std::string& name : Names(platform::LoadFontCatalog(config, "")))
+      if (name.rfind("Xtrafo", 0) == 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(seesAddedFont("/etc/fonts/fonts.conf")) << "the machine's configuration finds the added font";
+  const char* tests = std::getenv("FONTCONFIG_FILE");
+  const std::string config = tests ? tests : "/etc/fonts/fonts.conf";
+  EXPECT_FALSE(seesAddedFont(config)) << "the tests' configuration " << config;
+  // A face of each package the tests' fonts come from.
+  const std::set<std::string> names = Names(platform::LoadFontCatalog(config, ""));
+  for (const char* face : {"DejaVu Sans", "DejaVu Sans Condensed", "Liberation Serif", "Droid Sans Fallback",
+                           "C059-Roman"})
+    EXPECT_EQ(names.count(face), 1u) << face;
 }
