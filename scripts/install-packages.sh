@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages that the build, the tests and the main job need, only those
-# missing (apt-get, so as root when something is missing).
+# missing (apt-get, so as root when something is missing). The font packages (fonts-*) are the
+# fonts every test sees: platform/testsupport/fonts/fonts.conf names each of their files
+# (scripts/check-test-fonts.py compares the two).
 set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3 \
