@@ -7,6 +7,7 @@ named file is installed. A font package added to the install script without its 
 tests' set (or a set naming a file no package of the script has) is named here.
 
 Usage: check-test-fonts.py [fonts.conf [install-packages.sh]]
+       check-test-fonts.py --entries   (prints the <dir> and <glob> lines the packages need)
 """
 import pathlib
 import re
@@ -36,6 +37,15 @@ def package_files(package):
 
 
 def main():
+    if sys.argv[1:] == ["--entries"]:
+        files = set()
+        for package in font_packages(ROOT / "scripts/install-packages.sh"):
+            files |= package_files(package) or set()
+        for folder in sorted({str(pathlib.PurePosixPath(p).parent) for p in files}):
+            print(f"  <dir>{folder}</dir>")
+        for path in sorted(files):
+            print(f"      <glob>{path}</glob>")
+        return 0
     conf = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "platform/testsupport/fonts/fonts.conf")
     script = sys.argv[2] if len(sys.argv) > 2 else ROOT / "scripts/install-packages.sh"
     tree = ET.parse(conf).getroot()
