@@ -6,9 +6,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +20,9 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +30,8 @@
 #include "platform/text.h"
 #include "windows.h"
 #include "zotest.h"
+
+extern char** environ;
 
 namespace {
 
@@ -854,4 +861,59 @@ TEST(TestFonts, AFontAddedToTheMachineIsNotSeenByTests) {
   for (const char* face : {"DejaVu Sans", "DejaVu Sans Condensed", "Liberation Serif", "Droid Sans Fallback",
                            "C059-Roman"})
     EXPECT_EQ(names.count(face), 1u) << face;
+}
+
+namespace {
+
+// The families of this program's catalog, as a child process of it made it: the child runs the
+// disabled test below, which writes them to the file ZO_TEST_FAMILIES names, one a line.
+std::set<std::string> ChildFamilies(std::vector<std::string> env) {
+  const std::string out = zotest::TempDir() + "/child-families.txt";
+  std::remove(out.c_str());
+  env.push_back("ZO_TEST_FAMILIES=" + out);
+  auto name = [](std::string_view e) { return e.substr(0, e.find('=')); };
+  for (char** e = environ; *e; ++e)
+    if (std::none_of(env.begin(), env.end(), [&](const std::string& mine) { return name(mine) == name(*e); }))
+      env.push_back(*e);
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=FontCatalogChild.DISABLED_WritesItsFamilies";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  std::vector<char*> argv = {program.data(), filter.data(), disabled.data(), nullptr}, envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  int status = -1;
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  EXPECT_EQ(status, 0) << "the child run";
+  std::set<std::string> families;
+  std::istringstream lines(zotest::ReadHostFile(out));
+  for (std::string line; std::getline(lines, line);) families.insert(line);
+  return families;
+}
+
+}  // namespace
+
+TEST(FontCatalogChild, DISABLED_WritesItsFamilies) {
+  const char* out = std::getenv("ZO_TEST_FAMILIES");
+  if (!out) GTEST_SKIP() << "the child run of FontCatalogCache tests";
+  std::string text;
+  for (const std::string& face : Faces(Enumerate(DEFAULT_CHARSET))) text += face + "\n";
+  ASSERT_TRUE(WriteHostFile(out, text));
+}
+
+// The configuration file FONTCONFIG_FILE names is a fact of the catalog even when fontconfig
+// could not read it (it then lists the fonts of its built-in folders): mended, it is seen.
+TEST(FontCatalogCache, AConfigurationFileMendedAfterAFailedReadIsSeen) {
+  FontFolder fonts("mended-fonts");
+  ASSERT_TRUE(CopyHostFile(platform::FontFileForFace(u"DejaVu Sans"), fonts.folder + "/a.ttf"));
+  const std::string good = zotest::ReadHostFile(fonts.config);
+  ASSERT_TRUE(WriteHostFile(fonts.config, good.substr(0, good.size() / 2)));
+  const std::vector<std::string> variables = {"FONTCONFIG_FILE=" + fonts.config, "ZO_FONT_CACHE=" + fonts.cache};
+  EXPECT_NE(ChildFamilies(variables), std::set<std::string>{"DejaVu Sans"}) << "fontconfig's built-in folders";
+  ASSERT_TRUE(WriteHostFile(fonts.config, good));
+  EXPECT_EQ(ChildFamilies(variables), std::set<std::string>{"DejaVu Sans"});
 }
