@@ -16,6 +16,9 @@ JOBS=${JOBS:-$(nproc)}
 . scripts/stage-cost.sh
 
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+# The template machines and shared driver files of the tests and the print path's fuzz target,
+# and the tests' caches: removed when the script ends, whether it passes or not.
+stage_at_exit 'rm -rf "$BUILD/test-machines"'
 SECONDS_EACH=${FUZZ_SECONDS:-2}
 SRC=core/umuipt/printerdata/fuzz
 TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' | grep -v '^set\|^$' | tr -s ' \n' ' ')
@@ -63,6 +66,8 @@ if [ -n "$SANITIZER_TARGET" ]; then
 fi
 
 stage_begin "fuzz smoke"
+# The targets run in the tests' environment (their fonts and caches), as CTest runs the tests.
+. "$BUILD/test-environment.sh"
 
 WORK="$BUILD/fuzz-work"
 FINDINGS="$BUILD/fuzz-findings"
@@ -93,8 +98,6 @@ for entry in $TARGETS $MORE; do
     failed="$failed $t"
   fi
 done
-# The template machines and shared driver files of the tests and the print path's fuzz target.
-rm -rf "$BUILD/test-machines"
 stage_end
 [ -z "$sanitizer_failed" ] || echo "tests that failed under the sanitizers: listed above"
 [ -z "$failed" ] || echo "fuzz targets with findings:$failed"

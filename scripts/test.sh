@@ -13,13 +13,16 @@
 #   fuzz smoke     each fuzz target over its seeds and briefly mutating (scripts/fuzz.sh).
 # One build runs everything: a second, uninstrumented build for the tests would cost about as
 # much again. Each stage prints its cost ("cost <stage>: ... CPU-minutes"), and the end the
-# build's cost per folder (scripts/build-cost.py). JOBS (default: all cores) is the number of
-# parallel jobs.
+# build's cost per folder (scripts/build-cost.py). A stage that fails stops the command, which
+# still prints that stage's cost and the whole command's, and removes the folders it makes for
+# the run only (the test machines, the g++ front end's folder). JOBS (default: all cores) is
+# the number of parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
 export JOBS
 . scripts/stage-cost.sh
+stage_total_at_exit "the test command"
 
 stage_begin install
 scripts/install-packages.sh
@@ -31,6 +34,10 @@ python3 scripts/check-record-offsets.py
 BUILD=${BUILD_DIR:-build-fuzz}
 GCC_BUILD=${GCC_BUILD_DIR:-build-gcc}
 TSAN_BUILD=${TSAN_BUILD_DIR:-build-tsan}
+# The run's template machines, the driver files they share and the tests' caches, and the g++
+# front end's folder (its precompiled headers are 0.4 GB, and it is configured again in
+# seconds): removed when the command ends, whether it passes or not.
+stage_at_exit 'rm -rf "$BUILD/test-machines" "$TSAN_BUILD/test-machines" "$GCC_BUILD"'
 # The configuration "instrumented" of CMakePresets.json: a unity build (the sources of a target
 # compiled in batches of UNITY_BATCH, default 16, each one translation unit: the headers are
 # read once per batch; sources that cannot share one are listed in cmake/unity-skip.txt),
@@ -51,7 +58,6 @@ python3 scripts/check-include-deps.py "$BUILD"
 stage_begin "g++ front end"
 cmake --preset gcc-front-end -B "$GCC_BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" >/dev/null
 python3 scripts/check-gcc-front-end.py "$GCC_BUILD" --jobs "$JOBS"
-# Its precompiled headers are 0.4 GB, and the folder is configured again in seconds.
 rm -rf "$GCC_BUILD"
 # Every source compiles on its own too, as the README's plain build compiles it: the sources
 # changed since the branch left main are compiled alone (tested by sources_alone_check_planted).
@@ -75,10 +81,14 @@ python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 stage_begin tsan
 cmake --preset tsan -B "$TSAN_BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
 cmake --build "$TSAN_BUILD" -j"$JOBS" --target platform_window_threads_test platform_window_core_test
-"$TSAN_BUILD/platform/platform_window_threads_test"
-"$TSAN_BUILD/platform/platform_window_core_test"
+# In the tests' environment (their fonts and caches), as CTest would run them.
+(
+  . "$TSAN_BUILD/test-environment.sh"
+  "$TSAN_BUILD/platform/platform_window_threads_test"
+  "$TSAN_BUILD/platform/platform_window_core_test"
+)
+rm -rf "$TSAN_BUILD/test-machines"
 stage_end
 
 # The fuzz targets, built above, briefly over their seed corpora (the tests ran above).
 FUZZ_BUILD_DIR="$BUILD" SANITIZER_TESTS=off scripts/fuzz.sh
-stage_total "the test command"

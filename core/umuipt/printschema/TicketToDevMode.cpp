@@ -210,8 +210,12 @@ HRESULT IQvPT2DM::Convert(IXMLDOMDocument2* ticketDocument, uint32_t inputSize, 
   const std::vector<uint8_t> consistent(bytes, bytes + size);
 
   m_context->marks.reset();
+  m_context->snapshotDamaged = false;
   const HRESULT walked = ticket.GetRoot() ? Walk(ticket, out) : S_OK;
   if (FAILED(walked) && SUCCEEDED(result)) result = walked;
+  // A damaged snapshot is a reader's answer that fails the conversion: a DEVMODE made from it
+  // would stop every job of the user who stores it.
+  if (m_context->snapshotDamaged && SUCCEEDED(result)) result = E_INVALIDARG;
 
   // The constraint pass.
   if (m_checker) {

@@ -12,6 +12,7 @@
 #include "TicketToDevModeReaders.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrivateRecordChain.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "win/devmode.h"
@@ -298,6 +299,17 @@ HRESULT ReadDevModeSnapshot(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* 
   if (capacity < size || data.size() < sizeof(DEVMODEW) || decoded->dmSize != sizeof(DEVMODEW) ||
       static_cast<uint32_t>(decoded->dmSize) + decoded->dmDriverExtra != size || decoded->dmSize != dm->dmSize)
     return S_OK;
+  // Of this driver's size, a snapshot must hold its records whole: the settings record at its
+  // layout, and nothing but zeros behind the last sound record. A damaged one refuses the
+  // ticket, so that nothing is stored that no job could print with.
+  const PrivatePart part = PrivatePartOfW(decoded, size);
+  const uint32_t used = UsedPrivateLength(part);
+  if (!FindSettingsRecord(part) ||
+      !std::all_of(part.base + used, part.base + part.size, [](uint8_t b) { return b == 0; })) {
+    OutputDebugStringW(u"pt2dm::ReadDevModeSnapshot: the DEVMODE snapshot's private records are damaged; the ticket is refused\n");
+    c.snapshotDamaged = true;
+    return E_INVALIDARG;
+  }
   std::memcpy(dm, data.data(), size);
   c.snapshotApplied = true;
   c.settings = nullptr;

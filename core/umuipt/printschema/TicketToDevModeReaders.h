@@ -56,6 +56,8 @@ struct Context {
   uint8_t* settings = nullptr;  // the output's settings record, found once
   uint32_t outputSize = 0;      // the output DEVMODE's bytes
   bool snapshotApplied = false;
+  // A snapshot of the driver's size whose records are damaged: the conversion is refused.
+  bool snapshotDamaged = false;
   uint8_t scope[IQvPT2DM::kScopeGroups] = {};
   std::bitset<IQvPT2DM::kMarkCount> marks;
 };

@@ -2,6 +2,7 @@
 // file behind a Windows face name (for instance to read it with FreeType directly).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,10 @@ PLATAPI std::string FontFileForFace(std::u16string_view face);
 // ~/.cache/zoprint/fonts-<tag>.cache, where the tag (16 hex digits) stands for the values of
 // the environment variables that place fontconfig's configuration and libraries, so that
 // processes of different environments keep their own files. The catalog is made once per
-// process, at the first font call.
+// process, at the first font call. A folder keeps kFontCacheFilesKept default files (each with
+// its ".glyphs" file): writing one removes the others but the newest.
 PLATAPI std::string FontCachePath();
+constexpr size_t kFontCacheFilesKept = 8;
 
 // What the font catalog reads when a process starts with the fontconfig configuration file
 // configFile in place of the machine's and the catalog's cache file at cachePath (see

@@ -8,6 +8,7 @@
 //   CacheChecksum of every byte before it (u64)
 #include "fonts/gdi_font_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/fonts.h"
 
 namespace plat::gdi::font {
 namespace {
@@ -440,6 +444,56 @@ bool ReadCatalogCache(const std::string& path, CatalogFacts* facts, FaceList* fa
   return ReadCacheFile(path, kMaxFileBytes, &bytes) && DecodeCatalogCache(bytes, facts, faces);
 }
 
+namespace {
+
+constexpr std::string_view kDefaultPrefix = "fonts-", kDefaultSuffix = ".cache", kGlyphsSuffix = ".glyphs";
+
+// Whether name is a default cache file's: "fonts-", sixteen lowercase hex digits, ".cache".
+bool IsDefaultCacheName(std::string_view name) {
+  if (name.size() != kDefaultPrefix.size() + 16 + kDefaultSuffix.size() || !name.starts_with(kDefaultPrefix) ||
+      !name.ends_with(kDefaultSuffix))
+    return false;
+  const std::string_view tag = name.substr(kDefaultPrefix.size(), 16);
+  return std::all_of(tag.begin(), tag.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The later modification time of a path and of its ".glyphs" file, in nanoseconds (0: neither).
+int64_t NewestChange(const std::string& path) {
+  int64_t newest = 0;
+  for (const std::string& p : {path, path + std::string(kGlyphsSuffix)}) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) == 0)
+      newest = std::max<int64_t>(newest, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
+  }
+  return newest;
+}
+
+// Removes all but the kFontCacheFilesKept newest default cache files of folder (a catalog file
+// and its glyph file go together; a glyph file whose catalog file is gone counts as its pair).
+// Another process may remove the same files at once: a file already gone is no failure.
+void KeepNewestCatalogFiles(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::pair<int64_t, std::string>> files;
+  while (const dirent* e = readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name.ends_with(kGlyphsSuffix)) name.remove_suffix(kGlyphsSuffix.size());
+    if (!IsDefaultCacheName(name)) continue;
+    const std::string path = folder + "/" + std::string(name);
+    if (std::none_of(files.begin(), files.end(), [&](const auto& f) { return f.second == path; }))
+      files.emplace_back(NewestChange(path), path);
+  }
+  closedir(dir);
+  if (files.size() <= platform::kFontCacheFilesKept) return;
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = platform::kFontCacheFilesKept; i < files.size(); ++i) {
+    unlink(files[i].second.c_str());
+    unlink((files[i].second + std::string(kGlyphsSuffix)).c_str());
+  }
+}
+
+}  // namespace
+
 bool WriteCatalogCache(const std::string& path, const CatalogFacts& facts, const FaceList& faces) {
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
@@ -462,6 +516,8 @@ bool WriteCatalogCache(const std::string& path, const CatalogFacts& facts, const
   if (close(fd) != 0) ok = false;
   if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) unlink(temp.c_str());
+  if (ok && slash != std::string::npos && IsDefaultCacheName(std::string_view(path).substr(slash + 1)))
+    KeepNewestCatalogFiles(slash == 0 ? "/" : path.substr(0, slash));
   return ok;
 }
 

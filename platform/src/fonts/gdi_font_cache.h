@@ -84,6 +84,12 @@ bool ReadCatalogCache(const std::string& path, CatalogFacts* facts, FaceList* fa
 // whole): the cache files are read at the start of every process that draws text, in one
 // read each.
 bool ReadCacheFile(const std::string& path, size_t maxBytes, std::string* bytes);
+// After writing a file named as FontCachePath names the default files ("fonts-<tag>.cache"),
+// all but the platform::kFontCacheFilesKept newest of them in its folder (by the later
+// modification time of each and its ".glyphs" file, which goes with it) are removed, this
+// one among the kept: a process of each new environment writes one, and a folder that many
+// environments share (a user's over the years, a test run's processes with variables of their
+// own) would grow without end. Other files in the folder are left alone.
 bool WriteCatalogCache(const std::string& path, const CatalogFacts& facts, const FaceList& faces);
 
 // The catalog's faces in scan order: from the cache file at cachePath when its facts still

@@ -253,6 +253,10 @@ std::vector<PathStamp> StampsOf(const Fontconfig* fc, FcConfig* config, const Fc
   auto add = [&](const FcChar8* p) {
     if (p) paths.emplace_back(reinterpret_cast<const char*>(p));
   };
+  // The process's configuration file is among the files read only when fontconfig could read
+  // it: one it could not (missing, not well-formed: fontconfig then lists the fonts of its
+  // built-in folders) that is mended later is a change too.
+  if (const char* named = std::getenv("FONTCONFIG_FILE"); !config && named && *named) paths.emplace_back(named);
   for (FcStrList* list : {fc->FcConfigGetConfigFiles(config), fc->FcConfigGetConfigDirs(config)}) {
     if (!list) continue;
     while (FcChar8* p = fc->FcStrListNext(list)) add(p);

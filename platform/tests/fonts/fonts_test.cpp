@@ -4,17 +4,26 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
-
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -22,6 +31,8 @@
 #include "platform/text.h"
 #include "windows.h"
 #include "zotest.h"
+
+extern char** environ;
 
 namespace {
 
@@ -799,4 +810,149 @@ TEST(FontCatalogCache, TheDefaultFileIsOneForEachEnvironment) {
   }
   ScopedVariable named("ZO_FONT_CACHE", "/var/tmp/zo-fonts.cache");
   EXPECT_EQ(platform::FontCachePath(), "/var/tmp/zo-fonts.cache") << "a named file is taken as named";
+}
+
+// A folder that many environments share keeps the newest default files only: writing one
+// removes the oldest beyond the bound, each with its glyph file; files of other names stay.
+TEST(FontCatalogCache, AFolderKeepsTheNewestDefaultFilesOnly) {
+  FontFolder fonts("bounded-fonts");
+  ASSERT_TRUE(CopyHostFile(platform::FontFileForFace(u"DejaVu Sans"), fonts.folder + "/a.ttf"));
+  const std::string caches = fonts.folder + "-caches";
+  ASSERT_EQ(mkdir(caches.c_str(), 0700), 0);
+  // Twelve files of earlier environments, the first the oldest; some with a glyph file, one
+  // whose glyph file is newer than its catalog file, one glyph file alone.
+  auto name = [&](int k) {
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016x", 0xa0 + k);
+    return caches + "/fonts-" + tag + ".cache";
+  };
+  auto age = [](const std::string& path, int secondsAgo) {
+    const timespec times[2] = {{time(nullptr) - secondsAgo, 0}, {time(nullptr) - secondsAgo, 0}};
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  };
+  for (int k = 0; k < 12; ++k) {
+    if (k != 3) {
+      ASSERT_TRUE(WriteHostFile(name(k), "old")) << k;
+      ASSERT_TRUE(age(name(k), 1000 - k)) << k;
+    }
+    if (k % 2 == 1) {
+      ASSERT_TRUE(WriteHostFile(name(k) + ".glyphs", "old")) << k;
+      ASSERT_TRUE(age(name(k) + ".glyphs", k == 1 ? 10 : 1000 - k)) << k;
+    }
+  }
+  const std::vector<std::string> others = {caches + "/fonts-custom.cache", caches + "/fonts-00000000000000AB.cache",
+                                           caches + "/notes.txt"};
+  for (const std::string& other : others) {
+    ASSERT_TRUE(WriteHostFile(other, "mine"));
+    ASSERT_TRUE(age(other, 5000));
+  }
+
+  const std::string written = name(20);
+  ASSERT_FALSE(platform::LoadFontCatalog(fonts.config, written).records.empty());
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(caches)) left.insert(e.path().string());
+  // The written one, the one whose glyph file is new, and the newest of the rest.
+  std::set<std::string> kept = {written, name(1), name(1) + ".glyphs"};
+  ASSERT_LT(platform::kFontCacheFilesKept, 12u);
+  for (int k = 12 - static_cast<int>(platform::kFontCacheFilesKept - 2); k < 12; ++k) {
+    kept.insert(name(k));
+    if (k % 2 == 1) kept.insert(name(k) + ".glyphs");
+  }
+  kept.insert(others.begin(), others.end());
+  EXPECT_EQ(left, kept);
+}
+
+namespace {
+
+// A copy of DejaVu Sans whose names read "Xtrafo Sans": a family no package of the project has.
+std::string RenamedDejaVu() {
+  std::string bytes = zotest::ReadHostFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const std::string from = "DejaVu", to = "Xtrafo";
+  std::string from16, to16;  // the names' UTF-16BE records
+  for (size_t i = 0; i < from.size(); ++i) from16 += std::string{'\0', from[i]}, to16 += std::string{'\0', to[i]};
+  for (const auto& [a, b] : {std::pair{from16, to16}, std::pair{from, to}})
+    for (size_t at = bytes.find(a); at != std::string::npos; at = bytes.find(a, at + b.size())) bytes.replace(at, a.size(), b);
+  return bytes;
+}
+
+}  // namespace
+
+// The tests' fonts are the project's, whatever else the machine has: a font added where the
+// machine's own configuration finds it (a user's font folder, as a package adds one to the
+// system's) is seen by that configuration and by no test. CTest names the project's
+// configuration (platform/testsupport/fonts/fonts.conf) in FONTCONFIG_FILE for every test.
+TEST(TestFonts, AFontAddedToTheMachineIsNotSeenByTests) {
+  const std::string data = zotest::TempDir() + "/added-font-data";
+  std::filesystem::create_directories(data + "/fonts");
+  ASSERT_TRUE(WriteHostFile(data + "/fonts/Xtrafo.ttf", RenamedDejaVu()));
+  ScopedVariable xdg("XDG_DATA_HOME", data.c_str());
+  auto seesAddedFont = [](const std::string& config) {
+    for (const std::string& name : Names(platform::LoadFontCatalog(config, "")))
+      if (name.rfind("Xtrafo", 0) == 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(seesAddedFont("/etc/fonts/fonts.conf")) << "the machine's configuration finds the added font";
+  const char* tests = std::getenv("FONTCONFIG_FILE");
+  const std::string config = tests ? tests : "/etc/fonts/fonts.conf";
+  EXPECT_FALSE(seesAddedFont(config)) << "the tests' configuration " << config;
+  // A face of each package the tests' fonts come from.
+  const std::set<std::string> names = Names(platform::LoadFontCatalog(config, ""));
+  for (const char* face : {"DejaVu Sans", "DejaVu Sans Condensed", "Liberation Serif", "Droid Sans Fallback",
+                           "C059-Roman"})
+    EXPECT_EQ(names.count(face), 1u) << face;
+}
+
+namespace {
+
+// The families of this program's catalog, as a child process of it made it: the child runs the
+// disabled test below, which writes them to the file ZO_TEST_FAMILIES names, one a line.
+std::set<std::string> ChildFamilies(std::vector<std::string> env) {
+  const std::string out = zotest::TempDir() + "/child-families.txt";
+  std::remove(out.c_str());
+  env.push_back("ZO_TEST_FAMILIES=" + out);
+  auto name = [](std::string_view e) { return e.substr(0, e.find('=')); };
+  for (char** e = environ; *e; ++e)
+    if (std::none_of(env.begin(), env.end(), [&](const std::string& mine) { return name(mine) == name(*e); }))
+      env.push_back(*e);
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=FontCatalogChild.DISABLED_WritesItsFamilies";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  std::vector<char*> argv = {program.data(), filter.data(), disabled.data(), nullptr}, envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  int status = -1;
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  if (posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  EXPECT_EQ(status, 0) << "the child run";
+  std::set<std::string> families;
+  std::istringstream lines(zotest::ReadHostFile(out));
+  for (std::string line; std::getline(lines, line);) families.insert(line);
+  return families;
+}
+
+}  // namespace
+
+TEST(FontCatalogChild, DISABLED_WritesItsFamilies) {
+  const char* out = std::getenv("ZO_TEST_FAMILIES");
+  if (!out) GTEST_SKIP() << "the child run of FontCatalogCache tests";
+  std::string text;
+  for (const std::string& face : Faces(Enumerate(DEFAULT_CHARSET))) text += face + "\n";
+  ASSERT_TRUE(WriteHostFile(out, text));
+}
+
+// The configuration file FONTCONFIG_FILE names is a fact of the catalog even when fontconfig
+// could not read it (it then lists the fonts of its built-in folders): mended, it is seen.
+TEST(FontCatalogCache, AConfigurationFileMendedAfterAFailedReadIsSeen) {
+  FontFolder fonts("mended-fonts");
+  ASSERT_TRUE(CopyHostFile(platform::FontFileForFace(u"DejaVu Sans"), fonts.folder + "/a.ttf"));
+  const std::string good = zotest::ReadHostFile(fonts.config);
+  ASSERT_TRUE(WriteHostFile(fonts.config, good.substr(0, good.size() / 2)));
+  const std::vector<std::string> variables = {"FONTCONFIG_FILE=" + fonts.config, "ZO_FONT_CACHE=" + fonts.cache};
+  EXPECT_NE(ChildFamilies(variables), std::set<std::string>{"DejaVu Sans"}) << "fontconfig's built-in folders";
+  ASSERT_TRUE(WriteHostFile(fonts.config, good));
+  EXPECT_EQ(ChildFamilies(variables), std::set<std::string>{"DejaVu Sans"});
 }

@@ -3,13 +3,13 @@
 // converted; the compiled samples in <build>/models make a good seed corpus when split
 // this way (see the CMake comment). A file the converter reports written must load: the
 // printer data's own reader walks its chain to the end, or the run is a finding.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "FuzzMachine.h"
@@ -18,12 +18,14 @@
 
 namespace {
 
+// The converter's files, in the machine's folder (removed with it at exit).
 const std::string& Folder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/zo-umc-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) std::abort();
-    return std::string(made);
+    const std::string made = fuzzmachine::Folder() + "/converter";
+    std::error_code ec;
+    std::filesystem::create_directories(made, ec);
+    if (ec) std::abort();
+    return made;
   }();
   return folder;
 }

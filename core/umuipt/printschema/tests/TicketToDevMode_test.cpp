@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TicketToDevModeFixture.h"
+#include "printerdata/PrivateRecordChain.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printschema/PTPCSupport.h"
 
@@ -150,6 +151,19 @@ TEST_F(TicketToDevModeFrame, SnapshotReplacesWhatCameBeforeIt) {
     EXPECT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.Dm()->dmCopies, 1);
     EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(NupPages)), ReadField(printer.Settings(), SETTINGS_FIELD(NupPages)));
+  }
+  // One of the driver's size whose records are damaged refuses the ticket: a settings record
+  // cut below its layout, or bytes behind the last sound record.
+  const size_t settingsAt = static_cast<size_t>(source.Settings() - source.devmode.data());
+  std::vector<uint8_t> shortSettings = source.devmode;
+  WriteField(shortSettings.data() + settingsAt, PrivateHead::Length, uint32_t{PrivateHead::kSize + 8});
+  std::vector<uint8_t> trailing = source.devmode;
+  const PrivatePart part = PrivatePartOfW(reinterpret_cast<const DEVMODEW*>(trailing.data()));
+  ASSERT_LT(UsedPrivateLength(part), part.size) << "the DEVMODE has room behind its records";
+  trailing.back() = 0x77;
+  for (const auto& damaged : {shortSettings, trailing}) {
+    r = ToDevMode(printer, PrintTicket(Snapshot(damaged)));
+    EXPECT_EQ(r.hr, E_INVALIDARG);
   }
 }
 
