@@ -38,8 +38,10 @@ PLATAPI BOOL WINAPI FillPath(HDC hdc);
 // A line wider than the rectangle is shortened with "...": DT_END_ELLIPSIS at its end (under
 // DT_WORDBREAK only the last line's), DT_WORD_ELLIPSIS at the end of every line,
 // DT_PATH_ELLIPSIS in the middle, keeping what follows the last backslash. DT_CALCRECT draws nothing and sets the
-// rectangle's right and bottom to bound the lines. The text is not clipped; DT_NOPREFIX,
-// DT_EXPANDTABS and DT_RTLREADING are accepted (no prefix, tab or reordering processing).
+// rectangle's right and bottom to bound the lines. The text is not clipped; DT_NOPREFIX and
+// DT_EXPANDTABS are accepted (no prefix or tab processing). Lines are measured and drawn as
+// ExtTextOutW lays them out (right-to-left text in visual order, Arabic joined);
+// DT_RTLREADING gives them a right-to-left paragraph (TA_RTLREADING while DrawText runs).
 // Answers the height of the lines, 0 on failure.
 PLATAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format);
 // The same for text in the ANSI code page.

@@ -435,7 +435,9 @@ PLATAPI int WINAPI GetTextFaceA(HDC hdc, int count, LPSTR face);
 // tmInternalLeading tmHeight less the em height.
 PLATAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics);
 PLATAPI BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA metrics);
-// Width (sum of the advances, no kerning) and height (tmHeight) of the text.
+// Width (sum of the advances, no kerning) and height (tmHeight) of the text; text that holds
+// a right-to-left character is measured as ExtTextOutW draws it (shaped, in the DC's
+// TA_RTLREADING reading order).
 PLATAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
 PLATAPI BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size);
 // Advance widths of the characters first..last (a character the font lacks has the width

@@ -206,7 +206,16 @@ PLATAPI int WINAPI EnumFontsW(HDC hdc, LPCWSTR face, FONTENUMPROCW proc, LPARAM 
 // the text cell (the advances by tmHeight, turned with the escapement) is first filled
 // with the background colour; ETO_OPAQUE fills the rectangle, ETO_CLIPPED clips to it.
 // dx, when given, holds the advance of each character. ETO_GLYPH_INDEX takes the codes as
-// glyph indices; ETO_RTLREADING and ETO_IGNORELANGUAGE are accepted (no reordering).
+// glyph indices, drawn as given. Text that holds a right-to-left character (Hebrew, Arabic)
+// is laid out as Windows' language pack lays it out, unless ETO_GLYPH_INDEX or
+// ETO_IGNORELANGUAGE is given: its characters in visual order by the Unicode bidirectional
+// algorithm (the paragraph right to left under ETO_RTLREADING or TA_RTLREADING, else in the
+// direction of its first strong character), brackets of right-to-left runs mirrored, Arabic
+// letters in their joining forms with lam-alef ligatures, bidirectional marks and joiners
+// invisible. Such text keeps one position per code: dx[v] is the advance of the v-th position
+// from the left (visual order); a ligature stands on the left one of its two positions and
+// the other draws nothing, with no advance of its own without dx. Every other text is drawn
+// code by code as given, whatever the options (so ETO_RTLREADING leaves Latin text as it is).
 // The text always starts at (x, y): TA_UPDATECP is kept by SetTextAlign but not followed.
 PLATAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                                 const INT* dx);

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fonts/gdi_font.h"
+#include "fonts/gdi_font_bidi.h"
+#include "fonts/gdi_font_glyph.h"
 #include "gdi/gdi_objects.h"
 #include "strings/codepage.h"
 
@@ -46,6 +49,17 @@ LONG Width(const Realized& font, const WCHAR* text, size_t count) {
   return width;
 }
 
+// The sum of the advances of a laid-out text's glyphs.
+LONG Width(const Realized& font, const std::vector<VisualCode>& layout) {
+  std::lock_guard<std::mutex> g(FtLock());
+  FT_Face face = OpenFace(*font.face);
+  if (!face) return 0;
+  LONG width = 0;
+  for (const VisualGlyph& glyph : VisualGlyphs(face, layout))
+    if (!glyph.none) width += static_cast<LONG>(std::lround(PixelAdvance(face, font, glyph.glyph)));
+  return width;
+}
+
 }  // namespace
 }  // namespace plat::gdi::font
 
@@ -82,7 +96,14 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
   }
   auto f = DcFont(hdc);
   if (!f) return FALSE;
-  size->cx = Width(*f, text, static_cast<size_t>(count));
+  // Right-to-left text is measured as ExtTextOutW draws it: shaped, in the DC's reading order.
+  const auto* codes = reinterpret_cast<const char16_t*>(text);
+  std::vector<VisualCode> layout;
+  if (HoldsRightToLeft(codes, static_cast<size_t>(count))) {
+    auto dc = FindDc(hdc);
+    layout = VisualLayout(codes, static_cast<size_t>(count), dc && (dc->state.textAlign & TA_RTLREADING));
+  }
+  size->cx = layout.empty() ? Width(*f, text, static_cast<size_t>(count)) : Width(*f, layout);
   size->cy = f->tm.tmHeight;
   return TRUE;
 }

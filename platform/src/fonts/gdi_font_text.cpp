@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fonts/gdi_font_bidi.h"
 #include "fonts/gdi_font_glyph.h"
 #include "gdi/gdi_objects.h"
 
@@ -158,16 +159,31 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
   auto font = DcFont(hdc);
   if (!font) return FALSE;
   bool indices = (options & ETO_GLYPH_INDEX) != 0;
+  // Characters are laid out as the language pack does (right-to-left text in visual order,
+  // Arabic joined); glyph indices and ETO_IGNORELANGUAGE are drawn as given.
+  std::vector<VisualCode> layout;
+  if (!indices && !(options & ETO_IGNORELANGUAGE))
+    layout = VisualLayout(reinterpret_cast<const char16_t*>(text), count,
+                          (options & ETO_RTLREADING) || (dc->state.textAlign & TA_RTLREADING));
 
   std::lock_guard<std::mutex> g(FtLock());
   FT_Face face = OpenFace(*font->face);
   if (!face) return FALSE;
   std::vector<FT_UInt> glyphs(count);
+  std::vector<bool> drawn(count, true);
+  if (!layout.empty()) {
+    std::vector<VisualGlyph> visual = VisualGlyphs(face, layout);
+    for (UINT i = 0; i < count; ++i) {
+      glyphs[i] = visual[i].glyph;
+      drawn[i] = !visual[i].none;
+    }
+  } else {
+    for (UINT i = 0; i < count; ++i) glyphs[i] = indices ? text[i] : CharGlyph(face, text[i]);
+  }
   std::vector<double> advances(count);
   double total = 0;
   for (UINT i = 0; i < count; ++i) {
-    glyphs[i] = indices ? text[i] : CharGlyph(face, text[i]);
-    advances[i] = dx ? dx[i] : std::lround(PixelAdvance(face, *font, glyphs[i]));
+    advances[i] = dx ? dx[i] : drawn[i] ? std::lround(PixelAdvance(face, *font, glyphs[i])) : 0;
     total += advances[i];
   }
 
@@ -192,7 +208,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
     double pen = 0;
     for (UINT i = 0; i < count; ++i) {
       LoadedGlyph loaded;
-      if (LoadGlyph(face, *font, glyphs[i], nullptr, loaded))
+      if (drawn[i] && LoadGlyph(face, *font, glyphs[i], nullptr, loaded))
         OutlineFigures(*loaded.outline, ox + pen * ux, oy + pen * uy, figures);
       pen += advances[i];
     }
@@ -207,7 +223,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
   double pen = 0;
   for (UINT i = 0; i < count; ++i) {
     LoadedGlyph loaded;
-    if (LoadGlyph(face, *font, glyphs[i], nullptr, loaded)) {
+    if (drawn[i] && LoadGlyph(face, *font, glyphs[i], nullptr, loaded)) {
       PixelBox box = BoxOf(*loaded.outline, true);
       if (box.width > 0 && box.height > 0) {
         int pitch = (box.width + 7) / 8;

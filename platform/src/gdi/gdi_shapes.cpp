@@ -156,6 +156,8 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
   TEXTMETRICW metrics{};
   if (!GetTextMetricsW(hdc, &metrics)) return 0;
   const int width = rect->right - rect->left;
+  // The lines are measured and drawn in the reading order they are drawn in.
+  const UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP | ((format & DT_RTLREADING) ? TA_RTLREADING : 0));
   std::vector<std::u16string> lines =
       BreakLines(hdc, std::u16string_view(reinterpret_cast<const char16_t*>(text), length), width, format);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -169,6 +171,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
     for (const std::u16string& line : lines) widest = std::max(widest, Extent(hdc, line));
     rect->right = rect->left + widest;
     rect->bottom = rect->top + height;
+    SetTextAlign(hdc, align);
     return height;
   }
   int y = rect->top;
@@ -178,7 +181,6 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
     else if (format & DT_BOTTOM)
       y = rect->bottom - metrics.tmHeight;
   }
-  const UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP);
   BOOL drawn = TRUE;
   for (const std::u16string& line : lines) {
     const int extent = Extent(hdc, line);

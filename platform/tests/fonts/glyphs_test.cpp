@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glyph_segments.h"
@@ -492,6 +493,158 @@ TEST(ExtTextOut, ClippedAndOpaqueRectangles) {
   for (int y = 0; y < 60; ++y)
     for (int x = 12; x < 100; ++x) ASSERT_EQ(RGB(255, 255, 255), GetPixel(t.dc, x, y)) << x << "," << y;
   EXPECT_EQ(RGB(0, 255, 0), GetPixel(t.dc, 11, 59));
+}
+
+// Glyph indices of codes in the DC's font.
+std::vector<WORD> IndicesOf(HDC dc, std::u16string_view codes) {
+  std::vector<WORD> indices(codes.size());
+  EXPECT_EQ(codes.size(), GetGlyphIndicesW(dc, reinterpret_cast<LPCWSTR>(codes.data()), static_cast<int>(codes.size()),
+                                           indices.data(), 0));
+  return indices;
+}
+
+int Differing(HDC a, HDC b, int width, int height) {
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) differ += GetPixel(a, x, y) != GetPixel(b, x, y);
+  return differ;
+}
+
+int InkPixels(HDC dc, int width, int height) {
+  int ink = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) ink += GetPixel(dc, x, y) == RGB(0, 0, 0);
+  return ink;
+}
+
+// Each text is drawn as the glyphs of the codes a reader sees from left to right: Hebrew in
+// visual order with the brackets of a right-to-left run mirrored, Arabic letters in their
+// joining forms (a letter alone in its own code), lam-alef as its ligature. Its extent is the
+// width of those glyphs.
+TEST(ExtTextOut, RightToLeftTextIsDrawnInVisualOrderAndShaped) {
+  struct Case {
+    const char16_t* text;
+    UINT options;
+    std::u16string_view seen;  // left to right
+  } cases[] = {
+      {u"נייר רגיל", 0, u"ליגר ריינ"},
+      {u"מגש 2 (A4)", 0, u"(A4) 2 שגמ"},
+      {u"A4 מגש", 0, u"A4 שגמ"},
+      {u"A4 מגש", ETO_RTLREADING, u"שגמ A4"},
+      {u"Paper: נייר רגיל, A4", 0, u"Paper: ליגר ריינ, A4"},
+      {u"عربي", 0, u"\uFEF2\uFE91\uFEAE\uFECB"},
+      {u"سلام", 0, u"\u0645\uFEFC\uFEB3"},
+      {u"ب", 0, u"ب"},
+      {u"Plain (text) 12", ETO_RTLREADING, u"Plain (text) 12"},
+      {u"נייר", ETO_IGNORELANGUAGE, u"נייר"},
+  };
+  for (const Case& k : cases) {
+    const std::u16string_view text(k.text);
+    const auto count = static_cast<UINT>(text.size());
+    DrawTarget drawn(24, 700, 70);
+    ASSERT_TRUE(ExtTextOutW(drawn.dc, 5, 5, k.options, nullptr, reinterpret_cast<LPCWSTR>(k.text), count, nullptr));
+    DrawTarget expected(24, 700, 70);
+    std::vector<WORD> glyphs = IndicesOf(expected.dc, k.seen);
+    ASSERT_TRUE(ExtTextOutW(expected.dc, 5, 5, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs.data()),
+                            static_cast<UINT>(glyphs.size()), nullptr));
+    EXPECT_GT(InkPixels(drawn.dc, 700, 70), 100) << "case " << (&k - cases);
+    EXPECT_EQ(0, Differing(drawn.dc, expected.dc, 700, 70)) << "case " << (&k - cases);
+
+    // ETO_IGNORELANGUAGE has no meaning for a measure; every other case measures what it draws.
+    if (k.options & ETO_IGNORELANGUAGE) continue;
+    if (k.options & ETO_RTLREADING) SetTextAlign(drawn.dc, TA_RTLREADING);
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32W(drawn.dc, reinterpret_cast<LPCWSTR>(k.text), static_cast<int>(count), &extent));
+    int width = 0;
+    for (WORD glyph : glyphs) {
+      INT w = 0;
+      ASSERT_TRUE(GetCharWidthI(drawn.dc, glyph, 1, nullptr, &w));
+      width += w;
+    }
+    EXPECT_EQ(width, extent.cx) << "case " << (&k - cases);
+  }
+}
+
+// A width array gives the advance of each position from the left: a ligature stands on the
+// left one of its letters' positions and moves the pen by both widths. Glyph indices are
+// drawn in the order given, whatever codes they are.
+TEST(ExtTextOut, WidthArraysApplyInVisualOrderAndGlyphIndicesStayAsGiven) {
+  struct Case {
+    const char16_t* text;
+    std::vector<INT> dx;
+    std::u16string_view seen;
+    std::vector<INT> seenDx;
+  } cases[] = {
+      {u"אבג", {30, 50, 70}, u"גבא", {30, 50, 70}},
+      {u"سلام", {40, 20, 30, 50}, u"\u0645\uFEFC\uFEB3", {40, 50, 50}},
+      {u"x אב", {20, 25, 30, 35}, u"x בא", {20, 25, 30, 35}},
+  };
+  for (const Case& k : cases) {
+    const std::u16string_view text(k.text);
+    DrawTarget drawn(24, 400, 70);
+    ASSERT_TRUE(ExtTextOutW(drawn.dc, 5, 5, 0, nullptr, reinterpret_cast<LPCWSTR>(k.text),
+                            static_cast<UINT>(text.size()), k.dx.data()));
+    DrawTarget expected(24, 400, 70);
+    std::vector<WORD> glyphs = IndicesOf(expected.dc, k.seen);
+    ASSERT_TRUE(ExtTextOutW(expected.dc, 5, 5, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs.data()),
+                            static_cast<UINT>(glyphs.size()), k.seenDx.data()));
+    EXPECT_GT(InkPixels(drawn.dc, 400, 70), 100);
+    EXPECT_EQ(0, Differing(drawn.dc, expected.dc, 400, 70)) << "case " << (&k - cases);
+  }
+
+  // Glyph indices that are Hebrew codes as numbers (U+05DC, U+0640) draw one after another.
+  DrawTarget drawn(24, 400, 70), apart(24, 400, 70);
+  const WORD indices[] = {0x05DC, 0x0640};
+  ASSERT_TRUE(ExtTextOutW(drawn.dc, 5, 5, ETO_GLYPH_INDEX | ETO_RTLREADING, nullptr,
+                          reinterpret_cast<LPCWSTR>(indices), 2, nullptr));
+  INT first = 0;
+  ASSERT_TRUE(GetCharWidthI(apart.dc, indices[0], 1, nullptr, &first));
+  SetBkMode(apart.dc, TRANSPARENT);
+  ASSERT_TRUE(ExtTextOutW(apart.dc, 5, 5, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(indices), 1, nullptr));
+  ASSERT_TRUE(
+      ExtTextOutW(apart.dc, 5 + first, 5, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(indices + 1), 1, nullptr));
+  EXPECT_GT(InkPixels(drawn.dc, 400, 70), 100);
+  EXPECT_EQ(0, Differing(drawn.dc, apart.dc, 400, 70));
+}
+
+// DrawText measures and places right-to-left lines as they are drawn: DT_RIGHT puts the
+// line's visual end at the right edge, DT_RTLREADING gives it a right-to-left paragraph.
+TEST(DrawText, RightToLeftLinesAreShapedMeasuredAndPlaced) {
+  struct Case {
+    const char16_t* text;
+    UINT format;
+    std::u16string_view seen;
+  } cases[] = {
+      {u"גודל הדפסה:", DT_RIGHT, u":הספדה לדוג"},
+      {u"A4 מגש", DT_RIGHT | DT_RTLREADING, u"שגמ A4"},
+      {u"A4 מגש", DT_RIGHT, u"A4 שגמ"},
+      {u"سلام", DT_CENTER, u"\u0645\uFEFC\uFEB3"},
+  };
+  for (const Case& k : cases) {
+    DrawTarget drawn(24, 600, 70);
+    RECT rect{10, 5, 590, 65};
+    SetBkMode(drawn.dc, TRANSPARENT);
+    ASSERT_GT(DrawTextW(drawn.dc, reinterpret_cast<LPCWSTR>(k.text), -1, &rect, k.format | DT_SINGLELINE), 0);
+    EXPECT_EQ(0u, GetTextAlign(drawn.dc) & TA_RTLREADING) << "the DC's alignment is given back";
+
+    DrawTarget expected(24, 600, 70);
+    std::vector<WORD> glyphs = IndicesOf(expected.dc, k.seen);
+    int width = 0;
+    for (WORD glyph : glyphs) {
+      INT w = 0;
+      ASSERT_TRUE(GetCharWidthI(expected.dc, glyph, 1, nullptr, &w));
+      width += w;
+    }
+    RECT measured = rect;
+    ASSERT_GT(DrawTextW(drawn.dc, reinterpret_cast<LPCWSTR>(k.text), -1, &measured, k.format | DT_SINGLELINE | DT_CALCRECT), 0);
+    EXPECT_EQ(width, measured.right - measured.left) << "case " << (&k - cases);
+    const int x = (k.format & DT_RIGHT) ? rect.right - width : rect.left + (rect.right - rect.left - width) / 2;
+    SetBkMode(expected.dc, TRANSPARENT);
+    ASSERT_TRUE(ExtTextOutW(expected.dc, x, rect.top, ETO_GLYPH_INDEX, nullptr,
+                            reinterpret_cast<LPCWSTR>(glyphs.data()), static_cast<UINT>(glyphs.size()), nullptr));
+    EXPECT_GT(InkPixels(drawn.dc, 600, 70), 100);
+    EXPECT_EQ(0, Differing(drawn.dc, expected.dc, 600, 70)) << "case " << (&k - cases);
+  }
 }
 
 }  // namespace
