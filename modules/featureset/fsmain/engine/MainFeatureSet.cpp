@@ -121,6 +121,7 @@ void CMainFeatureSet::PageSettingsChanged() {
   settings = record;
   ReplaceLargePaperWithA4(data, devMode, settings);
   data->ApplyDeviceRules(devMode);
+  HoldDuplexLock();
   keepPaperSize = (ReadField(settings, kPaperWord) & SettingsBit::PrintSizeIsPaper) != 0;
   zoomFactor = ReadField(settings, kZoomFactor);
 
