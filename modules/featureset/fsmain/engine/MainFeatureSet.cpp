@@ -149,5 +149,7 @@ void CMainFeatureSet::PageSettingsChanged() {
     deletePreviewPages = false;
   }
 
+  // A DEVMODE the job takes between pages passes the locks as the first one did at StartDoc.
+  ForceMonochrome();
   if (setup && (ReadField(setup, SetupField::UiFlags) & SetupUiFlag::LockSecurityEnable)) ApplySecurityLockSettings();
 }

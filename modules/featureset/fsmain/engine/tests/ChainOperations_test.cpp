@@ -180,6 +180,20 @@ TEST_F(ChainOps, DuplexLockHoldsDuplexOnWhereTheUnitIsInstalled) {
   }
 }
 
+// A DEVMODE the job takes between pages (an application's ResetDC) asks for colour in vain.
+TEST_F(ChainOps, BlackAndWhiteLockHoldsForADevModeTakenBetweenPages) {
+  SetupData* setup = pd.GetSetupData();
+  for (const bool lock : {true, false}) {
+    const uint32_t ui = ReadField(setup, SetupField::UiFlags) & ~SetupUiFlag::MonochromeLock.mask;
+    WriteField(setup, SetupField::UiFlags, lock ? ui | SetupUiFlag::MonochromeLock.mask : ui);
+    fs.StartDoc(1);
+    PlayPage();
+    settings->ColorMode = static_cast<uint16_t>((settings->ColorMode & ~7) | 3);
+    fs.PageSettingsChanged();
+    EXPECT_EQ(settings->ColorMode & 7, lock ? 2 : 3) << lock;
+  }
+}
+
 TEST_F(ChainOps, EndDocClearsTheReleaseByteAndAppliesTheDevModeAgain) {
   fs.StartDoc(1);
   WriteField(settings, kSettingsColourLockLifted, 1);
