@@ -164,9 +164,10 @@ TEST_F(TicketToDevModeFrame, ASnapshotPassesTheLocksOfTheKeywordsItReplaces) {
          EXPECT_FALSE(duplexOn(r.Settings()));
          EXPECT_EQ(r.Dm()->dmDuplex, DMDUP_SIMPLEX);
        }},
-      {"black-and-white lock", SetupUiFlag::MonochromeLock, Set(SETTINGS_FIELD(ColorMode), uint16_t{2}),
+      {"black-and-white lock", SetupUiFlag::MonochromeLock,
+       All({Set(SETTINGS_FIELD(ColorMode), uint16_t{2}), Set(kSettingsColourLockLifted, uint8_t{1})}),
        All({Set(SETTINGS_FIELD(ColorMode), uint16_t{3}), Set(kSettingsColourLockLifted, uint8_t{1})}),
-       Pick("psk:PageOutputColor", "psk:Color"),
+       Pick("psk:PageOutputColor", "psk:Color") + Init("zo:PageOutputColorMode", "string", "Color"),
        [&](const Result&, const Result& r) { EXPECT_EQ(colourMode(r.Settings()), 2); }},
       {"security lock", SetupUiFlag::LockSecurityEnable, Edit([](SamplePrinter&) {}),
        All({Dm([](DEVMODEW& d) { d.dmPrintQuality = 1200; d.dmYResolution = 1200; }),
