@@ -1,7 +1,7 @@
 // The main feature set: the administrator's locks on the job's settings.
 //
 // The locks live in the printer's setup data, which only the administrator writes; they are
-// enforced here on the job's current DEVMODE whatever the application put into it. Neither
+// enforced here on the job's current DEVMODE whatever the application put into it. No
 // operation consults the settings-lock release byte of the driver settings: that byte comes
 // with the application's DEVMODE, and no print-time prompt records a release anywhere the
 // application cannot write, so it cannot lift an administrator's lock. Callers decide only
