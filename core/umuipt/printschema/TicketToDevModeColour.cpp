@@ -48,19 +48,29 @@ void ForceMonochrome(const Context& c, uint8_t* s) {
       if (profile == p) WriteField(s, SETTINGS_FIELD(ColorReprod), uint16_t{0});
 }
 
+
+// The device prints no colour, or the administrator locked black and white. The lock's release
+// byte of the settings is not consulted: it comes with the application's DEVMODE.
+bool MonochromeForced(const Context& c, const SetupData* setup) {
+  return !ModelFlag(c, modelrec::ModelBit::ColourDevice) ||
+         (ModelFlag(c, modelrec::ModelBit::MonochromeDeviceRule) &&
+          (ReadField(setup, SetupFlag::MonochromeDevice.field) & SetupFlag::MonochromeDevice)) ||
+         (ReadField(setup, SetupUiFlag::MonochromeLock.field) & SetupUiFlag::MonochromeLock);
+}
+
 }  // namespace
+
+void HoldMonochrome(Context& c, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  const SetupData* setup = SetupOf(c);
+  if (s && c.model && setup && MonochromeForced(c, setup)) ForceMonochrome(c, s);
+}
 
 HRESULT ReadOutputColor(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
   uint8_t* s = Settings(c, dm);
   const SetupData* setup = SetupOf(c);
   if (!s || !c.model || !setup) return S_OK;
-  const bool forced =
-      !ModelFlag(c, modelrec::ModelBit::ColourDevice) ||
-      (ModelFlag(c, modelrec::ModelBit::MonochromeDeviceRule) &&
-       (ReadField(setup, SetupFlag::MonochromeDevice.field) & SetupFlag::MonochromeDevice)) ||
-      ((ReadField(setup, SetupUiFlag::MonochromeLock.field) & SetupUiFlag::MonochromeLock) &&
-       ReadField(s, kSettingsColourLockLifted) == 0);
-  if (forced) {
+  if (MonochromeForced(c, setup)) {
     ForceMonochrome(c, s);
     return S_OK;
   }

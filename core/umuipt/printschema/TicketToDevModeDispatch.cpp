@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "TicketToDevModeReaders.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "win/devmode.h"
@@ -282,6 +284,46 @@ HRESULT ReadCopies(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, 
   return S_OK;
 }
 
+namespace {
+
+template <class T>
+void Keep(uint8_t* s, const uint8_t* prior, TypedField<T> field) {
+  WriteField(s, field, ReadField(prior, field));
+}
+
+// The duplex lock holds duplex as the keyword does (on or off as it stood); the security lock
+// keeps the resolution the keyword may not choose; the black-and-white lock forces black and
+// white as the colour keyword does.
+void HoldLockedSettings(Context& c, const DEVMODEW* prior, const uint8_t* priorSettings, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  const SetupData* setup = SetupOf(c);
+  if (!setup) return;
+  const uint32_t locks = ReadField(setup, SetupField::UiFlags);
+  if (s && priorSettings && (locks & SetupUiFlag::LockDuplex)) {
+    const auto on = [](const uint8_t* r) { return (ReadField(r, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::DuplexOn) != 0; };
+    if (on(s) != on(priorSettings)) {
+      dm->dmDuplex = prior->dmDuplex;
+      Keep(s, priorSettings, SETTINGS_FIELD(DuplexFlags));
+      Keep(s, priorSettings, SETTINGS_FIELD(DuplexBinding));
+    }
+  }
+  if (locks & SetupUiFlag::LockSecurityEnable) {
+    dm->dmPrintQuality = prior->dmPrintQuality;
+    dm->dmYResolution = prior->dmYResolution;
+    if (s && priorSettings) {
+      Keep(s, priorSettings, SETTINGS_FIELD(ResolutionX));
+      Keep(s, priorSettings, SETTINGS_FIELD(ResolutionY));
+      Keep(s, priorSettings, SETTINGS_FIELD(ResolutionFlags));
+      Keep(s, priorSettings, SETTINGS_FIELD(ModelResolutionCode));
+      Keep(s, priorSettings, SETTINGS_FIELD(ResolutionCode));
+      Keep(s, priorSettings, SETTINGS_FIELD(DefaultPrintQuality));
+    }
+  }
+  HoldMonochrome(c, dm);
+}
+
+}  // namespace
+
 HRESULT ReadDevModeSnapshot(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
   const uint32_t size = c.outputSize;
   const size_t n = CPTPCSupport::Base64EncodedSize(size);
@@ -310,10 +352,14 @@ HRESULT ReadDevModeSnapshot(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* 
     c.snapshotDamaged = true;
     return E_INVALIDARG;
   }
+  // The snapshot stands for the keywords it replaces and passes their locks: what a keyword
+  // may not change under the administrator's locks, the snapshot does not change either.
+  const std::vector<uint8_t> prior(reinterpret_cast<const uint8_t*>(dm), reinterpret_cast<const uint8_t*>(dm) + size);
+  const uint8_t* priorSettings = Settings(c, dm) ? prior.data() + (Settings(c, dm) - reinterpret_cast<uint8_t*>(dm)) : nullptr;
   std::memcpy(dm, data.data(), size);
   c.snapshotApplied = true;
   c.settings = nullptr;
-  (void)Settings(c, dm);
+  HoldLockedSettings(c, reinterpret_cast<const DEVMODEW*>(prior.data()), priorSettings, dm);
   return S_OK;
 }
 

@@ -149,6 +149,8 @@ HRESULT ReadScaling(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadTrueTypeFontMode(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 // Output colour, rendering intent, colour management.
 HRESULT ReadOutputColor(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+// Black and white on the output wherever the colour keyword could not choose colour.
+void HoldMonochrome(Context&, DEVMODEW*);
 HRESULT ReadRenderingIntent(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadColorManagement(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadColorCorrection(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);

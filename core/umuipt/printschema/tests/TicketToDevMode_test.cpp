@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TicketToDevModeFixture.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printschema/PTPCSupport.h"
@@ -120,6 +122,86 @@ std::string Snapshot(const std::vector<uint8_t>& devmode) {
   EXPECT_EQ(CPTPCSupport::Base64Encode(devmode.data(), devmode.size(), text.data(), &capacity), 1);
   text.resize(capacity);
   return Init("zo:PageDevmodeSnapshot", "string", platform::Utf16ToUtf8(text));
+}
+
+// Under each of the administrator's locks a snapshot changes no more than the keyword it
+// replaces: the duplex lock keeps duplex as it stood, the security lock keeps the resolution,
+// the black-and-white lock forces black and white (the settings' release byte, which comes with
+// the application's DEVMODE, lifts nothing).
+TEST_F(TicketToDevModeFrame, ASnapshotPassesTheLocksOfTheKeywordsItReplaces) {
+  const auto lock = [](SamplePrinter& p, FieldBit<uint32_t> bit) {
+    SetupData* setup = p.GetSetupData();
+    WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | bit.mask);
+    // The duplex unit is installed.
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+  };
+  const auto duplexOn = [](const uint8_t* s) { return (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::DuplexOn) != 0; };
+  const auto colourMode = [](const uint8_t* s) { return ReadField(s, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask; };
+  struct Case {
+    const char* what;
+    FieldBit<uint32_t> lock;
+    Edit base, snapshot;
+    std::string keyword;
+    std::function<void(const Result& base, const Result& r)> check;
+  };
+  const Case cases[] = {
+      {"duplex lock: on stays on", SetupUiFlag::LockDuplex,
+       All({Dm([](DEVMODEW& d) { d.dmDuplex = DMDUP_VERTICAL; }),
+            Set(SETTINGS_FIELD(DuplexFlags), uint16_t(SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask))}),
+       All({Dm([](DEVMODEW& d) { d.dmDuplex = DMDUP_SIMPLEX; }), Set(SETTINGS_FIELD(DuplexFlags), uint16_t{0})}),
+       Pick("psk:JobDuplexAllDocumentsContiguously", "psk:OneSided"),
+       [&](const Result& b, const Result& r) {
+         EXPECT_TRUE(duplexOn(b.Settings()));
+         EXPECT_TRUE(duplexOn(r.Settings()));
+         EXPECT_EQ(r.Dm()->dmDuplex, b.Dm()->dmDuplex);
+       }},
+      {"duplex lock: off stays off", SetupUiFlag::LockDuplex,
+       All({Dm([](DEVMODEW& d) { d.dmDuplex = DMDUP_SIMPLEX; }), Set(SETTINGS_FIELD(DuplexFlags), uint16_t{0})}),
+       All({Dm([](DEVMODEW& d) { d.dmDuplex = DMDUP_HORIZONTAL; }),
+            Set(SETTINGS_FIELD(DuplexFlags), uint16_t(SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask))}),
+       Pick("psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedShortEdge"),
+       [&](const Result&, const Result& r) {
+         EXPECT_FALSE(duplexOn(r.Settings()));
+         EXPECT_EQ(r.Dm()->dmDuplex, DMDUP_SIMPLEX);
+       }},
+      {"black-and-white lock", SetupUiFlag::MonochromeLock,
+       All({Set(SETTINGS_FIELD(ColorMode), uint16_t{2}), Set(kSettingsColourLockLifted, uint8_t{1})}),
+       All({Set(SETTINGS_FIELD(ColorMode), uint16_t{3}), Set(kSettingsColourLockLifted, uint8_t{1})}),
+       Pick("psk:PageOutputColor", "psk:Color") + Init("zo:PageOutputColorMode", "string", "Color"),
+       [&](const Result&, const Result& r) { EXPECT_EQ(colourMode(r.Settings()), 2); }},
+      {"security lock", SetupUiFlag::LockSecurityEnable, Edit([](SamplePrinter&) {}),
+       All({Dm([](DEVMODEW& d) { d.dmPrintQuality = 1200; d.dmYResolution = 1200; }),
+            Set(SETTINGS_FIELD(ResolutionX), uint32_t{1200}), Set(SETTINGS_FIELD(ResolutionY), uint32_t{1200})}),
+       Pick("psk:PageResolution", "psk:Option1", Scored("psk:ResolutionX", "integer", "1200") +
+                                                     Scored("psk:ResolutionY", "integer", "1200")),
+       [&](const Result& b, const Result& r) {
+         EXPECT_EQ(r.Dm()->dmPrintQuality, b.Dm()->dmPrintQuality);
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(ResolutionX)), ReadField(b.Settings(), SETTINGS_FIELD(ResolutionX)));
+         EXPECT_NE(ReadField(r.Settings(), SETTINGS_FIELD(ResolutionX)), 1200u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SamplePrinter source(samplemachine::kColour);
+    c.base(source);
+    c.snapshot(source);
+    const std::string snapshot = Snapshot(source.devmode);
+    SamplePrinter printer(samplemachine::kColour);
+    lock(printer, c.lock);
+    c.base(printer);
+    const Result base = ToDevMode(printer, PrintTicket(""));
+    const Result byKeyword = ToDevMode(printer, PrintTicket(c.keyword));
+    const Result bySnapshot = ToDevMode(printer, PrintTicket(snapshot));
+    EXPECT_EQ(bySnapshot.hr, S_OK);
+    {
+      SCOPED_TRACE("keyword");
+      c.check(base, byKeyword);
+    }
+    {
+      SCOPED_TRACE("snapshot");
+      c.check(base, bySnapshot);
+    }
+  }
 }
 
 TEST_F(TicketToDevModeFrame, SnapshotReplacesWhatCameBeforeIt) {

@@ -1,7 +1,7 @@
 // The main feature set: the administrator's locks on the job's settings.
 //
 // The locks live in the printer's setup data, which only the administrator writes; they are
-// enforced here on the job's current DEVMODE whatever the application put into it. Neither
+// enforced here on the job's current DEVMODE whatever the application put into it. No
 // operation consults the settings-lock release byte of the driver settings: that byte comes
 // with the application's DEVMODE, and no print-time prompt records a release anywhere the
 // application cannot write, so it cannot lift an administrator's lock. Callers decide only
@@ -201,4 +201,36 @@ void CMainFeatureSet::ApplySecurityLockSettings() {
   SetBits<uint16_t>(r, kColourOption1, 1, 0x7);
   SetBits<uint16_t>(r, kColourOption2, 1, 0xF);
   ResetReproduction(r, model);
+}
+
+// The duplex lock holds duplex on, as the sheet holds it: wherever the printer can print the
+// job's paper on both sides, whatever the DEVMODE asked. The binding stays the DEVMODE's when it
+// names an edge, else the one the sheet remembered, else the long edge. The device rule of the
+// paper, media and source decides whether both sides can be printed; a manual duplex is the
+// user's to choose and is not forced.
+void CMainFeatureSet::HoldDuplexLock() {
+  CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
+  const SetupData* setup = data ? data->GetSetupData() : nullptr;
+  DEVMODEW* dm = data ? data->GetDevMode() : nullptr;
+  DriverSettingsRecord* r = dm ? data->GetDriverSettings() : nullptr;
+  const ModelRecord* model = r ? data->GetModelInfo() : nullptr;
+  if (!setup || !model || !(ReadField(setup, SetupField::UiFlags) & SetupUiFlag::LockDuplex)) return;
+  namespace Bit = modelrec::ModelBit;
+  const uint32_t flagsA = modelrec::Value(model, modelrec::Model::FlagsA);
+  const bool unit = (flagsA & Bit::DuplexBuiltIn) ||
+                    ((flagsA & Bit::DuplexOption) && (ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag));
+  if (!unit || (modelrec::Value(model, modelrec::Model::FlagsC) & Bit::ManualDuplex) ||
+      ReadField(setup, SetupField::PdlId) == PdlLanguage::Zorbitalk)
+    return;
+  const uint16_t edge = ReadField(r, SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge;
+  uint16_t held = edge;
+  if (held != settingsbit::BindingLongEdge && held != settingsbit::BindingShortEdge) {
+    const uint16_t saved = ReadField(r, kSettingsSavedDuplexBinding) & settingsbit::DuplexBindingEdge;
+    held = saved == settingsbit::BindingShortEdge ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge;
+  }
+  SetBits<uint16_t>(r, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask, 0);
+  SetBits<uint16_t>(r, SETTINGS_FIELD(DuplexBinding), held, settingsbit::DuplexBindingEdge);
+  dm->dmDuplex = held == settingsbit::BindingShortEdge ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
+  // The paper, media or source that cannot take two sides turns both off again.
+  data->ApplyDuplexRule(dm);
 }

@@ -121,6 +121,7 @@ void CMainFeatureSet::PageSettingsChanged() {
   settings = record;
   ReplaceLargePaperWithA4(data, devMode, settings);
   data->ApplyDeviceRules(devMode);
+  HoldDuplexLock();
   keepPaperSize = (ReadField(settings, kPaperWord) & SettingsBit::PrintSizeIsPaper) != 0;
   zoomFactor = ReadField(settings, kZoomFactor);
 
@@ -148,5 +149,7 @@ void CMainFeatureSet::PageSettingsChanged() {
     deletePreviewPages = false;
   }
 
+  // A DEVMODE the job takes between pages passes the locks as the first one did at StartDoc.
+  ForceMonochrome();
   if (setup && (ReadField(setup, SetupField::UiFlags) & SetupUiFlag::LockSecurityEnable)) ApplySecurityLockSettings();
 }

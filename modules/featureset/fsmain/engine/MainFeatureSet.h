@@ -159,6 +159,7 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   // Job-time enforcement of the administrator's locks.
   void ForceMonochrome();
   void ApplySecurityLockSettings();
+  void HoldDuplexLock();
 
   // Members, in declaration order. Every pointer is borrowed; only the preview window is owned.
   CApiPrintJob* job = nullptr;

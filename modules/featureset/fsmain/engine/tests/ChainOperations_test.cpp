@@ -16,6 +16,7 @@
 #include "controlsets/MainControlSets.h"
 #include "engine/MainFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace {
@@ -131,6 +132,65 @@ TEST_F(ChainOps, BlackAndWhiteLockIsLiftedOnlyByTheAdministrator) {
     WriteField(settings, kSettingsColourLockLifted, c.releaseByte);
     fs.StartDoc(1);
     EXPECT_EQ(settings->ColorMode & 7, c.expectedMode) << c.lock << " " << c.mode << " " << int(c.releaseByte);
+  }
+}
+
+// The duplex lock holds duplex on wherever the printer has a duplex unit of its own, whatever
+// the job's DEVMODE asks; the binding stays the DEVMODE's edge, else the one remembered.
+TEST_F(ChainOps, DuplexLockHoldsDuplexOnWhereTheUnitIsInstalled) {
+  struct Case {
+    const char* what;
+    bool lock, unit, manualModel;
+    uint16_t flags, edge, remembered;
+    uint16_t expectedOn, expectedEdge;
+    int16_t expectedDm;
+  } cases[] = {
+      {"one-sided asked", true, true, false, 0, 0, 0, 1, settingsbit::BindingLongEdge, DMDUP_VERTICAL},
+      {"the short edge asked stays", true, true, false, SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask,
+       settingsbit::BindingShortEdge, 0, 1, settingsbit::BindingShortEdge, DMDUP_HORIZONTAL},
+      {"the remembered edge", true, true, false, 0, 0, settingsbit::BindingShortEdge, 1, settingsbit::BindingShortEdge,
+       DMDUP_HORIZONTAL},
+      {"no unit installed", true, false, false, 0, 0, 0, 0, 0, DMDUP_SIMPLEX},
+      {"a manual duplex is the user's", true, true, true, 0, 0, 0, 0, 0, DMDUP_SIMPLEX},
+      {"no lock", false, true, false, 0, 0, 0, 0, 0, DMDUP_SIMPLEX},
+  };
+  SetupData* setup = pd.GetSetupData();
+  ModelRecord* model = pd.GetModelInfo();
+  const uint32_t ui = ReadField(setup, SetupField::UiFlags) & ~SetupUiFlag::LockDuplex.mask;
+  const uint32_t flags = ReadField(setup, SetupField::Flags) & ~SetupFlag::DeviceFlag.mask;
+  const uint32_t flagsC = modelrec::Value(model, modelrec::Model::FlagsC) & ~modelrec::ModelBit::ManualDuplex.mask;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteField(setup, SetupField::UiFlags, c.lock ? ui | SetupUiFlag::LockDuplex.mask : ui);
+    WriteField(setup, SetupField::Flags, c.unit ? flags | SetupFlag::DeviceFlag.mask : flags);
+    WriteField(model, modelrec::Model::FlagsC, c.manualModel ? flagsC | modelrec::ModelBit::ManualDuplex.mask : flagsC);
+    pd.GetDevMode()->dmDuplex = c.flags ? (c.edge == settingsbit::BindingShortEdge ? DMDUP_HORIZONTAL : DMDUP_VERTICAL)
+                                        : DMDUP_SIMPLEX;
+    WriteField(settings, SETTINGS_FIELD(DuplexFlags), c.flags);
+    WriteField(settings, SETTINGS_FIELD(DuplexBinding), c.edge);
+    WriteField(settings, kSettingsSavedDuplexBinding, c.remembered);
+    fs.PageSettingsChanged();
+    const uint16_t duplex = ReadField(settings, SETTINGS_FIELD(DuplexFlags));
+    EXPECT_EQ(duplex & SettingsBit::DuplexOn.mask, c.expectedOn);
+    EXPECT_EQ((duplex & SettingsBit::DuplexApplies.mask) != 0, c.expectedOn != 0);
+    if (c.expectedOn) {
+      EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge, c.expectedEdge);
+    }
+    EXPECT_EQ(pd.GetDevMode()->dmDuplex, c.expectedDm);
+  }
+}
+
+// A DEVMODE the job takes between pages (an application's ResetDC) asks for colour in vain.
+TEST_F(ChainOps, BlackAndWhiteLockHoldsForADevModeTakenBetweenPages) {
+  SetupData* setup = pd.GetSetupData();
+  for (const bool lock : {true, false}) {
+    const uint32_t ui = ReadField(setup, SetupField::UiFlags) & ~SetupUiFlag::MonochromeLock.mask;
+    WriteField(setup, SetupField::UiFlags, lock ? ui | SetupUiFlag::MonochromeLock.mask : ui);
+    fs.StartDoc(1);
+    PlayPage();
+    settings->ColorMode = static_cast<uint16_t>((settings->ColorMode & ~7) | 3);
+    fs.PageSettingsChanged();
+    EXPECT_EQ(settings->ColorMode & 7, lock ? 2 : 3) << lock;
   }
 }
 
