@@ -461,9 +461,12 @@ constexpr Bit16 ColourOptionFourBits{SETTINGS_FIELD(ColorFlags), 1u << 4};  // f
 constexpr Bit16 ColourOptionGloss{SETTINGS_FIELD(ColorFlags), 1u << 5};
 constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
 constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
+// Bits 11-13 hold the Imaging tab's choices of its three check boxes beside their working bits
+// 3-5: the tab writes each pair together and checks its boxes from 11-13; rules that take a
+// working bit away (the PDF and language rules, toner save) clear its partner with it.
 constexpr Bit16 ColourOption11{SETTINGS_FIELD(ColorFlags), 1u << 11};  // set and cleared with ColourOptionGrey
 constexpr Bit16 ColourOption12{SETTINGS_FIELD(ColorFlags), 1u << 12};
-constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // cleared with ColourOptionGloss by toner save
+constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // set and cleared with ColourOptionGloss
 constexpr Bit16 ColourOption14{SETTINGS_FIELD(ColorFlags), 1u << 14};  // cleared by the custom colour mode
 // Setting480 (+480): the barcode (job separator) word.
 constexpr Bit BarcodeOn{SETTINGS_FIELD(Setting480), 1u << 0};        // the long form, with its position
