@@ -66,6 +66,14 @@ Bits:
   Masks over values that are not record fields (pixels, DEVMODE fields with public names,
   hashes, font and file formats) are not record reads and pass.
 
+Names:
+- one bit, one name: in the layout headers, two bit declarations with the same field and the
+  same mask under different names (constexpr Bit BarcodeWithId{SETTINGS_FIELD(Setting480),
+  1u << 2}; beside constexpr Bit BarcodeVertical{SETTINGS_FIELD(Setting480), 1u << 2};) are
+  refused, in one header or across two. A second name written as an alias of the first
+  (constexpr Bit FaceUpDelivery = OutputBinFlag5;) is a deliberate second reading and passes.
+  A field named without a qualifier or macro (Flags) is taken as its header's own.
+
 A call or declaration split over lines is read as one. Files: every .cpp and .h below the
 folders in SCANNED.
 
@@ -639,6 +647,45 @@ def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset(),
                 yield number, what, shown
 
 
+# A bit declaration of a layout header: constexpr <type> <name>{<field>, <mask>};
+BIT_DECLARATION = re.compile(r"^\s*(?:inline\s+)?constexpr\s+[\w:]+(?:\s*<[^<>;]*>)?\s+(\w+)\s*\{\s*"
+                             r"([A-Za-z_][\w:]*(?:\s*\([^(){};]*\))?)\s*,\s*([^{};]+?)\s*\}\s*;")
+
+
+def bit_declarations(root: pathlib.Path):
+    """(file, line, name, field, mask) of every bit declared in the layout headers whose mask
+    is a number: one bit or a set of bits."""
+    for rel in sorted(LAYOUT_HEADERS):
+        path = root / rel
+        if not path.is_file():
+            continue
+        text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+        for number, statement in statements(text):
+            m = BIT_DECLARATION.match(statement)
+            if not m:
+                continue
+            mask = mask_value(m.group(3))
+            if not mask:
+                continue
+            field = re.sub(r"\s+", "", m.group(2))
+            # A bare member name means the header's own record; a macro or a qualified name is
+            # the same field wherever it is written.
+            key = field if ("(" in field or "::" in field) else f"{rel}:{field}"
+            yield rel, number, m.group(1), key, mask
+
+
+def duplicate_bits(root: pathlib.Path):
+    """Findings for a field's bit declared twice under different names."""
+    first = {}
+    for rel, number, name, key, mask in bit_declarations(root):
+        seen = first.setdefault((key, mask), (rel, number, name))
+        if seen[2] != name:
+            field = key.split(":", 1)[1] if key.startswith(rel + ":") else key
+            yield (rel, number, "bit declared twice under different names",
+                   f"{name} is {field} mask {mask:#x}, as {seen[2]} ({seen[0]}:{seen[1]}); "
+                   f"keep one name or write constexpr ... {name} = {seen[2]};")
+
+
 def main(argv):
     args = argv[1:]
     root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent)
@@ -657,6 +704,9 @@ def main(argv):
             for number, what, line in findings(root, path, sizes, members, entries, settings):
                 print(f"{rel}:{number}: {what}: {line}")
                 failed += 1
+    for rel, number, what, line in duplicate_bits(root):
+        print(f"{rel}:{number}: {what}: {line}")
+        failed += 1
     if failed:
         print(f"{failed} numeric record offset(s) or bit(s) outside the layout headers; use the names of "
               "DriverSettingsLayout.h, SetupDataLayout.h, ModelRecordLayout.h, DataTypes.h or the record's "

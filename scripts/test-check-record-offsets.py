@@ -52,7 +52,19 @@ struct DriverSettingsFields {
 };
 namespace SettingsBit {
 constexpr FieldBit<uint32_t> Collate{SETTINGS_FIELD(SettingFlags), 1u << 7};
+// A second reading of the same bit, on purpose; the same mask on another field.
+constexpr FieldBit<uint32_t> FinishingOn = Collate;
+constexpr FieldBit<uint16_t> DuplexBit7{SETTINGS_FIELD(DuplexFlags), 1u << 7};
+constexpr FieldBit<uint16_t> PunchOn{SETTINGS_FIELD(Punch), 1u << 15};
+constexpr FieldBit<uint16_t> PunchUnit{SETTINGS_FIELD(Punch), 1u << 14};
 }
+""",
+    "core/umcore/src/ddi/StateRecordLayout.h": """
+// A field without a qualifier is this header's own, whatever another header calls Flags.
+constexpr Bit StateOwn{Flags, 1u << 1};
+""",
+    "core/umcore/src/ddi/DrawingRecordLayout.h": """
+constexpr Bit DrawingOwn{Flags, 1u << 1};
 """,
 }
 
@@ -143,6 +155,18 @@ REFUSED = [
 ]
 
 # Forms that must pass.
+# Bits declared twice under different names, in one layout header (the same mask written two
+# ways) and across two.
+REFUSED += [
+    ("core/umuipt/printerdata/include/printerdata/SetupDataLayout.h",
+     "namespace SetupFlag {\nconstexpr Bit StorageDevice{SetupField::Flags, 1u << 1};\n"
+     "constexpr Bit RamDisk{SetupField::Flags, 1u << 2};\nconstexpr Bit HardDisk{SetupField::Flags, 0x2u};\n}",
+     "bit declared twice under different names"),
+    ("modules/pdl/pdlpclxl/stream/PclXLPatternLayout.h",
+     "constexpr FieldBit<uint32_t> Sorted{SETTINGS_FIELD(SettingFlags),\n                                  1u << 7};",
+     "bit declared twice under different names"),
+]
+
 ALLOWED = [
     ("modules/pdl/x/Named.cpp",
      "bool a = view.ModelBit(modelrec::ModelBit::ColourDevice);\n"

@@ -256,6 +256,7 @@ struct WatermarkValues {
   int16_t size = 48, x = 0, y = 0, angle = 45, count = 2, countSize = 3;
   int32_t selection = 1;
   const char* range = "1,3-5";
+  uint32_t afterRange = 0;  // the reserved word behind the page list
 };
 inline Edit WithWatermark(WatermarkValues w) {
   return [=](SamplePrinter& p) {
@@ -266,6 +267,7 @@ inline Edit WithWatermark(WatermarkValues w) {
     std::memcpy(FieldBytes(r, watermarkblock::Text), w.text, std::char_traits<char16_t>::length(w.text) * 2);
     std::memcpy(FieldBytes(r, watermarkblock::FaceName), kWatermarkFace, sizeof kWatermarkFace);
     std::memcpy(FieldBytes(r, watermarkblock::PageRange), w.range, std::strlen(w.range));
+    WriteField(r, watermarkblock::PageRangeReserved, w.afterRange);
     WriteField(r, watermarkblock::Colour, w.colour);
     WriteField(r, watermarkblock::Style, w.style);
     WriteField(r, watermarkblock::FontSize, w.size);

@@ -49,6 +49,14 @@ TEST_F(DevModeToTicketWatermarkParameters, RecordValuesWhileTheWatermarkIsOn) {
       {"on chosen pages, bold italic", samplemachine::kMono, {.style = 6, .angle = -30, .selection = 3},
        {{"zo:PageWatermarkPageRange", "string 1,3-5"}, {"zo:PageWatermarkTextFontStyle", "string BoldItalic"},
         {"psk:PageWatermarkTextAngle", "integer -30"}}},
+      // A list of the field's 40 characters ends at the field, its terminator in the reserved
+      // word behind it or, from another writer, no terminator at all.
+      {"a list of 40 characters", samplemachine::kMono,
+       {.selection = 3, .range = "2,4,6,8,10,12,14,16,18,20,22,24,26,28-30"},
+       {{"zo:PageWatermarkPageRange", "string 2,4,6,8,10,12,14,16,18,20,22,24,26,28-30"}}},
+      {"a list of 40 characters before a word that is not 0", samplemachine::kMono,
+       {.selection = 3, .range = "2,4,6,8,10,12,14,16,18,20,22,24,26,28-30", .afterRange = 0x34333231},
+       {{"zo:PageWatermarkPageRange", "string 2,4,6,8,10,12,14,16,18,20,22,24,26,28-30"}}},
       {"italic", samplemachine::kMono, {.style = 2}, {{"zo:PageWatermarkTextFontStyle", "string Italic"}}},
       {"bold", samplemachine::kMono, {.style = 4}, {{"zo:PageWatermarkTextFontStyle", "string Bold"}}},
       {"style 3", samplemachine::kMono, {.style = 3}, {{"zo:PageWatermarkTextFontStyle", "string Regular"}}},

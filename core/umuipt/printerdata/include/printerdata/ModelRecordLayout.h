@@ -231,9 +231,9 @@ constexpr Bit ZorbitalkFormOff{Model::FlagsE, 1u << 28};   // the job header swi
 constexpr Bit LogonNameValue{Model::FlagsE, 1u << 29};     // the logged-on user name value
 constexpr Bit FileSafeNames{Model::FlagsE, 1u << 30};      // stored file names are made file-safe
 constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output sends the page as one band
-constexpr Bit EditionLine{Model::FlagsE, 1u << 18};        // the About box's marker line of a special edition
-constexpr Bit SecondProduct{Model::FlagsE, 1u << 31};
-constexpr Bit UserBoxes{Model::FlagsE, 1u << 30};          // user boxes in place of virtual mailboxes
+constexpr Bit EditionLine = HostAddress;        // the About box's marker line of a special edition
+constexpr Bit SecondProduct = SingleRasterBand;
+constexpr Bit UserBoxes = FileSafeNames;          // user boxes in place of virtual mailboxes
 constexpr Bit NoFontsRow = SingleRasterBand;                // the Imaging tab offers no fonts button
 constexpr Bit NoAssemblyMarks = SingleRasterBand;          // with the PDL option: the poster's assembly marks are hidden
 // CodeWord bits as the constraint checker reads them.
@@ -242,16 +242,16 @@ constexpr Bit DimPrintLineOff = CodeWordBit15;             // the summary shows 
 constexpr Bit RotationByStringId = LetterA4Papers;         // only papers of string ids 380 and 385 may be turned      // the second product: its own title, no plug-in page
 // The print-time prompts read these bits under their own names (the same bits as named above
 // for other readers).
-constexpr Bit UserBoxWithoutOption{Model::FlagsA, 1u << 17};   // user boxes need no installed storage option
-constexpr Bit HelpFamilyRuve{Model::FlagsA, 1u << 27};         // help files of the "RUVE" family, else "DIVA"
+constexpr Bit UserBoxWithoutOption = CollatesItself;   // user boxes need no installed storage option
+constexpr Bit HelpFamilyRuve = FamilyInForce;         // help files of the "RUVE" family, else "DIVA"
 constexpr Bit SecondAccountDialog{Model::FlagsC, 1u << 15};    // the second build of the job-accounting dialog
-constexpr Bit UserLoginSupported{Model::FlagsE, 1u << 23};
+constexpr Bit UserLoginSupported = ReadyMessageReset;
 // The PrintTicket properties read these bits under their own names.
-constexpr Bit HardDiskSupported{Model::FlagsA, 1u << 17};
-constexpr Bit RamDiskSupported{Model::FlagsA, 1u << 18};
+constexpr Bit HardDiskSupported = CollatesItself;
+constexpr Bit RamDiskSupported = CollatesItselfToo;
 // The printer picture's own names of its bits.
-constexpr Bit PictureVariant{Model::FlagsA, 1u << 27};        // the picture's variant flag
-constexpr Bit PictureFlag{Model::FlagsB, 1u << 17};
+constexpr Bit PictureVariant = FamilyInForce;        // the picture's variant flag
+constexpr Bit PictureFlag = TrayNumbersC;
 constexpr Bit PictureVariantOff{Model::FlagsE, 1u << 27};     // the variant flag gives no variant
 constexpr uint32_t PictureVariantCodeMask = 0x1F;             // FlagsB bits 0-4
 // FlagsF (+210).
@@ -291,8 +291,8 @@ constexpr FieldBit<uint16_t> NoPdlIcon{Model::FlagsDWord, 1u << 11};       // th
 constexpr FieldBit<uint16_t> PlugInPageOff{Model::FlagsDWord, 1u << 8};     // with some model kinds: no plug-in page
 constexpr FieldBit<uint16_t> FinishingOptionLine{Model::FlagsDWord, 1u << 13};  // the panel's finishing option line
 constexpr FieldBit<uint16_t> FinishingModeLine{Model::FlagsDWord, 1u << 14};    // the panel's finishing mode line
-constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
-constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)
+constexpr FieldBit<uint16_t> FoldByMedia = FinishingOptionLine;     // folding follows the paper and media kinds;
+constexpr FieldBit<uint16_t> FoldByMediaToo = FinishingModeLine;  // either bit (no staple position rule then)
 // The PrintTicket converters read these bits under their own names.
 constexpr Bit JobAccountingOffered = JobManagerCode;       // FlagsA bit 12
 constexpr Bit UserBoxOffered = UserBoxes;                  // FlagsE bit 30
@@ -324,8 +324,8 @@ constexpr Bit DeviceCollation = StorageDevice;             // FlagsC bit 18: the
 constexpr Bit ColourCanBeSwitchedOff = MonochromeDeviceRule;  // FlagsC bit 22
 constexpr Bit JobAccountingSupported{Model::CodeWord, 1u << 0};  // with JobAccountingOffered, either bit
 constexpr Bit DimPrintSteps = MonochromeOption;            // CodeWord bit 22: toner saving at 75 and 50 percent
-constexpr Bit NoPresetCorrections{Model::FlagsF, 1u << 2};  // no colour corrections PrinterSettings to Graph
-constexpr Bit NoGlossMode{Model::FlagsF, 1u << 14};
+constexpr Bit NoPresetCorrections = TwoImageModes;  // no colour corrections PrinterSettings to Graph
+constexpr Bit NoGlossMode = GlossHidden;
 constexpr Bit NoGraphCorrection = SecondColourVocabulary;  // FlagsF bit 21
 }  // namespace ModelBit
 

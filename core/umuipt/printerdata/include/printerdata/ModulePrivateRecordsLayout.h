@@ -15,8 +15,11 @@ constexpr uint16_t kId = 20000;
 constexpr TypedField<int32_t> PageSelection{16};
 constexpr TypedField<int32_t> Enabled{20};
 constexpr int32_t kOnSpecifiedPages = 3;  // PageSelection: only the pages of PageRange
-// The pages of kOnSpecifiedPages, 8-bit text ("1,3-5"), zero-terminated within the field.
-constexpr TypedField<char[44]> PageRange{104};
+// The pages of kOnSpecifiedPages, 8-bit text ("1,3-5") of at most 40 characters. A list of
+// exactly 40 has its terminator in the first byte of the reserved word behind the field, so
+// readers take the text up to its terminator or the field's end, whichever comes first.
+constexpr TypedField<char[40]> PageRange{104};
+constexpr TypedField<uint32_t> PageRangeReserved{144};  // 0 as the owner writes it
 constexpr TypedField<int32_t> PrintOnCover{148};
 // Position of the chosen entry in the watermark list; 0-3 the predefined entries.
 constexpr TypedField<int32_t> EntryIndex{152};
@@ -37,7 +40,8 @@ constexpr TypedField<int16_t> TextCount{292};
 constexpr TypedField<int16_t> TextCountSize{294};
 constexpr size_t kSize = 300;
 static_assert(FaceName.end() == Colour.offset && Colour.end() == Style.offset && Style.end() == FontSize.offset);
-static_assert(PageRange.end() <= PrintOnCover.offset && TextCountSize.end() <= kSize);
+static_assert(PageRange.end() == PageRangeReserved.offset && PageRangeReserved.end() == PrintOnCover.offset);
+static_assert(TextCountSize.end() <= kSize);
 }  // namespace watermarkblock
 
 // The security-watermark record (60003, 0), 204 bytes.

@@ -301,7 +301,7 @@ constexpr FieldBit<uint32_t> PageFiles{SetupField::PdlMode, 1u << 2};   // raste
 // The PCL XL option words (offsets 208 and 212).
 namespace PclXlOption {
 constexpr FieldBit<uint16_t> PrintArea{SetupField::PclXlOptions, 1u << 4};        // the print-area option
-constexpr FieldBit<uint32_t> NoMediaTypeZero{SetupField::PclXlOptions212, 1u << 2};  // no media type command for
+constexpr FieldBit<uint32_t> NoMediaTypeZero = SetupFlag::NoAutoMediaType;  // no media type command for
                                                                                      // media number 0, no "Auto"
 }  // namespace PclXlOption
 

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The narrow form's name field: a name converted into it keeps the whole characters that fit
+// with the terminator (a double-byte character is never cut after its lead byte).
+constexpr size_t kNarrowNameBytes = sizeof(decltype(custompaperlist::Name)::type);
+
 namespace ModelBit = modelrec::ModelBit;
 namespace Model = modelrec::Model;
 namespace Paper = modelrec::Paper;
@@ -580,7 +584,7 @@ int CAdvancedPaperDlg::FindEntryByName(const std::u16string& name) const {
   // Names compare in their stored form: the narrow form's bytes in the dialog code page.
   auto stored = [&](const std::u16string& text) {
     if (m_form == custompaperlist::Form::Wide) return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
-    char narrow[custompaperlist::kNameUnits * 2] = {};
+    char narrow[kNarrowNameBytes] = {};
     const_cast<CAdvancedPaperDlg*>(this)->WideToNarrow(narrow, sizeof narrow, text.c_str(), false);
     return std::string(narrow);
   };
@@ -775,7 +779,7 @@ void CAdvancedPaperDlg::WriteBack() {
     CustomPaperSizeList narrowList;
     for (const CustomPaperSizeW& entry : m_entries) {
       CustomPaperSize stored;
-      char name[custompaperlist::kNameUnits * 2] = {};
+      char name[kNarrowNameBytes] = {};
       WideToNarrow(name, sizeof name, std::u16string(entry.Name()).c_str(), false);
       stored.SetName(name);
       stored.width = entry.width;
@@ -810,7 +814,7 @@ void CAdvancedPaperDlg::WriteBack() {
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, width), entry.width);
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, length), entry.length);
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, number), static_cast<uint16_t>(chosen));
-    char converted[custompaperlist::kNameUnits * 2] = {};
+    char converted[kNarrowNameBytes] = {};
     WideToNarrow(converted, sizeof converted, std::u16string(entry.Name()).c_str(), false);
     CustomPaperSize stored;
     stored.SetName(converted);

@@ -29,17 +29,20 @@ struct CustomPaperEntry {
 };
 static_assert(sizeof(CustomPaperEntry) == 48);
 
-// The same block for the wide custom paper list (the Vietnamese user interface): the name in
-// UTF-16.
+// The same block for the wide custom paper list (the Vietnamese user interface, whose list
+// holds the 80-byte entries): the name in UTF-16. The record keeps two of them, CustomPaperW,
+// in its reserved tail; they stand in for CustomPaper while the list is the wide one.
 struct CustomPaperEntryW {
   uint32_t width;     // in the unit of flags bits 0-3
   uint32_t length;
   uint16_t number;    // custom size number
   uint16_t reserved;
-  uint32_t flags;     // as CustomPaperEntry::flags
+  uint32_t flags;     // bits 0-3 display units; bit 4 of the page-size block: a custom list exists
   char16_t name[32];  // NUL-terminated
 };
 static_assert(sizeof(CustomPaperEntryW) == 80);
+static_assert(offsetof(CustomPaperEntryW, number) == 8 && offsetof(CustomPaperEntryW, flags) == 12 &&
+              offsetof(CustomPaperEntryW, name) == 16);
 
 struct DriverSettingsFields {
   DevmodePrivateRecord head;
@@ -227,7 +230,7 @@ struct DriverSettingsFields {
   uint8_t reserved1847;
   uint16_t GroupPolicyMailPageLimit; // 1848
   uint8_t reserved1850[2];
-  CustomPaperEntryW CustomPaperWide[2]; // 1852, 1932
+  CustomPaperEntryW CustomPaperW[2];  // 1852 the page size, 1932 the print size (wide list)
   uint8_t reserved2012[4];
 };
 
@@ -274,7 +277,8 @@ ZO_AT(BookletFold, 1032); ZO_AT(StapleCount, 1036); ZO_AT(PolicyUserName, 1040);
 ZO_AT(PolicyFlags, 1816); ZO_AT(PolicyPaper, 1820); ZO_AT(PolicyNupPages, 1822);
 ZO_AT(PolicyMailPageLimit, 1824); ZO_AT(PolicyChanges, 1828); ZO_AT(GroupPolicyMarkers, 1836);
 ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPolicyMailPageLimit, 1848);
-ZO_AT(CustomPaperWide, 1852);
+ZO_AT(CustomPaperW, 1852);
+static_assert(offsetof(DriverSettingsFields, CustomPaperW) + sizeof(CustomPaperEntryW) == 1932);
 #undef ZO_AT
 
 // Values of the layout fields that tools outside the sheets set by name (their flag bits are
@@ -457,9 +461,12 @@ constexpr Bit16 ColourOptionFourBits{SETTINGS_FIELD(ColorFlags), 1u << 4};  // f
 constexpr Bit16 ColourOptionGloss{SETTINGS_FIELD(ColorFlags), 1u << 5};
 constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
 constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
+// Bits 11-13 hold the Imaging tab's choices of its three check boxes beside their working bits
+// 3-5: the tab writes each pair together and checks its boxes from 11-13; rules that take a
+// working bit away (the PDF and language rules, toner save) clear its partner with it.
 constexpr Bit16 ColourOption11{SETTINGS_FIELD(ColorFlags), 1u << 11};  // set and cleared with ColourOptionGrey
 constexpr Bit16 ColourOption12{SETTINGS_FIELD(ColorFlags), 1u << 12};
-constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // cleared with ColourOptionGloss by toner save
+constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // set and cleared with ColourOptionGloss
 constexpr Bit16 ColourOption14{SETTINGS_FIELD(ColorFlags), 1u << 14};  // cleared by the custom colour mode
 // Setting480 (+480): the barcode (job separator) word.
 constexpr Bit BarcodeOn{SETTINGS_FIELD(Setting480), 1u << 0};        // the long form, with its position
@@ -668,6 +675,6 @@ constexpr size_t CustomPaperAt(size_t i) {
 #define CUSTOM_PAPER_FIELD(i, Member) FieldWithin(CustomPaperAt(i), RECORD_FIELD(CustomPaperEntry, Member))
 // The wide form's entry i and its fields.
 constexpr size_t CustomPaperWideAt(size_t i) {
-  return offsetof(DriverSettingsFields, CustomPaperWide) + i * sizeof(CustomPaperEntryW);
+  return offsetof(DriverSettingsFields, CustomPaperW) + i * sizeof(CustomPaperEntryW);
 }
 #define CUSTOM_PAPER_WIDE_FIELD(i, Member) FieldWithin(CustomPaperWideAt(i), RECORD_FIELD(CustomPaperEntryW, Member))

@@ -102,7 +102,7 @@ void CControlSetBasic::RefreshPageSize() {
     const uint32_t width = static_cast<uint32_t>(static_cast<int32_t>(m_pDevMode->dmPaperWidth));
     const uint32_t length = static_cast<uint32_t>(static_cast<int32_t>(m_pDevMode->dmPaperLength));
     if (wide) {
-      CustomPaperEntryW& b = s->CustomPaperWide[0];
+      CustomPaperEntryW& b = s->CustomPaperW[0];
       b.flags = (b.flags & ~kUnitMask) | kUnitTenthMillimetre;
       b.width = width;
       b.length = length;
@@ -147,9 +147,9 @@ void CControlSetBasic::WritePaperDimensions() {
     return;
   }
   const bool wide = custompaperlist::FormOf(pd) == custompaperlist::Form::Wide;
-  const uint32_t unit = wide ? s->CustomPaperWide[0].flags : s->CustomPaper[0].flags;
-  m_pDevMode->dmPaperWidth = TenthMillimetres(wide ? s->CustomPaperWide[0].width : s->CustomPaper[0].width, unit);
-  m_pDevMode->dmPaperLength = TenthMillimetres(wide ? s->CustomPaperWide[0].length : s->CustomPaper[0].length, unit);
+  const uint32_t unit = wide ? s->CustomPaperW[0].flags : s->CustomPaper[0].flags;
+  m_pDevMode->dmPaperWidth = TenthMillimetres(wide ? s->CustomPaperW[0].width : s->CustomPaper[0].width, unit);
+  m_pDevMode->dmPaperLength = TenthMillimetres(wide ? s->CustomPaperW[0].length : s->CustomPaper[0].length, unit);
 }
 
 void CControlSetBasic::RefreshSource() {

@@ -374,6 +374,32 @@ TEST_F(CustomPaperDialog, ANameOfAnotherPaperIsRefused) {
   EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
+// The narrow form's name is its 32 bytes in the dialog's code page: a name whose converted
+// text is longer keeps the whole characters that fit with the terminator, never the lead byte
+// of a double-byte character without its second byte. The text is set as a program sets it
+// (WM_SETTEXT), which the edit's typing limit does not hold back.
+TEST_F(CustomPaperDialog, ANarrowNameKeepsTheWholeCharactersItsFieldHolds) {
+  Prepare(&pd, 0x0411);
+  const std::u16string typed(20, u'\u6F22');  // CP932 0x8A 0xBF each
+  EXPECT_EQ(Run([&](sheetdriver::Driver& d) {
+              d.Click(Dlg::kAddButton);
+              SetWindowTextW(d.Control(Dlg::kNameEdit), typed.c_str());
+              d.Type(Dlg::kLengthEdit, u"200");
+              d.Type(Dlg::kWidthEdit, u"100");
+              d.Click(Dlg::kApplyButton);
+              d.Ok();
+            }),
+            1);
+  const std::vector<uint8_t> stored = StoredData();
+  ASSERT_EQ(stored.size(), list::kEntrySize);
+  std::vector<uint8_t> name(sizeof(decltype(list::Name)::type), 0);
+  for (size_t i = 0; i < 15; ++i) name[2 * i] = 0x8A, name[2 * i + 1] = 0xBF;
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(name.size())), name);
+  EXPECT_EQ(std::vector<uint8_t>(FieldBytes(&record, CUSTOM_PAPER_FIELD(0, name)),
+                                 FieldBytes(&record, CUSTOM_PAPER_FIELD(0, name)) + name.size()),
+            name);
+}
+
 // Deleting the last custom size chooses the default paper (Letter for US English, A4
 // otherwise); OK then stores a count of 0 and leaves the old entries, which no reader takes.
 TEST_F(CustomPaperDialog, DeletingTheLastSizeChoosesTheDefaultPaper) {
