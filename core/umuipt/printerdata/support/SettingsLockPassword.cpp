@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PasswordVerifier.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
@@ -24,6 +25,7 @@ struct Secret {
   std::vector<uint8_t> bytes;
   ~Secret() { std::fill(bytes.begin(), bytes.end(), uint8_t{0}); }
   std::string_view Text() const {
+    if (bytes.empty()) return {};
     const auto* p = reinterpret_cast<const char*>(bytes.data());
     return {p, strnlen(p, bytes.size())};
   }
@@ -101,17 +103,24 @@ bool IsSet(CApiPrinterData* pd) {
   return !text.Text().empty();
 }
 
-bool Upgrade(CApiPrinterData* pd) {
-  if (!pd || pd->IsPrinterDataWriteProtected()) return true;
-  bool ok = true;
-  Secret stored;
-  if (Read(pd, kValue, stored) && !pwverifier::IsVerifier(stored.bytes.data(), stored.bytes.size())) {
-    Secret text;
-    OldText(stored, text);
-    if (!text.Text().empty()) ok = WriteVerifier(pd, kValue, text.Text());
+bool Upgrade(CApiPrinterData* pd, bool* set) {
+  if (set) *set = false;
+  if (!pd) return true;
+  Secret stored, text;
+  if (Read(pd, kValue, stored)) {
+    if (pwverifier::IsVerifier(stored.bytes.data(), stored.bytes.size())) {
+      if (set) *set = true;
+    } else {
+      OldText(stored, text);
+      if (set) *set = !text.Text().empty();
+    }
   }
   uint8_t* field = CopyField(pd);
-  if (field && !IsMarker(field) && !CopyText(field).empty()) {
+  const bool olderCopy = field && !IsMarker(field) && !CopyText(field).empty();
+  // Only an older form found asks whether the printer data can be written (a write test).
+  if ((text.Text().empty() && !olderCopy) || pd->IsPrinterDataWriteProtected()) return true;
+  bool ok = text.Text().empty() || WriteVerifier(pd, kValue, text.Text());
+  if (olderCopy) {
     if (WriteVerifier(pd, kLockPasswordCopyValue, CopyText(field))) {
       WriteMarker(field);
       ok = pd->SaveSetupData() && ok;
@@ -159,7 +168,7 @@ bool Check(CApiPrinterData* pd, std::string_view typed) {
   } else if (field) {
     copyMatches = SameText(typed, CopyText(field));
   }
-  (void)Upgrade(pd);
+  if (!Upgrade(pd)) debugmsg::Failure("lockpassword::Check", "the lock password keeps its older form");
   return matches && copyMatches;
 }
 

@@ -44,9 +44,10 @@ bool CAPIMainControlSet::IsStoredPasswordSet(const char* valueName) {
   if (!pd || !valueName) return false;
   if (std::strcmp(valueName, lockpassword::kValue) == 0) {
     // An older form met here is replaced at once, by whoever may write the printer data.
-    if (!lockpassword::Upgrade(pd))
+    bool set = false;
+    if (!lockpassword::Upgrade(pd, &set))
       debugmsg::Failure("CAPIMainControlSet::IsStoredPasswordSet", "the lock password keeps its older form");
-    m_bSettingsLocked = lockpassword::IsSet(pd);
+    m_bSettingsLocked = set;
     return m_bSettingsLocked;
   }
   uint32_t size = 0;

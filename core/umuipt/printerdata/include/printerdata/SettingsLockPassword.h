@@ -21,8 +21,9 @@ constexpr int kOldFieldBytes = 32;  // the stored-string-cipher field of older i
 // text). Reads only; safe while the setup data is being read.
 bool IsSet(CApiPrinterData* pd);
 // Replaces an older form of "IDTPassword" or of the setup data's copy by a verifier when the
-// printer data can be written. False when a replacement was due and a write failed.
-bool Upgrade(CApiPrinterData* pd);
+// printer data can be written. False when a replacement was due and a write failed. *set
+// (when given) tells what IsSet tells, from the same read.
+bool Upgrade(CApiPrinterData* pd, bool* set = nullptr);
 // Stores a password as both verifiers and the copy's marker (saving the setup data), or with
 // an empty text clears all three. False when the derivation or any write fails.
 bool Store(CApiPrinterData* pd, std::string_view password);
