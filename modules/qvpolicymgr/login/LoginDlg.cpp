@@ -157,7 +157,7 @@ void CLoginDlg::ShowHelp() {
 // The login itself stands when these fail (it is stored already); the next login then asks
 // again, and the failure is said on the debug output.
 void CLoginDlg::SaveClientCredentials() {
-  if (!WriteText(u"QvVzpmIDClient", m_userName) || !WriteScrambled(u"QvVzpmPassClient", m_password))
+  if (!WriteText(u"QvVzpmIDClient", m_userName) || !WriteSecret(u"QvVzpmPassClient", m_password))
     debugmsg::Failure("CLoginDlg::SaveClientCredentials", "the client credentials could not be stored");
 }
 

@@ -115,7 +115,7 @@ uint32_t CLoginDlg::ReadServerPolicies(PolicyClient* client) {
 
 bool CLoginDlg::StoreLogin() {
   if (!HasKeyPath()) return true;
-  return WriteText(u"QvVzpmIDLogin", m_userName) && WriteScrambled(u"QvVzpmPassLogin", m_token) &&
+  return WriteText(u"QvVzpmIDLogin", m_userName) && WriteSecret(u"QvVzpmPassLogin", m_token) &&
          SetVzpmPassInput(m_password);
 }
 

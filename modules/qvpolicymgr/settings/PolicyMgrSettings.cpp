@@ -129,7 +129,7 @@ bool CQvPolicyMgrDlg::GetVzpmSetting(int32_t id, void* out, uint32_t* length) {
     case kPassInput: {
       const WCHAR* name = id == kClientPassword ? u"QvVzpmPassClient" : id == kLoginPassword ? u"QvVzpmPassLogin" : u"QvVzpmPassInput";
       reported = size;
-      answer = ReadScrambled(name, static_cast<WCHAR*>(out), &reported);
+      answer = ReadSecret(name, static_cast<WCHAR*>(out), &reported);
       break;
     }
     case kDoNotAskAgain: {
@@ -220,8 +220,8 @@ bool CQvPolicyMgrDlg::SetVzpmSetting(int32_t id, const void* in) {
       return true;
     case kClientUserName: return WriteText(u"QvVzpmIDClient", text);
     case kLoginUserName: return WriteText(u"QvVzpmIDLogin", text);
-    case kClientPassword: return WriteScrambled(u"QvVzpmPassClient", text);
-    case kLoginPassword: return WriteScrambled(u"QvVzpmPassLogin", text);
+    case kClientPassword: return WriteSecret(u"QvVzpmPassClient", text);
+    case kLoginPassword: return WriteSecret(u"QvVzpmPassLogin", text);
     case kDoNotAskAgain: {
       DWORD value = 0;
       std::memcpy(&value, in, sizeof value);

@@ -1,19 +1,32 @@
 // The registry values of the policy key (setting 8): texts as REG_SZ without a terminator,
-// passwords scrambled with the stored-string cipher as REG_BINARY, and the login switch as a
+// passwords sealed with the system's data protection as REG_BINARY, and the login switch as a
 // REG_DWORD; and the deletion of the stored credentials.
 #include <cstring>
+#include <vector>
 
 #include "printerdata/DebugMessage.h"
 #include "printerdata/StoredStringCipher.h"
 #include "settings/PolicyText.h"
 #include "settings/QvPolicyMgrDlg.h"
+#include "win/dpapi.h"
 
 using namespace policymgr;
 
 namespace {
 
-constexpr int kScrambledBytes = 260;
+// The longest password in the code page's bytes, its terminator included.
+constexpr int kPasswordBytes = 260;
+// The version tag that opens every sealed blob (win/dpapi.h); a value without it is the older
+// form, scrambled with the stored-string cipher.
+constexpr char kSealedTag[] = "ZDP1";
+// The largest value a password can be stored in: a sealed blob of kPasswordBytes.
+constexpr DWORD kLargestStored = 1024;
 
+// The value's name, bound to its blob: a blob moved to another value does not open.
+DATA_BLOB NameEntropy(const WCHAR* value) {
+  return {static_cast<DWORD>(std::char_traits<char16_t>::length(value) * sizeof(WCHAR)),
+          reinterpret_cast<BYTE*>(const_cast<WCHAR*>(value))};
+}
 
 }  // namespace
 
@@ -55,55 +68,93 @@ bool CQvPolicyMgrDlg::WriteText(const WCHAR* value, const WCHAR* text) {
   return status == ERROR_SUCCESS;
 }
 
-bool CQvPolicyMgrDlg::WriteScrambled(const WCHAR* value, const WCHAR* text) {
+bool CQvPolicyMgrDlg::WriteSecret(const WCHAR* value, const WCHAR* text) {
   if (!HasKeyPath() || !Strings()) return false;
-  char narrow[kScrambledBytes] = {};
-  const int converted = WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, kScrambledBytes, nullptr, nullptr);
+  char narrow[kPasswordBytes] = {};
+  const int converted = WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, kPasswordBytes, nullptr, nullptr);
   if (converted <= 0) {
     Wipe(narrow, sizeof narrow);
-    debugmsg::Failure("CQvPolicyMgrDlg::WriteScrambled", "the text does not fit the stored field");
+    debugmsg::Failure("CQvPolicyMgrDlg::WriteSecret", "the text does not fit the stored field");
     return false;
   }
-  uint8_t field[kScrambledBytes] = {};
-  CStoredStringCipher cipher;
-  const int fieldLength = static_cast<int>(std::strlen(narrow)) + 1;
-  const bool encoded = cipher.Encode(field, narrow, fieldLength) == fieldLength;
+  // The text and its terminator, sealed for the key's owner: the user of a user's key, the
+  // machine for a key below HKEY_LOCAL_MACHINE.
+  DATA_BLOB plain{static_cast<DWORD>(std::strlen(narrow) + 1), reinterpret_cast<BYTE*>(narrow)};
+  DATA_BLOB entropy = NameEntropy(value), sealed{};
+  const DWORD scope = m_root == HKEY_LOCAL_MACHINE ? CRYPTPROTECT_LOCAL_MACHINE : 0;
+  const bool protectedOk =
+      CryptProtectData(&plain, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN | scope, &sealed) != FALSE;
   Wipe(narrow, sizeof narrow);
+  if (!protectedOk) {
+    debugmsg::Failure("CQvPolicyMgrDlg::WriteSecret", "the password cannot be sealed");
+    return false;
+  }
   bool written = false;
   HKEY key = nullptr;
-  if (encoded && OpenKey(KEY_ALL_ACCESS, &key, true) == ERROR_SUCCESS) {
-    written = RegSetValueExW(key, value, 0, REG_BINARY, field, static_cast<DWORD>(fieldLength)) == ERROR_SUCCESS;
+  if (OpenKey(KEY_ALL_ACCESS, &key, true) == ERROR_SUCCESS) {
+    written = RegSetValueExW(key, value, 0, REG_BINARY, sealed.pbData, sealed.cbData) == ERROR_SUCCESS;
     RegCloseKey(key);
   }
-  Wipe(field, sizeof field);
+  LocalFree(sealed.pbData);
   return written;
 }
 
-bool CQvPolicyMgrDlg::ReadScrambled(const WCHAR* value, WCHAR* out, uint32_t* length) {
+bool CQvPolicyMgrDlg::ReadSecret(const WCHAR* value, WCHAR* out, uint32_t* length) {
   if (!out) return false;
   const uint32_t size = *length;
   if (size >= sizeof(WCHAR)) out[0] = 0;
   if (!HasKeyPath() || size < sizeof(WCHAR)) return false;
   HKEY key = nullptr;
   if (OpenKey(KEY_READ, &key, false) != ERROR_SUCCESS) return false;
-  uint8_t field[kScrambledBytes] = {};
-  DWORD type = 0, bytes = size < kScrambledBytes ? size : kScrambledBytes;
-  const LSTATUS status = RegQueryValueExW(key, value, nullptr, &type, field, &bytes);
+  DWORD type = 0, bytes = 0;
+  LSTATUS status = RegQueryValueExW(key, value, nullptr, &type, nullptr, &bytes);
+  std::vector<uint8_t> stored(bytes && bytes <= kLargestStored ? bytes : 1, 0);
+  if (status == ERROR_SUCCESS && bytes <= kLargestStored)
+    status = RegQueryValueExW(key, value, nullptr, &type, stored.data(), &bytes);
+  else if (status == ERROR_SUCCESS)
+    status = ERROR_INVALID_DATA;
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) return false;
-  *length = bytes;
-  if (CStoredStringCipher::IsSet(field, static_cast<int>(bytes))) {
-    char text[kScrambledBytes + 1] = {};
-    CStoredStringCipher cipher;
+  stored.resize(bytes);
+
+  // The text in the code page's bytes, terminated, and the size it was stored with.
+  char text[kPasswordBytes + 1] = {};
+  DWORD textBytes = 0;
+  const bool older = stored.size() < sizeof kSealedTag - 1 || std::memcmp(stored.data(), kSealedTag, sizeof kSealedTag - 1) != 0;
+  if (older) {
+    textBytes = static_cast<DWORD>(stored.size());
+    if (textBytes > kPasswordBytes) textBytes = kPasswordBytes + 1;  // never a field of the older form
     // A field that holds no terminator once decoded reads as empty.
-    if (cipher.Decode(text, field, static_cast<int>(bytes)) < 0) text[0] = 0;
-    text[kScrambledBytes] = 0;
-    const int units = static_cast<int>(size / sizeof(WCHAR));
-    if (MultiByteToWideChar(CP_ACP, 0, text, -1, out, units) <= 0) out[0] = 0;
-    out[units - 1] = 0;
-    Wipe(text, sizeof text);
+    if (CStoredStringCipher::IsSet(stored.data(), static_cast<int>(stored.size())) && textBytes <= kPasswordBytes &&
+        CStoredStringCipher().Decode(text, stored.data(), static_cast<int>(stored.size())) < 0)
+      text[0] = 0;
+  } else {
+    DATA_BLOB in{static_cast<DWORD>(stored.size()), stored.data()}, entropy = NameEntropy(value), plain{};
+    if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain)) {
+      Wipe(stored.data(), stored.size());
+      debugmsg::Failure("CQvPolicyMgrDlg::ReadSecret", "the stored password does not open for this user");
+      return false;
+    }
+    textBytes = plain.cbData;
+    if (plain.cbData <= kPasswordBytes) std::memcpy(text, plain.pbData, plain.cbData);
+    Wipe(plain.pbData, plain.cbData);
+    LocalFree(plain.pbData);
   }
-  Wipe(field, sizeof field);
+  Wipe(stored.data(), stored.size());
+  // The caller's block bounds what may be read, as it bounds the stored field.
+  if (textBytes > (size < kPasswordBytes ? size : kPasswordBytes)) {
+    Wipe(text, sizeof text);
+    return false;
+  }
+  text[kPasswordBytes] = 0;
+  *length = textBytes;
+  const int units = static_cast<int>(size / sizeof(WCHAR));
+  if (MultiByteToWideChar(CP_ACP, 0, text, -1, out, units) <= 0) out[0] = 0;
+  out[units - 1] = 0;
+  Wipe(text, sizeof text);
+  // The older form is read once: it is sealed in its place at once.
+  if (older && out[0] && !WriteSecret(value, out))
+    debugmsg::Failure("CQvPolicyMgrDlg::ReadSecret", "the older stored password is not replaced");
   return true;
 }
 
@@ -128,7 +179,7 @@ bool CQvPolicyMgrDlg::WriteDword(const WCHAR* value, DWORD data) {
   return status == ERROR_SUCCESS;
 }
 
-bool CQvPolicyMgrDlg::SetVzpmPassInput(const WCHAR* password) { return WriteScrambled(u"QvVzpmPassInput", password); }
+bool CQvPolicyMgrDlg::SetVzpmPassInput(const WCHAR* password) { return WriteSecret(u"QvVzpmPassInput", password); }
 
 // The typed password of the last login goes with the other credentials, so a reset leaves no
 // password of the user behind; the answer is the status of the last of the five others.

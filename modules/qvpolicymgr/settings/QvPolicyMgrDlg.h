@@ -129,7 +129,7 @@ class CQvPolicyMgrDlg : public CApiQvPolicyMgrDlg {
   [[nodiscard]] bool ValidatePassword(const WCHAR* password, const PolicyLengthRecord* record);
   // With Windows authentication on, the server must be a name, not a dotted IPv4 address.
   [[nodiscard]] bool ValidateWindowsAuthServer();
-  // Writes "QvVzpmPassInput" scrambled, as setting 10 writes its value.
+  // Writes "QvVzpmPassInput" sealed, as setting 10 writes its value.
   [[nodiscard]] bool SetVzpmPassInput(const WCHAR* password);
 
  protected:
@@ -152,8 +152,8 @@ class CQvPolicyMgrDlg : public CApiQvPolicyMgrDlg {
   bool HasKeyPath() const { return m_subKey[0] != 0; }
   [[nodiscard]] bool ReadText(const WCHAR* value, WCHAR* out, uint32_t* length);
   [[nodiscard]] bool WriteText(const WCHAR* value, const WCHAR* text);
-  [[nodiscard]] bool ReadScrambled(const WCHAR* value, WCHAR* out, uint32_t* length);
-  [[nodiscard]] bool WriteScrambled(const WCHAR* value, const WCHAR* text);
+  [[nodiscard]] bool ReadSecret(const WCHAR* value, WCHAR* out, uint32_t* length);
+  [[nodiscard]] bool WriteSecret(const WCHAR* value, const WCHAR* text);
   [[nodiscard]] bool ReadDword(const WCHAR* value, DWORD* out);
   [[nodiscard]] bool WriteDword(const WCHAR* value, DWORD data);
   void SetRegistryPath(const WCHAR* path);

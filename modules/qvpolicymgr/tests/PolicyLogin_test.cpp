@@ -10,7 +10,6 @@
 #include "PolicyMachine.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
-#include "printerdata/StoredStringCipher.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
 #include "win/help.h"
@@ -41,13 +40,6 @@ std::u16string WindowsUser() {
 
 size_t Count(const std::vector<std::string>& lines, const std::string& start) {
   return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
-}
-
-std::string Decoded(const std::vector<uint8_t>& field) {
-  char text[300] = {};
-  CStoredStringCipher cipher;
-  if (field.empty() || cipher.Decode(text, field.data(), static_cast<int>(field.size())) < 0) return "(undecodable)";
-  return text;
 }
 
 class PolicyLogin : public PolicyMachine {
@@ -116,9 +108,9 @@ TEST_F(PolicyLogin, TheDialogLogsInWithWhatTheUserTypes) {
   // What a login with "Do not ask again" stores.
   EXPECT_EQ(StoredValue(u"QvVzpmIDLogin"), (std::vector<uint8_t>{'a', 0, 'l', 0, 'i', 0, 'c', 0, 'e', 0}));
   EXPECT_EQ(StoredValue(u"QvVzpmIDClient"), StoredValue(u"QvVzpmIDLogin"));
-  EXPECT_EQ(Decoded(StoredValue(u"QvVzpmPassLogin")), "tok-42");
-  EXPECT_EQ(Decoded(StoredValue(u"QvVzpmPassClient")), "s3cret");
-  EXPECT_EQ(Decoded(StoredValue(u"QvVzpmPassInput")), "s3cret");
+  EXPECT_EQ(Unsealed(u"QvVzpmPassLogin"), "tok-42");
+  EXPECT_EQ(Unsealed(u"QvVzpmPassClient"), "s3cret");
+  EXPECT_EQ(Unsealed(u"QvVzpmPassInput"), "s3cret");
   EXPECT_EQ(StoredValue(u"DoNotAskAgain"), (std::vector<uint8_t>{1, 0, 0, 0}));
   for (const char16_t* name : {u"QvVzpmPassLogin", u"QvVzpmPassClient", u"QvVzpmPassInput"}) {
     const std::vector<uint8_t> bytes = StoredValue(name);
@@ -164,7 +156,7 @@ TEST_F(PolicyLogin, ALoginWithoutDoNotAskAgainSwitchesTheAutomaticLoginOff) {
   EXPECT_EQ(checked, BST_CHECKED);
   EXPECT_TRUE(loggedIn);
   EXPECT_EQ(StoredValue(u"DoNotAskAgain"), (std::vector<uint8_t>{0, 0, 0, 0}));
-  EXPECT_EQ(Decoded(StoredValue(u"QvVzpmPassClient")), "old-password") << "the client credentials stay";
+  EXPECT_EQ(Unsealed(u"QvVzpmPassClient"), "old-password") << "the client credentials stay";
 }
 
 TEST_F(PolicyLogin, FailedAutomaticAttemptsShowTheirMessage) {
@@ -313,7 +305,7 @@ TEST_F(PolicyLogin, BrokenAnswersOfTheClientRefuseTheLoginQuietlyWhenSilent) {
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
     EXPECT_EQ(HasValue(u"QvVzpmIDLogin"), row.loggedIn);
     if (!row.script) {
-      EXPECT_EQ(Decoded(StoredValue(u"QvVzpmPassLogin")), std::string(259, 'k')) << "cut to its field";
+      EXPECT_EQ(Unsealed(u"QvVzpmPassLogin"), std::string(259, 'k')) << "cut to its field";
     }
     for (int32_t id = 1; id <= 8; ++id) EXPECT_EQ(Policy(object, id), 0);
     object->ResetCredentials();

@@ -1,6 +1,7 @@
 #include "PolicyMachine.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "samplemachine.h"
+#include "win/dpapi.h"
 #include "zotest.h"
 
 namespace policytest {
@@ -91,6 +93,18 @@ std::vector<uint8_t> PolicyMachine::StoredValue(const char16_t* name) {
   bytes.resize(size);
   if (bytes.empty()) bytes.push_back(0);  // a present value of no bytes
   return bytes;
+}
+
+std::string PolicyMachine::Unsealed(const char16_t* name) {
+  std::vector<uint8_t> blob = StoredValue(name);
+  DATA_BLOB in{static_cast<DWORD>(blob.size()), blob.data()}, out{};
+  DATA_BLOB entropy{static_cast<DWORD>(std::char_traits<char16_t>::length(name) * 2),
+                    reinterpret_cast<BYTE*>(const_cast<char16_t*>(name))};
+  if (blob.empty() || !CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, 0, &out))
+    return "(sealed for another)";
+  std::string text(reinterpret_cast<char*>(out.pbData), strnlen(reinterpret_cast<char*>(out.pbData), out.cbData));
+  LocalFree(out.pbData);
+  return text;
 }
 
 }  // namespace policytest

@@ -36,6 +36,9 @@ class PolicyMachine : public ::testing::Test {
   // The raw bytes of a value of the policy key; empty when it is missing.
   std::vector<uint8_t> StoredValue(const char16_t* name);
   bool HasValue(const char16_t* name) { return !StoredValue(name).empty(); }
+  // The text a stored password value opens to for the current user (the value's name is bound
+  // to its blob); "(sealed for another)" when it does not open.
+  std::string Unsealed(const char16_t* name);
 
   HMODULE module = nullptr;
   std::string machine;

@@ -1,11 +1,13 @@
 // The settings object of VZPCQX64 through its interface, as the driver's libraries use it:
 // settings by id with their answers and lengths, the credentials in the policy key (texts
-// without terminator, passwords scrambled), the deletion of the stored credentials, and the
+// without terminator, passwords sealed), the deletion of the stored credentials, and the
 // policies before any login.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "PolicyMachine.h"
+#include "platform/settings.h"
 #include "printerdata/StoredStringCipher.h"
 #include "win/version.h"
 
@@ -132,7 +134,7 @@ TEST_F(PolicySettings, WindowsAuthenticationUnavailableKeepsItOff) {
   EXPECT_EQ(windowsAuth, 0);
 }
 
-TEST_F(PolicySettings, CredentialsAreStoredAsTheirBytesAndPasswordsScrambled) {
+TEST_F(PolicySettings, CredentialsAreStoredAsTheirBytesAndPasswordsSealed) {
   CApiQvPolicyMgrDlg* object = NewObject();
   // Without a key path every registry setting fails and a reset has nothing to do.
   EXPECT_FALSE(object->SetVzpmSetting(9, u"abc"));
@@ -147,12 +149,12 @@ TEST_F(PolicySettings, CredentialsAreStoredAsTheirBytesAndPasswordsScrambled) {
   EXPECT_EQ(StoredValue(u"QvVzpmIDClient"), (std::vector<uint8_t>{'a', 0, 'b', 0, 'c', 0})) << "no terminator";
   ASSERT_TRUE(object->SetVzpmSetting(10, u"pa55"));
   const std::vector<uint8_t> stored = StoredValue(u"QvVzpmPassClient");
-  ASSERT_EQ(stored.size(), 5u) << "the text and its terminator";
+  ASSERT_EQ(stored.size(), 5u + 36u) << "the text and its terminator, sealed";
   EXPECT_EQ(std::string(stored.begin(), stored.end()).find("pa55"), std::string::npos);
-  char text[8] = {};
-  CStoredStringCipher cipher;
-  EXPECT_EQ(cipher.Decode(text, stored.data(), static_cast<int>(stored.size())), 4);
-  EXPECT_STREQ(text, "pa55");
+  char text[64] = {};
+  EXPECT_LT(CStoredStringCipher().Decode(text, stored.data(), static_cast<int>(stored.size())) , 4) << "nothing to unscramble";
+  EXPECT_STRNE(text, "pa55");
+  EXPECT_EQ(Unsealed(u"QvVzpmPassClient"), "pa55");
   char16_t password[65] = {};
   length = sizeof password;
   EXPECT_TRUE(object->GetVzpmSetting(10, password, &length));
@@ -189,6 +191,78 @@ TEST_F(PolicySettings, CredentialsAreStoredAsTheirBytesAndPasswordsScrambled) {
   EXPECT_EQ(object->ResetCredentials(), 0u);
   for (const char16_t* value : {u"QvVzpmIDClient", u"QvVzpmPassClient", u"QvVzpmIDLogin", u"QvVzpmPassLogin", u"DoNotAskAgain"})
     EXPECT_FALSE(HasValue(value)) << Narrow(value);
+}
+
+// A password stored in the older form (the stored-string cipher) is read once: the read
+// answers it and seals it in its place. A sealed password opens for its user alone: another
+// standard user given the same bytes, and an administrator reading the user's hive, get
+// nothing; the bytes stored name the password in no form any reader can turn back.
+TEST_F(PolicySettings, PasswordsOpenOnlyForTheirUserAndTheOlderFormIsReplacedAtItsFirstRead) {
+  struct UserBack {
+    std::u16string name = platform::CurrentUser();
+    bool administrator = platform::CurrentUserIsAdministrator();
+    ~UserBack() { platform::SetCurrentUser(name, administrator); }
+  } back;
+  platform::SetCurrentUser(u"alice", false);
+  CApiQvPolicyMgrDlg* object = NewObject();
+  ASSERT_TRUE(object->SetVzpmSetting(8, kKeyPath));
+  uint8_t older[8] = {};
+  ASSERT_EQ(CStoredStringCipher().Encode(older, "Pol-77", 7), 7);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"QvVzpmPassClient", 0, REG_BINARY, older, 7), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  char16_t password[65] = {};
+  uint32_t length = sizeof password;
+  ASSERT_TRUE(object->GetVzpmSetting(10, password, &length));
+  EXPECT_EQ(std::u16string(password), u"Pol-77");
+  EXPECT_EQ(length, 7u);
+  const std::vector<uint8_t> sealed = StoredValue(u"QvVzpmPassClient");
+  EXPECT_EQ(sealed.size(), 7u + 36u) << "replaced by the sealed form";
+  EXPECT_EQ(Unsealed(u"QvVzpmPassClient"), "Pol-77");
+  char text[64] = {};
+  (void)CStoredStringCipher().Decode(text, sealed.data(), static_cast<int>(sealed.size()));
+  EXPECT_STRNE(text, "Pol-77");
+  std::fill(std::begin(password), std::end(password), u'\0');
+  length = sizeof password;
+  ASSERT_TRUE(object->GetVzpmSetting(10, password, &length)) << "the sealed form reads as the older one did";
+  EXPECT_EQ(std::u16string(password), u"Pol-77");
+  EXPECT_EQ(length, 7u);
+
+  // Bob, a standard user, cannot open alice's hive; given her bytes, he reads nothing.
+  platform::SetCurrentUser(u"bob", false);
+  HKEY hers = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_USERS, u"alice\\SOFTWARE\\Zembria Orlo\\M420DN\\PolicyManager", 0, KEY_READ, &hers),
+            ERROR_ACCESS_DENIED);
+  CApiQvPolicyMgrDlg* bobs = NewObject();
+  ASSERT_TRUE(bobs->SetVzpmSetting(8, kKeyPath));
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"QvVzpmPassClient", 0, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size())),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::fill(std::begin(password), std::end(password), u'\0');
+  length = sizeof password;
+  EXPECT_FALSE(bobs->GetVzpmSetting(10, password, &length));
+  EXPECT_EQ(std::u16string(password), u"");
+  EXPECT_EQ(StoredValue(u"QvVzpmPassClient"), sealed) << "a blob that does not open is not taken for the older form";
+
+  // An administrator opens alice's key but not what her key sealed.
+  platform::SetCurrentUser(u"root", true);
+  CApiQvPolicyMgrDlg* admins = NewObject();
+  ASSERT_TRUE(admins->SetVzpmSetting(8, u"HKEY_USERS\\alice\\SOFTWARE\\Zembria Orlo\\M420DN\\PolicyManager"));
+  std::fill(std::begin(password), std::end(password), u'\0');
+  length = sizeof password;
+  EXPECT_FALSE(admins->GetVzpmSetting(10, password, &length));
+  EXPECT_EQ(std::u16string(password), u"");
+  // A blob moved to another of the user's password values does not open there either.
+  platform::SetCurrentUser(u"alice", false);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSubKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"QvVzpmPassInput", 0, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size())),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  length = sizeof password;
+  EXPECT_FALSE(object->GetVzpmSetting(19, password, &length));
 }
 
 TEST_F(PolicySettings, TheKeyPathNamesTheRootAndTheSubKey) {

@@ -11,6 +11,10 @@
 // blocks. A null output asks for the size only. In CBC mode the IV buffer, when given, must
 // be one block and receives the last cipher block; without one the key's own chaining value
 // is used (zero for a new key) and carried on.
+//
+// BCryptDeriveKeyPBKDF2: PBKDF2 with HMAC over the digest of the given algorithm handle (a
+// "SHA256", "SHA384" or "SHA512" provider, opened with or without BCRYPT_ALG_HANDLE_HMAC_FLAG);
+// at least one iteration and a derived key of at least one byte.
 #pragma once
 
 #include "win/types.h"
@@ -49,6 +53,7 @@ typedef UCHAR* PUCHAR;
 
 #define BCRYPT_BLOCK_PADDING 0x00000001
 #define BCRYPT_USE_SYSTEM_PREFERRED_RNG 0x00000002
+#define BCRYPT_ALG_HANDLE_HMAC_FLAG 0x00000008
 
 extern "C" {
 NTSTATUS WINAPI BCryptOpenAlgorithmProvider(BCRYPT_ALG_HANDLE* algorithm, LPCWSTR algId, LPCWSTR implementation,
@@ -69,4 +74,7 @@ NTSTATUS WINAPI BCryptSetProperty(BCRYPT_HANDLE object, LPCWSTR property, PUCHAR
 NTSTATUS WINAPI BCryptGenRandom(BCRYPT_ALG_HANDLE algorithm, PUCHAR buffer, ULONG bufferSize, ULONG flags);
 NTSTATUS WINAPI BCryptEncrypt(BCRYPT_KEY_HANDLE key, PUCHAR input, ULONG inputSize, void* paddingInfo, PUCHAR iv,
                               ULONG ivSize, PUCHAR output, ULONG outputSize, ULONG* resultSize, ULONG flags);
+NTSTATUS WINAPI BCryptDeriveKeyPBKDF2(BCRYPT_ALG_HANDLE prf, PUCHAR password, ULONG passwordSize, PUCHAR salt,
+                                      ULONG saltSize, ULONGLONG iterations, PUCHAR derivedKey, ULONG derivedKeySize,
+                                      ULONG flags);
 }

@@ -113,7 +113,14 @@ LONG Base(HKEY h, std::u16string_view* path, Key* k) {
     if (guarded && !IsAdmin()) return ERROR_ACCESS_DENIED;
     return Predefined(plat::reg::Root(u"HKCU\\" + user), guarded, k);
   }
-  return Lookup(h, k);
+  LONG status = Lookup(h, k);
+  // HKLM\SECURITY (the machine's secrets, the data protection key among them) is closed to
+  // everyone but administrators, as on Windows.
+  if (status == ERROR_SUCCESS && !IsAdmin() && !IsSelf(*path) && k->id == plat::reg::Root(u"HKLM")) {
+    std::u16string_view p = path->substr(path->find_first_not_of(u'\\'));
+    if (plat::EqualNoCase(p.substr(0, p.find(u'\\')), u"SECURITY")) return ERROR_ACCESS_DENIED;
+  }
+  return status;
 }
 
 LONG Need(const Key& k, REGSAM rights) { return (k.access & rights) == rights ? ERROR_SUCCESS : ERROR_ACCESS_DENIED; }

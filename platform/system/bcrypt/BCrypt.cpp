@@ -37,7 +37,7 @@ enum class Chaining { Cbc, Ecb };
   X(EVP_aes_128_ecb) X(EVP_aes_192_cbc) X(EVP_aes_192_ecb) X(EVP_aes_256_cbc) X(EVP_aes_256_ecb)         \
   X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free) X(EVP_EncryptInit_ex) X(EVP_CIPHER_CTX_set_padding)       \
   X(EVP_EncryptUpdate) X(EVP_EncryptFinal_ex) X(EVP_MD_get_size) X(EVP_DigestInit_ex) X(EVP_DigestUpdate) \
-  X(EVP_DigestFinal_ex)
+  X(EVP_DigestFinal_ex) X(PKCS5_PBKDF2_HMAC)
 #define ZO_CRYPTO_TEXT2(x) #x
 #define ZO_CRYPTO_TEXT(x) ZO_CRYPTO_TEXT2(x)
 
@@ -362,4 +362,24 @@ BCRYPT_EXPORT NTSTATUS BCryptGenRandom(BCRYPT_ALG_HANDLE algorithm, PUCHAR buffe
   }
   if (bufferSize && !buffer) return STATUS_INVALID_PARAMETER;
   return platform::RandomBytes(buffer, bufferSize) ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+}
+
+BCRYPT_EXPORT NTSTATUS BCryptDeriveKeyPBKDF2(BCRYPT_ALG_HANDLE prf, PUCHAR password, ULONG passwordSize, PUCHAR salt,
+                                             ULONG saltSize, ULONGLONG iterations, PUCHAR derivedKey,
+                                             ULONG derivedKeySize, ULONG flags) {
+  Algorithm* owner = Find<Algorithm>(prf);
+  if (!owner) return STATUS_INVALID_HANDLE;
+  if (flags || iterations == 0 || iterations > 0x7FFFFFFFu || !derivedKey || derivedKeySize == 0 ||
+      derivedKeySize > 0x7FFFFFFFu || (passwordSize && !password) || (saltSize && !salt) ||
+      passwordSize > 0x7FFFFFFFu || saltSize > 0x7FFFFFFFu)
+    return STATUS_INVALID_PARAMETER;
+  const EVP_MD* digest = Digest(owner->kind);
+  if (!digest) return owner->kind == Kind::Aes || owner->kind == Kind::Rng ? STATUS_NOT_SUPPORTED : STATUS_UNSUCCESSFUL;
+  static const unsigned char kNone = 0;
+  return Lib()->PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password ? password : &kNone),
+                                  static_cast<int>(passwordSize), salt ? salt : &kNone, static_cast<int>(saltSize),
+                                  static_cast<int>(iterations), digest, static_cast<int>(derivedKeySize),
+                                  derivedKey) == 1
+             ? STATUS_SUCCESS
+             : STATUS_UNSUCCESSFUL;
 }

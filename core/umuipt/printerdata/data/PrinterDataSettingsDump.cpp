@@ -13,6 +13,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace {
@@ -125,7 +126,7 @@ bool CPrinterData::DumpDriverSettings(HKEY root, const char* subKey, uint32_t nu
     char narrow[kNameLength * 3] = {};
     ToNarrow(narrow, wideName, false);
     const std::string name = narrow;
-    if (SameName(name, "IDTPassword")) continue;
+    if (SameName(name, lockpassword::kValue) || SameName(name, kLockPasswordCopyValue)) continue;
     if (!file.Line(name)) {
       ok = false;
       break;

@@ -11,6 +11,7 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "printerdata/StoredStringCipher.h"
 
 namespace {
@@ -250,24 +251,7 @@ int CPrinterData::FindPdlRecordNumber(uint8_t pdl) {
   }
 }
 
-bool CPrinterData::HasPasswordForSettingsLock() {
-  uint32_t size = 0;
-  GetPrinterDataValue("IDTPassword", nullptr, &size);
-  if (size == 0) return false;
-  std::unique_ptr<uint8_t[]> field(new (std::nothrow) uint8_t[size]);
-  std::unique_ptr<char[]> text(new (std::nothrow) char[size]);
-  uint32_t got = size;
-  if (!field || !text || !GetPrinterDataValue("IDTPassword", field.get(), &got) || got == 0 || got > size)
-    return false;
-  // The value is scrambled: its first byte says nothing; the decoded text must be non-empty.
-  bool set = CStoredStringCipher::IsSet(field.get(), static_cast<int>(got));
-  if (set) {
-    CStoredStringCipher cipher;
-    set = cipher.Decode(text.get(), field.get(), static_cast<int>(got)) > 0;
-    std::memset(text.get(), 0, got);
-  }
-  return set;
-}
+bool CPrinterData::HasPasswordForSettingsLock() { return lockpassword::IsSet(this); }
 
 bool CPrinterData::IsInstalledMarked() {
   DWORD value = 0;

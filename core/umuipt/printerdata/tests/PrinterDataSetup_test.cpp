@@ -12,10 +12,13 @@
 
 #include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PasswordVerifier.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "platform/settings.h"
+#include "platform/text.h"
 #include "zotest.h"
 #include "TestMachine.h"
 
@@ -495,6 +498,130 @@ TEST_F(SetupDataTest, FirstReadTakesOverTheSettingsLockState) {
     EXPECT_EQ((At<uint32_t>(s, SetupField::LockItems) & kLockItemSecurity) != 0, c.locked);
     EXPECT_EQ(FieldAt<uint32_t>(StoredSetup().data(), SetupField::UiFlags), ui) << "saved once";
   }
+}
+
+// Every value the current user can read under a key, by name.
+std::map<std::u16string, std::vector<uint8_t>> ReadableValues(HKEY root, const WCHAR* path) {
+  std::map<std::u16string, std::vector<uint8_t>> values;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+  for (DWORD index = 0;; ++index) {
+    WCHAR name[261] = {};
+    DWORD nameLength = 261, size = 0;
+    if (RegEnumValueW(key, index, name, &nameLength, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) break;
+    std::vector<uint8_t> data(size, 0);
+    DWORD got = size;
+    if (RegQueryValueExW(key, name, nullptr, nullptr, data.data(), &got) == ERROR_SUCCESS) values[name] = data;
+  }
+  RegCloseKey(key);
+  return values;
+}
+
+// What a reader of the stored bytes recovers of a password: the text itself, or the text the
+// stored-string cipher gives for any field width the system uses at any offset.
+std::vector<std::string> Recovered(const std::map<std::u16string, std::vector<uint8_t>>& values, const std::string& password) {
+  std::vector<std::string> found;
+  for (const auto& [name, bytes] : values) {
+    const std::string name8(name.begin(), name.end());
+    if (std::string(bytes.begin(), bytes.end()).find(password) != std::string::npos) found.push_back(name8 + " as text");
+    for (size_t width : {bytes.size(), size_t{17}, size_t{32}, size_t{33}, size_t{129}}) {
+      for (size_t at = 0; width && at + width <= bytes.size(); ++at) {
+        std::vector<char> text(width + 1, 0);
+        if (CStoredStringCipher().Decode(text.data(), bytes.data() + at, static_cast<int>(width)) > 0 &&
+            text.data() == password)
+          found.push_back(name8 + " unscrambled at " + std::to_string(at) + " over " + std::to_string(width));
+      }
+    }
+  }
+  return found;
+}
+
+// The lock password set by the administrator: a standard user reads every value of the
+// printer (and of the user's own settings) and recovers nothing from them, neither as text nor
+// unscrambled; the right password unlocks for that user and for the administrator, a wrong one
+// for neither, and a copy of the setup data that names another password keeps the lock.
+TEST_F(SetupDataTest, TheLockPasswordIsStoredAsVerifiersNoUserCanTurnBack) {
+  {
+    SetupPrinterData admin;
+    Bind(admin);
+    ASSERT_NE(admin.GetSetupData(), nullptr);
+    ASSERT_TRUE(lockpassword::Store(&admin, "Lock-Pw-77"));
+    EXPECT_TRUE(admin.HasPasswordForSettingsLock());
+  }
+  const WCHAR* userPath = u"SOFTWARE\\Zembria Orlo\\Office";
+  for (const char16_t* user : {u"clerk", u"visitor"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(user));
+    platform::SetCurrentUser(user, false);
+    std::map<std::u16string, std::vector<uint8_t>> seen = ReadableValues(HKEY_LOCAL_MACHINE, kSetupDriverDataKey);
+    for (const auto& [name, bytes] : ReadableValues(HKEY_CURRENT_USER, userPath)) seen[u"user " + name] = bytes;
+    EXPECT_EQ(Recovered(seen, "Lock-Pw-77"), std::vector<std::string>{});
+    ASSERT_TRUE(seen.count(u"IDTPassword") && seen.count(u"Setup"));
+    EXPECT_TRUE(seen.count(u"SetupLockPassword"));
+    EXPECT_TRUE(pwverifier::IsVerifier(seen[u"IDTPassword"].data(), seen[u"IDTPassword"].size()));
+    SetupPrinterData pd;
+    Bind(pd);
+    ASSERT_TRUE(pd.IsPrinterDataWriteProtected());
+    EXPECT_TRUE(pd.HasPasswordForSettingsLock());
+    EXPECT_EQ(Text(pd.GetSetupData(), SetupField::LockPasswordCopy), kLockPasswordCopyMarker);
+    EXPECT_TRUE(lockpassword::Check(&pd, "Lock-Pw-77"));
+    for (const char* wrong : {"", "Lock-Pw-7", "lock-pw-77"}) EXPECT_FALSE(lockpassword::Check(&pd, wrong)) << wrong;
+  }
+  platform::SetCurrentUser(u"tester", true);
+  SetupPrinterData admin;
+  Bind(admin);
+  EXPECT_TRUE(lockpassword::Check(&admin, "Lock-Pw-77"));
+  EXPECT_FALSE(lockpassword::Check(&admin, "Lock-Pw-78"));
+  // The copy's verifier replaced by one of another password: the printer value alone unlocks nothing.
+  const std::vector<uint8_t> other = pwverifier::Make("Other-1");
+  Store(admin, kLockPasswordCopyValue, other);
+  EXPECT_FALSE(lockpassword::Check(&admin, "Lock-Pw-77"));
+  EXPECT_FALSE(lockpassword::Check(&admin, "Other-1"));
+  // Emptied: nothing is set, nothing unlocks.
+  ASSERT_TRUE(lockpassword::Store(&admin, ""));
+  EXPECT_FALSE(admin.HasPasswordForSettingsLock());
+  EXPECT_FALSE(lockpassword::Check(&admin, "Lock-Pw-77"));
+}
+
+// An older installation's forms ("IDTPassword" scrambled, the setup data's copy scrambled in
+// the stored record): a standard user's check accepts them and cannot write them; the first
+// check by the administrator accepts them once and leaves verifiers and the copy's marker.
+TEST_F(SetupDataTest, OlderLockPasswordFormsAreReadOnceAndReplaced) {
+  {
+    SetupPrinterData admin;
+    Bind(admin);
+    SetupData* s = admin.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    std::strcpy(reinterpret_cast<char*>(s->bytes + SetupField::LockPasswordCopy), "Old-Lock-5");
+    ASSERT_TRUE(admin.SaveSetupData());
+    Store(admin, "IDTPassword", Scrambled("Old-Lock-5", 32));
+  }
+  const std::vector<uint8_t> older = RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, u"IDTPassword");
+  ASSERT_FALSE(Recovered(ReadableValues(HKEY_LOCAL_MACHINE, kSetupDriverDataKey), "Old-Lock-5").empty())
+      << "the older forms give the password away";
+
+  platform::SetCurrentUser(u"clerk", false);
+  {
+    SetupPrinterData user;
+    Bind(user);
+    EXPECT_TRUE(user.HasPasswordForSettingsLock());
+    EXPECT_FALSE(lockpassword::Check(&user, "Old-Lock-4"));
+    EXPECT_TRUE(lockpassword::Check(&user, "Old-Lock-5"));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, u"IDTPassword"), older) << "a standard user writes nothing";
+  }
+  platform::SetCurrentUser(u"tester", true);
+  SetupPrinterData admin;
+  Bind(admin);
+  EXPECT_TRUE(lockpassword::Check(&admin, "Old-Lock-5"));
+  const std::map<std::u16string, std::vector<uint8_t>> now = ReadableValues(HKEY_LOCAL_MACHINE, kSetupDriverDataKey);
+  EXPECT_EQ(Recovered(now, "Old-Lock-5"), std::vector<std::string>{});
+  EXPECT_TRUE(pwverifier::IsVerifier(now.at(u"IDTPassword").data(), now.at(u"IDTPassword").size()));
+  EXPECT_TRUE(pwverifier::IsVerifier(now.at(u"SetupLockPassword").data(), now.at(u"SetupLockPassword").size()));
+  EXPECT_EQ(Text(admin.GetSetupData(), SetupField::LockPasswordCopy), kLockPasswordCopyMarker);
+  SetupPrinterData later;
+  Bind(later);
+  EXPECT_EQ(Text(later.GetSetupData(), SetupField::LockPasswordCopy), kLockPasswordCopyMarker) << "saved";
+  EXPECT_TRUE(lockpassword::Check(&later, "Old-Lock-5")) << "the verifiers unlock as the older forms did";
+  EXPECT_FALSE(lockpassword::Check(&later, "Old-Lock-4"));
 }
 
 TEST_F(SetupDataTest, WriteProtectedPrinterSavesPerUser) {

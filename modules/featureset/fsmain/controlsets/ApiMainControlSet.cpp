@@ -2,11 +2,15 @@
 // collection, and the settings-lock test.
 #include "controlsets/ApiMainControlSet.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/PrinterCommonData.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "printerdata/StoredStringCipher.h"
 
 CAPIMainControlSet::CAPIMainControlSet() = default;
@@ -37,8 +41,16 @@ bool CAPIMainControlSet::LoadPrinterDefaultDevMode() {
 bool CAPIMainControlSet::IsStoredPasswordSet(const char* valueName) {
   m_bSettingsLocked = false;
   CApiPrinterData* pd = GetPrinterData();
-  uint32_t size = 0;
   if (!pd || !valueName) return false;
+  if (std::strcmp(valueName, lockpassword::kValue) == 0) {
+    // An older form met here is replaced at once, by whoever may write the printer data.
+    bool set = false;
+    if (!lockpassword::Upgrade(pd, &set))
+      debugmsg::Failure("CAPIMainControlSet::IsStoredPasswordSet", "the lock password keeps its older form");
+    m_bSettingsLocked = set;
+    return m_bSettingsLocked;
+  }
+  uint32_t size = 0;
   pd->GetPrinterDataValue(valueName, nullptr, &size);
   if (size == 0) return false;
   std::vector<uint8_t> stored(size, 0);
@@ -48,5 +60,6 @@ bool CAPIMainControlSet::IsStoredPasswordSet(const char* valueName) {
   std::vector<char> text(size + 1, 0);
   CStoredStringCipher().Decode(text.data(), stored.data(), static_cast<int>(size));
   m_bSettingsLocked = text[0] != 0;
+  std::fill(text.begin(), text.end(), '\0');
   return m_bSettingsLocked;
 }

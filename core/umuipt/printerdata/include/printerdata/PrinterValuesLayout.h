@@ -24,6 +24,17 @@ constexpr size_t kEntrySize = 98;
 }  // namespace mailboxrec
 
 
+// "IDTPassword" and "SetupLockPassword": the verifier of the settings-lock password and of the
+// setup data's copy of it (printerdata/PasswordVerifier.h).
+namespace verifierrec {
+constexpr TypedField<char[4]> Tag{0};          // "ZPV1", the form's version
+constexpr TypedField<uint32_t> Iterations{4};  // the PBKDF2 iteration count
+constexpr TypedField<uint8_t[16]> Salt{8};     // random, one for each verifier
+constexpr TypedField<uint8_t[32]> Hash{24};    // PBKDF2-HMAC-SHA256 of the password under Salt
+constexpr size_t kSize = 56;
+static_assert(Hash.end() == kSize);
+}  // namespace verifierrec
+
 // "Qv_CurrProfileName", "Qv_CurrProfileNameApp" and "Qv_SaveProfileName": REG_SZ, the UTF-16
 // name of the profile, stored with its terminating zero; readers take at most the whole field.
 namespace profilenamevalue {

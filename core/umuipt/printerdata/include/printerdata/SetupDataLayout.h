@@ -72,7 +72,10 @@ constexpr TypedField<char[17]> LoginNameShort{1023};
 constexpr TypedField<char[17]> LoginPasswordShort{1040};  // scrambled when stored
 constexpr TypedField<uint8_t[259]> Reserved1057{1057};
 constexpr TypedField<uint32_t> Flags1316{1316};
-constexpr TypedField<uint8_t[33]> LockPasswordCopy{1324};  // scrambled when stored
+// The settings-lock password's copy. The field holds kLockPasswordCopyMarker when a password is
+// set (its verifier is the printer value kLockPasswordCopyValue) and zeros when none is; an
+// older record held the password's text here (scrambled when stored), read once and replaced.
+constexpr TypedField<uint8_t[33]> LockPasswordCopy{1324};
 constexpr TypedField<char16_t[260]> SecondPath{1396};
 constexpr TypedField<uint16_t> Flags1916{1916};
 constexpr TypedField<uint32_t> LockItems{1920};
@@ -91,6 +94,11 @@ constexpr TypedField<uint32_t> PolicyNotifyKind{4168};
 constexpr TypedField<uint32_t> Reserved4172{4172};
 constexpr TypedField<uint32_t> PolicyWindowsLogin{4172};  // the policy manager uses Windows authentication
 }  // namespace SetupField
+
+// The marker of LockPasswordCopy (a text no keyboard types) and the printer value beside
+// "Setup" that holds the copy's verifier (printerdata/PasswordVerifier.h).
+constexpr char kLockPasswordCopyMarker[] = "\x01ZPV1";
+constexpr char kLockPasswordCopyValue[] = "SetupLockPassword";
 
 // The fields in ascending order, none overlapping another.
 namespace SetupField {

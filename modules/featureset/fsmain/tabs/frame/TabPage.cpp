@@ -16,7 +16,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "umuipt/ApiUIManager.h"
 #include "win/dialog.h"
 #include "win/help.h"
@@ -386,23 +386,11 @@ bool CTabPage::CheckSettingsLock(HWND control) {
   CIDTrkPsdConfDlg prompt;
   const bool confirmed = prompt.DoModal(Page(), m_pSettings, m_pCollection) == 1;
 
-  CApiPrinterData* pd = GetPrinterData();
-  char stored[kLockPasswordBytes + 1] = {};
-  uint32_t size = 0;
-  if (pd) (void)pd->GetPrinterDataValue(kLockPasswordValue, nullptr, &size);  // the size only
-  if (size > 0) {
-    std::vector<uint8_t> data(std::max<uint32_t>(size, kLockPasswordBytes), 0);
-    if (pd->GetPrinterDataValue(kLockPasswordValue, data.data(), &size)) {
-      if (CStoredStringCipher::IsSet(data.data(), kLockPasswordBytes))
-        CStoredStringCipher().Decode(stored, data.data(), kLockPasswordBytes);
-      else
-        std::memcpy(stored, data.data(), kLockPasswordBytes);
-    }
-    std::fill(data.begin(), data.end(), uint8_t{0});
-  }
-  const bool match = confirmed && prompt.Entered() == std::string(stored, strnlen(stored, kLockPasswordBytes));
+  // The typed text is held only for the comparison with the stored verifiers.
+  std::string typed = confirmed ? prompt.Entered() : std::string();
+  const bool match = confirmed && lockpassword::Check(GetPrinterData(), typed);
+  std::fill(typed.begin(), typed.end(), '\0');
   prompt.Clear();
-  std::fill(std::begin(stored), std::end(stored), '\0');
 
   if (!match) {
     if (confirmed) (void)ShowMessage(Page(), kWrongPasswordText, kWrongPasswordCaption, MB_ICONEXCLAMATION);

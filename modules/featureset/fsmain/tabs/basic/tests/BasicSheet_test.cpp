@@ -37,8 +37,8 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "win/commctrl.h"
@@ -59,11 +59,9 @@ constexpr int kCustomSizeButton = 1339;
 // The colour modes of the settings record (its low three bits).
 constexpr uint16_t kColourModeColour = 0, kColourModeMono = 2;
 constexpr int kSeparator = 2021, kDuplexGroup = 1093, kColourGroup = 1085, kColourPicture = 1986, kDuplexPicture = 1946;
-// The settings lock: the unlock button the tab frame puts on a locked page, the printer value
-// of the password (scrambled, 32 bytes) and the prompt's password edit.
+// The settings lock: the unlock button the tab frame puts on a locked page and the prompt's
+// password edit.
 constexpr int kUnlockButton = 9999, kPasswordEdit = 1061;
-constexpr char kLockPasswordValue[] = "IDTPassword";
-constexpr int kLockPasswordBytes = 32;
 // The custom paper size dialog's controls.
 constexpr int kAddButton = 1016, kApplyButton = 1340, kNameEdit = 1508, kLengthEdit = 1061, kWidthEdit = 1509;
 
@@ -1451,13 +1449,11 @@ TEST_F(BasicSheet, AManualDuplexIsOffForAUserWhoCannotWriteThePrinterData) {
   EXPECT_FALSE(Settings(r.output)->DuplexFlags & SettingsBit::ManualDuplex.mask);
 }
 
-// The settings lock's password "4711", stored as the printer keeps it.
+// The settings lock's password "4711", stored as the administrator settings store it.
 void StoreLockPassword(const char16_t* printer) {
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-  uint8_t field[kLockPasswordBytes] = {};
-  ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
-  ASSERT_TRUE(pd.SetPrinterDataValue(kLockPasswordValue, REG_BINARY, field, sizeof field));
+  ASSERT_TRUE(lockpassword::Store(&pd, "4711"));
 }
 
 // Under the settings lock the Basic tab's unlock button stands on the page with its text; the

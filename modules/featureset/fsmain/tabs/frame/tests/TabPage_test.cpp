@@ -16,6 +16,8 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "panel/PanelDlg.h"
+#include "printerdata/PasswordVerifier.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "tabs/device/DeviceTab.h"
@@ -169,13 +171,27 @@ class TabPageFrame : public AboutMachine {
     DestroyWindow(sheet);
     AboutMachine::TearDown();
   }
-  void StorePassword(const char* password, bool scrambled) {
+  // The lock password as the administrator settings store it now (verifiers), or in the older
+  // forms: "IDTPassword" scrambled and the setup data's copy as text (empty: no copy).
+  void StorePassword(const char* password, bool older, const char* copy = nullptr) {
+    if (!older) {
+      ASSERT_TRUE(lockpassword::Store(&pd, password));
+      return;
+    }
     uint8_t field[CTabPage::kLockPasswordBytes] = {};
-    if (scrambled)
-      ASSERT_EQ(CStoredStringCipher().Encode(field, password, sizeof field), static_cast<int>(sizeof field));
-    else
-      std::strncpy(reinterpret_cast<char*>(field), password, sizeof field - 1);
+    ASSERT_EQ(CStoredStringCipher().Encode(field, password, sizeof field), static_cast<int>(sizeof field));
     ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
+    uint8_t* held = pd.GetSetupData()->bytes + SetupField::LockPasswordCopy.offset;
+    std::memset(held, 0, sizeof(decltype(SetupField::LockPasswordCopy)::type));
+    std::strcpy(reinterpret_cast<char*>(held), copy ? copy : password);
+    ASSERT_TRUE(pd.SaveSetupData());
+  }
+  std::vector<uint8_t> Stored(const char* name) {
+    uint32_t size = 0;
+    pd.GetPrinterDataValue(name, nullptr, &size);
+    std::vector<uint8_t> bytes(size, 0);
+    if (size && !pd.GetPrinterDataValue(name, bytes.data(), &size)) bytes.clear();
+    return bytes;
   }
   void RemovePassword() {
     const uint8_t empty[CTabPage::kLockPasswordBytes] = {};
@@ -321,8 +337,9 @@ TEST_F(TabPageFrame, ActivationRechecksDuplexAndFollowsThePdlCode) {
 TEST_F(TabPageFrame, SettingsLockCheckFromTheUnlockButton) {
   struct Row {
     const char* name;
-    const char* stored;  // null: no password
-    bool scrambled;
+    const char* stored;
+    bool older;        // the older stored forms
+    const char* copy;  // the setup data's older copy; null: the same password
     const char16_t* typed;
     bool ok;
     bool application;
@@ -330,15 +347,20 @@ TEST_F(TabPageFrame, SettingsLockCheckFromTheUnlockButton) {
     bool message;
   };
   const Row rows[] = {
-      {"the scrambled password typed", "Secret-1", true, u"Secret-1", true, false, true, false},
-      {"in an application's sheet", "Secret-1", true, u"Secret-1", true, true, true, false},
-      {"a wrong password confirmed", "Secret-1", true, u"secret-1", true, false, false, true},
-      {"the prompt cancelled", "Secret-1", true, u"Secret-1", false, false, false, false},
+      {"the password typed", "Secret-1", false, nullptr, u"Secret-1", true, false, true, false},
+      {"in an application's sheet", "Secret-1", false, nullptr, u"Secret-1", true, true, true, false},
+      {"a wrong password confirmed", "Secret-1", false, nullptr, u"secret-1", true, false, false, true},
+      {"a longer one", "Secret-1", false, nullptr, u"Secret-12", true, false, false, true},
+      {"the prompt cancelled", "Secret-1", false, nullptr, u"Secret-1", false, false, false, false},
+      {"the older forms typed", "Secret-1", true, nullptr, u"Secret-1", true, false, true, false},
+      {"the older forms, a wrong one", "Secret-1", true, nullptr, u"Secret-2", true, false, false, true},
+      {"the setup copy not the same", "Secret-1", true, "Other-2", u"Secret-1", true, false, false, true},
+      {"the setup copy typed", "Secret-1", true, "Other-2", u"Other-2", true, false, false, true},
   };
   constexpr uint32_t kLocks = 0x00800000u | 0x80000u | 0x4000u | 0x8000u | 0x10000u | 0x20000u | 0x40000u;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    StorePassword(row.stored, row.scrambled);
+    StorePassword(row.stored, row.older, row.copy);
     FrameTab locked;
     locked.SetCollection(&collection);
     locked.SetApplicationSheet(row.application);
@@ -370,6 +392,11 @@ TEST_F(TabPageFrame, SettingsLockCheckFromTheUnlockButton) {
     EXPECT_EQ(locked.activations - activationsBefore, row.unlocked ? 1 : 0) << "the controls reload after an unlock";
     EXPECT_EQ(ReadField(Settings(), kSettingsLockOpenedInApplication), row.unlocked && row.application ? 1 : 0);
     EXPECT_EQ(locked.IsUnlockedForSheet(), row.unlocked && !row.application);
+    // Whatever form the check met, the printer keeps verifiers after it.
+    EXPECT_TRUE(pwverifier::IsVerifier(Stored(CTabPage::kLockPasswordValue).data(), Stored(CTabPage::kLockPasswordValue).size()));
+    EXPECT_TRUE(pwverifier::IsVerifier(Stored(kLockPasswordCopyValue).data(), Stored(kLockPasswordCopyValue).size()));
+    EXPECT_STREQ(reinterpret_cast<const char*>(pd.GetSetupData()->bytes + SetupField::LockPasswordCopy.offset),
+                 kLockPasswordCopyMarker);
     const std::vector<platform::MessageBoxRecord> boxes = platform::MessageBoxLog();
     ASSERT_EQ(boxes.size(), row.message ? 1u : 0u);
     if (row.message) {

@@ -29,7 +29,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "tabs/frame/TabPage.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
@@ -779,9 +779,8 @@ TEST_F(ImagingSheet, TheUnlockButtonOpensTheBlackAndWhiteLockOfAnApplicationsShe
   {
     CPrinterData pd;
     ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
-    uint8_t field[CTabPage::kLockPasswordBytes] = {};
-    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
-    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
+    ASSERT_NE(pd.GetSetupData(), nullptr);
+    ASSERT_TRUE(lockpassword::Store(&pd, "4711"));
   }
   Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
     WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);

@@ -22,7 +22,7 @@
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "tabs/layout/LayoutTab.h"
@@ -78,9 +78,8 @@ void LockPagesPerSheet(const char16_t* printer, const char* password) {
   {
     CPrinterData pd;
     ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-    uint8_t field[CTabPage::kLockPasswordBytes] = {};
-    ASSERT_EQ(CStoredStringCipher().Encode(field, password, sizeof field), static_cast<int>(sizeof field));
-    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
+    ASSERT_NE(pd.GetSetupData(), nullptr);
+    ASSERT_TRUE(lockpassword::Store(&pd, password));
   }
   ChangeSetup(printer, SetupUiFlag::LockPagesPerSheet.mask | SetupUiFlag::SettingsLockInForce.mask);
 }

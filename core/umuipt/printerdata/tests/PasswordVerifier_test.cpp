@@ -1,0 +1,91 @@
+// The verifier of a password that is only checked: the derivation against a published
+// PBKDF2-HMAC-SHA256 vector, a fresh salt per verifier, and refusal of damaged verifiers.
+#include "printerdata/PasswordVerifier.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include "win/bcrypt.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string DerivedHex(const uint8_t* p, size_t n) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (size_t i = 0; i < n; ++i) {
+    s += digits[p[i] >> 4];
+    s += digits[p[i] & 15];
+  }
+  return s;
+}
+
+// RFC 7914, section 11: PBKDF2-HMAC-SHA256 of "passwd" under "salt", one iteration, 64 bytes.
+TEST(PasswordVerifier, TheSystemsDerivationMatchesThePublishedVector) {
+  HMODULE module = LoadLibraryA("BCrypt.dll");
+  ASSERT_NE(module, nullptr);
+  auto open = reinterpret_cast<decltype(&BCryptOpenAlgorithmProvider)>(
+      reinterpret_cast<void*>(GetProcAddress(module, "BCryptOpenAlgorithmProvider")));
+  auto close = reinterpret_cast<decltype(&BCryptCloseAlgorithmProvider)>(
+      reinterpret_cast<void*>(GetProcAddress(module, "BCryptCloseAlgorithmProvider")));
+  auto derive = reinterpret_cast<decltype(&BCryptDeriveKeyPBKDF2)>(
+      reinterpret_cast<void*>(GetProcAddress(module, "BCryptDeriveKeyPBKDF2")));
+  ASSERT_TRUE(open && close && derive);
+  BCRYPT_ALG_HANDLE prf = nullptr, aes = nullptr;
+  ASSERT_EQ(open(&prf, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG), STATUS_SUCCESS);
+  uint8_t password[] = {'p', 'a', 's', 's', 'w', 'd'}, salt[] = {'s', 'a', 'l', 't'};
+  uint8_t key[64] = {};
+  EXPECT_EQ(derive(prf, password, sizeof password, salt, sizeof salt, 1, key, sizeof key, 0), STATUS_SUCCESS);
+  EXPECT_EQ(DerivedHex(key, sizeof key),
+            "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+            "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+  EXPECT_EQ(derive(prf, password, sizeof password, salt, sizeof salt, 0, key, sizeof key, 0), STATUS_INVALID_PARAMETER);
+  EXPECT_EQ(derive(nullptr, password, sizeof password, salt, sizeof salt, 1, key, sizeof key, 0), STATUS_INVALID_HANDLE);
+  ASSERT_EQ(open(&aes, BCRYPT_AES_ALGORITHM, nullptr, 0), STATUS_SUCCESS);
+  EXPECT_EQ(derive(aes, password, sizeof password, salt, sizeof salt, 1, key, sizeof key, 0), STATUS_NOT_SUPPORTED);
+  close(aes, 0);
+  close(prf, 0);
+}
+
+TEST(PasswordVerifier, EachVerifierHasItsOwnSaltAndOnlyTheIntactOneMatches) {
+  const std::vector<uint8_t> a = pwverifier::Make("Lock-Pw-77"), b = pwverifier::Make("Lock-Pw-77");
+  ASSERT_EQ(a.size(), pwverifier::kVerifierBytes);
+  ASSERT_EQ(b.size(), pwverifier::kVerifierBytes);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data()), 4), "ZPV1");
+  EXPECT_NE(a, b) << "a fresh salt each time";
+  EXPECT_EQ(std::string(a.begin(), a.end()).find("Lock-Pw-77"), std::string::npos);
+  EXPECT_TRUE(pwverifier::Matches(a.data(), a.size(), "Lock-Pw-77"));
+  EXPECT_TRUE(pwverifier::Matches(b.data(), b.size(), "Lock-Pw-77"));
+  for (const char* wrong : {"", "Lock-Pw-7", "Lock-Pw-77 ", "lock-pw-77"})
+    EXPECT_FALSE(pwverifier::Matches(a.data(), a.size(), wrong)) << wrong;
+
+  struct Damage {
+    const char* what;
+    size_t offset;
+    uint8_t value;
+  };
+  const Damage damages[] = {
+      {"the tag", pwverifier::kTagOffset + 3, '2'},
+      {"a salt byte", pwverifier::kSaltOffset + 5, 0},
+      {"a hash byte", pwverifier::kHashOffset + 31, 0},
+      {"another iteration count", pwverifier::kIterationsOffset, 0xA1},
+  };
+  for (const Damage& d : damages) {
+    std::vector<uint8_t> v = a;
+    v[d.offset] = v[d.offset] == d.value ? static_cast<uint8_t>(d.value + 1) : d.value;
+    EXPECT_FALSE(pwverifier::Matches(v.data(), v.size(), "Lock-Pw-77")) << d.what;
+  }
+  // An iteration count out of bounds is refused before anything is derived.
+  for (uint32_t count : {pwverifier::kMinIterations - 1, pwverifier::kMaxIterations + 1}) {
+    std::vector<uint8_t> v = a;
+    std::memcpy(v.data() + pwverifier::kIterationsOffset, &count, sizeof count);
+    EXPECT_FALSE(pwverifier::IsVerifier(v.data(), v.size())) << count;
+  }
+  EXPECT_FALSE(pwverifier::Matches(a.data(), a.size() - 1, "Lock-Pw-77")) << "a short value";
+  EXPECT_FALSE(pwverifier::Matches(nullptr, 0, "Lock-Pw-77"));
+}
+
+}  // namespace
