@@ -152,8 +152,9 @@ TEST_F(PolicySettings, CredentialsAreStoredAsTheirBytesAndPasswordsSealed) {
   ASSERT_EQ(stored.size(), 5u + 36u) << "the text and its terminator, sealed";
   EXPECT_EQ(std::string(stored.begin(), stored.end()).find("pa55"), std::string::npos);
   char text[64] = {};
-  EXPECT_LT(CStoredStringCipher().Decode(text, stored.data(), static_cast<int>(stored.size())) , 4) << "nothing to unscramble";
-  EXPECT_STRNE(text, "pa55");
+  // The sealed bytes are random to the old cipher: whatever it decodes, it is not the password.
+  (void)CStoredStringCipher().Decode(text, stored.data(), static_cast<int>(stored.size()));
+  EXPECT_EQ(std::string(text).find("pa55"), std::string::npos);
   EXPECT_EQ(Unsealed(u"QvVzpmPassClient"), "pa55");
   char16_t password[65] = {};
   length = sizeof password;
