@@ -355,7 +355,8 @@ HRESULT ReadDevModeSnapshot(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* 
   // The snapshot stands for the keywords it replaces and passes their locks: what a keyword
   // may not change under the administrator's locks, the snapshot does not change either.
   const std::vector<uint8_t> prior(reinterpret_cast<const uint8_t*>(dm), reinterpret_cast<const uint8_t*>(dm) + size);
-  const uint8_t* priorSettings = Settings(c, dm) ? prior.data() + (Settings(c, dm) - reinterpret_cast<uint8_t*>(dm)) : nullptr;
+  const uint8_t* current = Settings(c, dm);
+  const uint8_t* priorSettings = current ? prior.data() + (current - reinterpret_cast<uint8_t*>(dm)) : nullptr;
   std::memcpy(dm, data.data(), size);
   c.snapshotApplied = true;
   c.settings = nullptr;
