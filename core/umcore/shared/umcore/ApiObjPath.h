@@ -85,7 +85,13 @@ class CApiObjPath {
   virtual SpanNode* GetSpans(int32_t y) = 0;
   // Stores the fill mode (see kPathFillWinding).
   virtual void SetFillMode(uint32_t mode) = 0;
-  // Bytes of the blocks GetPoints returns: every walk over them stays within this length
-  // (pathwalk::Reader, umcore/PathBlockWalk.h).
-  virtual uint32_t GetPointsLength() = 0;
+
+  // Bytes of the blocks GetPoints returns, 0 without data: every walk over them stays within
+  // this length (pathwalk::Reader, umcore/PathBlockWalk.h). The interface's table of
+  // operations is fixed, so the length is the object's own state, read here without a call.
+  uint32_t GetPointsLength() const { return m_data ? m_length : 0; }
+
+ protected:
+  uint8_t* m_data = nullptr;  // the first subpath block, owned or borrowed
+  uint32_t m_length = 0;      // bytes of block data from m_data
 };

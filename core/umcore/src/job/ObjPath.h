@@ -28,7 +28,6 @@ class CObjPath : public CApiObjPath {
   void SetDataPointer(void* data) override { m_data = static_cast<uint8_t*>(data); }
   SpanNode* GetSpans(int32_t y) override;
   void SetFillMode(uint32_t mode) override;
-  uint32_t GetPointsLength() override { return m_data ? m_length : 0; }
 
   uint32_t GetPathFlags() const { return m_flags; }
   uint32_t GetPointCount() const { return m_count; }
@@ -47,11 +46,9 @@ class CObjPath : public CApiObjPath {
   template <class Fn>
   void ForEachPoint(Fn&& fn);
 
-  uint8_t* m_data = nullptr;
   uint8_t* m_appendArea = nullptr;
   uint32_t m_flags = 0;
   uint32_t m_count = 0;
-  uint32_t m_length = 0;
   int32_t m_bandOffset = 0;
   uint32_t m_capacity = 0;  // bytes of an owned buffer; 0 while the data are borrowed
   std::unique_ptr<CRangeBucketTable> m_spans;
