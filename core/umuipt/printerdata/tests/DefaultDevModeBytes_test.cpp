@@ -80,8 +80,8 @@ std::vector<Case> Cases() {
        geometry({FIELD(PdlCode, PdlLanguage::Pdf), FIELD(ColorMode, 0), FIELD(ColorFlags, 0), FIELD(PolicyFlags, 0),
                  FIELD(PolicyChanges, 0)})},
       {"colour model with the colour flags rule", "C750MF", true,
-       geometry({FIELD(PdlCode, PdlLanguage::Pdf), FIELD(ColorMode, 0), FIELD(ColorFlags, fourBits), FIELD(PolicyFlags, 0),
-                 FIELD(PolicyChanges, 0)})},
+       geometry({FIELD(PdlCode, PdlLanguage::Pdf), FIELD(ColorMode, 0), FIELD(ColorFlags, fourBits),
+                 FIELD(PolicyFlags, 0), FIELD(PolicyChanges, 0)})},
   };
 }
 
@@ -98,13 +98,15 @@ std::string MakePrinter(const Case& c, std::string* dir) {
   testmachine::AddPrinter(*dir, "P", std::string(ZO_MODELS_DIR) + "/" + c.model + ".MDX");
   if (c.plantColourFlagsRule) {
     CPrinterData pd;
-    if (!pd.Initialize(nullptr, u"P", kEnvironmentX64, true, true, nullptr) || !pd.GetModelInfo()) return "no model record";
+    if (!pd.Initialize(nullptr, u"P", kEnvironmentX64, true, true, nullptr) || !pd.GetModelInfo())
+      return "no model record";
     const uint32_t was = ReadField(pd.GetModelInfo(), modelrec::Model::FlagsC);
     const auto word = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); };
     const std::string file = zotest::DriverDirectory(*dir) + "/" + c.model + ".MDX";
     std::string bytes = zotest::ReadHostFile(file);
     const size_t at = bytes.find(word(was));
-    if (at == std::string::npos || bytes.find(word(was), at + 1) != std::string::npos) return "the flag word is not in the file once";
+    if (at == std::string::npos || bytes.find(word(was), at + 1) != std::string::npos)
+      return "the flag word is not in the file once";
     bytes.replace(at, sizeof was, word(was | modelrec::ModelBit::ColourFlagsRule.mask));
     const std::string variant = zotest::TempDir() + "/planted.MDX";
     {
@@ -118,7 +120,7 @@ std::string MakePrinter(const Case& c, std::string* dir) {
   return "";
 }
 
-TEST(DefaultDevModeBytes, EachSamplePrinterGetsTheFieldsItsPartsGive) {
+TEST(DefaultDevModeBytes, EachSampleModelGetsWhatAFreshRecordOwes) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     std::string dir;
@@ -131,7 +133,8 @@ TEST(DefaultDevModeBytes, EachSamplePrinterGetsTheFieldsItsPartsGive) {
     std::vector<BYTE> out(devmode::kTotalSize);
     LONG size = static_cast<LONG>(out.size());
     ASSERT_TRUE(convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), &size, CDM_DRIVER_DEFAULT));
-    const auto* settings = reinterpret_cast<const uint8_t*>(FindSettingsRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(out.data()))));
+    auto* devmode = reinterpret_cast<DEVMODEW*>(out.data());
+    const auto* settings = reinterpret_cast<const uint8_t*>(FindSettingsRecord(PrivatePartOfW(devmode)));
     ASSERT_NE(settings, nullptr);
     for (const Want& w : c.want)
       EXPECT_EQ(Read(settings, w), w.value) << w.name << " at +" << w.offset;

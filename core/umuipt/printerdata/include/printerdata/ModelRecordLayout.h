@@ -245,7 +245,7 @@ constexpr Bit RotationByStringId = LetterA4Papers;         // only papers of str
 // The print-time prompts read these bits under their own names (the same bits as named above
 // for other readers).
 constexpr Bit UserBoxWithoutOption = CollatesItself;   // built-in storage: user boxes need no installed storage option
-constexpr Bit HelpFamilyRuve = FamilyInForce;         // a second-family model: help files of the "RUVE" family, else "DIVA"
+constexpr Bit HelpFamilyRuve = FamilyInForce;         // a second-family model: "RUVE" help files, else "DIVA"
 constexpr Bit SecondAccountDialog{Model::FlagsC, 1u << 15};    // the second build of the job-accounting dialog
 constexpr Bit UserLoginSupported = ReadyMessageReset;  // a login model, whose jobs also reset the ready message
 // The PrintTicket properties read these bits under their own names.
@@ -328,7 +328,7 @@ constexpr Bit DeviceCollation = StorageDevice;             // FlagsC bit 18: the
 constexpr Bit ColourCanBeSwitchedOff = MonochromeDeviceRule;  // FlagsC bit 22
 constexpr Bit JobAccountingSupported{Model::CodeWord, 1u << 0};  // with JobAccountingOffered, either bit
 constexpr Bit DimPrintSteps = MonochromeOption;            // CodeWord bit 22: toner saving at 75 and 50 percent
-constexpr Bit NoPresetCorrections = TwoImageModes;  // the Imaging tab's two modes: no corrections PrinterSettings to Graph
+constexpr Bit NoPresetCorrections = TwoImageModes;  // two image modes: no corrections PrinterSettings to Graph
 constexpr Bit NoGlossMode = GlossHidden;            // no gloss check box, so no gloss mode offered
 constexpr Bit NoGraphCorrection = SecondColourVocabulary;  // FlagsF bit 21
 }  // namespace ModelBit
