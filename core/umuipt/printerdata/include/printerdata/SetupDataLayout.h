@@ -309,8 +309,9 @@ constexpr FieldBit<uint32_t> PageFiles{SetupField::PdlMode, 1u << 2};   // raste
 // The PCL XL option words (offsets 208 and 212).
 namespace PclXlOption {
 constexpr FieldBit<uint16_t> PrintArea{SetupField::PclXlOptions, 1u << 4};        // the print-area option
-constexpr FieldBit<uint32_t> NoMediaTypeZero = SetupFlag::NoAutoMediaType;  // no media type command for
-                                                                                     // media number 0, no "Auto"
+// The same switch (automatic media type switching off) as the ZORBITALK jobs read it: no media
+// type command for media number 0, as the PCL XL jobs leave out the "Auto" media type.
+constexpr FieldBit<uint32_t> NoMediaTypeZero = SetupFlag::NoAutoMediaType;
 }  // namespace PclXlOption
 
 // Job storage flags (offset 368).
