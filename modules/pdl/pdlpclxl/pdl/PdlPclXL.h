@@ -1,6 +1,6 @@
 // CPdlPclXL: the PDL object of the PCL XL module. The print job calls it through CApiPDL; it
-// writes the job envelope (PJL header, ZORBITALK group, trailer) through its CPDLInit base and
-// the PCL XL stream through its CPclXLPrinter, both into the job's output. This object carries
+// writes the job envelope (PJL header, ZORBITALK group, trailer) through the job control it holds
+// and the PCL XL stream through its CPclXLPrinter, both into the job's output. This object carries
 // the job and page brackets: the session opened on the first page, the pages begun with the
 // media of the settings, and the session and envelope closed at the end of the document.
 // Answers every PDL module shares come from CPdlBase.
@@ -18,6 +18,7 @@
 #include "pdlkit/PrintJobSink.h"
 #include "pdlkit/TextFormKit.h"
 
+class CApiRenderFilter;
 class CApiFontManager;
 class CDeviceFonts;
 class CApiObjBrush;
@@ -31,7 +32,7 @@ class CApiObjPath;
 class CApiObjPen;
 class CApiObjRegion;
 
-class CPdlPclXL : public CPdlBase, public CPDLInit {
+class CPdlPclXL : public CPdlBase {
  public:
   // pageState bits.
   static constexpr uint32_t kSheetOpen = 1u << 0;
@@ -160,6 +161,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void SetBlankTextOnly(uint8_t value) { blankTextOnly = value; }
 
   CPclXLPrinter* GetPrinter() const { return printer; }
+  // The job control this module holds and calls for the job's envelope and sheet decisions.
+  CPDLInit& JobControl() { return jobControl; }
   uint32_t GetPageState() const { return pageState; }
   uint8_t GetColorMode() const { return colorMode; }
   bool CountsColorPages() const { return countColorPages != 0; }
@@ -274,6 +277,11 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   }
   uint16_t GetPatternId() const { return patternId; }
 
+ protected:
+  // The job attached and its render filter (none: drawing falls back to what needs none).
+  CApiPrintJob* job = nullptr;
+  CApiRenderFilter* renderFilter = nullptr;
+
  private:
   void AttachPrinterToJob();
   CApiCommonFeatureSet* FindSecurityMember() const;
@@ -324,6 +332,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   static constexpr int8_t kOutlineSwitchOff = 0;
   static constexpr int8_t kOutlineSwitchOn = 1;
   int8_t outlineSwitch = kOutlineSwitchUnread;
+  CPDLInit jobControl{kPdlPclXl};
   CPclXLPrinter* printer = nullptr;
   CPrintJobSink* sink = nullptr;
   uint16_t patternId = 0;

@@ -223,7 +223,7 @@ TEST_F(PdlPclXLJob, ColourAndGreyPagesAreCountedInCommentsAndTheLog) {
   EXPECT_NE(comments[0].find("; EXIT;"), std::string::npos) << comments[0];
   EXPECT_GT(comments[0].size(), std::string("!R! CMNT PaperSize=; EXIT;").size()) << "the paper has a name";
   EXPECT_EQ(comments[0], comments[2]);
-  const std::string copies = std::to_string(pdl->GetPageCopies(job));
+  const std::string copies = std::to_string(pdl->JobControl().GetPageCopies(job));
   EXPECT_EQ(comments[1], "!R! CMNT Page=1," + copies + "; EXIT;");
   EXPECT_EQ(comments[3], "!R! CMNT Page=0," + copies + "; EXIT;");
   EXPECT_EQ(comments[10], "!R! CMNT Color=6, Mono=4; EXIT;") << "multiplied by the copies";
