@@ -257,6 +257,19 @@ const char* CPdlPclXL::GetMediaTypeName(uint32_t mediaType) const {
   return name;
 }
 
+int16_t CPdlPclXL::DuplexPageMode(int16_t binding, bool modelSwapsTurned, uint8_t orientation) {
+  constexpr int16_t kOneSided = -1, kHorizontal = 0, kVertical = 1;
+  const int16_t mode = binding == 1 ? kVertical : binding == 2 ? kHorizontal : kOneSided;
+  const bool turned = orientation == 1 || orientation == 3;
+  if (mode == kOneSided || !modelSwapsTurned || !turned) return mode;
+  return mode == kVertical ? kHorizontal : kVertical;
+}
+
+int16_t CPdlPclXL::SheetDuplexMode(uint8_t orientation) {
+  return DuplexPageMode(jobControl.GetDuplexBinding(job),
+                        jobview::JobView(job).ModelBit(modelrec::ModelBit::DuplexModeSwapped), orientation);
+}
+
 // BeginPage in the standard or the custom-size form. The universal driver on another maker's
 // printer names the media size, as that printer may not know this family's size codes.
 void CPdlPclXL::BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
@@ -298,7 +311,7 @@ const char* CPdlPclXL::InterleaveMediaName() const {
 // A sheet of plain paper between transparencies: a page of its own, counted as a grey page.
 void CPdlPclXL::WriteInterleaveSheet() {
   BeginSheet(0, jobControl.GetInsertMediaSource(job, false), jobControl.GetMediaSize(job), InterleaveMediaName(),
-             jobControl.GetDuplexPageMode(job), 0);
+             SheetDuplexMode(0), 0);
   WritePagePrologue();
   printer->WriteSetClipMode(kClipModeEvenOdd);
   if (countColorPages) {
@@ -390,10 +403,7 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
       !view.SettingsFlag(SettingsBit::BookletOn) && (pageState & kInsertCarriesContent) == 0)
     smartDuplexMode = 1;
 
-  int16_t duplexMode = jobControl.GetDuplexPageMode(job);
-  if (view.ModelBit(modelrec::ModelBit::DuplexModeSwapped) && (orientation == 1 || orientation == 3) &&
-      (duplexMode == 0 || duplexMode == 1))
-    duplexMode = static_cast<int16_t>(1 - duplexMode);
+  int16_t duplexMode = SheetDuplexMode(orientation);
 
   const uint32_t* geometry = job->GetSheetFlags();
   if (geometry && (*geometry & kSheetStarts)) {

@@ -90,6 +90,11 @@ class CPdlPclXL : public CPdlBase {
   // The text of the MediaType attribute for a media type number; null: no attribute.
   const char* GetMediaTypeName(uint32_t mediaType) const;
   static int RoundPageOrigin(int value, int dpi);
+  // A sheet's DuplexPageMode (1 vertical binding, 0 horizontal binding; -1 one-sided, a
+  // SimplexPageMode sheet) from the job control's duplex binding (0 one-sided, 1 long edge, 2
+  // short edge or a booklet) and the model's rule: a model with DuplexModeSwapped swaps the two
+  // bindings on a turned sheet (orientation 1 or 3).
+  static int16_t DuplexPageMode(int16_t binding, bool modelSwapsTurned, uint8_t orientation);
 
   // --- Text output (PclXLText.cpp, PclXLTrueType.cpp, PclXLBitmapFont.cpp) ---------------
   // The forms in which a text run reaches the printer: PCL XL writes every form of the kit.
@@ -289,6 +294,8 @@ class CPdlPclXL : public CPdlBase {
   void WritePageOrigin();
   void ComputeCustomSize();
   void CloseSheet();
+  // DuplexPageMode for the job's binding and model on a sheet of that orientation.
+  int16_t SheetDuplexMode(uint8_t orientation);
   void BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
                   int32_t backSide);
   void WritePagePrologue();

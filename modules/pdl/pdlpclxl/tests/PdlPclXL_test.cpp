@@ -317,6 +317,57 @@ TEST(PdlPclXLValues, GreyAdjustmentAndPageOrigin) {
   }
 }
 
+// A sheet's DuplexPageMode: the job control's binding (0 one-sided, 1 long edge, 2 short edge
+// or a booklet) as the format's vertical (1) or horizontal (0) binding, the two swapped on a
+// turned sheet of a model with the swapping rule.
+TEST(PdlPclXLValues, TheSheetsDuplexModeIsTheBindingTurnedByTheModelsRule) {
+  struct Case {
+    int16_t binding;
+    bool swaps;
+    uint8_t orientation;
+    int16_t mode;
+  };
+  for (const Case& c : {Case{0, false, 0, -1}, Case{0, true, 1, -1}, Case{1, false, 0, 1}, Case{1, false, 1, 1},
+                        Case{1, true, 0, 1}, Case{1, true, 1, 0}, Case{1, true, 2, 1}, Case{1, true, 3, 0},
+                        Case{2, false, 3, 0}, Case{2, true, 2, 0}, Case{2, true, 3, 1}, Case{2, true, 1, 1}}) {
+    EXPECT_EQ(CPdlPclXL::DuplexPageMode(c.binding, c.swaps, c.orientation), c.mode)
+        << c.binding << " " << c.swaps << " " << int{c.orientation};
+  }
+}
+
+// The page's BeginPage takes its duplex mode from the job's binding and the model's rule: a
+// long-edge job on a landscape page is bound horizontally on a model that swaps, vertically on
+// one that does not, and a portrait page keeps the vertical binding.
+TEST_F(PdlPclXLJob, ThePagesDuplexModeFollowsTheJobsBindingAndTheModelsRule) {
+  Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask));
+  Set(SETTINGS_FIELD(DuplexBinding), uint16_t{2});  // long edge
+  Set(SETTINGS_FIELD(SettingFlags), uint32_t{0});
+  *job->GetSheetFlags() &= ~static_cast<uint32_t>(kSheetOrientationMask);  // the DEVMODE's orientation decides
+  struct Case {
+    short orientation;
+    bool swaps;
+    double mode;
+  };
+  for (const Case& c : {Case{DMORIENT_LANDSCAPE, true, 0}, Case{DMORIENT_LANDSCAPE, false, 1},
+                        Case{DMORIENT_PORTRAIT, true, 1}}) {
+    DevMode()->dmOrientation = c.orientation;
+    SetModelBit(modelrec::ModelBit::DuplexModeSwapped, c.swaps);
+    MakePdl();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Page();
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    pxlread::Job read;
+    ASSERT_EQ(Read(TakeOutput(), &read), "");
+    const auto begin = std::find_if(read.ops.begin(), read.ops.end(), [](const pxlread::Operator& op) {
+      return std::string(pxlread::OperatorName(op.code)) == "BeginPage";
+    });
+    ASSERT_NE(begin, read.ops.end());
+    const pxlread::Value* mode = begin->Find(0x35);  // DuplexPageMode
+    ASSERT_NE(mode, nullptr) << c.orientation << " " << c.swaps;
+    EXPECT_EQ(mode->At(0), c.mode) << c.orientation << " " << c.swaps;
+  }
+}
+
 // The built module file installed by the printer's module manager: the record it writes,
 // the objects it answers once loaded from the record's file name, and its removal.
 TEST_F(PdlPclXLJob, TheBuiltModuleInstallsThroughTheModuleManager) {

@@ -100,8 +100,8 @@ class CPDLInit {
   uint8_t GetPageRotation(CApiPrintJob* job);
   bool IsPageRotated(CApiPrintJob* job);
   int16_t GetDuplexMode(CApiPrintJob* job);
+  // The binding a sheet is printed with: 0 one-sided, 1 long edge, 2 short edge or a booklet.
   int16_t GetDuplexBinding(CApiPrintJob* job);
-  int16_t GetDuplexPageMode(CApiPrintJob* job);
   bool IsLetterA4ClassPaper(CApiPrintJob* job);
 
   // --- PJL core writers ------------------------------------------------------------------
