@@ -1,8 +1,8 @@
 // CPdlPcl5e: the PDL object of the PCL5e module. The print job calls it through CApiPDL; it
 // turns each document into one PJL + PCL5e job (or several, where manual duplex splits it):
-// the job envelope through the job control it holds, a printer reset, per sheet a page-setup group
-// and the HP-GL/2 picture frame, the page contents and the form feed with the optional page
-// comments, and the PJL end of job. Every PCL byte goes through the escape-sequence writer of
+// the job envelope through the job control it holds, a printer reset, per sheet a page-setup
+// group and the HP-GL/2 picture frame, the page contents and the form feed with the optional
+// page comments, and the PJL end of job. Every PCL byte goes through the escape-sequence writer of
 // its CPcl5ePrinter. Pages are never colour pages. Answers every PDL module shares come from
 // CPdlBase.
 #pragma once
@@ -236,7 +236,7 @@ class CPdlPcl5e : public CPdlBase {
                       const RECT* rect);
 
  protected:
-  // The job attached and its render filter (none: drawing falls back to what needs none).
+  // The job attached (not owned) and its render filter, taken when it is attached.
   CApiPrintJob* job = nullptr;
   CApiRenderFilter* renderFilter = nullptr;
 

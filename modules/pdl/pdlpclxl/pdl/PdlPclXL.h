@@ -1,8 +1,9 @@
 // CPdlPclXL: the PDL object of the PCL XL module. The print job calls it through CApiPDL; it
-// writes the job envelope (PJL header, ZORBITALK group, trailer) through the job control it holds
-// and the PCL XL stream through its CPclXLPrinter, both into the job's output. This object carries
-// the job and page brackets: the session opened on the first page, the pages begun with the
-// media of the settings, and the session and envelope closed at the end of the document.
+// writes the job envelope (PJL header, ZORBITALK group, trailer) through the job control it
+// holds and the PCL XL stream through its CPclXLPrinter, both into the job's output. This
+// object carries the job and page brackets: the session opened on the first page, the pages
+// begun with the media of the settings, and the session and envelope closed at the end of the
+// document.
 // Answers every PDL module shares come from CPdlBase.
 #pragma once
 
@@ -283,7 +284,7 @@ class CPdlPclXL : public CPdlBase {
   uint16_t GetPatternId() const { return patternId; }
 
  protected:
-  // The job attached and its render filter (none: drawing falls back to what needs none).
+  // The job attached (not owned) and its render filter, taken when it is attached.
   CApiPrintJob* job = nullptr;
   CApiRenderFilter* renderFilter = nullptr;
 

@@ -160,7 +160,7 @@ class CPdlPdf : public CPdlBase {
   CPDLInit& JobControl() { return m_jobControl; }
 
  protected:
-  // The job's render filter (none: drawing falls back to what needs none).
+  // The job's render filter, taken when the job is attached and when a document starts.
   CApiRenderFilter* renderFilter = nullptr;
 
  private:

@@ -1,7 +1,7 @@
 // CPdlZpdl: the PDL object of the ZPDL module VZPSQX64. The print job drives it through
 // CApiPDL (Attach, StartDoc, StartPage/EndPage per sheet side, EndDoc) and it turns the
-// calls into one ZPDL job: the PJL and ZORBITALK envelope (through the job control it holds), a
-// DSC-structured PostScript-compatible document with the module's procsets, one DSC page per
+// calls into one ZPDL job: the PJL and ZORBITALK envelope (through the job control it holds),
+// a DSC-structured PostScript-compatible document with the module's procsets, one DSC page per
 // sheet side, and the end-of-job commands. Every byte goes out through the job's Write; the
 // first refused byte fails the job (the document operations answer non-zero).
 //
@@ -332,7 +332,6 @@ class CPdlZpdl : public CPdlBase, public CPSFont {
   bool InAsciiMode() const { return m_asciiMode != 0; }
 
  protected:
-  // The render filter in use (none: drawing falls back to what needs none).
   CApiRenderFilter* renderFilter = nullptr;
 
  private:
