@@ -32,6 +32,7 @@ namespace pdltest {
 // The job control with the state the header keeps between headers open to the test.
 class HeaderControl : public CPDLInit {
  public:
+  HeaderControl() : CPDLInit(kPdlPclXl) {}
   using CPDLInit::ipHelperModule;
   using CPDLInit::manualDuplexSecondPass;
   using CPDLInit::pdlKind;
