@@ -590,9 +590,11 @@ TEST_F(SetupDataTest, OlderLockPasswordFormsAreReadOnceAndReplaced) {
 struct TypedSecret {
   const char* what;
   size_t offset;
+  size_t width;
   const char* value;
   std::string bytes;
 };
+#define ZO_SECRET_FIELD(name) SetupField::name.offset, sizeof(decltype(SetupField::name)::type)
 
 std::string Utf16Bytes(const std::u16string& text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
@@ -600,31 +602,24 @@ std::string Utf16Bytes(const std::u16string& text) {
 
 std::vector<TypedSecret> TypedSecrets(const std::string& jobKey = "JobKey-Exactly-32-Characters-ab!") {
   return {
-      {"job key", SetupField::JobKey.offset, "SetupJobKey", jobKey},
-      {"PDF owner password", SetupField::PdfFirstPassword.offset, "SetupPdfOwnerPassword", "Pdf-Owner-31"},
-      {"PDF user password", SetupField::PdfSecondPassword.offset, "SetupPdfUserPassword", "Pdf-User-42"},
-      {"short login password", SetupField::LoginPasswordShort.offset, "SetupLoginPasswordShort", "Login16Chars-Abc"},
-      {"long login password", SetupField::LoginPasswordLong.offset, "SetupLoginPasswordLong", "Long login password 77"},
-      {"wide login password", SetupField::LoginPasswordWide.offset, "SetupLoginPasswordWide",
-       Utf16Bytes(u"WideLogin\u00e9-99")},
+      {"job key", ZO_SECRET_FIELD(JobKey), "SetupJobKey", jobKey},
+      {"PDF owner password", ZO_SECRET_FIELD(PdfFirstPassword), "SetupPdfOwnerPassword", "Pdf-Owner-31"},
+      {"PDF user password", ZO_SECRET_FIELD(PdfSecondPassword), "SetupPdfUserPassword", "Pdf-User-42"},
+      {"short login password", ZO_SECRET_FIELD(LoginPasswordShort), "SetupLoginPasswordShort", "Login16Chars-Abc"},
+      {"long login password", ZO_SECRET_FIELD(LoginPasswordLong), "SetupLoginPasswordLong", "Long login password 77"},
+      {"wide login password", ZO_SECRET_FIELD(LoginPasswordWide), "SetupLoginPasswordWide", Utf16Bytes(u"WideLogin\u00e9-99")},
   };
 }
-
-size_t WidthAt(size_t offset) {
-  for (const SetupPasswordField& f : kSetupPasswordFields)
-    if (f.offset == offset) return static_cast<size_t>(f.width);
-  ADD_FAILURE() << "no secret field at " << offset;
-  return 0;
-}
+#undef ZO_SECRET_FIELD
 
 void PutSecret(uint8_t* record, const TypedSecret& t) {
-  std::memset(record + t.offset, 0, WidthAt(t.offset));
+  std::memset(record + t.offset, 0, t.width);
   std::memcpy(record + t.offset, t.bytes.data(), t.bytes.size());
 }
 
 // The field's text as the cached record holds it, up to its first zero character.
 std::string SecretText(const SetupData* s, const TypedSecret& t) {
-  const size_t width = WidthAt(t.offset);
+  const size_t width = t.width;
   const bool wide = t.offset == SetupField::LoginPasswordWide.offset;
   std::string text(reinterpret_cast<const char*>(s->bytes + t.offset), width);
   for (size_t at = 0; at < width; at += wide ? 2 : 1)
@@ -675,6 +670,17 @@ TEST_F(SetupDataTest, TheSetupSecretsAreSealedBesideTheRecordNoUserCanTurnBack) 
     for (const TypedSecret& t : secrets) PutSecret(s->bytes, t);
     ASSERT_TRUE(admin.SaveSetupData());
     for (const TypedSecret& t : secrets) EXPECT_EQ(SecretText(s, t), t.bytes) << t.what << ": the cached record stays plain";
+    // The settings dump of the printer's values leaves the sealed values out and writes each
+    // secret field of the record as zeros.
+    ASSERT_TRUE(admin.DumpDriverSettings(HKEY_LOCAL_MACHINE, "", 1, "secrets", "C:\\setup-dump.txt"));
+    const std::string dump = zotest::ReadHostFile(dir + "/root/setup-dump.txt");
+    const size_t at = dump.find("\r\nSetup\r\nREG_BINARY\r\n");
+    ASSERT_NE(at, std::string::npos) << dump.substr(0, 200);
+    const std::string setupHex = dump.substr(at + 21, 2 * kSetupDataSize);
+    for (const TypedSecret& t : secrets) {
+      EXPECT_EQ(dump.find(t.value), std::string::npos) << t.what;
+      EXPECT_EQ(setupHex.substr(2 * t.offset, 2 * t.width), std::string(2 * t.width, '0')) << t.what;
+    }
   }
   struct User {
     const char16_t* name;
@@ -689,7 +695,7 @@ TEST_F(SetupDataTest, TheSetupSecretsAreSealedBesideTheRecordNoUserCanTurnBack) 
     for (const TypedSecret& t : secrets) {
       SCOPED_TRACE(t.what);
       EXPECT_EQ(Recoverable(seen, t.bytes), std::vector<std::string>{});
-      const size_t width = WidthAt(t.offset);
+      const size_t width = t.width;
       EXPECT_EQ(std::vector<uint8_t>(stored.begin() + static_cast<long>(t.offset), stored.begin() + static_cast<long>(t.offset + width)),
                 SealedMarker(width));
       const std::u16string value = PlainWiden(t.value);
@@ -750,7 +756,7 @@ TEST_F(SetupDataTest, ASealedSecretThatDoesNotOpenReadsAsEmptyAndOneThatCannotBe
   for (const TypedSecret& t : secrets) {
     const bool gone = std::string(t.value) == "SetupPdfUserPassword" || std::string(t.value) == "SetupLoginPasswordShort";
     EXPECT_EQ(SecretText(s, t), gone ? "" : t.bytes) << t.what;
-    EXPECT_TRUE(std::all_of(s->bytes + t.offset + SecretText(s, t).size(), s->bytes + t.offset + WidthAt(t.offset),
+    EXPECT_TRUE(std::all_of(s->bytes + t.offset + SecretText(s, t).size(), s->bytes + t.offset + t.width,
                             [](uint8_t b) { return b == 0; }))
         << t.what << ": nothing but the text";
     EXPECT_EQ(debug.find(t.bytes.substr(0, 6)), std::string::npos) << t.what << " in the debug output";
@@ -789,7 +795,7 @@ TEST_F(SetupDataTest, OlderFormsOfTheSetupSecretsAreReadOnceAndReplaced) {
       for (const TypedSecret& t : secrets) {
         PutSecret(record.data(), t);
         if (!scrambled) continue;
-        const int width = static_cast<int>(WidthAt(t.offset));
+        const int width = static_cast<int>(t.width);
         std::vector<uint8_t> old;
         if (t.offset == SetupField::LoginPasswordWide.offset) {
           old = Scrambled("", width);  // the cipher's stream over its pad, XORed over every byte
@@ -823,8 +829,8 @@ TEST_F(SetupDataTest, OlderFormsOfTheSetupSecretsAreReadOnceAndReplaced) {
     const std::vector<uint8_t> stored = StoredSetup();
     for (const TypedSecret& t : secrets) {
       EXPECT_EQ(Recoverable(now, t.bytes), std::vector<std::string>{}) << t.what;
-      EXPECT_EQ(std::vector<uint8_t>(stored.begin() + static_cast<long>(t.offset), stored.begin() + static_cast<long>(t.offset + WidthAt(t.offset))),
-                SealedMarker(WidthAt(t.offset)))
+      EXPECT_EQ(std::vector<uint8_t>(stored.begin() + static_cast<long>(t.offset), stored.begin() + static_cast<long>(t.offset + t.width)),
+                SealedMarker(t.width))
           << t.what;
     }
     SetupPrinterData later;
