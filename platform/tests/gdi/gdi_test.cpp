@@ -439,6 +439,35 @@ TEST(GdiBlit, RasterOperationsWorkOnEveryColourBit) {
   EXPECT_FALSE(PatBlt(dst, 0, 0, 1, 1, SRCCOPY));
 }
 
+// The operations that read only the pattern (or nothing) give every pixel of the rectangle
+// one value, on every byte-sized format, clipped to the surface, the pixels around it kept.
+TEST(GdiBlit, PatternOnlyOperationsFillTheirRectangle) {
+  const COLORREF p = RGB(0x81, 0x42, 0x24), around = RGB(0x10, 0x20, 0x30);
+  struct Case {
+    DWORD rop;
+    COLORREF expected;
+  };
+  const Case cases[] = {{BLACKNESS, kBlack}, {WHITENESS, kWhite}, {PATCOPY, p}, {0x000F0001, ~p & 0xFFFFFF}};
+  for (int bpp : {24, 32}) {
+    for (const Case& c : cases) {
+      HBITMAP target = MakeDib(7, 5, bpp);
+      MemDc dst(target);
+      HBRUSH brush = CreateSolidBrush(p);
+      HGDIOBJ old = SelectObject(dst, brush);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) SetPixel(dst, x, y, around);
+      ASSERT_TRUE(PatBlt(dst, 2, 1, 9, 3, c.rop)) << std::hex << c.rop;
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+          EXPECT_EQ(x >= 2 && y >= 1 && y < 4 ? c.expected : around, GetPixel(dst, x, y))
+              << std::hex << c.rop << std::dec << " at " << x << "," << y << " (" << bpp << " bits)";
+      SelectObject(dst, old);
+      DeleteObject(brush);
+      DeleteObject(target);
+    }
+  }
+}
+
 // The transparent drawing sequence of the button pictures: a mask made with the
 // background colour rule, the picture's transparent pixels blackened through the inverted
 // mask, then SRCAND of the mask and SRCPAINT of the picture onto any background.
