@@ -1,16 +1,19 @@
 // GDI raster basics, checked pixel by pixel through the public API.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/gdi_debug.h"
+#include "platform/png.h"
 #include "windows.h"
 #include "zotest.h"
 
@@ -466,6 +469,51 @@ TEST(GdiBlit, PatternOnlyOperationsFillTheirRectangle) {
       DeleteObject(target);
     }
   }
+}
+
+// A PNG of 2 x 1 pixels written by libpng: a transparent pixel, then an opaque one.
+std::vector<uint8_t> TwoPixelPng(uint8_t red, uint8_t green, uint8_t blue) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  const uint8_t pixels[8] = {9, 9, 9, 0, red, green, blue, 255};
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr));
+  std::vector<uint8_t> png(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr));
+  png.resize(size);
+  return png;
+}
+
+// Decoded pictures are kept by their content and background: the same bytes give the same
+// pixels again, other bytes in the same place or another background their own.
+TEST(GdiPng, APictureDecodedAgainFollowsItsBytesAndBackground) {
+  const std::vector<uint8_t> red = TwoPixelPng(200, 10, 20), blue = TwoPixelPng(5, 6, 250);
+  std::vector<uint8_t> place(std::max(red.size(), blue.size()) + 16);
+  auto pixels = [&](size_t size, COLORREF background) {
+    HBITMAP bitmap = platform::CreateBitmapFromPng(place.data(), size, background);
+    EXPECT_NE(bitmap, nullptr);
+    std::pair<COLORREF, COLORREF> got{CLR_INVALID, CLR_INVALID};
+    if (!bitmap) return got;
+    {
+      MemDc dc(bitmap);
+      got = {GetPixel(dc, 0, 0), GetPixel(dc, 1, 0)};
+    }
+    DeleteObject(bitmap);
+    return got;
+  };
+  using Pixels = std::pair<COLORREF, COLORREF>;
+  std::memcpy(place.data(), red.data(), red.size());
+  EXPECT_EQ(pixels(red.size(), kWhite), Pixels(kWhite, RGB(200, 10, 20)));
+  EXPECT_EQ(pixels(red.size(), kBlack), Pixels(kBlack, RGB(200, 10, 20)));
+  EXPECT_EQ(pixels(red.size(), kWhite), Pixels(kWhite, RGB(200, 10, 20)));
+  std::memcpy(place.data(), blue.data(), blue.size());
+  EXPECT_EQ(pixels(blue.size(), kWhite), Pixels(kWhite, RGB(5, 6, 250)));
+  std::memcpy(place.data(), red.data(), red.size());
+  place[red.size() - 13] ^= 0x40;  // the picture data's checksum: no whole picture any more
+  EXPECT_EQ(platform::CreateBitmapFromPng(place.data(), red.size(), kWhite), nullptr);
 }
 
 // The transparent drawing sequence of the button pictures: a mask made with the
