@@ -246,8 +246,8 @@ TEST(ResourceStrings, TextsSetAnewInTheSamePlaceAreIndexedAnew) {
   ASSERT_TRUE(manager.SetStringTable(table.data(), static_cast<uint32_t>(table.size())));
   for (uint16_t language : {9, 7, 9, 7}) {
     ASSERT_TRUE(manager.SelectLanguage(language));
-    EXPECT_EQ(text(1), language == 9 ? "One" : "Eins");
-    EXPECT_EQ(text(2), language == 9 ? "Two" : "Zwei");
+    EXPECT_EQ(text(1), language == kLanguageEnglish ? "One" : "Eins");
+    EXPECT_EQ(text(2), language == kLanguageEnglish ? "Two" : "Zwei");
   }
   // Same place, same length, the same sections: other ids and other texts.
   table.replace(table.find("1 \"One\""), 7, "2 \"Uno\"");
