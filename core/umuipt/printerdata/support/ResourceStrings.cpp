@@ -278,11 +278,11 @@ int32_t CResourceManager::Entry(const C* text, int32_t length, int32_t start, ui
   const size_t kept = m_indexesMade < kSectionsKept ? m_indexesMade : kSectionsKept;
   for (size_t i = 0; i < kept && !index; ++i) {
     const SectionIndex& made = m_indexes[i];
-    if (made.text == text && made.length == length && made.start == start) index = &made;
+    if (made.text == text && made.unit == sizeof(C) && made.length == length && made.start == start) index = &made;
   }
   if (!index) {
     SectionIndex& slot = m_indexes[m_indexesMade++ % kSectionsKept];
-    slot = {text, length, start, resource_strings::IndexSectionIn(text, length, start)};
+    slot = {text, sizeof(C), length, start, resource_strings::IndexSectionIn(text, length, start)};
     index = &slot;
   }
   auto found = std::lower_bound(index->entries.begin(), index->entries.end(), id,

@@ -179,6 +179,7 @@ class CResourceManager {
   // hundreds of texts per open). Kept like the sections found, for the tables set.
   struct SectionIndex {
     const void* text = nullptr;
+    size_t unit = 0;  // the bytes of a unit: 1 for an 8-bit table, 2 for UTF-16
     int32_t length = 0;
     int32_t start = -1;
     std::vector<resource_strings::IndexedEntry> entries;  // by id
