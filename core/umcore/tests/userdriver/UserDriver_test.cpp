@@ -22,6 +22,7 @@
 #include "platform/settings.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "userdriver/DocumentInfoLayout.h"
 #include "userdriver/UserDriver.h"
@@ -182,6 +183,28 @@ TEST_F(UserDriverLife, OneShotValuesAreTakenAtStartDocAndGone) {
   EXPECT_NE(RecordText(Setup(next), SetupField::LoginNameShort), "alice");
   EXPECT_NE(RecordText(Setup(next), SetupField::LoginNameLongest), "alice");
   driver->EndDoc(next);
+
+  // The prompt's own form: the text sealed for the user and bound to the value's name. One
+  // sealed for another user gives no code (never its bytes), and is gone all the same.
+  for (const char16_t* sealer : {static_cast<const char16_t*>(nullptr), u"mallory"}) {
+    SCOPED_TRACE(sealer ? "another user's" : "the user's");
+    const std::u16string user = platform::CurrentUser();
+    const bool administrator = platform::CurrentUserIsAdministrator();
+    if (sealer) platform::SetCurrentUser(sealer, false);
+    std::vector<uint8_t> blob;
+    ASSERT_TRUE(sealedsecret::Seal(u"4455", 8, sealedsecret::Scope::kUser, u"QvManageCode", &blob, "test"));
+    if (sealer) platform::SetCurrentUser(user, administrator);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kOfficeUserKey), 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, reinterpret_cast<LPCWSTR>(u"QvManageCode"), 0, REG_BINARY, blob.data(), static_cast<DWORD>(blob.size()));
+    RegCloseKey(key);
+    CPrintJob* sealed = StartDoc(*driver);
+    ASSERT_NE(sealed, nullptr);
+    EXPECT_EQ(RecordText(Setup(sealed), SetupField::AccountCode), sealer ? "" : "4455");
+    EXPECT_FALSE(UserDriverValueExists(u"QvManageCode"));
+    driver->EndDoc(sealed);
+  }
 }
 
 // The user-box values are taken at each page start; the virtual mailbox stays in the

@@ -17,6 +17,7 @@
 
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/SealedSecret.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
@@ -132,6 +133,16 @@ inline UserValue ReadUserValue(const char16_t* name, const char16_t* key = kProm
   }
   RegCloseKey(h);
   return v;
+}
+
+// The text of a per-user value sealed for the current user (its UTF-16 text, bound to its name);
+// "(not sealed)" for a value in another form, "(does not open)" for one that does not open.
+inline std::u16string SealedText(const char16_t* name, const char16_t* key = kPromptKey) {
+  const UserValue v = ReadUserValue(name, key);
+  if (!v.found || !sealedsecret::IsSealed(v.bytes.data(), v.bytes.size())) return u"(not sealed)";
+  std::vector<uint8_t> plain;
+  if (!sealedsecret::Open(v.bytes.data(), v.bytes.size(), name, &plain, "test")) return u"(does not open)";
+  return std::u16string(reinterpret_cast<const char16_t*>(plain.data()), plain.size() / 2);
 }
 
 // The library cache's lock, made and removed as the library that carries the printer data does.
