@@ -160,12 +160,13 @@ TEST_F(SheetHostTest, OkWritesTheSheetsDevModeBackCancelDoesNot) {
 }
 
 // OK on the sheet inside Explorer (this program is also run as explorer.exe, see
-// CMakeLists.txt) saves the wide name of the current profile as "Qv_SaveProfileName", with its
-// terminator and cut to the field; in any other process the saved name is left alone.
+// CMakeLists.txt, once under a folder whose name is long in UTF-8) saves the wide name of the
+// current profile as "Qv_SaveProfileName", with its terminator and cut to the field; in any
+// other process the saved name is left alone.
 TEST_F(SheetHostTest, OkInExplorerSavesTheCurrentProfilesWideName) {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const bool explorer = std::strstr(path, "explorer.exe") != nullptr;
+  WCHAR path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const bool explorer = std::u16string_view(path).find(u"explorer.exe") != std::u16string_view::npos;
   constexpr size_t kUnits = profilenamevalue::kSize / sizeof(char16_t);
   struct Case {
     const char* name;
