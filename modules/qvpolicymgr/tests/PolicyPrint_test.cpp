@@ -15,8 +15,9 @@
 #include "Document.h"
 #include "HostError.h"
 #include "PclXLReader.h"
-#include "PdevMachine.h"
-#include "PdfMachine.h"
+#include "EnabledPdev.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PrintHost.h"
 #include "platform/settings.h"
 #include "platform/text.h"
@@ -39,7 +40,7 @@ constexpr char kTypedPassword[] = "Typed-Secret-77";
 class PolicyPrint : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = pdfmachine::MakeWithLanguage("OUT:", "job.prn", "C750MF", "VZXLQX64.dll", "pclxl").dir;
+    dir_ = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "job.prn"), "C750MF", "VZXLQX64.dll", "pclxl")).dir;
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
     zotest::ReplaceWithCopy(zotest::DriverBuildDir() + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll");
     zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/dazezezo.dll", driverDir + "dazezezo.dll");

@@ -20,7 +20,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 
