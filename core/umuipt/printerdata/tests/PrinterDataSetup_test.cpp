@@ -24,7 +24,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "StoredSecrets.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "zotest.h"
 
 namespace {
