@@ -493,6 +493,28 @@ TEST_F(LayoutSheet, TheProfileRequestIsTakenAfterEveryCommand) {
   EXPECT_EQ(after, 0u);
 }
 
+// A profile request is a 32-bit 1: one stored with fewer bytes is no request, and is left as it is.
+TEST_F(LayoutSheet, AProfileRequestOfFewerBytesIsNoRequest) {
+  for (uint32_t bytes : {1u, 2u, 3u}) {
+    SCOPED_TRACE(std::to_string(bytes) + " bytes");
+    samplemachine::Make();
+    uint32_t size = 0;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Layout"));
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+      const BYTE one[3] = {1, 0, 0};
+      ASSERT_TRUE(pd.SetPrinterDataValue(Tab::kUpdateProfileValue, REG_BINARY, one, bytes));
+      HWND list = d.Control(Tab::kOrderList);
+      SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(Tab::kOrderList, CBN_DROPDOWN), reinterpret_cast<LPARAM>(list));
+      pd.GetPrinterDataValue(Tab::kUpdateProfileValue, nullptr, &size);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(size, bytes) << "the value is not replaced by a taken request's 0";
+  }
+}
+
 // Enter on the tab's dialog buttons opens their dialog once and leaves the sheet open.
 TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
   int opened = 0;
