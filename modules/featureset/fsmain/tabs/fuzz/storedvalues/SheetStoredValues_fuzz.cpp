@@ -57,13 +57,18 @@ struct Name {
   uint32_t size;  // records: the length of a well-formed value when the machine has none
 };
 
-// The names the sheets read (one line each; make_corpus.py reads this table).
+// The names the sheets read, found in their code and in the values they read on the sample
+// machine (one line each; make_corpus.py reads this table, and its seeds name a value by its
+// place here).
 constexpr Name kNames[] = {
+    // The module records (read in turn until one is missing), the setup data and the values that
+    // choose the sheet's form and its pages: read before a page shows.
     {"FeatureSet1", kPrinter, Kind::Record, 160},
     {"FeatureSet2", kPrinter, Kind::Record, 160},
     {"FeatureSet3", kPrinter, Kind::Record, 160},
     {"FeatureSet4", kPrinter, Kind::Record, 160},
     {"FeatureSet5", kPrinter, Kind::Record, 160},
+    {"FeatureSet6", kPrinter, Kind::Record, 160},
     {"PDL0", kPrinter, Kind::Record, 160},
     {"PDL1", kPrinter, Kind::Record, 160},
     {"PDL2", kPrinter, Kind::Record, 160},
@@ -71,9 +76,11 @@ constexpr Name kNames[] = {
     {"PDL4", kPrinter, Kind::Record, 160},
     {"PDL5", kPrinter, Kind::Record, 160},
     {"PDL6", kPrinter, Kind::Record, 160},
+    {"PDL7", kPrinter, Kind::Record, 160},
     {"Render1", kPrinter, Kind::Record, 160},
     {"Render2", kPrinter, Kind::Record, 160},
     {"Render3", kPrinter, Kind::Record, 160},
+    {"Render4", kPrinter, Kind::Record, 160},
     {"Setup", kBoth, Kind::Record, 0},
     {"Debug", kPrinter, Kind::Dword, 0},
     {"Installed", kPrinter, Kind::Dword, 0},
@@ -83,6 +90,7 @@ constexpr Name kNames[] = {
     {"QvTabOptions", kPrinter, Kind::Dword, 0},
     {"QvQPDefault", kPrinter, Kind::Dword, 0},
     {"QvUpdOptionsPrompt", kPrinter, Kind::Dword, 0},
+    // The settings lock, the units, the spot colours, the default settings and profile snapshots.
     {"IDTPassword", kPrinter, Kind::Record, 64},
     {"SetupLockPassword", kPrinter, Kind::Record, 64},
     {"IsUserSetChange", kPrinter, Kind::Dword, 0},
@@ -90,7 +98,10 @@ constexpr Name kNames[] = {
     {"IsUnicodeModel", kPrinter, Kind::Dword, 0},
     {"DefaultSetting", kPrinter, Kind::Record, 0},
     {"ZPDLSubDevSet", kUser, Kind::Dword, 0},
+    {"QVP_0000", kPrinter, Kind::Record, 0},
     {"QVP_0000_Default DevMode", kBoth, Kind::Record, 0},
+    // Custom paper sizes, bin reassignment, virtual mailboxes, watermarks, colour lists and the
+    // font substitution table: counts and their lists.
     {"JwCPSCount", kPrinter, Kind::Dword, 0},
     {"JwCPSData", kPrinter, Kind::Record, 48},
     {"BinReassign", kPrinter, Kind::Record, 32},
@@ -110,6 +121,7 @@ constexpr Name kNames[] = {
     {"ColorListCheck", kBoth, Kind::Dword, 0},
     {"ColorListLength", kBoth, Kind::Dword, 0},
     {"JwFontSubW", kBoth, Kind::Record, 0},
+    // Profiles, the first-run marker and the signals between pages, panel and sheet.
     {"Qv_UpdateProfile", kBoth, Kind::Dword, 0},
     {"Qv_CurrProfileName", kBoth, Kind::Text, 0},
     {"Qv_CurrProfileNameApp", kBoth, Kind::Text, 0},
@@ -120,6 +132,7 @@ constexpr Name kNames[] = {
     {"QvProfileAppCount", kPrinter, Kind::Dword, 0},
     {"QvProfileAppData", kPrinter, Kind::Record, 0},
     {"UniversalDriverCancel", kUser, Kind::Dword, 0},
+    // The panel's pictures of the media and the output.
     {"Media3DBmpName", kBoth, Kind::Text, 0},
     {"Media3DOptions", kBoth, Kind::Dword, 0},
     {"Media3DBmpSize", kBoth, Kind::Dword, 0},
@@ -128,6 +141,7 @@ constexpr Name kNames[] = {
     {"Output3DOptions", kBoth, Kind::Dword, 0},
     {"Output3DBmpSize", kBoth, Kind::Dword, 0},
     {"Output3DHighLight", kBoth, Kind::Dword, 0},
+    // The universal driver's values (the printer-data getters read them for the sheet).
     {"UniversalDriverInstalled", kPrinter, Kind::Dword, 0},
     {"UniversalModelName", kPrinter, Kind::Text, 0},
     {"UniversalMDXFile", kPrinter, Kind::Text, 0},
@@ -144,6 +158,7 @@ constexpr Name kNames[] = {
     {"UniversalZembriaDevice", kPrinter, Kind::Dword, 0},
     {"UniversalLastKnownPrinterName", kPrinter, Kind::Text, 0},
     {"UniversalLastKnownPrinterPort", kPrinter, Kind::Text, 0},
+    // The summary tree's open groups: values of the sub-keys of the user's key.
     {"Display\\Basic", kUser, Kind::Dword, 0},
     {"Display\\Layout", kUser, Kind::Dword, 0},
     {"Display\\Finishing", kUser, Kind::Dword, 0},
