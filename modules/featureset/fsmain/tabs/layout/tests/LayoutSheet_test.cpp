@@ -515,6 +515,44 @@ TEST_F(LayoutSheet, AProfileRequestOfFewerBytesIsNoRequest) {
   }
 }
 
+// Without the user's own choice of units ("IsUserSetChange", a 32-bit value other than 0) the
+// tab measures in the units of the language, inches in US English, whatever the setup data
+// says; a choice stored with fewer bytes is no choice. The poster sizes show the units.
+TEST_F(LayoutSheet, OnlyAWholeUnitsChoiceKeepsTheSetupUnits) {
+  struct Stored {
+    const char* what;
+    std::vector<uint8_t> bytes;  // empty: no value
+    bool millimetres;            // the poster sizes in the setup data's millimetres
+  };
+  const Stored cases[] = {{"no choice", {}, false},     {"a choice", {1, 0, 0, 0}, true}, {"one byte", {1}, false},
+                          {"two bytes", {1, 0}, false}, {"three bytes", {1, 0, 0}, false}};
+  for (const Stored& c : cases) {
+    SCOPED_TRACE(c.what);
+    samplemachine::Make();
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+      ASSERT_NE(pd.GetSetupData(), nullptr);
+      WriteField(pd.GetSetupData(), SetupField::Units, uint16_t{2});
+      ASSERT_TRUE(pd.SaveSetupData());
+      if (!c.bytes.empty()) {
+        ASSERT_TRUE(pd.SetPrinterDataValue(AdvLayoutDlg2::kUnitsChosenValue, REG_BINARY, c.bytes.data(),
+                                           static_cast<uint32_t>(c.bytes.size())));
+      }
+    }
+    std::u16string size;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Layout"));
+      d.Click(Tab::kPoster);
+      d.Select(Tab::kPosterSizes, 0);
+      size = d.SelectionText(Tab::kPosterSizes);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(size.find(u"mm") != std::u16string::npos, c.millimetres) << std::string(size.begin(), size.end());
+  }
+}
+
 // Enter on the tab's dialog buttons opens their dialog once and leaves the sheet open.
 TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
   int opened = 0;
