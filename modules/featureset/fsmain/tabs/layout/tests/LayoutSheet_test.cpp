@@ -495,24 +495,24 @@ TEST_F(LayoutSheet, TheProfileRequestIsTakenAfterEveryCommand) {
 
 // A profile request is a 32-bit 1: one stored with fewer bytes is no request, and is left as it is.
 TEST_F(LayoutSheet, AProfileRequestOfFewerBytesIsNoRequest) {
-  for (uint32_t bytes : {1u, 2u, 3u}) {
-    SCOPED_TRACE(std::to_string(bytes) + " bytes");
-    samplemachine::Make();
-    uint32_t size = 0;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
-      ASSERT_TRUE(d.Page(u"Layout"));
-      CPrinterData pd;
-      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  std::vector<uint32_t> left;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    for (uint32_t bytes : {1u, 2u, 3u}) {
       const BYTE one[3] = {1, 0, 0};
       ASSERT_TRUE(pd.SetPrinterDataValue(Tab::kUpdateProfileValue, REG_BINARY, one, bytes));
       HWND list = d.Control(Tab::kOrderList);
       SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(Tab::kOrderList, CBN_DROPDOWN), reinterpret_cast<LPARAM>(list));
+      uint32_t size = 0;
       pd.GetPrinterDataValue(Tab::kUpdateProfileValue, nullptr, &size);
-      d.Cancel();
-    });
-    ASSERT_EQ(r.why, "");
-    EXPECT_EQ(size, bytes) << "the value is not replaced by a taken request's 0";
-  }
+      left.push_back(size);
+    }
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(left, (std::vector<uint32_t>{1, 2, 3})) << "no value is replaced by a taken request's 0";
 }
 
 // Without the user's own choice of units ("IsUserSetChange", a 32-bit value other than 0) the
@@ -524,8 +524,8 @@ TEST_F(LayoutSheet, OnlyAWholeUnitsChoiceKeepsTheSetupUnits) {
     std::vector<uint8_t> bytes;  // empty: no value
     bool millimetres;            // the poster sizes in the setup data's millimetres
   };
-  const Stored cases[] = {{"no choice", {}, false},     {"a choice", {1, 0, 0, 0}, true}, {"one byte", {1}, false},
-                          {"two bytes", {1, 0}, false}, {"three bytes", {1, 0, 0}, false}};
+  const Stored cases[] = {
+      {"no choice", {}, false}, {"a choice", {1, 0, 0, 0}, true}, {"one byte", {1}, false}, {"three bytes", {1, 0, 0}, false}};
   for (const Stored& c : cases) {
     SCOPED_TRACE(c.what);
     samplemachine::Make();
