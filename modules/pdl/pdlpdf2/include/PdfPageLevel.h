@@ -163,6 +163,7 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   // --- Images, patterns, transparency -----------------------------------------------------
   CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
   CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
+  CImage* DrawImageOfDigest(const uint8_t digest[16], const float* matrix, const ImageOptions* options) override;
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                      const float* matrix, const ImageOptions* options) override;
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
@@ -256,6 +257,9 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   void WriteGrey(COLORREF color);
   CFont* CurrentFont() const;
   CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options);
+  // The image of the page or of an earlier page with that digest's share key under the form;
+  // null when there is none.
+  CImage* FindImage(const uint8_t digest[16], const ImageOptions& form);
   // The bitmap's digest (its header values, samples, colour table and options), from the
   // recently digested bitmaps when one has equal bytes.
   void DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
