@@ -190,13 +190,13 @@ CImage* CPdfPageLevel::AddImage(const BITMAPINFOHEADER* header, const uint8_t* b
   return image;
 }
 
-CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options) {
+CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options, bool kept) {
   const BITMAPINFOHEADER* header = bitmap ? bitmap->GetInfoHeader() : nullptr;
   if (!m_page || !header) return nullptr;
   const uint8_t* bits = bitmap->GetBits();
   const RGBQUAD* colors = bitmap->GetColorTable();
   uint8_t digest[16];
-  DigestBitmap(*header, bits, colors, options, digest);
+  DigestBitmap(*header, bits, colors, options, digest, kept);
   // The digest counts the option bits but does not tell them apart, and leaves out the decode
   // values and the mask: the page's images are told apart by the whole form, as later pages'.
   const ImageOptions form = options ? *options : ImageOptions{};
@@ -222,8 +222,12 @@ CImage* CPdfPageLevel::FindImage(const uint8_t digest[16], const ImageOptions& f
 }
 
 void CPdfPageLevel::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
-                               const ImageOptions* options, uint8_t digest[16]) {
+                               const ImageOptions* options, uint8_t digest[16], bool keep) {
   const DigestInput input(header, bits, colors, options);
+  if (!keep) {
+    input.Digest(digest);
+    return;
+  }
   for (size_t i = 0; i < m_digested.size(); ++i) {
     if (!input.SameAs(m_digested[i].input)) continue;
     std::memcpy(digest, m_digested[i].digest, 16);
@@ -327,6 +331,11 @@ CImage* CPdfPageLevel::PlaceImage(CImage* image, const float* matrix, const Imag
 CImage* CPdfPageLevel::DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) {
   const bool ownLevel = !(options && (options->flags & kImageOptionPlaced));
   return PlaceImage(NewImage(bitmap, options), matrix, options, ownLevel);
+}
+
+CImage* CPdfPageLevel::DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) {
+  const bool ownLevel = !(options && (options->flags & kImageOptionPlaced));
+  return PlaceImage(NewImage(bitmap, options, false), matrix, options, ownLevel);
 }
 
 CImage* CPdfPageLevel::DrawImageOfDigest(const uint8_t digest[16], const float* matrix, const ImageOptions* options) {

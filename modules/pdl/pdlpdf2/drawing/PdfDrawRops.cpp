@@ -316,7 +316,7 @@ bool CPdlPdf::DrawComposedOperand(uint8_t operand, const RasterBlit& blit) {
     drawn = filter->RenderBitBlt(&op, 1);
   }
   if (drawn != 1) return false;
-  const CImage* image = m_printer->DrawImage(area.get(), matrix, &options);
+  const CImage* image = m_printer->DrawComposedImage(area.get(), matrix, &options);
   if (keyed && image) NoteComposed(key, image->GetDigest());
   return true;
 }
