@@ -183,6 +183,9 @@ CImage* CPdfPageLevel::AddImage(const BITMAPINFOHEADER* header, const uint8_t* b
     return nullptr;
   }
   image->SetProcSet(kind);
+  // Encoded at once: only the encoded bytes wait for the page's end (a failure is the
+  // image's write's).
+  image->EncodeSamples();
   MarkColorImage(image);
   if (image->NeedsPaletteObject()) image->MakePaletteObject(NextObjectNumber());
   if (pageResource)
