@@ -26,6 +26,7 @@
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
+#include "win/winddi.h"
 
 using namespace pdfdraw;
 
@@ -168,12 +169,12 @@ bool CPdlPdf::KeyOperand(uint8_t operand, const RasterBlit& blit, CApiObjBrush* 
   if (ReadsSource(operand)) {
     if (blit.stretch) {
       const StretchBltOp& op = *blit.stretch;
-      // A colour adjustment is a record the filter may read: not keyed, composed every time.
-      if (op.colorAdjustment) return false;
       KeyValue(&md5, 1, 1);
       for (int32_t value : {op.sourceX, op.sourceY, op.sourceWidth, op.sourceHeight, op.halftoneX, op.halftoneY})
         KeyValue(&md5, static_cast<uint32_t>(value), 4);
       KeyValue(&md5, op.stretchMode, 4);
+      // The colour adjustment of a halftoning stretch, by its values.
+      KeyBytes(&md5, reinterpret_cast<const uint8_t*>(op.colorAdjustment), op.colorAdjustment ? sizeof(COLORADJUSTMENT) : 0);
       KeyBitmap(&md5, op.source);
     } else if (blit.blit) {
       KeyValue(&md5, 2, 1);

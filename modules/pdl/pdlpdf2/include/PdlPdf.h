@@ -150,9 +150,9 @@ class CPdlPdf : public CPdlBase {
   bool DrawComposedOperand(uint8_t operand, const RasterBlit& blit);
   // The key of everything the filter composes the operand from: the operation, the area's
   // size, the source's pixels, format, colour table and rectangle with the stretch's values
-  // (when the operation reads the source), and the brush realised for the area, its colours,
-  // pattern and origin (when it reads the pattern). False when an input cannot be keyed by its
-  // content: the operand is then composed every time.
+  // and colour adjustment (when the operation reads the source), and the brush realised for
+  // the area, its colours, pattern and origin (when it reads the pattern). False when an input
+  // cannot be keyed by its content: the operand is then composed every time.
   bool KeyOperand(uint8_t operand, const RasterBlit& blit, CApiObjBrush* brush, int32_t width, int32_t height,
                   uint8_t key[16]);
   // The image digest of the operand composed from the key's inputs; null when none is kept.

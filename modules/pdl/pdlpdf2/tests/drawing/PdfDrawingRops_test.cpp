@@ -19,6 +19,7 @@
 #include "printerdata/ModuleEntryTypes.h"
 #include "job/ObjPath.h"
 #include "umcore/ChainOpRecords.h"
+#include "win/winddi.h"
 
 // A namespace of its own: the test program is built as one unit with the other files.
 namespace pdfdrawingrops {
@@ -238,7 +239,8 @@ class ComposingFilter : public DctRecorder {
 
 // The inputs of a stretch whose operand the filter composes: MERGECOPY (brush AND source) of
 // the white pixel of a two-pixel, 1-bit source (white, black) through a magenta 1-bit pattern
-// brush, over a 600 x 600 square at the page's top left: magenta.
+// brush with the colour adjustment GDI hands every stretch, over a 600 x 600 square at the page's
+// top left: magenta.
 struct OperandInputs {
   OperandInputs() : source(std::make_unique<TestBitmap>(2, 1, 1, 0x80)), brush(PatternBrush(1, RGB(255, 0, 255))) {
     source->colors = {{0, 0, 0, 0}, {255, 255, 255, 0}};
@@ -248,6 +250,7 @@ struct OperandInputs {
   std::unique_ptr<TestBitmap> source;
   int32_t sourceX = 0;
   uint32_t stretchMode = 3;
+  COLORADJUSTMENT adjustment{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
   std::unique_ptr<CObjBrush> brush;
   int32_t width = 600;
 };
@@ -259,6 +262,7 @@ void StretchOperand(CPdlPdf& pdl, const OperandInputs& in) {
   op.sourceX = in.sourceX, op.sourceWidth = 1, op.sourceHeight = 1;
   op.targetWidth = in.width, op.targetHeight = 600;
   op.stretchMode = in.stretchMode;
+  op.colorAdjustment = const_cast<COLORADJUSTMENT*>(&in.adjustment);
   op.foregroundRop = op.backgroundRop = in.rop;
   pdl.StretchBlt(0, &op);
 }
@@ -284,6 +288,7 @@ TEST(PdfComposedOperands, AreComposedAgainWhenAnyInputChanges) {
        magenta},
       {"the source rectangle", [](OperandInputs& in) { in.sourceX = 1; }, black},
       {"the stretch mode", [](OperandInputs& in) { in.stretchMode = 4; }, magenta},
+      {"the colour adjustment", [](OperandInputs& in) { in.adjustment.caContrast = 20; }, magenta},
       {"the brush's pattern colours", [](OperandInputs& in) { in.brush = PatternBrush(1, RGB(0, 160, 0)); }, {0, 160, 0}},
       {"the brush's pattern pixels",
        [](OperandInputs& in) { std::fill_n(in.brush->GetPatternBits(), in.brush->GetPatternDib()->bmiHeader.biSizeImage, 0xFF); },
