@@ -151,7 +151,8 @@ void KeyBitmap(Md5Context* md5, CApiObjBitmap* bitmap) {
 // start at bits; false when it cannot be bounded so.
 bool KeyPackedDib(Md5Context* md5, const BITMAPINFO* dib, const BYTE* bits) {
   const auto* start = reinterpret_cast<const uint8_t*>(dib);
-  if (!bits || bits < start + sizeof(BITMAPINFOHEADER) || dib->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return false;
+  if (!bits || bits < start + sizeof(BITMAPINFOHEADER) || dib->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+    return false;
   KeyBytes(md5, start, static_cast<uint64_t>(bits - start));
   KeyBytes(md5, bits, RowBytes(dib->bmiHeader));
   return true;
@@ -174,7 +175,8 @@ bool CPdlPdf::KeyOperand(uint8_t operand, const RasterBlit& blit, CApiObjBrush* 
         KeyValue(&md5, static_cast<uint32_t>(value), 4);
       KeyValue(&md5, op.stretchMode, 4);
       // The colour adjustment of a halftoning stretch, by its values.
-      KeyBytes(&md5, reinterpret_cast<const uint8_t*>(op.colorAdjustment), op.colorAdjustment ? sizeof(COLORADJUSTMENT) : 0);
+      KeyBytes(&md5, reinterpret_cast<const uint8_t*>(op.colorAdjustment),
+               op.colorAdjustment ? sizeof(COLORADJUSTMENT) : 0);
       KeyBitmap(&md5, op.source);
     } else if (blit.blit) {
       KeyValue(&md5, 2, 1);

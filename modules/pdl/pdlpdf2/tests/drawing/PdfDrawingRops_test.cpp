@@ -230,7 +230,9 @@ class ComposingFilter : public DctRecorder {
                 float factor, int reserved1, int reserved2, int flag) override {
     standIn->DctBegin(width, height, components, table1, table2, table3, factor, reserved1, reserved2, flag);
   }
-  int DctEncode(const uint8_t* input, int length, uint8_t* out) override { return standIn->DctEncode(input, length, out); }
+  int DctEncode(const uint8_t* input, int length, uint8_t* out) override {
+    return standIn->DctEncode(input, length, out);
+  }
 
   HMODULE module = nullptr;
   CApiRenderFilter* standIn = nullptr;
@@ -289,9 +291,12 @@ TEST(PdfComposedOperands, AreComposedAgainWhenAnyInputChanges) {
       {"the source rectangle", [](OperandInputs& in) { in.sourceX = 1; }, black},
       {"the stretch mode", [](OperandInputs& in) { in.stretchMode = 4; }, magenta},
       {"the colour adjustment", [](OperandInputs& in) { in.adjustment.caContrast = 20; }, magenta},
-      {"the brush's pattern colours", [](OperandInputs& in) { in.brush = PatternBrush(1, RGB(0, 160, 0)); }, {0, 160, 0}},
+      {"the brush's pattern colours", [](OperandInputs& in) { in.brush = PatternBrush(1, RGB(0, 160, 0)); },
+       {0, 160, 0}},
       {"the brush's pattern pixels",
-       [](OperandInputs& in) { std::fill_n(in.brush->GetPatternBits(), in.brush->GetPatternDib()->bmiHeader.biSizeImage, 0xFF); },
+       [](OperandInputs& in) {
+         std::fill_n(in.brush->GetPatternBits(), in.brush->GetPatternDib()->bmiHeader.biSizeImage, 0xFF);
+       },
        white},
       {"the brush's origin", [](OperandInputs& in) { in.brush->SetOrigin(3, 0); }, magenta},
       {"a solid brush",
