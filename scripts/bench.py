@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The cost of printing a sample document through the driver in each output language, beside
 the programs that write the same pages in the same language from the driver's PDF of them, in
-one run: the driver's CPU time, bytes and peak memory per page, and its ratios to each peer.
+one run: the driver's CPU time, wall time, bytes and peak memory per page, and its ratios to each peer.
 
     scripts/bench.py [--languages pdf,pclxl,pcl5e,zpdl] [--printers M420DN,C750MF]
         [--pages 1,10,100,1000] [--runs 5] [--large-runs 3] [--cores 0] [--document sample]
@@ -22,8 +22,8 @@ posix_spawn on that core, so the figures are the program's own and not those of 
 benchmark's Python process). A round runs
 the driver and every peer once, in an order that turns by one program each round; a warm-up round
 comes first and is not counted (not at 1000 pages or more). Time ratios are the median over the
-rounds of the driver's CPU seconds over the peer's in the same round; the CPU times and peak
-memories shown are medians. Runs of 1000 pages or more take --large-runs rounds.
+rounds of the driver's CPU seconds (and wall seconds) over the peer's in the same round; the
+CPU times, wall times and peak memories shown are medians. Runs of 1000 pages or more take --large-runs rounds.
 
 --cores takes a list (0,2-3): each language and printer pair is one task with its own machine
 (made by scripts/sample-printers.sh in $OUT_DIR/<language>-<printer>), and the tasks share the
