@@ -1466,13 +1466,19 @@ TEST_F(Spooler, CopyLeftByADeliveryKilledBeforeItsRenameIsPrivateAndRemoved) {
 }
 
 // A job is printed only once its bytes are durable: when the disk fails the sync of the
-// delivery's copy (a document held in memory, delivered at once) or of the spool file (a
-// printer that keeps its jobs), the job fails with a write fault, the port's file stays the
-// previous job and no copy is left beside it.
+// delivery's copy (a document held in memory, delivered at once) or of the spool file (a job
+// that waits in the queue of a paused printer), EndDocPrinter fails with a write fault, the job
+// is an error, the port's file stays the previous job and no copy is left beside it.
 TEST_F(Spooler, AJobWhoseBytesCannotBeMadeDurableFailsAndReplacesNothing) {
   ASSERT_TRUE(AddTestPrinter(u"Direct", u"OutPort", 0));
+  ASSERT_TRUE(AddTestPrinter(u"Paused", u"OutPort", 0));
+  {
+    HANDLE paused = Open(u"Paused", PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(SetPrinterW(paused, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    ClosePrinter(paused);
+  }
   const std::string data = RandomBytes(100000, 12);
-  for (const char16_t* printer : {u"Direct", u"Office"}) {
+  for (const char16_t* printer : {u"Direct", u"Paused"}) {
     SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)));
     WriteHostFile(outFile_, "the previous job");
     int link[2];
@@ -1503,6 +1509,9 @@ TEST_F(Spooler, AJobWhoseBytesCannotBeMadeDurableFailsAndReplacesNothing) {
     EXPECT_TRUE(zotest::ReadHostFile(outFile_) == "the previous job") << "the port's file was replaced";
     EXPECT_TRUE(OthersIn(dir_ + "/out", "job.prn").empty());
     HANDLE h = Open(printer, PRINTER_ALL_ACCESS);
+    DWORD needed = 0;
+    EXPECT_FALSE(GetJobW(h, result[0], 2, nullptr, 0, &needed));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER)) << "the job left the queue as printed";
     std::vector<BYTE> buf;
     EXPECT_EQ(Job2(h, result[0], &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_ERROR));
     ClosePrinter(h);
