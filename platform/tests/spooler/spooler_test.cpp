@@ -315,10 +315,13 @@ bool KillAtNextRename() {
 }
 
 // Has every later sync of a file's data fail in this process, as a disk that cannot take the
-// bytes fails it (EIO): a seccomp filter, as in KillAtNextRename.
-bool FailEverySync() {
+// bytes fails it (EIO): a seccomp filter, as in KillAtNextRename. With onlyWhole, only fsync
+// fails (the sync a folder's entries take), and a file's fdatasync goes through.
+bool FailEverySync(bool onlyWhole = false) {
   std::vector<sock_filter> filter = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-  for (const long call : {long{__NR_fsync}, long{__NR_fdatasync}, long{__NR_sync_file_range}, long{__NR_syncfs}}) {
+  std::vector<long> calls = {long{__NR_fsync}};
+  if (!onlyWhole) calls.insert(calls.end(), {long{__NR_fdatasync}, long{__NR_sync_file_range}, long{__NR_syncfs}});
+  for (const long call : calls) {
     filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)));
   }
@@ -1516,6 +1519,44 @@ TEST_F(Spooler, AJobWhoseBytesCannotBeMadeDurableFailsAndReplacesNothing) {
     EXPECT_EQ(Job2(h, result[0], &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_ERROR));
     ClosePrinter(h);
   }
+}
+
+// A job is printed only once the port's file is durably in place: when the folder's entries
+// cannot be synced after the job's copy was renamed over the file, EndDocPrinter fails with a
+// write fault and the job is an error (the file already holds the job: it is not taken back).
+TEST_F(Spooler, AJobWhoseRenameCannotBeMadeDurableIsNotReportedPrinted) {
+  WriteHostFile(outFile_, "the previous job");
+  const std::string data = RandomBytes(50000, 13);
+  int link[2];
+  ASSERT_EQ(pipe(link), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE h = nullptr;
+    DOC_INFO_1W doc{W(u"Report"), nullptr, W(u"RAW")};
+    DWORD id = OpenPrinterW(W(u"Office"), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
+    DWORD n = 0;
+    if (!id || !WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &n)) _exit(2);
+    if (!FailEverySync(true)) _exit(3);
+    DWORD result[3] = {id, static_cast<DWORD>(EndDocPrinter(h)), GetLastError()};
+    _exit(write(link[1], result, sizeof result) == sizeof result ? 0 : 4);
+  }
+  close(link[1]);
+  DWORD result[3] = {};
+  const ssize_t got = read(link[0], result, sizeof result);
+  close(link[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "3: no seccomp filter";
+  ASSERT_EQ(got, ssize_t(sizeof result));
+  platform::SetStorePath(platform::StorePath());  // this process's connection, opened anew
+  EXPECT_FALSE(result[1]) << "the job was reported printed";
+  EXPECT_EQ(result[2], DWORD(ERROR_WRITE_FAULT));
+  EXPECT_TRUE(OthersIn(dir_ + "/out", "job.prn").empty());
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  std::vector<BYTE> buf;
+  EXPECT_EQ(Job2(h, result[0], &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_ERROR));
+  ClosePrinter(h);
 }
 
 // A document whose spool file could not take every byte (a full disk) is never delivered:
