@@ -36,6 +36,7 @@ class CObjPath : public CApiObjPath {
   uint32_t GetFillMode() const { return m_fillMode; }
   // Lets go of the span table; the next span query makes it again.
   void DropSpans() { m_spans.reset(); }
+  bool HasSpans() const { return m_spans != nullptr; }
 
  private:
   bool IsFixedPoint() const { return (m_flags & kPathFixedPoint) != 0; }

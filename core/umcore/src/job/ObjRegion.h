@@ -49,6 +49,7 @@ class CObjRegion : public CApiObjRegion {
     m_spans.reset();
     if (m_path) m_path->DropSpans();
   }
+  bool HoldsDerived() const { return m_handle || m_spans || (m_path && m_path->HasSpans()); }
   uint32_t GetRegionId() const { return m_regionId; }
   void SetRegionId(uint32_t id) { m_regionId = id; }
 
