@@ -71,8 +71,7 @@ std::vector<std::string> FilesHolding(const std::string& machine, const std::vec
       continue;
     }
     if (it->is_symlink() || !it->is_regular_file()) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = zotest::ReadHostFile(it->path().string());
     for (const auto& [text, wide] : texts)
       for (const auto& [form, needle] : Forms(text, wide))
         if (bytes.find(needle) != std::string::npos)
