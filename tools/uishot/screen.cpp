@@ -3,12 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/gdi_debug.h"
 #include "platform/ui.h"
+#include "win/window.h"
 
 namespace uishot {
 namespace {
