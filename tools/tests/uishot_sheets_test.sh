@@ -92,7 +92,20 @@ for picture in C750MF-document-page-4 C750MF-device-page-1 C750MF-document-page-
 done
 grep -qx "$WORK/all/index.html" "$WORK/out.txt" || fail "--all wrote no index page"
 sed -n 's|^'"$WORK"'/all/||p' "$WORK/out.txt" | grep -v '^index.html$' | sort >"$WORK/written.txt"
-grep -o 'img src="[^"]*"' "$WORK/all/index.html" | sed 's/^img src="//; s/"$//' | sort >"$WORK/shown.txt"
+# The page read by Python's HTML parser: the pictures its img elements show.
+python3 - "$WORK/all/index.html" >"$WORK/shown.txt" <<'PY' || fail "the index page does not read as HTML"
+import html.parser, sys
+class Images(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.sources = []
+    def handle_starttag(self, tag, attrs):
+        if tag == "img":
+            self.sources.append(dict(attrs)["src"])
+page = Images()
+page.feed(open(sys.argv[1], encoding="utf-8").read())
+print("\n".join(sorted(page.sources)))
+PY
 cmp -s "$WORK/written.txt" "$WORK/shown.txt" ||
   fail "the index page does not show the pictures written: $(diff "$WORK/written.txt" "$WORK/shown.txt")"
 

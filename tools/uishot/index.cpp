@@ -41,8 +41,8 @@ bool Index::Write(const std::string& path) const {
   std::ofstream page(path, std::ios::binary | std::ios::trunc);
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>The sheets as the user sees "
           "them</title>\n<style>\nbody { font-family: sans-serif; }\ntable { border-collapse: collapse; }\n"
-          "td, th { border: 1px solid #aaa; padding: 6px; vertical-align: top; }\nfigure { margin: 0; }\n"
-          "figcaption { font-size: 90%; margin-top: 4px; }\n</style>\n</head>\n<body>\n"
+          "td, th { border: 1px solid #aaa; padding: 6px; vertical-align: top; }\ncode, span { font-size: 90%; }\n"
+          "</style>\n</head>\n<body>\n"
           "<h1>The sheets as the user sees them</h1>\n";
   std::string section;
   for (const Row& row : rows_) {
@@ -62,9 +62,9 @@ bool Index::Write(const std::string& path) const {
         continue;
       }
       const std::string dir = l.rightToLeft ? "rtl" : "ltr";
-      page << "<td><figure><img src=\"" << Escaped(l.folder + row.name) << "\" alt=\"" << Escaped(row.name)
-           << "\"><figcaption><code>" << Escaped(row.name) << "</code><br><span dir=\"" << dir << "\">"
-           << Escaped(row.captions[i]) << "</span></figcaption></figure></td>";
+      page << "<td><img src=\"" << Escaped(l.folder + row.name) << "\" alt=\"" << Escaped(row.name)
+           << "\"><br><code>" << Escaped(row.name) << "</code><br><span dir=\"" << dir << "\">"
+           << Escaped(row.captions[i]) << "</span></td>";
     }
     page << "</tr>\n";
   }
