@@ -47,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -341,73 +342,109 @@ std::string LocaleText(LANGID language, LCTYPE type) {
   return GetLocaleInfoW(MAKELCID(language, SORT_DEFAULT), type, text, 64) ? platform::Utf16ToUtf8(text) : std::string();
 }
 
-// --all: each sheet of each printer in each language in a child process of its own (a fresh
-// driver in the language, as the printing system's process would have), which sends back the
-// names and captions of its pictures, one "stem<TAB>caption" line each.
-int ShowAll(Options o) {
-  if (o.printers.empty()) o.printers = MachinePrinters();
-  if (o.printers.empty()) {
-    std::fprintf(stderr, "uishot: the machine has no printer\n");
-    return 1;
+// Runs work in a child process of its own and answers whether it succeeded, with the lines it
+// gave back. The parent of --all never opens the machine's store or a driver itself: a child
+// starts from a process that holds neither (a store's connection is not to be used across a
+// fork), as the printing system's process of a sheet would.
+bool InChild(const std::function<bool(std::string* lines)>& work, std::string* lines) {
+  int channel[2];
+  if (pipe(channel) != 0) return false;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(channel[0]);
+    close(channel[1]);
+    return false;
   }
+  if (child == 0) {
+    close(channel[0]);
+    std::string out;
+    const bool done = work(&out);
+    for (size_t sent = 0; sent < out.size();) {
+      const ssize_t n = write(channel[1], out.data() + sent, out.size() - sent);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(done ? 0 : 1);
+  }
+  close(channel[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) lines->append(buffer, static_cast<size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// --all: each sheet of each printer in each language in a child process of its own (a fresh
+// driver in the language), which sends back the names and captions of its pictures, one
+// "stem<TAB>caption" line each.
+int ShowAll(Options o) {
   if (o.languages.empty()) o.languages = {0x409, 0x40D};
-  for (const std::string& printer : o.printers)
-    if (!PrinterOpens(printer)) return 1;
-  uishot::Index index;
-  bool ok = true;
+  std::vector<std::string> tags;
   for (LANGID language : o.languages) {
-    const std::string tag = LocaleText(language, LOCALE_SISO639LANGNAME);
-    if (tag.empty()) {
+    tags.push_back(LocaleText(language, LOCALE_SISO639LANGNAME));
+    if (tags.back().empty()) {
       std::fprintf(stderr, "uishot: the language 0x%04X is not one the machine knows\n", language);
       return 2;
     }
-    const std::string sub = language == 0x409 ? std::string() : tag + "/";
+  }
+  std::string names;
+  const bool found = InChild(
+      [&](std::string* lines) {
+        const std::vector<std::string> printers = o.printers.empty() ? MachinePrinters() : o.printers;
+        if (printers.empty()) std::fprintf(stderr, "uishot: the machine has no printer\n");
+        for (const std::string& printer : printers) {
+          if (!PrinterOpens(printer)) return false;
+          *lines += printer + "\n";
+        }
+        return !printers.empty();
+      },
+      &names);
+  if (!found) return 1;
+  o.printers = Lines(names);
+  uishot::Index index;
+  bool ok = true;
+  for (size_t l = 0; l < o.languages.size(); ++l) {
+    const LANGID language = o.languages[l];
+    const std::string sub = language == 0x409 ? std::string() : tags[l] + "/";
     std::error_code error;
     std::filesystem::create_directories(o.out + "/" + sub, error);
     index.languages.push_back({sub, LocaleText(language, LOCALE_SENGLISHLANGUAGENAME),
                                (language & 0x3FF) == LANG_HEBREW || (language & 0x3FF) == LANG_ARABIC});
     for (const std::string& printer : o.printers) {
       for (const char* sheet : {"document", "device"}) {
-        int channel[2];
-        if (pipe(channel) != 0) return 1;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = fork();
-        if (child < 0) return 1;
-        if (child == 0) {
-          close(channel[0]);
-          char id[16];
-          std::snprintf(id, sizeof id, "0x%X", language);
-          setenv("ZO_LANGID", id, 1);
-          Options one = o;
-          one.sheet = sheet;
-          std::vector<std::string> written;
-          std::vector<Shot> shots;
-          const bool shown = ShowSheet(one, printer, o.out + "/" + sub, printer + "-" + sheet + "-", true, &written, &shots);
-          std::string lines;
-          for (const Shot& s : shots) lines += s.stem + "\t" + s.caption + "\n";
-          for (size_t done = 0; done < lines.size();) {
-            const ssize_t n = write(channel[1], lines.data() + done, lines.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-          }
-          std::fflush(stdout);
-          std::fflush(stderr);
-          _exit(shown ? 0 : 1);
-        }
-        close(channel[1]);
-        std::string lines;
-        char buffer[4096];
-        for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<size_t>(n));
-        close(channel[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
-        std::istringstream in(lines);
-        for (std::string line; std::getline(in, line);) {
+        std::string shots;
+        const bool shown = InChild(
+            [&](std::string* lines) {
+              char id[16];
+              std::snprintf(id, sizeof id, "0x%X", language);
+              setenv("ZO_LANGID", id, 1);
+              Options one = o;
+              one.sheet = sheet;
+              std::vector<std::string> written;
+              std::vector<Shot> taken;
+              const bool done =
+                  ShowSheet(one, printer, o.out + "/" + sub, printer + "-" + sheet + "-", true, &written, &taken);
+              for (const Shot& s : taken) *lines += s.stem + "\t" + s.caption + "\n";
+              return done;
+            },
+            &shots);
+        if (!shown) ok = false;
+        for (const std::string& line : Lines(shots)) {
           const size_t tab = line.find('\t');
           const std::string name = printer + "-" + sheet + "-" + line.substr(0, tab) + ".png";
-          index.Add(printer, sheet, name, index.languages.size() - 1, line.substr(tab + 1));
+          index.Add(printer, sheet, name, index.languages.size() - 1, tab == std::string::npos ? "" : line.substr(tab + 1));
           const std::string path = o.out + "/" + sub + name;
           std::printf("%s\n", path.c_str());
           if (!o.compare.empty() && !Compare(path, o.compare + "/" + sub + name)) ok = false;
