@@ -29,8 +29,9 @@
 //
 // --all shows both sheets of each printer (by default every printer of the machine) in each
 // language (by default English 0x409 and Hebrew 0x40D), each sheet in a process of its own as
-// the printing system's would be: every page, and over it every dialog a push button of the
-// page opens (pressed as a user presses it, then cancelled), as
+// the printing system's would be: every page, and over it every dialog that a push button or
+// a link of the page or of the sheet's frame opens (pressed as a user presses it, then
+// cancelled; OK, Cancel, Apply and Help are left alone), as
 // <printer>-<sheet>-page-<n>.png and <printer>-<sheet>-page-<n>-button-<id>.png, those of
 // English in the --out folder itself and another language's in its subfolder named by the
 // language's ISO 639 name ("he"), as the references are kept; index.html shows the languages
@@ -224,9 +225,9 @@ struct Shot {
 };
 
 // Shows the sheet of the printer and writes its pictures as <folder><prefix><stem>.png:
-// every page, and with dialogs every dialog that a page's push button opens (each button
-// once, on the first page that shows it; a button that opens none leaves no picture), over
-// the sheet. Answers false on any failure, said on standard error.
+// every page, and with dialogs every dialog that a control of PressableControls opens (each
+// once, on the first page that shows it; one that opens none leaves no picture), over the
+// sheet. Answers false on any failure, said on standard error.
 bool ShowSheet(const Options& o, const std::string& printer, const std::string& folder, const std::string& prefix,
                bool dialogs, std::vector<std::string>* written, std::vector<Shot>* shots) {
   sheetdriver::SheetRequest request;
