@@ -16,7 +16,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/PrinterData.h"
-#include "printerdata/SealedValue.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
 
@@ -323,7 +323,7 @@ TEST_F(ZoadminDriver, PdfPasswordsAreStoredSealedAndNeverShown) {
                            Field{SetupField::PdfSecondPassword, "SetupPdfUserPassword", user}}) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain->bytes + f.field.offset)), f.text);
       std::vector<uint8_t> marker(32, 0);
-      if (!f.text.empty()) std::memcpy(marker.data(), kSetupSealedMarker, sizeof kSetupSealedMarker - 1);
+      if (!f.text.empty()) sealedsecret::WriteElsewhereMarker(marker.data(), marker.size());
       EXPECT_EQ(std::vector<uint8_t>(stored.begin() + static_cast<long>(f.field.offset),
                                      stored.begin() + static_cast<long>(f.field.end())),
                 marker);
@@ -332,7 +332,7 @@ TEST_F(ZoadminDriver, PdfPasswordsAreStoredSealedAndNeverShown) {
       const bool present = pd.GetPrinterDataValue(f.value, blob.data(), &blobSize) && blobSize > 0;
       EXPECT_EQ(present, !f.text.empty()) << f.value;
       if (present) {
-        ASSERT_TRUE(sealedvalue::Open(f.value, blob.data(), blobSize, &opened)) << f.value;
+        ASSERT_TRUE(sealedsecret::Open(blob.data(), blobSize, sealedsecret::Name(f.value), &opened, "test")) << f.value;
         EXPECT_EQ(std::string(opened.begin(), opened.end()), f.text);
       }
     }

@@ -15,8 +15,9 @@
 #include "Document.h"
 #include "HostError.h"
 #include "PclXLReader.h"
-#include "PdevMachine.h"
-#include "PdfMachine.h"
+#include "EnabledPdev.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "platform/settings.h"
@@ -41,7 +42,7 @@ constexpr char kTypedPassword[] = "Typed-Secret-77";
 class PolicyPrint : public ::testing::Test {
  protected:
   // The sample machine with the printer "Office" in the language the test prints.
-  virtual std::string MakeMachine() { return pdfmachine::MakeWithLanguage("OUT:", "job.prn", "C750MF", "VZXLQX64.dll", "pclxl").dir; }
+  virtual std::string MakeMachine() { return testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "job.prn"), "C750MF", "VZXLQX64.dll", "pclxl")).dir; }
   void SetUp() override {
     dir_ = MakeMachine();
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
@@ -225,7 +226,7 @@ TEST_F(PolicyPrint, APolicyRefusingPrintingStopsTheJobAtStartDoc) {
 // holds the typed password or the token in a form a reader recovers.
 class PolicyPrintZpdl : public PolicyPrint {
  protected:
-  std::string MakeMachine() override { return pdfmachine::MakeWithLanguage("OUT:", "job.prn", "M420DN", "VZPSQX64.dll", "zpdl").dir; }
+  std::string MakeMachine() override { return testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "job.prn"), "M420DN", "VZPSQX64.dll", "zpdl")).dir; }
 };
 
 TEST_F(PolicyPrintZpdl, TheStoredLoginPasswordReachesTheJobHeaderSealed) {

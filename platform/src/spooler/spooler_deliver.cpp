@@ -280,7 +280,9 @@ DWORD ToFile(Job& job, const std::string& target, const Deadline& deadline) {
   e = ReadSpool(job, [&](const char* p, size_t n) {
     return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
   });
-  if (!e && fsync(out.get()) != 0) e = ERROR_WRITE_FAULT;
+  // The bytes and the file's size are what a reader after a crash needs; its times and the
+  // like are not worth the wait. A new file's size and blocks are written by fdatasync too.
+  if (!e && fdatasync(out.get()) != 0) e = ERROR_WRITE_FAULT;
   const bool placed = !e && rename(copy.c_str(), target.c_str()) == 0;
   if (!e && !placed) e = ERROR_WRITE_FAULT;
   if (placed && replaces && fchmod(out.get(), st.st_mode & 0777) != 0)
@@ -464,7 +466,7 @@ bool WriteHeldDocument(Job& job, const HeldDocument& document) {
   DWORD e = out.get() < 0 ? DWORD(ERROR_FILE_NOT_FOUND) : document.ForEachBlock([&](const char* p, size_t n) {
     return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
   });
-  if (!e && fsync(out.get()) != 0) e = ERROR_WRITE_FAULT;
+  if (!e && fdatasync(out.get()) != 0) e = ERROR_WRITE_FAULT;  // the bytes and the size, as in ToFile
   if (!out.Close() && !e) e = ERROR_WRITE_FAULT;
   if (e) {
     Debug("EndDocPrinter", "cannot write the spool file of job " + std::to_string(job.id) + ", error " +

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PdfTools.h"
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -117,17 +118,17 @@ class SetupSecretsToThePrinter : public ::testing::Test {
 
 TEST_F(SetupSecretsToThePrinter, ATypedPdfPasswordOpensTheDocumentAndNoByteTheMachineWroteHoldsIt) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PDF_FILE:", "secret.pdf");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", "secret.pdf")));
   const std::string user = "Us3r-Opens-It", owner = "0wner-Perms";
   for (const auto& [which, text] : {std::pair{"owner", owner}, std::pair{"user", user}}) {
-    const zotest::Result r = zotest::RunZoadminWithInput(m.dir, {"set-pdf-password", pdfmachine::kPrinter, which}, text + "\n");
+    const zotest::Result r = zotest::RunZoadminWithInput(m.dir, {"set-pdf-password", pdfprint::kPrinter, which}, text + "\n");
     ASSERT_EQ(r.code, 0) << r.err;
   }
-  const zotest::Result level = zotest::RunZoadmin(m.dir, {"set-option", pdfmachine::kPrinter, "pdf-security", "aes-256"});
+  const zotest::Result level = zotest::RunZoadmin(m.dir, {"set-option", pdfprint::kPrinter, "pdf-security", "aes-256"});
   ASSERT_EQ(level.code, 0) << level.err;
 
   platform::SetCurrentUser(u"clerk", false);
-  ASSERT_EQ(pdfmachine::PrintSample().pages, 3u);
+  ASSERT_EQ(pdfprint::PrintSample().pages, 3u);
   ASSERT_TRUE(fs::exists(m.portFile));
   const pdftest::ToolResult opened = pdftest::Run("qpdf --password='" + user + "' --check '" + m.portFile + "' 2>&1");
   EXPECT_EQ(opened.code, 0) << opened.out;
@@ -141,7 +142,7 @@ TEST_F(SetupSecretsToThePrinter, ATypedPdfPasswordOpensTheDocumentAndNoByteTheMa
 }
 
 TEST_F(SetupSecretsToThePrinter, TheLoginPasswordReachesTheJobHeaderTheKeyEnciphersAndNoByteTheMachineWroteHoldsThem) {
-  const pdfmachine::Machine m = pdfmachine::MakeWithLanguage("OUT:", "zpdl.prn", "M420DN", "VZPSQX64.dll", "zpdl");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "zpdl.prn"), "M420DN", "VZPSQX64.dll", "zpdl"));
   const std::string shortPassword = "Sh0rt-Login-16ch", longPassword = "The long login password 2", key = "Job-Key-Of-Exactly-32-Characters";
   const std::u16string widePassword = u"Wide-Policy-Pw\u00e9";
   ASSERT_EQ(key.size(), 32u);
@@ -168,7 +169,7 @@ TEST_F(SetupSecretsToThePrinter, TheLoginPasswordReachesTheJobHeaderTheKeyEnciph
   const std::string& password = loginKind == 0 ? shortPassword : longPassword;
 
   platform::SetCurrentUser(u"clerk", false);
-  ASSERT_EQ(pdfmachine::PrintSample(1).pages, 1u);
+  ASSERT_EQ(pdfprint::PrintSample(1).pages, 1u);
   const std::string job = zotest::ReadHostFile(m.portFile);
   EXPECT_NE(job.find("@PJL SET ZLOGINPWD=\"" + password + "\""), std::string::npos) << job.substr(0, 1500);
   const char program[] = "/VZCDecrypter filter 0 () /SubFileDecode filter cvx exec\n}def main ";

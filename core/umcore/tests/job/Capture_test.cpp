@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "ChainMemberDouble.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "job/PrintJob.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
-#include "PdevMachine.h"
-#include "TestMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
+#include "testmachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/PrintJob.h"
 #include "platform/settings.h"
@@ -61,10 +61,10 @@ std::string RecordText(const void* record, size_t offset) {
 
 size_t Count(const UserDriverLog& log, const std::string& entry) { return static_cast<size_t>(std::count(log.begin(), log.end(), entry)); }
 
-class UserDriverLife : public jobtest::JobMachine {
+class UserDriverLife : public jobtest::JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     WriteRecords({jobtest::MemberA(1), {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
                   {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
     devmode = pdevtest::DefaultDevMode(u"Office");
@@ -76,7 +76,7 @@ class UserDriverLife : public jobtest::JobMachine {
       EndDocPrinter(h);
       ClosePrinter(h);
     }
-    JobMachine::TearDown();
+    JobFixture::TearDown();
   }
 
   // A spooler job of the printer (on a handle of its own) and the user driver's StartDoc on it.
@@ -396,7 +396,7 @@ TEST_F(UserDriverLife, AbortJobRunsEndDocOnlyForPdf) {
 // A printer whose model data is missing cannot print: StartDoc fails instead of answering
 // a job whose pages would all be dropped.
 TEST_F(UserDriverLife, StartDocFailsWithoutTheModelRecord) {
-  testmachine::Admin(dir, {"add-printer", "Bare", "--driver", testmachine::kDriverName, "--port", "OUT:"});
+  testmachine::Admin(dir, {"add-printer", "Bare", "--driver", testmachine::kTestDriverName, "--port", "OUT:"});
   HANDLE bare = nullptr;
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Bare"), &bare, nullptr));
   DOC_INFO_1W doc{const_cast<LPWSTR>(u"Letter"), nullptr, nullptr};

@@ -12,7 +12,7 @@
 
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
-#include "printerdata/SealedValue.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "printerdata/StoredStringCipher.h"
@@ -57,14 +57,11 @@ bool IsPlainForm(const uint8_t* field, const SetupPasswordField& f) {
 
 // The stored field of a set secret whose sealed text is its value: the marker, then zeros.
 bool IsSealedMarker(const uint8_t* field, const SetupPasswordField& f) {
-  constexpr size_t n = sizeof kSetupSealedMarker - 1;
-  return std::memcmp(field, kSetupSealedMarker, n) == 0 &&
-         std::all_of(field + n, field + f.width, [](uint8_t b) { return b == 0; });
+  return sealedsecret::IsElsewhereMarker(field, static_cast<size_t>(f.width));
 }
 
 void WriteSealedMarker(uint8_t* field, const SetupPasswordField& f) {
-  std::memset(field, 0, static_cast<size_t>(f.width));
-  std::memcpy(field, kSetupSealedMarker, sizeof kSetupSealedMarker - 1);
+  sealedsecret::WriteElsewhereMarker(field, static_cast<size_t>(f.width));
 }
 
 // Scrambles a plain field in place over its full width (the settings-lock copy's marker, or
@@ -127,10 +124,11 @@ bool CPrinterData::DecodeStoredSetup(SetupData* record, uint32_t storedSize) {
 
 void CPrinterData::OpenSealedSecret(uint8_t* field, const SetupPasswordField& f) {
   std::memset(field, 0, static_cast<size_t>(f.width));
-  std::vector<uint8_t> blob(sealedvalue::kLargestBlob), text;
+  std::vector<uint8_t> blob(sealedsecret::kLargestStored), text;
   uint32_t size = static_cast<uint32_t>(blob.size());
   const bool opened = GetPrinterDataValue(f.sealedValue, blob.data(), &size) && size <= blob.size() &&
-                      sealedvalue::Open(f.sealedValue, blob.data(), size, &text);
+                      sealedsecret::Open(blob.data(), size, sealedsecret::Name(f.sealedValue), &text,
+                                         "CPrinterData::GetSetupData");
   // Only a whole text that leaves room for the field's terminator is a text of this field.
   const size_t most = static_cast<size_t>(MostUnits(f) * (f.wide ? 2 : 1));
   if (opened && !text.empty() && text.size() <= most) {
@@ -140,7 +138,7 @@ void CPrinterData::OpenSealedSecret(uint8_t* field, const SetupPasswordField& f)
     debugmsg::Failure("CPrinterData::GetSetupData", "a sealed secret of the setup data does not open: it reads as empty",
                       f.sealedValue);
   }
-  sealedvalue::Wipe(text.data(), text.size());
+  sealedsecret::Wipe(text.data(), text.size());
 }
 
 bool CPrinterData::SealSetupSecrets(SetupData* copy, bool printerWide) {
@@ -164,14 +162,14 @@ bool CPrinterData::SealSetupSecrets(SetupData* copy, bool printerWide) {
         ok = size == 0 || SetUserValue(f.sealedValue, field, REG_BINARY, 0);
       }
     } else {
-      const std::vector<uint8_t> sealed = sealedvalue::Seal(
-          f.sealedValue, field, static_cast<size_t>(bytes),
-          printerWide ? sealedvalue::Scope::kMachine : sealedvalue::Scope::kUser);
+      std::vector<uint8_t> sealed;
+      const bool made = sealedsecret::Seal(field, static_cast<size_t>(bytes),
+                                           printerWide ? sealedsecret::Scope::kMachine : sealedsecret::Scope::kUser,
+                                           sealedsecret::Name(f.sealedValue), &sealed, "CPrinterData::SaveSetupData");
       WriteSealedMarker(field, f);
       const auto length = static_cast<uint32_t>(sealed.size());
-      ok = !sealed.empty() && (printerWide ? SetPrinterDataValue(f.sealedValue, REG_BINARY, sealed.data(), length)
-                                           : SetUserValue(f.sealedValue, sealed.data(), REG_BINARY, length));
-      if (sealed.empty()) debugmsg::Failure("CPrinterData::SaveSetupData", "a secret cannot be sealed", f.sealedValue);
+      ok = made && (printerWide ? SetPrinterDataValue(f.sealedValue, REG_BINARY, sealed.data(), length)
+                                : SetUserValue(f.sealedValue, sealed.data(), REG_BINARY, length));
     }
     if (!ok) return false;
   }
@@ -281,7 +279,7 @@ bool CPrinterData::SaveSetupData() {
   if (!copy) return false;
   struct WipeCopy {
     SetupData* record;
-    ~WipeCopy() { sealedvalue::Wipe(record, sizeof *record); }
+    ~WipeCopy() { sealedsecret::Wipe(record, sizeof *record); }
   } wipe{copy.get()};
   const bool printerWide = !IsPrinterDataWriteProtected() || IsSharedStorageMode();
   // The sealed texts are written first: the record never names a secret that is not stored.

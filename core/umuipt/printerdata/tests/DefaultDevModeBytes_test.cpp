@@ -20,7 +20,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "zotest.h"
 
 namespace {
@@ -94,7 +94,7 @@ uint64_t Read(const uint8_t* record, const Want& w) {
 // A machine with the driver, the main feature set and the PDF module, and one printer "P" of
 // the model that prints PDF; answers "" or what went wrong.
 std::string MakePrinter(const Case& c, std::string* dir) {
-  *dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll", zotest::DriverBuildDir() + "/VZPDQX64.dll"});
+  *dir = testmachine::Make({.extraFiles = {zotest::DriverBuildDir() + "/VZFSQX64.dll", zotest::DriverBuildDir() + "/VZPDQX64.dll"}}).dir;
   testmachine::AddPrinter(*dir, "P", std::string(ZO_MODELS_DIR) + "/" + c.model + ".MDX");
   if (c.plantColourFlagsRule) {
     CPrinterData pd;

@@ -18,7 +18,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ class ModelListTest : public ::testing::Test {
     std::vector<std::string> models;
     for (const char* f : {"VZUPDQX64.DAT", "VZUPDQX64.MDU", "VZUPDQX64.BIN", "ZEZUR10.MDX", "ZEZUR20.MDX"})
       models.push_back(kModels + "/" + f);
-    dir = testmachine::Make(models);
+    dir = testmachine::Make({.extraFiles = models});
     Admin({"add-printer", "P", "--driver", "Zembria Orlo Test", "--port", "OUT:"});
     pd = Bind("P");
   }
@@ -287,6 +287,13 @@ TEST_F(ModelListTest, SupportedDeviceIsWrittenOnce) {
   storeName(u"M999");
   EXPECT_FALSE(pd->IsUniversalSupportedDevice());
   EXPECT_EQ(pd->Value("UniversalSupportedDevice"), 0u);
+
+  // A stored answer of fewer than 32 bits is no answer: the model name (M999) decides.
+  for (uint32_t bytes : {1u, 2u, 3u}) {
+    const BYTE ones[3] = {1, 1, 1};
+    ASSERT_TRUE(pd->SetPrinterDataValue("UniversalSupportedDevice", REG_BINARY, ones, bytes));
+    EXPECT_FALSE(pd->IsUniversalSupportedDevice()) << bytes << " bytes";
+  }
 }
 
 TEST_F(ModelListTest, OEMIDFromTheDataFile) {

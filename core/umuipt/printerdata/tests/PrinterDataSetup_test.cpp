@@ -16,15 +16,16 @@
 #include "printerdata/PasswordVerifier.h"
 #include "printerdata/PlainText.h"
 #include "printerdata/PrinterData.h"
-#include "printerdata/SealedValue.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "StoredSecrets.h"
+#include "testmachine.h"
 #include "zotest.h"
-#include "TestMachine.h"
 
 namespace {
 
@@ -158,13 +159,13 @@ class SetupDataTest : public ::testing::Test {
   // The stored field of a sealed secret.
   static std::vector<uint8_t> SealedMarker(size_t width) {
     std::vector<uint8_t> field(width, 0);
-    std::memcpy(field.data(), kSetupSealedMarker, sizeof kSetupSealedMarker - 1);
+    sealedsecret::WriteElsewhereMarker(field.data(), field.size());
     return field;
   }
   // The text sealed in a value's bytes for the value `name`; "(does not open)" when it does not.
   static std::string Opened(const char* name, const std::vector<uint8_t>& blob) {
     std::vector<uint8_t> text;
-    if (!sealedvalue::Open(name, blob.data(), blob.size(), &text)) return "(does not open)";
+    if (!sealedsecret::Open(blob.data(), blob.size(), sealedsecret::Name(name), &text, "test")) return "(does not open)";
     return std::string(text.begin(), text.end());
   }
   static std::vector<uint8_t> Scrambled(const char* text, int width) {
@@ -460,41 +461,8 @@ TEST_F(SetupDataTest, FirstReadTakesOverTheSettingsLockState) {
   }
 }
 
-// Every value the current user can read under a key, by name.
-std::map<std::u16string, std::vector<uint8_t>> ReadableValues(HKEY root, const WCHAR* path) {
-  std::map<std::u16string, std::vector<uint8_t>> values;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
-  for (DWORD index = 0;; ++index) {
-    WCHAR name[261] = {};
-    DWORD nameLength = 261, size = 0;
-    if (RegEnumValueW(key, index, name, &nameLength, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) break;
-    std::vector<uint8_t> data(size, 0);
-    DWORD got = size;
-    if (RegQueryValueExW(key, name, nullptr, nullptr, data.data(), &got) == ERROR_SUCCESS) values[name] = data;
-  }
-  RegCloseKey(key);
-  return values;
-}
-
-// What a reader of the stored bytes recovers of a password: the text itself, or the text the
-// stored-string cipher gives for any field width the system uses at any offset.
-std::vector<std::string> Recovered(const std::map<std::u16string, std::vector<uint8_t>>& values, const std::string& password) {
-  std::vector<std::string> found;
-  for (const auto& [name, bytes] : values) {
-    const std::string name8(name.begin(), name.end());
-    if (std::string(bytes.begin(), bytes.end()).find(password) != std::string::npos) found.push_back(name8 + " as text");
-    for (size_t width : {bytes.size(), size_t{17}, size_t{32}, size_t{33}, size_t{129}}) {
-      for (size_t at = 0; width && at + width <= bytes.size(); ++at) {
-        std::vector<char> text(width + 1, 0);
-        if (CStoredStringCipher().Decode(text.data(), bytes.data() + at, static_cast<int>(width)) > 0 &&
-            text.data() == password)
-          found.push_back(name8 + " unscrambled at " + std::to_string(at) + " over " + std::to_string(width));
-      }
-    }
-  }
-  return found;
-}
+using storedsecrets::ReadableValues;
+using storedsecrets::Recovered;
 
 // The lock password set by the administrator: a standard user reads every value of the
 // printer (and of the user's own settings) and recovers nothing from them, neither as text nor

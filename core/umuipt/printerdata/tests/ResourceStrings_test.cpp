@@ -17,7 +17,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -382,8 +382,8 @@ class PrinterDataStrings : public ::testing::Test {
   // and detach of the library that carries the printer data do.
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
-                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
+    std::string dir = testmachine::Make({.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
+                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"}});
     testmachine::AddPrinter(dir, "Office");
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
@@ -509,7 +509,7 @@ class ResourceModuleUse : public PrinterDataStrings {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"});
+    std::string dir = testmachine::Make({.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"}});
     testmachine::AddPrinter(dir, "Office");
     module = zotest::DriverDirectory(dir) + "/VZRcQX64.dll";
     zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", module);

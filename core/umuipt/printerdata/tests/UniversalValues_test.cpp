@@ -9,7 +9,7 @@
 
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "platform/settings.h"
 #include "zotest.h"
 
@@ -51,6 +51,14 @@ TEST_F(UniversalTest, FlagsAndTextsRoundTrip) {
   const DWORD eight[2] = {1, 1};
   ASSERT_TRUE(pd.SetPrinterDataValue("QvUpdOptionsPrompt", REG_BINARY, eight, 8));
   EXPECT_TRUE(pd.IsOptionsPromptOff()) << "a value longer than 4 bytes counts as 0";
+  // A value shorter than its 32 bits is no flag either, whatever its bytes.
+  for (uint32_t size : {1u, 2u, 3u}) {
+    const BYTE ones[3] = {1, 1, 1};
+    ASSERT_TRUE(pd.SetPrinterDataValue("UniversalCalledOnceByApp", REG_BINARY, ones, size));
+    EXPECT_FALSE(pd.IsCalledOnceByApp()) << size << " bytes";
+    ASSERT_TRUE(pd.SetPrinterDataValue("QvUpdOptionsPrompt", REG_BINARY, ones, size));
+    EXPECT_TRUE(pd.IsOptionsPromptOff()) << size << " bytes";
+  }
 
   char text[264];
   ASSERT_TRUE(pd.SetLastKnownPrinterName("C750MF on the third floor"));
@@ -95,8 +103,8 @@ TEST_F(UniversalTest, ModelFileFitsTheModelsClass) {
 TEST_F(UniversalTest, PortKinds) {
   testmachine::Admin(dir, {"add-port", "LPT1:", "file", "C:\\out\\lpt1.prn"});
   testmachine::Admin(dir, {"add-port", "IP_10.0.0.9", "tcp", "10.0.0.9"});
-  testmachine::Admin(dir, {"add-printer", "Parallel", "--driver", testmachine::kDriverName, "--port", "LPT1:"});
-  testmachine::Admin(dir, {"add-printer", "Network", "--driver", testmachine::kDriverName, "--port", "IP_10.0.0.9"});
+  testmachine::Admin(dir, {"add-printer", "Parallel", "--driver", testmachine::kTestDriverName, "--port", "LPT1:"});
+  testmachine::Admin(dir, {"add-printer", "Network", "--driver", testmachine::kTestDriverName, "--port", "IP_10.0.0.9"});
   struct Case {
     const char16_t* printer;
     bool local;

@@ -1,5 +1,5 @@
-// The print-time prompts run on the sample printers' machine (samplemachine.h: the rendering
-// library that carries the prompts' dialog templates, the stand-in resource module whose
+// The print-time prompts run on the sample printers' machine (testmachine::SamplePrinters: the
+// rendering library that carries the prompts' dialog templates, the stand-in resource module whose
 // strings the dialogs show, the main feature set that keeps the settings record), on its
 // monochrome printer; here are readers and writers of the printer values and per-user values
 // the prompts use. The prompts' dialogs are driven through the sheet driver
@@ -18,7 +18,7 @@
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/SealedSecret.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
 #include "zotest.h"
@@ -26,9 +26,9 @@
 namespace promptmachine {
 
 // The printer the prompts run for.
-constexpr const char16_t* kPrinter = samplemachine::kMono;
+constexpr const char16_t* kPrinter = testmachine::kMono;
 
-inline std::string Make() { return samplemachine::Make(); }
+inline std::string Make() { return testmachine::Make(testmachine::SamplePrinters()); }
 
 inline HANDLE OpenPromptPrinter() {
   HANDLE h = nullptr;

@@ -1,12 +1,13 @@
 // Defaults, upgrade, PDL adjustment and validation of the driver's settings record.
 #include "controlsets/DriverSettings.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
 
+#include "printerdata/CustomPaperList.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -464,8 +465,8 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (r->ScalingPercent < 20) r->ScalingPercent = 20;
   if (r->ScalingPercent > 500) r->ScalingPercent = 500;
   if (r->ZoomPercent < 20) r->ZoomPercent = 20;
-  uint32_t customCount = 0, size = sizeof customCount;
-  if (!pd->GetPrinterDataValue("JwCPSCount", &customCount, &size)) customCount = 0;
+  // The count as the custom paper list reads it: a value of any other size counts no size.
+  const uint32_t customCount = custompaperlist::ReadCount(pd);
   if (r->PrintSizeIndex >= papers + static_cast<int64_t>(customCount)) r->PrintSizeIndex = 0;
   for (int shift : {7, 19})
     if (((r->PrintSizeFlags >> shift) & 0xFFF) < 20) r->PrintSizeFlags = (r->PrintSizeFlags & ~(0xFFFu << shift)) | (20u << shift);
@@ -560,12 +561,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
 
 namespace {
 
-bool IsPhotoGallery() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  return std::strstr(path, "windowsphotogallery.exe") != nullptr;
-}
+bool IsPhotoGallery() { return hostprocess::ThisProcessIs(hostprocess::kPhotoGallery); }
 
 // A record (1, 0) shorter than the current layout (an application's or an old version's) is
 // not written through the fields of this one.

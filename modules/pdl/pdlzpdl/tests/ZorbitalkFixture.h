@@ -13,8 +13,8 @@
 
 #include "PdlJobFixture.h"
 #include "PjlLineChecker.h"
-#include "PdevMachine.h"
-#include "TestMachine.h"
+#include "EnabledPdev.h"
+#include "testmachine.h"
 #include "jobcontrol/PDLInit.h"
 #include "platform/settings.h"
 #include "printerdata/PrinterData.h"

@@ -377,9 +377,9 @@ constexpr FieldBit<uint32_t> kLockItemRestoreJobStorage{SetupField::LockItems, 1
 // and the printer value that keeps the sealed text.
 //
 // The cached record holds each text plain. The stored "Setup" value holds, in a field with a
-// sealed value, kSetupSealedMarker (zeros after it) while a text is set and zeros while none
+// sealed value, the marker sealedsecret::kElsewhereMarker (zeros after it) while a text is set and zeros while none
 // is; the text itself (its characters without a terminator) is then sealed in the value named
-// here, beside "Setup" (printerdata/SealedValue.h: the machine's key for the printer's value,
+// here, beside "Setup" (printerdata/SealedSecret.h: the machine's key for the printer's value,
 // the user's key for a user's own copy, bound to the value's name). Older values held the
 // text scrambled (printerdata/StoredStringCipher.h) or in clear: such a field is read once and
 // replaced by the sealed form. The settings-lock copy has no sealed value: it holds its
@@ -396,7 +396,6 @@ constexpr SetupPasswordField PasswordField(TypedField<T> field, bool wide, const
                                            bool terminated = true) {
   return {field.offset, static_cast<int>(sizeof(T)), wide, terminated, sealedValue};
 }
-constexpr char kSetupSealedMarker[] = "\x01ZDP1";
 constexpr SetupPasswordField kSetupPasswordFields[] = {
     PasswordField(SetupField::JobKey, false, "SetupJobKey", false),
     PasswordField(SetupField::PdfFirstPassword, false, "SetupPdfOwnerPassword"),

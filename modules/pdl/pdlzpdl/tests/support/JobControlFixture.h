@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "PdlJobFixture.h"
 #include "PjlLineChecker.h"
 #include "jobcontrol/PDLInit.h"

@@ -24,7 +24,7 @@
 #include "IdentityFixture.h"
 #include "jobcontrol/JobRecords.h"
 #include "ModelFixtures.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "printerdata/PrinterData.h"
 
 namespace pdltest {
