@@ -3,6 +3,7 @@
 // the printer language.
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModel.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -82,7 +83,7 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
     WriteField(s, SETTINGS_FIELD(PrintSizeIndex), ReadField(s, SETTINGS_FIELD(PaperSizeIndex)));
     Put(s, sb::PrintSizeIsPaper, true);
   }
-  Put(s, manualDuplexModel ? sb::DuplexOn : sb::ManualDuplex, false);
+  settingsmodel::KeepModelsDuplexKind(s, model);
   if (Has(s, sb::PrintSizeIsPaper) &&
       ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) == ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) &&
       devmode->dmPaperSize != kFormUser && devmode->dmPaperSize <= kLastPrintedForm) {
@@ -98,9 +99,7 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
   LoadFinisherRecord(devmode);
   SelectOutputBin(devmode);
 
-  const bool duplex = CanUseDuplex(devmode, false);
-  Put(s, sb::DuplexApplies, duplex);
-  if (!duplex) Put(s, manualDuplexModel ? sb::ManualDuplex : sb::DuplexOn, false);
+  settingsmodel::ApplyDuplexOffer(s, model, CanUseDuplex(devmode, false));
   if (IsLongPaper()) OnePagePerSheet(s);
   if (!CanUseBooklet(devmode, false)) {
     if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Pdf && ReadField(s, SETTINGS_FIELD(NupPages)) > 1 &&
@@ -124,9 +123,7 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
   } else {
     ClearJobBuffered(s);
   }
-  devmode->dmDuplex = (NeedsPageProcessing(model, s, setup) || !Has(s, sb::DuplexOn))
-                          ? static_cast<short>(DMDUP_SIMPLEX)
-                          : static_cast<short>(ReadField(s, SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge);
+  devmode->dmDuplex = settingsmodel::DevModeDuplexOf(s, NeedsPageProcessing(model, s, setup));
 
   ApplyBookletStaple(devmode);
   ResolveInserts(devmode);

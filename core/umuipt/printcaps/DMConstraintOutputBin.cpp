@@ -2,6 +2,7 @@
 // installed bin whose finisher can do it; centre stapling makes the job a booklet.
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModel.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -151,10 +152,8 @@ void CDMConstraint::SelectOutputBin(DEVMODEW* devmode) {
         WriteField(s, SETTINGS_FIELD(BookletFlags),
                    static_cast<uint16_t>(ReadField(s, SETTINGS_FIELD(BookletFlags)) &
                                          ~(sb::BookletBindingMask << sb::BookletBindingShift)));
-        Put(s, sb::DuplexOn, true);
-        WriteField(s, SETTINGS_FIELD(DuplexBinding),
-                   static_cast<uint16_t>((ReadField(s, SETTINGS_FIELD(DuplexBinding)) & ~settingsbit::DuplexBindingEdge) |
-                                         settingsbit::BindingShortEdge));
+        settingsmodel::SetDuplexOn(s, true);
+        settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
         Put(s, sb::NupBorders, false);
         WriteField(s, SETTINGS_FIELD(NupPages), kBookletPagesPerSheet);
         WriteField(s, SETTINGS_FIELD(NupOrder), kBookletNupOrder);

@@ -9,6 +9,7 @@
 #include "ddi/RecordHead.h"
 #include "ddi/StateRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "fsposter/ApiPoster.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -108,7 +109,7 @@ void SetBits(DriverSettingsRecord* s, TypedField<T> field, std::type_identity_t<
 // The mixed-paper answer prints every page on its own sheet, single-sided.
 void ApplyMixedPaper(DriverSettingsRecord* s) {
   SetBits<uint16_t>(s, SETTINGS_FIELD(BookletFlags), SettingsBit::BookletOn, false);
-  SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexOn, false);
+  settingsmodel::SetDuplexOn(s, false);
   if (ReadField(s, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PagesPerSheetForced) return;
   WriteField(s, SETTINGS_FIELD(NupPages), uint16_t{1});
   SetBits<uint32_t>(s, SETTINGS_FIELD(NupFlags), SettingsBit::CellsTurned, false);
@@ -123,7 +124,7 @@ void RestoreExtended(CPrintJob* job, CApiPrinterData* pd, DriverSettingsRecord* 
   WriteField(s, SETTINGS_FIELD(Setting72), ext.setting72);
   SetBits<uint32_t>(s, SETTINGS_FIELD(PageListFlags), SettingsBit::PageListFlag0, ext.pageListBit);
   WriteFoldCount(pd, s, ext.foldCount);
-  SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexSeparator, ext.duplexBit2);
+  settingsmodel::SetDuplexSeparator(s, ext.duplexBit2);
   // The page layout stays as the document began only where a booklet, the poster or a
   // setting of the document's own depends on it.
   const bool keepLayout = layout.booklet || (ReadField(s, SETTINGS_FIELD(SettingFlags)) & SettingsBit::PosterOn) ||

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -20,7 +21,6 @@ namespace {
 
 // Fields of the driver settings record the rules read and write.
 constexpr auto kFlags = SETTINGS_FIELD(SettingFlags);
-constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
 constexpr auto kLayoutFlags = SETTINGS_FIELD(BookletFlags);
 constexpr auto kCoverPrinting = SETTINGS_FIELD(CoverOptions);
 constexpr auto kCustomWidth = CUSTOM_PAPER_FIELD(1, width);
@@ -394,13 +394,14 @@ void CPrinterData::ApplyDuplexRule(DEVMODEW* devmode) {
             ReadField(bin, modelrec::InputBin::DuplexAllowed);
   if (!allowed) {
     devmode->dmDuplex = 1;
-    SetBits(r, kDuplexFlags, SettingsBit::DuplexOn | SettingsBit::DuplexApplies, false);
+    settingsmodel::WithdrawDuplex(r);
     return;
   }
-  if ((ReadField(r, kRuleFlags) & SettingsBit::DuplexForced) && !(ReadField(r, kDuplexFlags) & SettingsBit::DuplexOn)) {
+  if ((ReadField(r, kRuleFlags) & SettingsBit::DuplexForced) &&
+      settingsmodel::Duplex(r).kind != settingsmodel::DuplexKind::kAutomatic) {
     SetBits(r, kChanged, SettingsBit::PolicyChangedDuplex, true);
     devmode->dmDuplex = 2;
-    SetBits(r, kDuplexFlags, SettingsBit::DuplexOn | SettingsBit::DuplexApplies, true);
+    settingsmodel::ForceDuplex(r);
     SetPosterToOnePage(r);
   }
 }

@@ -50,8 +50,8 @@ TEST_F(JobComments, InfoComment) {
     uint16_t duplex;
     const char* tail;
   } cases[] = {
-      {4, 2, 0, 1, " DUPLEX ON; COPY 3; COLORMODE MONO;"},
-      {4, 3, 1u << 6, 2, " DUPLEX ON; COPY 3; COLORMODE MONO;"},
+      {4, 2, 0, 9, " DUPLEX ON; COPY 3; COLORMODE MONO;"},
+      {4, 3, 1u << 6, 9, " DUPLEX ON; COPY 3; COLORMODE MONO;"},
       {4, 3, 0, 0, " DUPLEX OFF; COPY 3; COLORMODE COLOR;"},
       {6, 9, 0, 0, " DUPLEX OFF; COPY 3; COLORMODE COLOR;"},  // only the low 3 bits: 1
       {3, 0, 0, 0, " DUPLEX OFF; COPY 3; COLORMODE MONO;"},   // below the colour classes
@@ -63,6 +63,36 @@ TEST_F(JobComments, InfoComment) {
     WriteField(Settings(), SETTINGS_FIELD(DuplexFlags), c.duplex);
     EXPECT_EQ(Run(&CPDLInit::WriteJobInfoComment), std::string("@PJL COMMENT=\"INFO:NUP 2;") + c.tail + "\"\r\n")
         << c.colourClass << " " << c.selection;
+  }
+}
+
+// The INFO comment says duplex exactly when the pages carry a duplex attribute: both ask one
+// rule (duplex offered, and on in the settings or asked by the DEVMODE). Manual duplex prints
+// each pass one-sided, and a duplex choice the rules do not offer prints one-sided.
+TEST_F(JobComments, InfoCommentSaysDuplexAsThePagesDo) {
+  using namespace SettingsBit;
+  WriteField(Settings(), SETTINGS_FIELD(DuplexBinding), settingsbit::BindingLongEdge);
+  struct {
+    const char* name;
+    uint16_t flags;
+    int16_t dmDuplex;
+    bool duplex;
+  } cases[] = {
+      {"off", 0, DMDUP_SIMPLEX, false},
+      {"on and offered", uint16_t(DuplexOn | DuplexApplies), DMDUP_SIMPLEX, true},
+      {"on, not offered", DuplexOn, DMDUP_VERTICAL, false},
+      {"offered, asked by the DEVMODE", DuplexApplies, DMDUP_HORIZONTAL, true},
+      {"offered, not asked", DuplexApplies, DMDUP_SIMPLEX, false},
+      {"manual duplex, offered", uint16_t(ManualDuplex | DuplexApplies), DMDUP_SIMPLEX, false},
+      {"manual duplex, not offered", ManualDuplex, DMDUP_SIMPLEX, false},
+  };
+  for (const auto& c : cases) {
+    WriteField(Settings(), SETTINGS_FIELD(DuplexFlags), c.flags);
+    DevMode()->dmDuplex = c.dmDuplex;
+    const std::string info = Run(&CPDLInit::WriteJobInfoComment);
+    const bool pagesDuplex = pdl.GetDuplexPageMode(job) != -1;
+    EXPECT_EQ(pagesDuplex, c.duplex) << c.name;
+    EXPECT_EQ(info.find(" DUPLEX ON;") != std::string::npos, pagesDuplex) << c.name << ": " << info;
   }
 }
 

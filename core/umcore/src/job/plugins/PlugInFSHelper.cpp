@@ -1,3 +1,4 @@
+#include "fsmain/SettingsModel.h"
 #include "job/PlugInFSHelper.h"
 
 #include <climits>
@@ -77,8 +78,7 @@ bool CPlugInFSHelper::BeginExtraPage(bool mark, int32_t paperSize) {
   WriteField(settings, SETTINGS_FIELD(NupFlags), ReadField(settings, SETTINGS_FIELD(NupFlags)) & ~SettingsBit::CellsTurned);
   WriteField(settings, SETTINGS_FIELD(BookletFlags),
              static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & ~SettingsBit::BookletOn));
-  WriteField(settings, SETTINGS_FIELD(DuplexFlags),
-             static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & ~SettingsBit::DuplexOn));
+  settingsmodel::SetDuplexOn(settings, false);
   if (mark)
     WriteField(settings, SETTINGS_FIELD(PrintSizeFlags),
                ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) | SettingsBit::PrintSizeIsPaper);

@@ -1,4 +1,5 @@
 // The record parts of the Basic tab's restore of the printer's defaults.
+#include "fsmain/SettingsModel.h"
 #include "tabs/basic/BasicDefaults.h"
 
 #include "controlsets/RuleHelpers.h"
@@ -63,8 +64,8 @@ void RestoreLayoutDefaults(const DriverSettingsFields* d, const uint8_t* finishe
   }
   if (rules::On(c, SettingsBit::BookletOn) && rules::Copy(finisher, modelrec::Finisher::Saddle)) {
     c->BookletFlags = Merge<uint16_t>(c->BookletFlags, d->BookletFlags, kBookletRestoredBits);
-    if (!rules::On(c, SettingsBit::DuplexForced)) CopyBit(d, c, SettingsBit::DuplexOn);
-    c->DuplexBinding = Merge<uint16_t>(c->DuplexBinding, d->DuplexBinding, settingsbit::DuplexBindingEdge);
+    if (!rules::On(c, SettingsBit::DuplexForced)) settingsmodel::SetDuplexOn(c, rules::On(d, SettingsBit::DuplexOn));
+    settingsmodel::SetDuplexEdge(c, settingsmodel::Duplex(d).edge);
     if (MayRestoreNup(setup, c)) {
       RestoreNup(d, c);
       rules::Put(setup, ZpdlOption::PagesPerSheetOn, c->NupPages != 1);

@@ -1,4 +1,5 @@
 // The Basic tab's setting rules over the records.
+#include "fsmain/SettingsModel.h"
 #include "tabs/basic/BasicRules.h"
 
 #include "win/spooler.h"
@@ -201,7 +202,7 @@ DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& f, DriverSettingsF
       rules::Put(s, SettingsBit::BookletOn, false);
       return state;
     } else if (!bookletAvailable) {
-      rules::Put(s, SettingsBit::DuplexOn, false);
+      settingsmodel::SetDuplexOn(s, false);
       rules::Put(s, SettingsBit::BookletOn, false);
       return state;
     }
@@ -209,7 +210,7 @@ DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& f, DriverSettingsF
     state.enabled = true;
     return state;
   }
-  rules::Put(s, SettingsBit::DuplexOn, false);
+  settingsmodel::SetDuplexOn(s, false);
   return state;
 }
 
@@ -224,7 +225,7 @@ DuplexGroupView UpdateManualDuplexGroup(DriverSettingsFields* s) {
   if (!s) return view;
   view.shown = view.optionShown = true;
   if (!rules::On(s, SettingsBit::DuplexApplies)) {
-    rules::Put(s, SettingsBit::ManualDuplex, false);
+    settingsmodel::SetManualDuplex(s, false);
     return view;
   }
   view.enabled = true;
@@ -238,18 +239,18 @@ DuplexGroupView UpdateBookletDuplexGroup(const DuplexUnitFacts& f, DriverSetting
   DuplexGroupView view;
   if (!s) return view;
   if (!f.builtIn && !f.installable) {
-    rules::Put(s, SettingsBit::DuplexApplies, false);
-    rules::Put(s, SettingsBit::DuplexOn, false);
+    settingsmodel::SetDuplexOffered(s, false);
+    settingsmodel::SetDuplexOn(s, false);
     return view;
   }
   view.shown = true;
   if (rules::On(s, SettingsBit::BookletOn)) {
-    rules::Put(s, SettingsBit::DuplexOn, true);
-    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingShortEdge);
+    settingsmodel::SetDuplexOn(s, true);
+    settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
   } else if (rules::On(s, SettingsBit::DuplexApplies)) {
     view.enabled = true;
   } else {
-    rules::Put(s, SettingsBit::DuplexOn, false);
+    settingsmodel::SetDuplexOn(s, false);
   }
   view.checked = rules::On(s, SettingsBit::DuplexOn);
   return view;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "optiondialogs/stapleposition/StaplePosDlg.h"
 #include "panel/PanelDlg.h"
@@ -169,10 +170,8 @@ bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling)
   WriteField(s, SETTINGS_FIELD(BookletFlags),
              static_cast<uint16_t>(ReadField(s, SETTINGS_FIELD(BookletFlags)) &
                                    ~(SB::BookletBindingMask << SB::BookletBindingShift)));
-  rules::Put(s, SB::DuplexOn, true);
-  WriteField(s, SETTINGS_FIELD(DuplexBinding),
-             static_cast<uint16_t>((ReadField(s, SETTINGS_FIELD(DuplexBinding)) & ~settingsbit::DuplexBindingEdge) |
-                                   kBookletDuplexMode));
+  settingsmodel::SetDuplexOn(s, true);
+  settingsmodel::SetDuplexEdge(s, kBookletDuplexMode);
   Check(kAnyCount, true);
   Check(kExactCount, false);
   SendDlgItemMessageW(Page(), kCountSpin, UDM_SETPOS32, 0, 2);

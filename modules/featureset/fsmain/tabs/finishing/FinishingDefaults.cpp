@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -47,9 +48,8 @@ struct FinishingFields {
 void CopyBooklet(const DriverSettingsFields* d, DriverSettingsFields* s, SetupData* setup) {
   constexpr uint16_t bookletBits = SB::BookletOn.mask | (SB::BookletBindingMask << SB::BookletBindingShift);
   s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~bookletBits) | (d->BookletFlags & bookletBits));
-  rules::Put(s, SB::DuplexOn, rules::On(d, SB::DuplexOn));
-  s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) |
-                                           (d->DuplexBinding & settingsbit::DuplexBindingEdge));
+  settingsmodel::SetDuplexOn(s, rules::On(d, SB::DuplexOn));
+  settingsmodel::SetDuplexEdge(s, settingsmodel::Duplex(d).edge);
   rules::Put(s, SB::NupBorders, rules::On(d, SB::NupBorders));
   rules::Put(s, SB::CellsTurned, rules::On(d, SB::CellsTurned));
   s->NupPages = d->NupPages;

@@ -1,5 +1,6 @@
 // The Layout tab's groups: pages per sheet and page order, booklet, scaling, poster, the gutter
 // button, the reset to the defaults, and the routing of the page's commands to them.
+#include "fsmain/SettingsModel.h"
 #include "win/commctrl.h"
 
 #include <cstdio>
@@ -317,8 +318,8 @@ void CControlSetLayout2::UpdateBookletGroup() {
   if (rules::On(s, SettingsBit::BookletOn)) {
     EnableBookletBinding(true);
     ShowBookletBinding();
-    rules::Put(s, SettingsBit::DuplexOn, true);
-    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingShortEdge);
+    settingsmodel::SetDuplexOn(s, true);
+    settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
     SetPagesPerSheet(2);
     rules::Put(s, SettingsBit::CellsTurned, true);
     rules::Put(s, SettingsBit::NupBorders, false);
@@ -331,8 +332,8 @@ void CControlSetLayout2::UpdateBookletGroup() {
     EnableBookletBinding(false);
     if (m_bookletToggled || (m_bookletWasOn && !m_nupWasMulti)) {
       if (!ReadBit(m_pSetup, SetupUiFlag::LockDuplex) && !rules::On(s, SettingsBit::DuplexForced)) {
-        rules::Put(s, SettingsBit::DuplexOn, false);
-        s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingLongEdge);
+        settingsmodel::SetDuplexOn(s, false);
+        settingsmodel::SetDuplexEdge(s, settingsbit::BindingLongEdge);
       }
       if (!NupLocked()) {
         SetPagesPerSheet(1);
@@ -366,7 +367,7 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     CheckControl(kBooklet, rules::On(s, SettingsBit::BookletOn));
     ShowBookletBinding();
     EnableBookletBinding(rules::On(s, SettingsBit::BookletOn));
-    if (writeDuplex) rules::Put(s, SettingsBit::DuplexOn, false);
+    if (writeDuplex) settingsmodel::SetDuplexOn(s, false);
   };
   auto refuseBooklet = [&] {
     rules::Put(s, SettingsBit::BookletOn, false);
@@ -397,7 +398,7 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     refuseBooklet();
     ShowBookletBinding();
   } else if (!available) {
-    rules::Put(s, SettingsBit::DuplexOn, false);
+    settingsmodel::SetDuplexOn(s, false);
     refuseBooklet();
   } else {
     offerBooklet(true);
@@ -677,8 +678,8 @@ void CControlSetLayout2::OnPosterCheck() {
     if (DevmodePrivateRecord* mark = pd ? pd->FindDevModeRecord(watermarkblock::kId, 0) : nullptr)
       if (ReadField(mark, watermarkblock::Enabled)) WriteField(mark, watermarkblock::Enabled, 0);
     if (rules::On(s, SettingsBit::DuplexOn)) {
-      rules::Put(s, SettingsBit::DuplexOn, false);
-      rules::Put(s, SettingsBit::ManualDuplex, false);
+      settingsmodel::SetDuplexOn(s, false);
+      settingsmodel::SetManualDuplex(s, false);
       if (m_pDevMode) m_pDevMode->dmDuplex = DMDUP_SIMPLEX;
     }
     CheckControl(kPoster, true);
@@ -805,9 +806,9 @@ void CControlSetLayout2::RecheckLayoutGroups() {
 void CControlSetLayout2::ApplyPosterRestrictions() {
   DriverSettingsFields* s = S();
   if (!Poster() || !s || m_posterLayout == posterblock::kOneByOne) return;
-  rules::Put(s, SettingsBit::DuplexOn, false);
-  rules::Put(s, SettingsBit::ManualDuplex, false);
-  s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingLongEdge);
+  settingsmodel::SetDuplexOn(s, false);
+  settingsmodel::SetManualDuplex(s, false);
+  settingsmodel::SetDuplexEdge(s, settingsbit::BindingLongEdge);
   if (m_pDevMode) m_pDevMode->dmDuplex = DMDUP_SIMPLEX;
   rules::Put(s, SettingsBit::PageInsertsOn, false);
   rules::Put(s, SettingsBit::CoverOn, false);
@@ -867,9 +868,9 @@ void CControlSetLayout2::ResetToDefaults() {
   } else {
     if (rules::On(s, SettingsBit::BookletOn) != rules::On(d, SettingsBit::BookletOn) &&
         !rules::On(s, SettingsBit::DuplexForced)) {
-      rules::Put(s, SettingsBit::DuplexOn, rules::On(d, SettingsBit::DuplexOn));
-      s->DuplexBinding = d->DuplexBinding;
-      rules::Put(s, SettingsBit::ManualDuplex, false);
+      settingsmodel::SetDuplexOn(s, rules::On(d, SettingsBit::DuplexOn));
+      settingsmodel::CopyDuplexBinding(s, d);
+      settingsmodel::SetManualDuplex(s, false);
       if (!rules::On(d, SettingsBit::BookletOn) && CheckOutputBinRule()) s->OutputBin = 0;
     }
     const uint16_t kept = static_cast<uint16_t>(SettingsBit::BookletOn.mask |
