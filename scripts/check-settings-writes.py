@@ -84,8 +84,6 @@ def statements(text):
             start, start_line = i + 1, line
         if c == "\n":
             line += 1
-            if not text[start:i + 1].strip():
-                start_line = line
 
 
 def call_arguments(text, open_paren):

@@ -4,6 +4,7 @@
 
 #include "fsmain/SettingsModel.h"
 #include "platform/text.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 
 namespace joboptions {
@@ -107,7 +108,10 @@ std::string CheckOnPrinter(const OptionList& options, const std::string& printer
   CPrinterData pd;
   const std::u16string name = platform::Utf8ToUtf16(printer);
   if (!pd.Initialize(nullptr, name.c_str(), kEnvironmentX64, false, false, nullptr)) return "";
-  if (settingsmodel::DuplexUnitInstalled(pd.GetModelInfo(), pd.GetSetupData())) return "";
+  const ModelRecord* model = pd.GetModelInfo();
+  if (settingsmodel::DuplexUnitInstalled(model, pd.GetSetupData())) return "";
+  if (!(modelrec::Value(model, modelrec::ModelBit::DuplexOption.field) & modelrec::ModelBit::DuplexOption.mask))
+    return prefix + asked + ": the printer " + printer + " prints one side only: its model has no duplex unit";
   return prefix + asked + ": the printer " + printer +
          " has no duplex unit installed, so it prints one side only (an administrator installs one with"
          " zoadmin set-setup " + printer + " DuplexUnit 1)";

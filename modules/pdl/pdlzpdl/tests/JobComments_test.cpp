@@ -66,9 +66,10 @@ TEST_F(JobComments, InfoComment) {
   }
 }
 
-// The INFO comment says duplex exactly when the pages carry a duplex attribute: both ask one
-// rule (duplex offered, and on in the settings or asked by the DEVMODE). Manual duplex prints
-// each pass one-sided, and a duplex choice the rules do not offer prints one-sided.
+// The INFO comment says duplex when the pages carry a duplex attribute (duplex offered, and on
+// in the settings or asked by the DEVMODE), or for a manual duplex offered, whose one-sided
+// pages the user turns between two passes; a duplex the rules do not offer prints one-sided
+// and the comment says so.
 TEST_F(JobComments, InfoCommentSaysDuplexAsThePagesDo) {
   using namespace SettingsBit;
   WriteField(Settings(), SETTINGS_FIELD(DuplexBinding), settingsbit::BindingLongEdge);
@@ -76,23 +77,22 @@ TEST_F(JobComments, InfoCommentSaysDuplexAsThePagesDo) {
     const char* name;
     uint16_t flags;
     int16_t dmDuplex;
-    bool duplex;
+    bool duplexPages, info;
   } cases[] = {
-      {"off", 0, DMDUP_SIMPLEX, false},
-      {"on and offered", uint16_t(DuplexOn | DuplexApplies), DMDUP_SIMPLEX, true},
-      {"on, not offered", DuplexOn, DMDUP_VERTICAL, false},
-      {"offered, asked by the DEVMODE", DuplexApplies, DMDUP_HORIZONTAL, true},
-      {"offered, not asked", DuplexApplies, DMDUP_SIMPLEX, false},
-      {"manual duplex, offered", uint16_t(ManualDuplex | DuplexApplies), DMDUP_SIMPLEX, false},
-      {"manual duplex, not offered", ManualDuplex, DMDUP_SIMPLEX, false},
+      {"off", 0, DMDUP_SIMPLEX, false, false},
+      {"on and offered", uint16_t(DuplexOn | DuplexApplies), DMDUP_SIMPLEX, true, true},
+      {"on, not offered", DuplexOn, DMDUP_VERTICAL, false, false},
+      {"offered, asked by the DEVMODE", DuplexApplies, DMDUP_HORIZONTAL, true, true},
+      {"offered, not asked", DuplexApplies, DMDUP_SIMPLEX, false, false},
+      {"manual duplex, offered", uint16_t(ManualDuplex | DuplexApplies), DMDUP_SIMPLEX, false, true},
+      {"manual duplex, not offered", ManualDuplex, DMDUP_SIMPLEX, false, false},
   };
   for (const auto& c : cases) {
     WriteField(Settings(), SETTINGS_FIELD(DuplexFlags), c.flags);
     DevMode()->dmDuplex = c.dmDuplex;
     const std::string info = Run(&CPDLInit::WriteJobInfoComment);
-    const bool pagesDuplex = pdl.GetDuplexPageMode(job) != -1;
-    EXPECT_EQ(pagesDuplex, c.duplex) << c.name;
-    EXPECT_EQ(info.find(" DUPLEX ON;") != std::string::npos, pagesDuplex) << c.name << ": " << info;
+    EXPECT_EQ(pdl.GetDuplexPageMode(job) != -1, c.duplexPages) << c.name;
+    EXPECT_EQ(info.find(" DUPLEX ON;") != std::string::npos, c.info) << c.name << ": " << info;
   }
 }
 

@@ -21,6 +21,8 @@
 //   DuplexUnitInstalled    model DuplexBuiltIn, DuplexOption,           -
 //                          ManualDuplex; setup DeviceFlag (DuplexUnit)
 //   PrintsDuplexPages      DuplexApplies, DuplexOn, dmDuplex            -
+//   PrintsTwoSided         DuplexApplies, DuplexOn, ManualDuplex,       -
+//                          dmDuplex
 //   DevModeDuplexOf        DuplexOn, DuplexApplies, edge                - (the dmDuplex to store)
 //   SavedDuplexEdge        the remembered edge                          -
 //   SetDuplexOn            -                                            DuplexOn
@@ -48,8 +50,9 @@
 // the media type, the input bin and the model; DuplexUnitInstalled is the part of it the
 // printer's installed options decide, which a choice made outside the sheets (the print
 // host's job options) must obey as a user's choice on the Basic tab does. PrintsDuplexPages is
-// the one rule of whether the printer prints both sides of the sheets: the pages' duplex
-// attribute and the job's INFO comment both ask it.
+// the one rule of whether the printer prints both sides of the sheets (the pages' duplex
+// attribute); PrintsTwoSided, which the job's INFO comment says, is that or a manual duplex
+// offered (each page one-sided, the user turns the sheets between the passes).
 #pragma once
 
 #include <cstdint>
@@ -88,6 +91,10 @@ bool DuplexUnitInstalled(const ModelCapabilityRecord* model, const SetupData* se
 // the settings or asked by the DEVMODE (dmDuplex long or short edge). Manual duplex prints one
 // side per pass: its sheets are one-sided for the printer.
 bool PrintsDuplexPages(const void* settings, const DEVMODEW* devmode);
+
+// Whether the job is printed on both sides of its sheets: by the printer (PrintsDuplexPages) or,
+// as a manual duplex offered, by the user between two passes of one-sided pages.
+bool PrintsTwoSided(const void* settings, const DEVMODEW* devmode);
 
 // The dmDuplex that goes with the settings: the binding edge's DMDUP_VERTICAL (long) or
 // DMDUP_HORIZONTAL (short) when duplex is on and offered and the printer turns the sheets

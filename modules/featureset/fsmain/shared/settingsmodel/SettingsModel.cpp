@@ -5,6 +5,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/RecordField.h"
 #include "printerdata/SetupDataLayout.h"
+#include "win/devmode.h"
 
 namespace settingsmodel {
 namespace {
@@ -54,6 +55,11 @@ bool PrintsDuplexPages(const void* settings, const DEVMODEW* devmode) {
   if (!On(settings, SettingsBit::DuplexApplies)) return false;
   const int16_t asked = devmode ? devmode->dmDuplex : 0;
   return On(settings, SettingsBit::DuplexOn) || asked == DMDUP_VERTICAL || asked == DMDUP_HORIZONTAL;
+}
+
+bool PrintsTwoSided(const void* settings, const DEVMODEW* devmode) {
+  return PrintsDuplexPages(settings, devmode) ||
+         (On(settings, SettingsBit::ManualDuplex) && On(settings, SettingsBit::DuplexApplies));
 }
 
 int16_t DevModeDuplexOf(const void* settings, bool driverHandlesPages) {

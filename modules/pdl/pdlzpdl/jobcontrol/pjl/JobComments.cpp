@@ -66,9 +66,9 @@ void InsertPages(const JobView& view, int (&pages)[10]) {
 void CPDLInit::WriteJobInfoComment(CApiPrintJob* job) {
   const JobView view(job);
   std::string text = Format("NUP %d;", view.Setting(SETTINGS_FIELD(NupPages)));
-  // The printer's two sides, as the pages' duplex attribute says them.
+  // Two-sided as the pages' duplex attribute says it, or as a manual duplex's two passes.
   const jobrec::JobRecords records = jobrec::Read(job);
-  text += settingsmodel::PrintsDuplexPages(records.settings, records.devmode) ? " DUPLEX ON;" : " DUPLEX OFF;";
+  text += settingsmodel::PrintsTwoSided(records.settings, records.devmode) ? " DUPLEX ON;" : " DUPLEX OFF;";
   text += CopyItem(this, view);
   text += " COLORMODE ";
   text += ColourWord(view);
