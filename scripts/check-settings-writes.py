@@ -9,8 +9,12 @@ them:
   - duplex: the DuplexFlags word (its bits DuplexOn, ManualDuplex, DuplexSeparator and
     DuplexApplies) and the DuplexBinding field (its binding edge; the remembered edge
     kSettingsSavedDuplexBinding too), named as settings bits or fields;
+  - pages per sheet and their order: NupPages, NupOrder and the NupFlags word (its bits
+    NupBorders and CellsTurned among them); not the policy's PolicyNupPages nor the saved
+    copies kSettingsSavedNupPages and kSettingsSavedNupOrder;
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
-them, or an assignment (=, |=, &=, ^=) to the DuplexFlags or DuplexBinding member. Reads
+them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
+or an assignment (=, |=, &=, ^=) to one of the members. Reads
 (ReadField, ReadBit, On, Has, a member read) pass. The model's bits of the same names
 (ModelBit::ManualDuplex) and the private escape's output fields are not the settings record's.
 
@@ -32,8 +36,8 @@ PRODUCT_ROOTS = ("core", "modules", "tools", "platform")
 SKIP_PARTS = {"tests", "testsupport", "fuzz", "bench", "benchmarks"}
 SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
-BITS = r"(?:DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator)"
-FIELDS = r"(?:DuplexFlags|DuplexBinding)"
+BITS = r"(?:DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator|NupBorders|CellsTurned)"
+FIELDS = r"(?:DuplexFlags|DuplexBinding|(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags)"
 # Names of the same spelling that are not the settings record's.
 NOT_SETTINGS = [
     re.compile(r"\b(?:ModelBit|MB|mb|Bit|modelrec::ModelBit)::ManualDuplex\w*"),
@@ -43,6 +47,8 @@ NOT_SETTINGS = [
     re.compile(r"\b\w+\.ManualDuplex\b"),            # the escape's answer read into a struct
     re.compile(r"\b(?:k|m_)\w*ManualDuplex\w*"),     # constants and members named for it
 ]
+# A read inside a write call's argument is no write: ReadField(...), a view's Setting(...).
+READS = re.compile(r"\b(?:ReadField\w*|Setting|ReadBit|On|Has)\s*\([^()]*(?:\([^()]*\)[^()]*)*\)")
 WRITE_CALL = re.compile(r"\b(?:Put|SetBits|WriteField\w*|Keep)\s*(?:<[^>]*>)?\s*\(")
 NAMES_BIT = re.compile(r"\b" + BITS + r"\b")
 NAMES_FIELD = re.compile(FIELDS)  # also an alias (kDuplexFlags): its writes go through the field
@@ -104,9 +110,13 @@ def call_arguments(text, open_paren):
     return args
 
 
-def writes(stmt):
+ALIAS = re.compile(r"\b(\w+)\s*(?:=|\{)\s*SETTINGS_FIELD\s*\(\s*" + FIELDS + r"\s*\)")
+
+
+def writes(stmt, aliases):
     """Whether the statement writes a checked bit or field: the target of a write call (its
-    second argument, and a SetBits' mask), or the member on the left of an assignment."""
+    second argument, and a SetBits' mask), or the member on the left of an assignment. aliases
+    matches the file's own names of the checked fields (constexpr auto kLayout = ...)."""
     plain = stmt
     for pattern in NOT_SETTINGS:
         plain = pattern.sub(" ", plain)
@@ -114,15 +124,18 @@ def writes(stmt):
         args = call_arguments(plain, m.end() - 1)
         name = m.group(0)
         targets = args[1:3] if name.startswith(("SetBits", "Keep")) else args[1:2]
-        if any(NAMES_BIT.search(a) or NAMES_FIELD.search(a) for a in targets):
+        targets = [READS.sub(" ", a) for a in targets]
+        if any(NAMES_BIT.search(a) or NAMES_FIELD.search(a) or (aliases and aliases.search(a)) for a in targets):
             return True
     return bool(ASSIGNS.search(plain))
 
 
 def findings_in(path, rel):
     text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+    names = sorted({m.group(1) for m in ALIAS.finditer(text)})
+    aliases = re.compile(r"\b(?:" + "|".join(map(re.escape, names)) + r")\b") if names else None
     for line, stmt in statements(text):
-        if writes(stmt):
+        if writes(stmt, aliases):
             lines = stmt.splitlines()
             offset = next((k for k, l in enumerate(lines) if l.strip()), 0)
             yield f"{rel}:{line + offset}: a write of the settings model's bits outside the model: {lines[offset].strip()}"

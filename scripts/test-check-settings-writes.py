@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
-Every planted write must be refused on its own line; the reads beside them, the model's own
-files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
+Every planted write must be refused on its own line (duplex and pages per sheet, by name or
+through a file's own alias of the field); the reads beside them, the policy's and the saved
+copies of the pages per sheet, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
 otherwise.
 
 Usage: test-check-settings-writes.py
@@ -33,6 +34,12 @@ WRITES = [
     ("tools/joboptions/Dot.cpp", "void F(DriverSettingsFields& s) {\n  s.DuplexBinding = 2;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/frame/Saved.cpp",
      "void F(uint8_t* s) {\n  WriteField(s, kSettingsSavedDuplexBinding, uint16_t(2));\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Nup.cpp", "void F(S* s) {\n  s->NupPages = 4;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Order.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(NupOrder), uint16_t(12));\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Cells.cpp", "void F(S* s) {\n  Put(s, SB::CellsTurned, true);\n}\n", 2),
+    ("modules/featureset/fsmain/engine/Alias.cpp",
+     "constexpr auto kLayout = SETTINGS_FIELD(NupFlags);\nvoid F(uint8_t* s) {\n  WriteField(s, kLayout, 0u);\n}\n", 3),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -50,6 +57,9 @@ void F(S* s, M* model, O* output) {
   Put(model, MB::ManualDuplex, true);
   WriteField(output, PRIVESC_FIELD(SettingBitsOutput, ManualDuplex), (s->DuplexFlags & SettingsBit::ManualDuplex) ? 1 : 0);
   settingsmodel::SetDuplexOn(s, false);
+  Put(job, Format("NUP %d", view.Setting(SETTINGS_FIELD(NupPages))));
+  s->PolicyNupPages = 1;
+  WriteField(s, kSettingsSavedNupPages, uint16_t(1));
   const char* text = "Put(s, SB::DuplexOn, true);";
   /* s->DuplexFlags = 0; */
 }

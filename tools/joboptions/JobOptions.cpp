@@ -52,9 +52,7 @@ void SetDuplex(DEVMODEW* dm, DriverSettingsFields& s, short value) {
 }
 
 void SetPagesPerSheet(DriverSettingsFields& s, unsigned pages) {
-  s.NupPages = static_cast<uint16_t>(pages);
-  if (pages == 2 || pages == 6 || pages == 12) s.NupFlags |= SettingsBit::CellsTurned;
-  else s.NupFlags &= ~SettingsBit::CellsTurned;
+  settingsmodel::SetPagesPerSheet(&s, static_cast<uint16_t>(pages));
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ constexpr uint16_t kDeviceFontLanguages[] = {0x11, 0x12, 0xC0, 0xC1};
 bool TurnsCells(uint16_t pagesPerSheet) { return pagesPerSheet == 2 || pagesPerSheet == 6 || pagesPerSheet == 12; }
 
 void OnePagePerSheet(DriverSettingsRecord* s) {
-  WriteField(s, SETTINGS_FIELD(NupPages), 1);
-  WriteField(s, SETTINGS_FIELD(NupOrder), kNupOrderReset);
-  Put(s, sb::NupBorders, false);
-  Put(s, sb::CellsTurned, false);
+  settingsmodel::SetNupPages(s, 1);
+  settingsmodel::SetPageOrder(s, kNupOrderReset);
+  settingsmodel::SetNupBorders(s, false);
+  settingsmodel::SetCellsTurned(s, false);
 }
 
 bool AnyInsert(const DriverSettingsRecord* s) {
@@ -72,9 +72,9 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
   // Pages per sheet forced by the policy; long paper given back as the default paper.
   if (Has(s, sb::PagesPerSheetForced) && ReadField(s, SETTINGS_FIELD(NupPages)) == 1) {
     const uint16_t pages = ReadField(s, SETTINGS_FIELD(PolicyNupPages));
-    WriteField(s, SETTINGS_FIELD(NupPages), pages);
+    settingsmodel::SetNupPages(s, pages);
     Put(setup, ZpdlOption::InsertsLeftNup, pages != 1);
-    Put(s, sb::CellsTurned, TurnsCells(pages));
+    settingsmodel::SetCellsTurned(s, TurnsCells(pages));
   }
   if (ReadField(s, SETTINGS_FIELD(LongPaperFlag)) != 0) {
     WriteField(s, SETTINGS_FIELD(LongPaperFlag), 0);
@@ -276,8 +276,8 @@ void CDMConstraint::ResolveInsertLayout(DEVMODEW* devmode, bool nupFirst) {
   SetupData* setup = printerData_ ? printerData_->GetSetupData() : nullptr;
   if (!s || !setup) return;
   if (!Has(s, sb::PagesPerSheetForced) && !Has(s, sb::BookletOn) && AnyInsert(s)) {
-    WriteField(s, SETTINGS_FIELD(NupPages), 1);
-    Put(s, sb::CellsTurned, false);
+    settingsmodel::SetNupPages(s, 1);
+    settingsmodel::SetCellsTurned(s, false);
     Put(setup, ZpdlOption::InsertsLeftNup, true);
   }
 }

@@ -154,11 +154,11 @@ void CDMConstraint::SelectOutputBin(DEVMODEW* devmode) {
                                          ~(sb::BookletBindingMask << sb::BookletBindingShift)));
         settingsmodel::SetDuplexOn(s, true);
         settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
-        Put(s, sb::NupBorders, false);
-        WriteField(s, SETTINGS_FIELD(NupPages), kBookletPagesPerSheet);
-        WriteField(s, SETTINGS_FIELD(NupOrder), kBookletNupOrder);
+        settingsmodel::SetNupBorders(s, false);
+        settingsmodel::SetNupPages(s, kBookletPagesPerSheet);
+        settingsmodel::SetPageOrder(s, kBookletNupOrder);
         if (SetupData* setup = printerData_->GetSetupData()) Put(setup, ZpdlOption::InsertsLeftNup, false);
-        Put(s, sb::CellsTurned, true);
+        settingsmodel::SetCellsTurned(s, true);
       }
     } else {
       chosen = saved != 0 ? saved : static_cast<uint16_t>(h);

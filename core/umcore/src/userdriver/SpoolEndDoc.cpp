@@ -65,8 +65,8 @@ bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool 
         entry->mixedPaperAccepted = true;
         settings->BookletFlags = static_cast<uint16_t>(settings->BookletFlags & ~SettingsBit::BookletOn);
         if (!(settings->PolicyFlags & SettingsBit::PagesPerSheetForced)) {
-          settings->NupPages = 1;
-          settings->NupFlags &= ~SettingsBit::CellsTurned;
+          settingsmodel::SetNupPages(settings, 1);
+          settingsmodel::SetCellsTurned(settings, false);
         }
         settingsmodel::SetDuplexOn(settings, false);
       }

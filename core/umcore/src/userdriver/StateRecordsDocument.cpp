@@ -111,8 +111,8 @@ void ApplyMixedPaper(DriverSettingsRecord* s) {
   SetBits<uint16_t>(s, SETTINGS_FIELD(BookletFlags), SettingsBit::BookletOn, false);
   settingsmodel::SetDuplexOn(s, false);
   if (ReadField(s, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PagesPerSheetForced) return;
-  WriteField(s, SETTINGS_FIELD(NupPages), uint16_t{1});
-  SetBits<uint32_t>(s, SETTINGS_FIELD(NupFlags), SettingsBit::CellsTurned, false);
+  settingsmodel::SetNupPages(s, uint16_t{1});
+  settingsmodel::SetCellsTurned(s, false);
 }
 
 void RestoreExtended(CPrintJob* job, CApiPrinterData* pd, DriverSettingsRecord* s, const LayoutSnapshot& layout,
@@ -130,10 +130,9 @@ void RestoreExtended(CPrintJob* job, CApiPrinterData* pd, DriverSettingsRecord* 
   const bool keepLayout = layout.booklet || (ReadField(s, SETTINGS_FIELD(SettingFlags)) & SettingsBit::PosterOn) ||
                           job->FindPosterFeatureSet() != nullptr;
   if (keepLayout) {
-    WriteField(s, SETTINGS_FIELD(NupPages), layout.pagesPerSheet);
-    const uint32_t flags = ReadField(s, SETTINGS_FIELD(NupFlags));
-    WriteField(s, SETTINGS_FIELD(NupFlags), (flags & ~kNupFlagBits) | layout.nupFlags);
-    WriteField(s, SETTINGS_FIELD(NupOrder), layout.nupOrder);
+    settingsmodel::SetNupPages(s, layout.pagesPerSheet);
+    settingsmodel::SetNupFlags(s, layout.nupFlags, kNupFlagBits);
+    settingsmodel::SetPageOrder(s, layout.nupOrder);
   }
   if (mixedPaper) ApplyMixedPaper(s);
 }

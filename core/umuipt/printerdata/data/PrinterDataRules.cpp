@@ -35,8 +35,6 @@ constexpr auto kColourFlags412 = SETTINGS_FIELD(ColorCorrect);
 constexpr auto kColourFlags420 = SETTINGS_FIELD(ColorCorrectExtra);
 constexpr auto kColourDetail = SETTINGS_FIELD(ColorFlags);
 constexpr auto kRulePagesPerSheet = SETTINGS_FIELD(NupPages);
-constexpr auto kLayout504 = SETTINGS_FIELD(NupFlags);
-constexpr auto kLayout508 = SETTINGS_FIELD(NupOrder);
 constexpr auto kScale = SETTINGS_FIELD(ScalingFactor);
 constexpr auto kOffsetX = SETTINGS_FIELD(Float516);
 constexpr auto kOffsetY = SETTINGS_FIELD(Float520);
@@ -183,11 +181,10 @@ void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* devmode) {
   if (ReadField(r, kRulePagesPerSheet) == 1) {
     SetBits(r, kChanged, SettingsBit::PolicyChangedPagesPerSheet, true);
     uint8_t wanted = ReadField(r, kRulePages);
-    WriteField(r, kRulePagesPerSheet, (wanted >= 2 && wanted <= 25) ? wanted : 2);
+    settingsmodel::SetNupPages(r, (wanted >= 2 && wanted <= 25) ? wanted : 2);
   }
-  WriteField(r, kLayout508, 12);
-  uint16_t pages = ReadField(r, kRulePagesPerSheet);
-  SetBits(r, kLayout504, SettingsBit::CellsTurned, pages == 2 || pages == 6 || pages == 12);
+  settingsmodel::SetPageOrder(r, 12);
+  settingsmodel::SetCellsTurned(r, settingsmodel::TurnsCells(settingsmodel::PagesPerSheet(r)));
   ResetLayoutForPagesPerSheet(devmode);
 }
 

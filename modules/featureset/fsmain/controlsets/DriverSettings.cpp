@@ -189,9 +189,9 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->Setting440 = 1;
   r->Setting480 = 4u << SettingsBit::BarcodePositionShift;
   r->Factor492 = 1.0f;
-  r->NupPages = 1;
+  settingsmodel::SetNupPages(r, 1);
   r->CellSpacing = 30;
-  r->NupOrder = 12;
+  settingsmodel::SetPageOrder(r, 12);
   r->ScalingFactor = 1.0f;
 
   int32_t quality;

@@ -583,8 +583,8 @@ void CAPIMainControlSet::AdjustInsertFlags(SetupData* setup, DriverSettingsField
       ClearInserts(s);
     }
   } else if (!booklet && AnyInsertOn(s)) {
-    s->NupPages = 1;
-    Put(s, SB::CellsTurned, false);
+    settingsmodel::SetNupPages(s, 1);
+    settingsmodel::SetCellsTurned(s, false);
     Put(setup, ZpdlOption::InsertsLeftNup, true);
   }
 }
@@ -680,10 +680,10 @@ void CAPIMainControlSet::ApplyConstraints() {
   } else {
     if (s->NupPages > 1 && On(s, SB::BookletOn) && !On(o.setup, SetupUiFlag::LockPagesPerSheet) &&
         !On(s, SB::PagesPerSheetForced)) {
-      s->NupPages = 1;
-      s->NupOrder = kNupOrderDefault;
-      Put(s, SB::NupBorders, false);
-      Put(s, SB::CellsTurned, false);
+      settingsmodel::SetNupPages(s, 1);
+      settingsmodel::SetPageOrder(s, kNupOrderDefault);
+      settingsmodel::SetNupBorders(s, false);
+      settingsmodel::SetCellsTurned(s, false);
     }
     Put(s, SB::BookletOn, false);
     Put(s, SB::BookletBit1, false);

@@ -74,8 +74,8 @@ bool CPlugInFSHelper::BeginExtraPage(bool mark, int32_t paperSize) {
   DEVMODEW* devmode = printerData ? printerData->GetDevMode() : nullptr;
   if (!settings || !devmode || !snapshot->Take(job)) return false;
 
-  WriteField(settings, SETTINGS_FIELD(NupPages), uint16_t{1});
-  WriteField(settings, SETTINGS_FIELD(NupFlags), ReadField(settings, SETTINGS_FIELD(NupFlags)) & ~SettingsBit::CellsTurned);
+  settingsmodel::SetNupPages(settings, uint16_t{1});
+  settingsmodel::SetCellsTurned(settings, false);
   WriteField(settings, SETTINGS_FIELD(BookletFlags),
              static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & ~SettingsBit::BookletOn));
   settingsmodel::SetDuplexOn(settings, false);

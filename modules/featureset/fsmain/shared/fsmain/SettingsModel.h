@@ -149,4 +149,34 @@ void TakeDevModeDuplex(void* settings, const ModelCapabilityRecord* model, const
 // separator between the passes and its binding edge replace the record's.
 void TakeRenderedDuplex(void* settings, bool manualDuplex, bool separator, uint16_t edge);
 
+// ---- Pages per sheet and their order ----
+// (NupPages +500; NupFlags +504: NupBorders, CellsTurned and the other layout bits; NupOrder
+// +508.)
+//
+//   operation              reads                                        writes
+//   ---------------------  -------------------------------------------  -------------------------------
+//   PagesPerSheet          NupPages                                     -
+//   PageOrder              NupOrder                                     -
+//   TurnsCells             the number of pages (2, 6 and 12 turn)       -
+//   SetNupPages            -                                            NupPages
+//   SetPageOrder           -                                            NupOrder
+//   SetNupBorders          -                                            NupBorders
+//   SetCellsTurned         -                                            CellsTurned
+//   SetNupFlags            -                                            the NupFlags bits of a mask
+//   SetPagesPerSheet       -                                            NupPages, CellsTurned (TurnsCells)
+
+uint16_t PagesPerSheet(const void* settings);
+uint16_t PageOrder(const void* settings);
+// Whether that many pages a sheet lie turned in their cells: 2, 6 and 12.
+bool TurnsCells(uint32_t pages);
+
+void SetNupPages(void* settings, uint16_t pages);
+void SetPageOrder(void* settings, uint16_t order);
+void SetNupBorders(void* settings, bool on);
+void SetCellsTurned(void* settings, bool on);
+// The bits of mask in NupFlags become those of value; the others stay.
+void SetNupFlags(void* settings, uint32_t value, uint32_t mask);
+// The number of pages a sheet, the cells turned as that number turns them.
+void SetPagesPerSheet(void* settings, uint16_t pages);
+
 }  // namespace settingsmodel

@@ -12,6 +12,9 @@ namespace {
 
 constexpr auto kFlags = SETTINGS_FIELD(DuplexFlags);
 constexpr auto kBinding = SETTINGS_FIELD(DuplexBinding);
+constexpr auto kNupPages = SETTINGS_FIELD(NupPages);
+constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
+constexpr auto kNupOrder = SETTINGS_FIELD(NupOrder);
 // DuplexBinding bits 14-15 are not the edge.
 constexpr uint16_t kBindingHighBits = static_cast<uint16_t>(~settingsbit::DuplexBindingEdge);
 constexpr uint16_t kNamedFlags = SettingsBit::DuplexOn.mask | SettingsBit::ManualDuplex.mask |
@@ -158,6 +161,28 @@ void TakeRenderedDuplex(void* settings, bool manualDuplex, bool separator, uint1
   SetManualDuplex(settings, manualDuplex);
   SetDuplexSeparator(settings, separator);
   SetDuplexEdge(settings, edge);
+}
+
+uint16_t PagesPerSheet(const void* settings) { return settings ? ReadField(settings, kNupPages) : 0; }
+uint16_t PageOrder(const void* settings) { return settings ? ReadField(settings, kNupOrder) : 0; }
+bool TurnsCells(uint32_t pages) { return pages == 2 || pages == 6 || pages == 12; }
+
+void SetNupPages(void* settings, uint16_t pages) {
+  if (settings) WriteField(settings, kNupPages, pages);
+}
+void SetPageOrder(void* settings, uint16_t order) {
+  if (settings) WriteField(settings, kNupOrder, order);
+}
+void SetNupBorders(void* settings, bool on) { SetNupFlags(settings, on ? SettingsBit::NupBorders.mask : 0, SettingsBit::NupBorders.mask); }
+void SetCellsTurned(void* settings, bool on) {
+  SetNupFlags(settings, on ? SettingsBit::CellsTurned.mask : 0, SettingsBit::CellsTurned.mask);
+}
+void SetNupFlags(void* settings, uint32_t value, uint32_t mask) {
+  if (settings) WriteField(settings, kNupFlags, (ReadField(settings, kNupFlags) & ~mask) | (value & mask));
+}
+void SetPagesPerSheet(void* settings, uint16_t pages) {
+  SetNupPages(settings, pages);
+  SetCellsTurned(settings, TurnsCells(pages));
 }
 
 }  // namespace settingsmodel

@@ -36,9 +36,9 @@ bool MayRestoreNup(const SetupData* setup, const DriverSettingsFields* current) 
 }
 
 void RestoreNup(const DriverSettingsFields* defaults, DriverSettingsFields* current) {
-  current->NupPages = rules::On(current, SettingsBit::PagesPerSheetForced) ? current->PolicyNupPages : defaults->NupPages;
+  settingsmodel::SetNupPages(current, rules::On(current, SettingsBit::PagesPerSheetForced) ? current->PolicyNupPages : defaults->NupPages);
   CopyBit(defaults, current, SettingsBit::NupBorders);
-  current->NupOrder = defaults->NupOrder;
+  settingsmodel::SetPageOrder(current, defaults->NupOrder);
 }
 
 // The last paper of an id, or -1.

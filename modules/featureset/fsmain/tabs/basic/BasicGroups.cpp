@@ -177,7 +177,7 @@ void CControlSetBasic::OnDuplexCheck(int code) {
   RefreshDuplexControls();
   SyncCollate();
   // Two, six and twelve pages per sheet turn their cells.
-  rules::Put(s, SettingsBit::CellsTurned, rules::OneOf(s->NupPages, {2, 6, 12}));
+  settingsmodel::SetCellsTurned(s, rules::OneOf(s->NupPages, {2, 6, 12}));
 }
 
 void CControlSetBasic::OnDuplexBinding(uint16_t binding) {

@@ -133,7 +133,7 @@ void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemo
     WriteField(s, kSettingsSavedNupOrder, s->NupOrder);
     memory->pagesPerSheetSaved = true;
   }
-  s->NupPages = 1;
+  settingsmodel::SetNupPages(s, 1);
   rules::Put(s, SettingsBit::BindingInForce, false);
   rules::Put(s, SettingsBit::Rotated, false);
   if (StorageMode(s) == kLongPaperStorageMode) {
@@ -157,9 +157,9 @@ bool LeaveLongPaper(const SetupData* setup, DriverSettingsFields* s, LongPaperMe
     return true;
   }
   if (restoreNup && memory->pagesPerSheetSaved) {
-    s->NupPages = ReadField(s, kSettingsSavedNupPages);
-    rules::Put(s, SettingsBit::NupBorders, ReadField(s, kSettingsSavedNupBorders) != 0);
-    s->NupOrder = ReadField(s, kSettingsSavedNupOrder);
+    settingsmodel::SetNupPages(s, ReadField(s, kSettingsSavedNupPages));
+    settingsmodel::SetNupBorders(s, ReadField(s, kSettingsSavedNupBorders) != 0);
+    settingsmodel::SetPageOrder(s, ReadField(s, kSettingsSavedNupOrder));
     memory->pagesPerSheetSaved = false;
   }
   if (restoreStorage && memory->jobStorageSaved) {

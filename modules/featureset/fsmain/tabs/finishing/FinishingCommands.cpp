@@ -176,8 +176,8 @@ bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling)
   Check(kExactCount, false);
   SendDlgItemMessageW(Page(), kCountSpin, UDM_SETPOS32, 0, 2);
   m_stapleSheets = 0;
-  WriteField(s, SETTINGS_FIELD(NupPages), kBookletPages);
-  WriteField(s, SETTINGS_FIELD(NupOrder), kBookletOrder);
+  settingsmodel::SetNupPages(s, kBookletPages);
+  settingsmodel::SetPageOrder(s, kBookletOrder);
   if (touchScaling) WriteField(s, SETTINGS_FIELD(ScalingPercent), kFullScale);
   ApplyConstraints();
   if (CPanelDlg* panel = Panel()) {

@@ -50,10 +50,10 @@ void CopyBooklet(const DriverSettingsFields* d, DriverSettingsFields* s, SetupDa
   s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~bookletBits) | (d->BookletFlags & bookletBits));
   settingsmodel::SetDuplexOn(s, rules::On(d, SB::DuplexOn));
   settingsmodel::SetDuplexEdge(s, settingsmodel::Duplex(d).edge);
-  rules::Put(s, SB::NupBorders, rules::On(d, SB::NupBorders));
-  rules::Put(s, SB::CellsTurned, rules::On(d, SB::CellsTurned));
-  s->NupPages = d->NupPages;
-  s->NupOrder = d->NupOrder;
+  settingsmodel::SetNupBorders(s, rules::On(d, SB::NupBorders));
+  settingsmodel::SetCellsTurned(s, rules::On(d, SB::CellsTurned));
+  settingsmodel::SetNupPages(s, d->NupPages);
+  settingsmodel::SetPageOrder(s, d->NupOrder);
   if (setup) {
     const uint16_t word = ReadField(setup, SetupField::ZpdlOptions);
     const uint16_t bit = ZpdlOption::InsertsLeftNup.mask;

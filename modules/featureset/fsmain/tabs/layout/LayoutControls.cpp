@@ -59,7 +59,7 @@ void CControlSetLayout2::Changed() {
 // Pages per sheet and page order.
 
 void CControlSetLayout2::SetPagesPerSheet(uint16_t pages) {
-  S()->NupPages = pages;
+  settingsmodel::SetNupPages(S(), pages);
   rules::Put(m_pSetup, ZpdlOption::PagesPerSheetOn, pages != 1);
 }
 
@@ -79,7 +79,7 @@ bool CControlSetLayout2::SelectNupItem() {
   int item = 0;
   bool found = true;
   if (s->NupPages < 2) {
-    s->NupPages = 1;
+    settingsmodel::SetNupPages(s, 1);
   } else {
     found = false;
     for (size_t i = 0; i < sizeof kNupValues / sizeof kNupValues[0]; ++i)
@@ -127,7 +127,7 @@ void CControlSetLayout2::SelectPageOrderItem() {
       return;
     }
   SendMessageW(list, CB_SETCURSEL, 0, 0);
-  S()->NupOrder = static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, 0, 0) >> 16);
+  settingsmodel::SetPageOrder(S(), static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, 0, 0) >> 16));
 }
 
 void CControlSetLayout2::RefillPageOrder() {
@@ -172,7 +172,7 @@ void CControlSetLayout2::DisableNupGroup() {
 void CControlSetLayout2::ShowNupState(bool enableGroup) {
   if (S()->NupPages == 1) {
     CheckControl(kNup, false);
-    rules::Put(S(), SettingsBit::NupBorders, false);
+    settingsmodel::SetNupBorders(S(), false);
     CheckControl(kBorders, false);
     DisableNupChoices();
     EnableScaling();
@@ -202,7 +202,7 @@ void CControlSetLayout2::OnNupCheck() {
     if (!MarkHidden()) EnableMarkOption(false);
     Changed();
   } else {
-    rules::Put(s, SettingsBit::NupBorders, false);
+    settingsmodel::SetNupBorders(s, false);
     CheckControl(kBorders, false);
     SetPagesPerSheet(1);
     SendDlgItemMessageW(Page(), kNupList, CB_SETCURSEL, 0, 0);
@@ -232,7 +232,7 @@ void CControlSetLayout2::OnPageOrderSelChange() {
   if (item == CB_ERR) return;
   const auto code = static_cast<uint16_t>(SendDlgItemMessageW(Page(), kOrderList, CB_GETITEMDATA, static_cast<WPARAM>(item), 0) >> 16);
   if (code == S()->NupOrder) return;
-  S()->NupOrder = code;
+  settingsmodel::SetPageOrder(S(), code);
   Changed();
 }
 
@@ -321,9 +321,9 @@ void CControlSetLayout2::UpdateBookletGroup() {
     settingsmodel::SetDuplexOn(s, true);
     settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
     SetPagesPerSheet(2);
-    rules::Put(s, SettingsBit::CellsTurned, true);
-    rules::Put(s, SettingsBit::NupBorders, false);
-    s->NupOrder = 12;
+    settingsmodel::SetCellsTurned(s, true);
+    settingsmodel::SetNupBorders(s, false);
+    settingsmodel::SetPageOrder(s, 12);
     CheckControl(kNup, true);
     DisableNupGroup();
     DisablePoster();
@@ -337,10 +337,10 @@ void CControlSetLayout2::UpdateBookletGroup() {
       }
       if (!NupLocked()) {
         SetPagesPerSheet(1);
-        s->NupOrder = 12;
+        settingsmodel::SetPageOrder(s, 12);
         CheckControl(kNup, false);
-        rules::Put(s, SettingsBit::NupBorders, false);
-        rules::Put(s, SettingsBit::CellsTurned, false);
+        settingsmodel::SetNupBorders(s, false);
+        settingsmodel::SetCellsTurned(s, false);
       }
     }
     EnableNupGroup();
@@ -728,7 +728,7 @@ void CControlSetLayout2::ApplyPosterExclusions() {
     (void)FillPosterFormatList();
     return;
   }
-  s->NupPages = 1;
+  settingsmodel::SetNupPages(s, 1);
   ClearForOnePage();
   rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
   s->PrintSizeIndex = s->PaperSizeIndex;
@@ -736,8 +736,8 @@ void CControlSetLayout2::ApplyPosterExclusions() {
 
 void CControlSetLayout2::ClearForOnePage() {
   DriverSettingsFields* s = S();
-  s->NupFlags &= ~SettingsBit::NupLayoutBits;
-  s->NupOrder = 12;
+  settingsmodel::SetNupFlags(s, 0, SettingsBit::NupLayoutBits);
+  settingsmodel::SetPageOrder(s, 12);
   s->CellSpacing = 30;
   s->GutterA = 0;
   s->GutterB = 0;
@@ -762,7 +762,7 @@ void CControlSetLayout2::RecheckLayoutGroups() {
     RefillPageOrder();
     if (s->NupPages == 1) {
       CheckControl(kNup, false);
-      rules::Put(s, SettingsBit::NupBorders, false);
+      settingsmodel::SetNupBorders(s, false);
       CheckControl(kBorders, false);
       EnableNupGroup();
       DisableNupChoices();
@@ -791,7 +791,7 @@ void CControlSetLayout2::RecheckLayoutGroups() {
     (void)SelectNupItem();
     RefillPageOrder();
     CheckControl(kNup, false);
-    rules::Put(s, SettingsBit::NupBorders, false);
+    settingsmodel::SetNupBorders(s, false);
     CheckControl(kBorders, false);
     DisableNupGroup();
     rules::Put(s, SettingsBit::BookletOn, false);
@@ -842,10 +842,10 @@ void CControlSetLayout2::ResetToDefaults() {
   if (!policyHolds) {
     SetPagesPerSheet(rules::On(s, SettingsBit::PagesPerSheetForced) ? s->PolicyNupPages : d->NupPages);
     (void)SelectNupItem();
-    s->NupOrder = d->NupOrder;
+    settingsmodel::SetPageOrder(s, d->NupOrder);
     RefillPageOrder();
     const uint32_t kept = SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask;
-    s->NupFlags = (s->NupFlags & ~kept) | (d->NupFlags & kept);
+    settingsmodel::SetNupFlags(s, d->NupFlags, kept);
     CheckControl(kBorders, rules::On(s, SettingsBit::NupBorders));
   }
   if (rules::On(s, SettingsBit::BookletOn)) {
@@ -1088,7 +1088,7 @@ void CControlSetLayout2::RunPageCommand(int controlId, int notification) {
       UpdatePanelFor(kNupList);
       break;
     case kBorders:
-      rules::Put(S(), SettingsBit::NupBorders, !rules::On(S(), SettingsBit::NupBorders));
+      settingsmodel::SetNupBorders(S(), !rules::On(S(), SettingsBit::NupBorders));
       Changed();
       UpdatePanelFor(kBorders);
       break;

@@ -1,5 +1,6 @@
 // The Layout tab's life cycle: filling the page, activation, leaving, refresh, the defaults
 // comparison and the settings summary.
+#include "fsmain/SettingsModel.h"
 #include "tabs/layout/LayoutTab.h"
 
 #include "win/commctrl.h"
@@ -90,7 +91,7 @@ void CControlSetLayout2::CheckControl(int id, bool on) { CheckDlgButton(Page(), 
 uint16_t CControlSetLayout2::Units() { return AdvLayoutDlg2::UnitsFor(GetPrinterData(), m_pSetup); }
 
 void CControlSetLayout2::UpdateNupRotation() {
-  if (S()) rules::Put(S(), SettingsBit::CellsTurned, layoutrules::NupRotated(S()->NupPages));
+  if (S()) settingsmodel::SetCellsTurned(S(), layoutrules::NupRotated(S()->NupPages));
 }
 
 bool CControlSetLayout2::FillPage() {
@@ -334,11 +335,11 @@ void CControlSetLayout2::Refresh(CApiPrinterData* printerData) {
   if (IsInitialised() && rules::PdlCode(m_pSetup) == PdlLanguage::Pdf) {
     if (rules::On(s, SettingsBit::BookletOn) &&
         (ReadField(m_pSetup, SetupField::PolicyOn) == 0 || !rules::On(s, SettingsBit::PagesPerSheetForced))) {
-      s->NupPages = 1;
+      settingsmodel::SetNupPages(s, 1);
       rules::Put(m_pSetup, ZpdlOption::PagesPerSheetOn, false);
-      s->NupOrder = 12;
-      rules::Put(s, SettingsBit::NupBorders, false);
-      rules::Put(s, SettingsBit::CellsTurned, false);
+      settingsmodel::SetPageOrder(s, 12);
+      settingsmodel::SetNupBorders(s, false);
+      settingsmodel::SetCellsTurned(s, false);
     }
     rules::Put(s, SettingsBit::BookletOn, false);
     rules::Put(s, SettingsBit::BookletAvailable, false);

@@ -276,4 +276,35 @@ TEST(SettingsModel, TakeRenderedDuplexReplacesTheRenderingLibrarysBits) {
   EXPECT_EQ(r.s.DuplexBinding, kHigh | 3);
 }
 
+// Pages per sheet: each writer writes its field or bits only; 2, 6 and 12 pages turn the cells.
+TEST(SettingsModel, PagesPerSheetAndTheirOrder) {
+  for (uint32_t pages : {1u, 2u, 4u, 6u, 9u, 12u, 16u, 25u})
+    EXPECT_EQ(sm::TurnsCells(pages), pages == 2 || pages == 6 || pages == 12) << pages;
+  Records r;
+  r.s.NupFlags = 0xF0;
+  r.s.NupOrder = 7;
+  sm::SetPagesPerSheet(&r.s, 6);
+  EXPECT_EQ(sm::PagesPerSheet(&r.s), 6);
+  EXPECT_EQ(r.s.NupFlags, 0xF0u | CellsTurned.mask);
+  sm::SetPagesPerSheet(&r.s, 4);
+  EXPECT_EQ(r.s.NupFlags, 0xF0u);
+  EXPECT_EQ(sm::PageOrder(&r.s), 7);
+  sm::SetNupPages(&r.s, 2);  // the number alone: the cells stay as they were
+  EXPECT_EQ(r.s.NupPages, 2);
+  EXPECT_EQ(r.s.NupFlags, 0xF0u);
+  sm::SetPageOrder(&r.s, 12);
+  EXPECT_EQ(r.s.NupOrder, 12);
+  sm::SetNupBorders(&r.s, true);
+  sm::SetCellsTurned(&r.s, true);
+  EXPECT_EQ(r.s.NupFlags, 0xF0u | NupBorders.mask | CellsTurned.mask);
+  sm::SetNupBorders(&r.s, false);
+  EXPECT_EQ(r.s.NupFlags, 0xF0u | CellsTurned.mask);
+  sm::SetNupFlags(&r.s, 0x0F, 0x3C);  // the mask's bits from the value, the others kept
+  EXPECT_EQ(r.s.NupFlags, 0xC0u | 0x0Cu | (CellsTurned.mask & ~0x3Cu));
+  EXPECT_EQ(r.s.NupPages, 2);
+  EXPECT_EQ(r.s.NupOrder, 12);
+  EXPECT_EQ(sm::PagesPerSheet(nullptr), 0);
+  sm::SetPagesPerSheet(nullptr, 4);
+}
+
 }  // namespace
