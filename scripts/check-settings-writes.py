@@ -12,6 +12,8 @@ them:
   - pages per sheet and their order: NupPages, NupOrder and the NupFlags word (its bits
     NupBorders and CellsTurned among them); not the policy's PolicyNupPages nor the saved
     copies kSettingsSavedNupPages and kSettingsSavedNupOrder;
+  - the poster: the PosterOn bit of SettingFlags and every field of the poster plug-in's
+    record (posterblock: the tiles' layout and count, the format, the overlap, the marks);
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
 or an assignment (=, |=, &=, ^=) to one of the members. Reads
@@ -36,7 +38,7 @@ PRODUCT_ROOTS = ("core", "modules", "tools", "platform")
 SKIP_PARTS = {"tests", "testsupport", "fuzz", "bench", "benchmarks"}
 SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
-BITS = r"(?:DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator|NupBorders|CellsTurned)"
+BITS = r"(?:DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator|NupBorders|CellsTurned|PosterOn|posterblock::(?!kId\b|kSize\b)\w+)"
 FIELDS = r"(?:DuplexFlags|DuplexBinding|(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags)"
 # Names of the same spelling that are not the settings record's.
 NOT_SETTINGS = [

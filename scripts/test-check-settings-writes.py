@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
-Every planted write must be refused on its own line (duplex and pages per sheet, by name or
+Every planted write must be refused on its own line (duplex, pages per sheet and the poster, by name or
 through a file's own alias of the field); the reads beside them, the policy's and the saved
 copies of the pages per sheet, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
 otherwise.
@@ -40,6 +40,9 @@ WRITES = [
     ("modules/featureset/fsmain/tabs/layout/Cells.cpp", "void F(S* s) {\n  Put(s, SB::CellsTurned, true);\n}\n", 2),
     ("modules/featureset/fsmain/engine/Alias.cpp",
      "constexpr auto kLayout = SETTINGS_FIELD(NupFlags);\nvoid F(uint8_t* s) {\n  WriteField(s, kLayout, 0u);\n}\n", 3),
+    ("modules/featureset/fsmain/tabs/layout/Poster.cpp", "void F(S* s) {\n  rules::Put(s, SettingsBit::PosterOn, true);\n}\n", 2),
+    ("core/umuipt/printschema/Tiles.cpp",
+     "void F(uint8_t* poster) {\n  WriteField(poster, posterblock::TileCount, 4u);\n}\n", 2),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -58,6 +61,8 @@ void F(S* s, M* model, O* output) {
   WriteField(output, PRIVESC_FIELD(SettingBitsOutput, ManualDuplex), (s->DuplexFlags & SettingsBit::ManualDuplex) ? 1 : 0);
   settingsmodel::SetDuplexOn(s, false);
   Put(job, Format("NUP %d", view.Setting(SETTINGS_FIELD(NupPages))));
+  DevmodePrivateRecord* poster = FindDevModeRecord(posterblock::kId, 0);
+  if (ReadField(poster, posterblock::Layout) == posterblock::kOneByOne) return;
   s->PolicyNupPages = 1;
   WriteField(s, kSettingsSavedNupPages, uint16_t(1));
   const char* text = "Put(s, SB::DuplexOn, true);";

@@ -295,8 +295,8 @@ void CDMConstraint::ResolvePoster(DEVMODEW* devmode) {
                    (Has(s, sb::BookletBit1) && Has(s, sb::BookletOn)) || ReadField(s, SETTINGS_FIELD(GutterA)) != 0.0 ||
                    ReadField(s, SETTINGS_FIELD(GutterB)) != 0.0;
   if (!off) return;
-  Put(s, sb::PosterOn, false);
-  WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
+  settingsmodel::SetPosterOn(s, false);
+  settingsmodel::SetPosterLayoutOnly(poster, posterblock::kOneByOne);
 }
 
 void CDMConstraint::ResolveFeedEdge(DEVMODEW* devmode) {

@@ -9,6 +9,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -203,7 +204,7 @@ HRESULT ReadPosterOverlap(Context&, QvPTXMLHandler& ticket, IXMLDOMElement* elem
   const HRESULT hr = NumberValue(ticket, element, &number);
   if (hr != S_OK) return hr;
   int64_t overlap = 0;
-  if (WholeWithin(number, 0, INT32_MAX, &overlap)) WriteField(poster, posterblock::OverlapSize, static_cast<uint32_t>(overlap));
+  if (WholeWithin(number, 0, INT32_MAX, &overlap)) settingsmodel::SetPosterOverlapSize(poster, static_cast<uint32_t>(overlap));
   return S_OK;
 }
 

@@ -191,9 +191,7 @@ void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* devmode) {
 void CPrinterData::SetPosterToOnePage(BYTE* settings) {
   auto* poster = reinterpret_cast<BYTE*>(FindDevModeRecord(posterblock::kId, 0));
   if (!poster || LengthOf(poster) < posterblock::TileCount.end()) return;
-  SetBits(settings, kFlags, SettingsBit::PosterOn, false);
-  WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-  WriteField(poster, posterblock::TileCount, 1);
+  settingsmodel::PosterToOnePage(settings, poster);
 }
 
 void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {

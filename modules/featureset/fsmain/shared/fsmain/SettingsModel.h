@@ -179,4 +179,43 @@ void SetNupFlags(void* settings, uint32_t value, uint32_t mask);
 // The number of pages a sheet, the cells turned as that number turns them.
 void SetPagesPerSheet(void* settings, uint16_t pages);
 
+// ---- The poster ----
+// (SettingFlags +16 bit 28: PosterOn; the poster plug-in's record, posterblock in
+// printerdata/ModulePrivateRecordsLayout.h, given as its bytes: the tiles' layout and count,
+// the print format, the overlap and the marks.)
+//
+//   operation              reads                                        writes
+//   ---------------------  -------------------------------------------  -------------------------------
+//   PosterOn               PosterOn                                     -
+//   PosterLayout           the record's Layout (1 x 1 without a record) -
+//   SetPosterOn            -                                            PosterOn
+//   SetPosterGrid          -                                            Layout, TileCount
+//   SetPosterLayout        -                                            Layout, TileCount (columns x rows)
+//   SetPosterLayoutOnly    -                                            Layout (TileCount kept)
+//   PosterToOnePage        -                                            PosterOn (off), Layout 1 x 1,
+//                                                                       TileCount 1
+//   SetPosterFormat        -                                            PrintFormat
+//   SetPosterOverlap       -                                            OverlapEdges
+//   SetPosterOverlapSize   -                                            OverlapSize
+//   SetPosterCropMarks     -                                            CropMarks
+//   SetPosterAssemblyMarks -                                            AssemblyMarks
+
+bool PosterOn(const void* settings);
+uint32_t PosterLayout(const void* poster);
+
+void SetPosterOn(void* settings, bool on);
+// The tiles' layout (columns in the low 16 bits, rows in the high) and their count.
+void SetPosterGrid(void* poster, uint32_t layout, uint32_t tileCount);
+// The layout with its count of tiles, columns times rows.
+void SetPosterLayout(void* poster, uint32_t layout);
+// The layout alone, the count of tiles as it was.
+void SetPosterLayoutOnly(void* poster, uint32_t layout);
+// No poster: off in the settings (when given), one tile in the record (when given).
+void PosterToOnePage(void* settings, void* poster);
+void SetPosterFormat(void* poster, uint16_t format);
+void SetPosterOverlap(void* poster, uint32_t on);
+void SetPosterOverlapSize(void* poster, uint32_t size);
+void SetPosterCropMarks(void* poster, uint32_t on);
+void SetPosterAssemblyMarks(void* poster, uint32_t on);
+
 }  // namespace settingsmodel

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/RecordField.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/devmode.h"
@@ -183,6 +184,45 @@ void SetNupFlags(void* settings, uint32_t value, uint32_t mask) {
 void SetPagesPerSheet(void* settings, uint16_t pages) {
   SetNupPages(settings, pages);
   SetCellsTurned(settings, TurnsCells(pages));
+}
+
+bool PosterOn(const void* settings) { return settings && ReadBit(settings, SettingsBit::PosterOn); }
+uint32_t PosterLayout(const void* poster) {
+  return poster ? ReadField(poster, posterblock::Layout) : posterblock::kOneByOne;
+}
+
+void SetPosterOn(void* settings, bool on) {
+  if (!settings) return;
+  const uint32_t flags = ReadField(settings, SettingsBit::PosterOn.field);
+  WriteField(settings, SettingsBit::PosterOn.field, on ? (flags | SettingsBit::PosterOn.mask) : (flags & ~SettingsBit::PosterOn.mask));
+}
+void SetPosterGrid(void* poster, uint32_t layout, uint32_t tileCount) {
+  if (!poster) return;
+  WriteField(poster, posterblock::Layout, layout);
+  WriteField(poster, posterblock::TileCount, tileCount);
+}
+void SetPosterLayout(void* poster, uint32_t layout) { SetPosterGrid(poster, layout, (layout >> 16) * (layout & 0xFFFF)); }
+void SetPosterLayoutOnly(void* poster, uint32_t layout) {
+  if (poster) WriteField(poster, posterblock::Layout, layout);
+}
+void PosterToOnePage(void* settings, void* poster) {
+  SetPosterOn(settings, false);
+  SetPosterGrid(poster, posterblock::kOneByOne, 1);
+}
+void SetPosterFormat(void* poster, uint16_t format) {
+  if (poster) WriteField(poster, posterblock::PrintFormat, format);
+}
+void SetPosterOverlap(void* poster, uint32_t on) {
+  if (poster) WriteField(poster, posterblock::OverlapEdges, on);
+}
+void SetPosterOverlapSize(void* poster, uint32_t size) {
+  if (poster) WriteField(poster, posterblock::OverlapSize, size);
+}
+void SetPosterCropMarks(void* poster, uint32_t on) {
+  if (poster) WriteField(poster, posterblock::CropMarks, on);
+}
+void SetPosterAssemblyMarks(void* poster, uint32_t on) {
+  if (poster) WriteField(poster, posterblock::AssemblyMarks, on);
 }
 
 }  // namespace settingsmodel

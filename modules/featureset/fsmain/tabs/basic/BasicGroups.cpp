@@ -43,18 +43,16 @@ uint32_t CControlSetBasic::PosterGrid() {
 
 void CControlSetBasic::SetPosterGrid(uint32_t layout) {
   CApiPrinterData* pd = GetPrinterData();
-  if (DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr)
-    WriteField(poster, posterblock::Layout, layout);
+  settingsmodel::SetPosterLayoutOnly(pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr, layout);
 }
 
 void CControlSetBasic::ResetPoster() {
   CApiPrinterData* pd = GetPrinterData();
   DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
   if (!poster || ReadField(poster, posterblock::Layout) == posterblock::kOneByOne) return;
-  rules::Put(S(), SettingsBit::PosterOn, false);
+  settingsmodel::SetPosterOn(S(), false);
   if (CPanelDlg* panel = Panel()) panel->SetPosterLine(posterblock::kOneByOne);
-  WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-  WriteField(poster, posterblock::TileCount, 1u);
+  settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1u);
 }
 
 void CControlSetBasic::SyncCollate() {
@@ -164,7 +162,7 @@ void CControlSetBasic::OnDuplexCheck(int code) {
   if (rules::On(s, SettingsBit::DuplexOn)) {
     if (PosterGrid() != posterblock::kOneByOne) {
       SetPosterGrid(posterblock::kOneByOne);
-      rules::Put(s, SettingsBit::PosterOn, false);
+      settingsmodel::SetPosterOn(s, false);
       if (CPanelDlg* panel = Panel()) panel->SetPosterLine(posterblock::kOneByOne);
     }
     const uint16_t edge = s->DuplexBinding & settingsbit::DuplexBindingEdge;

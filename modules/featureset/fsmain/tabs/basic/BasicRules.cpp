@@ -125,7 +125,7 @@ bool ResetColourCorrectionForMono(const ModelRecord* model, DriverSettingsFields
 void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemory* memory) {
   if (!s || !memory) return;
   if (posterGrid) *posterGrid = posterblock::kOneByOne;
-  rules::Put(s, SettingsBit::PosterOn, false);
+  settingsmodel::SetPosterOn(s, false);
   s->ScalingPercent = 100;
   if (s->NupPages != 1) {
     WriteField(s, kSettingsSavedNupPages, s->NupPages);

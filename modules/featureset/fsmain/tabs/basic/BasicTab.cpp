@@ -207,7 +207,7 @@ bool CControlSetBasic::OnSetActive() {
   UpdateMailbox(false);
 
   // A poster forces collated copies.
-  if (PosterGrid() != posterblock::kOneByOne) rules::Put(s, SettingsBit::PosterOn, true);
+  if (PosterGrid() != posterblock::kOneByOne) settingsmodel::SetPosterOn(s, true);
   SyncCollate();
   ApplyConstraints();
   RefreshDuplexControls();

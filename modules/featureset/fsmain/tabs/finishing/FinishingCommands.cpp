@@ -379,7 +379,7 @@ void CControlSetFinishing::OnBindingClicked() {
   if (rules::On(s, SB::BindingInForce)) {
     EnableBindingGroup();
     if (m_offsetBinExists || m_rotateBinExists) DisableSeparationGroup();
-    rules::Put(s, SB::PosterOn, false);
+    settingsmodel::SetPosterOn(s, false);
     if (FoldUnit()) {
       ResetBiFold();
       ResetTriFold();

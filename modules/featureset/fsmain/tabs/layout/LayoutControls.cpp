@@ -593,8 +593,7 @@ void CControlSetLayout2::ReadPosterSizeList() {
   }
   m_posterLayout = static_cast<uint32_t>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
   if (DevmodePrivateRecord* poster = Poster()) {
-    WriteField(poster, posterblock::Layout, m_posterLayout);
-    WriteField(poster, posterblock::TileCount, (m_posterLayout >> 16) * (m_posterLayout & 0xFFFF));
+    settingsmodel::SetPosterGrid(poster, m_posterLayout, (m_posterLayout >> 16) * (m_posterLayout & 0xFFFF));
   }
 }
 
@@ -626,7 +625,7 @@ void CControlSetLayout2::ReadPosterFormatList() {
     SendMessageW(list, CB_SETCURSEL, 0, 0);
   }
   m_posterFormat = static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
-  if (DevmodePrivateRecord* poster = Poster()) WriteField(poster, posterblock::PrintFormat, m_posterFormat);
+  if (DevmodePrivateRecord* poster = Poster()) settingsmodel::SetPosterFormat(poster, m_posterFormat);
 }
 
 void CControlSetLayout2::EnablePosterControls(bool on) {
@@ -637,8 +636,7 @@ void CControlSetLayout2::UpdatePosterGroup() {
   DevmodePrivateRecord* poster = Poster();
   if (m_posterLayout == posterblock::kOneByOne) {
     if (poster) {
-      WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-      WriteField(poster, posterblock::TileCount, 1u);
+      settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1u);
     }
     CheckControl(kPoster, false);
     EnablePosterControls(false);
@@ -688,8 +686,7 @@ void CControlSetLayout2::OnPosterCheck() {
   } else {
     m_posterLayout = posterblock::kOneByOne;
     if (poster) {
-      WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-      WriteField(poster, posterblock::TileCount, 1u);
+      settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1u);
     }
     CheckControl(kPoster, false);
     (void)FillPosterSizeList();
@@ -719,12 +716,12 @@ void CControlSetLayout2::ApplyPosterExclusions() {
   DevmodePrivateRecord* poster = Poster();
   if (m_posterLayout == posterblock::kOneByOne) {
     if (poster) {
-      WriteField(poster, posterblock::OverlapSize, 0u);
+      settingsmodel::SetPosterOverlapSize(poster, 0u);
       for (auto field : {posterblock::OverlapEdges, posterblock::CropMarks, posterblock::AssemblyMarks})
         WriteField(poster, field, 0u);
     }
     m_posterFormat = 0;
-    if (poster) WriteField(poster, posterblock::PrintFormat, m_posterFormat);
+    if (poster) settingsmodel::SetPosterFormat(poster, m_posterFormat);
     (void)FillPosterFormatList();
     return;
   }

@@ -50,8 +50,7 @@ void MakeDefaultPoster(uint8_t (&bytes)[posterblock::kSize]) {
   head->wSubId = 0;
   head->wVersion = 324;
   head->dwLength = posterblock::kSize;
-  WriteField(bytes, posterblock::Layout, posterblock::kOneByOne);
-  WriteField(bytes, posterblock::TileCount, 1u);
+  settingsmodel::SetPosterGrid(bytes, posterblock::kOneByOne, 1u);
 }
 
 }  // namespace
@@ -280,13 +279,12 @@ bool CControlSetLayout2::OnKillActive() {
   const uint8_t pdl = rules::PdlCode(m_pSetup);
   if (s->PdlCode != pdl) s->PdlCode = pdl;
   if (DevmodePrivateRecord* poster = Poster()) {
-    WriteField(poster, posterblock::Layout, m_posterLayout);
-    WriteField(poster, posterblock::TileCount, (m_posterLayout >> 16) * (m_posterLayout & 0xFFFF));
-    WriteField(poster, posterblock::PrintFormat, m_posterFormat);
-    rules::Put(s, SettingsBit::PosterOn, m_posterLayout != posterblock::kOneByOne);
+    settingsmodel::SetPosterGrid(poster, m_posterLayout, (m_posterLayout >> 16) * (m_posterLayout & 0xFFFF));
+    settingsmodel::SetPosterFormat(poster, m_posterFormat);
+    settingsmodel::SetPosterOn(s, m_posterLayout != posterblock::kOneByOne);
     if (m_posterFormat == 1) {
-      WriteField(poster, posterblock::CropMarks, 1u);
-      WriteField(poster, posterblock::AssemblyMarks, 0u);
+      settingsmodel::SetPosterCropMarks(poster, 1u);
+      settingsmodel::SetPosterAssemblyMarks(poster, 0u);
     }
   }
   if (!MarkHidden()) {
@@ -325,7 +323,7 @@ void CControlSetLayout2::Refresh(CApiPrinterData* printerData) {
     MakeDefaultPoster(bytes);
     if (!printerData->AddDevModeRecord(reinterpret_cast<const DevmodePrivateRecord*>(bytes)))
       debugmsg::Failure("CControlSetLayout2::Refresh", "the poster record cannot be added");
-    rules::Put(S(), SettingsBit::PosterOn, false);
+    settingsmodel::SetPosterOn(S(), false);
   }
   m_pSetup = printerData->GetSetupData();
   if (!m_pSetup) return;

@@ -8,6 +8,7 @@
 
 #include "fsmain/SettingsModel.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/devmode.h"
 
@@ -305,6 +306,44 @@ TEST(SettingsModel, PagesPerSheetAndTheirOrder) {
   EXPECT_EQ(r.s.NupOrder, 12);
   EXPECT_EQ(sm::PagesPerSheet(nullptr), 0);
   sm::SetPagesPerSheet(nullptr, 4);
+}
+
+// The poster: its switch in the settings and the tiles, format, overlap and marks of the poster
+// plug-in's record, each writer its own field.
+TEST(SettingsModel, ThePosterSwitchAndRecord) {
+  Records r;
+  r.s.SettingFlags = 0x1;
+  sm::SetPosterOn(&r.s, true);
+  EXPECT_TRUE(sm::PosterOn(&r.s));
+  EXPECT_EQ(r.s.SettingFlags, 0x1u | PosterOn.mask);
+  std::vector<uint8_t> poster(posterblock::kSize, 0);
+  EXPECT_EQ(sm::PosterLayout(nullptr), posterblock::kOneByOne);
+  sm::SetPosterLayout(poster.data(), 0x00030002);  // 2 columns, 3 rows
+  EXPECT_EQ(sm::PosterLayout(poster.data()), 0x00030002u);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::TileCount), 6u);
+  sm::SetPosterLayoutOnly(poster.data(), 0x00040004);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::TileCount), 6u);
+  sm::SetPosterGrid(poster.data(), 0x00020002, 5);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::Layout), 0x00020002u);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::TileCount), 5u);
+  sm::SetPosterFormat(poster.data(), 2);
+  sm::SetPosterOverlap(poster.data(), 1);
+  sm::SetPosterOverlapSize(poster.data(), 40);
+  sm::SetPosterCropMarks(poster.data(), 1);
+  sm::SetPosterAssemblyMarks(poster.data(), 1);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::PrintFormat), 2);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::OverlapEdges), 1u);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::OverlapSize), 40u);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::CropMarks), 1u);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::AssemblyMarks), 1u);
+  sm::PosterToOnePage(&r.s, poster.data());
+  EXPECT_FALSE(sm::PosterOn(&r.s));
+  EXPECT_EQ(r.s.SettingFlags, 0x1u);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::Layout), posterblock::kOneByOne);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::TileCount), 1u);
+  EXPECT_EQ(ReadField(poster.data(), posterblock::OverlapSize), 40u) << "the rest of the record stays";
+  sm::PosterToOnePage(&r.s, nullptr);  // no record: the switch alone
+  sm::SetPosterLayout(nullptr, 0x00020002);
 }
 
 }  // namespace
