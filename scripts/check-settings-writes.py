@@ -14,6 +14,8 @@ them:
     copies kSettingsSavedNupPages and kSettingsSavedNupOrder;
   - the poster: the PosterOn bit of SettingFlags and every field of the poster plug-in's
     record (posterblock: the tiles' layout and count, the format, the overlap, the marks);
+  - the booklet: the BookletFlags word (BookletOn, BookletBit1 or BookletAvailable, the binding,
+    the sheets per saddle fold);
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
 or an assignment (=, |=, &=, ^=) to one of the members. Reads
@@ -38,8 +40,8 @@ PRODUCT_ROOTS = ("core", "modules", "tools", "platform")
 SKIP_PARTS = {"tests", "testsupport", "fuzz", "bench", "benchmarks"}
 SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
-BITS = r"(?:DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator|NupBorders|CellsTurned|PosterOn|posterblock::(?!kId\b|kSize\b)\w+)"
-FIELDS = r"(?:DuplexFlags|DuplexBinding|(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags)"
+BITS = r"(?:DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator|NupBorders|CellsTurned|BookletOn|BookletBit1|BookletAvailable|PosterOn|posterblock::(?!kId\b|kSize\b)\w+)"
+FIELDS = r"(?:DuplexFlags|DuplexBinding|(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags|BookletFlags)"
 # Names of the same spelling that are not the settings record's.
 NOT_SETTINGS = [
     re.compile(r"\b(?:ModelBit|MB|mb|Bit|modelrec::ModelBit)::ManualDuplex\w*"),

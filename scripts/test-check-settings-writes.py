@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
-Every planted write must be refused on its own line (duplex, pages per sheet and the poster, by name or
+Every planted write must be refused on its own line (duplex, pages per sheet, the poster and the booklet, by name or
 through a file's own alias of the field); the reads beside them, the policy's and the saved
 copies of the pages per sheet, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
 otherwise.
@@ -43,6 +43,9 @@ WRITES = [
     ("modules/featureset/fsmain/tabs/layout/Poster.cpp", "void F(S* s) {\n  rules::Put(s, SettingsBit::PosterOn, true);\n}\n", 2),
     ("core/umuipt/printschema/Tiles.cpp",
      "void F(uint8_t* poster) {\n  WriteField(poster, posterblock::TileCount, 4u);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Booklet.cpp", "void F(S* s) {\n  Put(s, SB::BookletAvailable, false);\n}\n", 2),
+    ("core/umcore/src/userdriver/Fold.cpp",
+     "void F(S* s) {\n  s->BookletFlags = static_cast<uint16_t>(s->BookletFlags & 0xF000);\n}\n", 2),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -55,7 +58,7 @@ void F(S* s, M* model, O* output) {
   const bool on = rules::On(s, SettingsBit::DuplexOn) && ReadBit(s, SettingsBit::DuplexApplies);
   const uint16_t edge = s->DuplexBinding & 0x3FFF;
   if (s->DuplexFlags == 0 && (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & 1)) return;
-  rules::Put(s, SettingsBit::BookletOn, on && edge == 2);
+  rules::Put(s, SettingsBit::StapleOn, on && edge == 2 && rules::On(s, SettingsBit::BookletOn));
   if (rules::On(s, SettingsBit::DuplexOn)) Put(o.setup, SetupFlag::DuplexUnitMark, true);
   Put(model, MB::ManualDuplex, true);
   WriteField(output, PRIVESC_FIELD(SettingBitsOutput, ManualDuplex), (s->DuplexFlags & SettingsBit::ManualDuplex) ? 1 : 0);

@@ -138,12 +138,12 @@ bool Apply(DEVMODEW* dm, const std::string& name, const std::string& value) {
     SetDuplex(dm, s, FindDuplex(value)->value);
   } else if (value == "on") {
     // A booklet is two pages on each side of a folded sheet.
-    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags | SettingsBit::BookletOn);
+    settingsmodel::SetBookletOn(&s, true);
     SetPagesPerSheet(s, 2);
     SetDuplex(dm, s, static_cast<short>(dm->dmDuplex == DMDUP_HORIZONTAL ? DMDUP_HORIZONTAL : DMDUP_VERTICAL));
   } else {
     // Pages per sheet and duplex stay as the booklet left them; set them on their own.
-    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags & ~SettingsBit::BookletOn);
+    settingsmodel::SetBookletOn(&s, false);
   }
   return true;
 }

@@ -105,10 +105,10 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
     if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Pdf && ReadField(s, SETTINGS_FIELD(NupPages)) > 1 &&
         Has(s, sb::BookletOn))
       OnePagePerSheet(s);
-    Put(s, sb::BookletBit1, false);
-    Put(s, sb::BookletOn, false);
+    settingsmodel::SetBookletOffered(s, false);
+    settingsmodel::SetBookletOn(s, false);
   } else {
-    Put(s, sb::BookletBit1, true);
+    settingsmodel::SetBookletOffered(s, true);
   }
   const bool staple = CanUseStaple(devmode);
   Put(s, sb::BinCanStaple, staple);

@@ -148,10 +148,8 @@ void CDMConstraint::SelectOutputBin(DEVMODEW* devmode) {
     if (StaplePosition(s) == kStapleCentre) {
       if (l > 0) {
         WriteField(s, SETTINGS_FIELD(OutputBin), static_cast<uint16_t>(l));
-        Put(s, sb::BookletOn, true);
-        WriteField(s, SETTINGS_FIELD(BookletFlags),
-                   static_cast<uint16_t>(ReadField(s, SETTINGS_FIELD(BookletFlags)) &
-                                         ~(sb::BookletBindingMask << sb::BookletBindingShift)));
+        settingsmodel::SetBookletOn(s, true);
+        settingsmodel::SetBookletBinding(s, 0);
         settingsmodel::SetDuplexOn(s, true);
         settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
         settingsmodel::SetNupBorders(s, false);

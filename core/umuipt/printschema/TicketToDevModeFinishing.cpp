@@ -285,8 +285,8 @@ HRESULT ReadBinding(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature,
   const ChosenOption option(ticket, feature);
   if (FAILED(option.hr)) return option.hr;
   if (option.Keyword(u"Booklet")) {
-    SetBits(s, SettingsBit::BookletOn, true);
-    SetBits(s, SettingsBit::BookletBit1, true);
+    settingsmodel::SetBookletOn(s, true);
+    settingsmodel::SetBookletOffered(s, true);
   }
   if (!option.option) return option.hr;
   if (ModelFlag(c, modelrec::ModelBit::BindingEdges)) {

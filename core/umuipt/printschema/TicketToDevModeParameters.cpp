@@ -166,10 +166,7 @@ HRESULT ReadBookletBinding(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* e
   const HRESULT hr = ValueText(ticket, element, &text);
   if (hr != S_OK) return hr;
   const uint32_t binding = text == u"BindLeft" ? 0 : 1;
-  const uint32_t flags = ReadField(s, SETTINGS_FIELD(BookletFlags));
-  const uint32_t mask = SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift;
-  WriteField(s, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>((flags & ~mask) | (binding << SettingsBit::BookletBindingShift)));
+  settingsmodel::SetBookletBinding(s, static_cast<uint16_t>(binding));
   return S_OK;
 }
 

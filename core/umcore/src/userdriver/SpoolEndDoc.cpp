@@ -63,7 +63,7 @@ bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool 
       }
       if (answer == IDOK) {
         entry->mixedPaperAccepted = true;
-        settings->BookletFlags = static_cast<uint16_t>(settings->BookletFlags & ~SettingsBit::BookletOn);
+        settingsmodel::SetBookletOn(settings, false);
         if (!(settings->PolicyFlags & SettingsBit::PagesPerSheetForced)) {
           settingsmodel::SetNupPages(settings, 1);
           settingsmodel::SetCellsTurned(settings, false);

@@ -108,7 +108,7 @@ void SetBits(DriverSettingsRecord* s, TypedField<T> field, std::type_identity_t<
 
 // The mixed-paper answer prints every page on its own sheet, single-sided.
 void ApplyMixedPaper(DriverSettingsRecord* s) {
-  SetBits<uint16_t>(s, SETTINGS_FIELD(BookletFlags), SettingsBit::BookletOn, false);
+  settingsmodel::SetBookletOn(s, false);
   settingsmodel::SetDuplexOn(s, false);
   if (ReadField(s, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PagesPerSheetForced) return;
   settingsmodel::SetNupPages(s, uint16_t{1});
@@ -117,10 +117,8 @@ void ApplyMixedPaper(DriverSettingsRecord* s) {
 
 void RestoreExtended(CPrintJob* job, CApiPrinterData* pd, DriverSettingsRecord* s, const LayoutSnapshot& layout,
                      const ExtendedSnapshot& ext, bool mixedPaper) {
-  const uint16_t booklet = ReadField(s, SETTINGS_FIELD(BookletFlags));
-  WriteField(s, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>((booklet & ~(kBookletBits4to11 | SettingsBit::BookletOn)) | ext.bookletBits |
-                                   (layout.booklet ? SettingsBit::BookletOn : 0)));
+  settingsmodel::SetBookletFlags(s, static_cast<uint16_t>(ext.bookletBits | (layout.booklet ? SettingsBit::BookletOn : 0)),
+                                 static_cast<uint16_t>(kBookletBits4to11 | SettingsBit::BookletOn));
   WriteField(s, SETTINGS_FIELD(Setting72), ext.setting72);
   SetBits<uint32_t>(s, SETTINGS_FIELD(PageListFlags), SettingsBit::PageListFlag0, ext.pageListBit);
   WriteFoldCount(pd, s, ext.foldCount);
@@ -438,7 +436,7 @@ void CUserDriver::ApplySpooledCopies(CPrintJob* job, CJobEntry* entry) {
   }
   if (entry->replayCopies > 1) dm->dmCopies = static_cast<short>(entry->replayCopies);
   if (dm->dmCopies > 1 && !deviceCollates && 4u * entry->modelWord < entry->pageCount)
-    SetBits<uint16_t>(settings, SETTINGS_FIELD(BookletFlags), kBookletBits4to11, false);
+    settingsmodel::SetBookletFlags(settings, 0, kBookletBits4to11);
 }
 
 bool CUserDriver::StartRecordSpooling(CPrintJob* job, CJobEntry* entry, const uint8_t* record) {

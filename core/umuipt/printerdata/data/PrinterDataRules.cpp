@@ -202,7 +202,10 @@ void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
   WriteField(r, kZoomFactor, 100);
   WriteField(r, kScale, static_cast<float>(ReadField(r, kZoom) * ReadField(r, kZoomFactor)) / 10000.0f);
   SetPosterToOnePage(r);
-  if (pages != 2 && (ReadField(r, kLayoutFlags) & SettingsBit::BookletOn)) SetBits(r, kLayoutFlags, SettingsBit::BookletOn | SettingsBit::BookletBit1, false);
+  if (pages != 2 && settingsmodel::BookletOn(r)) {
+    settingsmodel::SetBookletOn(r, false);
+    settingsmodel::SetBookletOffered(r, false);
+  }
   if (!(ReadField(r, kLayoutFlags) & SettingsBit::BookletOn)) {
     for (FieldBit<uint32_t> bit : {SettingsBit::CoverOn, SettingsBit::PageInsertsOn, SettingsBit::OhpInsertOn}) SetBits(r, bit.field, bit.mask, false);
   } else {

@@ -298,7 +298,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->Setting62 = 0;
     // Long-edge binding is 2 (a request for 1 stores 2): validation refuses anything but 2 or 3.
     settingsmodel::ResetDuplex(r, true);
-    r->BookletFlags &= 0xF000;
+    settingsmodel::SetBookletFlags(r, 0, static_cast<uint16_t>(~0xF000u));
     r->Setting72 = 0;
     if (DEVMODEW* own = pd->GetDevMode()) own->dmDuplex = 1;
     r->OutputBin = 0;

@@ -676,7 +676,7 @@ void CAPIMainControlSet::ApplyConstraints() {
   settingsmodel::ApplyDuplexOffer(s, o.model, duplexOffered);
 
   if (IsBookletAvailable()) {
-    Put(s, SB::BookletBit1, true);
+    settingsmodel::SetBookletOffered(s, true);
   } else {
     if (s->NupPages > 1 && On(s, SB::BookletOn) && !On(o.setup, SetupUiFlag::LockPagesPerSheet) &&
         !On(s, SB::PagesPerSheetForced)) {
@@ -685,8 +685,8 @@ void CAPIMainControlSet::ApplyConstraints() {
       settingsmodel::SetNupBorders(s, false);
       settingsmodel::SetCellsTurned(s, false);
     }
-    Put(s, SB::BookletOn, false);
-    Put(s, SB::BookletBit1, false);
+    settingsmodel::SetBookletOn(s, false);
+    settingsmodel::SetBookletOffered(s, false);
   }
 
   if (IsFinishingChoiceAvailable()) {

@@ -76,8 +76,7 @@ bool CPlugInFSHelper::BeginExtraPage(bool mark, int32_t paperSize) {
 
   settingsmodel::SetNupPages(settings, uint16_t{1});
   settingsmodel::SetCellsTurned(settings, false);
-  WriteField(settings, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & ~SettingsBit::BookletOn));
+  settingsmodel::SetBookletOn(settings, false);
   settingsmodel::SetDuplexOn(settings, false);
   if (mark)
     WriteField(settings, SETTINGS_FIELD(PrintSizeFlags),

@@ -218,4 +218,27 @@ void SetPosterOverlapSize(void* poster, uint32_t size);
 void SetPosterCropMarks(void* poster, uint32_t on);
 void SetPosterAssemblyMarks(void* poster, uint32_t on);
 
+// ---- The booklet ----
+// (BookletFlags +68: BookletOn, BookletBit1 (BookletAvailable: the print size allows a
+// booklet), the binding in bits 2-3, the sheets per saddle fold in bits 4-11.)
+//
+//   operation              reads                                        writes
+//   ---------------------  -------------------------------------------  -------------------------------
+//   BookletOn              BookletOn                                    -
+//   BookletOffered         BookletBit1                                  -
+//   SetBookletOn           -                                            BookletOn
+//   SetBookletOffered      -                                            BookletBit1
+//   SetBookletBinding      -                                            the binding (bits 2-3)
+//   SetBookletFlags        -                                            the BookletFlags bits of a mask
+
+bool BookletOn(const void* settings);
+bool BookletOffered(const void* settings);
+
+void SetBookletOn(void* settings, bool on);
+void SetBookletOffered(void* settings, bool offered);
+// The booklet's binding, 0 (the left edge) to 3.
+void SetBookletBinding(void* settings, uint16_t binding);
+// The bits of mask in BookletFlags become those of value; the others stay.
+void SetBookletFlags(void* settings, uint16_t value, uint16_t mask);
+
 }  // namespace settingsmodel

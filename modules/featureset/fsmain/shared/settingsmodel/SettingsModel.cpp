@@ -225,4 +225,19 @@ void SetPosterAssemblyMarks(void* poster, uint32_t on) {
   if (poster) WriteField(poster, posterblock::AssemblyMarks, on);
 }
 
+bool BookletOn(const void* settings) { return settings && ReadBit(settings, SettingsBit::BookletOn); }
+bool BookletOffered(const void* settings) { return settings && ReadBit(settings, SettingsBit::BookletBit1); }
+
+void SetBookletOn(void* settings, bool on) { Put(settings, SettingsBit::BookletOn, on); }
+void SetBookletOffered(void* settings, bool offered) { Put(settings, SettingsBit::BookletBit1, offered); }
+void SetBookletBinding(void* settings, uint16_t binding) {
+  constexpr uint16_t mask = SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift;
+  SetBookletFlags(settings, static_cast<uint16_t>(binding << SettingsBit::BookletBindingShift), mask);
+}
+void SetBookletFlags(void* settings, uint16_t value, uint16_t mask) {
+  if (!settings) return;
+  const auto field = SETTINGS_FIELD(BookletFlags);
+  WriteField(settings, field, static_cast<uint16_t>((ReadField(settings, field) & ~mask) | (value & mask)));
+}
+
 }  // namespace settingsmodel

@@ -63,7 +63,7 @@ void RestoreLayoutDefaults(const DriverSettingsFields* d, const uint8_t* finishe
     c->JobStorage = Merge<uint32_t>(c->JobStorage, d->JobStorage, kJobStorageModeMask);
   }
   if (rules::On(c, SettingsBit::BookletOn) && rules::Copy(finisher, modelrec::Finisher::Saddle)) {
-    c->BookletFlags = Merge<uint16_t>(c->BookletFlags, d->BookletFlags, kBookletRestoredBits);
+    settingsmodel::SetBookletFlags(c, d->BookletFlags, kBookletRestoredBits);
     if (!rules::On(c, SettingsBit::DuplexForced)) settingsmodel::SetDuplexOn(c, rules::On(d, SettingsBit::DuplexOn));
     settingsmodel::SetDuplexEdge(c, settingsmodel::Duplex(d).edge);
     if (MayRestoreNup(setup, c)) {

@@ -192,18 +192,18 @@ DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& f, DriverSettingsF
     if (present && usable && bookletAvailable) {
       state.enabled = true;
       if (rules::On(s, SettingsBit::DuplexOn)) {
-        rules::Put(s, SettingsBit::BookletOn, false);
+        settingsmodel::SetBookletOn(s, false);
         return state;
       }
       if (!rules::On(s, SettingsBit::BookletOn)) return state;
       state.enabled = false;
     } else if (present && usable) {
       state.enabled = true;
-      rules::Put(s, SettingsBit::BookletOn, false);
+      settingsmodel::SetBookletOn(s, false);
       return state;
     } else if (!bookletAvailable) {
       settingsmodel::SetDuplexOn(s, false);
-      rules::Put(s, SettingsBit::BookletOn, false);
+      settingsmodel::SetBookletOn(s, false);
       return state;
     }
   } else if (present && usable) {

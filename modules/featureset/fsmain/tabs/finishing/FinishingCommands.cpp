@@ -166,10 +166,8 @@ bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling)
     WriteField(s, SETTINGS_FIELD(OutputBin), static_cast<uint16_t>(m_bookletBinIndex));
     m_currentBin = m_bookletBinIndex;
   }
-  rules::Put(s, SB::BookletOn, true);
-  WriteField(s, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>(ReadField(s, SETTINGS_FIELD(BookletFlags)) &
-                                   ~(SB::BookletBindingMask << SB::BookletBindingShift)));
+  settingsmodel::SetBookletOn(s, true);
+  settingsmodel::SetBookletBinding(s, 0);
   settingsmodel::SetDuplexOn(s, true);
   settingsmodel::SetDuplexEdge(s, kBookletDuplexMode);
   Check(kAnyCount, true);

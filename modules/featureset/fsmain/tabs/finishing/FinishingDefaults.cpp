@@ -47,7 +47,7 @@ struct FinishingFields {
 // order and borders.
 void CopyBooklet(const DriverSettingsFields* d, DriverSettingsFields* s, SetupData* setup) {
   constexpr uint16_t bookletBits = SB::BookletOn.mask | (SB::BookletBindingMask << SB::BookletBindingShift);
-  s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~bookletBits) | (d->BookletFlags & bookletBits));
+  settingsmodel::SetBookletFlags(s, d->BookletFlags, bookletBits);
   settingsmodel::SetDuplexOn(s, rules::On(d, SB::DuplexOn));
   settingsmodel::SetDuplexEdge(s, settingsmodel::Duplex(d).edge);
   settingsmodel::SetNupBorders(s, rules::On(d, SB::NupBorders));

@@ -151,7 +151,7 @@ bool CControlSetFinishing::FillPage() {
   m_defaultsAllowed = m_defaultsShown || pd->IsWriteAllowed();
   DriverSettingsFields* s = S();
   settingsmodel::SetDuplexOffered(s, IsDuplexAvailable());
-  rules::Put(s, SB::BookletBit1, CheckPaperSizeRule());
+  settingsmodel::SetBookletOffered(s, CheckPaperSizeRule());
   m_modelKind = rules::ModelKind(m_pModel);
   m_modelSubKind = rules::ModelSubKind(m_pModel);
   if (!IsRightToLeftLanguage())
@@ -268,7 +268,7 @@ bool CControlSetFinishing::OnSetActive() {
   m_currentBin = ReadField(s, SETTINGS_FIELD(OutputBin));
   m_stapleSheets = StoredStapleSheets();
   settingsmodel::SetDuplexOffered(s, IsDuplexAvailable());
-  rules::Put(s, SB::BookletBit1, CheckPaperSizeRule());
+  settingsmodel::SetBookletOffered(s, CheckPaperSizeRule());
   if (m_hasOutputBins && !LoadBinLists()) return true;
   ReloadBinGroups();
   if (rules::OneOf(rules::PdlCode(m_pSetup), {PdlLanguage::Zorbitalk, PdlLanguage::Pdf})) DisableAllFinishing();

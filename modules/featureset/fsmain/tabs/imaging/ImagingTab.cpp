@@ -629,7 +629,7 @@ bool CControlSetImagingv2::OnKillActive() {
     ApplySecurityWatermarkConstraints();
   if (ColourClass() == 2 && (s->ColorMode & SB::ColourModeMask) == 0 && rules::On(s, SB::ColourOptionGloss)) {
     settingsmodel::SetDuplexOn(s, false);
-    rules::Put(s, SB::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
   }
   if (m_pdlCode == PdlLanguage::Zpdl && rules::Model(m_pModel, MB::CmykProcessingMode))
     s->ImageFlags = static_cast<uint16_t>((s->ImageFlags & ~(3u << SB::CmykModeShift)) | ((m_cmykValue & 3u) << SB::CmykModeShift));

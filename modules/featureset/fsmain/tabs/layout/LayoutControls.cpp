@@ -254,7 +254,7 @@ void CControlSetLayout2::ClearCrossGutter() {
 
 void CControlSetLayout2::ApplyBookletGroup() {
   if (rules::Model(m_pModel, MB::NoBookletGroup)) {
-    rules::Put(S(), SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(S(), false);
     HideBookletGroup();
   } else if (rules::Model(m_pModel, MB::BookletByAvailability)) {
     UpdateBookletGroup();
@@ -268,7 +268,7 @@ void CControlSetLayout2::ShowBookletBinding() {
   uint16_t binding = (s->BookletFlags >> SettingsBit::BookletBindingShift) & SettingsBit::BookletBindingMask;
   if (binding > 1) {
     binding = 0;
-    s->BookletFlags = static_cast<uint16_t>(s->BookletFlags & ~(SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift));
+    settingsmodel::SetBookletBinding(s, 0);
   }
   CheckControl(kBindingLeft, binding == 0);
   CheckControl(kBindingRight, binding == 1);
@@ -302,7 +302,7 @@ void CControlSetLayout2::HideBookletGroup() {
 void CControlSetLayout2::UpdateBookletGroup() {
   DriverSettingsFields* s = S();
   if (!rules::On(s, SettingsBit::BookletAvailable)) {
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
     DisableBookletGroup();
     CheckControl(kBooklet, false);
     EnableNupGroup();
@@ -370,7 +370,7 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     if (writeDuplex) settingsmodel::SetDuplexOn(s, false);
   };
   auto refuseBooklet = [&] {
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
     CheckControl(kBooklet, false);
     DisableBookletGroup();
   };
@@ -385,7 +385,7 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     EnableControl(kBooklet, true);
     EnableControl(kBookletCaption, true);
     if (rules::On(s, SettingsBit::DuplexOn)) {
-      rules::Put(s, SettingsBit::BookletOn, false);
+      settingsmodel::SetBookletOn(s, false);
       CheckControl(kBooklet, false);
       ShowBookletBinding();
       DisableBookletGroup();
@@ -407,7 +407,7 @@ void CControlSetLayout2::UpdateBookletAvailability() {
 
 void CControlSetLayout2::OnBookletCheck() {
   DriverSettingsFields* s = S();
-  rules::Put(s, SettingsBit::BookletOn, !rules::On(s, SettingsBit::BookletOn));
+  settingsmodel::SetBookletOn(s, !rules::On(s, SettingsBit::BookletOn));
   m_bookletToggled = true;
   Changed();
   if (rules::Model(m_pModel, MB::NoBookletGroup) || rules::Model(m_pModel, MB::BookletByAvailability)) {
@@ -436,7 +436,7 @@ void CControlSetLayout2::OnBookletBinding(uint16_t binding) {
   const uint16_t mask = static_cast<uint16_t>(SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift);
   if (((s->BookletFlags & mask) >> SettingsBit::BookletBindingShift) == binding) return;
   Changed();
-  s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~mask) | (binding << SettingsBit::BookletBindingShift));
+  settingsmodel::SetBookletFlags(s, static_cast<uint16_t>(binding << SettingsBit::BookletBindingShift), mask);
 }
 
 void CControlSetLayout2::UpdateGutterButton() {
@@ -742,7 +742,7 @@ void CControlSetLayout2::ClearForOnePage() {
   rules::Put(s, SettingsBit::PrintSizeBit6, false);
   s->ZoomPercent = 100;
   s->ScalingPercent = 100;
-  rules::Put(s, SettingsBit::BookletOn, false);
+  settingsmodel::SetBookletOn(s, false);
 }
 
 void CControlSetLayout2::RecheckLayoutGroups() {
@@ -778,7 +778,7 @@ void CControlSetLayout2::RecheckLayoutGroups() {
       if (rules::On(s, SettingsBit::BookletOn) &&
           (ReadField(m_pSetup, SetupField::PolicyOn) == 0 || !rules::On(s, SettingsBit::PagesPerSheetForced)))
         SetPagesPerSheet(1);
-      rules::Put(s, SettingsBit::BookletOn, false);
+      settingsmodel::SetBookletOn(s, false);
       DisableBookletGroup();
     }
     if (!rules::Model(m_pModel, MB::GutterWithoutBinding)) UpdateGutterButton();
@@ -791,7 +791,7 @@ void CControlSetLayout2::RecheckLayoutGroups() {
     settingsmodel::SetNupBorders(s, false);
     CheckControl(kBorders, false);
     DisableNupGroup();
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
     CheckControl(kBooklet, false);
     DisableBookletGroup();
     DisableScaling();
@@ -859,8 +859,8 @@ void CControlSetLayout2::ResetToDefaults() {
     s->Setting672 = (s->Setting672 & ~SettingsBit::GutterGroupBitsMask) | (d->Setting672 & SettingsBit::GutterGroupBitsMask);
   }
   if (rules::Model(m_pModel, MB::NoBookletGroup)) {
-    rules::Put(s, SettingsBit::BookletAvailable, rules::On(d, SettingsBit::BookletAvailable));
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOffered(s, rules::On(d, SettingsBit::BookletAvailable));
+    settingsmodel::SetBookletOn(s, false);
     HideBookletGroup();
   } else {
     if (rules::On(s, SettingsBit::BookletOn) != rules::On(d, SettingsBit::BookletOn) &&
@@ -872,7 +872,7 @@ void CControlSetLayout2::ResetToDefaults() {
     }
     const uint16_t kept = static_cast<uint16_t>(SettingsBit::BookletOn.mask |
                                                 (SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift));
-    s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~kept) | (d->BookletFlags & kept));
+    settingsmodel::SetBookletFlags(s, d->BookletFlags, kept);
     CheckControl(kBooklet, rules::On(s, SettingsBit::BookletOn));
     if (rules::Model(m_pModel, MB::BookletByAvailability)) {
       UpdateBookletGroup();

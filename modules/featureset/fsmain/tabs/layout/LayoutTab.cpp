@@ -214,7 +214,7 @@ bool CControlSetLayout2::OnSetActive() {
   if (pd && !pd->IsWriteAllowed()) DisableAllControls();
   if (Pdf()) {
     if (rules::On(S(), SettingsBit::BookletOn)) SetPagesPerSheet(1);
-    rules::Put(S(), SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(S(), false);
     CheckControl(kBooklet, false);
     DisableBookletGroup();
   }
@@ -339,8 +339,8 @@ void CControlSetLayout2::Refresh(CApiPrinterData* printerData) {
       settingsmodel::SetNupBorders(s, false);
       settingsmodel::SetCellsTurned(s, false);
     }
-    rules::Put(s, SettingsBit::BookletOn, false);
-    rules::Put(s, SettingsBit::BookletAvailable, false);
+    settingsmodel::SetBookletOn(s, false);
+    settingsmodel::SetBookletOffered(s, false);
   }
   m_nupWasMulti = s->NupPages >= 2;
 }

@@ -346,4 +346,30 @@ TEST(SettingsModel, ThePosterSwitchAndRecord) {
   sm::SetPosterLayout(nullptr, 0x00020002);
 }
 
+// The booklet's word: its switch, the print size's offer, the binding and the other bits by
+// mask, each writer its own bits.
+TEST(SettingsModel, TheBookletsWord) {
+  Records r;
+  r.s.BookletFlags = 0xF000;
+  sm::SetBookletOn(&r.s, true);
+  sm::SetBookletOffered(&r.s, true);
+  EXPECT_TRUE(sm::BookletOn(&r.s));
+  EXPECT_TRUE(sm::BookletOffered(&r.s));
+  EXPECT_EQ(r.s.BookletFlags, 0xF000 | BookletOn.mask | BookletBit1.mask);
+  sm::SetBookletBinding(&r.s, 1);
+  EXPECT_EQ(r.s.BookletFlags, 0xF000 | BookletOn.mask | BookletBit1.mask | (1u << BookletBindingShift));
+  sm::SetBookletBinding(&r.s, 0);
+  EXPECT_EQ(r.s.BookletFlags, 0xF000 | BookletOn.mask | BookletBit1.mask);
+  sm::SetBookletFlags(&r.s, 0xFFFF, FoldCountMask << FoldCountShift);  // the fold count's bits only
+  EXPECT_EQ(r.s.BookletFlags, 0xFFF0 | BookletOn.mask | BookletBit1.mask);
+  sm::SetBookletOn(&r.s, false);
+  EXPECT_EQ(r.s.BookletFlags, 0xFFF0 | BookletBit1.mask);
+  EXPECT_FALSE(sm::BookletOn(&r.s));
+  EXPECT_TRUE(sm::BookletOffered(&r.s));
+  sm::SetBookletOffered(&r.s, false);
+  EXPECT_EQ(r.s.BookletFlags, 0xFFF0);
+  EXPECT_FALSE(sm::BookletOn(nullptr));
+  sm::SetBookletFlags(nullptr, 1, 1);
+}
+
 }  // namespace
