@@ -31,7 +31,7 @@
 //   SetDuplexOffered       -                                            DuplexApplies
 //   SetDuplexEdge          -                                            edge (bits 14-15 kept)
 //   SetSavedDuplexEdge     -                                            the remembered edge
-//   ChooseDuplex           model ManualDuplex                           DuplexOn, ManualDuplex, edge
+//   ChooseDuplex           -                                            DuplexOn, ManualDuplex, edge
 //   KeepModelsDuplexKind   model ManualDuplex                           DuplexOn or ManualDuplex (off)
 //   ApplyDuplexOffer       model ManualDuplex                           DuplexApplies; the model's kind off
 //                                                                       when not offered
