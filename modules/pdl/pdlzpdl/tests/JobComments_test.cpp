@@ -91,7 +91,8 @@ TEST_F(JobComments, InfoCommentSaysDuplexAsThePagesDo) {
     WriteField(Settings(), SETTINGS_FIELD(DuplexFlags), c.flags);
     DevMode()->dmDuplex = c.dmDuplex;
     const std::string info = Run(&CPDLInit::WriteJobInfoComment);
-    EXPECT_EQ(pdl.GetDuplexPageMode(job) != -1, c.duplexPages) << c.name;
+    // The sheets' binding the pages' duplex attribute is made from: 0 for one-sided sheets.
+    EXPECT_EQ(pdl.GetDuplexBinding(job) != 0, c.duplexPages) << c.name;
     EXPECT_EQ(info.find(" DUPLEX ON;") != std::string::npos, c.info) << c.name << ": " << info;
   }
 }
