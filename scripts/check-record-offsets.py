@@ -74,6 +74,14 @@ Names:
   (constexpr Bit FaceUpDelivery = OutputBinFlag5;) is a deliberate second reading and passes.
   A field named without a qualifier or macro (Flags) is taken as its header's own.
 
+Widths:
+- a text or byte field of a layout header (constexpr TypedField<char[44]> PageRange{104};)
+  that runs past the start of the field declared next in its namespace
+  (constexpr TypedField<uint32_t> PageRangeReserved{144};) is refused: the field was widened
+  over its neighbour. A namespace that declares a record's second form after the first (the
+  narrow and the wide entry, each from offset 0) passes: the next field of each field is its
+  own form's.
+
 A call or declaration split over lines is read as one. Files: every .cpp and .h below the
 folders in SCANNED.
 
@@ -686,6 +694,45 @@ def duplicate_bits(root: pathlib.Path):
                    f"keep one name or write constexpr ... {name} = {seen[2]};")
 
 
+# A field of a layout header: constexpr TypedField<type> or TypedField<type[count]> Name{offset};
+FIELD_DECLARATION = re.compile(r"^\s*(?:inline\s+)?constexpr\s+TypedField<\s*(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*>\s+"
+                               r"(\w+)\s*\{\s*(\d+)\s*\}\s*;")
+ELEMENT_WIDTHS = {"char": 1, "uint8_t": 1, "int8_t": 1, "BYTE": 1, "char16_t": 2, "WCHAR": 2, "uint16_t": 2,
+                  "int16_t": 2, "WORD": 2, "uint32_t": 4, "int32_t": 4, "DWORD": 4, "LONG": 4, "float": 4,
+                  "uint64_t": 8, "int64_t": 8, "double": 8}
+
+
+def widened_fields(root: pathlib.Path):
+    """Findings for a text or byte field that runs into the next field of its namespace."""
+    for rel in sorted(LAYOUT_HEADERS):
+        path = root / rel
+        if not path.is_file():
+            continue
+        text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+        scopes, fields = [], []
+        for number, statement in statements(text):
+            opened = re.match(r"\s*namespace\s+(\w+)\s*\{\s*$", statement)
+            if opened:
+                scopes.append(opened.group(1))
+                continue
+            if re.match(r"\s*\}\s*$", statement) and scopes:
+                scopes.pop()
+                continue
+            m = FIELD_DECLARATION.match(statement)
+            if m and m.group(1) in ELEMENT_WIDTHS:
+                count = int(m.group(2)) if m.group(2) else 0
+                fields.append(("::".join(scopes), number, m.group(3), int(m.group(4)),
+                               ELEMENT_WIDTHS[m.group(1)] * count))
+        for i, (scope, number, name, offset, width) in enumerate(fields):
+            if not width:
+                continue
+            following = next((f for f in fields[i + 1:] if f[0] == scope), None)
+            if following and offset < following[3] < offset + width:
+                yield (rel, number, "field runs into the next field",
+                       f"{name} takes bytes {offset}-{offset + width - 1}, {following[2]} starts at "
+                       f"{following[3]} ({rel}:{following[1]})")
+
+
 def main(argv):
     args = argv[1:]
     root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent)
@@ -704,7 +751,7 @@ def main(argv):
             for number, what, line in findings(root, path, sizes, members, entries, settings):
                 print(f"{rel}:{number}: {what}: {line}")
                 failed += 1
-    for rel, number, what, line in duplicate_bits(root):
+    for rel, number, what, line in [*duplicate_bits(root), *widened_fields(root)]:
         print(f"{rel}:{number}: {what}: {line}")
         failed += 1
     if failed:

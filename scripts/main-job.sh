@@ -6,7 +6,8 @@
 # (PostScript-compatible) rendered by Ghostscript and to PCL XL with its pages rendered by the
 # test-side PCL XL reader and to PCL5e with its pages rendered by the test-side PCL5e reader,
 # printing where the files are, and last the machine's ZO_STORE and ZO_ROOT, which zoadmin,
-# printhost and uishot need to work on it.
+# printhost and uishot need to work on it. It builds uibench too (tools/uibench/uibench.sh
+# <build> --runs 31: the sheets' open and tab-switch times and store reads).
 # Run again, it keeps the machine it made, with the printers, ports, jobs and settings added
 # since, and adds what is missing (scripts/sample-printers.sh); --fresh makes the machine anew.
 # BUILD_DIR (default build) and OUT_DIR (default <build>/main-job) choose the folders, JOBS
@@ -31,7 +32,7 @@ scripts/install-packages.sh
 # The fast build configuration (CMakePresets.json): g++, -O2 without debug information, a
 # unity build linked with lld (the test command builds with clang, instrumented, elsewhere).
 cmake --preset fast -B "$BUILD"
-cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target zoadmin printhost uishot VZUCQX64 VZUUQX64 VZFSQX64 VZPDQX64 VZPSQX64 \
+cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target zoadmin printhost uishot uibench VZUCQX64 VZUUQX64 VZFSQX64 VZPDQX64 VZPSQX64 \
   VZXLQX64 VZ5EQX64 pclxlrender pcl5erender zo_standin_VZRFQX64 zo_models zo_fonts
 scripts/sample-printers.sh $fresh
 for printer in M420DN C750MF; do

@@ -8,7 +8,7 @@
 # the printer's setup data and installs the driver folder's automatic modules: the main feature
 # set and the PCL5e, ZPDL and PCL XL modules; the PDF module is installed with install-module.
 # The C++ tests' machine of the sample printers is made the same way
-# (platform/testsupport/samplemachine.h).
+# (testmachine::SamplePrinters, platform/testsupport/testmachine.h).
 #
 #   scripts/sample-printers.sh [--fresh]
 #

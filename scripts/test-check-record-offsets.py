@@ -165,9 +165,26 @@ REFUSED += [
     ("modules/pdl/pdlpclxl/stream/PclXLPatternLayout.h",
      "constexpr FieldBit<uint32_t> Sorted{SETTINGS_FIELD(SettingFlags),\n                                  1u << 7};",
      "bit declared twice under different names"),
+    ("core/umuipt/printerdata/include/printerdata/PrivateEscapeLayout.h",
+     "constexpr Bit BarcodeWithId{SETTINGS_FIELD(Setting480), 1u << 2};\n"
+     "constexpr Bit BarcodeVertical{SETTINGS_FIELD(Setting480), 0x4};",
+     "bit declared twice under different names"),
+]
+# A text field widened over the reserved word the record keeps behind it.
+REFUSED += [
+    ("core/umuipt/printerdata/include/printerdata/ModulePrivateRecordsLayout.h",
+     "namespace watermarkblock {\nconstexpr TypedField<int32_t> Enabled{20};\n"
+     "constexpr TypedField<char[44]> PageRange{104};\nconstexpr TypedField<uint32_t> PageRangeReserved{144};\n"
+     "constexpr TypedField<int32_t> PrintOnCover{148};\n}",
+     "field runs into the next field"),
 ]
 
 ALLOWED = [
+    # Two forms of one entry in one namespace, each from offset 0; a text field that ends
+    # where the next begins.
+    ("core/umuipt/printerdata/include/printerdata/CustomPaperListLayout.h",
+     "namespace custompaperlist {\nconstexpr TypedField<char[32]> Name{0};\nconstexpr TypedField<uint32_t> Width{32};\n"
+     "constexpr TypedField<char16_t[32]> WideName{0};\nconstexpr TypedField<uint32_t> WideWidth{64};\n}"),
     ("modules/pdl/x/Named.cpp",
      "bool a = view.ModelBit(modelrec::ModelBit::ColourDevice);\n"
      "bool b = jobrec::ModelBit(r.model, modelrec::ModelBit::PlainBinNumbers);\n"

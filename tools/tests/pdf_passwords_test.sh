@@ -1,7 +1,7 @@
 #!/bin/sh
 # Secured PDF documents through the whole path, as a user makes them: the main job's machine
 # (scripts/sample-printers.sh), the security level and both passwords set with zoadmin (the
-# passwords on its standard input, stored scrambled), the sample document printed by the print
+# passwords on its standard input, stored sealed), the sample document printed by the print
 # host program, and the file opened by qpdf, poppler, Ghostscript and MuPDF with the user and
 # the owner password and refused by each with a wrong one (qpdf also without one), at each of
 # the four levels (AES-256 as revision 6); the layout options set with zoadmin

@@ -16,8 +16,8 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 #include "zotest.h"
 
 namespace {
@@ -289,9 +289,10 @@ TEST_F(ZoadminDriver, JobOptionsByName) {
   EXPECT_EQ(ReadDevMode().settings->NupPages, 4) << "a refused value changes nothing";
 }
 
-// The PDF passwords come from standard input, are stored scrambled as the driver's setup
-// writer stores them and read back plain through the printer data, and are never shown.
-TEST_F(ZoadminDriver, PdfPasswordsAreStoredScrambledAndNeverShown) {
+// The PDF passwords come from standard input, are stored sealed as the driver's setup writer
+// stores them (a marker in the record, the text sealed in a value of its own) and read back
+// plain through the printer data, and are never shown.
+TEST_F(ZoadminDriver, PdfPasswordsAreStoredSealedAndNeverShown) {
   Ok({"initialize-printer", "Office"});
   auto password = [&](const char* which, const std::string& line) {
     return zotest::RunZoadminWithInput(dir_, {"set-pdf-password", "Office", which}, line);
@@ -313,15 +314,27 @@ TEST_F(ZoadminDriver, PdfPasswordsAreStoredScrambledAndNeverShown) {
     ASSERT_TRUE(pd.GetPrinterDataValue("Setup", stored.data(), &size));
     const SetupData* plain = pd.GetSetupData();
     ASSERT_NE(plain, nullptr);
-    for (const auto& [field, text] : {std::pair{SetupField::PdfFirstPassword, owner},
-                                      std::pair{SetupField::PdfSecondPassword, user}}) {
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain->bytes + field.offset)), text);
-      char decoded[32] = {};
-      if (!text.empty()) {
-        EXPECT_NE(std::memcmp(stored.data() + field.offset, text.data(), text.size()), 0) << "scrambled";
+    struct Field {
+      TypedField<uint8_t[32]> field;
+      const char* value;
+      std::string text;
+    };
+    for (const Field& f : {Field{SetupField::PdfFirstPassword, "SetupPdfOwnerPassword", owner},
+                           Field{SetupField::PdfSecondPassword, "SetupPdfUserPassword", user}}) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain->bytes + f.field.offset)), f.text);
+      std::vector<uint8_t> marker(32, 0);
+      if (!f.text.empty()) sealedsecret::WriteElsewhereMarker(marker.data(), marker.size());
+      EXPECT_EQ(std::vector<uint8_t>(stored.begin() + static_cast<long>(f.field.offset),
+                                     stored.begin() + static_cast<long>(f.field.end())),
+                marker);
+      std::vector<uint8_t> blob(1024), opened;
+      uint32_t blobSize = static_cast<uint32_t>(blob.size());
+      const bool present = pd.GetPrinterDataValue(f.value, blob.data(), &blobSize) && blobSize > 0;
+      EXPECT_EQ(present, !f.text.empty()) << f.value;
+      if (present) {
+        ASSERT_TRUE(sealedsecret::Open(blob.data(), blobSize, sealedsecret::Name(f.value), &opened, "test")) << f.value;
+        EXPECT_EQ(std::string(opened.begin(), opened.end()), f.text);
       }
-      ASSERT_EQ(CStoredStringCipher().Decode(decoded, stored.data() + field.offset, 32), static_cast<int>(text.size()));
-      EXPECT_EQ(std::string(decoded), text);
     }
     EXPECT_EQ(ReadField(plain, SetupField::PdfSecurity) & 0x3, flags);
     EXPECT_EQ(ReadField(plain, SetupField::PdfPermissions), permissions);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "zotest.h"
 
 namespace {
@@ -101,7 +101,7 @@ TEST(TestMachines, AModelEditLeavesAnotherProcesssEditAlone) {
   const std::string theirs = ::testing::TempDir() + "/" + name + "-variant.MDX";
   std::ofstream(theirs, std::ios::binary) << "their variant";
 
-  EXPECT_EQ(samplemachine::EditModelBytes(machine, printer.c_str(), "WXYZ", "1234"), "");
+  EXPECT_EQ(testmachine::EditModelBytes(machine, printer.c_str(), "WXYZ", "1234"), "");
   EXPECT_EQ(zotest::ReadHostFile(model), "head 1234 tail");
   EXPECT_EQ(zotest::ReadHostFile(theirs), "their variant");
   fs::remove(theirs);

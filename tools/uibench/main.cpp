@@ -2,7 +2,8 @@
 // For each printer and sheet kind it opens the sheet as the printing system does, activates
 // every page and closes it, and prints the store reads (registry values, printer data,
 // DEVMODEs) per open and per page activation, the values read more than once in one open,
-// and the median time to open beside a plain dialog of sixty controls made in the same run.
+// the median time to open beside a plain dialog of sixty controls made in the same run, and
+// the median time of a tab switch to a page not shown before and to one shown before.
 //
 //   uibench --module <UI library> --printer <name> [--printer <name>...] [--runs N] [--reads-only]
 //
@@ -146,6 +147,8 @@ struct SheetRun {
   double openMs = 0;
   uint64_t openReads = 0;
   std::vector<uint64_t> pageReads;  // per page activation, in page order
+  std::vector<double> firstSwitchMs;  // each switch to a page not shown before in this open
+  std::vector<double> againSwitchMs;  // each switch back to a page shown before
   std::vector<platform::StoreRead> reads;      // during the open, by name
   std::vector<platform::StoreRead> readTwice;  // those read more than once
 };
@@ -173,10 +176,20 @@ SheetRun OpenSheet(PFNPROPSHEETUI function, const std::u16string& printerName, b
     shown = true;
     HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
     const int pages = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    const int current = static_cast<int>(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
     for (int i = 0; i < pages; ++i) {
       const uint64_t at = platform::StoreReadCount();
+      const Clock::time_point from = Clock::now();
       SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
+      if (i != current) run.firstSwitchMs.push_back(Milliseconds(from, Clock::now()));
       run.pageReads.push_back(platform::StoreReadCount() - at);
+    }
+    // A second round over pages already made: the cost of a tab switch once every page exists.
+    // Its reads are not counted (the figures above are per first activation).
+    for (int i = 0; i < pages && pages > 1; ++i) {
+      const Clock::time_point from = Clock::now();
+      SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
+      run.againSwitchMs.push_back(Milliseconds(from, Clock::now()));
     }
     PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   }});
@@ -264,11 +277,13 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::vector<SheetRun> done;
-      std::vector<double> sheetMs, dialogMs;
+      std::vector<double> sheetMs, dialogMs, firstSwitchMs, againSwitchMs;
       for (int r = 0; r < runs; ++r) {
         SheetRun run = OpenSheet(function, platform::Utf8ToUtf16(printer), document);
         if (!run.ok) break;
         sheetMs.push_back(run.openMs);
+        firstSwitchMs.insert(firstSwitchMs.end(), run.firstSwitchMs.begin(), run.firstSwitchMs.end());
+        againSwitchMs.insert(againSwitchMs.end(), run.againSwitchMs.begin(), run.againSwitchMs.end());
         if (!readsOnly) dialogMs.push_back(OpenPlainDialog(plain));
         done.push_back(std::move(run));
       }
@@ -313,6 +328,10 @@ int main(int argc, char** argv) {
       std::printf("  median open %.2f ms beside a plain 60-control dialog %.2f ms (%.1f x), %zu runs\n",
                   Median(sheetMs), Median(dialogMs), Median(dialogMs) > 0 ? Median(sheetMs) / Median(dialogMs) : 0.0,
                   done.size());
+      if (!firstSwitchMs.empty())
+        std::printf("  median tab switch %.2f ms to a page not shown before, %.2f ms to a page shown before (%zu and %zu "
+                    "switches)\n",
+                    Median(firstSwitchMs), Median(againSwitchMs), firstSwitchMs.size(), againSwitchMs.size());
     }
   }
   if (!plainMs.empty() && !readsOnly) std::printf("plain 60-control dialog: median open %.2f ms\n", Median(plainMs));

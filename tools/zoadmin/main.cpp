@@ -63,7 +63,7 @@ void Usage(FILE* out) {
                "(language and pdf-security in the printer's setup data, the others in its default DEVMODE).\n"
                "set-pdf-password reads the open (user) or permissions (owner) password of secured PDF documents\n"
                "from one line of standard input, without echo on a terminal (an empty line removes it; at most\n"
-               "16 characters of the machine's code page); it is stored scrambled and never shown.\n"
+               "16 characters of the machine's code page); it is stored sealed and never shown.\n"
                "check-option and check-pdf-password say whether set-option and set-pdf-password would take a\n"
                "value (exit 0, else 2 and why), changing nothing.\n"
                "set-port-timeout limits the time one job may take on the port (connection, every byte and\n"

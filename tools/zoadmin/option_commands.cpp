@@ -3,7 +3,7 @@
 // its two passwords), read and set by name.
 //
 // The output language and the PDF settings live in the printer's setup data and are written
-// through the driver's printer data, which stores the passwords scrambled. Pages per sheet,
+// through the driver's printer data, which stores the passwords sealed. Pages per sheet,
 // booklet, duplex and copies live in the printer's default DEVMODE (its public fields and the
 // driver's settings record), which the print host uses unless the user has a DEVMODE of
 // their own for the printer. The driver checks every value again when it prints.
@@ -290,7 +290,7 @@ int SetPdfPassword(const Args& args) {
   const auto field = user ? SetupField::PdfSecondPassword : SetupField::PdfFirstPassword;
   const auto other = user ? SetupField::PdfFirstPassword : SetupField::PdfSecondPassword;
   uint8_t* bytes = setup.data->bytes + field.offset;
-  // The record holds the plain text; SaveSetupData scrambles it into the stored value.
+  // The record holds the plain text; SaveSetupData seals it where it is stored.
   if (!ansi.empty() && std::strncmp(reinterpret_cast<const char*>(setup.data->bytes + other.offset), ansi.c_str(),
                                     sizeof(decltype(other)::type)) == 0) {
     Wipe(ansi);

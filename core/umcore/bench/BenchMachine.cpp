@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   setenv("ZO_DRIVER_BUILD_DIR", ZO_DRIVER_DIR, 0);
   zotest::FreshMachine();
-  pdevtest::MakePrinter(benchmachine::kModel);
+  testmachine::Make(pdevtest::PdevPrinter(benchmachine::kModel));
   int rc = 0;
   if (benchmachine::OpenJob().ok()) {
     benchmark::RunSpecifiedBenchmarks();

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "ddi/Printer.h"
 
 namespace benchmachine {

@@ -14,6 +14,7 @@
 #include "fsmain/SettingsModel.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateEscapeLayout.h"
@@ -185,7 +186,7 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
   BYTE* settings = reinterpret_cast<BYTE*>(pd->GetDriverSettings());
   const std::string process = ProcessFile();
   const uint16_t version = checks::GetFileVersionMajor(std::u16string(process.begin(), process.end()));
-  const bool explorer = Lower(process).find("explorer.exe") != std::string::npos;
+  const bool explorer = hostprocess::ThisProcessIs(hostprocess::kExplorer);
   if ((settings && ReadField(settings, SETTINGS_FIELD(PrintPreview))) ||
       (g_dcPreview && (version == kOffice2010 || (checks::GetWindowsGeneration() == 2 && explorer))))
     (void)companion::StartPrintPreview();  // the document prints whether or not the preview starts

@@ -9,6 +9,7 @@
 
 #include "ConstraintRecords.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/PrivateRecordChain.h"
 
 using namespace constraint;
@@ -28,14 +29,9 @@ constexpr char kIdtPasswordValue[] = "IDTPassword";
 
 bool IsDocumentSizeKeepingHost(const WCHAR* hostPath) {
   if (!hostPath) return false;
-  std::u16string path;
-  for (size_t i = 0; i < MAX_PATH && hostPath[i]; ++i) {
-    char16_t c = static_cast<char16_t>(hostPath[i]);
-    path.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
-  }
-  for (const char16_t* host : {u"explorer.exe", u"windowsphotogallery.exe", u"dllhost.exe", u"ois.exe"})
-    if (path.find(host) != std::u16string::npos) return true;
-  return false;
+  size_t length = 0;
+  while (length < MAX_PATH && hostPath[length]) ++length;
+  return (hostprocess::NamedIn(std::u16string_view(hostPath, length)) & hostprocess::kPhotoPrinting) != 0;
 }
 
 CDMConstraint::CDMConstraint(CApiPrinterData* printerData) : printerData_(printerData) {}

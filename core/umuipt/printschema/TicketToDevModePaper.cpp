@@ -11,6 +11,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -98,16 +99,7 @@ bool Micrometres(QvPTXMLHandler& ticket, IXMLDOMElement* option, const WCHAR* na
 }
 
 // The four processes that print photos at the size they chose.
-bool PhotoApplication() {
-  WCHAR path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::u16string lower;
-  for (DWORD i = 0; i < n && i < MAX_PATH; ++i)
-    lower.push_back(path[i] < 0x80 ? static_cast<char16_t>(std::tolower(static_cast<int>(path[i]))) : path[i]);
-  for (const char16_t* name : {u"explorer.exe", u"windowsphotogallery.exe", u"dllhost.exe", u"ois.exe"})
-    if (lower.find(name) != std::u16string::npos) return true;
-  return false;
-}
+bool PhotoApplication() { return hostprocess::ThisProcessIs(hostprocess::kPhotoPrinting); }
 
 }  // namespace
 

@@ -17,7 +17,8 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/SealedSecret.h"
 #include "win/dialog.h"
 
 namespace jobprompt {
@@ -76,6 +77,18 @@ bool WriteUserValue(const std::u16string& subKey, const char16_t* name, DWORD ty
 
 bool WriteUserText(const std::u16string& subKey, const char16_t* name, const std::u16string& text) {
   return WriteUserValue(subKey, name, REG_BINARY, text.data(), static_cast<DWORD>(text.size() * sizeof(char16_t)));
+}
+
+bool WriteUserSecret(const std::u16string& subKey, const char16_t* name, const std::u16string& text) {
+  std::vector<uint8_t> sealed;
+  const bool written = sealedsecret::Seal(text.data(), text.size() * sizeof(char16_t), sealedsecret::Scope::kUser,
+                                          name, &sealed, "jobprompt::WriteUserSecret") &&
+                       WriteUserValue(subKey, name, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size()));
+  if (!written) {
+    DeleteUserValue(subKey, name);
+    debugmsg::Failure("jobprompt::WriteUserSecret", "a secret for the job could not be stored");
+  }
+  return written;
 }
 
 void DeleteUserValue(const std::u16string& subKey, const char16_t* name) {
@@ -154,14 +167,15 @@ LoginFields LoginFieldsOf(const ModelRecord* model) {
 
 bool WriteClientLogin(CApiPrinterData* data, const char* id, size_t idSize, const char* password, size_t passwordSize) {
   if (!data || !id || !password || idSize == 0 || passwordSize == 0) return false;
-  std::vector<uint8_t> field(passwordSize, 0);
+  // The text and its terminator, sealed for the user.
   std::string text(password, strnlen(password, passwordSize - 1));
-  bool written = CStoredStringCipher().Encode(field.data(), text.c_str(), static_cast<int>(field.size())) > 0 &&
-                 data->SetUserValue("QvUserLoginPassClient", field.data(), REG_BINARY,
-                                    static_cast<uint32_t>(field.size()));
+  std::vector<uint8_t> sealed;
+  bool written = sealedsecret::Seal(text.c_str(), text.size() + 1, sealedsecret::Scope::kUser,
+                                    sealedsecret::Name(kClientPasswordValue), &sealed, "jobprompt::WriteClientLogin") &&
+                 data->SetUserValue(kClientPasswordValue, sealed.data(), REG_BINARY, static_cast<uint32_t>(sealed.size()));
   prompttext::Wipe(text.data(), text.size());
   if (!written) {
-    data->DeleteUserValue("QvUserLoginPassClient");
+    data->DeleteUserValue(kClientPasswordValue);
     OutputDebugStringA("jobprompt::WriteClientLogin: the login password could not be stored for the job\n");
     return false;
   }
@@ -186,16 +200,17 @@ bool RefusedUnlessAdministrator(CApiPrinterData* data, bool textFormat, uint32_t
   return true;
 }
 
-void WriteLoginValues(CApiPrinterData* data, const LoginFields& fields) {
+// False when the login values could not be stored for the job.
+bool WriteLoginValues(CApiPrinterData* data, const LoginFields& fields) {
   SetupData* setup = data->GetSetupData();
-  if (!setup || !fields.valid) return;
+  if (!setup || !fields.valid) return true;
   const std::u16string key = PromptKey(data, true);
   const char* bytes = reinterpret_cast<const char*>(setup);
   std::u16string id = prompttext::Widen(bytes + fields.idOffset, 0, fields.idSize);
   std::u16string password = prompttext::Widen(bytes + fields.passwordOffset, 0, fields.passwordSize);
-  WriteUserText(key, u"QvULUserID", id);
-  WriteUserText(key, u"QvULPassword", password);
+  const bool written = WriteUserText(key, u"QvULUserID", id) && WriteUserSecret(key, u"QvULPassword", password);
   prompttext::Wipe(password.data(), password.size() * sizeof(char16_t));
+  return written;
 }
 
 // A prompt that cancels the job leaves no login or code waiting for a later job.
@@ -259,7 +274,11 @@ int CJobPrompt::PromptUserLogin(CApiPrinterData* data, const DOCINFOW*) {
   if (login && on && !ask && check == 1 && !windowsLogin) {
     if (AutomaticLogin(data, &keptId, &keptPassword)) {
       const LoginFields fields = LoginFieldsOf(model);
-      WriteLoginValues(data, fields);
+      if (!WriteLoginValues(data, fields)) {
+        prompttext::Wipe(keptPassword.data(), keptPassword.size() * sizeof(char16_t));
+        ForgetLoginValues(data);
+        return kCancel;
+      }
       if (fields.valid) {
         const char* bytes = reinterpret_cast<const char*>(setup);
         (void)WriteClientLogin(data, bytes + fields.idOffset, fields.idSize, bytes + fields.passwordOffset,
@@ -303,10 +322,14 @@ int CJobPrompt::PromptUserLogin(CApiPrinterData* data, const DOCINFOW*) {
       ForgetLoginValues(data);
       return kCancel;
     }
-    WriteLoginValues(data, LoginFieldsOf(model));
     std::u16string code = prompttext::Widen(FieldText(setup, SetupField::AccountCode), 0,
                                             FieldSize(SetupField::AccountCode));
-    WriteUserText(PromptKey(data, true), u"QvManageCode", code);
+    const bool stored = WriteLoginValues(data, LoginFieldsOf(model)) && WriteUserSecret(PromptKey(data, true), u"QvManageCode", code);
+    prompttext::Wipe(code.data(), code.size() * sizeof(char16_t));
+    if (!stored) {
+      ForgetLoginValues(data);
+      return kCancel;
+    }
     if (!(policyAvailable && policyOn)) return answer;
     cancelled = answer == kCancel;
     const LoginFields fields = LoginFieldsOf(model);
@@ -407,8 +430,9 @@ int CJobPrompt::PromptUserBox(CApiPrinterData* data, const DOCINFOW*) {
         std::memset(password, 0, sizeof(DriverSettingsFields::UserBoxPassword));
         std::memcpy(password, own->password, strnlen(own->password, sizeof own->password - 1));
         std::u16string wide = prompttext::Widen(password, 0);
-        WriteUserText(key, u"QvBoxPassword", wide);
+        const bool stored = WriteUserSecret(key, u"QvBoxPassword", wide);
         prompttext::Wipe(wide.data(), wide.size() * sizeof(char16_t));
+        if (!stored) return kCancel;
         const DWORD number = ReadField(settings, SETTINGS_FIELD(UserBoxNumber));
         WriteUserValue(key, u"QvBoxNumber", REG_DWORD, &number, sizeof number);
         return kGoOn;
@@ -433,6 +457,7 @@ int CJobPrompt::PromptUserBox(CApiPrinterData* data, const DOCINFOW*) {
   if (module.Handle()) {
     CUserBoxDlg dialog;
     result = dialog.DoModal(GetDesktopWindow(), module.Handle(), data);
+    if (dialog.StoreFailed()) result = IDCANCEL;
   }
   // The dialog stores the box after OK; a cancelled job leaves no box password behind.
   const int answer = DialogResult(result, "CUserBoxDlg");
@@ -454,9 +479,11 @@ unsigned CJobPrompt::PromptManageCode(HANDLE, CApiPrinterData* data, char* codeB
   if (on && !ask && ReadField(setup, SetupField::LoginCheckList) == 1) {
     std::u16string id, password;
     if (AutomaticLogin(data, &id, &password)) {
-      WriteLoginValues(data, LoginFieldsOf(model));
+      const bool stored = WriteLoginValues(data, LoginFieldsOf(model));
       prompttext::Wipe(password.data(), password.size() * sizeof(char16_t));
-      return kGoOn;
+      if (stored) return kGoOn;
+      ForgetLoginValues(data);
+      return kCancel;
     }
     if (RefusedUnlessAdministrator(data, textFormat, 3417)) return kCancel;
     administrator = true;

@@ -16,14 +16,17 @@
 // JobPromptValues, under HKEY_CURRENT_USER:
 //   prompt key "Software\Zembria Orlo\<registry printer name>" (the login values under the
 //   name without two leading backslashes, where the rendering library looks for them):
-//     "QvULUserID", "QvULPassword", "QvManageCode"  REG_BINARY UTF-16, no terminator
-//     "QvBoxNumber" REG_DWORD; "QvBoxPassword" REG_BINARY UTF-16, no terminator
+//     "QvULUserID" REG_BINARY UTF-16, no terminator; "QvULPassword", "QvManageCode"
+//     REG_BINARY, the UTF-16 text without terminator sealed for the user and bound to the
+//     value's name (printerdata/SealedSecret.h; an older value is the text in clear)
+//     "QvBoxNumber" REG_DWORD; "QvBoxPassword" REG_BINARY, sealed as "QvULPassword" is
 //     "QvPDFFile" REG_BINARY UTF-16, no terminator; "QvPDFFileState" REG_BINARY 1 byte
 //   mailbox key "Software\Zembria Orlo\<printer name as opened>":
 //     "QvVMBisSelected" REG_BINARY 1 byte; "QvVMBEntry" REG_BINARY 32 bytes
 //   client values (CPrinterData::SetUserValue): "QvUserLoginIDClient" (the whole SetupData
-//     field), "QvUserLoginPassClient" (the SetupData field's width, scrambled as stored
-//     passwords are), "QvJobAccountClient" (16 bytes). The job control takes the password
+//     field), "QvUserLoginPassClient" (the password's text in the ANSI code page and its
+//     terminator, sealed for the user and bound to the value's name; an older value is
+//     scrambled with the stored-string cipher), "QvJobAccountClient" (16 bytes). The job control takes the password
 //     value and removes it (and the id when the login is asked at print time).
 #pragma once
 
@@ -72,6 +75,10 @@ std::u16string PromptKey(CApiPrinterData* data, bool withoutLeadingBackslashes =
 bool WriteUserValue(const std::u16string& subKey, const char16_t* name, DWORD type, const void* data, DWORD size);
 // A text as REG_BINARY UTF-16 without terminator (0 bytes for an empty text).
 bool WriteUserText(const std::u16string& subKey, const char16_t* name, const std::u16string& text);
+// A secret text (a password or code) as REG_BINARY: its UTF-16 text without terminator
+// sealed for the user and bound to the value's name. False, and the value removed, when the
+// seal or the write fails.
+bool WriteUserSecret(const std::u16string& subKey, const char16_t* name, const std::u16string& text);
 void DeleteUserValue(const std::u16string& subKey, const char16_t* name);
 bool ReadRegistryValue(HKEY root, const char* subKey, const char* name, void* buffer, DWORD* size);
 
@@ -96,11 +103,13 @@ struct LoginFields {
 };
 LoginFields LoginFieldsOf(const ModelRecord* model);
 
+constexpr char kClientPasswordValue[] = "QvUserLoginPassClient";
+
 // Leaves a prompt's login for the job as the client values: "QvUserLoginIDClient" the id
-// field as it stands (idSize bytes of narrow text), "QvUserLoginPassClient" the password
-// scrambled with the stored-string cipher over a field of passwordSize bytes, so that the
-// password never rests in the user's store in clear. False when either value is not written
-// (the password value is then removed).
+// field as it stands (idSize bytes of narrow text), kClientPasswordValue the password (at
+// most passwordSize - 1 bytes) sealed for the user, so that the password never rests in the
+// user's store in a form anyone else can read. False when either value is not written or the
+// seal fails (the password value is then removed).
 bool WriteClientLogin(CApiPrinterData* data, const char* id, size_t idSize, const char* password, size_t passwordSize);
 
 // Hands the document-event handler the prompts it runs at StartDoc, each on a CJobPrompt of

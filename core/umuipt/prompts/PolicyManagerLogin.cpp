@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "JobPrompt.h"
 #include "PromptRecordsLayout.h"
@@ -14,6 +15,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "win/dialog.h"
@@ -131,10 +133,16 @@ void CJobPrompt::ApplyServerPolicies(CApiPrinterData* data, CApiQvPolicyMgrDlg* 
     user[std::size(user) - 1] = 0;
     std::memcpy(FieldText(r, SETTINGS_FIELD(PolicyUserName)), user, sizeof user);
   }
+  // As stored (sealed for the user), or the marker when longer than the field
+  // (DriverSettingsLayout.h); no stored password leaves the field empty.
   uint8_t* kept = reinterpret_cast<uint8_t*>(FieldText(r, SETTINGS_FIELD(PolicyPassword)));
   std::memset(kept, 0, FieldSize(SETTINGS_FIELD(PolicyPassword)));
-  length = static_cast<uint32_t>(FieldSize(SETTINGS_FIELD(PolicyPassword)));
-  (void)policy->GetVzpmSetting(kSettingStoredPassword, kept, &length);  // no stored password leaves the field empty
+  std::vector<uint8_t> stored(sealedsecret::kLargestStored, 0);
+  length = sealedsecret::kLargestStored;
+  if (policy->GetVzpmSetting(kSettingStoredPassword, stored.data(), &length))
+    sealedsecret::PutOrMark(stored.data(), std::min<size_t>(length, stored.size()), kept,
+                            FieldSize(SETTINGS_FIELD(PolicyPassword)));
+  sealedsecret::Wipe(stored.data(), stored.size());
 }
 
 int CJobPrompt::ConfirmPolicyChanges(CApiPrinterData* data) {

@@ -9,10 +9,15 @@
 
 #include "printerdata/RecordField.h"
 
-// The user-ID list entry this system writes (528 bytes). The password is stored scrambled
-// with the stored-string cipher over the whole field; a field that does not decode is an
-// older clear-text password and is read as it is.
+// The user-ID list entry this system writes (528 bytes). An entry with a password holds
+// sealedsecret::kElsewhereMarker in its Password field (zero-filled), and the chunk's
+// passwords are the printer value kPasswordsPrefix + the chunk's letter: the chunk's Password
+// fields back to back (65 bytes each, in entry order, the text zero-filled) sealed for the
+// machine and bound to that value's name (printerdata/SealedSecret.h). Older lists hold the
+// password scrambled with the stored-string cipher over the whole field, or in clear; both
+// are read.
 namespace useridrec {
+constexpr char kPasswordsPrefix[] = "JwManageUserIDPassword";
 constexpr TypedField<char[322]> LoginName{0};
 constexpr TypedField<uint8_t[65]> Password{322};
 constexpr TypedField<char[129]> WindowsUser{387};
@@ -35,10 +40,15 @@ constexpr TypedField<char[30]> WindowsUser{34};
 constexpr size_t kSize = 64;  // the entry size
 }  // namespace useridrec64
 
-// UserBoxEntry: one user box on the printer's hard disk (414 bytes). The password is stored
-// scrambled with the stored-string cipher over its 17 bytes; a field that does not decode is
-// an older clear-text password (other writers) and is read as it is.
+// UserBoxEntry: one user box on the printer's hard disk (414 bytes). A box with a password
+// holds sealedsecret::kElsewhereMarker in its Password field (zero-filled), and the chunk's
+// passwords are the printer value kPasswordsPrefix + the chunk's letter: the chunk's Password
+// fields back to back (17 bytes each, in entry order, the text zero-filled) sealed for the
+// machine and bound to that value's name (printerdata/SealedSecret.h). Older lists hold the
+// password scrambled with the stored-string cipher over its 17 bytes, or in clear (other
+// writers); both are read.
 namespace userboxrec {
+constexpr char kPasswordsPrefix[] = "JwUBOXPassword";
 constexpr TypedField<char16_t[65]> BoxName{0};      // UTF-16; the dialog writes at most 32 characters
 constexpr TypedField<char16_t[129]> OwnerName{130};  // UTF-16; at most 64 characters
 constexpr TypedField<char[5]> Number{388};          // decimal text, zero-padded to 4 digits

@@ -10,7 +10,9 @@
 #include "PromptText.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "win/dialog.h"
@@ -38,6 +40,8 @@ constexpr uint16_t kModeAsk = 0;
 constexpr uint16_t kModeList = 2;
 constexpr uint16_t kModeOwn = 3;
 constexpr int kMaxNumber = 1000;
+// A chunk's sealed passwords: kChunk passwords and the seal's bytes, with room to spare.
+constexpr uint32_t kLargestSealedBoxChunk = 1000 * 17 + 1024;
 
 template <size_t N>
 void CopyWide(char16_t (&field)[N], const std::u16string& text) {
@@ -77,10 +81,8 @@ void ToEntry(const BoxListNode& node, uint8_t* entry) {
   std::memcpy(entry + userboxrec::BoxName, node.boxName, sizeof node.boxName);
   std::memcpy(entry + userboxrec::OwnerName, node.ownerName, sizeof node.ownerName);
   std::memcpy(entry + userboxrec::Number, node.number, sizeof node.number);
-  if (node.password[0]) {
-    CStoredStringCipher cipher;
-    cipher.Encode(entry + userboxrec::Password, node.password, static_cast<int>(FieldSize(userboxrec::Password)));
-  }
+  // The password itself is sealed beside the chunk (Save).
+  if (node.password[0]) sealedsecret::WriteElsewhereMarker(entry + userboxrec::Password, FieldSize(userboxrec::Password));
   WriteField(entry, userboxrec::PasswordRequired, node.passwordRequired);
   WriteField(entry, userboxrec::Shared, node.shared);
   WriteField(entry, userboxrec::AddedAtPrintTime, node.addedAtPrintTime);
@@ -96,7 +98,8 @@ BoxListNode FromEntry(const uint8_t* entry) {
   node.number[4] = 0;
   uint8_t field[FieldSize(userboxrec::Password)];
   std::memcpy(field, entry + userboxrec::Password, sizeof field);
-  if (CStoredStringCipher::IsSet(field, static_cast<int>(sizeof field))) {
+  // A marker's password is in the chunk's sealed value (Load); older forms are read here.
+  if (!sealedsecret::IsElsewhereMarker(field, sizeof field) && CStoredStringCipher::IsSet(field, static_cast<int>(sizeof field))) {
     char decoded[sizeof field] = {};
     CStoredStringCipher cipher;
     if (cipher.Decode(decoded, field, static_cast<int>(sizeof field)) >= 0)
@@ -112,8 +115,41 @@ BoxListNode FromEntry(const uint8_t* entry) {
   return node;
 }
 
+namespace {
+
+constexpr size_t kBoxPasswordBytes = FieldSize(userboxrec::Password);
+
+std::string ChunkPasswordsName(uint32_t k) { return std::string(userboxrec::kPasswordsPrefix) + static_cast<char>('A' + k); }
+
+// The passwords of a chunk's entries, kBoxPasswordBytes each, from its sealed value; empty when
+// there is none or it does not open.
+std::vector<uint8_t> BoxChunkPasswords(CApiPrinterData* data, uint32_t k) {
+  const std::string name = ChunkPasswordsName(k);
+  uint32_t size = 0;
+  data->GetPrinterDataValue(name.c_str(), nullptr, &size);
+  std::vector<uint8_t> sealed(size, 0), plain;
+  if (size == 0 || size > kLargestSealedBoxChunk || !data->GetPrinterDataValue(name.c_str(), sealed.data(), &size)) {
+    debugmsg::Failure("userboxlist::Load", "the passwords of the list are missing");
+    return {};
+  }
+  if (!sealedsecret::Open(sealed.data(), size, sealedsecret::Name(name), &plain, "userboxlist::Load")) plain.clear();
+  return plain;
+}
+
+}  // namespace
+
 bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list) {
+  bool older = false;
+  const bool loaded = Load(data, list, &older);
+  // An older form is read once: the list is stored again sealed by whoever may write it.
+  if (loaded && older && data->IsWriteAllowed() && !Save(data, *list))
+    debugmsg::Failure("userboxlist::Load", "the list's older passwords are not replaced");
+  return loaded;
+}
+
+bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list, bool* older) {
   list->clear();
+  *older = false;
   if (!data) return false;
   uint32_t count = 0;
   uint32_t size = sizeof count;
@@ -132,7 +168,24 @@ bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list) {
     bool old = false;
     if (!read) old = ReadValue(data, "JwUBOXData", &bytes) || ReadValue(data, "UBOXData", &bytes);
     if (!read && !old) return false;
-    for (uint32_t i = 0; i < n; ++i) list->push_back(FromEntry(bytes.data() + i * userboxrec::kEntrySize));
+    std::vector<uint8_t> passwords;
+    bool passwordsRead = false;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* entry = bytes.data() + i * userboxrec::kEntrySize;
+      BoxListNode node = FromEntry(entry);
+      if (sealedsecret::IsElsewhereMarker(entry + userboxrec::Password, kBoxPasswordBytes)) {
+        if (!passwordsRead) passwords = BoxChunkPasswords(data, k);
+        passwordsRead = true;
+        if ((i + 1) * kBoxPasswordBytes <= passwords.size())
+          std::memcpy(node.password, passwords.data() + i * kBoxPasswordBytes,
+                      strnlen(reinterpret_cast<const char*>(passwords.data() + i * kBoxPasswordBytes), sizeof node.password - 1));
+      } else if (node.password[0]) {
+        *older = true;
+      }
+      list->push_back(node);
+      prompttext::Wipe(node.password, sizeof node.password);
+    }
+    prompttext::Wipe(passwords.data(), passwords.size());
     prompttext::Wipe(bytes.data(), bytes.size());
     if (old) return true;
   }
@@ -146,11 +199,26 @@ bool Save(CApiPrinterData* data, const std::vector<BoxListNode>& list) {
   for (uint32_t k = 0; k < chunks; ++k) {
     const uint32_t n = std::min(kChunk, count - k * kChunk);
     std::vector<uint8_t> bytes(n * userboxrec::kEntrySize, 0);
-    for (uint32_t i = 0; i < n; ++i) ToEntry(list[k * kChunk + i], bytes.data() + i * userboxrec::kEntrySize);
+    std::vector<uint8_t> passwords(n * kBoxPasswordBytes, 0), sealed;
+    for (uint32_t i = 0; i < n; ++i) {
+      const BoxListNode& node = list[k * kChunk + i];
+      ToEntry(node, bytes.data() + i * userboxrec::kEntrySize);
+      std::memcpy(passwords.data() + i * kBoxPasswordBytes, node.password, strnlen(node.password, kBoxPasswordBytes - 1));
+    }
+    // The passwords first, sealed for the machine (every user's job takes the list), then the
+    // entries that point to them.
+    const std::string passwordsName = ChunkPasswordsName(k);
+    bool ok = sealedsecret::Seal(passwords.data(), passwords.size(), sealedsecret::Scope::kMachine,
+                                 sealedsecret::Name(passwordsName), &sealed, "userboxlist::Save") &&
+              data->SetPrinterDataValue(passwordsName.c_str(), REG_BINARY, sealed.data(), static_cast<uint32_t>(sealed.size()));
+    prompttext::Wipe(passwords.data(), passwords.size());
     const std::string name = std::string("JwUBOXData2") + static_cast<char>('A' + k);
-    const bool ok = data->SetPrinterDataValue(name.c_str(), REG_BINARY, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ok = ok && data->SetPrinterDataValue(name.c_str(), REG_BINARY, bytes.data(), static_cast<uint32_t>(bytes.size()));
     prompttext::Wipe(bytes.data(), bytes.size());
-    if (!ok) return false;
+    if (!ok) {
+      debugmsg::Failure("userboxlist::Save", "a value of the list could not be written");
+      return false;
+    }
   }
   return data->SetPrinterDataValue("JwUBOXCount", REG_DWORD, &count, sizeof count);
 }
@@ -489,7 +557,8 @@ void CUserBoxDlg::OnDestroy() {
   prompttext::NarrowInto(password, sizeof(DriverSettingsFields::UserBoxPassword), m_password.c_str(), m_codePage);
   const std::u16string key = jobprompt::PromptKey(m_data);
   std::u16string wide = prompttext::Widen(password, m_codePage);
-  jobprompt::WriteUserText(key, u"QvBoxPassword", wide);
+  // A failed seal leaves no value, and the prompt cancels the job (StoreFailed).
+  m_storeFailed = !jobprompt::WriteUserSecret(key, u"QvBoxPassword", wide);
   prompttext::Wipe(wide.data(), wide.size() * sizeof(char16_t));
   const DWORD value = number;
   jobprompt::WriteUserValue(key, u"QvBoxNumber", REG_DWORD, &value, sizeof value);

@@ -28,9 +28,14 @@ class CApiPrinterData;
 namespace userboxlist {
 // Reads the stored list; false without a count, with a count of 0 or when no value holds the
 // entries of a chunk (entries of earlier chunks stay in the list).
+// Entries of an older form (a password scrambled or in clear in its field) are read, and the
+// list is stored again in the sealed form when the printer data may be written.
 bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list);
+// The same without the replacement; *older tells whether an entry held an older form.
+bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list, bool* older);
 // Writes the entries as "JwUBOXData2A", "JwUBOXData2B", ... (1000 a chunk, as the readers
-// take them), then the count; false when a value cannot be written.
+// take them), each after its passwords' sealed value (userboxrec::kPasswordsPrefix), then the
+// count; false when a value cannot be written or sealed.
 bool Save(CApiPrinterData* data, const std::vector<BoxListNode>& list);
 // The stored form of one node (414 bytes) and back.
 void ToEntry(const BoxListNode& node, uint8_t* entry);
@@ -47,6 +52,8 @@ class CUserBoxDlg : public CBoundDialog {
   INT_PTR DoModal(HWND owner, HMODULE resources, CApiPrinterData* data);
   uint16_t ChooseTemplate();
   char Form() const { return m_form; }
+  // True when the confirmed box's password could not be stored for the job.
+  bool StoreFailed() const { return m_storeFailed; }
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -75,4 +82,5 @@ class CUserBoxDlg : public CBoundDialog {
   uint16_t m_language = 0;
   uint32_t m_codePage = 0;
   int m_sort[3] = {1, 1, 1};
+  bool m_storeFailed = false;
 };

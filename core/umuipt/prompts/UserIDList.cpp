@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "PromptRecordsLayout.h"
 #include "PromptText.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 
 namespace {
@@ -39,7 +42,28 @@ std::string FieldString(const uint8_t* entry, size_t offset, size_t size) {
 
 std::string ChunkName(int k) { return std::string(kChunkPrefix) + static_cast<char>('A' + k); }
 
-// The password of a 528-byte entry: scrambled as this system writes it, else clear text.
+constexpr size_t kPasswordBytes = FieldSize(useridrec::Password);
+// A chunk's sealed passwords: the chunk's passwords and the seal's bytes, with room to spare.
+constexpr uint32_t kLargestSealedChunk = 100 * kPasswordBytes + 1024;
+
+std::string PasswordsName(uint32_t chunk) { return std::string(useridrec::kPasswordsPrefix) + static_cast<char>('A' + chunk); }
+
+// The passwords of a chunk's entries, kPasswordBytes each, from its sealed value; empty when
+// there is none or it does not open.
+std::vector<uint8_t> ChunkPasswords(CApiPrinterData* data, uint32_t chunk) {
+  const std::string name = PasswordsName(chunk);
+  uint32_t size = 0;
+  data->GetPrinterDataValue(name.c_str(), nullptr, &size);
+  std::vector<uint8_t> sealed(size, 0), plain;
+  if (size == 0 || size > kLargestSealedChunk || !data->GetPrinterDataValue(name.c_str(), sealed.data(), &size)) {
+    debugmsg::Failure("CUserIDList::Load", "the passwords of the list are missing");
+    return {};
+  }
+  if (!sealedsecret::Open(sealed.data(), size, sealedsecret::Name(name), &plain, "CUserIDList::Load")) plain.clear();
+  return plain;
+}
+
+// The password of an older 528-byte entry: scrambled, else clear text.
 void ReadPassword(const uint8_t* entry, char* out, size_t size) {
   std::memset(out, 0, size);
   uint8_t field[FieldSize(useridrec::Password)];
@@ -187,7 +211,9 @@ bool CUserIDList::PasswordMatches(const Node* node, const WCHAR* password, uint3
   return same;
 }
 
-bool CUserIDList::ReadChunk(CApiPrinterData* data, const char* name, uint32_t entries, bool support) {
+bool CUserIDList::ReadChunk(CApiPrinterData* data, const char* name, uint32_t chunk, uint32_t entries, bool support) {
+  std::vector<uint8_t> passwords;
+  bool passwordsRead = false;
   // Reads one value whole; the size it reports is the stored size.
   auto read = [&](const char* value, std::vector<uint8_t>* out) {
     uint32_t size = static_cast<uint32_t>(out->size());
@@ -209,15 +235,26 @@ bool CUserIDList::ReadChunk(CApiPrinterData* data, const char* name, uint32_t en
       std::string windows = FieldString(entry, L::WindowsUser, sizeof(typename decltype(L::WindowsUser)::type));
       char password[sizeof(Node::password)] = {};
       if constexpr (L::kEntrySize == useridrec::kEntrySize) {
-        ReadPassword(entry, password, sizeof password);
+        if (sealedsecret::IsElsewhereMarker(entry + useridrec::Password, kPasswordBytes)) {
+          if (!passwordsRead) passwords = ChunkPasswords(data, chunk);
+          passwordsRead = true;
+          if ((i + 1) * kPasswordBytes <= passwords.size())
+            std::memcpy(password, passwords.data() + i * kPasswordBytes,
+                        strnlen(reinterpret_cast<const char*>(passwords.data() + i * kPasswordBytes), sizeof password - 1));
+        } else {
+          ReadPassword(entry, password, sizeof password);
+          m_olderForm = m_olderForm || password[0] != 0;
+        }
       } else {
         const std::string clear = FieldString(entry, L::Password, sizeof(typename decltype(L::Password)::type));
         std::memcpy(password, clear.data(), std::min(clear.size(), sizeof password - 1));
+        m_olderForm = m_olderForm || password[0] != 0;
       }
       windows.resize(std::min<size_t>(windows.size(), 128));
       (void)Append(login.c_str(), password, windows.c_str());  // an append cannot fail short of memory
       prompttext::Wipe(password, sizeof password);
     }
+    prompttext::Wipe(passwords.data(), passwords.size());
   };
   const char* const names[] = {name, kChunkPrefix, kOldListValue};
   std::vector<uint8_t> bytes;
@@ -260,6 +297,7 @@ bool CUserIDList::Load(CApiPrinterData* data) {
     if (!data->GetPrinterDataValue(kOldCountValue, &count, &size) || size == 0) return false;
   }
   Clear();
+  m_olderForm = false;
   if (count == 0) return false;
   uint32_t support = 0;
   size = sizeof support;
@@ -269,7 +307,14 @@ bool CUserIDList::Load(CApiPrinterData* data) {
   if (chunks > kUserIdChunkLetters) return false;  // no value names beyond "Z"
   for (uint32_t k = 0; k < chunks; ++k) {
     const uint32_t entries = k + 1 < chunks ? chunk : count - chunk * (chunks - 1);
-    if (!ReadChunk(data, ChunkName(static_cast<int>(k)).c_str(), entries, hasSupport)) return false;
+    if (!ReadChunk(data, ChunkName(static_cast<int>(k)).c_str(), k, entries, hasSupport)) return false;
+  }
+  // An older form is read once: the list is stored again sealed by whoever may write it.
+  if (m_olderForm && data->IsWriteAllowed()) {
+    if (Save(data, nullptr))
+      m_olderForm = false;
+    else
+      debugmsg::Failure("CUserIDList::Load", "the list's older passwords are not replaced");
   }
   return true;
 }
@@ -311,19 +356,25 @@ bool CUserIDList::Save(CApiPrinterData* data, HANDLE printer) {
   // The chunks first, then the count: a failure midway leaves the old count, whose chunks
   // are those written before or the old ones.
   if (count == 0) ok = set(ChunkName(0), REG_BINARY, "", 0);
-  CStoredStringCipher cipher;
   for (uint32_t k = 0; k < chunks && ok; ++k) {
     const uint32_t entries = std::min(kSavedChunk, count - k * kSavedChunk);
-    std::vector<uint8_t> bytes(entries * useridrec::kEntrySize, 0);
+    std::vector<uint8_t> bytes(entries * useridrec::kEntrySize, 0), passwords(entries * kPasswordBytes, 0), sealed;
     for (uint32_t i = 0; i < entries; ++i) {
       const Node& node = m_nodes[k * kSavedChunk + i];
       uint8_t* entry = bytes.data() + i * useridrec::kEntrySize;
       std::memcpy(entry + useridrec::LoginName, node.loginName, strnlen(node.loginName, sizeof node.loginName));
       std::memcpy(entry + useridrec::WindowsUser, node.windowsUser, strnlen(node.windowsUser, FieldSize(useridrec::WindowsUser) - 1));
-      if (cipher.Encode(entry + useridrec::Password, node.password,
-                        static_cast<int>(FieldSize(useridrec::Password))) < 0)
-        ok = false;
+      const size_t length = strnlen(node.password, std::min(sizeof node.password, kPasswordBytes - 1));
+      std::memcpy(passwords.data() + i * kPasswordBytes, node.password, length);
+      if (length) sealedsecret::WriteElsewhereMarker(entry + useridrec::Password, kPasswordBytes);
     }
+    // The passwords first, sealed for the machine (every user's job takes the list), then the
+    // entries that point to them.
+    const std::string passwordsName = PasswordsName(k);
+    ok = sealedsecret::Seal(passwords.data(), passwords.size(), sealedsecret::Scope::kMachine,
+                            sealedsecret::Name(passwordsName), &sealed, "CUserIDList::Save") &&
+         set(passwordsName, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size()));
+    prompttext::Wipe(passwords.data(), passwords.size());
     ok = ok && set(ChunkName(static_cast<int>(k)), REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
     prompttext::Wipe(bytes.data(), bytes.size());
   }
@@ -340,7 +391,13 @@ bool CUserIDList::Save(CApiPrinterData* data, HANDLE printer) {
     DeletePrinterDataW(m_printer, wide.data());
   }
   for (int k = static_cast<int>(std::max<uint32_t>(chunks, 1)); k < kUserIdChunkLetters; ++k) {
-    std::string name = ChunkName(k);
+    for (const std::string& name : {ChunkName(k), PasswordsName(static_cast<uint32_t>(k))}) {
+      std::u16string wide(name.begin(), name.end());
+      DeletePrinterDataW(m_printer, wide.data());
+    }
+  }
+  if (count == 0) {
+    const std::string name = PasswordsName(0);
     std::u16string wide(name.begin(), name.end());
     DeletePrinterDataW(m_printer, wide.data());
   }

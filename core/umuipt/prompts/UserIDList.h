@@ -65,9 +65,11 @@ class CUserIDList {
   static bool PasswordMatches(const Node* node, const WCHAR* password, uint32_t codePage);
 
   // True when the whole list was read; false without a count, with a count of 0 or when a
-  // chunk cannot be read in any layout (entries of earlier chunks stay).
+  // chunk cannot be read in any layout (entries of earlier chunks stay). A list holding a
+  // password in an older form is stored again, sealed, when the printer data may be written.
   [[nodiscard]] bool Load(CApiPrinterData* data);
-  // Writes the chunks, then the count and the support value, then removes chunk values and
+  // Writes each chunk after its passwords' sealed value (useridrec::kPasswordsPrefix), then
+  // the count and the support value, then removes chunk values and
   // older values the list no longer uses. False when the printer cannot be opened or any
   // write fails: the caller then knows the list was not saved.
   [[nodiscard]] bool Save(CApiPrinterData* data, HANDLE printer);
@@ -78,7 +80,10 @@ class CUserIDList {
 
  private:
   bool OpenPrinter(CApiPrinterData* data, HANDLE given);
-  bool ReadChunk(CApiPrinterData* data, const char* name, uint32_t entries, bool support);
+  bool ReadChunk(CApiPrinterData* data, const char* name, uint32_t chunk, uint32_t entries, bool support);
+
+  // An entry of the last Load held its password in an older form (in clear or scrambled).
+  bool m_olderForm = false;
 
   std::vector<Node> m_nodes;
   int m_cursor = -1;

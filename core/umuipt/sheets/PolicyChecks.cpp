@@ -1,13 +1,16 @@
 #include "PolicyChecks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "win/window.h"
@@ -125,12 +128,16 @@ void ApplyPolicyManagerPolicies(CPrinterData* pd, CApiQvPolicyMgrDlg* policy, Se
     user[321] = 0;
     std::memcpy(FieldBytes(r, SETTINGS_FIELD(PolicyUserName)), user, sizeof user);
   }
+  // The stored login password as the policy manager stores it, sealed for the user, or the
+  // marker when it is longer than the field (DriverSettingsLayout.h).
   uint8_t* password = FieldBytes(r, SETTINGS_FIELD(PolicyPassword));
   std::memset(password, 0, sizeof(DriverSettingsFields{}.PolicyPassword));
-  uint8_t stored[sizeof(DriverSettingsFields{}.PolicyPassword)] = {};
-  length = sizeof stored;
-  if (policy->GetVzpmSetting(kPolicySettingStoredPassword, stored, &length))
-    std::memcpy(password, stored, std::min<uint32_t>(length, sizeof stored));
+  std::vector<uint8_t> stored(sealedsecret::kLargestStored, 0);
+  length = sealedsecret::kLargestStored;
+  if (policy->GetVzpmSetting(kPolicySettingStoredPassword, stored.data(), &length))
+    sealedsecret::PutOrMark(stored.data(), std::min<size_t>(length, stored.size()), password,
+                            sizeof(DriverSettingsFields{}.PolicyPassword));
+  sealedsecret::Wipe(stored.data(), stored.size());
 }
 
 std::u16string KeyNameOf(const WCHAR* printer) {

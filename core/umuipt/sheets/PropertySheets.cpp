@@ -16,6 +16,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/compstui.h"
@@ -38,13 +39,6 @@ struct SheetPageBinding {
   SheetRecord* record;
   uint32_t pageIndex;
 };
-
-bool HostIsExplorer() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  return std::strstr(path, "explorer.exe") != nullptr;
-}
 
 BYTE* PrivatePart(DEVMODEW* dm) { return reinterpret_cast<BYTE*>(dm) + dm->dmSize; }
 
@@ -227,7 +221,7 @@ LONG AddPages(PPROPSHEETUI_INFO info, SheetRecord* record, uint32_t sheetKind) {
 }
 
 LONG InitDocumentSheet(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER header) {
-  const bool explorer = HostIsExplorer();
+  const bool explorer = hostprocess::ThisProcessIs(hostprocess::kExplorer);
   if (header->fMode != 0 && explorer) header->fMode |= DM_USER_DEFAULT;
   const bool applicationSheet = header->fMode != 0 && !(header->fMode & DM_USER_DEFAULT);
   auto* owner = new (std::nothrow) CUIManager(GetLibraryModule(), 2);

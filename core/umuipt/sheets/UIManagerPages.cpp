@@ -10,6 +10,7 @@
 #include "UIManager.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleEntryTypes.h"
 #include "printerdata/ModuleFolder.h"
@@ -437,10 +438,7 @@ uint32_t SavedProfileNameBytes(uint8_t (&name)[profilenamevalue::kSize], uint32_
 
 int CUIManager::OnApplyAndClose(int pageIndex, bool) {
   (void)OnApply(pageIndex);  // closing goes on whatever the tabs answer; they keep their own state
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  if (!std::strstr(path, "explorer.exe") || !m_mainCollection || !m_mainCollection->GetPrinterData()) return 0;
+  if (!hostprocess::ThisProcessIs(hostprocess::kExplorer) || !m_mainCollection || !m_mainCollection->GetPrinterData()) return 0;
   CApiPrinterData* pd = m_mainCollection->GetPrinterData();
   const bool perUser = pd->IsPrinterDataWriteProtected();
   uint8_t name[profilenamevalue::kSize] = {};

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ DEVMODEW* AsDevMode(std::vector<BYTE>& bytes) { return reinterpret_cast<DEVMODEW
 class DevModeConversionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
+    dir = testmachine::Make({.extraFiles = {zotest::DriverBuildDir() + "/VZFSQX64.dll"}});
     entrymachine::AddModelPrinter(dir, "Office");
   }
   void TearDown() override {

@@ -22,7 +22,7 @@
 #include <tuple>
 #include <vector>
 
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "platform/settings.h"
 #include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -203,7 +203,7 @@ class DeviceCapabilitiesTest : public ::testing::Test {
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
     platform::SetUserLangId(0x0409);
-    dir = testmachine::Make({ZO_CAPS_STRINGS});
+    dir = testmachine::Make({.extraFiles = {ZO_CAPS_STRINGS}});
     testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
     testmachine::AddPrinter(dir, "Colour", std::string(ZO_MODELS_DIR) + "/C750MF.MDX");
   }

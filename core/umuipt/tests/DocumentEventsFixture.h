@@ -16,7 +16,7 @@
 #include "EntryMachine.h"
 #include "LibraryAttach.h"
 #include "PrivateEscapeBlock.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "WatermarkOutline.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/ddi_engine.h"
@@ -59,7 +59,7 @@ inline T Hook(const DRVENABLEDATA& data, ULONG index) {
 class DocumentEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
+    dir = testmachine::Make({.extraFiles = {zotest::DriverBuildDir() + "/VZFSQX64.dll"}});
     entrymachine::AddModelPrinter(dir, "Office");
     testmachine::Admin(dir, {"initialize-printer", "Office"});
     devmode = entrymachine::DevModeWithSettings(kPrinter);

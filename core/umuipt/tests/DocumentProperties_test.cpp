@@ -10,7 +10,7 @@
 
 #include "EntryMachine.h"
 #include "printerdata/PrinterData.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ DEVMODEW* PropertiesDevMode(std::vector<BYTE>& bytes) { return reinterpret_cast<
 class DocumentPropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = samplemachine::Make();
+    dir = testmachine::Make(testmachine::SamplePrinters());
     std::vector<BYTE> current = PrinterDevMode();
     application = current;
     PropertiesDevMode(application)->dmFields = DM_ORIENTATION | DM_COPIES;
@@ -49,7 +49,7 @@ class DocumentPropertiesTest : public ::testing::Test {
   }
 
   std::string dir;
-  std::u16string name = samplemachine::kMono;
+  std::u16string name = testmachine::kMono;
   std::vector<BYTE> application;
 };
 

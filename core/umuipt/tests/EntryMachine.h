@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiModuleMgr.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PrinterDataCache.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "UiEntryPoints.h"
 
 namespace {

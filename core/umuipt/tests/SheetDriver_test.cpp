@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "printerdata/DevModeLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "platform/ui.h"
 #include "win/commctrl.h"
@@ -20,14 +20,14 @@ namespace {
 
 class SheetDriverTest : public ::testing::Test {
  protected:
-  void SetUp() override { samplemachine::Make(); }
+  void SetUp() override { testmachine::Make(testmachine::SamplePrinters()); }
 };
 
 // Printer properties of each sample printer open under its name; OK answers OK and the
 // printer's DEVMODE, read back as an application reads it, carries the driver's private part.
 // Printing preferences open too, or say why there is nothing to show.
 TEST_F(SheetDriverTest, SheetsOfTheSamplePrinters) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     const std::u16string name = printer;
     SCOPED_TRACE(std::string(name.begin(), name.end()));
     sheetdriver::SheetRequest request;
@@ -68,9 +68,9 @@ TEST_F(SheetDriverTest, AFailureToOpenSaysWhy) {
     const char* why;
   } cases[] = {
       {"no such printer", u"Nowhere", "", "cannot open the printer Nowhere"},
-      {"no such library", samplemachine::kMono, "C:\\nowhere\\VZUUQX64.dll", "cannot load C:\\nowhere\\VZUUQX64.dll"},
-      {"a library without the entry point", samplemachine::kMono,
-       std::string(samplemachine::kDriverDirectory) + "VZRcQX64.dll", "has no DrvDevicePropertySheets"},
+      {"no such library", testmachine::kMono, "C:\\nowhere\\VZUUQX64.dll", "cannot load C:\\nowhere\\VZUUQX64.dll"},
+      {"a library without the entry point", testmachine::kMono,
+       std::string(testmachine::kDriverDirectory) + "VZRcQX64.dll", "has no DrvDevicePropertySheets"},
   };
   for (const auto& c : cases) {
     sheetdriver::SheetRequest request;
@@ -89,7 +89,7 @@ TEST_F(SheetDriverTest, AFailureToOpenSaysWhy) {
 // a missing page, a disabled button; a sheet the actions leave open is cancelled and noted.
 TEST_F(SheetDriverTest, ActionsAUserCannotTakeAreNamed) {
   sheetdriver::SheetRequest request;
-  request.printer = samplemachine::kMono;
+  request.printer = testmachine::kMono;
   request.kind = sheetdriver::SheetKind::Device;
   bool answers[3] = {true, true, true};
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {

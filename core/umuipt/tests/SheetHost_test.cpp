@@ -12,7 +12,7 @@
 #include "DialogTemplatePatch.h"
 #include "EntryMachine.h"
 #include "PolicyChecks.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/ui.h"
 #include "printerdata/DevModeLayout.h"
@@ -21,7 +21,6 @@
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
-#include "samplemachine.h"
 #include "sheetdriver.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
@@ -32,7 +31,7 @@
 namespace {
 
 constexpr char16_t kPrinter[] = u"Office";
-constexpr const char* kDriverDir = samplemachine::kDriverDirectory;
+constexpr const char* kDriverDir = testmachine::kDriverDirectory;
 
 void WriteRecord(CPrinterData& pd, const char* value, const char* file, const char* className) {
   ModuleEntryRecord r{};
@@ -49,9 +48,8 @@ class SheetHostTest : public ::testing::Test {
   void SetUp() override {
     // The main feature set with a module of test tabs only, so the pages are the test tabs'.
     const std::string build = zotest::DriverBuildDir();
-    dir = testmachine::Make(
-        {build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE), std::string(ZO_SHEET_RENDER_MODULE),
-         build + "/VZPCQX64.dll", std::string(ZO_STANDIN_DIR) + "/dazezezo.dll"});
+    dir = testmachine::Make({.extraFiles = {build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE), std::string(ZO_SHEET_RENDER_MODULE),
+         build + "/VZPCQX64.dll", std::string(ZO_STANDIN_DIR) + "/dazezezo.dll"}});
     entrymachine::AddModelPrinter(dir, "Office");
     testmachine::Admin(dir, {"initialize-printer", "Office"});
     CPrinterData pd;
@@ -160,12 +158,13 @@ TEST_F(SheetHostTest, OkWritesTheSheetsDevModeBackCancelDoesNot) {
 }
 
 // OK on the sheet inside Explorer (this program is also run as explorer.exe, see
-// CMakeLists.txt) saves the wide name of the current profile as "Qv_SaveProfileName", with its
-// terminator and cut to the field; in any other process the saved name is left alone.
+// CMakeLists.txt, once under a folder whose name is long in UTF-8) saves the wide name of the
+// current profile as "Qv_SaveProfileName", with its terminator and cut to the field; in any
+// other process the saved name is left alone.
 TEST_F(SheetHostTest, OkInExplorerSavesTheCurrentProfilesWideName) {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const bool explorer = std::strstr(path, "explorer.exe") != nullptr;
+  WCHAR path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const bool explorer = std::u16string_view(path).find(u"explorer.exe") != std::u16string_view::npos;
   constexpr size_t kUnits = profilenamevalue::kSize / sizeof(char16_t);
   struct Case {
     const char* name;

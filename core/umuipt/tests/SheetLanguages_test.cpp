@@ -12,7 +12,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
@@ -60,15 +60,15 @@ std::u16string Text(HWND window) {
 
 class SheetLanguagesTest : public ::testing::Test {
  protected:
-  void SetUp() override { samplemachine::Make(); }
+  void SetUp() override { testmachine::Make(testmachine::SamplePrinters()); }
   void TearDown() override { platform::SetUserLangId(0); }
 };
 
 TEST_F(SheetLanguagesTest, EveryPageOpensWithItsOwnControlsAndTitle) {
   for (const Language& language : kLanguages) {
     platform::SetUserLangId(language.id);
-    for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
-      const bool colour = std::u16string(printer) == samplemachine::kColour;
+    for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+      const bool colour = std::u16string(printer) == testmachine::kColour;
       SCOPED_TRACE(std::string(language.name) + " on " + platform::Utf16ToUtf8(printer));
       // The pages of the sample printers: Finishing on the colour one only.
       std::vector<std::pair<std::u16string, int>> pages = {{language.basic, kBasicOwn}, {language.layout, kLayoutOwn}};

@@ -14,14 +14,14 @@
 #include "platform/ui.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
 #include "zotest.h"
 
 namespace {
 
-constexpr const char16_t* kVmbPrinter = samplemachine::kMono;
+constexpr const char16_t* kVmbPrinter = testmachine::kMono;
 constexpr char kVmbPrinterName[] = "M420DN";
 
 std::vector<uint8_t> Mailboxes(std::initializer_list<const char16_t*> names) {
@@ -37,7 +37,7 @@ std::vector<uint8_t> Mailboxes(std::initializer_list<const char16_t*> names) {
 class VmbSelectDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     module = LoadLibraryA((zotest::DriverBuildDir() + "/VZUUQX64.dll").c_str());
     ASSERT_NE(module, nullptr);
     platform::SetDialogIdleTime(3000);

@@ -33,7 +33,7 @@ TEST(ScaleRounded, RoundsHalfAwayFromZero) {
 class XpsAdjustmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
+    dir = testmachine::Make({.extraFiles = {zotest::DriverBuildDir() + "/VZFSQX64.dll"}});
     entrymachine::AddModelPrinter(dir, "Office");
     devmode = entrymachine::DevModeWithSettings(u"Office");
     ASSERT_EQ(devmode.size(), 9436u);

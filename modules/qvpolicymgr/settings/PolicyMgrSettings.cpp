@@ -146,6 +146,14 @@ bool CQvPolicyMgrDlg::GetVzpmSetting(int32_t id, void* out, uint32_t* length) {
       if (out && size) std::memset(out, 0, size);
       if (!HasKeyPath()) break;
       answer = true;
+      // An older scrambled value is sealed in its place by its first read, so that the bytes
+      // handed out are the sealed ones.
+      {
+        WCHAR opened[261] = {};
+        uint32_t openedSize = sizeof opened;
+        (void)ReadSecret(u"QvVzpmPassLogin", opened, &openedSize);  // a missing value is no failure here
+        Wipe(opened, sizeof opened);
+      }
       HKEY key = nullptr;
       if (out && size && OpenKey(KEY_READ, &key, false) == ERROR_SUCCESS) {
         DWORD type = 0, bytes = size;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "printerdata/DebugMessage.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 #include "settings/PolicyText.h"
 #include "settings/QvPolicyMgrDlg.h"
-#include "win/dpapi.h"
 
 using namespace policymgr;
 
@@ -16,17 +16,8 @@ namespace {
 
 // The longest password in the code page's bytes, its terminator included.
 constexpr int kPasswordBytes = 260;
-// The version tag that opens every sealed blob (win/dpapi.h); a value without it is the older
-// form, scrambled with the stored-string cipher.
-constexpr char kSealedTag[] = "ZDP1";
 // The largest value a password can be stored in: a sealed blob of kPasswordBytes.
-constexpr DWORD kLargestStored = 1024;
-
-// The value's name, bound to its blob: a blob moved to another value does not open.
-DATA_BLOB NameEntropy(const WCHAR* value) {
-  return {static_cast<DWORD>(std::char_traits<char16_t>::length(value) * sizeof(WCHAR)),
-          reinterpret_cast<BYTE*>(const_cast<WCHAR*>(value))};
-}
+constexpr DWORD kLargestStored = sealedsecret::kLargestStored;
 
 }  // namespace
 
@@ -79,23 +70,18 @@ bool CQvPolicyMgrDlg::WriteSecret(const WCHAR* value, const WCHAR* text) {
   }
   // The text and its terminator, sealed for the key's owner: the user of a user's key, the
   // machine for a key below HKEY_LOCAL_MACHINE.
-  DATA_BLOB plain{static_cast<DWORD>(std::strlen(narrow) + 1), reinterpret_cast<BYTE*>(narrow)};
-  DATA_BLOB entropy = NameEntropy(value), sealed{};
-  const DWORD scope = m_root == HKEY_LOCAL_MACHINE ? CRYPTPROTECT_LOCAL_MACHINE : 0;
+  const auto scope = m_root == HKEY_LOCAL_MACHINE ? sealedsecret::Scope::kMachine : sealedsecret::Scope::kUser;
+  std::vector<uint8_t> sealed;
   const bool protectedOk =
-      CryptProtectData(&plain, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN | scope, &sealed) != FALSE;
+      sealedsecret::Seal(narrow, std::strlen(narrow) + 1, scope, value, &sealed, "CQvPolicyMgrDlg::WriteSecret");
   Wipe(narrow, sizeof narrow);
-  if (!protectedOk) {
-    debugmsg::Failure("CQvPolicyMgrDlg::WriteSecret", "the password cannot be sealed");
-    return false;
-  }
+  if (!protectedOk) return false;
   bool written = false;
   HKEY key = nullptr;
   if (OpenKey(KEY_ALL_ACCESS, &key, true) == ERROR_SUCCESS) {
-    written = RegSetValueExW(key, value, 0, REG_BINARY, sealed.pbData, sealed.cbData) == ERROR_SUCCESS;
+    written = RegSetValueExW(key, value, 0, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size())) == ERROR_SUCCESS;
     RegCloseKey(key);
   }
-  LocalFree(sealed.pbData);
   return written;
 }
 
@@ -120,7 +106,7 @@ bool CQvPolicyMgrDlg::ReadSecret(const WCHAR* value, WCHAR* out, uint32_t* lengt
   // The text in the code page's bytes, terminated, and the size it was stored with.
   char text[kPasswordBytes + 1] = {};
   DWORD textBytes = 0;
-  const bool older = stored.size() < sizeof kSealedTag - 1 || std::memcmp(stored.data(), kSealedTag, sizeof kSealedTag - 1) != 0;
+  const bool older = !sealedsecret::IsSealed(stored.data(), stored.size());
   if (older) {
     textBytes = static_cast<DWORD>(stored.size());
     if (textBytes > kPasswordBytes) textBytes = kPasswordBytes + 1;  // never a field of the older form
@@ -129,16 +115,14 @@ bool CQvPolicyMgrDlg::ReadSecret(const WCHAR* value, WCHAR* out, uint32_t* lengt
         CStoredStringCipher().Decode(text, stored.data(), static_cast<int>(stored.size())) < 0)
       text[0] = 0;
   } else {
-    DATA_BLOB in{static_cast<DWORD>(stored.size()), stored.data()}, entropy = NameEntropy(value), plain{};
-    if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain)) {
+    std::vector<uint8_t> plain;
+    if (!sealedsecret::Open(stored.data(), stored.size(), value, &plain, "CQvPolicyMgrDlg::ReadSecret")) {
       Wipe(stored.data(), stored.size());
-      debugmsg::Failure("CQvPolicyMgrDlg::ReadSecret", "the stored password does not open for this user");
       return false;
     }
-    textBytes = plain.cbData;
-    if (plain.cbData <= kPasswordBytes) std::memcpy(text, plain.pbData, plain.cbData);
-    Wipe(plain.pbData, plain.cbData);
-    LocalFree(plain.pbData);
+    textBytes = static_cast<DWORD>(plain.size());
+    if (plain.size() <= kPasswordBytes) std::memcpy(text, plain.data(), plain.size());
+    sealedsecret::Wipe(plain.data(), plain.size());
   }
   Wipe(stored.data(), stored.size());
   // The caller's block bounds what may be read, as it bounds the stored field.

@@ -8,7 +8,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "win/dpapi.h"
 #include "zotest.h"
 
@@ -17,7 +17,7 @@ namespace policytest {
 std::string Narrow(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
 
 void PolicyMachine::SetUp() {
-  machine = samplemachine::Make({std::string(ZO_STANDIN_DIR) + "/dazezezo.dll"});
+  machine = testmachine::Make(testmachine::SamplePrinters({std::string(ZO_STANDIN_DIR) + "/dazezezo.dll"}));
   platform::SetAnsiCodePage(1252);
   script_ = zotest::TempDir() + "/dazezezo-script.txt";
   record_ = zotest::TempDir() + "/dazezezo-record.txt";

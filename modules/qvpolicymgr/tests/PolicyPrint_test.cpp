@@ -15,8 +15,10 @@
 #include "Document.h"
 #include "HostError.h"
 #include "PclXLReader.h"
-#include "PdevMachine.h"
-#include "PdfMachine.h"
+#include "EnabledPdev.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
+#include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "platform/settings.h"
 #include "platform/text.h"
@@ -25,6 +27,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
+#include "StoredSecrets.h"
 #include "win/spooler.h"
 #include "zotest.h"
 
@@ -38,8 +41,10 @@ constexpr char kTypedPassword[] = "Typed-Secret-77";
 
 class PolicyPrint : public ::testing::Test {
  protected:
+  // The sample machine with the printer "Office" in the language the test prints.
+  virtual std::string MakeMachine() { return testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "job.prn"), "C750MF", "VZXLQX64.dll", "pclxl")).dir; }
   void SetUp() override {
-    dir_ = pdfmachine::MakeWithLanguage("OUT:", "job.prn", "C750MF", "VZXLQX64.dll", "pclxl").dir;
+    dir_ = MakeMachine();
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
     zotest::ReplaceWithCopy(zotest::DriverBuildDir() + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll");
     zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/dazezezo.dll", driverDir + "dazezezo.dll");
@@ -95,9 +100,9 @@ class PolicyPrint : public ::testing::Test {
     EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
     ClosePrinter(h);
   }
-  void Script(const std::string& policies) {
+  void Script(const std::string& policies, const std::string& token = "server-token-9") {
     std::ofstream(script_, std::ios::trunc) << "account alice " << kTypedPassword << "\n"
-                                            << "value DriverAccess.PasswordToken server-token-9\n"
+                                            << "value DriverAccess.PasswordToken " << token << "\n"
                                             << policies;
   }
   printhost::PrintResult Print(bool documentEvents) {
@@ -212,6 +217,51 @@ TEST_F(PolicyPrint, APolicyRefusingPrintingStopsTheJobAtStartDoc) {
   EnumJobsW(printer, 0, 16, 1, nullptr, 0, &needed, &jobs);
   EXPECT_EQ(jobs, 0u) << "no job is reported printed";
   ClosePrinter(printer);
+}
+
+// The policy manager's login password reaches the ZPDL job header of a model that takes it
+// from the settings: the login at the first page stores the server's password token sealed
+// for the user, the settings carry the sealed blob (or, for a token too long for the field,
+// the marker) and the header opens it. Neither the job's spool nor any store of the machine
+// holds the typed password or the token in a form a reader recovers.
+class PolicyPrintZpdl : public PolicyPrint {
+ protected:
+  std::string MakeMachine() override { return testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "job.prn"), "M420DN", "VZPSQX64.dll", "zpdl")).dir; }
+};
+
+TEST_F(PolicyPrintZpdl, TheStoredLoginPasswordReachesTheJobHeaderSealed) {
+  const std::string longToken = "long-token-" + std::string(120, 'q');
+  for (const std::string& token : {std::string("server-token-9"), longToken}) {
+    SCOPED_TRACE(token.size());
+    Script("", token);
+    const printhost::PrintResult printed = Print(false);
+    EXPECT_EQ(printed.pages, 2u);
+    const std::string bytes = Output();
+    const size_t enter = bytes.find("@PJL ENTER LANGUAGE");
+    ASSERT_NE(enter, std::string::npos);
+    // The PJL header: from the first universal exit (a printer command of the model's own goes before it).
+    const size_t uel = bytes.find("\x1b%-12345X");
+    ASSERT_LT(uel, enter);
+    const std::string header = bytes.substr(uel, bytes.find('\n', enter) + 1 - uel);
+    pdltest::PjlCheckOptions options;
+    options.allowZorbitalkGroups = true;
+    options.backslashEscapes = true;
+    options.allowLfLineEnds = true;
+    EXPECT_EQ(pdltest::CheckPjlLines(header, options), "") << header;
+    EXPECT_NE(header.find("@PJL SET ZLOGINID=\"alice\"\r\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("@PJL SET ZLOGINPWD=\"" + token + "\"\r\n"), std::string::npos) << header;
+    EXPECT_EQ(bytes.find(kTypedPassword), std::string::npos) << "the typed password is not in the job";
+  }
+  // No value of the user's store or of the machine's, and no file the machine wrote but the
+  // port's output, gives the typed password or the token away.
+  storedsecrets::Values values = storedsecrets::ReadableValues(HKEY_CURRENT_USER, u"");
+  for (const auto& [name, data] : storedsecrets::ReadableValues(HKEY_LOCAL_MACHINE, u"")) values[u"HKLM\\" + name] = data;
+  EXPECT_NE(storedsecrets::FilesHolding(dir_, "alice", dir_ + "/root/out"), std::vector<std::string>{})
+      << "the search reaches the machine's store, where the login id is kept";
+  for (const std::string& text : {std::string(kTypedPassword), std::string("server-token-9"), longToken}) {
+    EXPECT_EQ(storedsecrets::Recovered(values, text), std::vector<std::string>{}) << text;
+    EXPECT_EQ(storedsecrets::FilesHolding(dir_, text, dir_ + "/root/out"), std::vector<std::string>{}) << text;
+  }
 }
 
 }  // namespace

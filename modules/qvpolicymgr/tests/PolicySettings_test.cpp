@@ -264,6 +264,20 @@ TEST_F(PolicySettings, PasswordsOpenOnlyForTheirUserAndTheOlderFormIsReplacedAtI
   RegCloseKey(key);
   length = sizeof password;
   EXPECT_FALSE(object->GetVzpmSetting(19, password, &length));
+
+  // The login password handed out as stored (setting 16, which the settings carry to the job):
+  // an older scrambled value is sealed in its place first, so the bytes handed out are sealed.
+  uint8_t olderLogin[8] = {};
+  ASSERT_EQ(CStoredStringCipher().Encode(olderLogin, "Tok-55", 7), 7);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSubKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"QvVzpmPassLogin", 0, REG_BINARY, olderLogin, 7), ERROR_SUCCESS);
+  RegCloseKey(key);
+  uint8_t stored[1024] = {};
+  length = sizeof stored;
+  ASSERT_TRUE(object->GetVzpmSetting(16, stored, &length));
+  EXPECT_EQ(std::vector<uint8_t>(stored, stored + length), StoredValue(u"QvVzpmPassLogin"));
+  EXPECT_EQ(length, 7u + 36u) << "the sealed form is handed out";
+  EXPECT_EQ(Unsealed(u"QvVzpmPassLogin"), "Tok-55");
 }
 
 TEST_F(PolicySettings, TheKeyPathNamesTheRootAndTheSubKey) {

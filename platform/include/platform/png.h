@@ -12,6 +12,7 @@ namespace platform {
 // Decodes a PNG file held in memory into a 32-bit top-down DIB section (bytes blue, green,
 // red, unused) that the caller deletes. Transparent and partly transparent pixels are
 // composed over the background colour. Null when the bytes are not a whole PNG picture.
+// Small pictures (bytes and pixels within 256 KiB) are kept by their bytes and background.
 PLATAPI HBITMAP CreateBitmapFromPng(const void* data, size_t size, COLORREF background);
 // The same for a PNG file at a host path.
 PLATAPI HBITMAP LoadPngFile(const std::string& path, COLORREF background);

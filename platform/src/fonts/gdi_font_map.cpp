@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "fonts/fontconfig_lib.h"
@@ -172,10 +175,50 @@ LOGFONTW AsSystemDialogFace(const LOGFONTW& log) {
   return system;
 }
 
-}  // namespace
+// What a mapping reads of a LOGFONT (after AsSystemDialogFace): its face name, character
+// set, weight, italic and pitch and family; the size never changes the face.
+struct MappingKey {
+  std::u16string face;
+  BYTE charset;
+  LONG weight;
+  bool italic;
+  BYTE pitchAndFamily;
+  bool operator<(const MappingKey& o) const {
+    return std::tie(face, charset, weight, italic, pitchAndFamily) <
+           std::tie(o.face, o.charset, o.weight, o.italic, o.pitchAndFamily);
+  }
+};
 
-const FaceInfo* MapFont(const LOGFONTW& asked) {
-  const LOGFONTW log = AsSystemDialogFace(asked);
+// The faces mapped so far: the installed faces are read once per process (the catalog) and
+// fontconfig's choice among them is asked once per key (it costs about a millisecond, and
+// every dialog makes its font anew). Bounded: a full map starts again.
+class MappingCache {
+ public:
+  bool Find(const MappingKey& key, const FaceInfo** face) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = faces_.find(key);
+    if (it == faces_.end()) return false;
+    *face = it->second;
+    return true;
+  }
+  void Keep(MappingKey key, const FaceInfo* face) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (faces_.size() >= kMost) faces_.clear();
+    faces_.emplace(std::move(key), face);
+  }
+
+ private:
+  static constexpr size_t kMost = 256;
+  std::mutex lock_;
+  std::map<MappingKey, const FaceInfo*> faces_;
+};
+
+MappingCache& Mappings() {
+  static auto* cache = new MappingCache;
+  return *cache;
+}
+
+const FaceInfo* MapFontAfresh(const LOGFONTW& log) {
   std::u16string_view face = FaceOf(log);
   if (const Family* fam = FindFamily(face)) {
     const FaceInfo* f = BestStyle(*fam, log);
@@ -190,6 +233,18 @@ const FaceInfo* MapFont(const LOGFONTW& asked) {
         std::find(fam.charsets.begin(), fam.charsets.end(), log.lfCharSet) != fam.charsets.end())
       return BestStyle(fam, log);
   return Families().empty() ? nullptr : BestStyle(Families().front(), log);
+}
+
+}  // namespace
+
+const FaceInfo* MapFont(const LOGFONTW& asked) {
+  const LOGFONTW log = AsSystemDialogFace(asked);
+  MappingKey key{std::u16string(FaceOf(log)), log.lfCharSet, log.lfWeight, log.lfItalic != 0, log.lfPitchAndFamily};
+  const FaceInfo* face = nullptr;
+  if (Mappings().Find(key, &face)) return face;
+  face = MapFontAfresh(log);
+  Mappings().Keep(std::move(key), face);
+  return face;
 }
 
 Realized Measure(const FaceInfo& f, const LOGFONTW& log, BYTE charset) {

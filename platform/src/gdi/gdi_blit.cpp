@@ -247,12 +247,15 @@ bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc
 
   const uint32_t mask = dst.ValueMask();
   const bool readDest = UsesDest(rop);
-  // A solid colour copied over whole bytes (PATCOPY): the first row pixel by pixel, each row
-  // after it a copy of that row's bytes (a pixel's bytes depend on its value alone).
-  if (!src && rop == 0xF0 && !pattern.tile && !pattern.hatched && dst.Bpp() >= 8) {
+  // One value for every pixel (a solid colour copied, BLACKNESS, WHITENESS: neither source
+  // nor destination read, the pattern solid or unused) over whole bytes: the first row pixel
+  // by pixel, each row after it a copy of that row's bytes (a pixel's bytes depend on its
+  // value alone).
+  if (!src && !readDest && !pattern.tile && !pattern.hatched && dst.Bpp() >= 8) {
+    const uint32_t value = ApplyRop(rop, usesPattern ? pattern.fore : 0, 0, 0) & mask;
     const size_t bytes = static_cast<size_t>(dst.Bpp() / 8);
     const size_t from = static_cast<size_t>(ax.first) * bytes, length = ax.source.size() * bytes;
-    for (size_t i = 0; i < ax.source.size(); ++i) dst.Set(ax.first + static_cast<int>(i), ay.first, pattern.fore & mask);
+    for (size_t i = 0; i < ax.source.size(); ++i) dst.Set(ax.first + static_cast<int>(i), ay.first, value);
     const BYTE* first = dst.Row(ay.first) + from;
     for (size_t j = 1; j < ay.source.size(); ++j)
       std::memcpy(dst.Row(ay.first + static_cast<int>(j)) + from, first, length);

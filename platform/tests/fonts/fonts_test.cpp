@@ -571,6 +571,42 @@ TEST(FontMap, DialogAndFarEastFacesWriteTheirScriptAndLatin) {
   platform::SetAnsiCodePage(0);
 }
 
+// A face is mapped once per what the mapping reads of a LOGFONT: asked again after other
+// LOGFONTs, each answers its own face, and LOGFONTs that differ in one of those fields alone
+// (weight, italic, character set, pitch, the code page the dialog face follows) get faces of
+// their own. A face is told by its name and its file's size.
+TEST(FontMap, EachLogFontKeepsItsOwnFaceWhenAskedAgain) {
+  struct Case {
+    UINT codePage;
+    const char16_t* face;
+    LONG weight;
+    BYTE italic;
+    BYTE charset;
+    BYTE pitch;
+  };
+  const Case cases[] = {{1252, u"DejaVu Sans", FW_NORMAL, 0, DEFAULT_CHARSET, DEFAULT_PITCH},
+                        {1252, u"DejaVu Sans", FW_BOLD, 0, DEFAULT_CHARSET, DEFAULT_PITCH},
+                        {1252, u"DejaVu Sans", FW_NORMAL, 1, DEFAULT_CHARSET, DEFAULT_PITCH},
+                        {1252, u"DejaVu Sans", FW_NORMAL, 0, SHIFTJIS_CHARSET, DEFAULT_PITCH},
+                        {1252, u"No Such Face", FW_NORMAL, 0, DEFAULT_CHARSET, VARIABLE_PITCH | FF_SWISS},
+                        {1252, u"No Such Face", FW_NORMAL, 0, DEFAULT_CHARSET, FIXED_PITCH | FF_MODERN},
+                        {1252, u"MS Shell Dlg", FW_NORMAL, 0, DEFAULT_CHARSET, DEFAULT_PITCH},
+                        {932, u"MS Shell Dlg", FW_NORMAL, 0, DEFAULT_CHARSET, DEFAULT_PITCH}};
+  auto faceOf = [](const Case& k) {
+    platform::SetAnsiCodePage(k.codePage);
+    FontDc dc(CreateFontW(-12, 0, 0, 0, k.weight, k.italic, 0, 0, k.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, k.pitch, k.face));
+    return TextFace(dc) + " " + std::to_string(GetFontData(dc, 0, 0, nullptr, 0));
+  };
+  std::vector<std::string> first;
+  for (const Case& k : cases) first.push_back(faceOf(k));
+  for (size_t i = std::size(cases); i-- > 0;) EXPECT_EQ(first[i], faceOf(cases[i])) << i;
+  platform::SetAnsiCodePage(0);
+  for (size_t i = 1; i < 4; ++i) EXPECT_NE(first[0], first[i]) << "case " << i << " differs in one field";
+  EXPECT_NE(first[4], first[5]) << "fixed pitch";
+  EXPECT_NE(first[6], first[7]) << "the dialog face on a Japanese system";
+}
+
 TEST(FontData, UnicodeRanges) {
   FontDc dc(MakeFont(u"DejaVu Sans", -12));
   DWORD size = GetFontUnicodeRanges(dc, nullptr);

@@ -1,16 +1,19 @@
 // GDI raster basics, checked pixel by pixel through the public API.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/gdi_debug.h"
+#include "platform/png.h"
 #include "windows.h"
 #include "zotest.h"
 
@@ -437,6 +440,80 @@ TEST(GdiBlit, RasterOperationsWorkOnEveryColourBit) {
   DeleteObject(target);
   EXPECT_FALSE(BitBlt(dst, 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));  // the source is needed
   EXPECT_FALSE(PatBlt(dst, 0, 0, 1, 1, SRCCOPY));
+}
+
+// The operations that read only the pattern (or nothing) give every pixel of the rectangle
+// one value, on every byte-sized format, clipped to the surface, the pixels around it kept.
+TEST(GdiBlit, PatternOnlyOperationsFillTheirRectangle) {
+  const COLORREF p = RGB(0x81, 0x42, 0x24), around = RGB(0x10, 0x20, 0x30);
+  struct Case {
+    DWORD rop;
+    COLORREF expected;
+  };
+  const Case cases[] = {{BLACKNESS, kBlack}, {WHITENESS, kWhite}, {PATCOPY, p}, {0x000F0001, ~p & 0xFFFFFF}};
+  for (int bpp : {24, 32}) {
+    for (const Case& c : cases) {
+      HBITMAP target = MakeDib(7, 5, bpp);
+      MemDc dst(target);
+      HBRUSH brush = CreateSolidBrush(p);
+      HGDIOBJ old = SelectObject(dst, brush);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) SetPixel(dst, x, y, around);
+      ASSERT_TRUE(PatBlt(dst, 2, 1, 9, 3, c.rop)) << std::hex << c.rop;
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+          EXPECT_EQ(x >= 2 && y >= 1 && y < 4 ? c.expected : around, GetPixel(dst, x, y))
+              << std::hex << c.rop << std::dec << " at " << x << "," << y << " (" << bpp << " bits)";
+      SelectObject(dst, old);
+      DeleteObject(brush);
+      DeleteObject(target);
+    }
+  }
+}
+
+// A PNG of 2 x 1 pixels written by libpng: a transparent pixel, then an opaque one.
+std::vector<uint8_t> TwoPixelPng(uint8_t red, uint8_t green, uint8_t blue) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  const uint8_t pixels[8] = {9, 9, 9, 0, red, green, blue, 255};
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr));
+  std::vector<uint8_t> png(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr));
+  png.resize(size);
+  return png;
+}
+
+// Decoded pictures are kept by their content and background: the same bytes give the same
+// pixels again, other bytes in the same place or another background their own.
+TEST(GdiPng, APictureDecodedAgainFollowsItsBytesAndBackground) {
+  const std::vector<uint8_t> red = TwoPixelPng(200, 10, 20), blue = TwoPixelPng(5, 6, 250);
+  std::vector<uint8_t> place(std::max(red.size(), blue.size()) + 16);
+  auto pixels = [&](size_t size, COLORREF background) {
+    HBITMAP bitmap = platform::CreateBitmapFromPng(place.data(), size, background);
+    EXPECT_NE(bitmap, nullptr);
+    std::pair<COLORREF, COLORREF> got{CLR_INVALID, CLR_INVALID};
+    if (!bitmap) return got;
+    {
+      MemDc dc(bitmap);
+      got = {GetPixel(dc, 0, 0), GetPixel(dc, 1, 0)};
+    }
+    DeleteObject(bitmap);
+    return got;
+  };
+  using Pixels = std::pair<COLORREF, COLORREF>;
+  std::memcpy(place.data(), red.data(), red.size());
+  EXPECT_EQ(pixels(red.size(), kWhite), Pixels(kWhite, RGB(200, 10, 20)));
+  EXPECT_EQ(pixels(red.size(), kBlack), Pixels(kBlack, RGB(200, 10, 20)));
+  EXPECT_EQ(pixels(red.size(), kWhite), Pixels(kWhite, RGB(200, 10, 20)));
+  std::memcpy(place.data(), blue.data(), blue.size());
+  EXPECT_EQ(pixels(blue.size(), kWhite), Pixels(kWhite, RGB(5, 6, 250)));
+  std::memcpy(place.data(), red.data(), red.size());
+  place[red.size() - 13] ^= 0x40;  // the picture data's checksum: no whole picture any more
+  EXPECT_EQ(platform::CreateBitmapFromPng(place.data(), red.size(), kWhite), nullptr);
 }
 
 // The transparent drawing sequence of the button pictures: a mask made with the

@@ -13,12 +13,13 @@
 #include <filesystem>
 #include <string>
 
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "zotest.h"
 
 namespace {
 
-pdfmachine::Machine g_machine;
+testmachine::Machine g_machine;
 
 void ReportPages(benchmark::State& state, int64_t pages) {
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
@@ -28,7 +29,7 @@ void BM_SampleToPdfThroughTheDriver(benchmark::State& state) {
   const size_t pages = static_cast<size_t>(state.range(0));
   int64_t printed = 0;
   for (auto _ : state) {
-    const printhost::PrintResult r = pdfmachine::PrintSample(pages);
+    const printhost::PrintResult r = pdfprint::PrintSample(pages);
     if (r.pages != pages) {
       state.SkipWithError("the print host printed fewer pages");
       return;
@@ -43,7 +44,7 @@ BENCHMARK(BM_SampleToPdfThroughTheDriver)->Arg(3)->Arg(30)->Unit(benchmark::kMil
 // Ghostscript's pdfwrite on the PDF the driver made for the same page count.
 void BM_GhostscriptPdfwriteSameContent(benchmark::State& state) {
   const size_t pages = static_cast<size_t>(state.range(0));
-  if (pdfmachine::PrintSample(pages).pages != pages) {
+  if (pdfprint::PrintSample(pages).pages != pages) {
     state.SkipWithError("no PDF to re-write");
     return;
   }
@@ -72,11 +73,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   setenv("ZO_DRIVER_BUILD_DIR", ZO_DRIVER_DIR, 0);
   std::string why;
-  if (!pdfmachine::PdfModuleReady(&why)) {
+  if (!pdfprint::PdfModuleReady(&why)) {
     std::fprintf(stderr, "VZPDQX64.dll makes no \"CPdlPdf\" PDL object yet (%s)\n", why.c_str());
     return 1;
   }
-  g_machine = pdfmachine::MakeWithFilePort("PDF_FILE:", "bench.pdf");
+  g_machine = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", "bench.pdf")));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;

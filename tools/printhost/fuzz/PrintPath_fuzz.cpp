@@ -1,7 +1,7 @@
 // Fuzz target of the whole print path below the DDI hooks: drawing-record streams of whole
 // documents through the user driver, the job, the main feature set and each language's module
 // (with the render filter stand-in), on a printer of the sample model M420DN made as the
-// whole-path tests make it (PdfMachine.h), with the PDF, ZPDL, PCL XL and PCL5e modules all
+// whole-path tests make it (testmachine::OfficePrinter), with the PDF, ZPDL, PCL XL and PCL5e modules all
 // installed. The input's first byte chooses the language, its second the size of the buffers
 // the rest is handed over in (64 + 512 x byte, at most the PDEV's 128 KB: records split over
 // buffers at every place). Each input is one document: the job starts as the PDEV starts it,
@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "ddi/RecordHead.h"
 #include "ddi/StateRecordLayout.h"
 #include "job/PrintJob.h"
@@ -74,7 +75,7 @@ void UseLanguage(int index) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("ZO_DRIVER_BUILD_DIR", ZO_DRIVER_DIR, 0);
-  const pdfmachine::Machine machine = pdfmachine::MakeWithFilePort("PDF_FILE:", "fuzz.job");
+  const testmachine::Machine machine = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", "fuzz.job")));
   // The other three modules beside the PDF module in the printer's driver folder.
   fs::path folder;
   for (const auto& entry : fs::recursive_directory_iterator(machine.dir + "/root"))
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (folder.empty()) std::abort();
   for (const char* module : kModules) {
     if (!fs::exists(folder / module)) fs::copy_file(zotest::DriverBuildDir() + "/" + module, folder / module);
-    if (zotest::RunZoadmin(machine.dir, {"install-module", pdfmachine::kPrinter, module}).code != 0) std::abort();
+    if (zotest::RunZoadmin(machine.dir, {"install-module", pdfprint::kPrinter, module}).code != 0) std::abort();
   }
   // Opened as the administrator that sets the output language.
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};

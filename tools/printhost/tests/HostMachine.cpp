@@ -12,7 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -42,7 +42,7 @@ Machine Make(const char* model) {
   // The user driver also writes the records it receives to the job: the tests read the
   // record stream from the port file (here and in the program, see RunHost).
   setenv("ZO_TEST_RECORD_PASSTHROUGH", "1", 1);
-  m.dir = pdevtest::MakePrinter(model);
+  m.dir = testmachine::Make(pdevtest::PdevPrinter(model));
   std::filesystem::create_directories(m.dir + "/root/out");
   m.portFile = m.dir + "/root/out/job.prn";
   std::vector<BYTE> devmode = pdevtest::DefaultDevMode();

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "AgainstGdi.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
 #include "PdfTools.h"
 #include "SampleDocument.h"
 #include "platform/ui.h"

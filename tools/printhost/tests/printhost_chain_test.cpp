@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "HostMachine.h"
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "PrintHost.h"
 #include "SampleDocument.h"
 #include "fsmain/DriverSettingsLayout.h"

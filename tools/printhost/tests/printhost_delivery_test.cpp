@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "HostMachine.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "platform/admin.h"
 #include "zotest.h"
 
@@ -140,7 +141,7 @@ TEST(PrintHostDelivery, RawTcpPrinterThatClosesMidJobFailsThePrint) {
   SKIP_UNLESS_PDF_MODULE();
   ClosingPrinter printer;
   ASSERT_GT(printer.port(), 0);
-  const pdfmachine::Machine m = pdfmachine::MakeWithTcpPort("127.0.0.1", printer.port());
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::TcpPort("127.0.0.1", printer.port())));
   ASSERT_EQ(platform::SetPortTimeout(u"IP_1", 60), DWORD(ERROR_SUCCESS));
   const hostmachine::Run run = hostmachine::RunHostIn(m.dir, {"--quiet", "Office"}, false);
   EXPECT_EQ(run.code, 1) << run.out << run.err;
@@ -162,7 +163,7 @@ TEST(PrintHostDelivery, RefusedConnectionIsSaidInWords) {
   socklen_t length = sizeof a;
   ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr*>(&a), &length), 0);
-  const pdfmachine::Machine m = pdfmachine::MakeWithTcpPort("127.0.0.1", ntohs(a.sin_port));
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::TcpPort("127.0.0.1", ntohs(a.sin_port))));
   const hostmachine::Run run = hostmachine::RunHostIn(m.dir, {"--quiet", "Office"}, false);
   EXPECT_EQ(run.code, 1) << run.out << run.err;
   EXPECT_NE(run.err.find("printhost: EndDocPrinter failed: the printer's port refused the connection (GetLastError 1225)"),
@@ -179,7 +180,7 @@ TEST(PrintHostDelivery, RefusedConnectionIsSaidInWords) {
 // says so and exits non-zero, and nothing reaches the port, not even the part that fitted.
 TEST(PrintHostDelivery, FullSpoolDiskFailsThePrintAndDeliversNothing) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PDF_FILE:", "full.pdf");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", "full.pdf")));
   SmallDisk disk(platform::SpoolDirectory(), "64k");
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   const hostmachine::Run run = hostmachine::RunHostIn(m.dir, {"--quiet", "Office"}, false);
@@ -196,7 +197,7 @@ TEST(PrintHostDelivery, FullSpoolDiskFailsThePrintAndDeliversNothing) {
 // print goes on as usual, and no temporary file with the document's content is left.
 TEST(PrintHostDelivery, KilledHostLeavesNoJobSpoolingAndNoDocumentBehind) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PDF_FILE:", "long.pdf");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", "long.pdf")));
   const std::string temp = m.dir + "/root/Users/tester/AppData/Local/Temp";
   const pid_t host = hostmachine::StartHost(m.dir, {"--pages", "200", "Office"}, false);
   ASSERT_GT(host, 0);

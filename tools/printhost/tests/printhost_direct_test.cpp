@@ -19,7 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PdfTools.h"
 #include "PjlLineChecker.h"
 #include "platform/admin.h"
@@ -79,8 +80,8 @@ void ExpectDirectJob(const std::string& job, const std::string& name) {
 
 TEST(DirectPdf, APortWithoutFileInItsNameGetsThePdfInsideAPjlJob) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
-  ASSERT_EQ(pdfmachine::PrintSample().pages, 3u);
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PJL_OUT:", "direct.prn")));
+  ASSERT_EQ(pdfprint::PrintSample().pages, 3u);
   ExpectDirectJob(zotest::ReadHostFile(m.portFile), "direct");
 }
 
@@ -90,7 +91,7 @@ TEST(DirectPdf, APortWithoutFileInItsNameGetsThePdfInsideAPjlJob) {
 // arrives as it was given.
 TEST(DirectPdf, HostileNamesReachThePortWithoutACommandStartOrAnOpenEscape) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "names.prn");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PJL_OUT:", "names.prn")));
   const struct {
     const char16_t* document;
     const char* user;
@@ -203,7 +204,7 @@ TEST(DirectPdf, ARawTcpPortReceivesTheJobByteExact) {
   SKIP_UNLESS_PDF_MODULE();
   Listener listener;
   ASSERT_GT(listener.port(), 0);
-  pdfmachine::MakeWithTcpPort("127.0.0.1", listener.port());
+  testmachine::Make(testmachine::OfficePrinter(testmachine::TcpPort("127.0.0.1", listener.port())));
   // The spooler keeps the printed job's spool file: the bytes the driver wrote, to compare.
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -218,7 +219,7 @@ TEST(DirectPdf, ARawTcpPortReceivesTheJobByteExact) {
   ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
   ClosePrinter(h);
 
-  const printhost::PrintResult result = pdfmachine::PrintSample();
+  const printhost::PrintResult result = pdfprint::PrintSample();
   ASSERT_EQ(result.pages, 3u);
   const std::string received = listener.Received();
   const std::string spooled =

@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "HostMachine.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PdfTools.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -98,10 +99,10 @@ void SaveDocumentsIn(const std::u16string& folder) {
                                        << now.substr(0, 16) << "\"";
 }
 
-hostmachine::Machine HostOf(const pdfmachine::Machine& m) { return {m.dir, m.portFile, ""}; }
+hostmachine::Machine HostOf(const testmachine::Machine& m) { return {m.dir, m.portFile, ""}; }
 
-hostmachine::Run PrintThroughHost(const pdfmachine::Machine& m, const std::vector<std::string>& environment = {}) {
-  return hostmachine::RunHostWithOutput(HostOf(m), {"--quiet", pdfmachine::kPrinter}, environment);
+hostmachine::Run PrintThroughHost(const testmachine::Machine& m, const std::vector<std::string>& environment = {}) {
+  return hostmachine::RunHostWithOutput(HostOf(m), {"--quiet", pdfprint::kPrinter}, environment);
 }
 
 std::vector<std::string> FailureFilesIn(const std::string& folder) {
@@ -113,7 +114,7 @@ std::vector<std::string> FailureFilesIn(const std::string& folder) {
 // A PDF saved into a folder that cannot be written: the path runs through a regular file.
 TEST(FailedPdf, ASaveIntoAFolderThatCannotBeWrittenFailsTheJob) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PJL_OUT:", "direct.prn")));
   WriteHostFile(m.dir + "/root/out/blocker", "a file, not a folder\n");
   SaveDocumentsIn(u"C:\\out\\blocker");
   WriteHostFile(m.portFile, kOldContent);
@@ -142,7 +143,7 @@ class FailedPdfWithoutTemporaryFile : public ::testing::TestWithParam<NoTemporar
 TEST_P(FailedPdfWithoutTemporaryFile, SendsNothingAndFailsTheJob) {
   SKIP_UNLESS_PDF_MODULE();
   const NoTemporaryFile& c = GetParam();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PJL_OUT:", "direct.prn")));
   if (c.blockTempFolder) {
     fs::create_directories(m.dir + "/root/Users/" + c.user + "/AppData");
     WriteHostFile(m.dir + "/root/Users/" + c.user + "/AppData/Local", "not a folder\n");
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 // points to keeps its content.
 TEST(SavedPdf, ASavePathThatIsALinkIsReplacedAndItsTargetKept) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PJL_OUT:", "direct.prn")));
   const std::string target = m.dir + "/root/out/precious.txt";
   const std::string link = m.dir + "/root/out/QvPdf.pdf";
   WriteHostFile(target, kOldContent);
@@ -205,7 +206,7 @@ class FailedPdfModule : public ::testing::TestWithParam<ModuleFailure> {};
 TEST_P(FailedPdfModule, FailsTheJobAtItsStartAndLeavesThePortFile) {
   SKIP_UNLESS_PDF_MODULE();
   const ModuleFailure& c = GetParam();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PJL_OUT:", "direct.prn")));
   fs::path module;
   for (const auto& entry : fs::recursive_directory_iterator(m.dir + "/root"))
     if (entry.is_regular_file() && entry.path().filename() == "VZPDQX64.dll") module = entry.path();
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 // keeps its permissions (one readable by the group stays so, one of the owner's alone too).
 TEST(SavedPdf, ANewFileIsOwnerOnlyAndAReplacedFileKeepsItsPermissions) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PJL_OUT:", "direct.prn")));
   const std::string saved = m.dir + "/root/out/QvPdf.pdf";
   SaveDocumentsIn(u"C:\\out");
   using P = fs::perms;
@@ -292,7 +293,7 @@ class SavedPdfOnFullDisk : public ::testing::Test {
 
 TEST_F(SavedPdfOnFullDisk, KeepsTheOldFileAndFailsTheJob) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
+  const testmachine::Machine m = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PJL_OUT:", "direct.prn")));
   const std::string folder = m.dir + "/root/small";
   if (!Mount(folder)) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno) << ")";
   WriteHostFile(folder + "/QvPdf.pdf", kOldContent);

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "AgainstGdi.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
 #include "ReferencePage.h"
 
 // A namespace of its own: the test program is built as one unit with the other files.

@@ -18,7 +18,8 @@
 
 #include "GrayPng.h"
 #include "HostMachine.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PdfTools.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "zotest.h"
@@ -75,22 +76,22 @@ class PdfPrint : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_UNLESS_PDF_MODULE();
-    machine_ = pdfmachine::MakeWithFilePort("PDF_FILE:", "sample.pdf");
+    machine_ = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", "sample.pdf")));
   }
   // Prints and answers the host path of the PDF file the port received.
   std::string Print(size_t pages = 0) {
     std::error_code ignored;
     fs::remove(machine_.portFile, ignored);
-    const printhost::PrintResult result = pdfmachine::PrintSample(pages);
+    const printhost::PrintResult result = pdfprint::PrintSample(pages);
     EXPECT_EQ(result.pages, pages ? pages : 3u);
     return machine_.portFile;
   }
-  pdfmachine::Machine machine_;
+  testmachine::Machine machine_;
 };
 
 TEST_F(PdfPrint, TheSampleDocumentBecomesACleanPdfWithEmbeddedSubsetFontsAndItsText) {
   // The module installed its own record; the language byte of its flags is PDF's.
-  EXPECT_NE(zotest::RunZoadmin(machine_.dir, {"list-modules", pdfmachine::kPrinter})
+  EXPECT_NE(zotest::RunZoadmin(machine_.dir, {"list-modules", pdfprint::kPrinter})
                 .out.find("PDL1\tVZPDQX64.dll\tCPdlPdf\tkind=1216\tflags=0x107\n"),
             std::string::npos);
   const std::string pdf = Print();
@@ -131,7 +132,7 @@ TEST_F(PdfPrint, TheSampleDocumentBecomesACleanPdfWithEmbeddedSubsetFontsAndItsT
 }
 
 TEST_F(PdfPrint, TheLetterKeepsItsLinesOfText) {
-  ASSERT_EQ(pdfmachine::PrintLetter().pages, 1u);
+  ASSERT_EQ(pdfprint::PrintLetter().pages, 1u);
   EXPECT_TRUE(pdftest::QpdfCheckClean(machine_.portFile));
   const pdftest::ToolResult text = pdftest::Run("pdftotext -layout -enc UTF-8 '" + machine_.portFile + "' -");
   ASSERT_EQ(text.code, 0) << text.out;
@@ -382,8 +383,8 @@ std::array<int, 3> PpmPixel(const std::string& ppm, int x, int y) {
 // a second time.
 TEST(PdfPrintColour, ImagesKeepTheirColours) {
   SKIP_UNLESS_PDF_MODULE();
-  const pdfmachine::Machine machine = pdfmachine::MakeWithFilePort("PDF_FILE:", "colour.pdf", "C750MF");
-  ASSERT_EQ(pdfmachine::PrintSample().pages, 3u);
+  const testmachine::Machine machine = testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", "colour.pdf"), "C750MF"));
+  ASSERT_EQ(pdfprint::PrintSample().pages, 3u);
   const std::string ppm = zotest::TempDir() + "/photo.ppm";
   const pdftest::ToolResult r = pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=3 -dLastPage=3 "
                                              "-sDEVICE=ppmraw -r72 -sOutputFile='" + ppm + "' '" +

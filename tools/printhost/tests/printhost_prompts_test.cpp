@@ -37,7 +37,11 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
+#include "StoredSecrets.h"
+#include "UserBoxDlg.h"
+#include "UserIDList.h"
+#include "platform/text.h"
+#include "printerdata/SealedSecret.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
 #include "zotest.h"
@@ -152,6 +156,38 @@ class PromptsToThePrinter : public ::testing::Test {
     return header;
   }
 
+  // Each value of the prompt key is sealed for the current user; another standard user, given
+  // its bytes, cannot open it.
+  void ExpectSealedForTheUserOnly(std::initializer_list<const char16_t*> names) {
+    std::vector<std::vector<uint8_t>> blobs;
+    for (const char16_t* name : names) {
+      blobs.push_back(UserValue(name));
+      std::vector<uint8_t> plain;
+      EXPECT_TRUE(sealedsecret::Open(blobs.back().data(), blobs.back().size(), name, &plain, "test"))
+          << platform::Utf16ToUtf8(name);
+    }
+    const std::u16string user = platform::CurrentUser();
+    const bool administrator = platform::CurrentUserIsAdministrator();
+    platform::SetCurrentUser(u"visitor", false);
+    size_t i = 0;
+    for (const char16_t* name : names) {
+      std::vector<uint8_t> plain;
+      EXPECT_FALSE(sealedsecret::Open(blobs[i].data(), blobs[i].size(), name, &plain, "test")) << platform::Utf16ToUtf8(name);
+      ++i;
+    }
+    platform::SetCurrentUser(user, administrator);
+  }
+  // Where the user's and the machine's stored values give a text away.
+  static std::vector<std::string> Recovered(const std::string& text) {
+    storedsecrets::Values values = storedsecrets::ReadableValues(HKEY_CURRENT_USER, u"");
+    for (const auto& [name, bytes] : storedsecrets::ReadableValues(HKEY_LOCAL_MACHINE, u"")) values[u"HKLM\\" + name] = bytes;
+    return storedsecrets::Recovered(values, text);
+  }
+  // The files of the machine, but the port's output, that hold a text.
+  std::vector<std::string> FilesHolding(const std::string& text) const {
+    return storedsecrets::FilesHolding(dir_, text, dir_ + "/root/out");
+  }
+
   std::string dir_;
   pclxlmachine::LibraryCacheScope cache_;
 };
@@ -173,7 +209,7 @@ TEST_F(PromptsToThePrinter, ACodeTypedAtPrintTimeReachesTheJobHeader) {
         d.Ok();
       });
   EXPECT_EQ(answer, IDOK);
-  EXPECT_TRUE(UserValueExists(u"QvManageCode"));
+  ExpectSealedForTheUserOnly({u"QvManageCode"});
   const std::string header = PrintAndReadHeader();
   EXPECT_NE(header.find("@PJL SET OJOBMANAGERCODE=4711\r\n"), std::string::npos) << header;
   EXPECT_FALSE(UserValueExists(u"QvManageCode")) << "the job took the one-shot value";
@@ -303,27 +339,77 @@ TEST_F(PromptsToThePrinter, ALoginTypedAtPrintTimeReachesTheJobHeaderAndIsGoneAf
       },
       [](sheetdriver::Driver& d) {
         d.Type(kIdEdit, u"1234");
-        d.Type(kPasswordEdit, u"5678");
+        d.Type(kPasswordEdit, u"58203917");
         d.Ok();
       });
   EXPECT_EQ(answer, IDOK);
-  // The password the prompt leaves for the job as a client value is scrambled.
-  const std::vector<uint8_t> client = UserValue(u"QvUserLoginPassClient");
-  ASSERT_FALSE(client.empty());
-  const std::string stored(client.begin(), client.end());
-  EXPECT_EQ(stored.find("5678"), std::string::npos) << "no clear password in the user's store";
-  char plain[64] = {};
-  ASSERT_LE(client.size(), sizeof plain);
-  EXPECT_EQ(CStoredStringCipher().Decode(plain, client.data(), static_cast<int>(client.size())), 4);
-  EXPECT_STREQ(plain, "5678");
+  // The passwords the prompt leaves for the job are sealed for the user: another standard user
+  // cannot open them, and no value of the store gives the password away.
+  ExpectSealedForTheUserOnly({u"QvUserLoginPassClient", u"QvULPassword"});
+  EXPECT_EQ(Recovered("58203917"), std::vector<std::string>{});
 
   const std::string header = PrintAndReadHeader();
   EXPECT_NE(header.find("@PJL SET ZLOGINID=\"1234\"\r\n"), std::string::npos) << header;
-  EXPECT_NE(header.find("@PJL SET ZLOGINPWD=\"5678\"\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET ZLOGINPWD=\"58203917\"\r\n"), std::string::npos) << header;
   for (const char16_t* name : {u"QvULUserID", u"QvULPassword", u"QvUserLoginPassClient"})
     EXPECT_FALSE(UserValueExists(name)) << "the job took or removed every password value";
   const std::string later = PrintAndReadHeader();
-  EXPECT_EQ(later.find("5678"), std::string::npos) << "a later job without a prompt finds no password: " << later;
+  EXPECT_EQ(later.find("58203917"), std::string::npos) << "a later job without a prompt finds no password: " << later;
+  EXPECT_EQ(FilesHolding("58203917"), std::vector<std::string>{});
+}
+
+// The passwords the administrator keeps in the printer's lists reach the job without a dialog:
+// the Windows user's entry of the user-ID list logs in, and the user's own box of the box list
+// (no password asked) is taken. The lists keep the passwords sealed for the machine, the
+// one-shot values sealed for the user; after the job no byte the machine wrote, but the port's
+// output, holds either password.
+TEST_F(PromptsToThePrinter, TheListsPasswordsReachTheJobHeaderAndNoStoreHoldsThem) {
+  Configure([](SetupData* s) {
+    WriteField(s, SetupField::LoginOn, 1);
+    WriteField(s, SetupField::LoginAsk, 0);
+    WriteField(s, SetupField::LoginCheckList, 1);
+    WriteField(s, SetupField::AccountFixedCode, 1);
+    WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::StorageDevice);
+  },
+            [](DriverSettingsRecord* r) {
+              WriteField(r, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 10u);
+              WriteField(r, SETTINGS_FIELD(UserBoxMode), static_cast<uint16_t>(3));  // the user's own box
+            });
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    CUserIDList users;
+    ASSERT_TRUE(users.Append("4321", "73915804", "TESTER"));
+    ASSERT_TRUE(users.Save(&pd, nullptr));
+    BoxListNode box;
+    std::strcpy(box.number, "0042");
+    std::memcpy(box.ownerName, u"tester", sizeof u"tester");
+    std::strcpy(box.password, "Box-List-44");
+    box.shared = 1;
+    ASSERT_TRUE(userboxlist::Save(&pd, {box}));
+  }
+  for (const char* text : {"73915804", "Box-List-44"}) EXPECT_EQ(Recovered(text), std::vector<std::string>{}) << text;
+  int login = 0, boxAnswer = 0;
+  {
+    platform::SetDialogIdleTime(200);  // a dialog would be cancelled at once and fail the test
+    login = StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); });
+    boxAnswer = StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserBox(d, i); });
+    platform::SetDialogIdleTime(3000);
+  }
+  EXPECT_EQ(login, jobprompt::kGoOn);
+  EXPECT_EQ(boxAnswer, jobprompt::kGoOn);
+  ExpectSealedForTheUserOnly({u"QvUserLoginPassClient", u"QvULPassword", u"QvBoxPassword"});
+  for (const char* text : {"73915804", "Box-List-44"}) EXPECT_EQ(Recovered(text), std::vector<std::string>{}) << text;
+  const std::string header = PrintAndReadHeader();
+  EXPECT_NE(header.find("@PJL SET ZLOGINID=\"4321\"\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET ZLOGINPWD=\"73915804\"\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET ZUSERBOXID=\"0042\"\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET ZUSERBOXPASSWORD=\"Box-List-44\"\r\n"), std::string::npos) << header;
+  for (const char* text : {"73915804", "Box-List-44"}) {
+    EXPECT_EQ(Recovered(text), std::vector<std::string>{}) << text;
+    EXPECT_EQ(FilesHolding(text), std::vector<std::string>{}) << text;
+  }
+  EXPECT_NE(FilesHolding("TESTER"), std::vector<std::string>{}) << "the search reaches the store that keeps the list";
 }
 
 TEST_F(PromptsToThePrinter, ABoxPickedAtPrintTimeReachesTheJobHeader) {
@@ -340,15 +426,18 @@ TEST_F(PromptsToThePrinter, ABoxPickedAtPrintTimeReachesTheJobHeader) {
       },
       [](sheetdriver::Driver& d) {
         d.Type(kBoxNumber, u"12");
-        d.Type(kBoxPassword, u"box");
+        d.Type(kBoxPassword, u"Box-Typed-63");
         d.Ok();
       });
   EXPECT_EQ(answer, IDOK);
+  ExpectSealedForTheUserOnly({u"QvBoxPassword"});
+  EXPECT_EQ(Recovered("Box-Typed-63"), std::vector<std::string>{});
   const std::string header = PrintAndReadHeader();
   EXPECT_NE(header.find("@PJL SET HOLD=ZUSERBOX\r\n"), std::string::npos) << header;
   EXPECT_NE(header.find("@PJL SET ZUSERBOXID=\"0012\"\r\n"), std::string::npos) << header;
-  EXPECT_NE(header.find("@PJL SET ZUSERBOXPASSWORD=\"box\"\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET ZUSERBOXPASSWORD=\"Box-Typed-63\"\r\n"), std::string::npos) << header;
   for (const char16_t* name : {u"QvBoxNumber", u"QvBoxPassword"}) EXPECT_FALSE(UserValueExists(name));
+  EXPECT_EQ(FilesHolding("Box-Typed-63"), std::vector<std::string>{});
 }
 
 TEST_F(PromptsToThePrinter, ACancelledPromptCancelsTheJobAndLeavesNothingBehind) {

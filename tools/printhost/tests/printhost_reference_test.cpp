@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "AgainstGdi.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
 #include "SampleDocument.h"
 
 namespace sample_reference {

@@ -17,10 +17,10 @@
 
 #include "HostError.h"
 #include "HostMachine.h"
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordStreamReader.h"
 #include "SampleDocument.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/StateRecordLayout.h"
 #include "platform/text.h"

@@ -10,6 +10,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "userdriver/UserDriver.h"
@@ -20,6 +21,19 @@ namespace {
 
 constexpr size_t kUserIdBytes = sizeof(DriverSettingsFields::PolicyUserName);
 constexpr size_t kPasswordBytes = sizeof(DriverSettingsFields::PolicyPassword);
+
+// The stored login password into the settings as the policy manager stores it (sealed for
+// the user: DriverSettingsLayout.h), or the marker when it is longer than the field.
+bool TakeStoredPassword(CApiQvPolicyMgrDlg* manager, DriverSettingsRecord* settings) {
+  std::vector<uint8_t> stored(sealedsecret::kLargestStored, 0);
+  uint32_t length = sealedsecret::kLargestStored;
+  const bool got = manager->GetVzpmSetting(kPolicySettingStoredPassword, stored.data(), &length);
+  if (got)
+    sealedsecret::PutOrMark(stored.data(), std::min<size_t>(length, stored.size()),
+                            reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, kPasswordBytes);
+  sealedsecret::Wipe(stored.data(), stored.size());
+  return got;
+}
 
 std::u16string PolicyText(const WCHAR* text) {
   return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string();
@@ -110,12 +124,8 @@ bool CUserDriver::RunPolicyCheck(CPrintJob* job) {
   length = kPasswordBytes;
   manager->GetVzpmSetting(kPolicySettingPasswordText, password, &length);
   password[std::size(password) - 1] = 0;
-  uint8_t kept[kPasswordBytes] = {};
-  length = kPasswordBytes;
-  if (!manager->GetVzpmSetting(kPolicySettingStoredPassword, kept, &length)) length = 0;
   std::memset(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, 0, kPasswordBytes);
-  std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, kept,
-              std::min<size_t>(length, kPasswordBytes));
+  (void)TakeStoredPassword(manager, settings);  // none stored leaves the field empty
 
   const std::u16string server = SetupText(setup, SetupField::PolicyServer);
   const std::u16string port = SetupText(setup, SetupField::PolicyPort);
@@ -140,13 +150,7 @@ bool CUserDriver::RunPolicyCheck(CPrintJob* job) {
       userId[std::size(userId) - 1] = 0;
       std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyUserName).offset, userId, sizeof userId);
     }
-    std::memset(kept, 0, sizeof kept);
-    length = kPasswordBytes;
-    if (manager->GetVzpmSetting(kPolicySettingStoredPassword, kept, &length)) {
-      std::memset(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, 0, kPasswordBytes);
-      std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, kept,
-                  std::min<size_t>(length, kPasswordBytes));
-    }
+    (void)TakeStoredPassword(manager, settings);  // a failed read keeps the field read before the login
   }
   if (entry) {
     entry->policyChecked = true;

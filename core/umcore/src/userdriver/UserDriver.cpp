@@ -14,6 +14,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace {
@@ -186,6 +187,17 @@ bool CUserDriver::TakeUserText(CPrintJob* job, const std::u16string& key, const 
   if (!job->TakeUserValueW(reinterpret_cast<const WCHAR*>(key.c_str()), reinterpret_cast<const WCHAR*>(name),
                            text.data(), &got))
     return false;
+  got = std::min<uint32_t>(got, maxBytes);
+  // A password or code is sealed for the user (the prompt's JobPromptValues); an older value,
+  // and every id, is the text in clear. A blob that does not open gives the empty text.
+  if (sealedsecret::IsSealed(text.data(), got)) {
+    std::vector<uint8_t> plain;
+    const bool opened = sealedsecret::Open(text.data(), got, name, &plain, "CUserDriver::TakeUserText");
+    std::fill(text.begin(), text.end(), char16_t{0});
+    got = opened ? static_cast<uint32_t>(std::min<size_t>(plain.size(), maxBytes)) : 0;
+    if (got) std::memcpy(text.data(), plain.data(), got);
+    sealedsecret::Wipe(plain.data(), plain.size());
+  }
   text[std::min<size_t>(got / 2, text.size() - 1)] = 0;
   std::memset(field, 0, size);
   ToNarrow(reinterpret_cast<const WCHAR*>(text.data()), field, size);

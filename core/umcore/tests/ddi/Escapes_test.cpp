@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordStreamReader.h"
 #include "ddi/EscapeRules.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -64,7 +64,7 @@ class EscapeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetAnsiCodePage(1252);
-    pdevtest::MakePrinter("M420DN");
+    testmachine::Make(pdevtest::PdevPrinter("M420DN"));
     p = std::make_unique<pdevtest::EnabledPdev>();
     ASSERT_TRUE(p->ok());
     Permit(kAllPermissions, kZpdl);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "FontText.h"
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordStreamReader.h"
 #include "ddi/DevFonts.h"
 #include "platform/settings.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
@@ -39,7 +39,7 @@ class FontHooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetAnsiCodePage(1252);
-    pdevtest::MakePrinter("M420DN");
+    testmachine::Make(pdevtest::PdevPrinter("M420DN"));
     p = std::make_unique<pdevtest::EnabledPdev>();
     ASSERT_TRUE(p->ok());
     const std::vector<uint8_t> file = fdfgen::BuildFontFile(kFonts, "fixture");
@@ -282,7 +282,7 @@ TEST(DeviceFontFiles, ThePdevLoadsTheModelsFileForItsLanguage) {
   std::vector<std::string> files = {zotest::DriverBuildDir() + "/VZFSQX64.dll"};
   for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf", "VZJpns.fdf", "VZPre2.fdf"})
     files.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
-  const std::string dir = testmachine::Make(files);
+  const std::string dir = testmachine::Make({.extraFiles = files});
   testmachine::AddPrinter(dir, "Fonts", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
   for (uint8_t language : {uint8_t{0}, uint8_t{3}}) {
     SCOPED_TRACE(int(language));

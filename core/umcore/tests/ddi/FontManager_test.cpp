@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "FontObjectDouble.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "glyph_segments.h"
 #include "platform/fonts.h"
 #include "platform/settings.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordStreamReader.h"
 #include "ddi/DrvEntry.h"
 #include "printerdata/PrinterData.h"
@@ -43,7 +43,7 @@ PIFIMETRICS WINAPI TestQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*) { return 
 class DeviceFontRecord : public ::testing::Test {
  protected:
   void SetUp() override {
-    pdevtest::MakePrinter("M420DN");
+    testmachine::Make(pdevtest::PdevPrinter("M420DN"));
     // The driver's hook table with a DrvQueryFont of the test's own, on an engine device.
     const DRVFN* hooks = GetHookTable();
     m_table.assign(hooks, hooks + kHookCount);

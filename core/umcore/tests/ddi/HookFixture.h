@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "HookRecordBytes.h"
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordStreamReader.h"
 #include "ddi/Printer.h"
 #include "platform/ddi_engine.h"
@@ -28,7 +28,7 @@ class HookPage : public ::testing::Test {
   // A fresh printer of the model with a PDEV in an open document and page.
   void Open(const char* model) {
     Close();
-    pdevtest::MakePrinter(model);
+    testmachine::Make(pdevtest::PdevPrinter(model));
     m_pdev = std::make_unique<pdevtest::EnabledPdev>();
     ASSERT_TRUE(m_pdev->ok());
     ASSERT_TRUE(m_pdev->StartDoc());

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordStreamReader.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "ddi/JournalRule.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
@@ -53,7 +53,7 @@ class GoldenModels : public ::testing::TestWithParam<GoldenGdiInfo> {};
 TEST_P(GoldenModels, AnswerGdiInfoAndDevInfo) {
   const GoldenGdiInfo& e = GetParam();
   platform::SetAnsiCodePage(1252);
-  pdevtest::MakePrinter(e.model);
+  testmachine::Make(pdevtest::PdevPrinter(e.model));
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
   const GDIINFO& g = p.gdiInfo;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, GoldenModels,
                          [](const auto& info) { return std::string(info.param.model); });
 
 TEST(Pdev, LandscapeTakesTheLandscapeAreaAndTurnsTheSheet) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   std::vector<BYTE> dm = pdevtest::DefaultDevMode();
   reinterpret_cast<DEVMODEW*>(dm.data())->dmOrientation = DMORIENT_LANDSCAPE;
   SetMetric(dm, 6, 84);  // landscape origin x
@@ -136,7 +136,7 @@ TEST(Pdev, LandscapeTakesTheLandscapeAreaAndTurnsTheSheet) {
 }
 
 TEST(Pdev, NoMarginsMakesTheWholeSheetPrintable) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   std::vector<BYTE> dm = pdevtest::DefaultDevMode();
   WriteField(pdevtest::SettingsIn(dm), RECORD_FIELD(DriverSettingsFields, CentringWord), uint16_t{1});
   pdevtest::EnabledPdev p(u"Office", dm);
@@ -151,7 +151,7 @@ TEST(Pdev, NoMarginsMakesTheWholeSheetPrintable) {
 }
 
 TEST(Pdev, GdiModeOnAMonochromeModelDrawsEightBitsAndDropsCurvesAndWideLines) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   SetSetupField(SetupField::PdlMode, uint32_t{1});
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
@@ -160,7 +160,7 @@ TEST(Pdev, GdiModeOnAMonochromeModelDrawsEightBitsAndDropsCurvesAndWideLines) {
 }
 
 TEST(Pdev, CharacterSetOfTheDefaultFontFollowsTheAnsiCodePage) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   const std::vector<BYTE> dm = pdevtest::DefaultDevMode();
   const struct {
     UINT codePage;
@@ -178,7 +178,7 @@ TEST(Pdev, CharacterSetOfTheDefaultFontFollowsTheAnsiCodePage) {
 }
 
 TEST(Pdev, DuplexManualTurnsJournalingBackOn) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   std::vector<BYTE> dm = pdevtest::DefaultDevMode();
   BYTE* settings = pdevtest::SettingsIn(dm);
   WriteField(settings, RECORD_FIELD(DriverSettingsFields, DuplexFlags),
@@ -189,7 +189,7 @@ TEST(Pdev, DuplexManualTurnsJournalingBackOn) {
 }
 
 TEST(Pdev, RefusesWithoutWhatItNeeds) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   {
     HANDLE h = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
@@ -230,7 +230,7 @@ std::vector<BYTE> Reshaped(const std::vector<BYTE>& base, uint32_t realPublic, u
 }
 
 TEST(Pdev, FindsThePrivatePartAndNeverReadsPastIt) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   const std::vector<BYTE> base = pdevtest::DefaultDevMode();
   const uint16_t full = static_cast<uint16_t>(base.size() - 220);
   struct Case {
@@ -269,7 +269,7 @@ TEST(Pdev, FindsThePrivatePartAndNeverReadsPastIt) {
 }
 
 TEST(Pdev, APublicPartAloneKeepsThePrivatePartOfTheCopy) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   std::vector<BYTE> dm = pdevtest::DefaultDevMode();
   HANDLE h = nullptr;
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
@@ -294,7 +294,8 @@ TEST(Pdev, ReadsTheCompiledModelFileBesideItsSource) {
   // The printer names the source "...MDS"; the compiled "...MDX" beside it holds the records.
   const std::string source = zotest::TempDir() + "/M420DN.MDS";
   std::ofstream(source) << "not a model file";
-  std::string dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll", std::string(ZO_MODELS_DIR) + "/M420DN.MDX"});
+  std::string dir = testmachine::Make(
+      {.extraFiles = {zotest::DriverBuildDir() + "/VZFSQX64.dll", std::string(ZO_MODELS_DIR) + "/M420DN.MDX"}});
   testmachine::AddPrinter(dir, "Office", source);
   std::vector<BYTE> dm;
   {
@@ -313,7 +314,7 @@ TEST(Pdev, ReadsTheCompiledModelFileBesideItsSource) {
 }
 
 TEST(Pdev, ResetRefusesMissingPdevs) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
   EXPECT_FALSE(DrvResetPDEV(nullptr, p.pdev));
@@ -323,7 +324,7 @@ TEST(Pdev, ResetRefusesMissingPdevs) {
 // A page needs its document's job: one without (the document not started, or ended) is
 // refused rather than drawn into nothing.
 TEST(Pdev, APageWithoutItsDocumentIsRefused) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
   EXPECT_FALSE(DrvStartPage(p.surface)) << "before the document";
@@ -335,7 +336,7 @@ TEST(Pdev, APageWithoutItsDocumentIsRefused) {
 }
 
 TEST(Pdev, KeepsTheDocumentNameWithoutItsLastCharacter) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
   ASSERT_TRUE(p.StartDoc(u"Report.doc"));
@@ -348,7 +349,7 @@ TEST(Pdev, KeepsTheDocumentNameWithoutItsLastCharacter) {
 }
 
 TEST(Pdev, ALongDocumentNameIsCutTo259Characters) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
   std::u16string name(300, u'n');
@@ -391,7 +392,7 @@ std::vector<BYTE> SubstitutionTable(std::initializer_list<const char16_t*> faces
 }
 
 TEST(PdevFonts, DeviceFontsFollowTheLanguageAndTheSettings) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   const std::vector<BYTE> base = pdevtest::DefaultDevMode();
   const struct {
     uint8_t language;
@@ -415,7 +416,7 @@ TEST(PdevFonts, DeviceFontsFollowTheLanguageAndTheSettings) {
 }
 
 TEST(PdevFonts, InstalledAndSubstitutedFaces) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   SetPrinterValue(u"JwFontSubW", SubstitutionTable({u"Arial", u"Courier New"}, 66));
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
@@ -438,7 +439,8 @@ TEST(PdevFonts, InstalledAndSubstitutedFaces) {
 namespace {
 
 TEST(PdevModel, AUniversalModelFileOfALocalPrinterIsReadInstead) {
-  std::string dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll", std::string(ZO_MODELS_DIR) + "/C750MF.MDX"});
+  std::string dir = testmachine::Make(
+      {.extraFiles = {zotest::DriverBuildDir() + "/VZFSQX64.dll", std::string(ZO_MODELS_DIR) + "/C750MF.MDX"}});
   testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));

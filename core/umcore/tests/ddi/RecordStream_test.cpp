@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordStreamReader.h"
 #include "ddi/PropertyList.h"
 #include "ddi/RecordHead.h"
@@ -26,7 +26,7 @@ constexpr size_t kBuffer = 0x20000;
 
 class RecordStream : public ::testing::Test {
  protected:
-  void SetUp() override { pdevtest::MakePrinter("M420DN"); }
+  void SetUp() override { testmachine::Make(pdevtest::PdevPrinter("M420DN")); }
 
   // Cuts the job's bytes at the given buffer sizes (the rest is the last buffer).
   static std::vector<std::vector<uint8_t>> Cut(const std::vector<uint8_t>& job, std::vector<size_t> sizes) {

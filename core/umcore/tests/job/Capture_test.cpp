@@ -21,11 +21,10 @@
 #include <vector>
 
 #include "ChainMemberDouble.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "job/PrintJob.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 #include "zotest.h"
 
 namespace {
@@ -102,13 +101,12 @@ class CaptureTest : public ::testing::Test {
     uint16_t options = ReadField(setup, SetupField::ZpdlOptions);
     options = on ? options | ZpdlOption::JobEncryption : options & ~ZpdlOption::JobEncryption;
     WriteField(setup, SetupField::ZpdlOptions, options);
-    // The setup data keeps the key scrambled; an empty key leaves the field zero.
+    // The setup data hands out the key's text, up to 32 characters; an empty key leaves the
+    // field zero.
     uint8_t* field = FieldBytes(setup, SetupField::JobKey);
     std::memset(field, 0, 32);
-    if (!key.empty()) {
-      CStoredStringCipher cipher;
-      ASSERT_EQ(cipher.Encode(field, key.c_str(), 32), 32);
-    }
+    ASSERT_LE(key.size(), 32u);
+    std::memcpy(field, key.data(), key.size());
     WriteField(setup, SetupField::PdlId, pdl);
   }
   // A PDL-like member: it records each frame and writes the frame's data through the job,
@@ -217,7 +215,7 @@ TEST_F(CaptureTest, OtherPdlsGetTheEncipheredBytesInPieces) {
     std::string key;
     int environment;
   };
-  const Case cases[] = {{"k", 2}, {"Secret key 0123", 3}, {"0123456789abcdefghijklmnopqrstu", 2}};  // the longest key the scrambled field holds
+  const Case cases[] = {{"k", 2}, {"Secret key 0123", 3}, {"0123456789abcdefghijklmnopqrstuv", 2}};
   const std::string plain = Sample(20000, 7);
   for (const Case& c : cases) {
     const std::string& key = c.key;

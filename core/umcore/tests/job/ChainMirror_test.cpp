@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ChainMemberDouble.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "job/PrintJob.h"
 #include "printerdata/PrinterData.h"
 #include "zotest.h"

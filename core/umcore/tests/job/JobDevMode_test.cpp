@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
-#include "PdevMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/ObjBitmap.h"
 #include "pdlkit/ApiPDL.h"
@@ -16,12 +16,12 @@
 
 namespace {
 
-using jobtest::JobMachine;
+using jobtest::JobFixture;
 using jobtest::MemberA;
 using jobtest::MemberB;
 using Log = std::vector<std::string>;
 
-class JobDevMode : public JobMachine {
+class JobDevMode : public JobFixture {
  protected:
   // A job of the chain A, B with the test PDL module and the filter, holding the printer's
   // default DEVMODE as the document record would give it.

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
+#include "JobFixture.h"
 #include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiRenderFilter.h"
 
 namespace {
 
-using jobtest::JobMachine;
+using jobtest::JobFixture;
 using jobtest::MemberA;
 using jobtest::MemberB;
 using jobtest::ModuleRecord;
 using Log = std::vector<std::string>;
 
-TEST_F(JobMachine, ChainMembersAreMadeInRecordOrderThenAttachedAndDestroyedWithTheJob) {
+TEST_F(JobFixture, ChainMembersAreMadeInRecordOrderThenAttachedAndDestroyedWithTheJob) {
   WriteRecords({MemberA(1), MemberB(2)});
   CPrintJob* job = StartJob();
   ASSERT_NE(job, nullptr);
@@ -38,7 +38,7 @@ TEST_F(JobMachine, ChainMembersAreMadeInRecordOrderThenAttachedAndDestroyedWithT
 // A first record whose file version differs from its file's asks for a rebuild of the
 // records; the job's handle only uses the printer, so the rebuild cannot write them and the
 // record is loaded as it is.
-TEST_F(JobMachine, FirstRecordOfAnotherVersionIsLoadedWhenTheRecordsCannotBeRebuilt) {
+TEST_F(JobFixture, FirstRecordOfAnotherVersionIsLoadedWhenTheRecordsCannotBeRebuilt) {
   ModuleRecord stale = MemberA(1);
   stale.fileVersion = 0x0001000200030004ull;
   WriteRecords({stale, MemberB(2)});
@@ -54,7 +54,7 @@ struct ChainCase {
   int members;
 };
 
-class ChainRecords : public JobMachine, public ::testing::WithParamInterface<ChainCase> {};
+class ChainRecords : public JobFixture, public ::testing::WithParamInterface<ChainCase> {};
 
 TEST_P(ChainRecords, LoadAsTheRecordsSay) {
   WriteRecords(GetParam().records);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"NoActiveRecordLoadsNothing", {MemberA(1, 0)}, {}, 0}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
-TEST_F(JobMachine, PosterAndSecurityMembersAreFoundOnlyInAChainOfSeveral) {
+TEST_F(JobFixture, PosterAndSecurityMembersAreFoundOnlyInAChainOfSeveral) {
   // Member B answers for the poster kind.
   WriteRecords({MemberB(1)});
   CPrintJob* alone = StartJob();
@@ -128,7 +128,7 @@ struct RenderCase {
   bool loaded;
 };
 
-class RenderRecords : public JobMachine, public ::testing::WithParamInterface<RenderCase> {};
+class RenderRecords : public JobFixture, public ::testing::WithParamInterface<RenderCase> {};
 
 TEST_P(RenderRecords, FilterLoadsByTheFilterRule) {
   WriteRecords({MemberA(1), {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()}, GetParam().render});
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"FilterRecordOfAMissingFile", {"Render", 1, "VZRFNONE.dll", "CRndrF"}, false}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
 
-TEST_F(JobMachine, PdlRecordThatNamesAPathIsRefused) {
+TEST_F(JobFixture, PdlRecordThatNamesAPathIsRefused) {
   WriteRecords({MemberA(1), {"PDL", 1, "..\\3\\TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
                 {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
   CPrintJob* job = StartJob();

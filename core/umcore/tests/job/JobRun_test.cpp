@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
-#include "PdevMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/PrinterData.h"
 
 namespace {
 
-using jobtest::JobMachine;
+using jobtest::JobFixture;
 using jobtest::MemberA;
 using jobtest::MemberB;
 using Log = std::vector<std::string>;
@@ -21,7 +21,7 @@ using Log = std::vector<std::string>;
 // Member A has the main feature set's priorities (phase 1 of every operation, phase 0 of the
 // page and end events), member B a wrapped plug-in's (the four document and page events,
 // EndDoc first in phase 0) and TextOut in phase 1 before A.
-TEST_F(JobMachine, DocumentRunsThroughTheChainByPhaseAndPriority) {
+TEST_F(JobFixture, DocumentRunsThroughTheChainByPhaseAndPriority) {
   WriteRecords({MemberA(1), MemberB(2), {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
                 {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
   CPrintJob* job = StartJob();
@@ -82,7 +82,7 @@ TEST_F(JobMachine, DocumentRunsThroughTheChainByPhaseAndPriority) {
   EXPECT_EQ(TakeLog(), (Log{"A destroyed", "B destroyed"}));
 }
 
-TEST_F(JobMachine, EndOfASheetGivesThePrinterDataDcItsFirstObjectBack) {
+TEST_F(JobFixture, EndOfASheetGivesThePrinterDataDcItsFirstObjectBack) {
   WriteRecords({MemberA(1)});
   CPrintJob* job = StartJob();
   ASSERT_NE(job, nullptr);

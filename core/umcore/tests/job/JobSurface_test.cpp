@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
-#include "PdevMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/ObjBitmap.h"
 #include "printerdata/ApiPrinterData.h"
 
 namespace {
 
-using jobtest::JobMachine;
+using jobtest::JobFixture;
 using jobtest::MemberA;
 using Log = std::vector<std::string>;
 
@@ -23,7 +23,7 @@ constexpr LONG kLetterWidth = 5100, kLetterHeight = 6600;
 // A colour usage no surface starts with, marking the surface a test looks at.
 constexpr uint32_t kMarkedUsage = 0x5A;
 
-class JobSurface : public JobMachine {
+class JobSurface : public JobFixture {
  protected:
   CPrintJob* StartJobWithPagesPerSheet(uint16_t pagesPerSheet) {
     WriteRecords({MemberA(1), {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
-#include "PdevMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/PageOrder.h"
 #include "printerdata/ApiPrinterData.h"
@@ -108,10 +108,10 @@ struct Built {
   std::vector<PageOrderEntry> entries;
 };
 
-class PageOrder : public jobtest::JobMachine {
+class PageOrder : public jobtest::JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     job = StartJob();
     ASSERT_NE(job, nullptr);
     std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");

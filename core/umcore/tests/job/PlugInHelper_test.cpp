@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "PlugInMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "printerdata/ApiPrinterData.h"
 
 namespace plugintest {
 
 void PlugInMachine::SetUp() {
-  JobMachine::SetUp();
+  JobFixture::SetUp();
   WriteRecords({jobtest::MemberA(1), {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
                 {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
   job = StartJob();
@@ -25,7 +25,7 @@ void PlugInMachine::SetUp() {
 void PlugInMachine::TearDown() {
   unsetenv("ZO_TEST_PDL_FIELDS");
   m_wrappers.clear();
-  JobMachine::TearDown();
+  JobFixture::TearDown();
 }
 
 CPlugInWrapFS* PlugInMachine::Wrap(uint32_t version) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
+#include "JobFixture.h"
 #include "job/PlugInWrapFS.h"
 #include "umcore/ApiPlugInFeatureSet.h"
 
@@ -64,7 +64,7 @@ class PlugInDouble final : public CApiPlugInFeatureSet {
   uint32_t m_version;
 };
 
-class PlugInMachine : public jobtest::JobMachine {
+class PlugInMachine : public jobtest::JobFixture {
  protected:
   void SetUp() override;
   void TearDown() override;

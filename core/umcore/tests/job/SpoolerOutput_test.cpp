@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "umcore/FileSink.h"
 #include "job/JobInfo.h"
 #include "job/JobOutput.h"

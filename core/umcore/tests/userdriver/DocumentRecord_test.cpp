@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ChainMemberDouble.h"
-#include "JobMachine.h"
-#include "PdevMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
 #include "RecordBuilders.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
@@ -119,10 +119,10 @@ bool WriteTempFile(const std::u16string& path, const std::vector<uint8_t>& bytes
 
 bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-class DocumentRecordTest : public JobMachine {
+class DocumentRecordTest : public JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     WriteRecords({MemberA(1), {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
                   {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
     job = driver.StartDoc(printer, 1);
@@ -135,7 +135,7 @@ class DocumentRecordTest : public JobMachine {
   }
   void TearDown() override {
     if (job) driver.EndDoc(job);
-    JobMachine::TearDown();
+    JobFixture::TearDown();
   }
   uint32_t Handle(std::vector<uint8_t>& record) {
     return driver.OnDocumentRecord(job, record.data(), static_cast<uint32_t>(record.size()), false);

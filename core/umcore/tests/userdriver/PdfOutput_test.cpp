@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
+#include "JobFixture.h"
 #include "platform/admin.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -29,7 +29,7 @@ void SetFieldText(SetupData* setup, TypedField<T> field, const std::u16string& t
   std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
 }
 
-class PdfOutput : public jobtest::JobMachine {
+class PdfOutput : public jobtest::JobFixture {
  protected:
   void UsePort(const std::u16string& port) {
     platform::AddPort(port, platform::PortKind::File, u"C:\\ports\\out.bin");

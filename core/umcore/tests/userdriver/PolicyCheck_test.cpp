@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
-#include "PdevMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/ApiPrinterData.h"
@@ -38,17 +38,17 @@ std::u16string GetText(const void* record, TypedField<T> field) {
   return std::u16string(text, text + sizeof(T) / sizeof(char16_t)).c_str();
 }
 
-class PolicyCheck : public jobtest::JobMachine {
+class PolicyCheck : public jobtest::JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
     module = driverDir + "VZPCQX64.dll";
     zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", module);
   }
   void TearDown() override {
     unsetenv("ZO_TEST_POLICY");
-    JobMachine::TearDown();
+    JobFixture::TearDown();
   }
   // A job whose printer has the policy manager installed and on, server "srv" port "8443",
   // login through the module's dialog unless windowsAuth.

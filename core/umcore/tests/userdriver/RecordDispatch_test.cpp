@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordBuilders.h"
 #include "RecordStreamReader.h"
 #include "job/ObjBitmap.h"
@@ -199,7 +199,7 @@ TEST(RecordDispatch, TypesWithoutAHandlerArePassedOverByTheirLength) {
 // A real stream: the PDEV sends a property list larger than two buffers with the page; the
 // buffers after the document's own are walked and the list arrives whole.
 TEST(RecordDispatch, APdevStreamWithARecordOverThreeBuffersArrivesWhole) {
-  pdevtest::MakePrinter("M420DN");
+  testmachine::Make(pdevtest::PdevPrinter("M420DN"));
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
   ASSERT_TRUE(p.StartDoc());

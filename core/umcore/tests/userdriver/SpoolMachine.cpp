@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "RecordBuilders.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/StateRecordLayout.h"
@@ -75,7 +75,7 @@ std::vector<ListedPage> Pages(const std::vector<std::string>& lines) {
 }
 
 void SpoolMachine::SetUp() {
-  JobMachine::SetUp();
+  JobFixture::SetUp();
   const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
   zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/TestRecorder.dll", driverDir + "TestRecorder.dll");
   WriteRecords({{"FeatureSet", 1, "TestRecorder.dll", "CTestRecorder", ModuleActive | ModuleRequired},
@@ -94,7 +94,7 @@ void SpoolMachine::TearDown() {
     EndDocPrinter(h);
     ClosePrinter(h);
   }
-  JobMachine::TearDown();
+  JobFixture::TearDown();
 }
 
 DriverSettingsFields* SpoolMachine::Settings() {

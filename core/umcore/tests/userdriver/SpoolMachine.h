@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
+#include "JobFixture.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "userdriver/UserDriver.h"
 
@@ -36,7 +36,7 @@ struct ListedPage {
 };
 std::vector<ListedPage> Pages(const std::vector<std::string>& lines);
 
-class SpoolMachine : public jobtest::JobMachine {
+class SpoolMachine : public jobtest::JobFixture {
  protected:
   void SetUp() override;
   void TearDown() override;

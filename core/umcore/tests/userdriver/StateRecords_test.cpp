@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
-#include "PdevMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
 #include "RecordBuilders.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/RecordHead.h"
@@ -49,10 +49,10 @@ struct RecordBuilder {
   }
 };
 
-class StateRecords : public jobtest::JobMachine {
+class StateRecords : public jobtest::JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     job = StartJob();
     ASSERT_NE(job, nullptr);
     std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "JobMachine.h"
+#include "JobFixture.h"
 #include "printerdata/ApiPrinterData.h"
 #include "userdriver/StatusPopupLayout.h"
 
@@ -39,10 +39,10 @@ bool AllZero(const uint8_t (&bytes)[N]) {
   return true;
 }
 
-class StatusPopup : public jobtest::JobMachine {
+class StatusPopup : public jobtest::JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     // The driver and the manager program find mailslots in the same runtime folder.
     runtime = dir + "/run";
     setenv("ZO_RUNTIME_DIR", runtime.c_str(), 1);
@@ -52,7 +52,7 @@ class StatusPopup : public jobtest::JobMachine {
   void TearDown() override {
     if (manager > 0) waitpid(manager, nullptr, 0);
     unsetenv("ZO_RUNTIME_DIR");
-    JobMachine::TearDown();
+    JobFixture::TearDown();
   }
   // Starts the manager stand-in and waits until it listens.
   void StartManager(const char* answer, bool noise = false) {

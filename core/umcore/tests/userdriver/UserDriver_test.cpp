@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "JobMachine.h"
-#include "PdevMachine.h"
-#include "TestMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
+#include "testmachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/PrintJob.h"
 #include "platform/settings.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "userdriver/DocumentInfoLayout.h"
 #include "userdriver/UserDriver.h"
@@ -60,10 +61,10 @@ std::string RecordText(const void* record, size_t offset) {
 
 size_t Count(const UserDriverLog& log, const std::string& entry) { return static_cast<size_t>(std::count(log.begin(), log.end(), entry)); }
 
-class UserDriverLife : public jobtest::JobMachine {
+class UserDriverLife : public jobtest::JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     WriteRecords({jobtest::MemberA(1), {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
                   {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
     devmode = pdevtest::DefaultDevMode(u"Office");
@@ -75,7 +76,7 @@ class UserDriverLife : public jobtest::JobMachine {
       EndDocPrinter(h);
       ClosePrinter(h);
     }
-    JobMachine::TearDown();
+    JobFixture::TearDown();
   }
 
   // A spooler job of the printer (on a handle of its own) and the user driver's StartDoc on it.
@@ -182,6 +183,28 @@ TEST_F(UserDriverLife, OneShotValuesAreTakenAtStartDocAndGone) {
   EXPECT_NE(RecordText(Setup(next), SetupField::LoginNameShort), "alice");
   EXPECT_NE(RecordText(Setup(next), SetupField::LoginNameLongest), "alice");
   driver->EndDoc(next);
+
+  // The prompt's own form: the text sealed for the user and bound to the value's name. One
+  // sealed for another user gives no code (never its bytes), and is gone all the same.
+  for (const char16_t* sealer : {static_cast<const char16_t*>(nullptr), u"mallory"}) {
+    SCOPED_TRACE(sealer ? "another user's" : "the user's");
+    const std::u16string user = platform::CurrentUser();
+    const bool administrator = platform::CurrentUserIsAdministrator();
+    if (sealer) platform::SetCurrentUser(sealer, false);
+    std::vector<uint8_t> blob;
+    ASSERT_TRUE(sealedsecret::Seal(u"4455", 8, sealedsecret::Scope::kUser, u"QvManageCode", &blob, "test"));
+    if (sealer) platform::SetCurrentUser(user, administrator);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kOfficeUserKey), 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, reinterpret_cast<LPCWSTR>(u"QvManageCode"), 0, REG_BINARY, blob.data(), static_cast<DWORD>(blob.size()));
+    RegCloseKey(key);
+    CPrintJob* sealed = StartDoc(*driver);
+    ASSERT_NE(sealed, nullptr);
+    EXPECT_EQ(RecordText(Setup(sealed), SetupField::AccountCode), sealer ? "" : "4455");
+    EXPECT_FALSE(UserDriverValueExists(u"QvManageCode"));
+    driver->EndDoc(sealed);
+  }
 }
 
 // The user-box values are taken at each page start; the virtual mailbox stays in the
@@ -373,7 +396,7 @@ TEST_F(UserDriverLife, AbortJobRunsEndDocOnlyForPdf) {
 // A printer whose model data is missing cannot print: StartDoc fails instead of answering
 // a job whose pages would all be dropped.
 TEST_F(UserDriverLife, StartDocFailsWithoutTheModelRecord) {
-  testmachine::Admin(dir, {"add-printer", "Bare", "--driver", testmachine::kDriverName, "--port", "OUT:"});
+  testmachine::Admin(dir, {"add-printer", "Bare", "--driver", testmachine::kTestDriverName, "--port", "OUT:"});
   HANDLE bare = nullptr;
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Bare"), &bare, nullptr));
   DOC_INFO_1W doc{const_cast<LPWSTR>(u"Letter"), nullptr, nullptr};

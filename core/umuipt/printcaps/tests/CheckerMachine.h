@@ -18,7 +18,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 
 namespace checkermachine {
 
@@ -164,7 +164,7 @@ struct Printer {
 // The machine, made once per test program.
 class CheckerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { samplemachine::Make(); }
+  static void SetUpTestSuite() { testmachine::Make(testmachine::SamplePrinters()); }
 };
 
 }  // namespace checkermachine

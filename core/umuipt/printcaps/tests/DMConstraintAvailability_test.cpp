@@ -93,7 +93,7 @@ TEST_F(CheckerTest, FinishingAndSeparationByTheOutputBins) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    Printer p(samplemachine::kColour);
+    Printer p(testmachine::kColour);
     r.edit(p);
     const Answers a = Ask(p);
     EXPECT_EQ(a.stapling, r.answers.stapling);
@@ -105,7 +105,7 @@ TEST_F(CheckerTest, FinishingAndSeparationByTheOutputBins) {
     EXPECT_EQ(a.separation, r.answers.separation);
   }
   // The monochrome model has neither finishers nor rotation.
-  Printer mono(samplemachine::kMono);
+  Printer mono(testmachine::kMono);
   const Answers a = Ask(mono);
   EXPECT_FALSE(a.stapling || a.punching || a.offset || a.rotate || a.separation);
 }
@@ -146,7 +146,7 @@ TEST_F(CheckerTest, JobStorageByModelAndStorage) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     p.data.SetModelBit(mb::JobStorageOffered, r.offered);
     p.data.SetModelBit(mb::SorterCopiesOff, r.sorter);
     p.data.SetModelBit(mb::StorageNeedsHardDisk, r.needsDisk);
@@ -189,7 +189,7 @@ TEST_F(CheckerTest, MailboxesAndUserBoxes) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     p.data.SetModelBit(mb::UserBoxes, r.userBoxes);
     p.data.SetModelBit(mb::StorageNeedsHardDisk, r.needsDisk);
     p.data.SetSetupBit(SetupFlag::StorageDevice, r.disk);
@@ -219,7 +219,7 @@ TEST_F(CheckerTest, LocalPorts) {
       {u"", true},        // the machine's file port is a "Local Port"
   };
   for (const Row& r : rows) {
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     p.data.SetPort(r.port);
     CDMConstraint c(&p.data);
     EXPECT_EQ(c.IsLocalPort(), r.local) << std::string(r.port, r.port + std::char_traits<char16_t>::length(r.port));
@@ -258,7 +258,7 @@ TEST_F(CheckerTest, JobStorageModeFollowsTheQualityAndTheStorage) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     p.data.SetModel(mr::Model::FinisherClass, static_cast<uint16_t>(k.finisherClass ? 3 : 0));
     p.data.SetModelBit(mb::CollatesItself, true);
     p.data.SetModelBit(mb::NormalJobStorage, k.ramDiskStorage);

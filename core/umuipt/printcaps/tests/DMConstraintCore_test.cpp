@@ -30,7 +30,7 @@ std::vector<uint8_t> CpsEntry(uint32_t width, uint32_t height, uint32_t unit) {
 }  // namespace
 
 TEST_F(CheckerTest, FindsTheSettingsRecordAndStopsAtABrokenChain) {
-  Printer p(samplemachine::kMono);
+  Printer p(testmachine::kMono);
   const DEVMODEW* dm = p.Dm();
   EXPECT_EQ(reinterpret_cast<uint8_t*>(CDMConstraint::FindDevModeRecord(dm, kDriverSettingsId, kDriverSettingsSubId)),
             p.S());
@@ -65,7 +65,7 @@ TEST_F(CheckerTest, OutputBinOutsideTheInstalledBinSetFallsBackToAutomatic) {
       {0, 1, true, 1, 1},   // no bin sets at all: the bin is taken as it is
   };
   for (const Row& r : rows) {
-    Printer p(samplemachine::kColour);
+    Printer p(testmachine::kColour);
     WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, r.installed);
     if (r.removeBinSets) p.data.Remove(mr::kCatOptionState);
     WriteField(p.S(), SETTINGS_FIELD(OutputBin), r.outputBin);
@@ -79,7 +79,7 @@ TEST_F(CheckerTest, OutputBinOutsideTheInstalledBinSetFallsBackToAutomatic) {
 }
 
 TEST_F(CheckerTest, LoadersLeaveNoCopyWhenTheSelectedRecordIsMissing) {
-  Printer p(samplemachine::kMono);
+  Printer p(testmachine::kMono);
   CDMConstraint c(&p.data);
   ASSERT_TRUE(c.LoadPaperRecord(p.Dm()));
   EXPECT_EQ(ReadField(c.PaperCopy(), mr::Paper::Code), DMPAPER_LETTER);
@@ -136,7 +136,7 @@ TEST_F(CheckerTest, PrintSizeIsFeedableFromTheSelectedInputBin) {
       {"user size from a bin without limits", 7, kColourPapers, false, false, 8500, 11000, 0, false},
   };
   for (const Row& r : rows) {
-    Printer p(samplemachine::kColour);
+    Printer p(testmachine::kColour);
     p.data.SetModelBit(mr::ModelBit::LargePapers, r.largePapers);
     p.SetBit(SettingsBit::PaperForced, r.forceA4);
     p.Dm()->dmDefaultSource = r.source;
@@ -178,7 +178,7 @@ TEST_F(CheckerTest, FitOfTheDocumentSizeOntoATarget) {
       {"user size missing: 0 by 0 fits", kMonoPapers, kMonoA4, DMORIENT_PORTRAIT, false, {}, 100, 100},
   };
   for (const Row& r : rows) {
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     const uint8_t pdl = ReadField(p.data.GetSetupData(), SetupField::PdlId);
     for (auto [item, code, w, h] : {std::tuple{uint16_t{0}, uint16_t{DMPAPER_A4}, uint16_t{2000}, uint16_t{2000}},
                                    std::tuple{uint16_t{1}, uint16_t{DMPAPER_LETTER}, uint16_t{1600}, uint16_t{2500}}}) {
@@ -204,7 +204,7 @@ TEST_F(CheckerTest, FitOfTheDocumentSizeOntoATarget) {
 }
 
 TEST_F(CheckerTest, FitScaleIsStoredAsTwelveBitPercents) {
-  Printer p(samplemachine::kMono);
+  Printer p(testmachine::kMono);
   WriteField(p.S(), SETTINGS_FIELD(PaperSizeIndex), kMonoA4);
   WriteField(p.S(), SETTINGS_FIELD(PrintSizeIndex), kMonoLetter);
   WriteField(p.S(), SETTINGS_FIELD(PrintSizeFlags), 0xFFFFFFFFu);
@@ -235,7 +235,7 @@ TEST_F(CheckerTest, UserDefinedSizeEntries) {
       {"an entry past the stored data is not read", {2, 0, 0, 0}, CpsEntry(1000, 2000, 0), 1, false, 0},
   };
   for (const Row& r : rows) {
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     p.data.SetValue("JwCPSCount", r.count);
     p.data.SetValue("JwCPSData", r.data);
     CDMConstraint c(&p.data);
@@ -250,7 +250,7 @@ TEST_F(CheckerTest, UserDefinedSizeEntries) {
 // Under a Vietnamese user interface (here the setup data's language override) the entries are
 // 80 bytes wide; the second entry's width lies at 80 + 64.
 TEST_F(CheckerTest, UserDefinedSizesOfTheVietnameseInterfaceAreWide) {
-  Printer p(samplemachine::kMono);
+  Printer p(testmachine::kMono);
   WriteField(p.data.GetSetupData(), SetupField::LanguageOverrideOn, uint8_t{1});
   WriteField(p.data.GetSetupData(), SetupField::LanguageOverride, uint32_t{0x042A});
   std::vector<uint8_t> data(2 * custompaperlist::kWideEntryBytes, 0);
@@ -268,7 +268,7 @@ TEST_F(CheckerTest, UserDefinedSizesOfTheVietnameseInterfaceAreWide) {
 }
 
 TEST_F(CheckerTest, IdtPasswordIsTestedForPresence) {
-  Printer p(samplemachine::kMono);
+  Printer p(testmachine::kMono);
   CDMConstraint c(&p.data);
   p.data.SetValue("IDTPassword", {});
   EXPECT_FALSE(c.HasIdtPassword());

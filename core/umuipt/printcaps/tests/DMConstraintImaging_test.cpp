@@ -88,7 +88,7 @@ TEST_F(CheckerTest, PlugInRecordsNeedTheImagingDefaults) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     for (bool record60003 : {false, true}) {  // each on its own: switching one off restores the resolution
-      Printer p(samplemachine::kMono);
+      Printer p(testmachine::kMono);
       CDMConstraint c(&p.data);
       AtDefaults(p, c);
       k.edit(p);
@@ -108,7 +108,7 @@ TEST_F(CheckerTest, SwitchingOffRestoresThePrintersDefaultResolution) {
   // codes: high quality 3 (300 dpi).
   for (bool record60003 : {false, true}) {
     SCOPED_TRACE(record60003 ? "60003" : "60000");
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     DefaultCodes(p, 0, 3, 1, 2, 2);
     CDMConstraint c(&p.data);
     AtDefaults(p, c);
@@ -138,7 +138,7 @@ TEST_F(CheckerTest, SwitchingOffRestoresThePrintersDefaultResolution) {
 TEST_F(CheckerTest, TheStoredCustomQualitysFlagsAreOnWhenNotZero) {
   for (const uint8_t flag : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
     SCOPED_TRACE(static_cast<int>(flag));
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     DefaultCodes(p, 0, 3, 1, 2, 2);
     CDMConstraint c(&p.data);
     AtDefaults(p, c);
@@ -159,7 +159,7 @@ TEST_F(CheckerTest, TheStoredCustomQualitysFlagsAreOnWhenNotZero) {
 }
 
 TEST_F(CheckerTest, ResetImagingDefaultsAndResolution) {
-  Printer p(samplemachine::kMono);
+  Printer p(testmachine::kMono);
   CDMConstraint c(&p.data);
   WriteField(p.S(), SETTINGS_ELEMENT(ColorProfilePrimaries, 6), 30);
   WriteField(p.S(), SETTINGS_FIELD(ColorAdjHue), 3.0f);

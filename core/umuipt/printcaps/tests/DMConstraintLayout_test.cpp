@@ -33,26 +33,26 @@ TEST_F(CheckerTest, WhatTheDeviceCanDoWithoutADevMode) {
     bool duplex, booklet, punch, feedEdge;
     int reverse;
   } cases[] = {
-      {"M420DN as stored (duplex option not installed)", samplemachine::kMono, [](Printer&) {}, true, false, false,
+      {"M420DN as stored (duplex option not installed)", testmachine::kMono, [](Printer&) {}, true, false, false,
        false, 1},
-      {"a built-in duplex with the custom range needs nothing installed", samplemachine::kMono,
+      {"a built-in duplex with the custom range needs nothing installed", testmachine::kMono,
        [](Printer& p) {
          p.data.SetModelBit(mb::CustomSizeDuplex, true);
          p.data.SetModelBit(mb::DuplexBuiltIn, true);
          p.data.SetModelBit(mb::DuplexOption, false);
        },
        true, true, false, false, 1},
-      {"an optional duplex with the custom range must be installed", samplemachine::kMono,
+      {"an optional duplex with the custom range must be installed", testmachine::kMono,
        [](Printer& p) { p.data.SetModelBit(mb::CustomSizeDuplex, true); }, false, false, false, false, 1},
-      {"the same installed", samplemachine::kMono,
+      {"the same installed", testmachine::kMono,
        [](Printer& p) {
          p.data.SetModelBit(mb::CustomSizeDuplex, true);
          p.data.SetSetupBit(SetupFlag::DeviceFlag, true);
        },
        true, true, false, false, 1},
-      {"no duplex unit at all", samplemachine::kMono, [](Printer& p) { p.data.SetModelBit(mb::DuplexOption, false); },
+      {"no duplex unit at all", testmachine::kMono, [](Printer& p) { p.data.SetModelBit(mb::DuplexOption, false); },
        false, false, false, false, 1},
-      {"punching, the feed edge outside PDF, booklets", samplemachine::kColour,
+      {"punching, the feed edge outside PDF, booklets", testmachine::kColour,
        [](Printer& p) {
          SetLanguage(p, PdlLanguage::PclXl);
          p.data.SetModelBit(mb::PunchOffered, true);
@@ -60,24 +60,24 @@ TEST_F(CheckerTest, WhatTheDeviceCanDoWithoutADevMode) {
          p.data.SetModelBit(mb::BookletDevice, true);
        },
        true, true, true, true, 1},
-      {"no reverse order on a device that orders pages itself", samplemachine::kColour,
+      {"no reverse order on a device that orders pages itself", testmachine::kColour,
        [](Printer& p) { p.data.SetModelBit(mb::DevicePageFeatures, true); }, true, false, true, false, 0},
-      {"no booklets and no feed edge in PDF", samplemachine::kColour,
+      {"no booklets and no feed edge in PDF", testmachine::kColour,
        [](Printer& p) {
          p.data.SetModelBit(mb::BookletDevice, true);
          p.data.SetModelBit(mb::BindingEdges, true);
          SetLanguage(p, PdlLanguage::Pdf);
        },
        true, false, true, false, 1},
-      {"manual duplex on the local file port", samplemachine::kMono,
+      {"manual duplex on the local file port", testmachine::kMono,
        [](Printer& p) { p.data.SetModelBit(mb::ManualDuplex, true); }, true, false, false, false, 1},
-      {"manual duplex on a network port", samplemachine::kMono,
+      {"manual duplex on a network port", testmachine::kMono,
        [](Printer& p) {
          p.data.SetModelBit(mb::ManualDuplex, true);
          p.data.SetPort(u"IP_10.1.2.3");
        },
        false, false, false, false, 1},
-      {"manual duplex on a network port allowed by the device settings", samplemachine::kMono,
+      {"manual duplex on a network port allowed by the device settings", testmachine::kMono,
        [](Printer& p) {
          p.data.SetModelBit(mb::ManualDuplex, true);
          p.data.SetPort(u"IP_10.1.2.3");
@@ -103,7 +103,7 @@ TEST_F(CheckerTest, WhatTheDeviceCanDoWithoutADevMode) {
 
 TEST_F(CheckerTest, ResolveLayoutRules) {
   const LayoutRow rows[] = {
-      {"manual duplex on a network port is switched off", samplemachine::kMono,
+      {"manual duplex on a network port is switched off", testmachine::kMono,
        [](Printer& p) {
          p.data.SetModelBit(mb::ManualDuplex, true);
          p.data.SetPort(u"IP_10.1.2.3");
@@ -115,7 +115,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_FALSE(p.Bit(sb::ManualDuplex) || p.Bit(sb::DuplexApplies));
          EXPECT_EQ(p.Dm()->dmDuplex, DMDUP_SIMPLEX);
        }},
-      {"device duplex keeps its binding in dmDuplex", samplemachine::kMono,
+      {"device duplex keeps its binding in dmDuplex", testmachine::kMono,
        [](Printer& p) {
          p.data.SetSetupBit(SetupFlag::DeviceFlag, true);
          p.SetBit(sb::DuplexOn, true);
@@ -125,7 +125,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_TRUE(p.Bit(sb::DuplexOn) && p.Bit(sb::DuplexApplies));
          EXPECT_EQ(p.Dm()->dmDuplex, DMDUP_HORIZONTAL);
        }},
-      {"duplex off a paper that cannot be duplexed", samplemachine::kMono,
+      {"duplex off a paper that cannot be duplexed", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::DuplexOn, true);
          WriteField(p.S(), SETTINGS_FIELD(PrintSizeIndex), 6);  // A6 (code 257) is not duplexed
@@ -133,7 +133,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          p.Dm()->dmPaperSize = 257;
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::DuplexOn) || p.Bit(sb::DuplexApplies)); }},
-      {"a booklet in PDF with 4 pages per sheet", samplemachine::kMono,
+      {"a booklet in PDF with 4 pages per sheet", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::BookletOn, true);
          p.SetBit(sb::BookletBit1, true);
@@ -144,7 +144,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(NupPages)), 1);
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(NupOrder)), 12);
        }},
-      {"stapling off where the finisher cannot, its position kept", samplemachine::kColour,
+      {"stapling off where the finisher cannot, its position kept", testmachine::kColour,
        [](Printer& p) {
          SetLanguage(p, PdlLanguage::PclXl);
          WriteField(p.S(), SETTINGS_FIELD(Staple), static_cast<uint16_t>(sb::StapleOn | sb::BinCanStaple | 3));
@@ -153,7 +153,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_FALSE(p.Bit(sb::StapleOn) || p.Bit(sb::BinCanStaple));
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(Staple)) & sb::StaplePositionMask, 3);
        }},
-      {"reverse order off covers delivered face down", samplemachine::kMono,
+      {"reverse order off covers delivered face down", testmachine::kMono,
        [](Printer& p) {
          SetLanguage(p, PdlLanguage::PclXl);
          p.SetBit(sb::BinWithoutReverse, false);
@@ -161,7 +161,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          p.SetBit(sb::CoverOn, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::ReverseOrder)); }},
-      {"two pages per sheet in portrait, long-edge duplex", samplemachine::kMono,
+      {"two pages per sheet in portrait, long-edge duplex", testmachine::kMono,
        [](Printer& p) {
          p.data.SetSetupBit(SetupFlag::DeviceFlag, true);
          p.SetBit(sb::DuplexOn, true);
@@ -174,7 +174,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(GutterA)), 0.0);
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(GutterB)), 0.5);
        }},
-      {"one page per sheet in portrait, long-edge duplex", samplemachine::kMono,
+      {"one page per sheet in portrait, long-edge duplex", testmachine::kMono,
        [](Printer& p) {
          p.data.SetSetupBit(SetupFlag::DeviceFlag, true);
          p.SetBit(sb::DuplexOn, true);
@@ -186,7 +186,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(GutterA)), 0.5);
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(GutterB)), 0.0);
        }},
-      {"the feed edge of a paper that cannot turn moves to edge 2", samplemachine::kMono,
+      {"the feed edge of a paper that cannot turn moves to edge 2", testmachine::kMono,
        [](Printer& p) {
          SetLanguage(p, PdlLanguage::PclXl);
          p.data.SetModelBit(mb::BindingEdges, true);
@@ -204,7 +204,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(GutterA)), 0.0);                   // edge 2 binds across x
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(GutterB)), 0.5);
        }},
-      {"pages per sheet forced by the policy", samplemachine::kMono,
+      {"pages per sheet forced by the policy", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::PagesPerSheetForced, true);
          WriteField(p.S(), SETTINGS_FIELD(PolicyNupPages), uint8_t{4});
@@ -215,7 +215,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_TRUE(ReadBit(p.data.GetSetupData(), ZpdlOption::InsertsLeftNup));
          EXPECT_FALSE(p.Bit(sb::CellsTurned));
        }},
-      {"covers turn pages per sheet off", samplemachine::kMono,
+      {"covers turn pages per sheet off", testmachine::kMono,
        [](Printer& p) {
          SetLanguage(p, PdlLanguage::PclXl);
          p.SetBit(sb::CoverOn, true);
@@ -226,14 +226,14 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(NupPages)), 1);
          EXPECT_TRUE(ReadBit(p.data.GetSetupData(), ZpdlOption::InsertsLeftNup));
        }},
-      {"PCL5e carries no inserts", samplemachine::kMono,
+      {"PCL5e carries no inserts", testmachine::kMono,
        [](Printer& p) {
          SetLanguage(p, PdlLanguage::Pcl5e);
          p.SetBit(sb::CoverOn, true);
          p.SetBit(sb::PageInsertsOn, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::CoverOn) || p.Bit(sb::PageInsertsOn)); }},
-      {"PDF carries no finishing, storage or plug-in features", samplemachine::kMono,
+      {"PDF carries no finishing, storage or plug-in features", testmachine::kMono,
        [](Printer& p) {
          WriteField(p.S(), SETTINGS_FIELD(Punch), static_cast<uint16_t>(sb::PunchOn | 3));
          p.SetBit(sb::JobStorageOn, true);
@@ -246,7 +246,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_FALSE(p.Bit(sb::JobStorageOn) || p.Bit(sb::Rotated));
          EXPECT_EQ(ReadField(p.Record(securityselection::kId, 64), securityselection::On), 0u);
        }},
-      {"a poster at 99 percent is one page again", samplemachine::kMono,
+      {"a poster at 99 percent is one page again", testmachine::kMono,
        [](Printer& p) {
          WriteField(p.Record(posterblock::kId, posterblock::kSize), posterblock::Layout, 0x00020002u);
          p.SetBit(sb::PosterOn, true);
@@ -256,7 +256,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
          EXPECT_FALSE(p.Bit(sb::PosterOn));
          EXPECT_EQ(ReadField(p.Record(posterblock::kId, posterblock::kSize), posterblock::Layout), posterblock::kOneByOne);
        }},
-      {"a poster that fits stays", samplemachine::kMono,
+      {"a poster that fits stays", testmachine::kMono,
        [](Printer& p) {
          WriteField(p.Record(posterblock::kId, posterblock::kSize), posterblock::Layout, 0x00020002u);
          p.SetBit(sb::PosterOn, true);
@@ -288,7 +288,7 @@ TEST_F(CheckerTest, JobBufferingOfCollatedCopies) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     p.SetBit(sb::Collate, k.collate);
     p.SetBit(sb::MailboxOn, k.mailbox);
     p.data.SetSetupBit(SetupFlag::StorageDevice, k.storage);
@@ -304,7 +304,7 @@ TEST_F(CheckerTest, JobBufferingOfCollatedCopies) {
 TEST_F(CheckerTest, LongUserDefinedPaperPrintsOnePagePerSheet) {
   // The test reads the printer data's current DEVMODE, the one the sheets show.
   for (auto [height, longPaper] : {std::pair{18510u, true}, std::pair{18509u, false}}) {
-    Printer p(samplemachine::kMono);
+    Printer p(testmachine::kMono);
     DriverSettingsRecord* current = p.data.GetDriverSettings();
     WriteField(current, SETTINGS_FIELD(PrintSizeIndex), 11);  // the first user-defined size
     WriteField(current, CUSTOM_PAPER_FIELD(1, length), height);
@@ -319,7 +319,7 @@ TEST_F(CheckerTest, LongUserDefinedPaperPrintsOnePagePerSheet) {
 }
 
 TEST_F(CheckerTest, PaperRotationAndTheDefaultPaper) {
-  Printer p(samplemachine::kMono);
+  Printer p(testmachine::kMono);
   CDMConstraint c(&p.data);
   // No rotation masks: only the papers of string ids 380, 385 and 389 turn (Legal, 381, not).
   WriteField(p.data.Record(mr::kCatPaper, 0).data(), mr::Paper::StringId, uint16_t{381});
@@ -381,7 +381,7 @@ TEST_F(CheckerTest, StaplingNeedsEveryPartOfThePath) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    Printer p(samplemachine::kColour);
+    Printer p(testmachine::kColour);
     SetLanguage(p, PdlLanguage::PclXl);
     WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, 4u);
     WriteField(p.data.Record(mr::kCatOutputBin, 1).data(), mr::OutputBin::Sorter, uint8_t{0});

@@ -118,7 +118,7 @@ TEST_F(CheckerTest, AutomaticOutputBinSelection) {
   };
   for (const BinRow& r : rows) {
     SCOPED_TRACE(r.what);
-    Printer p(samplemachine::kColour);
+    Printer p(testmachine::kColour);
     AllBins(p);
     r.edit(p);
     CDMConstraint c(&p.data);

@@ -67,7 +67,7 @@ struct Row {
 }  // namespace
 
 TEST_F(CheckerTest, ValidateRefusesADevModeWithoutSettingsOrAPrinterWithoutModel) {
-  Printer p(samplemachine::kMono);
+  Printer p(testmachine::kMono);
   std::vector<uint8_t> broken = p.devmode;
   WriteField(broken.data() + p.Dm()->dmSize, RECORD_FIELD(DevmodePrivateRecord, dwTag), 0u);
   const std::vector<uint8_t> before = broken;
@@ -84,15 +84,15 @@ TEST_F(CheckerTest, ValidateRefusesADevModeWithoutSettingsOrAPrinterWithoutModel
 
 TEST_F(CheckerTest, ValidateRules) {
   const Row rows[] = {
-      {"fields of a model with media types and dpi resolutions", samplemachine::kMono, [](Printer&) {},
+      {"fields of a model with media types and dpi resolutions", testmachine::kMono, [](Printer&) {},
        [](Printer& p) { EXPECT_EQ(p.Dm()->dmFields, kAnswered | DM_YRESOLUTION | DM_MEDIATYPE); }},
-      {"fields of a model with DMRES codes and no media types", samplemachine::kMono,
+      {"fields of a model with DMRES codes and no media types", testmachine::kMono,
        [](Printer& p) {
          p.data.SetModelBit(mr::ModelBit::ResolutionHigh, true);
          p.data.SetModelBit(mr::ModelBit::MediaTypesOffered, false);
        },
        [](Printer& p) { EXPECT_EQ(p.Dm()->dmFields, kAnswered); }},
-      {"form 296 is the first user-defined size", samplemachine::kMono,
+      {"form 296 is the first user-defined size", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::PrintSizeIsPaper, false);
          p.Dm()->dmPaperSize = 296;
@@ -101,14 +101,14 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(PaperSizeIndex)), 11);
          EXPECT_FALSE(p.Bit(sb::PrintSizeIsPaper));
        }},
-      {"form 295 leaves the document size", samplemachine::kMono,
+      {"form 295 leaves the document size", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::PrintSizeIsPaper, false);
          WriteField(p.S(), SETTINGS_FIELD(PaperSizeIndex), 2);
          p.Dm()->dmPaperSize = 295;
        },
        [](Printer& p) { EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(PaperSizeIndex)), 2); }},
-      {"print size as the paper takes the print size", samplemachine::kMono,
+      {"print size as the paper takes the print size", testmachine::kMono,
        [](Printer& p) {
          WriteField(p.S(), SETTINGS_FIELD(PaperSizeIndex), 2);
          p.Dm()->dmPaperSize = 296;
@@ -117,15 +117,15 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(PaperSizeIndex)), 0);
          EXPECT_TRUE(p.Bit(sb::PrintSizeIsPaper));
        }},
-      {"the size lock keeps equal sizes apart", samplemachine::kMono, [](Printer& p) { p.SetBit(sb::Centred, true); },
+      {"the size lock keeps equal sizes apart", testmachine::kMono, [](Printer& p) { p.SetBit(sb::Centred, true); },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::PrintSizeIsPaper)); }},
-      {"fit 80 across, 100 down", samplemachine::kMono, [](Printer& p) { PrintableAreas(p, 2000, 2000, 1600, 2000); },
+      {"fit 80 across, 100 down", testmachine::kMono, [](Printer& p) { PrintableAreas(p, 2000, 2000, 1600, 2000); },
        [](Printer& p) {
          EXPECT_FLOAT_EQ(ReadField(p.S(), SETTINGS_FIELD(ScalingFactor)), 0.8f);
          EXPECT_FLOAT_EQ(ReadField(p.S(), SETTINGS_FIELD(Float516)), 0.0f);
          EXPECT_FLOAT_EQ(ReadField(p.S(), SETTINGS_FIELD(Float520)), 10.0f);
        }},
-      {"fit 100 across, 80 down at 50 percent", samplemachine::kMono,
+      {"fit 100 across, 80 down at 50 percent", testmachine::kMono,
        [](Printer& p) {
          PrintableAreas(p, 2000, 2000, 2000, 1600);
          WriteField(p.S(), SETTINGS_FIELD(ScalingPercent), 50);
@@ -135,32 +135,32 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_FLOAT_EQ(ReadField(p.S(), SETTINGS_FIELD(Float516)), 10.0f);
          EXPECT_FLOAT_EQ(ReadField(p.S(), SETTINGS_FIELD(Float520)), 0.0f);
        }},
-      {"A3 under ForceA4 is not fed", samplemachine::kColour,
+      {"A3 under ForceA4 is not fed", testmachine::kColour,
        [](Printer& p) {
          p.data.SetModelBit(mr::ModelBit::LargePapers, true);
          p.SetBit(sb::PaperForced, true);
          WriteField(p.S(), SETTINGS_FIELD(PrintSizeIndex), 4);
        },
        [](Printer& p) { EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(PrintSizeIndex)), 0); }},
-      {"transparency interleaving off other media", samplemachine::kMono,
+      {"transparency interleaving off other media", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::OhpInsertOn, true);
          p.SetBit(sb::OhpInsertOption, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::OhpInsertOn) || p.Bit(sb::OhpInsertOption)); }},
-      {"transparency interleaving on transparencies", samplemachine::kMono,
+      {"transparency interleaving on transparencies", testmachine::kMono,
        [](Printer& p) {
          PclXl(p);
          p.SetBit(sb::OhpInsertOn, true);
          p.Dm()->dmMediaType = 2;
        },
        [](Printer& p) { EXPECT_TRUE(p.Bit(sb::OhpInsertOn)); }},
-      {"settings language follows the printer's", samplemachine::kMono,
+      {"settings language follows the printer's", testmachine::kMono,
        [](Printer& p) { WriteField(p.S(), SETTINGS_FIELD(PdlCode), uint16_t{PdlLanguage::Pcl5e}); },
        [](Printer& p) {
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(PdlCode)), ReadField(p.data.GetSetupData(), SetupField::PdlId));
        }},
-      {"two pages per sheet force collation and buffering", samplemachine::kMono,
+      {"two pages per sheet force collation and buffering", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::Collate, false);
          p.SetBit(sb::JobBuffered, false);
@@ -171,7 +171,7 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_TRUE(p.Bit(sb::Collate));
          EXPECT_TRUE(p.Bit(sb::JobBuffered));
        }},
-      {"a device handling pages itself is not collated for them", samplemachine::kMono,
+      {"a device handling pages itself is not collated for them", testmachine::kMono,
        [](Printer& p) {
          p.data.SetModelBit(mr::ModelBit::DevicePageFeatures, true);
          p.SetBit(sb::Collate, false);
@@ -181,7 +181,7 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_EQ(p.Dm()->dmCollate, DMCOLLATE_FALSE);
          EXPECT_FALSE(p.Bit(sb::JobBuffered));
        }},
-      {"a storage device leaves buffering", samplemachine::kMono,
+      {"a storage device leaves buffering", testmachine::kMono,
        [](Printer& p) {
          p.data.SetSetupBit(SetupFlag::StorageDevice, true);
          p.SetBit(sb::JobBuffered, false);
@@ -190,27 +190,27 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_EQ(p.Dm()->dmCollate, DMCOLLATE_TRUE);
          EXPECT_FALSE(p.Bit(sb::JobBuffered));
        }},
-      {"a second storage device leaves buffering", samplemachine::kMono,
+      {"a second storage device leaves buffering", testmachine::kMono,
        [](Printer& p) {
          p.data.SetSetupBit(SetupFlag::SecondStorage, true);
          p.SetBit(sb::JobBuffered, false);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::JobBuffered)); }},
-      {"reverse order in face-down output collates", samplemachine::kMono,
+      {"reverse order in face-down output collates", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::Collate, false);
          p.SetBit(sb::BinWithoutReverse, false);
          p.SetBit(sb::ReverseOrder, true);
        },
        [](Printer& p) { EXPECT_TRUE(p.Bit(sb::Collate)); }},
-      {"gloss off with duplex on colour class 2", samplemachine::kColour,
+      {"gloss off with duplex on colour class 2", testmachine::kColour,
        [](Printer& p) {
          p.data.SetModel(mr::Model::FlagsB, 2u << mr::ModelBit::ColourClassShift);
          p.SetBit(sb::DuplexOn, true);
          p.SetBit(sb::ColourOptionGloss, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::ColourOptionGloss)); }},
-      {"stapling off when the finisher does not staple", samplemachine::kColour,
+      {"stapling off when the finisher does not staple", testmachine::kColour,
        [](Printer& p) {
          ColourBin1(p, false);
          p.SetBit(sb::Collate, false);
@@ -221,7 +221,7 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_FALSE(p.Bit(sb::StapleOn) || p.Bit(sb::BinCanStaple));
          EXPECT_EQ(p.Dm()->dmCollate, DMCOLLATE_FALSE);  // nothing else forces collation
        }},
-      {"stapling kept and collated on a stapling bin", samplemachine::kColour,
+      {"stapling kept and collated on a stapling bin", testmachine::kColour,
        [](Printer& p) {
          ColourBin1(p, true);
          p.SetBit(sb::Collate, false);
@@ -231,7 +231,7 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_TRUE(p.Bit(sb::StapleOn));
          EXPECT_EQ(p.Dm()->dmCollate, DMCOLLATE_TRUE);
        }},
-      {"a booklet is not stapled outside the booklet bins with a saddle unit installed", samplemachine::kColour,
+      {"a booklet is not stapled outside the booklet bins with a saddle unit installed", testmachine::kColour,
        [](Printer& p) {
          ColourBin1(p, true);
          WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, 5u);
@@ -241,7 +241,7 @@ TEST_F(CheckerTest, ValidateRules) {
          p.SetBit(sb::StapleOn, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::StapleOn)); }},
-      {"a booklet is stapled in a booklet bin", samplemachine::kColour,
+      {"a booklet is stapled in a booklet bin", testmachine::kColour,
        [](Printer& p) {
          ColourBin1(p, true);
          WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, 5u);
@@ -253,35 +253,35 @@ TEST_F(CheckerTest, ValidateRules) {
          p.SetBit(sb::StapleOn, true);
        },
        [](Printer& p) { EXPECT_TRUE(p.Bit(sb::StapleOn)); }},
-      {"a booklet without saddle stitching is not stapled", samplemachine::kColour,
+      {"a booklet without saddle stitching is not stapled", testmachine::kColour,
        [](Printer& p) {
          ColourBin1(p, true);
          BookletPaper(p);
          p.SetBit(sb::StapleOn, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::StapleOn)); }},
-      {"punching and offset off without the finisher's", samplemachine::kColour,
+      {"punching and offset off without the finisher's", testmachine::kColour,
        [](Printer& p) {
          ColourBin1(p, false);
          p.SetBit(sb::PunchOn, true);
          p.SetBit(sb::SeparationByOffset, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::PunchOn) || p.Bit(sb::SeparationByOffset)); }},
-      {"punching and offset kept on the finisher's bin", samplemachine::kColour,
+      {"punching and offset kept on the finisher's bin", testmachine::kColour,
        [](Printer& p) {
          ColourBin1(p, true);
          p.SetBit(sb::PunchOn, true);
          p.SetBit(sb::SeparationByOffset, true);
        },
        [](Printer& p) { EXPECT_TRUE(p.Bit(sb::PunchOn) && p.Bit(sb::SeparationByOffset)); }},
-      {"rotate separation off a bin that cannot rotate", samplemachine::kColour,
+      {"rotate separation off a bin that cannot rotate", testmachine::kColour,
        [](Printer& p) {
          p.data.SetModelBit(mr::ModelBit::RotatedCollation, true);
          WriteField(p.data.Record(mr::kCatOutputBin, 0).data(), mr::OutputBin::Direction, uint16_t{2});
          p.SetBit(sb::SeparationByRotation, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::SeparationByRotation)); }},
-      {"rotate separation on a rotating bin", samplemachine::kColour,
+      {"rotate separation on a rotating bin", testmachine::kColour,
        [](Printer& p) {
          PclXl(p);
          p.data.SetSetupBit(SetupFlag::StorageDevice, true);
@@ -290,29 +290,29 @@ TEST_F(CheckerTest, ValidateRules) {
          p.SetBit(sb::SeparationByRotation, true);
        },
        [](Printer& p) { EXPECT_TRUE(p.Bit(sb::SeparationByRotation)); }},
-      {"printing on the front cover's back", samplemachine::kMono,
+      {"printing on the front cover's back", testmachine::kMono,
        [](Printer& p) { p.SetBit(sb::FrontCoverPrintBack, true); },
        [](Printer& p) { EXPECT_TRUE(p.Bit(sb::CoverBit3) && p.Bit(sb::CoverInsidePrinted)); }},
-      {"printing on the back cover's front", samplemachine::kMono,
+      {"printing on the back cover's front", testmachine::kMono,
        [](Printer& p) { p.SetBit(sb::BackCoverPrintFront, true); },
        [](Printer& p) {
          EXPECT_TRUE(p.Bit(sb::CoverBit3));
          EXPECT_FALSE(p.Bit(sb::CoverInsidePrinted));
        }},
-      {"printing on the back cover's front of a booklet", samplemachine::kMono,
+      {"printing on the back cover's front of a booklet", testmachine::kMono,
        [](Printer& p) {
          PclXl(p);
          BookletPaper(p);
          p.SetBit(sb::BackCoverPrintFront, true);
        },
        [](Printer& p) { EXPECT_TRUE(p.Bit(sb::CoverInsidePrinted)); }},
-      {"no cover printing", samplemachine::kMono,
+      {"no cover printing", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::CoverBit3, true);
          p.SetBit(sb::CoverInsidePrinted, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::CoverBit3) || p.Bit(sb::CoverInsidePrinted)); }},
-      {"a custom job name drops the application's", samplemachine::kMono,
+      {"a custom job name drops the application's", testmachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::CustomJobName, true);
          p.SetBit(sb::JobNameFromApplication, true);

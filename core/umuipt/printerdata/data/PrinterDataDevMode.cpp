@@ -9,6 +9,7 @@
 
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -406,7 +407,7 @@ bool CPrinterData::LoadApplicationProfile() {
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
   for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  if (std::strstr(path, "explorer.exe") || std::strstr(path, "windowsphotogallery.exe")) return false;
+  if (hostprocess::NamedIn(std::string_view(path, length)) & hostprocess::kWithoutBoundProfile) return false;
   if (!FindAppBinding(path)) return false;
   char valueName[40] = {};
   std::snprintf(valueName, sizeof valueName, "QVP_%04u_Default DevMode", m_nBoundProfileNumber);

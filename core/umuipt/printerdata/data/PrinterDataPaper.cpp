@@ -10,6 +10,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/CustomPaperList.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PclLogicalPage.h"
 #include "printerdata/PrinterData.h"
@@ -46,15 +47,7 @@ uint16_t CustomLength(const DriverSettingsRecord* settings, size_t entry) {
 }
 
 // Applications whose user-defined paper size is not taken (they pass sizes of their own).
-bool IsSizeIgnoringApplication() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string lower(path);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* name : {"windowsphotogallery.exe", "explorer.exe", "dllhost.exe", "ois.exe"})
-    if (lower.find(name) != std::string::npos) return true;
-  return false;
-}
+bool IsSizeIgnoringApplication() { return hostprocess::ThisProcessIs(hostprocess::kPhotoPrinting); }
 
 }  // namespace
 

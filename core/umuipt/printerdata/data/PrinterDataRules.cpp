@@ -2,7 +2,6 @@
 // duplex, pages per sheet, a substitute paper for photo prints) turned into rule flags of the
 // driver settings record and imposed on a DEVMODE, with what they changed recorded.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -11,6 +10,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "printerdata/CustomPaperList.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
@@ -84,15 +84,7 @@ void SetBits(BYTE* r, TypedField<T> field, std::type_identity_t<T> bits, bool on
 // A private record's length from its head.
 uint32_t LengthOf(const BYTE* record) { return ReadField(record, PrivateHead::Length); }
 
-bool IsPhotoViewer() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string lower(path);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* name : {"explorer.exe", "windowsphotogallery.exe", "dllhost.exe", "ois.exe"})
-    if (lower.find(name) != std::string::npos) return true;
-  return false;
-}
+bool IsPhotoViewer() { return hostprocess::ThisProcessIs(hostprocess::kPhotoPrinting); }
 
 }  // namespace
 

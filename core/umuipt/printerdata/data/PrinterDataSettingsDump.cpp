@@ -1,6 +1,7 @@
 // The text dump of a saved settings sub-key of the printer data, for diagnosis. The file is
 // one the user chooses, so the passwords the printer keeps never go into it: the
-// settings-lock password value is left out, and the password fields of the setup data and
+// settings-lock password's values and the sealed secrets of the setup data are left out, and
+// the secret fields of the setup data and
 // the access codes and passwords of the settings record of a saved DEVMODE are written as
 // zeros. The stored values themselves are not changed.
 #include <algorithm>
@@ -41,6 +42,14 @@ void BlankSetupPasswords(std::vector<uint8_t>& data) {
     const size_t end = std::min(data.size(), f.offset + static_cast<size_t>(f.width));
     std::fill(data.begin() + static_cast<std::ptrdiff_t>(f.offset), data.begin() + static_cast<std::ptrdiff_t>(end), 0);
   }
+}
+
+// The values that hold nothing but a secret.
+bool IsSecretValue(const std::string& name) {
+  if (SameName(name, lockpassword::kValue) || SameName(name, kLockPasswordCopyValue)) return true;
+  for (const SetupPasswordField& f : kSetupPasswordFields)
+    if (f.sealedValue && SameName(name, f.sealedValue)) return true;
+  return false;
 }
 
 struct SecretField {
@@ -126,7 +135,7 @@ bool CPrinterData::DumpDriverSettings(HKEY root, const char* subKey, uint32_t nu
     char narrow[kNameLength * 3] = {};
     ToNarrow(narrow, wideName, false);
     const std::string name = narrow;
-    if (SameName(name, lockpassword::kValue) || SameName(name, kLockPasswordCopyValue)) continue;
+    if (IsSecretValue(name)) continue;
     if (!file.Line(name)) {
       ok = false;
       break;

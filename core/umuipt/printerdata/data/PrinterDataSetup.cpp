@@ -1,15 +1,18 @@
 // CPrinterData's setup data: reading the printer value "Setup" into the cached record,
-// saving it printer-wide or per user, the password fields (scrambled in storage, plain in
-// the cached record), the settings-lock password test and the first-installation step.
+// saving it printer-wide or per user, the secret fields (sealed in values of their own beside
+// the stored record, plain in the cached record), the settings-lock password test and the
+// first-installation step.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "printerdata/StoredStringCipher.h"
@@ -31,12 +34,19 @@ int TextUnits(const uint8_t* field, const SetupPasswordField& f) {
   return units;
 }
 
-// The plain form of a password field: its text, then zeros to the end; the last character of
-// the field is always a terminator.
+// The most characters a field's text has: all of them where the text may fill the field,
+// else one fewer, the last being a terminator.
+int MostUnits(const SetupPasswordField& f) { return f.width / (f.wide ? 2 : 1) - (f.terminated ? 1 : 0); }
+
+// The bytes of a plain field's text, its terminator left out.
+int TextBytes(const uint8_t* field, const SetupPasswordField& f) {
+  return std::min(TextUnits(field, f), MostUnits(f)) * (f.wide ? 2 : 1);
+}
+
+// The plain form of a password field: its text, then zeros to the end.
 void MakePlainForm(uint8_t* field, const SetupPasswordField& f) {
-  int unit = f.wide ? 2 : 1;
-  int n = std::min(TextUnits(field, f), f.width / unit - 1);
-  std::memset(field + n * unit, 0, static_cast<size_t>(f.width - n * unit));
+  int n = TextBytes(field, f);
+  std::memset(field + n, 0, static_cast<size_t>(f.width - n));
 }
 
 bool IsPlainForm(const uint8_t* field, const SetupPasswordField& f) {
@@ -45,27 +55,30 @@ bool IsPlainForm(const uint8_t* field, const SetupPasswordField& f) {
   return std::all_of(field + start, field + f.width, [](uint8_t b) { return b == 0; });
 }
 
-// Scrambles a plain field in place over its full width. An 8-bit text is encoded as the
-// cipher encodes text; a UTF-16 text byte by byte the same way (its zero bytes as the
-// cipher's padding), so that the cipher's Decode restores every byte.
-void EncodePasswordField(uint8_t* field, const SetupPasswordField& f) {
-  MakePlainForm(field, f);
-  CStoredStringCipher cipher;
-  if (!f.wide) {
-    char text[kMaxPasswordWidth];
-    std::memcpy(text, field, static_cast<size_t>(f.width));
-    cipher.Encode(field, text, f.width);
-    std::memset(text, 0, sizeof text);
-    return;
-  }
-  uint8_t mask[kMaxPasswordWidth];
-  cipher.Encode(mask, "", f.width);
-  for (int p = 0; p < f.width; ++p) field[p] ^= mask[p];
+// The stored field of a set secret whose sealed text is its value: the marker, then zeros.
+bool IsSealedMarker(const uint8_t* field, const SetupPasswordField& f) {
+  return sealedsecret::IsElsewhereMarker(field, static_cast<size_t>(f.width));
 }
 
-// Unscrambles a stored field in place. A field of zeros is an empty password. A field that
-// does not decode to the plain form is taken as written by an earlier installation that
-// kept the password unscrambled.
+void WriteSealedMarker(uint8_t* field, const SetupPasswordField& f) {
+  sealedsecret::WriteElsewhereMarker(field, static_cast<size_t>(f.width));
+}
+
+// Scrambles a plain field in place over its full width (the settings-lock copy's marker, or
+// an older text of it). An 8-bit text is encoded as the cipher encodes text.
+void EncodePasswordField(uint8_t* field, const SetupPasswordField& f) {
+  MakePlainForm(field, f);
+  char text[kMaxPasswordWidth];
+  std::memcpy(text, field, static_cast<size_t>(f.width));
+  CStoredStringCipher().Encode(field, text, f.width);
+  std::memset(text, 0, sizeof text);
+}
+
+// Unscrambles an older stored field in place. A field of zeros is an empty password. A field
+// that does not decode to the plain form is taken as written by an earlier installation that
+// kept the password unscrambled. A UTF-16 text was scrambled byte by byte as the cipher
+// encodes text (its zero bytes as the cipher's padding), so the cipher's Decode restores
+// every byte of it.
 void DecodePasswordField(uint8_t* field, const SetupPasswordField& f) {
   if (!CStoredStringCipher::IsSet(field, f.width)) return;
   uint8_t plain[kMaxPasswordWidth];
@@ -91,14 +104,76 @@ struct FlagScope {
 
 }  // namespace
 
-void CPrinterData::DecodeStoredSetup(SetupData* record, uint32_t storedSize) {
+bool CPrinterData::DecodeStoredSetup(SetupData* record, uint32_t storedSize) {
+  bool older = false;
   for (const SetupPasswordField& f : kSetupPasswordFields) {
     uint8_t* field = record->bytes + f.offset;
-    if (f.offset + static_cast<size_t>(f.width) <= storedSize)
-      DecodePasswordField(field, f);
-    else if (f.offset < storedSize)
-      std::memset(field, 0, static_cast<size_t>(f.width));
+    if (f.offset + static_cast<size_t>(f.width) > storedSize) {
+      if (f.offset < storedSize) std::memset(field, 0, static_cast<size_t>(f.width));
+      continue;
+    }
+    if (f.sealedValue && IsSealedMarker(field, f)) {
+      OpenSealedSecret(field, f);
+      continue;
+    }
+    older = older || (f.sealedValue && CStoredStringCipher::IsSet(field, f.width));
+    DecodePasswordField(field, f);
   }
+  return older;
+}
+
+void CPrinterData::OpenSealedSecret(uint8_t* field, const SetupPasswordField& f) {
+  std::memset(field, 0, static_cast<size_t>(f.width));
+  std::vector<uint8_t> blob(sealedsecret::kLargestStored), text;
+  uint32_t size = static_cast<uint32_t>(blob.size());
+  const bool opened = GetPrinterDataValue(f.sealedValue, blob.data(), &size) && size <= blob.size() &&
+                      sealedsecret::Open(blob.data(), size, sealedsecret::Name(f.sealedValue), &text,
+                                         "CPrinterData::GetSetupData");
+  // Only a whole text that leaves room for the field's terminator is a text of this field.
+  const size_t most = static_cast<size_t>(MostUnits(f) * (f.wide ? 2 : 1));
+  if (opened && !text.empty() && text.size() <= most) {
+    std::memcpy(field, text.data(), text.size());
+    MakePlainForm(field, f);
+  } else {
+    debugmsg::Failure("CPrinterData::GetSetupData", "a sealed secret of the setup data does not open: it reads as empty",
+                      f.sealedValue);
+  }
+  sealedsecret::Wipe(text.data(), text.size());
+}
+
+bool CPrinterData::SealSetupSecrets(SetupData* copy, bool printerWide) {
+  for (const SetupPasswordField& f : kSetupPasswordFields) {
+    uint8_t* field = copy->bytes + f.offset;
+    if (!f.sealedValue) {
+      EncodePasswordField(field, f);
+      continue;
+    }
+    const int bytes = TextBytes(field, f);
+    bool ok;
+    if (bytes == 0) {
+      // No text: the field is zeros, and a sealed text left from an earlier one goes.
+      std::memset(field, 0, static_cast<size_t>(f.width));
+      uint32_t size = 0;
+      if (printerWide) {
+        GetPrinterDataValue(f.sealedValue, nullptr, &size);
+        ok = size == 0 || SetPrinterDataValue(f.sealedValue, REG_BINARY, field, 0);
+      } else {
+        GetUserValue(f.sealedValue, nullptr, &size);
+        ok = size == 0 || SetUserValue(f.sealedValue, field, REG_BINARY, 0);
+      }
+    } else {
+      std::vector<uint8_t> sealed;
+      const bool made = sealedsecret::Seal(field, static_cast<size_t>(bytes),
+                                           printerWide ? sealedsecret::Scope::kMachine : sealedsecret::Scope::kUser,
+                                           sealedsecret::Name(f.sealedValue), &sealed, "CPrinterData::SaveSetupData");
+      WriteSealedMarker(field, f);
+      const auto length = static_cast<uint32_t>(sealed.size());
+      ok = made && (printerWide ? SetPrinterDataValue(f.sealedValue, REG_BINARY, sealed.data(), length)
+                                : SetUserValue(f.sealedValue, sealed.data(), REG_BINARY, length));
+    }
+    if (!ok) return false;
+  }
+  return true;
 }
 
 SetupData* CPrinterData::GetSetupData() {
@@ -126,7 +201,11 @@ SetupData* CPrinterData::GetSetupData() {
         m_pSetupData = new (std::nothrow) SetupData;
         if (m_pSetupData) {
           std::memcpy(m_pSetupData, stored.get(), kSetupDataSize);
-          DecodeStoredSetup(m_pSetupData, got);
+          // An older form of a secret is replaced by the sealed form when the printer data
+          // can be written; a standard user's read takes it as it is and writes nothing.
+          if (DecodeStoredSetup(m_pSetupData, got) && IsWriteAllowed() && !IsPrinterDataWriteProtected() &&
+              !SaveSetupData())
+            debugmsg::Failure("CPrinterData::GetSetupData", "the older form of a secret is not replaced");
         }
       }
       std::memset(stored.get(), 0, got);
@@ -198,11 +277,19 @@ bool CPrinterData::SaveSetupData() {
   }
   std::unique_ptr<SetupData> copy(new (std::nothrow) SetupData(*m_pSetupData));
   if (!copy) return false;
-  for (const SetupPasswordField& f : kSetupPasswordFields) EncodePasswordField(copy->bytes + f.offset, f);
+  struct WipeCopy {
+    SetupData* record;
+    ~WipeCopy() { sealedsecret::Wipe(record, sizeof *record); }
+  } wipe{copy.get()};
+  const bool printerWide = !IsPrinterDataWriteProtected() || IsSharedStorageMode();
+  // The sealed texts are written first: the record never names a secret that is not stored.
+  if (!SealSetupSecrets(copy.get(), printerWide)) {
+    debugmsg::Failure("CPrinterData::SaveSetupData", "a secret of the setup data is not stored");
+    return false;
+  }
   uint32_t size = std::min(ReadField(copy.get(), SetupField::Size), kSetupDataSize);
-  bool ok = !IsPrinterDataWriteProtected() || IsSharedStorageMode()
-                ? SetPrinterDataValue(kSetupValue, REG_BINARY, copy.get(), size)
-                : SetUserValue(kSetupValue, copy.get(), REG_BINARY, size);
+  bool ok = printerWide ? SetPrinterDataValue(kSetupValue, REG_BINARY, copy.get(), size)
+                        : SetUserValue(kSetupValue, copy.get(), REG_BINARY, size);
   if (!ok) debugmsg::Failure("CPrinterData::SaveSetupData", "the write failed");
   return ok;
 }

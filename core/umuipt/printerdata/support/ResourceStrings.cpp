@@ -1,6 +1,7 @@
 // Reading "Strings" resources (format: ResourceStrings.h) and the tables of CResourceManager.
 #include "printerdata/ResourceStrings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,31 +46,11 @@ int32_t FindSectionIn(const C* text, int32_t length, uint16_t language) {
   return -1;
 }
 
+bool IsIdPrefix(unsigned c) { return c == '0' || c == ' ' || c == '\t'; }
+
+// The text of the entry whose id begins at position at (CopyEntry's copy).
 template <class C>
-int32_t CopyEntryIn(const C* text, int32_t length, int32_t start, uint16_t id, WCHAR* out, uint32_t capacity,
-                    uint32_t maxLength) {
-  if (capacity == 0) return 0;
-  out[0] = 0;
-  if (!text || start < 0 || start >= length) return -1;
-  char digits[8];
-  int32_t n = std::snprintf(digits, sizeof digits, "%d", id);
-  bool quoted = Unit(text[start]) == '"';
-  int32_t at = -1;
-  for (int32_t i = start; i < length - n;) {
-    unsigned c = Unit(text[i]);
-    if (c == '[' && LineStart(text, i)) return -1;
-    if (!quoted && MatchAt(text, i, digits, n) && !IsDigit(Unit(text[i + n]))) {
-      int32_t back = i - 1;
-      while (back >= 0 && (text[back] == '0' || text[back] == ' ' || text[back] == '\t')) --back;
-      if (back >= 0 && IsLineEnd(Unit(text[back]))) {
-        at = i;
-        break;
-      }
-    }
-    ++i;
-    if (Unit(text[i]) == '"') quoted = !quoted;
-  }
-  if (at < 0) return -1;
+int32_t CopyTextAt(const C* text, int32_t length, int32_t at, WCHAR* out, uint32_t capacity, uint32_t maxLength) {
   while (at < length - 2 && Unit(text[at]) != '"') ++at;
   if (at >= length - 2) return -1;
   uint32_t limit = capacity - 1 < maxLength ? capacity - 1 : maxLength;
@@ -88,6 +69,77 @@ int32_t CopyEntryIn(const C* text, int32_t length, int32_t start, uint16_t id, W
   }
   out[copied] = 0;
   return static_cast<int32_t>(copied);
+}
+
+template <class C>
+int32_t CopyEntryIn(const C* text, int32_t length, int32_t start, uint16_t id, WCHAR* out, uint32_t capacity,
+                    uint32_t maxLength) {
+  if (capacity == 0) return 0;
+  out[0] = 0;
+  if (!text || start < 0 || start >= length) return -1;
+  char digits[8];
+  int32_t n = std::snprintf(digits, sizeof digits, "%d", id);
+  bool quoted = Unit(text[start]) == '"';
+  int32_t at = -1;
+  for (int32_t i = start; i < length - n;) {
+    unsigned c = Unit(text[i]);
+    if (c == '[' && LineStart(text, i)) return -1;
+    if (!quoted && MatchAt(text, i, digits, n) && !IsDigit(Unit(text[i + n]))) {
+      int32_t back = i - 1;
+      while (back >= 0 && IsIdPrefix(Unit(text[back]))) --back;
+      if (back >= 0 && IsLineEnd(Unit(text[back]))) {
+        at = i;
+        break;
+      }
+    }
+    ++i;
+    if (Unit(text[i]) == '"') quoted = !quoted;
+  }
+  if (at < 0) return -1;
+  return CopyTextAt(text, length, at, out, capacity, maxLength);
+}
+
+// Every id of the section that starts at start with the position CopyEntryIn finds it at:
+// one pass with CopyEntryIn's rules (its quote parity, the end at a "[" that begins a line,
+// an id after a line end and any '0', spaces and tabs, ended by a unit that is no digit),
+// the first entry of an id kept.
+template <class C>
+std::vector<IndexedEntry> IndexSectionIn(const C* text, int32_t length, int32_t start) {
+  std::vector<IndexedEntry> entries;
+  if (!text || start < 0 || start >= length) return entries;
+  bool quoted = Unit(text[start]) == '"';
+  // Whether the units before position i back to a line end are all id prefix units.
+  int32_t back = start - 1;
+  while (back >= 0 && IsIdPrefix(Unit(text[back]))) --back;
+  bool afterLineEnd = back >= 0 && IsLineEnd(Unit(text[back]));
+  for (int32_t i = start; i < length;) {
+    const unsigned c = Unit(text[i]);
+    if (c == '[' && LineStart(text, i)) break;
+    if (!quoted && afterLineEnd && IsDigit(c)) {
+      int32_t end = i;
+      while (end < length && IsDigit(Unit(text[end]))) ++end;
+      // Ids are written by "%d": no leading zero but for 0 itself, at most five digits.
+      if (end < length && end - i <= 5 && (c != '0' || end - i == 1)) {
+        uint32_t value = 0;
+        for (int32_t k = i; k < end; ++k) value = value * 10 + (Unit(text[k]) - '0');
+        if (value <= 0xFFFF) entries.push_back({static_cast<uint16_t>(value), i});
+      }
+    }
+    if (IsLineEnd(c)) afterLineEnd = true;
+    else if (!IsIdPrefix(c)) afterLineEnd = false;
+    ++i;
+    if (i < length && Unit(text[i]) == '"') quoted = !quoted;
+  }
+  // Positions grow along the pass: a stable sort keeps an id's first entry first.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const IndexedEntry& a, const IndexedEntry& b) { return a.id < b.id; });
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const IndexedEntry& a, const IndexedEntry& b) {
+                              return a.id == b.id;
+                            }),
+                entries.end());
+  entries.shrink_to_fit();
+  return entries;
 }
 
 }  // namespace
@@ -217,6 +269,29 @@ void CResourceManager::RestoreLanguageTable() {
 }
 
 template <class C>
+int32_t CResourceManager::Entry(const C* text, int32_t length, int32_t start, uint16_t id, WCHAR* out, uint32_t capacity,
+                                uint32_t maxLength) {
+  if (capacity == 0) return 0;
+  out[0] = 0;
+  if (!text || start < 0 || start >= length) return -1;
+  const SectionIndex* index = nullptr;
+  const size_t kept = m_indexesMade < kSectionsKept ? m_indexesMade : kSectionsKept;
+  for (size_t i = 0; i < kept && !index; ++i) {
+    const SectionIndex& made = m_indexes[i];
+    if (made.text == text && made.unit == sizeof(C) && made.length == length && made.start == start) index = &made;
+  }
+  if (!index) {
+    SectionIndex& slot = m_indexes[m_indexesMade++ % kSectionsKept];
+    slot = {text, sizeof(C), length, start, resource_strings::IndexSectionIn(text, length, start)};
+    index = &slot;
+  }
+  auto found = std::lower_bound(index->entries.begin(), index->entries.end(), id,
+                                [](const resource_strings::IndexedEntry& e, uint16_t want) { return e.id < want; });
+  if (found == index->entries.end() || found->id != id) return -1;
+  return resource_strings::CopyTextAt(text, length, found->at, out, capacity, maxLength);
+}
+
+template <class C>
 int32_t CResourceManager::SectionOf(const C* text, int32_t length, uint16_t language) {
   if (!text) return -1;
   size_t kept = m_sectionsFound < kSectionsKept ? m_sectionsFound : kSectionsKept;
@@ -265,11 +340,9 @@ int32_t CResourceManager::FindString(uint16_t id, WCHAR* out, uint32_t capacity,
   out[0] = 0;
   int32_t result = -1;
   if (!m_bWideSelected && m_narrow.text && m_narrow.selected >= 0)
-    result = resource_strings::CopyEntry(m_narrow.text, m_narrow.length, m_narrow.selected, id, out, capacity,
-                                         maxLength);
+    result = Entry(m_narrow.text, m_narrow.length, m_narrow.selected, id, out, capacity, maxLength);
   else if (m_bWideSelected && m_wide.text && m_wide.selected >= 0)
-    result = resource_strings::CopyEntry(m_wide.text, m_wide.length, m_wide.selected, id, out, capacity,
-                                         maxLength);
+    result = Entry(m_wide.text, m_wide.length, m_wide.selected, id, out, capacity, maxLength);
   if (result >= 0 && form) *form = m_bWideSelected ? 1 : 0;
   return result;
 }
@@ -280,10 +353,9 @@ int32_t CResourceManager::FindString2(uint16_t id, WCHAR* out, uint32_t capacity
   int32_t result = -1;
   bool useWide = m_bWideSelected && m_wide2.text && m_wide2.selected >= 0;
   if (useWide)
-    result = resource_strings::CopyEntry(m_wide2.text, m_wide2.length, m_wide2.selected, id, out, capacity, UINT32_MAX);
+    result = Entry(m_wide2.text, m_wide2.length, m_wide2.selected, id, out, capacity, UINT32_MAX);
   else if (m_narrow2.text && m_narrow2.selected >= 0)
-    result = resource_strings::CopyEntry(m_narrow2.text, m_narrow2.length, m_narrow2.selected, id, out, capacity,
-                                         UINT32_MAX);
+    result = Entry(m_narrow2.text, m_narrow2.length, m_narrow2.selected, id, out, capacity, UINT32_MAX);
   if (result >= 0 && form) *form = m_bWideSelected ? 1 : 0;
   return result;
 }

@@ -23,7 +23,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "zotest.h"
 
 namespace {

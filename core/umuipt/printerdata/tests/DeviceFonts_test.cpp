@@ -11,7 +11,7 @@
 #include "DeviceFontFixtures.h"
 #include "platform/settings.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ class SampleModelFontsTest : public ::testing::Test {
     std::vector<std::string> fonts;
     for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf", "VZJpns.fdf", "VZPre2.fdf"})
       fonts.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
-    dir = testmachine::Make(fonts);
+    dir = testmachine::Make({.extraFiles = fonts});
   }
   void Admin(std::vector<std::string> args) {
     zotest::Result r = zotest::RunZoadmin(dir, args);

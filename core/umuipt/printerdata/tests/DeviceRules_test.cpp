@@ -15,7 +15,7 @@
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

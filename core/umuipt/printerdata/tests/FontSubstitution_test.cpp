@@ -11,7 +11,7 @@
 #include "printerdata/RecordField.h"
 #include "platform/settings.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "ModelFixtures.h"
 #include "printerdata/PrinterData.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "platform/settings.h"
 #include "zotest.h"
 

@@ -18,7 +18,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ class ModelListTest : public ::testing::Test {
     std::vector<std::string> models;
     for (const char* f : {"VZUPDQX64.DAT", "VZUPDQX64.MDU", "VZUPDQX64.BIN", "ZEZUR10.MDX", "ZEZUR20.MDX"})
       models.push_back(kModels + "/" + f);
-    dir = testmachine::Make(models);
+    dir = testmachine::Make({.extraFiles = models});
     Admin({"add-printer", "P", "--driver", "Zembria Orlo Test", "--port", "OUT:"});
     pd = Bind("P");
   }

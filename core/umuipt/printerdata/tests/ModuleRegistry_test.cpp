@@ -23,7 +23,7 @@
 #include "platform/storereads.h"
 #include "platform/ui.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

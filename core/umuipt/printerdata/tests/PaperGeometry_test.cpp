@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ModelFixtures.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/ModelRecordLayout.h"

@@ -14,7 +14,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterCommonDataFields.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

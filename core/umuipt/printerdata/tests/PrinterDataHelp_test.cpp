@@ -10,7 +10,7 @@
 #include "printerdata/PrinterData.h"
 #include "platform/settings.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

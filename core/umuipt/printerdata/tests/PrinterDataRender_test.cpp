@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "printerdata/PrinterData.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "zotest.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The setup data of a printer made with the administration tool: the default built from a
-// small model chain, upgrades of older stored values, and the save with the password fields
-// scrambled in storage and plain to callers.
+// small model chain, upgrades of older stored values, and the save with the secret fields
+// sealed beside the stored record and plain to callers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,14 +14,18 @@
 #include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PasswordVerifier.h"
+#include "printerdata/PlainText.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "platform/settings.h"
 #include "platform/text.h"
+#include "platform/ui.h"
+#include "StoredSecrets.h"
+#include "testmachine.h"
 #include "zotest.h"
-#include "TestMachine.h"
 
 namespace {
 
@@ -103,6 +108,7 @@ class SetupPrinterData : public CPrinterData {
   }
   bool SetPrinterDataValue(const char* name, uint32_t type, const void* data, uint32_t size) override {
     if (refuseInstalled && std::string(name) == "Installed") return false;
+    if (refuse == name) return false;
     return CPrinterData::SetPrinterDataValue(name, type, data, size);
   }
   const WCHAR* EarlierPackageSuffix() override { return suffix; }
@@ -114,6 +120,7 @@ class SetupPrinterData : public CPrinterData {
   std::map<std::string, uint32_t> pdl = {{"PDL1", 0x100}, {"PDL2", 0x103}, {"PDL3", 0x107}};
   bool bindResult = true;
   bool refuseInstalled = false;
+  std::string refuse;  // a value whose writes fail
   const WCHAR* suffix = u"QX64";
   int bindCalls = 0, plugInCalls = 0, snapshotUpgrades = 0;
 };
@@ -148,6 +155,18 @@ class SetupDataTest : public ::testing::Test {
   static std::vector<uint8_t> StoredSetup() { return RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, u"Setup"); }
   static void Store(CPrinterData& pd, const char* name, const std::vector<uint8_t>& bytes, DWORD type = REG_BINARY) {
     ASSERT_TRUE(pd.SetPrinterDataValue(name, type, bytes.data(), static_cast<uint32_t>(bytes.size())));
+  }
+  // The stored field of a sealed secret.
+  static std::vector<uint8_t> SealedMarker(size_t width) {
+    std::vector<uint8_t> field(width, 0);
+    sealedsecret::WriteElsewhereMarker(field.data(), field.size());
+    return field;
+  }
+  // The text sealed in a value's bytes for the value `name`; "(does not open)" when it does not.
+  static std::string Opened(const char* name, const std::vector<uint8_t>& blob) {
+    std::vector<uint8_t> text;
+    if (!sealedsecret::Open(blob.data(), blob.size(), sealedsecret::Name(name), &text, "test")) return "(does not open)";
+    return std::string(text.begin(), text.end());
   }
   static std::vector<uint8_t> Scrambled(const char* text, int width) {
     std::vector<uint8_t> field(static_cast<size_t>(width));
@@ -275,68 +294,6 @@ TEST_F(SetupDataTest, DefaultFollowsTheModelAndThePrinterValues) {
   EXPECT_TRUE(ui & SetupUiFlag::QuickPrintStart);
 }
 
-// Every password field set by a caller is stored scrambled and read back plain.
-TEST_F(SetupDataTest, PasswordsAreScrambledInStorageAndPlainToCallers) {
-  const char* texts[] = {"pdf-owner", "pdf-open", "login16chars-abc", "lockpass", "long login password"};
-  const std::u16string wide = u"WidePolicy\u00e9";
-  {
-    SetupPrinterData pd;
-    Bind(pd);
-    SetupData* s = pd.GetSetupData();
-    ASSERT_NE(s, nullptr);
-    for (int i = 0; i < 5; ++i) std::strcpy(reinterpret_cast<char*>(s->bytes + kSetupPasswordFields[i].offset), texts[i]);
-    std::memcpy(s->bytes + SetupField::LoginPasswordWide, wide.c_str(), (wide.size() + 1) * 2);
-    std::strcpy(reinterpret_cast<char*>(s->bytes + SetupField::UserName), "alice");
-    ASSERT_TRUE(pd.SaveSetupData());
-    EXPECT_EQ(Text(s, SetupField::PdfFirstPassword), "pdf-owner") << "the cached record stays plain";
-  }
-  std::vector<uint8_t> stored = StoredSetup();
-  ASSERT_EQ(stored.size(), 4176u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored.data() + SetupField::UserName)), "alice");
-  for (int i = 0; i < 5; ++i) {
-    const SetupPasswordField& f = kSetupPasswordFields[i];
-    std::vector<uint8_t> field(stored.begin() + static_cast<long>(f.offset),
-                               stored.begin() + static_cast<long>(f.offset) + f.width);
-    EXPECT_EQ(field, Scrambled(texts[i], f.width)) << "field at " << f.offset;
-    EXPECT_EQ(std::string(stored.begin(), stored.end()).find(texts[i]), std::string::npos);
-  }
-  std::vector<char> decoded(130);
-  CStoredStringCipher cipher;
-  ASSERT_GE(cipher.Decode(decoded.data(), stored.data() + SetupField::LoginPasswordWide, 130), 0);
-  EXPECT_EQ(std::memcmp(decoded.data(), wide.c_str(), (wide.size() + 1) * 2), 0);
-  EXPECT_NE(std::memcmp(stored.data() + SetupField::LoginPasswordWide, wide.c_str(), wide.size() * 2), 0);
-
-  SetupPrinterData again;
-  Bind(again);
-  SetupData* s = again.GetSetupData();
-  ASSERT_NE(s, nullptr);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(s, kSetupPasswordFields[i].offset), texts[i]);
-  EXPECT_EQ(std::memcmp(s->bytes + SetupField::LoginPasswordWide, wide.c_str(), (wide.size() + 1) * 2), 0);
-  EXPECT_EQ(s->bytes[SetupField::LoginPasswordWide + 129], 0);
-}
-
-// A current record written by an earlier installation, with a password in clear, is read as
-// plain text and scrambled at the next save.
-TEST_F(SetupDataTest, UnscrambledPasswordsOfEarlierInstallationsAreTakenAsText) {
-  std::vector<uint8_t> record;
-  {
-    SetupPrinterData pd;
-    Bind(pd);
-    record.assign(pd.GetSetupData()->bytes, pd.GetSetupData()->bytes + 4176);
-    std::strcpy(reinterpret_cast<char*>(record.data() + SetupField::PdfFirstPassword), "clear-text");
-    SetFieldAt<uint32_t>(record.data(), SetupField::UiFlags,
-                         FieldAt<uint32_t>(record.data(), SetupField::UiFlags) | SetupUiFlag::LockStateTaken);
-    Store(pd, "Setup", record);
-  }
-  SetupPrinterData pd;
-  Bind(pd);
-  ASSERT_NE(pd.GetSetupData(), nullptr);
-  EXPECT_EQ(Text(pd.GetSetupData(), SetupField::PdfFirstPassword), "clear-text");
-  ASSERT_TRUE(pd.SaveSetupData());
-  std::vector<uint8_t> stored = StoredSetup();
-  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + SetupField::PdfFirstPassword.offset, stored.begin() + SetupField::PdfFirstPassword.end()), Scrambled("clear-text", 32));
-}
-
 TEST_F(SetupDataTest, OlderVersionsAreUpgradedAndSaved) {
   std::vector<uint8_t> old(4176, 0);
   {
@@ -383,7 +340,11 @@ TEST_F(SetupDataTest, OlderVersionsAreUpgradedAndSaved) {
   std::vector<uint8_t> stored = StoredSetup();
   ASSERT_EQ(stored.size(), 4176u);
   EXPECT_EQ(FieldAt<uint32_t>(stored.data(), SetupField::Version), 290u) << "saved";
-  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + SetupField::PdfFirstPassword.offset, stored.begin() + SetupField::PdfFirstPassword.end()), scrambled);
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + SetupField::PdfFirstPassword.offset, stored.begin() + SetupField::PdfFirstPassword.end()),
+            SealedMarker(32))
+      << "the older scrambled password is sealed at the upgrade";
+  EXPECT_EQ(Opened("SetupPdfOwnerPassword", RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, u"SetupPdfOwnerPassword")),
+            "pdfpass");
 }
 
 // Values too old, too large or too short: nothing is read past the value, and what cannot
@@ -500,41 +461,8 @@ TEST_F(SetupDataTest, FirstReadTakesOverTheSettingsLockState) {
   }
 }
 
-// Every value the current user can read under a key, by name.
-std::map<std::u16string, std::vector<uint8_t>> ReadableValues(HKEY root, const WCHAR* path) {
-  std::map<std::u16string, std::vector<uint8_t>> values;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
-  for (DWORD index = 0;; ++index) {
-    WCHAR name[261] = {};
-    DWORD nameLength = 261, size = 0;
-    if (RegEnumValueW(key, index, name, &nameLength, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) break;
-    std::vector<uint8_t> data(size, 0);
-    DWORD got = size;
-    if (RegQueryValueExW(key, name, nullptr, nullptr, data.data(), &got) == ERROR_SUCCESS) values[name] = data;
-  }
-  RegCloseKey(key);
-  return values;
-}
-
-// What a reader of the stored bytes recovers of a password: the text itself, or the text the
-// stored-string cipher gives for any field width the system uses at any offset.
-std::vector<std::string> Recovered(const std::map<std::u16string, std::vector<uint8_t>>& values, const std::string& password) {
-  std::vector<std::string> found;
-  for (const auto& [name, bytes] : values) {
-    const std::string name8(name.begin(), name.end());
-    if (std::string(bytes.begin(), bytes.end()).find(password) != std::string::npos) found.push_back(name8 + " as text");
-    for (size_t width : {bytes.size(), size_t{17}, size_t{32}, size_t{33}, size_t{129}}) {
-      for (size_t at = 0; width && at + width <= bytes.size(); ++at) {
-        std::vector<char> text(width + 1, 0);
-        if (CStoredStringCipher().Decode(text.data(), bytes.data() + at, static_cast<int>(width)) > 0 &&
-            text.data() == password)
-          found.push_back(name8 + " unscrambled at " + std::to_string(at) + " over " + std::to_string(width));
-      }
-    }
-  }
-  return found;
-}
+using storedsecrets::ReadableValues;
+using storedsecrets::Recovered;
 
 // The lock password set by the administrator: a standard user reads every value of the
 // printer (and of the user's own settings) and recovers nothing from them, neither as text nor
@@ -624,6 +552,263 @@ TEST_F(SetupDataTest, OlderLockPasswordFormsAreReadOnceAndReplaced) {
   EXPECT_FALSE(lockpassword::Check(&later, "Old-Lock-4"));
 }
 
+// The secrets of the setup data that the system sends again, as the administrator types them:
+// the field, the printer value beside "Setup" that keeps the sealed text, and the text's bytes
+// as the cached record holds them (the job key fills its field without a terminator).
+struct TypedSecret {
+  const char* what;
+  size_t offset;
+  size_t width;
+  const char* value;
+  std::string bytes;
+};
+#define ZO_SECRET_FIELD(name) SetupField::name.offset, sizeof(decltype(SetupField::name)::type)
+
+std::string Utf16Bytes(const std::u16string& text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+}
+
+std::vector<TypedSecret> TypedSecrets(const std::string& jobKey = "JobKey-Exactly-32-Characters-ab!") {
+  return {
+      {"job key", ZO_SECRET_FIELD(JobKey), "SetupJobKey", jobKey},
+      {"PDF owner password", ZO_SECRET_FIELD(PdfFirstPassword), "SetupPdfOwnerPassword", "Pdf-Owner-31"},
+      {"PDF user password", ZO_SECRET_FIELD(PdfSecondPassword), "SetupPdfUserPassword", "Pdf-User-42"},
+      {"short login password", ZO_SECRET_FIELD(LoginPasswordShort), "SetupLoginPasswordShort", "Login16Chars-Abc"},
+      {"long login password", ZO_SECRET_FIELD(LoginPasswordLong), "SetupLoginPasswordLong", "Long login password 77"},
+      {"wide login password", ZO_SECRET_FIELD(LoginPasswordWide), "SetupLoginPasswordWide", Utf16Bytes(u"WideLogin\u00e9-99")},
+  };
+}
+#undef ZO_SECRET_FIELD
+
+void PutSecret(uint8_t* record, const TypedSecret& t) {
+  std::memset(record + t.offset, 0, t.width);
+  std::memcpy(record + t.offset, t.bytes.data(), t.bytes.size());
+}
+
+// The field's text as the cached record holds it, up to its first zero character.
+std::string SecretText(const SetupData* s, const TypedSecret& t) {
+  const size_t width = t.width;
+  const bool wide = t.offset == SetupField::LoginPasswordWide.offset;
+  std::string text(reinterpret_cast<const char*>(s->bytes + t.offset), width);
+  for (size_t at = 0; at < width; at += wide ? 2 : 1)
+    if (text[at] == 0 && (!wide || text[at + 1] == 0)) return text.substr(0, at);
+  return text;
+}
+
+// Where a reader of the stored bytes finds a secret's text: as it is, or inside what the
+// stored-string cipher decodes from any window of any width the setup data's fields have.
+std::vector<std::string> Recoverable(const std::map<std::u16string, std::vector<uint8_t>>& values, const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& [name, bytes] : values) {
+    const std::string name8 = platform::Utf16ToUtf8(name);
+    if (std::string(bytes.begin(), bytes.end()).find(text) != std::string::npos) found.push_back(name8 + " as it is");
+    for (size_t width : {bytes.size(), size_t{17}, size_t{32}, size_t{33}, size_t{129}, size_t{130}}) {
+      for (size_t at = 0; width && at + width <= bytes.size(); ++at) {
+        std::vector<char> decoded(width, 0);
+        if (CStoredStringCipher().Decode(decoded.data(), bytes.data() + at, static_cast<int>(width)) >= 0 &&
+            std::string(decoded.begin(), decoded.end()).find(text) != std::string::npos)
+          found.push_back(name8 + " unscrambled at " + std::to_string(at) + " over " + std::to_string(width));
+      }
+    }
+  }
+  return found;
+}
+
+// Every value that the current user can read of the printer and of the user's own settings.
+std::map<std::u16string, std::vector<uint8_t>> EverythingReadable() {
+  std::map<std::u16string, std::vector<uint8_t>> seen = ReadableValues(HKEY_LOCAL_MACHINE, kSetupDriverDataKey);
+  for (const auto& [name, bytes] : ReadableValues(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\Office"))
+    seen[u"user " + name] = bytes;
+  return seen;
+}
+
+// The stored form of each secret of the setup data, typed by the administrator: in the record
+// a marker, beside it a value of its own sealed under the machine's key and bound to the
+// value's name. A standard user, another standard user and the administrator each read every
+// value of the printer and of their own settings and recover no text from them, neither as it
+// is nor through the old cipher; the machine's key is closed to standard users; yet each of
+// them gets every text through the driver, as printing needs.
+TEST_F(SetupDataTest, TheSetupSecretsAreSealedBesideTheRecordNoUserCanTurnBack) {
+  const std::vector<TypedSecret> secrets = TypedSecrets();
+  {
+    SetupPrinterData admin;
+    Bind(admin);
+    SetupData* s = admin.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    for (const TypedSecret& t : secrets) PutSecret(s->bytes, t);
+    ASSERT_TRUE(admin.SaveSetupData());
+    for (const TypedSecret& t : secrets) EXPECT_EQ(SecretText(s, t), t.bytes) << t.what << ": the cached record stays plain";
+    // The settings dump of the printer's values leaves the sealed values out and writes each
+    // secret field of the record as zeros.
+    ASSERT_TRUE(admin.DumpDriverSettings(HKEY_LOCAL_MACHINE, "", 1, "secrets", "C:\\setup-dump.txt"));
+    const std::string dump = zotest::ReadHostFile(dir + "/root/setup-dump.txt");
+    const size_t at = dump.find("\r\nSetup\r\nREG_BINARY\r\n");
+    ASSERT_NE(at, std::string::npos) << dump.substr(0, 200);
+    const std::string setupHex = dump.substr(at + 21, 2 * kSetupDataSize);
+    for (const TypedSecret& t : secrets) {
+      EXPECT_EQ(dump.find(t.value), std::string::npos) << t.what;
+      EXPECT_EQ(setupHex.substr(2 * t.offset, 2 * t.width), std::string(2 * t.width, '0')) << t.what;
+    }
+  }
+  struct User {
+    const char16_t* name;
+    bool admin;
+  };
+  for (const User user : {User{u"clerk", false}, User{u"visitor", false}, User{u"tester", true}}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(user.name));
+    platform::SetCurrentUser(user.name, user.admin);
+    const std::map<std::u16string, std::vector<uint8_t>> seen = EverythingReadable();
+    ASSERT_TRUE(seen.count(u"Setup"));
+    const std::vector<uint8_t>& stored = seen.at(u"Setup");
+    for (const TypedSecret& t : secrets) {
+      SCOPED_TRACE(t.what);
+      EXPECT_EQ(Recoverable(seen, t.bytes), std::vector<std::string>{});
+      const size_t width = t.width;
+      EXPECT_EQ(std::vector<uint8_t>(stored.begin() + static_cast<long>(t.offset), stored.begin() + static_cast<long>(t.offset + width)),
+                SealedMarker(width));
+      const std::u16string value = PlainWiden(t.value);
+      ASSERT_TRUE(seen.count(value));
+      const std::vector<uint8_t>& blob = seen.at(value);
+      EXPECT_EQ(std::string(blob.begin(), blob.begin() + 4), "ZDP1") << "the data-protection form, versioned";
+      EXPECT_EQ(Opened(t.value, blob), t.bytes) << "opens under its own name";
+      for (const TypedSecret& other : secrets) {
+        if (other.value == t.value) continue;
+        EXPECT_EQ(Opened(other.value, blob), "(does not open)") << "under " << other.value;
+      }
+    }
+    HKEY key = nullptr;
+    const LSTATUS machineKey = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SECURITY", 0, KEY_READ, &key);
+    if (machineKey == ERROR_SUCCESS) RegCloseKey(key);
+    EXPECT_EQ(machineKey == ERROR_SUCCESS, user.admin) << "the machine's key is the administrators' alone";
+    SetupPrinterData pd;
+    Bind(pd);
+    EXPECT_EQ(pd.IsPrinterDataWriteProtected(), !user.admin);
+    const SetupData* s = pd.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    for (const TypedSecret& t : secrets) EXPECT_EQ(SecretText(s, t), t.bytes) << t.what << ": the printing user gets the text";
+  }
+}
+
+// A sealed value that does not open, damaged or moved into another secret's value, gives an
+// empty field and a failure in the debug output that names the value and never a text; the
+// other secrets read as they were. A value that cannot be written fails the save, and the
+// record stays as it was.
+TEST_F(SetupDataTest, ASealedSecretThatDoesNotOpenReadsAsEmptyAndOneThatCannotBeStoredFailsTheSave) {
+  const std::vector<TypedSecret> secrets = TypedSecrets();
+  {
+    SetupPrinterData admin;
+    Bind(admin);
+    SetupData* s = admin.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    for (const TypedSecret& t : secrets) PutSecret(s->bytes, t);
+    ASSERT_TRUE(admin.SaveSetupData());
+  }
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& text) { debug += text; });
+  struct Restore {
+    ~Restore() { platform::SetDebugOutputSink({}); }
+  } restore;
+  {
+    SetupPrinterData admin;
+    Bind(admin);
+    std::vector<uint8_t> damaged = RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, u"SetupPdfUserPassword");
+    ASSERT_GT(damaged.size(), 30u);
+    damaged[25] ^= 0x01;
+    Store(admin, "SetupPdfUserPassword", damaged);
+    Store(admin, "SetupLoginPasswordShort", RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, u"SetupLoginPasswordLong"));
+  }
+  SetupPrinterData pd;
+  Bind(pd);
+  const SetupData* s = pd.GetSetupData();
+  ASSERT_NE(s, nullptr);
+  for (const TypedSecret& t : secrets) {
+    const bool gone = std::string(t.value) == "SetupPdfUserPassword" || std::string(t.value) == "SetupLoginPasswordShort";
+    EXPECT_EQ(SecretText(s, t), gone ? "" : t.bytes) << t.what;
+    EXPECT_TRUE(std::all_of(s->bytes + t.offset + SecretText(s, t).size(), s->bytes + t.offset + t.width,
+                            [](uint8_t b) { return b == 0; }))
+        << t.what << ": nothing but the text";
+    EXPECT_EQ(debug.find(t.bytes.substr(0, 6)), std::string::npos) << t.what << " in the debug output";
+  }
+  EXPECT_NE(debug.find("does not open"), std::string::npos) << debug;
+  EXPECT_NE(debug.find("(SetupPdfUserPassword)"), std::string::npos) << debug;
+  EXPECT_NE(debug.find("(SetupLoginPasswordShort)"), std::string::npos) << debug;
+
+  const std::vector<uint8_t> before = StoredSetup();
+  pd.refuse = "SetupLoginPasswordLong";
+  std::memcpy(pd.GetSetupData()->bytes + SetupField::LoginPasswordLong, "Another one", 12);
+  EXPECT_FALSE(pd.SaveSetupData()) << "a secret not stored fails the save";
+  EXPECT_EQ(StoredSetup(), before) << "the record is not written";
+  EXPECT_EQ(debug.find("Another one"), std::string::npos);
+}
+
+// A record of an older installation keeps the secrets scrambled with the stored-string cipher
+// (the UTF-16 one byte by byte), or of an earlier one in clear. A standard user's read takes
+// them as they are and writes nothing; the administrator's first read replaces every one by
+// its sealed form, after which no stored byte gives a text back and the texts read as before.
+TEST_F(SetupDataTest, OlderFormsOfTheSetupSecretsAreReadOnceAndReplaced) {
+  for (const bool scrambled : {true, false}) {
+    SCOPED_TRACE(scrambled ? "scrambled" : "clear");
+    zotest::FreshMachine();
+    SetUp();
+    // The cipher leaves one byte of a field for its padding: a scrambled key is shorter.
+    const std::vector<TypedSecret> secrets = TypedSecrets(scrambled ? "Old-Job-Key-Of-31-Characters-ab" : "JobKey-Exactly-32-Characters-ab!");
+    std::vector<uint8_t> record;
+    {
+      SetupPrinterData pd;
+      Bind(pd);
+      ASSERT_NE(pd.GetSetupData(), nullptr);
+      record.assign(pd.GetSetupData()->bytes, pd.GetSetupData()->bytes + kSetupDataSize);
+      SetFieldAt<uint32_t>(record.data(), SetupField::UiFlags,
+                           FieldAt<uint32_t>(record.data(), SetupField::UiFlags) | SetupUiFlag::LockStateTaken);
+      for (const TypedSecret& t : secrets) {
+        PutSecret(record.data(), t);
+        if (!scrambled) continue;
+        const int width = static_cast<int>(t.width);
+        std::vector<uint8_t> old;
+        if (t.offset == SetupField::LoginPasswordWide.offset) {
+          old = Scrambled("", width);  // the cipher's stream over its pad, XORed over every byte
+          for (int p = 0; p < width; ++p) old[static_cast<size_t>(p)] ^= record[t.offset + static_cast<size_t>(p)];
+        } else {
+          old = Scrambled(t.bytes.c_str(), width);
+        }
+        std::copy(old.begin(), old.end(), record.begin() + static_cast<long>(t.offset));
+      }
+      Store(pd, "Setup", record);
+    }
+    platform::SetCurrentUser(u"clerk", false);
+    {
+      SetupPrinterData user;
+      Bind(user);
+      const SetupData* s = user.GetSetupData();
+      ASSERT_NE(s, nullptr);
+      for (const TypedSecret& t : secrets) EXPECT_EQ(SecretText(s, t), t.bytes) << t.what;
+      EXPECT_EQ(StoredSetup(), record) << "a standard user's read writes nothing";
+      for (const TypedSecret& t : secrets) EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, PlainWiden(t.value).c_str()).empty());
+    }
+    platform::SetCurrentUser(u"tester", true);
+    {
+      SetupPrinterData admin;
+      Bind(admin);
+      const SetupData* s = admin.GetSetupData();
+      ASSERT_NE(s, nullptr);
+      for (const TypedSecret& t : secrets) EXPECT_EQ(SecretText(s, t), t.bytes) << t.what;
+    }
+    const std::map<std::u16string, std::vector<uint8_t>> now = EverythingReadable();
+    const std::vector<uint8_t> stored = StoredSetup();
+    for (const TypedSecret& t : secrets) {
+      EXPECT_EQ(Recoverable(now, t.bytes), std::vector<std::string>{}) << t.what;
+      EXPECT_EQ(std::vector<uint8_t>(stored.begin() + static_cast<long>(t.offset), stored.begin() + static_cast<long>(t.offset + t.width)),
+                SealedMarker(t.width))
+          << t.what;
+    }
+    SetupPrinterData later;
+    Bind(later);
+    const SetupData* s = later.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    for (const TypedSecret& t : secrets) EXPECT_EQ(SecretText(s, t), t.bytes) << t.what << ": the sealed form reads as the older one did";
+  }
+}
+
 TEST_F(SetupDataTest, WriteProtectedPrinterSavesPerUser) {
   {
     SetupPrinterData admin;
@@ -642,7 +827,12 @@ TEST_F(SetupDataTest, WriteProtectedPrinterSavesPerUser) {
   std::vector<uint8_t> mine = RegValue(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\Office", u"Setup");
   ASSERT_EQ(mine.size(), 4176u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(mine.data() + SetupField::UserName)), "clerk");
-  EXPECT_EQ(std::vector<uint8_t>(mine.begin() + 2053, mine.begin() + 2053 + 129), Scrambled("mine", 129));
+  EXPECT_EQ(std::vector<uint8_t>(mine.begin() + SetupField::LoginPasswordLong.offset, mine.begin() + SetupField::LoginPasswordLong.end()),
+            SealedMarker(129));
+  EXPECT_EQ(Opened("SetupLoginPasswordLong", RegValue(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\Office", u"SetupLoginPasswordLong")),
+            "mine")
+      << "sealed for the user, in the user's own values";
+  EXPECT_TRUE(RegValue(HKEY_LOCAL_MACHINE, kSetupDriverDataKey, u"SetupLoginPasswordLong").empty());
   EXPECT_EQ(StoredSetup()[SetupField::UserName], 0) << "the printer's own value is unchanged";
 
   SetupPrinterData another;

@@ -1,5 +1,5 @@
 #include "printerdata/PrinterData.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 #include <gtest/gtest.h>
 

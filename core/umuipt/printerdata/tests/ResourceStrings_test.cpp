@@ -17,7 +17,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -190,6 +190,88 @@ TEST(ResourceStrings, TruncatedTablesAreReadWithinTheirBytes) {
   }
 }
 
+// The manager looks texts up through an index of each section; the scan of CopyEntry is the
+// format's reading. Both answer alike for every id on tables made of the units the format
+// gives a meaning to (ids with leading zeros, indentation, quotes, line ends, headers).
+TEST(ResourceStrings, IndexedLookupsAnswerAsTheScan) {
+  const char kUnits[] = "0123456789  \t\t\"\"\r\n\n\n[x";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  std::vector<std::string> sections = {"0 0 12\t\"a\"\r\n0\t\"zero\"\r\n", "65536 \"no\"\r\n65535 \"top\"\r\n",
+                                       "012 \"lead\"\r\n12 \"plain\"\r\n 7\"x\"\"y\"\r\n7 \"later\"\r\n"};
+  for (const EntryCase& c : kEntryCases) sections.push_back(c.section);
+  for (int t = 0; t < 300; ++t) {
+    std::string section;
+    const size_t size = 20 + next() % 200;
+    for (size_t k = 0; k < size; ++k) section.push_back(kUnits[next() % (sizeof kUnits - 1)]);
+    sections.push_back(section);
+  }
+  for (const std::string& section : sections) {
+    const std::string text = "[0009]\r\n" + section;
+    const std::u16string wideText = ResourceWide(text);
+    for (bool wide : {false, true}) {
+      CResourceManager manager;
+      ASSERT_TRUE(wide ? manager.SetStringTable(wideText.data(), static_cast<uint32_t>(wideText.size() * 2))
+                       : manager.SetStringTable(text.data(), static_cast<uint32_t>(text.size())));
+      ASSERT_TRUE(manager.SelectLanguage(9));
+      const int32_t start = wide ? resource_strings::FindSection(wideText.data(), static_cast<int32_t>(wideText.size()), 9)
+                                 : resource_strings::FindSection(text.data(), static_cast<int32_t>(text.size()), 9);
+      for (uint32_t id = 0; id <= 0xFFFF; id = id < 130 ? id + 1 : id * 2 + 1) {
+        WCHAR indexed[32], scanned[32];
+        const int32_t got = manager.FindString(static_cast<uint16_t>(id), indexed, 32, nullptr, 20);
+        const int32_t want =
+            wide ? resource_strings::CopyEntry(wideText.data(), static_cast<int32_t>(wideText.size()), start,
+                                               static_cast<uint16_t>(id), scanned, 32, 20)
+                 : resource_strings::CopyEntry(text.data(), static_cast<int32_t>(text.size()), start,
+                                               static_cast<uint16_t>(id), scanned, 32, 20);
+        ASSERT_EQ(got, want) << "id " << id << (wide ? " wide" : " narrow") << " in: " << section;
+        ASSERT_EQ(Utf8(indexed), Utf8(scanned)) << "id " << id << " in: " << section;
+      }
+    }
+  }
+}
+
+// The index belongs to the table set: texts set anew in the same bytes (a module's table
+// replaced in place), and a language selected again, give their own texts.
+TEST(ResourceStrings, TextsSetAnewInTheSamePlaceAreIndexedAnew) {
+  std::string table = "[0009]\r\n1 \"One\"\r\n2 \"Two\"\r\n[0007]\r\n1 \"Eins\"\r\n2 \"Zwei\"\r\n";
+  CResourceManager manager;
+  WCHAR out[16];
+  auto text = [&](uint16_t id) {
+    return manager.FindString(id, out, 16, nullptr) < 0 ? std::string("-") : Utf8(out);
+  };
+  ASSERT_TRUE(manager.SetStringTable(table.data(), static_cast<uint32_t>(table.size())));
+  for (uint16_t language : {9, 7, 9, 7}) {
+    ASSERT_TRUE(manager.SelectLanguage(language));
+    EXPECT_EQ(text(1), language == kLanguageEnglish ? "One" : "Eins");
+    EXPECT_EQ(text(2), language == kLanguageEnglish ? "Two" : "Zwei");
+  }
+  // Same place, same length, the same sections: other ids and other texts.
+  table.replace(table.find("1 \"One\""), 7, "2 \"Uno\"");
+  table.replace(table.find("2 \"Zwei\""), 8, "3 \"Drei\"");
+  ASSERT_TRUE(manager.SetStringTable(table.data(), static_cast<uint32_t>(table.size())));
+  ASSERT_TRUE(manager.SelectLanguage(7));
+  EXPECT_EQ(text(2), "-");
+  EXPECT_EQ(text(3), "Drei");
+  ASSERT_TRUE(manager.SelectLanguage(9));
+  EXPECT_EQ(text(1), "-");
+  EXPECT_EQ(text(2), "Uno") << "the first entry of an id is its text";
+  // The second table set anew drops the indexes too.
+  std::string second = "[0009]\r\n4 \"Four\"\r\n";
+  ASSERT_TRUE(manager.SetStringTable2(second.data(), static_cast<uint32_t>(second.size())));
+  ASSERT_TRUE(manager.SelectLanguage2(9));
+  ASSERT_EQ(manager.FindString2(4, out, 16, nullptr), 4);
+  second.replace(second.find("4 \"Four\""), 8, "5 \"Five\"");
+  ASSERT_TRUE(manager.SetStringTable2(second.data(), static_cast<uint32_t>(second.size())));
+  ASSERT_TRUE(manager.SelectLanguage2(9));
+  EXPECT_EQ(manager.FindString2(4, out, 16, nullptr), -1);
+  ASSERT_EQ(manager.FindString2(5, out, 16, nullptr), 4);
+  EXPECT_EQ(Utf8(out), "Five");
+}
+
 TEST(ResourceStrings, SecondTableHasNoLengthLimit) {
   std::string text = "[0009]\r\n1\t\"" + k500 + "\"\r\n";
   CResourceManager manager;
@@ -300,8 +382,8 @@ class PrinterDataStrings : public ::testing::Test {
   // and detach of the library that carries the printer data do.
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
-                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
+    std::string dir = testmachine::Make({.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
+                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"}});
     testmachine::AddPrinter(dir, "Office");
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
@@ -427,7 +509,7 @@ class ResourceModuleUse : public PrinterDataStrings {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"});
+    std::string dir = testmachine::Make({.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"}});
     testmachine::AddPrinter(dir, "Office");
     module = zotest::DriverDirectory(dir) + "/VZRcQX64.dll";
     zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", module);

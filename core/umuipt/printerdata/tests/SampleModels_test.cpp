@@ -6,7 +6,7 @@
 
 #include "printerdata/PrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "printerdata/SystemInfoRecord.h"
 #include "platform/settings.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ class SystemInfoTest : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
-    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
-                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
+    std::string dir = testmachine::Make({.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
+                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"}});
     testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
     pd.devmode = MakeSystemInfoDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {watermarkblock::kId, 0, 300, {{watermarkblock::Enabled, 1}}}});

@@ -9,7 +9,7 @@
 
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "platform/settings.h"
 #include "zotest.h"
 
@@ -95,8 +95,8 @@ TEST_F(UniversalTest, ModelFileFitsTheModelsClass) {
 TEST_F(UniversalTest, PortKinds) {
   testmachine::Admin(dir, {"add-port", "LPT1:", "file", "C:\\out\\lpt1.prn"});
   testmachine::Admin(dir, {"add-port", "IP_10.0.0.9", "tcp", "10.0.0.9"});
-  testmachine::Admin(dir, {"add-printer", "Parallel", "--driver", testmachine::kDriverName, "--port", "LPT1:"});
-  testmachine::Admin(dir, {"add-printer", "Network", "--driver", testmachine::kDriverName, "--port", "IP_10.0.0.9"});
+  testmachine::Admin(dir, {"add-printer", "Parallel", "--driver", testmachine::kTestDriverName, "--port", "LPT1:"});
+  testmachine::Admin(dir, {"add-printer", "Network", "--driver", testmachine::kTestDriverName, "--port", "IP_10.0.0.9"});
   struct Case {
     const char16_t* printer;
     bool local;

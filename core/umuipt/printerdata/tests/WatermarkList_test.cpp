@@ -18,7 +18,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "platform/ui.h"
 #include "zotest.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ class WatermarkListTest : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
-    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
-                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
+    std::string dir = testmachine::Make({.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
+                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"}});
     testmachine::AddPrinter(dir, "Office");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
   }

@@ -33,8 +33,8 @@ const std::string& AllCapabilities() {
 
 SamplePrinter& Printer() {
   static SamplePrinter* printer = [] {
-    samplemachine::Make();
-    return new SamplePrinter(samplemachine::kColour);
+    testmachine::Make(testmachine::SamplePrinters());
+    return new SamplePrinter(testmachine::kColour);
   }();
   return *printer;
 }

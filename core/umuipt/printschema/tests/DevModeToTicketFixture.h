@@ -23,7 +23,7 @@
 #include "printerdata/PrinterData.h"
 #include "printschema/DevModeToTicket.h"
 #include "printschema/PrintSchemaKeywords.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 
 namespace dm2pttest {
 
@@ -451,7 +451,7 @@ inline std::string JobOptionCapabilities() {
 // Makes the sample machine once per test program.
 class SampleMachineTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { samplemachine::Make(); }
+  static void SetUpTestSuite() { testmachine::Make(testmachine::SamplePrinters()); }
   void TearDown() override { platform::SetUserLangId(0); }
 };
 

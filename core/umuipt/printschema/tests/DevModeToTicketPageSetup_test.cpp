@@ -69,13 +69,13 @@ TEST_F(DevModeToTicketPageSetup, OptionsFollowTheSettings) {
   using std::pair;
   const Edit none = [](SamplePrinter&) {};
   const PageCase cases[] = {
-      {"defaults", samplemachine::kMono, 1033, none,
+      {"defaults", testmachine::kMono, 1033, none,
        {{"psk:JobInputBin", "psk:AutoSelect"}, {"psk:PageInputBin", "psk:AutoSelect"},
         {"psk:PageMediaType", "psk:AutoSelect"}, {"psk:PageOrientation", "psk:Portrait"},
         {"psk:PageMediaSize", "psk:NorthAmericaLetter"}, {"psk:PageResolution", "zo:Resolution1200Fast"},
         {"psk:PageScaling", "psk:None"}, {"psk:JobOutputBin", "zo:DestTopTray"},
         {"psk:PageOutputBin", "zo:DestTopTray"}}},
-      {"turned landscape, manual feed, recycled, 600 dpi, face up, fit", samplemachine::kMono, 1033,
+      {"turned landscape, manual feed, recycled, 600 dpi, face up, fit", testmachine::kMono, 1033,
        Both(Both(Dm([](DEVMODEW& d) {
                    d.dmOrientation = DMORIENT_LANDSCAPE;
                    d.dmDefaultSource = 4;
@@ -87,7 +87,7 @@ TEST_F(DevModeToTicketPageSetup, OptionsFollowTheSettings) {
        {{"psk:PageOrientation", "psk:ReverseLandscape"}, {"psk:JobInputBin", "psk:Manual"},
         {"psk:PageMediaType", "zo:Recycled"}, {"psk:PageResolution", "zo:Resolution600"},
         {"psk:JobOutputBin", "zo:FaceUp"}, {"psk:PageScaling", "psk:FitApplicationMediaSizeToPageMediaSize"}}},
-      {"turned portrait, private tray, plain, 300 dpi, zoom, no output bin record", samplemachine::kColour, 1033,
+      {"turned portrait, private tray, plain, 300 dpi, zoom, no output bin record", testmachine::kColour, 1033,
        Both(Both(Dm([](DEVMODEW& d) {
                    d.dmDefaultSource = 2;
                    d.dmMediaType = 1;
@@ -98,7 +98,7 @@ TEST_F(DevModeToTicketPageSetup, OptionsFollowTheSettings) {
        {{"psk:PageOrientation", "psk:ReversePortrait"}, {"psk:PageInputBin", "zo:Cassette3"},
         {"psk:PageMediaType", "psk:Plain"}, {"psk:PageResolution", "zo:Resolution300"},
         {"psk:PageScaling", "psk:Custom"}, {"psk:JobOutputBin", ""}, {"psk:PageOutputBin", ""}}},
-      {"other orientation, unlisted tray, scale", samplemachine::kColour, 1033,
+      {"other orientation, unlisted tray, scale", testmachine::kColour, 1033,
        Both(Dm([](DEVMODEW& d) {
               d.dmOrientation = 3;
               d.dmDefaultSource = 99;
@@ -107,41 +107,41 @@ TEST_F(DevModeToTicketPageSetup, OptionsFollowTheSettings) {
             Set(SETTINGS_FIELD(SettingFlags), 0x00090090u | SettingsBit::Rotated.mask)),
        {{"psk:PageOrientation", "psk:Portrait"}, {"psk:JobInputBin", "psk:AutoSelect"},
         {"psk:PageScaling", "psk:CustomSquare"}}},
-      {"no scale field", samplemachine::kMono, 1033, Dm([](DEVMODEW& d) { d.dmFields &= ~DM_SCALE; }),
+      {"no scale field", testmachine::kMono, 1033, Dm([](DEVMODEW& d) { d.dmFields &= ~DM_SCALE; }),
        {{"psk:PageScaling", ""}}},
-      {"600 dpi without the private options", samplemachine::kMono, 1033, none,
+      {"600 dpi without the private options", testmachine::kMono, 1033, none,
        {{"psk:PageResolution", "zo:Plain600"}}, nullptr, false},
-      {"custom paper 2", samplemachine::kMono, 1033, PrintPaper(2), {{"psk:PageMediaSize", "zo:CustomPaper002"}}},
-      {"custom paper 11", samplemachine::kColour, 1033, PrintPaper(11), {{"psk:PageMediaSize", "zo:CustomPaper00B"}}},
-      {"user size whatever the paper", samplemachine::kMono, 1033,
+      {"custom paper 2", testmachine::kMono, 1033, PrintPaper(2), {{"psk:PageMediaSize", "zo:CustomPaper002"}}},
+      {"custom paper 11", testmachine::kColour, 1033, PrintPaper(11), {{"psk:PageMediaSize", "zo:CustomPaper00B"}}},
+      {"user size whatever the paper", testmachine::kMono, 1033,
        Both(PrintPaper(2), Dm([](DEVMODEW& d) { d.dmPaperSize = DMPAPER_USER; })),
        {{"psk:PageMediaSize", "psk:CustomMediaSize"}}},
-      {"custom paper not offered, Canadian English", samplemachine::kMono, 4105, PrintPaper(5),
+      {"custom paper not offered, Canadian English", testmachine::kMono, 4105, PrintPaper(5),
        {{"psk:PageMediaSize", "psk:NorthAmericaLetter"}}},
-      {"size not offered, German", samplemachine::kMono, 1031, PaperOfCode(13), {{"psk:PageMediaSize", "psk:ISOA4"}}},
-      {"size not offered, French Canadian", samplemachine::kMono, 3084, PaperOfCode(13),
+      {"size not offered, German", testmachine::kMono, 1031, PaperOfCode(13), {{"psk:PageMediaSize", "psk:ISOA4"}}},
+      {"size not offered, French Canadian", testmachine::kMono, 3084, PaperOfCode(13),
        {{"psk:PageMediaSize", "psk:NorthAmericaLetter"}}},
-      {"legal", samplemachine::kMono, 1031, PaperOfCode(5), {{"psk:PageMediaSize", "psk:NorthAmericaLegal"}}},
-      {"A3 without large papers", samplemachine::kColour, 1033, PaperOfCode(8),
+      {"legal", testmachine::kMono, 1031, PaperOfCode(5), {{"psk:PageMediaSize", "psk:NorthAmericaLegal"}}},
+      {"A3 without large papers", testmachine::kColour, 1033, PaperOfCode(8),
        {{"psk:PageMediaSize", "psk:ISOA4"}, {"psk:PageScaling", "psk:FitApplicationMediaSizeToPageMediaSize"}}},
-      {"B4 without large papers", samplemachine::kColour, 1033, PaperOfCode(12),
+      {"B4 without large papers", testmachine::kColour, 1033, PaperOfCode(12),
        {{"psk:PageMediaSize", "psk:ISOA4"}, {"psk:PageScaling", "psk:FitApplicationMediaSizeToPageMediaSize"}}},
-      {"A3 with its own print size", samplemachine::kColour, 1033, Both(PaperOfCode(8), SameSize(false)),
+      {"A3 with its own print size", testmachine::kColour, 1033, Both(PaperOfCode(8), SameSize(false)),
        {{"psk:PageMediaSize", "psk:ISOA3"}}},
-      {"A3 with large papers", samplemachine::kColour, 1033, Both(PaperOfCode(8), LargePapers),
+      {"A3 with large papers", testmachine::kColour, 1033, Both(PaperOfCode(8), LargePapers),
        {{"psk:PageMediaSize", "psk:ISOA3"}, {"psk:PageScaling", "psk:None"}}},
-      {"A3 with large papers barred by policy", samplemachine::kColour, 1033,
+      {"A3 with large papers barred by policy", testmachine::kColour, 1033,
        Both(Both(PaperOfCode(8), LargePapers), Set(SETTINGS_FIELD(PolicyFlags), SettingsBit::PaperForced.mask)),
        {{"psk:PageMediaSize", "psk:ISOA4"}, {"psk:PageScaling", "psk:FitApplicationMediaSizeToPageMediaSize"}}},
-      {"universal default paper, US English", samplemachine::kMono, 1033,
+      {"universal default paper, US English", testmachine::kMono, 1033,
        Both(PaperIdentifier(3, 380), PaperIdentifier(1, 385)), {{"psk:PageMediaSize", "psk:ISOA4"}}, kUniversal},
-      {"universal default paper, German", samplemachine::kMono, 1031,
+      {"universal default paper, German", testmachine::kMono, 1031,
        Both(PaperIdentifier(3, 380), PaperIdentifier(1, 385)), {{"psk:PageMediaSize", "psk:NorthAmericaLegal"}},
        kUniversal},
-      {"universal default paper already chosen", samplemachine::kMono, 1033,
+      {"universal default paper already chosen", testmachine::kMono, 1033,
        Both(Both(PaperIdentifier(3, 380), Set(SETTINGS_FIELD(UniversalPaperCode), uint16_t{385})), PaperIdentifier(1, 385)),
        {{"psk:PageMediaSize", "psk:NorthAmericaLetter"}}, kUniversal},
-      {"no settings record", samplemachine::kMono, 1033, NoPrivateRecords,
+      {"no settings record", testmachine::kMono, 1033, NoPrivateRecords,
        {{"psk:PageOrientation", "psk:Portrait"}, {"psk:JobInputBin", "psk:AutoSelect"},
         {"psk:PageMediaType", "psk:AutoSelect"}, {"psk:PageMediaSize", ""}, {"psk:PageResolution", ""},
         {"psk:PageScaling", "psk:None"}, {"psk:JobOutputBin", ""}}},
@@ -163,14 +163,14 @@ TEST_F(DevModeToTicketPageSetup, OptionsFollowTheSettings) {
 // settings keep "not chosen".
 TEST_F(DevModeToTicketPageSetup, UniversalDefaultPaperIsWrittenBack) {
   platform::SetUserLangId(1033);
-  SamplePrinter universal(samplemachine::kMono, kUniversal);
+  SamplePrinter universal(testmachine::kMono, kUniversal);
   PaperIdentifier(2, 380)(universal);
   PaperIdentifier(3, 380)(universal);
   (void)Convert(universal, PageSetupCapabilities());
   EXPECT_EQ(ReadField(universal.Settings(), SETTINGS_FIELD(UniversalPaperCode)), 380);
   EXPECT_EQ(ReadField(universal.Settings(), SETTINGS_FIELD(PrintSizeIndex)), 3);
 
-  SamplePrinter sample(samplemachine::kMono);
+  SamplePrinter sample(testmachine::kMono);
   PaperIdentifier(3, 380)(sample);
   (void)Convert(sample, PageSetupCapabilities());
   EXPECT_EQ(ReadField(sample.Settings(), SETTINGS_FIELD(UniversalPaperCode)), 999);

@@ -48,22 +48,22 @@ struct PropertyCase {
 
 TEST_F(DevModeToTicketProperties, PropertiesFollowThePrinterData) {
   const PropertyCase cases[] = {
-      {"sample defaults", samplemachine::kMono, Set(SETTINGS_FIELD(NupPages), uint16_t{4}),
+      {"sample defaults", testmachine::kMono, Set(SETTINGS_FIELD(NupPages), uint16_t{4}),
        {{"zo:JobPagesPerSheet", "integer 1"}, {"zo:JobHardDiskSupport", "string Off"},
         {"zo:JobRamSupport", "string Off"}, {"zo:JobUserName", "string No UserName"}}},
-      {"storage device and RAM disk installed", samplemachine::kColour,
+      {"storage device and RAM disk installed", testmachine::kColour,
        SetupFlags(SetupFlag::StorageDevice.mask | SetupFlag::RamDisk.mask),
        {{"zo:JobHardDiskSupport", "string On"}, {"zo:JobRamSupport", "string On"}}},
-      {"model with a hard disk", samplemachine::kColour, ModelFlag(modelrec::ModelBit::HardDiskSupported),
+      {"model with a hard disk", testmachine::kColour, ModelFlag(modelrec::ModelBit::HardDiskSupported),
        {{"zo:JobHardDiskSupport", "string On"}, {"zo:JobRamSupport", "string Off"}}},
-      {"model with a RAM disk", samplemachine::kMono, ModelFlag(modelrec::ModelBit::RamDiskSupported),
+      {"model with a RAM disk", testmachine::kMono, ModelFlag(modelrec::ModelBit::RamDiskSupported),
        {{"zo:JobRamSupport", "string On"}}},
-      {"the printer's user name", samplemachine::kMono, UserName("Ana & <Bo>"),
+      {"the printer's user name", testmachine::kMono, UserName("Ana & <Bo>"),
        {{"zo:JobUserName", "string Ana &amp; &lt;Bo&gt;"}}},
-      {"a user name of 31 characters and more", samplemachine::kMono, UserName("abcdefghijklmnopqrstuvwxyz0123456789"),
+      {"a user name of 31 characters and more", testmachine::kMono, UserName("abcdefghijklmnopqrstuvwxyz0123456789"),
        {{"zo:JobUserName", "string abcdefghijklmnopqrstuvwxyz01234"}}},
-      {"a user name with a quote", samplemachine::kMono, UserName("Ana \"B\""), {{"zo:JobUserName", "string "}}},
-      {"the logged-on account", samplemachine::kColour, ModelFlag(modelrec::ModelBit::LogonNameValue),
+      {"a user name with a quote", testmachine::kMono, UserName("Ana \"B\""), {{"zo:JobUserName", "string "}}},
+      {"the logged-on account", testmachine::kColour, ModelFlag(modelrec::ModelBit::LogonNameValue),
        {{"zo:JobUserName", "(some)"}}},
   };
   for (const PropertyCase& c : cases) {
@@ -156,17 +156,17 @@ TEST_F(DevModeToTicketProperties, PageImageableSizeOfTheDocumentPaper) {
   const auto landscape = Dm([](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; });
   const Case cases[] = {
       // The paper-margin records of the printer's language give 4.2 mm on each side.
-      {"A4", samplemachine::kMono, DocumentPaper(DMPAPER_A4), {}, "210000 297000 / 4200 4200 / 201600 288600"},
-      {"A4 in landscape", samplemachine::kMono, Both(DocumentPaper(DMPAPER_A4), landscape), {},
+      {"A4", testmachine::kMono, DocumentPaper(DMPAPER_A4), {}, "210000 297000 / 4200 4200 / 201600 288600"},
+      {"A4 in landscape", testmachine::kMono, Both(DocumentPaper(DMPAPER_A4), landscape), {},
        "297000 210000 / 4200 4200 / 288600 201600"},
-      {"Letter on the colour model", samplemachine::kColour, DocumentPaper(DMPAPER_LETTER), {},
+      {"Letter on the colour model", testmachine::kColour, DocumentPaper(DMPAPER_LETTER), {},
        "215900 279400 / 4200 4200 / 207500 271000"},
-      {"custom paper in thousandths of an inch", samplemachine::kColour, CustomDocumentPaper(1),
+      {"custom paper in thousandths of an inch", testmachine::kColour, CustomDocumentPaper(1),
        {{2100, 2970, 2}, {8500, 11000, 0}}, "215900 279400 / 4200 4200 / 207500 271000"},
-      {"custom paper in tenths of a millimetre, landscape", samplemachine::kColour,
+      {"custom paper in tenths of a millimetre, landscape", testmachine::kColour,
        Both(CustomDocumentPaper(0), landscape), {{1000, 1480, 2}}, "148000 100000 / 4200 4200 / 139600 91600"},
-      {"custom paper the list lacks", samplemachine::kColour, CustomDocumentPaper(0), {}, "0 0 / 4200 4200 / 0 0"},
-      {"no settings record", samplemachine::kColour, NoPrivateRecords, {}, "(empty)"},
+      {"custom paper the list lacks", testmachine::kColour, CustomDocumentPaper(0), {}, "0 0 / 4200 4200 / 0 0"},
+      {"no settings record", testmachine::kColour, NoPrivateRecords, {}, "(empty)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -53,7 +53,7 @@ std::vector<uint8_t> WithoutSecrets(std::vector<uint8_t> devmode) {
 }
 
 TEST_F(DevModeToTicketSnapshot, DecodesBackToTheDevMode) {
-  for (const char16_t* model : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* model : {testmachine::kMono, testmachine::kColour}) {
     SamplePrinter printer(model);
     printer.Dm()->dmCopies = 7;
     WriteField(printer.Settings(), SETTINGS_FIELD(NupPages), uint16_t{4});
@@ -71,7 +71,7 @@ TEST_F(DevModeToTicketSnapshot, DecodesBackToTheDevMode) {
 
 // A total size that is a multiple of 3 needs no padding.
 TEST_F(DevModeToTicketSnapshot, NoPaddingForWholeGroups) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   printer.Dm()->dmDriverExtra -= 1;  // 9435 bytes
   const Converted out = Convert(printer, Capabilities(kSnapshotDefinition));
   const std::string text = SnapshotText(out.xml);
@@ -91,7 +91,7 @@ TEST_F(DevModeToTicketSnapshot, SecretsAreBlanked) {
   };
   for (const Case& c : {Case{"private print", 3, false}, Case{"storage off", 0, false}, Case{"print box", 8, true}}) {
     SCOPED_TRACE(c.what);
-    SamplePrinter printer(samplemachine::kColour);
+    SamplePrinter printer(testmachine::kColour);
     uint8_t* s = printer.Settings();
     const auto box = SETTINGS_FIELD(UserBoxPassword);
     const auto policy = SETTINGS_FIELD(PolicyPassword);
@@ -118,7 +118,7 @@ TEST_F(DevModeToTicketSnapshot, SecretsAreBlanked) {
 // A DEVMODE that claims more bytes than the caller gave, and capabilities without the
 // definition, give no snapshot.
 TEST_F(DevModeToTicketSnapshot, WrittenOnlyWhenDefinedAndWithinTheGivenBytes) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   pstest::Ticket caps(platform::Utf8ToUtf16(Capabilities(kSnapshotDefinition)));
   pstest::Ticket ticket(printschema::kEmptyPrintTicket);
   IQvDM2PT converter(&printer);

@@ -40,27 +40,27 @@ TEST_F(DevModeToTicketWatermarkParameters, RecordValuesWhileTheWatermarkIsOn) {
     std::vector<std::pair<std::string, std::string>> expected;
   };
   const Case cases[] = {
-      {"a text watermark", samplemachine::kColour, {},
+      {"a text watermark", testmachine::kColour, {},
        {{"psk:PageWatermarkTextColor", "string #FF996633"}, {"psk:PageWatermarkTextFontSize", "integer 48"},
         {"psk:PageWatermarkTextText", "string DRAFT &lt;1&gt; &amp; co"}, {"psk:PageWatermarkTransparency", "integer 50"},
         {"psk:PageWatermarkTextAngle", "integer 45"}, {"zo:PageWatermarkTextFontName", "string DejaVu Sans"},
         {"zo:PageWatermarkTextFontStyle", "string Regular"}, {"zo:PageWatermarkTextCount", "integer 2"},
         {"zo:PageWatermarkTextCountSize", "integer 3"}, {"zo:PageWatermarkPageRange", "(none)"}}},
-      {"on chosen pages, bold italic", samplemachine::kMono, {.style = 6, .angle = -30, .selection = 3},
+      {"on chosen pages, bold italic", testmachine::kMono, {.style = 6, .angle = -30, .selection = 3},
        {{"zo:PageWatermarkPageRange", "string 1,3-5"}, {"zo:PageWatermarkTextFontStyle", "string BoldItalic"},
         {"psk:PageWatermarkTextAngle", "integer -30"}}},
       // A list of the field's 40 characters ends at the field, its terminator in the reserved
       // word behind it or, from another writer, no terminator at all.
-      {"a list of 40 characters", samplemachine::kMono,
+      {"a list of 40 characters", testmachine::kMono,
        {.selection = 3, .range = "2,4,6,8,10,12,14,16,18,20,22,24,26,28-30"},
        {{"zo:PageWatermarkPageRange", "string 2,4,6,8,10,12,14,16,18,20,22,24,26,28-30"}}},
-      {"a list of 40 characters before a word that is not 0", samplemachine::kMono,
+      {"a list of 40 characters before a word that is not 0", testmachine::kMono,
        {.selection = 3, .range = "2,4,6,8,10,12,14,16,18,20,22,24,26,28-30", .afterRange = 0x34333231},
        {{"zo:PageWatermarkPageRange", "string 2,4,6,8,10,12,14,16,18,20,22,24,26,28-30"}}},
-      {"italic", samplemachine::kMono, {.style = 2}, {{"zo:PageWatermarkTextFontStyle", "string Italic"}}},
-      {"bold", samplemachine::kMono, {.style = 4}, {{"zo:PageWatermarkTextFontStyle", "string Bold"}}},
-      {"style 3", samplemachine::kMono, {.style = 3}, {{"zo:PageWatermarkTextFontStyle", "string Regular"}}},
-      {"white", samplemachine::kMono, {.colour = 0x00FFFFFF}, {{"psk:PageWatermarkTextColor", "string #FFFFFFFF"}}},
+      {"italic", testmachine::kMono, {.style = 2}, {{"zo:PageWatermarkTextFontStyle", "string Italic"}}},
+      {"bold", testmachine::kMono, {.style = 4}, {{"zo:PageWatermarkTextFontStyle", "string Bold"}}},
+      {"style 3", testmachine::kMono, {.style = 3}, {{"zo:PageWatermarkTextFontStyle", "string Regular"}}},
+      {"white", testmachine::kMono, {.colour = 0x00FFFFFF}, {{"psk:PageWatermarkTextColor", "string #FFFFFFFF"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,7 +73,7 @@ TEST_F(DevModeToTicketWatermarkParameters, RecordValuesWhileTheWatermarkIsOn) {
   // Off (any value but 1), or no record: none of the twelve.
   for (const Edit& edit : {WithWatermark({.enabled = 0, .selection = 3}), WithWatermark({.enabled = 2}),
                            Edit([](SamplePrinter&) {})}) {
-    SamplePrinter printer(samplemachine::kColour);
+    SamplePrinter printer(testmachine::kColour);
     edit(printer);
     const Converted out = Convert(printer, WatermarkCapabilities());
     for (const char* name : kWatermarkParameterNames) EXPECT_EQ(InitOf(out.xml, name), "(none)") << name;
@@ -120,7 +120,7 @@ TEST_F(DevModeToTicketWatermarkParameters, OriginCentresTheTextOnThePrintableAre
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SamplePrinter printer(samplemachine::kColour);
+    SamplePrinter printer(testmachine::kColour);
     custom(printer);
     WithWatermark({.text = u"DRAFT", .x = c.x, .y = c.y})(printer);
     const Converted out = Convert(printer, WatermarkCapabilities());
@@ -132,7 +132,7 @@ TEST_F(DevModeToTicketWatermarkParameters, OriginCentresTheTextOnThePrintableAre
     EXPECT_NEAR(std::stol(height.substr(8)), c.height, 1);
   }
   // A model paper: Letter's printable width is 2159 less two 4.2 mm margins.
-  SamplePrinter letter(samplemachine::kColour);
+  SamplePrinter letter(testmachine::kColour);
   WithWatermark({.text = u"DRAFT"})(letter);
   const std::string width = InitOf(Convert(letter, WatermarkCapabilities()).xml, "psk:PageWatermarkOriginWidth");
   EXPECT_NEAR(std::stol(width.substr(8)), RoundHalfAway(207500 / 2 - halfX), 1);

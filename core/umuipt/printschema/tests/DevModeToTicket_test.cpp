@@ -14,7 +14,7 @@ namespace {
 class DevModeToTicketFrame : public SampleMachineTest {};
 
 TEST_F(DevModeToTicketFrame, RefusesMissingArguments) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   pstest::Ticket caps(platform::Utf8ToUtf16(Capabilities("")));
   pstest::Ticket ticket(kEmptyPrintTicket);
   IQvDM2PT converter(&printer);
@@ -30,7 +30,7 @@ TEST_F(DevModeToTicketFrame, RefusesMissingArguments) {
 // capabilities' descriptions; a ticket feature the capabilities list is replaced, one they do
 // not list is kept; foreign and unknown names write nothing.
 TEST_F(DevModeToTicketFrame, CopiesTheChosenOptionOncePerName) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   printer.Dm()->dmOrientation = DMORIENT_LANDSCAPE;
   printer.Dm()->dmICMIntent = 2;
   const std::string described =
@@ -73,7 +73,7 @@ TEST_F(DevModeToTicketFrame, CopiesTheChosenOptionOncePerName) {
 // a generated one where the ticket binds that prefix already; a namespace the capabilities
 // do not declare stays undeclared.
 TEST_F(DevModeToTicketFrame, DeclaresTheCapabilitiesPrefixes) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   const std::string caps = "<psf:PrintCapabilities "
                            "xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
                            "xmlns:k=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
@@ -113,7 +113,7 @@ TEST_F(DevModeToTicketFrame, PagesPerSheetPolicyRewritesOnePagePerSheet) {
       {1, true, 1, 12, 12, true, true}, {1, true, 2, 4, 2, false, false}, {1, false, 1, 4, 1, false, false}, {0, true, 1, 4, 1, false, false},
   };
   for (const Case& c : cases) {
-    SamplePrinter printer(samplemachine::kMono);
+    SamplePrinter printer(testmachine::kMono);
     SetupData* setup = printer.GetSetupData();
     ASSERT_NE(setup, nullptr);
     WriteField(setup, SetupField::PolicyOn, c.policyOn);
@@ -138,7 +138,7 @@ TEST_F(DevModeToTicketFrame, PagesPerSheetPolicyRewritesOnePagePerSheet) {
 // written name) gets its default only when it is unconditionally mandatory in the
 // capabilities' own keywords prefix; foreign namespaces write nothing.
 TEST_F(DevModeToTicketFrame, ParametersAndTheirDefaults) {
-  SamplePrinter printer(samplemachine::kColour);
+  SamplePrinter printer(testmachine::kColour);
   printer.Dm()->dmCopies = 3;
   const std::string body =
       Definition("psk:JobCopiesAllDocuments", "psk:Conditional", "xsd:integer", "1") +
@@ -174,9 +174,9 @@ TEST_F(DevModeToTicketFrame, ParametersAndTheirDefaults) {
 }
 
 TEST_F(DevModeToTicketFrame, UniversalDriverByName) {
-  SamplePrinter sample(samplemachine::kMono);
-  SamplePrinter universal(samplemachine::kMono, u"Zembria Orlo Universal Driver");
-  SamplePrinter lower(samplemachine::kMono, u"Zembria Orlo universal driver");
+  SamplePrinter sample(testmachine::kMono);
+  SamplePrinter universal(testmachine::kMono, u"Zembria Orlo Universal Driver");
+  SamplePrinter lower(testmachine::kMono, u"Zembria Orlo universal driver");
   EXPECT_FALSE(IQvDM2PT(&sample).IsUniversalDriver());
   EXPECT_TRUE(IQvDM2PT(&universal).IsUniversalDriver());
   EXPECT_FALSE(IQvDM2PT(&lower).IsUniversalDriver());

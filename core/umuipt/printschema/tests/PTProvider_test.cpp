@@ -77,7 +77,7 @@ struct Session {
   Session& operator=(const Session&) = delete;
 };
 
-const char16_t* const kModels[] = {samplemachine::kMono, samplemachine::kColour};
+const char16_t* const kModels[] = {testmachine::kMono, testmachine::kColour};
 
 std::string ModelName(const char16_t* model) { return platform::Utf16ToUtf8(model); }
 

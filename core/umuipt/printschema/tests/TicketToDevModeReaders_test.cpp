@@ -190,43 +190,43 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
   const auto orientation = [](const DEVMODEW& d) { return long{d.dmOrientation}; };
   const auto duplex = [](const DEVMODEW& d) { return long{d.dmDuplex}; };
   const auto source = [](const DEVMODEW& d) { return long{d.dmDefaultSource}; };
-  SamplePrinter probe(samplemachine::kMono);
+  SamplePrinter probe(testmachine::kMono);
   const long width = PrintableWidth(probe);
   const Case cases[] = {
-      {"landscape", samplemachine::kMono, Pick("psk:PageOrientation", "psk:Landscape"), Public(orientation, 2)},
+      {"landscape", testmachine::kMono, Pick("psk:PageOrientation", "psk:Landscape"), Public(orientation, 2)},
       // The model turns no paper: the constraint pass takes the turn back.
-      {"reverse portrait", samplemachine::kMono, Pick("psk:PageOrientation", "psk:ReversePortrait"),
+      {"reverse portrait", testmachine::kMono, Pick("psk:PageOrientation", "psk:ReversePortrait"),
        AndCheck(Public(orientation, 1), [](const Result& r, SamplePrinter&) {
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & Rotated);
        }),
        S_PT_CONFLICT_RESOLVED},
-      {"an unknown orientation is portrait", samplemachine::kMono, Pick("psk:PageOrientation", "psk:Sideways"),
+      {"an unknown orientation is portrait", testmachine::kMono, Pick("psk:PageOrientation", "psk:Sideways"),
        Public(orientation, 1)},
-      {"uncollated", samplemachine::kColour, Pick("psk:JobCollateAllDocuments", "psk:Uncollated"),
+      {"uncollated", testmachine::kColour, Pick("psk:JobCollateAllDocuments", "psk:Uncollated"),
        Public([](const DEVMODEW& d) { return long{d.dmCollate}; }, 0)},
-      {"a private collation changes nothing", samplemachine::kColour,
+      {"a private collation changes nothing", testmachine::kColour,
        Pick("psk:JobCollateAllDocuments", "zo:Uncollated"), Unchanged()},
-      {"two-sided on the short edge", samplemachine::kColour,
+      {"two-sided on the short edge", testmachine::kColour,
        Pick("psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedShortEdge"),
        AndCheck(Public(duplex, 3), [](const Result& r, SamplePrinter&) {
          EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(DuplexFlags)) & DuplexOn);
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge, 3);
        })},
-      {"one-sided", samplemachine::kColour, Pick("psk:JobDuplexAllDocumentsContiguously", "psk:OneSided"),
+      {"one-sided", testmachine::kColour, Pick("psk:JobDuplexAllDocumentsContiguously", "psk:OneSided"),
        Public(duplex, 1)},
-      {"the manual tray", samplemachine::kMono, Pick("psk:PageInputBin", "psk:Manual"), Public(source, DMBIN_MANUAL)},
-      {"an unknown tray is automatic", samplemachine::kMono, Pick("psk:PageInputBin", "zo:Drawer99"),
+      {"the manual tray", testmachine::kMono, Pick("psk:PageInputBin", "psk:Manual"), Public(source, DMBIN_MANUAL)},
+      {"an unknown tray is automatic", testmachine::kMono, Pick("psk:PageInputBin", "zo:Drawer99"),
        Public(source, DMBIN_AUTO)},
-      {"card stock", samplemachine::kColour, Pick("psk:PageMediaType", "psk:CardStock"),
+      {"card stock", testmachine::kColour, Pick("psk:PageMediaType", "psk:CardStock"),
        Public([](const DEVMODEW& d) { return static_cast<long>(d.dmMediaType); }, 265)},
-      {"A4", samplemachine::kMono, Pick("psk:PageMediaSize", "psk:ISOA4"), PrintPaperIs(DMPAPER_A4)},
-      {"Legal", samplemachine::kColour, Pick("psk:PageMediaSize", "psk:NorthAmericaLegal"), PrintPaperIs(DMPAPER_LEGAL)},
-      {"a user-defined size in micrometres", samplemachine::kColour,
+      {"A4", testmachine::kMono, Pick("psk:PageMediaSize", "psk:ISOA4"), PrintPaperIs(DMPAPER_A4)},
+      {"Legal", testmachine::kColour, Pick("psk:PageMediaSize", "psk:NorthAmericaLegal"), PrintPaperIs(DMPAPER_LEGAL)},
+      {"a user-defined size in micrometres", testmachine::kColour,
        Pick("psk:PageMediaSize", "psk:CustomMediaSize",
             Scored("psk:MediaSizeWidth", "integer", "150000") + Scored("psk:MediaSizeHeight", "integer", "200000")),
        Public([](const DEVMODEW& d) { return long{d.dmPaperSize} * 1000000 + d.dmPaperWidth * 1000 + d.dmPaperLength / 2; },
               256L * 1000000 + 1500 * 1000 + 1000)},
-      {"a user-defined size through parameters", samplemachine::kColour,
+      {"a user-defined size through parameters", testmachine::kColour,
        Pick("psk:PageMediaSize", "psk:CustomMediaSize",
             "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:ParameterRef name=\"psk:PageMediaSizeMediaSizeWidth\"/>"
             "</psf:ScoredProperty><psf:ScoredProperty name=\"psk:MediaSizeHeight\"><psf:ParameterRef "
@@ -234,7 +234,7 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
            Init("psk:PageMediaSizeMediaSizeWidth", "integer", "148000") +
            Init("psk:PageMediaSizeMediaSizeHeight", "integer", "210000"),
        Public([](const DEVMODEW& d) { return long{d.dmPaperWidth}; }, 1480)},
-      {"a user-defined size past the model's limits is clamped", samplemachine::kColour,
+      {"a user-defined size past the model's limits is clamped", testmachine::kColour,
        Pick("psk:PageMediaSize", "psk:CustomMediaSize",
             Scored("psk:MediaSizeWidth", "integer", "9000000") + Scored("psk:MediaSizeHeight", "integer", "1")),
        [](const Result& r, SamplePrinter& p) {
@@ -242,103 +242,103 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_EQ(r.Dm()->dmPaperWidth, modelrec::Value(m, modelrec::Model::CustomMaxWidth));
          EXPECT_EQ(r.Dm()->dmPaperLength, modelrec::Value(m, modelrec::Model::CustomMinLength));
        }},
-      {"a custom form the printer lacks takes the fallback", samplemachine::kColour,
+      {"a custom form the printer lacks takes the fallback", testmachine::kColour,
        Pick("psk:PageMediaSize", "zo:CustomPaper002"), PrintPaperIs(DMPAPER_LETTER)},
-      {"600 dpi", samplemachine::kColour,
+      {"600 dpi", testmachine::kColour,
        Pick("psk:PageResolution", "zo:Plain600", Scored("psk:ResolutionX", "integer", "600") +
                                                    Scored("psk:ResolutionY", "integer", "600")),
        AndCheck(Field(SETTINGS_FIELD(ResolutionCode), uint16_t{2}),
             Public([](const DEVMODEW& d) { return long{d.dmYResolution}; }, 600))},
-      {"the fast 1200 mode", samplemachine::kColour,
+      {"the fast 1200 mode", testmachine::kColour,
        Pick("psk:PageResolution", "zo:Resolution1200Fast", Scored("psk:ResolutionX", "integer", "600") +
                                                              Scored("psk:ResolutionY", "integer", "600")),
        Field(SETTINGS_FIELD(ResolutionCode), uint16_t{1})},
-      {"an absurd resolution is ignored", samplemachine::kColour,
+      {"an absurd resolution is ignored", testmachine::kColour,
        Pick("psk:PageResolution", "zo:Huge", Scored("psk:ResolutionX", "integer", "1000000")),
        Public([](const DEVMODEW& d) { return long{d.dmYResolution}; }, 600)},
-      {"monochrome", samplemachine::kColour,
+      {"monochrome", testmachine::kColour,
        Pick("psk:PageOutputColor", "psk:Monochrome", Scored("psk:DriverBitsPerPixel", "integer", "1")),
        AndCheck(Field(SETTINGS_FIELD(ColorMode), uint16_t{2}),
             Public([](const DEVMODEW& d) { return static_cast<long>(d.dmBitsPerPel); }, 1))},
-      {"colour in the quick CMY mode", samplemachine::kColour,
+      {"colour in the quick CMY mode", testmachine::kColour,
        Pick("psk:PageOutputColor", "psk:Color") + Init("zo:PageOutputColorMode", "string", "QuickCMY"),
        Field(SETTINGS_FIELD(ColorMode), uint16_t{1})},
-      {"colour on a monochrome model stays monochrome", samplemachine::kMono, Pick("psk:PageOutputColor", "psk:Color"),
+      {"colour on a monochrome model stays monochrome", testmachine::kMono, Pick("psk:PageOutputColor", "psk:Color"),
        Field(SETTINGS_FIELD(ColorMode), uint16_t{2})},
-      {"an unknown rendering intent", samplemachine::kColour, Pick("psk:PageICMRenderingIntent", "psk:Saturation"),
+      {"an unknown rendering intent", testmachine::kColour, Pick("psk:PageICMRenderingIntent", "psk:Saturation"),
        Public([](const DEVMODEW& d) { return static_cast<long>(d.dmICMIntent); }, 3)},
-      {"colour management by the device", samplemachine::kColour, Pick("psk:PageColorManagement", "psk:Device"),
+      {"colour management by the device", testmachine::kColour, Pick("psk:PageColorManagement", "psk:Device"),
        Public([](const DEVMODEW& d) { return static_cast<long>(d.dmICMMethod); }, 4)},
-      {"four pages per sheet from the top left", samplemachine::kMono,
+      {"four pages per sheet from the top left", testmachine::kMono,
        "<psf:Feature name=\"psk:JobNUpAllDocumentsContiguously\">" +
            Option("psk:Four", Scored("psk:PagesPerSheet", "integer", "4")) + Pick("psk:PresentationDirection", "psk:TopLeft") +
            Pick("zo:BorderStyle", "zo:Line") + "</psf:Feature>",
        AndCheck(AndCheck(Field(SETTINGS_FIELD(NupPages), uint16_t{4}), Field(SETTINGS_FIELD(NupOrder), uint16_t{7})),
             [](const Result& r, SamplePrinter&) { EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(NupFlags)) & NupBorders); })},
-      {"pages per sheet the driver does not lay out", samplemachine::kMono,
+      {"pages per sheet the driver does not lay out", testmachine::kMono,
        Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "7")),
        Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
       // Counts beyond any 16-bit field are refused as the numbers they are, never narrowed first.
-      {"pages per sheet far beyond a 16-bit count", samplemachine::kMono,
+      {"pages per sheet far beyond a 16-bit count", testmachine::kMono,
        Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "65540")),
        Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
-      {"pages per sheet below zero", samplemachine::kMono,
+      {"pages per sheet below zero", testmachine::kMono,
        Pick("psk:JobNUpAllDocumentsContiguously", "psk:Many", Scored("psk:PagesPerSheet", "integer", "-1e300")),
        Field(SETTINGS_FIELD(NupPages), uint16_t{1})},
       // The sample's output bin reverses the pages itself.
-      {"reverse page order", samplemachine::kMono, Pick("psk:JobPageOrder", "psk:Reverse"),
+      {"reverse page order", testmachine::kMono, Pick("psk:JobPageOrder", "psk:Reverse"),
        [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & ReverseOrder); },
        S_PT_CONFLICT_RESOLVED},
-      {"TrueType as outlines", samplemachine::kMono, Pick("psk:PageTrueTypeFontMode", "psk:DownloadAsOutlineFont"),
+      {"TrueType as outlines", testmachine::kMono, Pick("psk:PageTrueTypeFontMode", "psk:DownloadAsOutlineFont"),
        Public([](const DEVMODEW& d) { return long{d.dmTTOption}; }, DMTT_DOWNLOAD)},
-      {"scaling none", samplemachine::kMono, Pick("psk:PageScaling", "psk:None"),
+      {"scaling none", testmachine::kMono, Pick("psk:PageScaling", "psk:None"),
        Public([](const DEVMODEW& d) { return long{d.dmScale}; }, 100)},
       // No installed bin offsets jobs.
-      {"offset separation", samplemachine::kColour, Pick("zo:JobSeparation", "zo:Offset"),
+      {"offset separation", testmachine::kColour, Pick("zo:JobSeparation", "zo:Offset"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & SeparationByOffset);
        },
        S_PT_CONFLICT_RESOLVED},
-      {"gloss on", samplemachine::kColour, Pick("zo:JobGlossMode", "psk:On"),
+      {"gloss on", testmachine::kColour, Pick("zo:JobGlossMode", "psk:On"),
        [](const Result& r, SamplePrinter&) { EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(ColorFlags)) & ColourOptionGloss); }},
-      {"black text on", samplemachine::kMono, Pick("zo:JobBlackText", "psk:On"),
+      {"black text on", testmachine::kMono, Pick("zo:JobBlackText", "psk:On"),
        [](const Result& r, SamplePrinter&) { EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(ImageFlags)) & ImageTextBlack); }},
-      {"edge smoothing with a private name is off", samplemachine::kMono, Pick("zo:JobEdgeSmoothing", "zo:Sometimes"),
+      {"edge smoothing with a private name is off", testmachine::kMono, Pick("zo:JobEdgeSmoothing", "zo:Sometimes"),
        [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & EdgeSmoothing); }},
-      {"the page's pattern scaling beats the job's", samplemachine::kMono,
+      {"the page's pattern scaling beats the job's", testmachine::kMono,
        Pick("zo:PagePatternScaling", "zo:Fine") + Pick("zo:JobPatternScaling", "zo:Coarse"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_EQ((ReadField(r.Settings(), SETTINGS_FIELD(ImageFlags)) >> HatchScaleShift) & HatchScaleMask, 3);
        }},
-      {"toner saving at 50 percent", samplemachine::kMono, Pick("zo:JobDimPrint", "zo:DimPrint50"),
+      {"toner saving at 50 percent", testmachine::kMono, Pick("zo:JobDimPrint", "zo:DimPrint50"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_NE((ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) >> DimPrintShift) & DimPrintMask, 0u);
        }},
-      {"a custom job name, overwriting", samplemachine::kMono,
+      {"a custom job name, overwriting", testmachine::kMono,
        Pick("zo:JobJobName", "zo:CustomJobName") + Init("zo:JobNameCustomName", "string", "Q3 &lt;report&gt;") +
            Init("zo:JobNameOverwriteMode", "string", "AllowOverwrite"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_STREQ(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText)), "Q3 <report>");
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(JobNameOverwrite)), 1);
        }},
-      {"a custom job name standing before its choice", samplemachine::kMono,
+      {"a custom job name standing before its choice", testmachine::kMono,
        Init("zo:JobNameCustomName", "string", "Ledger") + Pick("zo:JobJobName", "zo:CustomJobName"),
        [](const Result& r, SamplePrinter&) { EXPECT_STREQ(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText)), "Ledger"); }},
-      {"a custom job name longer than its field is cut", samplemachine::kMono,
+      {"a custom job name longer than its field is cut", testmachine::kMono,
        Pick("zo:JobJobName", "zo:CustomJobName") + Init("zo:JobNameCustomName", "string", std::string(120, 'n')),
        [](const Result& r, SamplePrinter&) { EXPECT_EQ(std::strlen(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText))), 79u); }},
-      {"the application name kept", samplemachine::kMono, Init("zo:JobNameNoApplicationName", "string", "Off"),
+      {"the application name kept", testmachine::kMono, Init("zo:JobNameNoApplicationName", "string", "Off"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(JobNameAppFlags)) & JobNameFromApplication);
        }},
-      {"an unknown storage kind is storage off", samplemachine::kColour, Pick("zo:JobStorage", "zo:Vault"),
+      {"an unknown storage kind is storage off", testmachine::kColour, Pick("zo:JobStorage", "zo:Vault"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(JobStorage)) & JobStorageOn);
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(JobStorageAlt)) & JobStorageAltOn);
        }},
       // The sample models take no covers or inserts on their own: the constraint pass switches
       // them off, and the sides and kinds stay as the ticket gave them.
-      {"a front cover printed on its front", samplemachine::kColour, Pick("psk:JobPrimaryCoverFront", "psk:PrintFront"),
+      {"a front cover printed on its front", testmachine::kColour, Pick("psk:JobPrimaryCoverFront", "psk:PrintFront"),
        [](const Result& r, SamplePrinter&) {
          const uint32_t cover = ReadField(r.Settings(), SETTINGS_FIELD(CoverFlags));
          EXPECT_EQ(cover & (CoverOn.mask | CoverFrontOnly.mask | CoverBack.mask | CoverBit3.mask),
@@ -347,7 +347,7 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
                    FrontCoverPrintFront.mask);
        },
        S_PT_CONFLICT_RESOLVED},
-      {"a blank back cover before a front cover printed on both sides", samplemachine::kColour,
+      {"a blank back cover before a front cover printed on both sides", testmachine::kColour,
        Pick("psk:DocumentCoverBack", "psk:BlankCover") + Pick("psk:DocumentCoverFront", "psk:PrintBoth"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(CoverFlags)) & (CoverOn.mask | CoverFrontOnly.mask | CoverBack.mask),
@@ -357,13 +357,13 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
                    FrontCoverPrintFront.mask | FrontCoverPrintBack.mask | CoverInsidePrinted.mask);
        },
        S_PT_CONFLICT_RESOLVED},
-      {"the document's front cover beats the job's", samplemachine::kColour,
+      {"the document's front cover beats the job's", testmachine::kColour,
        Pick("psk:DocumentCoverFront", "psk:BlankCover") + Pick("psk:JobPrimaryCoverFront", "psk:PrintFront"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(CoverOptions)) & FrontCoverPrintFront);
        },
        S_PT_CONFLICT_RESOLVED},
-      {"inserts printed on the back", samplemachine::kColour, Pick("zo:JobPageInsert", "zo:PrintBack"),
+      {"inserts printed on the back", testmachine::kColour, Pick("zo:JobPageInsert", "zo:PrintBack"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(PageInsertFlags)) &
                        (PageInsertsOn.mask | PageInsertPrintFront.mask | PageInsertPrintBack.mask),
@@ -371,29 +371,29 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(PageInsertMediaSource)) & InsertSourcePrinted);
        },
        S_PT_CONFLICT_RESOLVED},
-      {"interleaving with a keyword option is off", samplemachine::kColour,
+      {"interleaving with a keyword option is off", testmachine::kColour,
        Pick("zo:JobTransparencyInterleaving", "psk:PrintBacking"),
        [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(OhpInsertFlags)) & OhpInsertOn); }},
-      {"text and photos", samplemachine::kColour,
+      {"text and photos", testmachine::kColour,
        Pick("psk:PageOutputColor", "psk:Color") + Pick("zo:JobColorCorrection", "zo:TextPhotos"),
        AndCheck(Field(SETTINGS_FIELD(ColorReprod), uint16_t{2}),
                 Public([](const DEVMODEW& d) { return static_cast<long>(d.dmICMMethod); }, 1))},
-      {"the DIC ink simulation", samplemachine::kColour, Pick("zo:JobColorCorrection", "zo:InkSimulationDIC"),
+      {"the DIC ink simulation", testmachine::kColour, Pick("zo:JobColorCorrection", "zo:InkSimulationDIC"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(ColorCorrect)) & CorrectionInkSimulation);
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(ColorOption1)) & InkSimulationMask, 4);
        }},
-      {"colour correction of a monochrome job changes nothing", samplemachine::kColour,
+      {"colour correction of a monochrome job changes nothing", testmachine::kColour,
        Pick("psk:PageOutputColor", "psk:Monochrome") + Pick("zo:JobColorCorrection", "zo:TextPhotos"),
        [](const Result& r, SamplePrinter& p) {
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(ColorReprod)), ReadField(p.Settings(), SETTINGS_FIELD(ColorReprod)));
        }},
-      {"an HSL adjustment", samplemachine::kColour, Pick("zo:JobColorAdjustment", "zo:HSL"),
+      {"an HSL adjustment", testmachine::kColour, Pick("zo:JobColorAdjustment", "zo:HSL"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_NE(ReadField(r.Settings(), SETTINGS_FIELD(ColorAdj)), 0);
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(ColorAdjFlags)) & ColourAdjMethodMask, 3u);
        }},
-      {"a poster of nine sheets as a proof sheet", samplemachine::kMono,
+      {"a poster of nine sheets as a proof sheet", testmachine::kMono,
        "<psf:Feature name=\"psk:PagePoster\">" + Option("psk:Nine", Scored("psk:SheetsPerPage", "integer", "9")) +
            Pick("zo:PrintFormat", "zo:ProofSheet") + Pick("zo:AssemblyMarks", "psk:On") + "</psf:Feature>",
        [](const Result& r, SamplePrinter&) {
@@ -405,7 +405,7 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_EQ(ReadField(poster, posterblock::AssemblyMarks), 0u);
        },
        S_PT_NO_CONFLICT, [](SamplePrinter& p) { (void)AddRecord(p, posterblock::kId, posterblock::kSize); }},
-      {"a watermark on the first page and the covers", samplemachine::kMono,
+      {"a watermark on the first page and the covers", testmachine::kMono,
        "<psf:Feature name=\"psk:PageWatermark\">" + Option("psk:Text") + Pick("zo:PrintOnCover", "psk:On") +
            "</psf:Feature>" + Pick("zo:PageWatermarkPageSelection", "zo:FirstPageOnly"),
        [](const Result& r, SamplePrinter&) {
@@ -418,44 +418,44 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
        },
        S_PT_NO_CONFLICT, [](SamplePrinter& p) { (void)AddRecord(p, watermarkblock::kId, watermarkblock::kSize); }},
       // The parameters, one each, with the settings that make them apply.
-      {"a user-defined print paper's width in tenths of a millimetre", samplemachine::kColour,
+      {"a user-defined print paper's width in tenths of a millimetre", testmachine::kColour,
        Init("psk:PageMediaSizeMediaSizeWidth", "integer", "210000"), Field(CUSTOM_PAPER_FIELD(1, width), 2100u),
        S_PT_NO_CONFLICT, Both(CustomPrintPaper(0, 0, 2), UserPaper())},
-      {"a user-defined print paper's height in thousandths of an inch", samplemachine::kColour,
+      {"a user-defined print paper's height in thousandths of an inch", testmachine::kColour,
        Init("psk:PageMediaSizeMediaSizeHeight", "integer", "210000"), Field(CUSTOM_PAPER_FIELD(1, length), 8267u),
        S_PT_NO_CONFLICT, Both(CustomPrintPaper(0, 0, 0), UserPaper())},
-      {"a user-defined width past the model's limit is dropped", samplemachine::kColour,
+      {"a user-defined width past the model's limit is dropped", testmachine::kColour,
        Init("psk:PageMediaSizeMediaSizeWidth", "integer", "9000000"), Kept(CUSTOM_PAPER_FIELD(1, width)),
        S_PT_NO_CONFLICT, Both(CustomPrintPaper(0, 0, 2), UserPaper())},
-      {"a model paper takes no user-defined width", samplemachine::kColour,
+      {"a model paper takes no user-defined width", testmachine::kColour,
        Init("psk:PageMediaSizeMediaSizeWidth", "integer", "210000"), Unchanged()},
-      {"the scaling offsets and per-axis scales change nothing", samplemachine::kMono,
+      {"the scaling offsets and per-axis scales change nothing", testmachine::kMono,
        Init("psk:PageScalingOffsetWidth", "integer", "5000") + Init("psk:PageScalingScaleHeight", "integer", "50"),
        Unchanged()},
-      {"a scale of 500 percent", samplemachine::kMono, Init("psk:PageScalingScale", "integer", "500"),
+      {"a scale of 500 percent", testmachine::kMono, Init("psk:PageScalingScale", "integer", "500"),
        Public([](const DEVMODEW& d) { return long{d.dmScale}; }, 500)},
-      {"scales of 0, 501 and 65537 percent are dropped", samplemachine::kMono,
+      {"scales of 0, 501 and 65537 percent are dropped", testmachine::kMono,
        Init("psk:PageScalingScale", "integer", "65537"), Unchanged()},
-      {"a zoom of 150 percent", samplemachine::kMono, Init("zo:PageScalingValue", "integer", "150"),
+      {"a zoom of 150 percent", testmachine::kMono, Init("zo:PageScalingValue", "integer", "150"),
        Field(SETTINGS_FIELD(ScalingPercent), uint16_t{150})},
-      {"an empty zoom is dropped", samplemachine::kMono, "<psf:ParameterInit name=\"zo:PageScalingValue\"/>",
+      {"an empty zoom is dropped", testmachine::kMono, "<psf:ParameterInit name=\"zo:PageScalingValue\"/>",
        Unchanged()},
-      {"scaled to fit the gutters", samplemachine::kMono, Init("zo:JobScaleToFit", "string", "True"),
+      {"scaled to fit the gutters", testmachine::kMono, Init("zo:JobScaleToFit", "string", "True"),
        [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & GutterNoReduce); }},
-      {"pages moved by the gutters", samplemachine::kMono, Init("zo:JobScaleToFit", "string", "true"),
+      {"pages moved by the gutters", testmachine::kMono, Init("zo:JobScaleToFit", "string", "true"),
        [](const Result& r, SamplePrinter&) { EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & GutterNoReduce); }},
-      {"a gutter of 0.3 inch", samplemachine::kMono, Init("psk:JobBindAllDocumentsGutter", "integer", "12700"),
+      {"a gutter of 0.3 inch", testmachine::kMono, Init("psk:JobBindAllDocumentsGutter", "integer", "12700"),
        Field(SETTINGS_FIELD(GutterA), 0.3), S_PT_NO_CONFLICT, LongEdgeDuplex()},
-      {"a second gutter of one inch", samplemachine::kMono, Init("zo:JobBindAllDocumentsGutterY", "integer", "30480"),
+      {"a second gutter of one inch", testmachine::kMono, Init("zo:JobBindAllDocumentsGutterY", "integer", "30480"),
        Field(SETTINGS_FIELD(GutterB), 1.0), S_PT_NO_CONFLICT, BoundLeft()},
-      {"gutters below nothing or past an inch are dropped", samplemachine::kMono,
+      {"gutters below nothing or past an inch are dropped", testmachine::kMono,
        Init("psk:JobBindAllDocumentsGutter", "integer", "30481") + Init("zo:JobBindAllDocumentsGutterY", "integer", "5079"),
        Unchanged()},
-      {"a booklet bound on the right", samplemachine::kMono, Init("zo:JobBindAllDocumentsBookletBinding", "string", "BindRight"),
+      {"a booklet bound on the right", testmachine::kMono, Init("zo:JobBindAllDocumentsBookletBinding", "string", "BindRight"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_EQ((ReadField(r.Settings(), SETTINGS_FIELD(BookletFlags)) >> BookletBindingShift) & BookletBindingMask, 1u);
        }},
-      {"a staple every 20 sheets", samplemachine::kColour, Stapled(Init("zo:JobStapleCount", "integer", "20")),
+      {"a staple every 20 sheets", testmachine::kColour, Stapled(Init("zo:JobStapleCount", "integer", "20")),
        [](const Result& r, SamplePrinter& p) {
          EXPECT_EQ(modelrec::Value(p.FindCapability(modelrec::kCatModel, 0), modelrec::Model::StapleCountLimit) != 0
                        ? ReadField(r.Settings(), SETTINGS_FIELD(StapleCount)) & StapleCountLowMask
@@ -463,86 +463,86 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
                    20);
        },
        S_PT_NO_CONFLICT, FinisherInstalled()},
-      {"a staple count past what the model staples is dropped", samplemachine::kColour,
+      {"a staple count past what the model staples is dropped", testmachine::kColour,
        Stapled(Init("zo:JobStapleCount", "integer", "300")),
        [](const Result& r, SamplePrinter&) {
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(Staple)) >> StapleCountShift, 0);
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(StapleCount)) & StapleCountLowMask, 0);
        },
        S_PT_NO_CONFLICT, FinisherInstalled()},
-      {"a poster's overlap", samplemachine::kMono, Init("zo:PagePosterOverlapEdgesSize", "integer", "12"),
+      {"a poster's overlap", testmachine::kMono, Init("zo:PagePosterOverlapEdgesSize", "integer", "12"),
        RecordField(posterblock::kId, posterblock::OverlapSize, 12u), S_PT_NO_CONFLICT, WithPosterOverlap()},
-      {"an access code of a stored job", samplemachine::kColour, Init("zo:JobStorageAccessCode", "string", "0907"),
+      {"an access code of a stored job", testmachine::kColour, Init("zo:JobStorageAccessCode", "string", "0907"),
        StorageBytes({0, 9, 0, 7, 0, 0}), S_PT_NO_CONFLICT, StorageOn(2)},
-      {"an access code with a letter is dropped", samplemachine::kColour,
+      {"an access code with a letter is dropped", testmachine::kColour,
        Init("zo:JobStorageAccessCode", "string", "09a7"), StorageBytes({4, 7, 1, 6}), S_PT_NO_CONFLICT,
        All({StorageOn(3), [](SamplePrinter& p) { std::memcpy(FieldBytes(p.Settings(), kSettingsStorageText), "\x04\x07\x01\x06", 4); }})},
-      {"a print box selection of three digits", samplemachine::kColour,
+      {"a print box selection of three digits", testmachine::kColour,
        Init("zo:JobStorageTPBSelection", "string", "001"), StorageBytes({'0', '0', '1', 0}), S_PT_NO_CONFLICT, StorageOn(8)},
-      {"an access code while storage is off is not read", samplemachine::kColour,
+      {"an access code while storage is off is not read", testmachine::kColour,
        Init("zo:JobStorageAccessCode", "string", "1234"), Unchanged()},
-      {"the access code used", samplemachine::kColour, Init("zo:JobStorageUseAccessCode", "string", "On"),
+      {"the access code used", testmachine::kColour, Init("zo:JobStorageUseAccessCode", "string", "On"),
        [](const Result& r, SamplePrinter&) { EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(JobStorage)) & JobStoragePrivate); },
        S_PT_NO_CONFLICT, StorageOn(2)},
-      {"user box 12", samplemachine::kColour, Init("zo:JobUserBoxNumber", "integer", "12"),
+      {"user box 12", testmachine::kColour, Init("zo:JobUserBoxNumber", "integer", "12"),
        Field(SETTINGS_FIELD(UserBoxNumber), uint16_t{12}), S_PT_NO_CONFLICT, StorageOn(10)},
-      {"a user box past the device's 1000 is dropped", samplemachine::kColour, Init("zo:JobUserBoxNumber", "integer", "1001"),
+      {"a user box past the device's 1000 is dropped", testmachine::kColour, Init("zo:JobUserBoxNumber", "integer", "1001"),
        Field(SETTINGS_FIELD(UserBoxNumber), uint16_t{0}), S_PT_NO_CONFLICT, StorageOn(10)},
-      {"a user box password", samplemachine::kColour, Init("zo:JobUserBoxPassword", "string", "s3cret"),
+      {"a user box password", testmachine::kColour, Init("zo:JobUserBoxPassword", "string", "s3cret"),
        SettingsTextIs(SETTINGS_FIELD(UserBoxPassword), "s3cret"), S_PT_NO_CONFLICT, StorageOn(10)},
-      {"a user box password longer than its field is dropped", samplemachine::kColour,
+      {"a user box password longer than its field is dropped", testmachine::kColour,
        Init("zo:JobUserBoxPassword", "string", std::string(33, 'p')), SettingsTextIs(SETTINGS_FIELD(UserBoxPassword), ""),
        S_PT_NO_CONFLICT, StorageOn(10)},
-      {"a colour temperature of 5500 K", samplemachine::kColour, Init("zo:JobColorTemperature", "string", "5500"),
+      {"a colour temperature of 5500 K", testmachine::kColour, Init("zo:JobColorTemperature", "string", "5500"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_EQ((ReadField(r.Settings(), SETTINGS_FIELD(ColorProfileChoice)) >> ColourTemperatureShift) & ColourTemperatureMask, 1u);
        },
        S_PT_NO_CONFLICT, CustomMonitorSimulation()},
-      {"a temperature the list lacks is 6500 K", samplemachine::kColour, Init("zo:JobColorTemperature", "string", "5800"),
+      {"a temperature the list lacks is 6500 K", testmachine::kColour, Init("zo:JobColorTemperature", "string", "5800"),
        [](const Result& r, SamplePrinter&) {
          EXPECT_EQ((ReadField(r.Settings(), SETTINGS_FIELD(ColorProfileChoice)) >> ColourTemperatureShift) & ColourTemperatureMask, 3u);
        },
        S_PT_NO_CONFLICT, CustomMonitorSimulation()},
-      {"red's y chromaticity", samplemachine::kColour, Init("zo:JobCIEChromatocityRedY", "integer", "330"),
+      {"red's y chromaticity", testmachine::kColour, Init("zo:JobCIEChromatocityRedY", "integer", "330"),
        Field(SETTINGS_ELEMENT(ColorProfilePrimaries, 1), int32_t{330}), S_PT_NO_CONFLICT, CustomMonitorSimulation()},
-      {"a chromaticity past 1000 is dropped", samplemachine::kColour, Init("zo:JobCIEChromaticityBlueX", "integer", "1001"),
+      {"a chromaticity past 1000 is dropped", testmachine::kColour, Init("zo:JobCIEChromaticityBlueX", "integer", "1001"),
        Kept(SETTINGS_ELEMENT(ColorProfilePrimaries, 4)), S_PT_NO_CONFLICT, CustomMonitorSimulation()},
-      {"a gamma of 3.099 is kept in tenths", samplemachine::kColour, Init("zo:JobGammaAdjustment", "integer", "3099"),
+      {"a gamma of 3.099 is kept in tenths", testmachine::kColour, Init("zo:JobGammaAdjustment", "integer", "3099"),
        Field(SETTINGS_ELEMENT(ColorProfilePrimaries, 6), int32_t{30}), S_PT_NO_CONFLICT, CustomMonitorSimulation()},
-      {"a gamma past 3.1 is dropped", samplemachine::kColour, Init("zo:JobGammaAdjustment", "integer", "3100"),
+      {"a gamma past 3.1 is dropped", testmachine::kColour, Init("zo:JobGammaAdjustment", "integer", "3100"),
        Kept(SETTINGS_ELEMENT(ColorProfilePrimaries, 6)), S_PT_NO_CONFLICT, CustomMonitorSimulation()},
-      {"the chromaticities without the user's monitor simulation are not read", samplemachine::kColour,
+      {"the chromaticities without the user's monitor simulation are not read", testmachine::kColour,
        Init("zo:JobCIEChromaticityRedX", "integer", "640"), Unchanged()},
-      {"colour adjustment set 2", samplemachine::kColour, Init("zo:JobColorAdjustmentID", "integer", "2"),
+      {"colour adjustment set 2", testmachine::kColour, Init("zo:JobColorAdjustmentID", "integer", "2"),
        Field(SETTINGS_FIELD(ColorAdj), int32_t{2})},
-      {"a colour adjustment set past 3 is dropped", samplemachine::kColour, Init("zo:JobColorAdjustmentID", "integer", "4"),
+      {"a colour adjustment set past 3 is dropped", testmachine::kColour, Init("zo:JobColorAdjustmentID", "integer", "4"),
        Unchanged()},
-      {"the master hue", samplemachine::kColour, Init("zo:JobHueMaster", "integer", "-180"),
+      {"the master hue", testmachine::kColour, Init("zo:JobHueMaster", "integer", "-180"),
        Field(SETTINGS_FIELD(ColorAdjHue), -180.0f), S_PT_NO_CONFLICT, Adjusting(3)},
-      {"red's hue, kept with the model's sign", samplemachine::kColour, Init("zo:JobHueRed", "decimal", "2.5"),
+      {"red's hue, kept with the model's sign", testmachine::kColour, Init("zo:JobHueRed", "decimal", "2.5"),
        [](const Result& r, SamplePrinter& p) {
          const bool kept = modelrec::Value(p.FindCapability(modelrec::kCatModel, 0), modelrec::ModelBit::HueSignKept.field) &
                            modelrec::ModelBit::HueSignKept.mask;
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_ELEMENT(ColorAdjValues, 0)), kept ? 2.5f : -2.5f);
        },
        S_PT_NO_CONFLICT, Adjusting(3)},
-      {"a saturation past 10 is dropped", samplemachine::kColour, Init("zo:JobSaturation", "decimal", "10.5"),
+      {"a saturation past 10 is dropped", testmachine::kColour, Init("zo:JobSaturation", "decimal", "10.5"),
        Field(SETTINGS_ELEMENT(ColorAdjValues, 8), 0.0f), S_PT_NO_CONFLICT, Adjusting(3)},
-      {"blue's level", samplemachine::kColour, Init("zo:JobBlueLevel", "decimal", "-1.5"),
+      {"blue's level", testmachine::kColour, Init("zo:JobBlueLevel", "decimal", "-1.5"),
        Field(SETTINGS_ELEMENT(ColorAdjValues, 11), -1.5f), S_PT_NO_CONFLICT, Adjusting(1)},
-      {"a level of the other adjustment is not read", samplemachine::kColour, Init("zo:JobRedLevel", "decimal", "1"),
+      {"a level of the other adjustment is not read", testmachine::kColour, Init("zo:JobRedLevel", "decimal", "1"),
        Field(SETTINGS_ELEMENT(ColorAdjValues, 9), 0.0f), S_PT_NO_CONFLICT, Adjusting(3)},
-      {"monochrome brightness", samplemachine::kMono, Init("zo:JobMonochromeBrightness", "integer", "-20"),
+      {"monochrome brightness", testmachine::kMono, Init("zo:JobMonochromeBrightness", "integer", "-20"),
        Field(SETTINGS_FIELD(GrayscaleA), int16_t{-20}), S_PT_NO_CONFLICT, Set(SETTINGS_FIELD(ColorMode), uint16_t{2})},
-      {"monochrome contrast past 100 is dropped", samplemachine::kMono, Init("zo:JobMonochromeContrast", "integer", "101"),
+      {"monochrome contrast past 100 is dropped", testmachine::kMono, Init("zo:JobMonochromeContrast", "integer", "101"),
        Kept(SETTINGS_FIELD(GrayscaleB)), S_PT_NO_CONFLICT, Set(SETTINGS_FIELD(ColorMode), uint16_t{2})},
-      {"monochrome brightness of a colour job is not read", samplemachine::kColour,
+      {"monochrome brightness of a colour job is not read", testmachine::kColour,
        Init("zo:JobMonochromeBrightness", "integer", "-20"), Unchanged()},
-      {"a watermark colour with its alpha", samplemachine::kMono, Init("psk:PageWatermarkTextColor", "string", "#FF1A2B3C"),
+      {"a watermark colour with its alpha", testmachine::kMono, Init("psk:PageWatermarkTextColor", "string", "#FF1A2B3C"),
        Watermark(watermarkblock::Colour, 0x003C2B1Au), S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a watermark colour without", samplemachine::kMono, Init("psk:PageWatermarkTextColor", "string", "#1A2B3C"),
+      {"a watermark colour without", testmachine::kMono, Init("psk:PageWatermarkTextColor", "string", "#1A2B3C"),
        Watermark(watermarkblock::Colour, 0x003C2B1Au), S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a watermark text cut to its field", samplemachine::kMono,
+      {"a watermark text cut to its field", testmachine::kMono,
        Init("psk:PageWatermarkTextText", "string", std::string(60, 'w')),
        [](const Result& r, SamplePrinter&) {
          const auto* w = reinterpret_cast<const uint8_t*>(CPTPCSupport::FindDevModeRecord(r.Dm(), watermarkblock::kId, 0));
@@ -552,7 +552,7 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_EQ(std::u16string(text), std::u16string(39, u'w'));
        },
        S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a watermark face cut to what a font names", samplemachine::kMono,
+      {"a watermark face cut to what a font names", testmachine::kMono,
        Init("zo:PageWatermarkTextFontName", "string", "Arial" + std::string(40, 'x')),
        [](const Result& r, SamplePrinter&) {
          const auto* w = reinterpret_cast<const uint8_t*>(CPTPCSupport::FindDevModeRecord(r.Dm(), watermarkblock::kId, 0));
@@ -560,36 +560,36 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_EQ(std::string(FieldText(w, watermarkblock::FaceName)), "Arial" + std::string(26, 'x'));
        },
        S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a bold italic watermark", samplemachine::kMono, Init("zo:PageWatermarkTextFontStyle", "string", "BoldItalic"),
+      {"a bold italic watermark", testmachine::kMono, Init("zo:PageWatermarkTextFontStyle", "string", "BoldItalic"),
        Watermark(watermarkblock::Style, watermarkblock::kStyleBoldItalic), S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a watermark of 48 points", samplemachine::kMono, Init("psk:PageWatermarkTextFontSize", "integer", "48"),
+      {"a watermark of 48 points", testmachine::kMono, Init("psk:PageWatermarkTextFontSize", "integer", "48"),
        Watermark(watermarkblock::FontSize, int16_t{48}), S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a watermark size of 0 is dropped", samplemachine::kMono, Init("psk:PageWatermarkTextFontSize", "integer", "0"),
+      {"a watermark size of 0 is dropped", testmachine::kMono, Init("psk:PageWatermarkTextFontSize", "integer", "0"),
        Watermark(watermarkblock::FontSize, int16_t{0}), S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a watermark at 45 degrees", samplemachine::kMono, Init("psk:PageWatermarkTextAngle", "integer", "-45"),
+      {"a watermark at 45 degrees", testmachine::kMono, Init("psk:PageWatermarkTextAngle", "integer", "-45"),
        Watermark(watermarkblock::Angle, int16_t{-45}), S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a watermark repeated three times 20 mm apart", samplemachine::kMono,
+      {"a watermark repeated three times 20 mm apart", testmachine::kMono,
        Init("zo:PageWatermarkTextCount", "integer", "3") + Init("zo:PageWatermarkTextCountSize", "integer", "20"),
        AndCheck(Watermark(watermarkblock::TextCount, int16_t{3}), Watermark(watermarkblock::TextCountSize, int16_t{20})),
        S_PT_NO_CONFLICT, EmptyWatermark()},
       // An empty text measures nothing: its origin is its centre, here a quarter of the
       // printable width right of the area's centre. The font parameters stand after it.
-      {"a watermark origin with its text and font", samplemachine::kMono,
+      {"a watermark origin with its text and font", testmachine::kMono,
        Init("psk:PageWatermarkOriginWidth", "integer", std::to_string(width / 2 + width / 4)) +
            "<psf:ParameterInit name=\"psk:PageWatermarkTextText\"><psf:Value xsi:type=\"xsd:string\"/></psf:ParameterInit>" +
            Init("psk:PageWatermarkTextFontSize", "integer", "40") + Init("zo:PageWatermarkTextFontName", "string", "Arial") +
            Init("zo:PageWatermarkTextFontStyle", "string", "Regular") + Pick("psk:PageMediaSize", "psk:NorthAmericaLetter"),
        Watermark(watermarkblock::PositionX, int16_t{25}), S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"a watermark origin without the text's font is not placed", samplemachine::kMono,
+      {"a watermark origin without the text's font is not placed", testmachine::kMono,
        Init("psk:PageWatermarkOriginWidth", "integer", "1000") + Init("psk:PageWatermarkTextText", "string", "Draft"),
        Watermark(watermarkblock::PositionX, int16_t{0}), S_PT_NO_CONFLICT, EmptyWatermark()},
-      {"covers from the cassette", samplemachine::kColour, Init("psk:JobPrimaryCoverFrontSource", "string", "Cassette"),
+      {"covers from the cassette", testmachine::kColour, Init("psk:JobPrimaryCoverFrontSource", "string", "Cassette"),
        AndCheck(Field(SETTINGS_FIELD(CoverBinSource), uint16_t{14 << 1 | 1}),
                 [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(CoverMediaSource)) & CoverSourceByMediaType); })},
-      {"the document's plain cover paper after the job's cassette keeps the cassette unchosen", samplemachine::kColour,
+      {"the document's plain cover paper after the job's cassette keeps the cassette unchosen", testmachine::kColour,
        Init("psk:JobPrimaryCoverFrontSource", "string", "Cassette") + Init("psk:DocumentCoverFrontSource", "string", "Plain"),
        AndCheck(Field(SETTINGS_FIELD(CoverBinSource), uint16_t{14 << 1}), Field(SETTINGS_FIELD(CoverMediaSource), uint16_t{1 << 1 | 1}))},
-      {"a source of neither list is plain paper on a model with media types", samplemachine::kColour,
+      {"a source of neither list is plain paper on a model with media types", testmachine::kColour,
        Init("psk:DocumentCoverBackSource", "string", "LargeCapacity5"),
        [](const Result& r, SamplePrinter& p) {
          const uint32_t media = ReadField(r.Settings(), SETTINGS_FIELD(CoverMediaSource));
@@ -597,12 +597,12 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_TRUE((media >> CoverMediaTypeShift) == 1 || (media >> CoverMediaTypeShift) == 290);
          (void)p;
        }},
-      {"inserts on thick paper keep the insert word's bit 0", samplemachine::kColour,
+      {"inserts on thick paper keep the insert word's bit 0", testmachine::kColour,
        Init("zo:JobPageInsertMedia", "string", "Thick"),
        AndCheck(Field(SETTINGS_FIELD(PageInsertMediaSource), uint16_t{288 << 2 | 2 | 1}),
                 [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(PageInsertBinSource)) & InsertSourceIsBin); }),
        S_PT_NO_CONFLICT, All({Set(SETTINGS_FIELD(PageInsertMediaSource), uint16_t{1}), Set(SETTINGS_FIELD(PageInsertBinSource), uint16_t{4 << 1 | 1})})},
-      {"transparencies by hand are the default source", samplemachine::kMono,
+      {"transparencies by hand are the default source", testmachine::kMono,
        Init("zo:JobTransparencyInterleavingMedia", "string", "Manual"),
        [](const Result& r, SamplePrinter& p) {
          const bool media = modelrec::Value(p.FindCapability(modelrec::kCatModel, 0), modelrec::ModelBit::MediaTypesOffered.field) &
@@ -610,12 +610,12 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          if (media) EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(OhpInsertMediaSource)) & OhpSourceByMediaType);
          else EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(OhpInsertBinSource)), uint16_t{14 << 1 | 1});
        }},
-      {"inserts after pages 2 and 5 to 7", samplemachine::kColour, Init("zo:JobPageInsertPageDescription", "string", "2,7-5,5"),
+      {"inserts after pages 2 and 5 to 7", testmachine::kColour, Init("zo:JobPageInsertPageDescription", "string", "2,7-5,5"),
        InsertPages({2, 5, 6, 7})},
-      {"a page list with page 1, eleven pages or a page past 511 clears the pages", samplemachine::kColour,
+      {"a page list with page 1, eleven pages or a page past 511 clears the pages", testmachine::kColour,
        Init("zo:JobPageInsertPageDescription", "string", "2-12"), InsertPages({}), S_PT_NO_CONFLICT,
        Set(SETTINGS_FIELD(PageInsertFlags), uint32_t{9u << 3})},
-      {"a tri-fold printed outside, left side up", samplemachine::kMono,
+      {"a tri-fold printed outside, left side up", testmachine::kMono,
        "<psf:Feature name=\"zo:JobFold\">" + Option("zo:TriFold") + Pick("zo:JobFoldFace", "zo:FaceOutside") +
            Pick("zo:JobFoldOrder", "zo:LeftUp") + "</psf:Feature>" + Init("zo:JobFoldSheetCount", "integer", "3"),
        [](const Result& r, SamplePrinter&) {
@@ -623,14 +623,14 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
                    TriFold.mask | TriFoldOutside.mask | TriFoldLeftUp.mask | (1u << BiFoldCountShift) | (3u << TriFoldCountShift));
        },
        S_PT_NO_CONFLICT, FoldUnits(true, true)},
-      {"a bi-fold keeps the tri-fold's face and order and drops a count past 63", samplemachine::kMono,
+      {"a bi-fold keeps the tri-fold's face and order and drops a count past 63", testmachine::kMono,
        "<psf:Feature name=\"zo:JobFold\">" + Option("zo:BiFold") + Pick("zo:JobFoldFace", "zo:FaceInside") + "</psf:Feature>" +
            Init("zo:JobFoldSheetCount", "integer", "70"),
        Field(SETTINGS_FIELD(BookletFold), BiFold.mask | TriFoldOutside.mask), S_PT_NO_CONFLICT,
        All({FoldUnits(true, true), Set(SETTINGS_FIELD(BookletFold), TriFoldOutside.mask)})},
-      {"a fold on a model without fold units changes nothing", samplemachine::kMono,
+      {"a fold on a model without fold units changes nothing", testmachine::kMono,
        Pick("zo:JobFold", "zo:BiFold") + Init("zo:JobFoldSheetCount", "integer", "5"), Unchanged()},
-      {"an unknown feature and an unknown namespace change nothing", samplemachine::kColour,
+      {"an unknown feature and an unknown namespace change nothing", testmachine::kColour,
        Pick("psk:JobFrobnicate", "psk:On") + Pick("?:PageOrientation", "psk:Landscape"), Unchanged()},
   };
   for (const Case& c : cases) {
@@ -852,7 +852,7 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
       {"a staple every 20 sheets", All({FinisherInstalled(), ModelFlag(modelrec::ModelBit::FinisherCapacities), Set(SETTINGS_FIELD(OutputBin), uint16_t{2}),
                                         Set(SETTINGS_FIELD(Staple), uint16_t(StapleOn | BinCanStaple | 2 | 20 << StapleCountShift))}),
        {"zo:JobStapleCount"}, Both(FinisherInstalled(), ModelFlag(modelrec::ModelBit::FinisherCapacities)),
-       samplemachine::kColour},
+       testmachine::kColour},
       {"a poster overlapping by 12",
        [](SamplePrinter& p) {
          uint8_t* poster = AddRecord(p, posterblock::kId, posterblock::kSize);
@@ -893,7 +893,7 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
               for (uint32_t i = 0; i < 7; ++i) WriteField(p.Settings(), SETTINGS_ELEMENT(ColorProfilePrimaries, i), primaries[i]);
             }}),
        {"zo:JobColorTemperature", "zo:JobCIEChromatocityRedY", "zo:JobCIEChromaticityBlueY", "zo:JobGammaAdjustment"},
-       PclXl(), samplemachine::kColour},
+       PclXl(), testmachine::kColour},
       {"hue, saturation, lightness and contrast",
        All({PclXl(), Adjusting(3), Set(SETTINGS_FIELD(ColorAdjHue), 30.0f),
             [](SamplePrinter& p) {
@@ -901,12 +901,12 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
                 WriteField(p.Settings(), SETTINGS_ELEMENT(ColorAdjValues, i), static_cast<float>(i) - 4.5f);
             }}),
        {"zo:JobColorAdjustmentID", "zo:JobHueMaster", "zo:JobHueCyan", "zo:JobSaturation", "zo:JobContrast"}, PclXl(),
-       samplemachine::kColour},
+       testmachine::kColour},
       {"RGB levels", All({PclXl(), Adjusting(1), Set(SETTINGS_FIELD(ColorAdj), int32_t{2}), [](SamplePrinter& p) {
                             for (uint32_t i = 9; i < 12; ++i)
                               WriteField(p.Settings(), SETTINGS_ELEMENT(ColorAdjValues, i), static_cast<float>(i) - 10.5f);
                           }}),
-       {"zo:JobRedLevel", "zo:JobGreenLevel", "zo:JobBlueLevel"}, PclXl(), samplemachine::kColour},
+       {"zo:JobRedLevel", "zo:JobGreenLevel", "zo:JobBlueLevel"}, PclXl(), testmachine::kColour},
       {"monochrome brightness and contrast",
        All({Set(SETTINGS_FIELD(ColorMode), uint16_t{2}), Set(SETTINGS_FIELD(GrayscaleA), int16_t{-20}),
             Set(SETTINGS_FIELD(GrayscaleB), int16_t{30})}),
@@ -936,13 +936,13 @@ TEST_F(TicketToDevModeReaders, RoundTripGivesBackWhatTheTicketCarries) {
                                                                          1u << BiFoldCountShift | 3u << TriFoldCountShift)),
        {"zo:JobFoldSheetCount"}, FoldUnits(true, true)},
   };
-  for (const char16_t* model : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* model : {testmachine::kMono, testmachine::kColour}) {
     for (const Trip& trip : trips) {
       if (trip.only && model != std::u16string_view(trip.only)) continue;
       SCOPED_TRACE(std::string(trip.what) + " on " + platform::Utf16ToUtf8(model));
       SamplePrinter source(model);
       trip.edit(source);
-      const bool colour = model == std::u16string_view(samplemachine::kColour);
+      const bool colour = model == std::u16string_view(testmachine::kColour);
       const std::vector<uint8_t> validated = Validated(source);
       const std::string ticket = Convert(source, RoundTripCapabilities()).xml;
       SamplePrinter target(model);

@@ -42,7 +42,7 @@ TEST_F(TicketToDevModeRecords, ShortRecordsAtTheEndAreNeitherReadNorWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SamplePrinter printer(samplemachine::kMono);
+    SamplePrinter printer(testmachine::kMono);
     uint8_t* record = damagedchains::RecordAtTheEnd(printer.devmode, c.id, 0, c.length);
     ASSERT_NE(record, nullptr);
     if (c.length >= posterblock::Layout.end()) WriteField(record, posterblock::Layout, 0x00020002u);
@@ -58,7 +58,7 @@ TEST_F(TicketToDevModeRecords, ShortRecordsAtTheEndAreNeitherReadNorWritten) {
 }
 
 TEST_F(TicketToDevModeRecords, WholeRecordsAtTheEndTakeTheTicket) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   uint8_t* poster = damagedchains::RecordAtTheEnd(printer.devmode, posterblock::kId, 0, posterblock::kSize);
   ASSERT_NE(poster, nullptr);
   WriteField(poster, posterblock::Layout, posterblock::kOneByOne);

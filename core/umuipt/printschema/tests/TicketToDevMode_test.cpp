@@ -17,7 +17,7 @@ namespace {
 class TicketToDevModeFrame : public SampleMachineTest {};
 
 TEST_F(TicketToDevModeFrame, RefusesBadArguments) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   pstest::Ticket ticket(platform::Utf8ToUtf16(PrintTicket("")));
   IQvPT2DM converter(&printer);
   uint32_t size = 0;
@@ -36,7 +36,7 @@ TEST_F(TicketToDevModeFrame, RefusesBadArguments) {
 }
 
 TEST_F(TicketToDevModeFrame, EmptyTicketGivesTheCheckedBaseWithOneCopy) {
-  for (const char16_t* model : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* model : {testmachine::kMono, testmachine::kColour}) {
     SamplePrinter printer(model);
     printer.Dm()->dmCopies = 7;
     std::vector<uint8_t> expected = Validated(printer);
@@ -50,7 +50,7 @@ TEST_F(TicketToDevModeFrame, EmptyTicketGivesTheCheckedBaseWithOneCopy) {
 }
 
 TEST_F(TicketToDevModeFrame, InPlaceGivesWhatANewBufferGives) {
-  SamplePrinter printer(samplemachine::kColour);
+  SamplePrinter printer(testmachine::kColour);
   const std::string text = PrintTicket(Pick("psk:PageOrientation", "psk:Landscape") +
                                        Pick("psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedShortEdge"));
   const Result fresh = ToDevMode(printer, text);
@@ -65,7 +65,7 @@ TEST_F(TicketToDevModeFrame, InPlaceGivesWhatANewBufferGives) {
 }
 
 TEST_F(TicketToDevModeFrame, ScopesAndGroupsDecideWhichVariantApplies) {
-  SamplePrinter printer(samplemachine::kColour);
+  SamplePrinter printer(testmachine::kColour);
   struct Case {
     const char* what;
     std::string body;
@@ -108,7 +108,7 @@ TEST_F(TicketToDevModeFrame, ScopesAndGroupsDecideWhichVariantApplies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SamplePrinter fresh(samplemachine::kColour);
+    SamplePrinter fresh(testmachine::kColour);
     const Result r = ToDevMode(fresh, PrintTicket(c.body));
     EXPECT_EQ(r.hr, S_OK);
     c.check(r);
@@ -182,11 +182,11 @@ TEST_F(TicketToDevModeFrame, ASnapshotPassesTheLocksOfTheKeywordsItReplaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SamplePrinter source(samplemachine::kColour);
+    SamplePrinter source(testmachine::kColour);
     c.base(source);
     c.snapshot(source);
     const std::string snapshot = Snapshot(source.devmode);
-    SamplePrinter printer(samplemachine::kColour);
+    SamplePrinter printer(testmachine::kColour);
     lock(printer, c.lock);
     c.base(printer);
     const Result base = ToDevMode(printer, PrintTicket(""));
@@ -205,14 +205,14 @@ TEST_F(TicketToDevModeFrame, ASnapshotPassesTheLocksOfTheKeywordsItReplaces) {
 }
 
 TEST_F(TicketToDevModeFrame, SnapshotReplacesWhatCameBeforeIt) {
-  SamplePrinter source(samplemachine::kColour);
+  SamplePrinter source(testmachine::kColour);
   source.Dm()->dmCopies = 4;
   source.Dm()->dmOrientation = DMORIENT_PORTRAIT;
   WriteField(source.Settings(), SETTINGS_FIELD(NupPages), uint16_t{4});
   const std::vector<uint8_t> expected = Validated(source);
   const std::string snapshot = Snapshot(source.devmode);
 
-  SamplePrinter printer(samplemachine::kColour);
+  SamplePrinter printer(testmachine::kColour);
   // Byte for byte back, whatever stood before it; copies after it are ignored.
   Result r = ToDevMode(printer, PrintTicket(Pick("psk:PageOrientation", "psk:Landscape") + snapshot +
                                             Init("psk:JobCopiesAllDocuments", "integer", "5")));
@@ -257,8 +257,8 @@ TEST_F(TicketToDevModeFrame, ConstraintPassAnswersWhetherItChangedTheTicketsDevM
     HRESULT answer;
   };
   const Case cases[] = {
-      {"a plain choice", samplemachine::kMono, Pick("psk:PageOrientation", "psk:Landscape"), S_PT_NO_CONFLICT},
-      {"duplex on transparencies", samplemachine::kColour,
+      {"a plain choice", testmachine::kMono, Pick("psk:PageOrientation", "psk:Landscape"), S_PT_NO_CONFLICT},
+      {"duplex on transparencies", testmachine::kColour,
        Pick("psk:PageMediaType", "psk:Transparency") + Pick("psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedLongEdge"),
        S_PT_CONFLICT_RESOLVED},
   };

@@ -19,7 +19,8 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
+#include "StoredSecrets.h"
+#include "printerdata/SealedSecret.h"
 #include "zotest.h"
 
 namespace {
@@ -64,21 +65,24 @@ TEST_F(JobPromptTest, AWindowsUserOfTheListLogsInWithoutADialog) {
   EXPECT_EQ(prompt.PromptUserLogin(&pd, nullptr), jobprompt::kGoOn);
   platform::SetDialogIdleTime(3000);
   EXPECT_EQ(promptmachine::ReadUserValue(u"QvULUserID").Text(), u"4711");
-  EXPECT_EQ(promptmachine::ReadUserValue(u"QvULPassword").Text(), u"0042");
+  EXPECT_EQ(promptmachine::SealedText(u"QvULPassword"), u"0042") << "the one-shot password is sealed for the user";
   char id[17] = {};
   uint32_t size = sizeof id;
   ASSERT_TRUE(pd.GetUserValue("QvUserLoginIDClient", id, &size));
   EXPECT_EQ(size, 17u);
   EXPECT_STREQ(id, "4711");
-  // The password goes to the job scrambled over its whole field, never in clear.
-  uint8_t field[17] = {};
-  size = sizeof field;
-  ASSERT_TRUE(pd.GetUserValue("QvUserLoginPassClient", field, &size));
-  EXPECT_EQ(size, 17u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(field), size).find("0042"), std::string::npos);
-  char password[17] = {};
-  EXPECT_EQ(CStoredStringCipher().Decode(password, field, sizeof field), 4);
-  EXPECT_STREQ(password, "0042");
+  // The password goes to the job sealed for the user, its text and terminator bound to the
+  // value's name; no value of the user's or of the printer's gives it away.
+  std::vector<uint8_t> field(1024, 0);
+  size = static_cast<uint32_t>(field.size());
+  ASSERT_TRUE(pd.GetUserValue("QvUserLoginPassClient", field.data(), &size));
+  field.resize(size);
+  std::vector<uint8_t> plain;
+  ASSERT_TRUE(sealedsecret::Open(field.data(), field.size(), u"QvUserLoginPassClient", &plain, "test"));
+  EXPECT_EQ(plain, (std::vector<uint8_t>{'0', '0', '4', '2', 0}));
+  storedsecrets::Values values = storedsecrets::ReadableValues(HKEY_CURRENT_USER, u"Software");
+  for (const auto& [name, bytes] : storedsecrets::ReadableValues(HKEY_LOCAL_MACHINE, u"")) values[u"HKLM\\" + name] = bytes;
+  EXPECT_EQ(storedsecrets::Recovered(values, "0042"), std::vector<std::string>{});
   EXPECT_TRUE(platform::MessageBoxLog().empty());
 }
 

@@ -1,5 +1,5 @@
-// The print-time prompts run on the sample printers' machine (samplemachine.h: the rendering
-// library that carries the prompts' dialog templates, the stand-in resource module whose
+// The print-time prompts run on the sample printers' machine (testmachine::SamplePrinters: the
+// rendering library that carries the prompts' dialog templates, the stand-in resource module whose
 // strings the dialogs show, the main feature set that keeps the settings record), on its
 // monochrome printer; here are readers and writers of the printer values and per-user values
 // the prompts use. The prompts' dialogs are driven through the sheet driver
@@ -17,7 +17,8 @@
 
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
-#include "samplemachine.h"
+#include "printerdata/SealedSecret.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
 #include "zotest.h"
@@ -25,9 +26,9 @@
 namespace promptmachine {
 
 // The printer the prompts run for.
-constexpr const char16_t* kPrinter = samplemachine::kMono;
+constexpr const char16_t* kPrinter = testmachine::kMono;
 
-inline std::string Make() { return samplemachine::Make(); }
+inline std::string Make() { return testmachine::Make(testmachine::SamplePrinters()); }
 
 inline HANDLE OpenPromptPrinter() {
   HANDLE h = nullptr;
@@ -132,6 +133,16 @@ inline UserValue ReadUserValue(const char16_t* name, const char16_t* key = kProm
   }
   RegCloseKey(h);
   return v;
+}
+
+// The text of a per-user value sealed for the current user (its UTF-16 text, bound to its name);
+// "(not sealed)" for a value in another form, "(does not open)" for one that does not open.
+inline std::u16string SealedText(const char16_t* name, const char16_t* key = kPromptKey) {
+  const UserValue v = ReadUserValue(name, key);
+  if (!v.found || !sealedsecret::IsSealed(v.bytes.data(), v.bytes.size())) return u"(not sealed)";
+  std::vector<uint8_t> plain;
+  if (!sealedsecret::Open(v.bytes.data(), v.bytes.size(), name, &plain, "test")) return u"(does not open)";
+  return std::u16string(reinterpret_cast<const char16_t*>(plain.data()), plain.size() / 2);
 }
 
 // The library cache's lock, made and removed as the library that carries the printer data does.

@@ -9,11 +9,13 @@
 
 #include "PromptMachine.h"
 #include "PromptRecordsLayout.h"
+#include "StoredSecrets.h"
 #include "UserBoxDlg.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/commctrl.h"
 #include "win/dialog.h"
@@ -103,7 +105,7 @@ TEST_F(UserBoxDlgTest, FormATakesABoxNumberUpTo1000AndItsPassword) {
   ASSERT_TRUE(number.found);
   EXPECT_EQ(number.type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(number.bytes, (std::vector<uint8_t>{12, 0, 0, 0}));
-  EXPECT_EQ(promptmachine::ReadUserValue(u"QvBoxPassword").Text(), u"s");
+  EXPECT_EQ(promptmachine::SealedText(u"QvBoxPassword"), u"s") << "the one-shot password is sealed for the user";
 }
 
 // Another object of the class made and gone while the dialog is open leaves the open dialog
@@ -128,10 +130,16 @@ TEST_F(UserBoxDlgTest, FormBPicksAListedBoxAndChecksItsPassword) {
   WriteField(data_.GetSetupData(), SetupField::LoginOn, 1);
   ASSERT_TRUE(userboxlist::Save(&data_, {Box("0003", u"Drawings", u"alice", true, ""),
                                          Box("0007", u"Contracts", u"tester", false, "pw7")}));
-  // The stored password is scrambled.
+  // The box with a password holds the marker, the one without none; the chunk's passwords are
+  // sealed for the machine beside it, and no printer value gives the password away.
   const std::vector<uint8_t> stored = promptmachine::PrinterBytes("JwUBOXData2A");
   ASSERT_EQ(stored.size(), 2 * userboxrec::kEntrySize);
-  EXPECT_EQ(std::string(stored.begin(), stored.end()).find("pw7"), std::string::npos);
+  EXPECT_EQ(stored[userboxrec::Password], 0);
+  EXPECT_TRUE(sealedsecret::IsElsewhereMarker(stored.data() + userboxrec::kEntrySize + userboxrec::Password, 17));
+  const std::vector<uint8_t> sealed = promptmachine::PrinterBytes("JwUBOXPasswordA");
+  EXPECT_TRUE(sealedsecret::IsSealed(sealed.data(), sealed.size()));
+  EXPECT_EQ(storedsecrets::Recovered(storedsecrets::ReadableValues(HKEY_LOCAL_MACHINE, u""), "pw7"),
+            std::vector<std::string>{});
   std::string shot;
   CUserBoxDlg dialog;
   EXPECT_EQ(Run(dialog,
@@ -195,6 +203,44 @@ TEST_F(UserBoxDlgTest, CancelStoresNothing) {
             IDCANCEL);
   EXPECT_FALSE(promptmachine::ReadUserValue(u"QvBoxNumber").found);
   EXPECT_EQ(ReadField(settings_, SETTINGS_FIELD(UserBoxNumber)), 0);
+}
+
+// An older list (the passwords scrambled with the stored-string cipher): a standard user reads
+// it and writes nothing; the administrator's first read stores it sealed.
+TEST(UserBoxList, OlderPasswordFormsAreReadOnceAndReplaced) {
+  promptmachine::LibraryCache cache;
+  promptmachine::Make();
+  platform::SetCurrentUser(u"tester", true);
+  std::vector<uint8_t> chunk(2 * userboxrec::kEntrySize, 0);
+  std::memcpy(chunk.data() + userboxrec::Number, "0001", 4);
+  ASSERT_EQ(CStoredStringCipher().Encode(chunk.data() + userboxrec::Password, "Box-Old-1", 17), 17);
+  std::memcpy(chunk.data() + userboxrec::kEntrySize + userboxrec::Number, "0002", 4);
+  ASSERT_EQ(CStoredStringCipher().Encode(chunk.data() + userboxrec::kEntrySize + userboxrec::Password, "Box-Old-2", 17), 17);
+  promptmachine::SetPrinterBytes("JwUBOXData2A", REG_BINARY, chunk);
+  const uint32_t count = 2;
+  promptmachine::SetPrinterBytes("JwUBOXCount", REG_DWORD, &count, sizeof count);
+  auto recovered = [](const char* text) {
+    return storedsecrets::Recovered(storedsecrets::ReadableValues(HKEY_LOCAL_MACHINE, u""), text);
+  };
+  ASSERT_FALSE(recovered("Box-Old-1").empty()) << "the older forms give the passwords away";
+  ASSERT_FALSE(recovered("Box-Old-2").empty());
+  auto read = [](bool administrator) {
+    platform::SetCurrentUser(administrator ? u"tester" : u"clerk", administrator);
+    CPrinterData data;
+    ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, administrator, administrator, nullptr));
+    std::vector<BoxListNode> list;
+    ASSERT_TRUE(userboxlist::Load(&data, &list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].password, "Box-Old-1");
+    EXPECT_STREQ(list[1].password, "Box-Old-2");
+    platform::SetCurrentUser(u"tester", true);
+  };
+  read(false);
+  EXPECT_EQ(promptmachine::PrinterBytes("JwUBOXData2A"), chunk) << "a standard user writes nothing";
+  read(true);
+  EXPECT_EQ(recovered("Box-Old-1"), std::vector<std::string>{});
+  EXPECT_EQ(recovered("Box-Old-2"), std::vector<std::string>{});
+  read(false);
 }
 
 TEST(UserBoxList, TwentyFiveHundredEntriesAreReadAsChunksABAndC) {

@@ -11,6 +11,9 @@
 #include "PromptRecordsLayout.h"
 #include "UserIDList.h"
 #include "printerdata/PrinterData.h"
+#include "StoredSecrets.h"
+#include "platform/settings.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 
 namespace {
@@ -77,7 +80,7 @@ TEST_F(UserIDListTest, ReadsChunksOfFiftyWithTheSupportValueAndOfAHundredWithout
   EXPECT_STREQ(list.At(100)->windowsUser, "WIN100");
 }
 
-TEST_F(UserIDListTest, SavesFiftyEntriesAChunkWithScrambledPasswordsAndReadsThemBack) {
+TEST_F(UserIDListTest, SavesFiftyEntriesAChunkWithSealedPasswordsAndReadsThemBack) {
   CUserIDList list;
   for (int i = 0; i < 120; ++i)
     ASSERT_TRUE(list.Append(("user" + std::to_string(i)).c_str(), "secret", ("WIN" + std::to_string(i)).c_str()));
@@ -93,14 +96,18 @@ TEST_F(UserIDListTest, SavesFiftyEntriesAChunkWithScrambledPasswordsAndReadsThem
   ASSERT_EQ(count.size(), 4u);
   EXPECT_EQ(count[0], 120);
   EXPECT_EQ(support[0], 1);
-  // The password is not in the stored bytes; the stored-string cipher gives it back.
-  const std::string stored(reinterpret_cast<const char*>(c.data()), c.size());
-  EXPECT_EQ(stored.find("secret"), std::string::npos);
+  // An entry with a password holds the marker; the chunk's passwords are a value of their own,
+  // sealed for the machine. No printer value gives the password away, through the old cipher
+  // neither.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.data() + useridrec::LoginName)), "user100");
-  char password[65] = {};
-  CStoredStringCipher cipher;
-  EXPECT_EQ(cipher.Decode(password, c.data() + useridrec::Password, 65), 6);
-  EXPECT_STREQ(password, "secret");
+  EXPECT_TRUE(sealedsecret::IsElsewhereMarker(c.data() + useridrec::Password, FieldSize(useridrec::Password)));
+  for (const char* name : {"JwManageUserIDPasswordA", "JwManageUserIDPasswordB", "JwManageUserIDPasswordC"}) {
+    const std::vector<uint8_t> sealed = PrinterBytes(name);
+    EXPECT_TRUE(sealedsecret::IsSealed(sealed.data(), sealed.size())) << name;
+  }
+  EXPECT_FALSE(promptmachine::PrinterValueExists("JwManageUserIDPasswordD"));
+  EXPECT_EQ(storedsecrets::Recovered(storedsecrets::ReadableValues(HKEY_LOCAL_MACHINE, u""), "secret"),
+            std::vector<std::string>{});
 
   CUserIDList again;
   ASSERT_TRUE(again.Load(&data_));
@@ -114,6 +121,61 @@ TEST_F(UserIDListTest, SavesFiftyEntriesAChunkWithScrambledPasswordsAndReadsThem
   EXPECT_FALSE(promptmachine::PrinterValueExists("JwManageUserIDListB"));
   EXPECT_EQ(PrinterBytes("JwManageUserIDListCount")[0], 0);
   EXPECT_FALSE(again.Load(&data_)) << "a count of 0";
+}
+
+// An older list (a password scrambled with the stored-string cipher, another in clear): a
+// standard user reads it and writes nothing; the administrator's first read stores it sealed,
+// and it reads the same afterwards.
+TEST_F(UserIDListTest, OlderPasswordFormsAreReadOnceAndReplaced) {
+  std::vector<uint8_t> chunk(2 * useridrec::kEntrySize, 0);
+  std::strcpy(reinterpret_cast<char*>(chunk.data() + useridrec::LoginName), "old1");
+  ASSERT_EQ(CStoredStringCipher().Encode(chunk.data() + useridrec::Password, "Scram-Pw-1", 65), 65);
+  uint8_t* second = chunk.data() + useridrec::kEntrySize;
+  std::strcpy(reinterpret_cast<char*>(second + useridrec::LoginName), "old2");
+  std::strcpy(reinterpret_cast<char*>(second + useridrec::Password), "Clear-Pw-2");
+  SetPrinterBytes("JwManageUserIDListA", REG_BINARY, chunk);
+  SetCount(2);
+  SetSupport();
+  auto recovered = [](const char* text) {
+    return storedsecrets::Recovered(storedsecrets::ReadableValues(HKEY_LOCAL_MACHINE, u""), text);
+  };
+  ASSERT_FALSE(recovered("Scram-Pw-1").empty()) << "the older forms give the passwords away";
+  ASSERT_FALSE(recovered("Clear-Pw-2").empty());
+  auto read = [](CPrinterData* data) {
+    CUserIDList list;
+    EXPECT_TRUE(list.Load(data));
+    EXPECT_EQ(list.Count(), 2);
+    if (list.Count() != 2) return;
+    EXPECT_STREQ(list.At(0)->password, "Scram-Pw-1");
+    EXPECT_STREQ(list.At(1)->password, "Clear-Pw-2");
+  };
+  platform::SetCurrentUser(u"clerk", false);
+  {
+    CPrinterData standard;
+    ASSERT_TRUE(standard.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, false, false, nullptr));
+    read(&standard);
+  }
+  platform::SetCurrentUser(u"tester", true);
+  EXPECT_EQ(PrinterBytes("JwManageUserIDListA"), chunk) << "a standard user writes nothing";
+  read(&data_);
+  EXPECT_EQ(recovered("Scram-Pw-1"), std::vector<std::string>{});
+  EXPECT_EQ(recovered("Clear-Pw-2"), std::vector<std::string>{});
+  const std::vector<uint8_t> now = PrinterBytes("JwManageUserIDListA");
+  ASSERT_EQ(now.size(), chunk.size());
+  EXPECT_TRUE(sealedsecret::IsElsewhereMarker(now.data() + useridrec::kEntrySize + useridrec::Password, 65));
+  platform::SetCurrentUser(u"clerk", false);
+  CPrinterData standard;
+  ASSERT_TRUE(standard.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, false, false, nullptr));
+  read(&standard);
+  // Sealed passwords that do not open (a blob cut by a byte) are empty, never garbage.
+  platform::SetCurrentUser(u"tester", true);
+  std::vector<uint8_t> moved = PrinterBytes("JwManageUserIDPasswordA");
+  SetPrinterBytes("JwManageUserIDPasswordA", REG_BINARY, std::vector<uint8_t>(moved.begin(), moved.end() - 1));
+  CUserIDList damaged;
+  ASSERT_TRUE(damaged.Load(&data_));
+  ASSERT_EQ(damaged.Count(), 2);
+  EXPECT_STREQ(damaged.At(0)->password, "");
+  EXPECT_STREQ(damaged.At(1)->password, "");
 }
 
 TEST_F(UserIDListTest, A528ByteChunkDoesNotFitThe272ByteLayoutAndIsReadInItsOwn) {

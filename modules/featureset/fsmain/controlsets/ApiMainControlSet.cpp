@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "printerdata/StoredStringCipher.h"
 
@@ -55,11 +57,32 @@ bool CAPIMainControlSet::IsStoredPasswordSet(const char* valueName) {
   if (size == 0) return false;
   std::vector<uint8_t> stored(size, 0);
   if (!pd->GetPrinterDataValue(valueName, stored.data(), &size) || size > stored.size()) return false;
-  // Only emptiness is tested: the text is unscrambled into a buffer that is dropped at once.
+  stored.resize(size);
+  // Only emptiness is tested: the text is opened into a buffer that is dropped at once. A
+  // printer value is sealed for the machine, bound to its name (printerdata/SealedSecret.h).
+  const std::u16string name = sealedsecret::Name(valueName);
+  if (sealedsecret::IsSealed(stored.data(), stored.size())) {
+    std::vector<uint8_t> plain;
+    if (sealedsecret::Open(stored.data(), stored.size(), name, &plain, "CAPIMainControlSet::IsStoredPasswordSet"))
+      m_bSettingsLocked = !plain.empty() && plain[0] != 0;
+    sealedsecret::Wipe(plain.data(), plain.size());
+    sealedsecret::Wipe(stored.data(), stored.size());
+    return m_bSettingsLocked;
+  }
+  // The older form, scrambled with the stored-string cipher: read once, and sealed in its place
+  // by whoever may write the printer data.
   if (!CStoredStringCipher::IsSet(stored.data(), static_cast<int>(size))) return false;
   std::vector<char> text(size + 1, 0);
-  CStoredStringCipher().Decode(text.data(), stored.data(), static_cast<int>(size));
+  if (CStoredStringCipher().Decode(text.data(), stored.data(), static_cast<int>(size)) < 0) text[0] = 0;
+  sealedsecret::Wipe(stored.data(), stored.size());
   m_bSettingsLocked = text[0] != 0;
-  std::fill(text.begin(), text.end(), '\0');
+  if (m_bSettingsLocked && pd->IsWriteAllowed()) {
+    std::vector<uint8_t> sealed;
+    if (!sealedsecret::Seal(text.data(), std::strlen(text.data()) + 1, sealedsecret::Scope::kMachine, name, &sealed,
+                            "CAPIMainControlSet::IsStoredPasswordSet") ||
+        !pd->SetPrinterDataValue(valueName, REG_BINARY, sealed.data(), static_cast<uint32_t>(sealed.size())))
+      debugmsg::Failure("CAPIMainControlSet::IsStoredPasswordSet", "the older stored password is not replaced");
+  }
+  sealedsecret::Wipe(text.data(), text.size());
   return m_bSettingsLocked;
 }

@@ -1,13 +1,13 @@
 // Defaults, upgrade, PDL adjustment and validation of the driver's settings record.
 #include "controlsets/DriverSettings.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
 
 #include "fsmain/SettingsModel.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -559,12 +559,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
 
 namespace {
 
-bool IsPhotoGallery() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  return std::strstr(path, "windowsphotogallery.exe") != nullptr;
-}
+bool IsPhotoGallery() { return hostprocess::ThisProcessIs(hostprocess::kPhotoGallery); }
 
 // A record (1, 0) shorter than the current layout (an application's or an old version's) is
 // not written through the fields of this one.

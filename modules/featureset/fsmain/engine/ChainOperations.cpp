@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/MainFeatureSet.h"
 #include "preview/PrintWindow.h"
@@ -19,6 +20,7 @@
 #include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjRegion.h"
@@ -299,6 +301,16 @@ int CMainFeatureSet::StartDoc(int phase) {
     const bool taken = job->TakeUserValueW(wideKey, reinterpret_cast<const WCHAR*>(u"QvBoxPassword"), password, &size);
     // A value too long for the buffer is gone all the same and leaves no password.
     if (!taken) std::memset(password, 0, sizeof password);
+    // The prompt seals the password for the user; an older value is the text in clear. A blob
+    // that does not open leaves no password.
+    if (taken && sealedsecret::IsSealed(password, std::min<uint32_t>(size, kUserBoxPasswordBytes))) {
+      std::vector<uint8_t> plain;
+      const bool opened = sealedsecret::Open(password, std::min<uint32_t>(size, kUserBoxPasswordBytes), u"QvBoxPassword",
+                                             &plain, "CMainFeatureSet::StartDoc");
+      std::memset(password, 0, sizeof password);
+      if (opened) std::memcpy(password, plain.data(), std::min<size_t>(plain.size(), kUserBoxPasswordBytes));
+      sealedsecret::Wipe(plain.data(), plain.size());
+    }
     if (taken || size > kUserBoxPasswordBytes) {
       char* field = FieldText(settings, SETTINGS_FIELD(UserBoxPassword));
       const size_t capacity = sizeof(DriverSettingsFields::UserBoxPassword);

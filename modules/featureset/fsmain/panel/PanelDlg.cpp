@@ -18,6 +18,7 @@
 #include "platform/png.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umuipt/ApiUIManager.h"
@@ -437,11 +438,7 @@ void CPanelDlg::OnInitDialog(HWND window) {
   ShowWindow(window, SW_HIDE);
   UpdateWindow(window);
   if (m_sheetWindow) UpdateWindow(m_sheetWindow);
-  WCHAR path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::u16string lower;
-  for (const WCHAR* c = path; *c; ++c) lower += static_cast<WCHAR>(std::towlower(*c));
-  m_applicationHost = lower.find(u"explorer.exe") == std::u16string::npos;
+  m_applicationHost = !hostprocess::ThisProcessIs(hostprocess::kExplorer);
   if (Universal()) ShowPagePreview(false);
 }
 

@@ -268,7 +268,7 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
        pdlkit::IsVerticalFace(f)))
     return bitmapForm;
   if (option == 2 && f.escapement != 0) return kTextBitmapFont;
-  if (HasCodesBeyondGlyphCount(op)) return bitmapForm;
+  if (jobControl.HasCodesBeyondGlyphCount(op)) return bitmapForm;
   if (!HasTrueTypeTables(op->font->GetFontManager()) || !TrueTypeHeaderFits(op->font->GetFontManager()))
     return bitmapForm;
   if (pdlkit::NeedsBitmapForMissingGlyph(f, op->font->GetFontManager(), reinterpret_cast<const uint16_t*>(op->text),

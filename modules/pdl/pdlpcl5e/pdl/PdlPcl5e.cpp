@@ -37,7 +37,6 @@ constexpr uint32_t kPaperNameChars = 31;
 }  // namespace
 
 CPdlPcl5e::CPdlPcl5e() : CPdlBase(kWatermarkEvent) {
-  pdlKind = kPdlPcl5e;
   printer = new (std::nothrow) CPcl5ePrinter();
 }
 
@@ -53,7 +52,7 @@ int CPdlPcl5e::Outcome() const { return (printer && !printer->WriteFailed()) ? 0
 void CPdlPcl5e::Attach(CApiPrintJob* printJob) {
   CPdlBase::Attach(printJob);
   job = printJob;
-  ForgetMachineSwitches();
+  jobControl.ForgetMachineSwitches();
   delete sink;
   sink = printJob ? new (std::nothrow) CPrintJobSink(printJob) : nullptr;
   if (printer) printer->Attach(sink);
@@ -62,7 +61,7 @@ void CPdlPcl5e::Attach(CApiPrintJob* printJob) {
 
 int CPdlPcl5e::StartDoc(int) {
   docStartPending = true;
-  ForgetMachineSwitches();
+  jobControl.ForgetMachineSwitches();
   if (pageOrderIndex == 0) pageOrderIndex = 1;
   jobview::JobView view(job);
   if (view.ModelBit(modelrec::ModelBit::ColourPageCounting) || view.DeviceFlag(SetupUiFlag::ColorCounting))
@@ -86,17 +85,17 @@ void CPdlPcl5e::BeginJob(uint64_t pageFlags) {
   brightness = view.Setting(SETTINGS_FIELD(GrayscaleA));
   contrast = view.Setting(SETTINGS_FIELD(GrayscaleB));
   if (view.ModelBit(modelrec::ModelBit::LegacyJobHeader)) {
-    WriteJobHeaderLegacy(job);
+    jobControl.WriteJobHeaderLegacy(job);
     printer->WriteReset();
     printer->ClosePending();
-    WriteZorbitalkJobCommandsLegacy(job);
+    jobControl.WriteZorbitalkJobCommandsLegacy(job);
   } else {
-    WriteJobHeader(job);
+    jobControl.WriteJobHeader(job);
     printer->WriteReset();
-    WriteZorbitalkJobCommands(job);
+    jobControl.WriteZorbitalkJobCommands(job);
   }
   // The header chose the duplex mode: the first page repeats it only when its own differs.
-  printer->SetSlot(CPcl5eStream::kDuplex, GetDuplexBinding(job));
+  printer->SetSlot(CPcl5eStream::kDuplex, jobControl.GetDuplexBinding(job));
   const bool stampAsked = view.SettingsFlag(SettingsBit::ManualDuplex) && view.SettingsFlag(SettingsBit::DuplexSeparator);
   const bool secondPassStart = (pageFlags & (1ull << 40)) && static_cast<uint32_t>(pageFlags) == 1;
   if (stampAsked && stampPending && !secondPassStart) {
@@ -109,12 +108,12 @@ void CPdlPcl5e::BeginJob(uint64_t pageFlags) {
 // image comes with the raster output of the drawing operations.
 void CPdlPcl5e::PrintJobStamp() {
   jobview::JobView view(job);
-  WriteZorbitalkStart(job);
-  if (view.ModelBit(modelrec::ModelBit::CustomPaperCommand)) WriteCustomPaperSize(job);
-  WritePaperSourceCommand(job);
-  WritePaperSizeCommand(job);
-  WriteZorbitalkExit(job);
-  WriteZorbitalkStamp(job);
+  jobControl.WriteZorbitalkStart(job);
+  if (view.ModelBit(modelrec::ModelBit::CustomPaperCommand)) jobControl.WriteCustomPaperSize(job);
+  jobControl.WritePaperSourceCommand(job);
+  jobControl.WritePaperSizeCommand(job);
+  jobControl.WriteZorbitalkExit(job);
+  jobControl.WriteZorbitalkStamp(job);
 }
 
 int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
@@ -138,10 +137,10 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
   const int32_t setupFlag = view.SettingsFlag(SettingsBit::Rotated) ? 1 : 0;
   int32_t paper = dm ? dm->dmPaperSize : 0;
   const int32_t orientation = view.Setting(SETTINGS_FIELD(NupPages)) < 2 ? (dm ? dm->dmOrientation : 1)
-                                                                         : (GetPageRotation(job) & 0xFF);
+                                                                         : (jobControl.GetPageRotation(job) & 0xFF);
   const int32_t source = dm ? dm->dmDefaultSource : 0;
   // The duplex mode command, when the mode changes, makes the next page a sheet's front.
-  const int32_t binding = GetDuplexBinding(job);
+  const int32_t binding = jobControl.GetDuplexBinding(job);
   if (printer->GetSlot(CPcl5eStream::kDuplex) != binding) sidesEjected = 0;
   printer->SetDuplex(static_cast<uint8_t>(binding));
   if (!view.NoPrintSize()) {
@@ -163,32 +162,32 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
     printer->SetRasterResolution(r);
     printer->SetUnitOfMeasure(r);
     printer->SetRasterPresentation(0);
-    printer->SetCopies(static_cast<uint16_t>(GetPageCopies(job)));
+    printer->SetCopies(static_cast<uint16_t>(jobControl.GetPageCopies(job)));
     uint32_t number = 0;
     if (view.Data() && view.Data()->FindPdlCommand(kPclCommandPdl, kPaperSourceCommand, source, &number, nullptr) == 1)
       printer->SetPaperSource(static_cast<uint8_t>(number));
     WritePageSize(paper);
-    printer->SetOrientation(static_cast<uint8_t>(GetPageRotation(job)));
+    printer->SetOrientation(static_cast<uint8_t>(jobControl.GetPageRotation(job)));
     const bool paperTuple = printer->GetSlot(S::kSetupPaper) != paper || printer->GetSlot(S::kSetupMedia) != media ||
                             printer->GetSlot(S::kSetupSource) != source;
     if (paperTuple) {
       // The job-control text goes straight to the job: the writer's commands go first.
       printer->CompletePending();
       printer->Flush();
-      WriteZorbitalkStart(job);
-      if (view.ModelBit(modelrec::ModelBit::CustomPaperCommand)) WriteCustomPaperSize(job);
-      WriteMediaTypeCommand(job);
-      WritePaperSourceCommand(job);
-      WritePaperSizeCommand(job);
-      WriteZorbitalkExit(job);
+      jobControl.WriteZorbitalkStart(job);
+      if (view.ModelBit(modelrec::ModelBit::CustomPaperCommand)) jobControl.WriteCustomPaperSize(job);
+      jobControl.WriteMediaTypeCommand(job);
+      jobControl.WritePaperSourceCommand(job);
+      jobControl.WritePaperSizeCommand(job);
+      jobControl.WriteZorbitalkExit(job);
     }
     printer->SetPrintDirection(0);
     printer->CompletePending();
     printer->Flush();
-    WriteZorbitalkStart(job);
-    WriteStmCommand(job);
-    WriteZorbitalkExit(job);
-    WritePagePlacement(paper, static_cast<uint8_t>(GetPageRotation(job)));
+    jobControl.WriteZorbitalkStart(job);
+    jobControl.WriteStmCommand(job);
+    jobControl.WriteZorbitalkExit(job);
+    WritePagePlacement(paper, static_cast<uint8_t>(jobControl.GetPageRotation(job)));
   } else {
     WriteSideRegistration();
   }
@@ -204,8 +203,8 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
     int taken = 0;
     if (portraitFrame) taken = job->TakeOrientation();
     const uint16_t unmapped = static_cast<uint16_t>(resolution > 0 ? resolution : 600);
-    printer->SetPictureFrameWidth(GetPageWidth720(job, unmapped));
-    printer->SetPictureFrameHeight(GetPageHeight720(job, unmapped));
+    printer->SetPictureFrameWidth(jobControl.GetPageWidth720(job, unmapped));
+    printer->SetPictureFrameHeight(jobControl.GetPageHeight720(job, unmapped));
     if (portraitFrame) job->SetOrientation(taken);
     printer->WriteHpglInitialize();
     printer->SelectPen(1);
@@ -233,7 +232,7 @@ std::string CPdlPcl5e::PaperNameText(const WCHAR* name) {
   for (size_t n = length;; --n) {
     WCHAR prefix[kPaperNameChars + 1] = {};
     for (size_t i = 0; i < n; ++i) prefix[i] = name[i];
-    ToMultiByte(narrow.data(), prefix, true);
+    jobControl.ToMultiByte(narrow.data(), prefix, true);
     if (std::strlen(narrow.data()) <= kPaperNameBytes || n == 0) return n == 0 ? std::string() : std::string(narrow.data());
   }
 }
@@ -245,7 +244,7 @@ void CPdlPcl5e::EjectSheet() {
   std::string name;
   if (countColourPages) {
     comments = true;
-    copies = GetPageCopies(job);
+    copies = jobControl.GetPageCopies(job);
     colour = pageIsColour ? 1 : 0;
     if (pageIsColour) {
       ++colourPages;
@@ -323,14 +322,14 @@ int CPdlPcl5e::EndDoc(int) {
     return Outcome();
   }
   printer->Flush();
-  WriteUEL(job);
-  WriteEndOfJob(job);
-  WriteStatusRequestOff(job);
-  if (view.ModelSeries() != modelrec::Model::kSeriesWithoutClosingUel) WriteUEL(job);
-  WriteZorbitalkReset(job);
+  jobControl.WriteUEL(job);
+  jobControl.WriteEndOfJob(job);
+  jobControl.WriteStatusRequestOff(job);
+  if (view.ModelSeries() != modelrec::Model::kSeriesWithoutClosingUel) jobControl.WriteUEL(job);
+  jobControl.WriteZorbitalkReset(job);
   NotifyJobInfoPlugIns(2, -1);
-  if (IsFeatureSetInstalled(job, "JwAcnt.dll")) CallAccountingPlugIn(job);
-  if (view.ModelBit(modelrec::ModelBit::ZorbitalkFormOff)) WriteZorbitalkFormOn(job);
+  if (jobControl.IsFeatureSetInstalled(job, "JwAcnt.dll")) jobControl.CallAccountingPlugIn(job);
+  if (view.ModelBit(modelrec::ModelBit::ZorbitalkFormOff)) jobControl.WriteZorbitalkFormOn(job);
   return Outcome();
 }
 

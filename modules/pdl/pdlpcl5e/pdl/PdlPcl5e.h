@@ -1,8 +1,8 @@
 // CPdlPcl5e: the PDL object of the PCL5e module. The print job calls it through CApiPDL; it
 // turns each document into one PJL + PCL5e job (or several, where manual duplex splits it):
-// the job envelope through its CPDLInit base, a printer reset, per sheet a page-setup group
-// and the HP-GL/2 picture frame, the page contents and the form feed with the optional page
-// comments, and the PJL end of job. Every PCL byte goes through the escape-sequence writer of
+// the job envelope through the job control it holds, a printer reset, per sheet a page-setup
+// group and the HP-GL/2 picture frame, the page contents and the form feed with the optional
+// page comments, and the PJL end of job. Every PCL byte goes through the escape-sequence writer of
 // its CPcl5ePrinter. Pages are never colour pages. Answers every PDL module shares come from
 // CPdlBase.
 #pragma once
@@ -19,6 +19,7 @@
 #include "pdlkit/PrintJobSink.h"
 #include "pdlkit/TextFormKit.h"
 
+class CApiRenderFilter;
 class CApiFontManager;
 class CApiObjBitmap;
 class CApiObjBrush;
@@ -27,7 +28,7 @@ class CApiObjPen;
 class CApiObjRegion;
 struct FontInfo;
 
-class CPdlPcl5e : public CPdlBase, public CPDLInit {
+class CPdlPcl5e : public CPdlBase {
  public:
   CPdlPcl5e();
   ~CPdlPcl5e() override;
@@ -58,7 +59,7 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   // --- Job flow ---------------------------------------------------------------------------
   void BeginJob(uint64_t pageFlags);
   void PrintJobStamp();
-  void NotifyJobInfoPlugIns(uint32_t event, int32_t value) { CallJobInfoPlugIns(job, event, value); }
+  void NotifyJobInfoPlugIns(uint32_t event, int32_t value) { jobControl.CallJobInfoPlugIns(job, event, value); }
   // The paper name of the page comment in the job's code page: as many whole characters of the
   // name as fit into kPaperNameBytes bytes, never a lead byte without its trail byte.
   static constexpr size_t kPaperNameBytes = 37;
@@ -67,6 +68,8 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   static uint16_t MapResolution(int quality);
 
   CPcl5ePrinter* GetPrinter() const { return printer; }
+  // The job control this module holds and calls for the job's envelope and sheet decisions.
+  CPDLInit& JobControl() { return jobControl; }
   bool IsSheetOpen() const { return sheetOpen; }
   bool IsDocStartPending() const { return docStartPending; }
   bool CountsColourPages() const { return countColourPages; }
@@ -232,6 +235,11 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   void SendGlyphImage(const uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height, CApiObjRegion* clip,
                       const RECT* rect);
 
+ protected:
+  // The job attached (not owned) and its render filter, taken when it is attached.
+  CApiPrintJob* job = nullptr;
+  CApiRenderFilter* renderFilter = nullptr;
+
  private:
   // The sheet's end: the form feed, with the page comments when pages are counted.
   void EjectSheet();
@@ -250,6 +258,7 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   HeldDirectory heldDirectory;
   bool holdingDirectory = false;
 
+  CPDLInit jobControl{kPdlPcl5e};
   CPcl5ePrinter* printer = nullptr;
   CPrintJobSink* sink = nullptr;
   int32_t pageNumber = 0;

@@ -5,42 +5,14 @@
 #include <cstring>
 
 #include "Pcl5ePatternLayout.h"
+#include "pdlkit/FontCacheKey.h"
 #include "umcore/ApiObjFont.h"
 
 namespace pl = pcl5epattern;
 
-namespace {
-
-size_t Length(const WCHAR* s) {
-  size_t n = 0;
-  if (s)
-    while (s[n]) ++n;
-  return n;
-}
-
-// Two UTF-16 units as one little-endian 32-bit value.
-uint32_t Pair(const WCHAR* s) {
-  return uint32_t{static_cast<uint16_t>(s[0])} | uint32_t{static_cast<uint16_t>(s[1])} << 16;
-}
-
-bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
-
-}  // namespace
-
 uint32_t CPcl5ePrinter::HashFont(CApiObjFont* font) {
   const FontInfo* d = font ? font->GetFontInfo() : nullptr;
-  if (!d) return 0;
-  if (Has(d->flags, kFontInfoDevice)) return d->deviceFace;
-  const size_t L = Length(d->familyName), S = Length(d->styleName);
-  uint32_t h = 0;
-  if (L > 2) h = Pair(d->familyName) ^ Pair(d->familyName + L - 2);
-  if (S > 2) h ^= Pair(d->styleName) << 8;
-  if (Has(d->flags, kFontInfoGlyphIndexText)) h += 1;
-  if (!Has(d->flags, kFontInfoBitmapDownload)) return h ^ (static_cast<uint32_t>(L) * 1365u + 286327841u);
-  const uint32_t k = (Has(d->flags, kFontInfoSimulatedBold) ? 64u : 0u) +
-                     (Has(d->flags, kFontInfoSimulatedItalic) ? 128u : 0u) + (Has(d->flags, kFontInfoStrikeOut) ? 128u : 0u);
-  h ^= static_cast<uint32_t>(static_cast<int64_t>(d->pointSize * 600.0f));
-  return h ^ ((static_cast<uint32_t>(L) + k) * 1365u + 286327841u);
+  return d ? pdlkit::FontCacheKey(*d, {.strikeOut = true}) : 0;
 }
 
 int CPcl5ePrinter::IsSameFont(const CFontCacheEntry* e, uint32_t hash, CApiObjFont* font) {

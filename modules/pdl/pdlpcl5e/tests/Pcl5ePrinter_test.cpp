@@ -33,6 +33,11 @@ TEST_F(Pcl5ePrinterKeys, FontHashes) {
   EXPECT_EQ(printer.HashFont(&shortNames), 0u ^ (2u * 1365u + 286327841u));
   TestFont device(u"Anything", 10, kFontInfoDevice, 0, 17);
   EXPECT_EQ(printer.HashFont(&device), 17u);
+  // A bitmap size whose 600 times is beyond 32 bits (a document's transform can make one) keys
+  // with 0 for the size; it is never converted.
+  font.info.flags = kFontInfoBitmapDownload;
+  font.info.pointSize = 1e30f;
+  EXPECT_EQ(printer.HashFont(&font), (face ^ style) ^ (5u * 1365u + 286327841u));
 }
 
 TEST_F(Pcl5ePrinterKeys, FontEquality) {

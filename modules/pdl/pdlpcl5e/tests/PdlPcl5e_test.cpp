@@ -19,6 +19,7 @@
 #include "Pcl5eReader.h"
 #include "Pdl5EControlSet.h"
 #include "PdlPcl5e.h"
+#include "platform/settings.h"
 #include "printerdata/ModuleMgr.h"
 #include "umcore/ApiUserDriver.h"
 #include "umcore/ChainOpRecords.h"
@@ -287,7 +288,8 @@ TEST_F(PdlPcl5eJob, TheColourPrinterCountsEveryPageMonochrome) {
   const std::string bytes = TakeOutput();
   const p5read::Job read = Read(bytes);
   const std::string text = Text(read.items);
-  EXPECT_NE(text.find("!R! CMNT Page=0," + std::to_string(Object()->GetPageCopies(job)) + "; EXIT;"), std::string::npos) << text;
+  const std::string copies = std::to_string(Object()->JobControl().GetPageCopies(job));
+  EXPECT_NE(text.find("!R! CMNT Page=0," + copies + "; EXIT;"), std::string::npos) << text;
   EXPECT_NE(bytes.find("!R! CMNT Color=0, Mono=4; EXIT;"), std::string::npos);
   std::vector<p5read::Page> pages;
   ASSERT_EQ(p5read::Render(read.items, 30, &pages), "");
@@ -403,10 +405,10 @@ TEST_F(PdlPcl5eJob, AnOutputThatFailsFailsTheJob) {
 // The paper name of the page comment: whole characters up to 37 bytes, a double-byte one never
 // cut in two.
 TEST(PdlPcl5eValues, PaperNamesFitAtACharacterBoundary) {
-  struct Probe : CPdlPcl5e {
-    using CPDLInit::codePage;
-  } pdl;
-  pdl.codePage = 932;
+  // The module's job control takes the machine's ANSI code page when it is made.
+  platform::SetAnsiCodePage(932);
+  CPdlPcl5e pdl;
+  platform::SetAnsiCodePage(0);
   const std::u16string kana(31, u'\u30A2');  // two bytes each in code page 932
   const std::string text = pdl.PaperNameText(reinterpret_cast<const WCHAR*>(kana.c_str()));
   EXPECT_EQ(text.size(), 36u) << "18 characters; the 19th would need bytes 37 and 38";

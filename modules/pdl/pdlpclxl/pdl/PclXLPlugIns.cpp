@@ -83,7 +83,7 @@ void CPdlPclXL::InitSecurityPlugIn() {
   auto* package = static_cast<CApiSecurityPkg*>(member);
   package->Init();
   char name[260] = {};
-  GetDocumentName(name, job);
+  jobControl.GetDocumentName(name, job);
   package->SetDocumentName(name);
 }
 

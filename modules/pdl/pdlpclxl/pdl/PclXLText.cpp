@@ -329,7 +329,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op, const TextSettings& s) {
       form = kTextOutline;
   }
   if (form == kTextTrueType || form == kTextOutline) {
-    if (HasCodesBeyondGlyphCount(op) || f.charset == kHangul) form = kTextBitmapFont;
+    if (jobControl.HasCodesBeyondGlyphCount(op) || f.charset == kHangul) form = kTextBitmapFont;
     if (FaceEndsWith(f, u".tmp") || FaceEndsWith(f, u".TMP")) return kTextBitmapFont;
   }
   if (pdlkit::NeedsBitmapForMissingGlyph(f, font->GetFontManager(), run.codes, run.count)) form = kTextBitmapFont;

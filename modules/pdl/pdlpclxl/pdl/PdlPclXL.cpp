@@ -50,7 +50,6 @@ constexpr int kLastRecordSizedPaper = 291;
 }  // namespace
 
 CPdlPclXL::CPdlPclXL() : CPdlBase(kWatermarkEvent) {
-  pdlKind = kPdlPclXl;
   printer = new (std::nothrow) CPclXLPrinter();
 }
 
@@ -64,7 +63,7 @@ void CPdlPclXL::Attach(CApiPrintJob* printJob) {
   CPdlBase::Attach(printJob);
   job = printJob;
   outlineSwitch = kOutlineSwitchUnread;
-  ForgetMachineSwitches();
+  jobControl.ForgetMachineSwitches();
   delete sink;
   sink = printJob ? new (std::nothrow) CPrintJobSink(printJob) : nullptr;
   if (printer) {
@@ -111,7 +110,7 @@ int CPdlPclXL::Outcome() const { return (printer && !printer->WriteFailed()) ? 0
 int CPdlPclXL::StartDoc(int) {
   pageState |= kJobHeaderPending;
   outlineSwitch = kOutlineSwitchUnread;
-  ForgetMachineSwitches();
+  jobControl.ForgetMachineSwitches();
   jobview::JobView view(job);
   const ModelCapabilityRecord* resolution = view.Data() ? view.Data()->GetCurrentResolution() : nullptr;
   const bool colourResolution =
@@ -139,13 +138,13 @@ void CPdlPclXL::BeginJob(uint64_t pageFlags) {
   jobview::JobView view(job);
   const bool legacy = view.ModelBit(modelrec::ModelBit::LegacyJobHeader);
   if (legacy) {
-    WriteJobHeaderLegacy(job);
-    WriteZorbitalkJobCommandsLegacy(job);
+    jobControl.WriteJobHeaderLegacy(job);
+    jobControl.WriteZorbitalkJobCommandsLegacy(job);
   } else {
-    WriteJobHeader(job);
-    WriteZorbitalkJobCommands(job);
+    jobControl.WriteJobHeader(job);
+    jobControl.WriteZorbitalkJobCommands(job);
   }
-  WritePclXlStreamHeader(job);
+  jobControl.WritePclXlStreamHeader(job);
   const uint16_t dpi = view.DevMode() ? static_cast<uint16_t>(view.DevMode()->dmPrintQuality) : 600;
   printer->WriteBeginSession(kMeasureInch, dpi, dpi, kErrorReport);
   patternId = 0;
@@ -154,7 +153,7 @@ void CPdlPclXL::BeginJob(uint64_t pageFlags) {
   // or the job starts on the smart duplex rule's first page.
   const bool firstSmartPage = pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntrySmartFront) && pdlkit::PageEntryNumber(pageFlags) == 1;
   if (view.SettingsFlag(SettingsBit::ManualDuplex) && view.SettingsFlag(SettingsBit::DuplexSeparator) &&
-      manualDuplexSecondPass != 1 && !firstSmartPage)
+      jobControl.ManualDuplexSecondPass() != 1 && !firstSmartPage)
     PrintJobStampPage();
   printer->Flush();
 }
@@ -164,11 +163,11 @@ void CPdlPclXL::BeginJob(uint64_t pageFlags) {
 void CPdlPclXL::PrintJobStampPage() {
   CApiObjBitmap* bitmap = job->CreateBitmap(false);
   if (!bitmap) return;
-  if (!RenderJobStampBitmap(job, bitmap) || !bitmap->GetInfoHeader()) {
+  if (!jobControl.RenderJobStampBitmap(job, bitmap) || !bitmap->GetInfoHeader()) {
     delete bitmap;
     return;
   }
-  BeginSheet(0, GetMediaSource(job), GetMediaSize(job), nullptr, -1, 0);
+  BeginSheet(0, jobControl.GetMediaSource(job), jobControl.GetMediaSize(job), nullptr, -1, 0);
   WritePageOrigin();
   printer->WriteSetClipToPage();
   printer->WriteSetClipMode(kClipModeEvenOdd);
@@ -258,6 +257,19 @@ const char* CPdlPclXL::GetMediaTypeName(uint32_t mediaType) const {
   return name;
 }
 
+int16_t CPdlPclXL::DuplexPageMode(int16_t binding, bool modelSwapsTurned, uint8_t orientation) {
+  constexpr int16_t kOneSided = -1, kHorizontal = 0, kVertical = 1;
+  const int16_t mode = binding == 1 ? kVertical : binding == 2 ? kHorizontal : kOneSided;
+  const bool turned = orientation == 1 || orientation == 3;
+  if (mode == kOneSided || !modelSwapsTurned || !turned) return mode;
+  return mode == kVertical ? kHorizontal : kVertical;
+}
+
+int16_t CPdlPclXL::SheetDuplexMode(uint8_t orientation) {
+  return DuplexPageMode(jobControl.GetDuplexBinding(job),
+                        jobview::JobView(job).ModelBit(modelrec::ModelBit::DuplexModeSwapped), orientation);
+}
+
 // BeginPage in the standard or the custom-size form. The universal driver on another maker's
 // printer names the media size, as that printer may not know this family's size codes.
 void CPdlPclXL::BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
@@ -298,7 +310,8 @@ const char* CPdlPclXL::InterleaveMediaName() const {
 
 // A sheet of plain paper between transparencies: a page of its own, counted as a grey page.
 void CPdlPclXL::WriteInterleaveSheet() {
-  BeginSheet(0, GetInsertMediaSource(job, false), GetMediaSize(job), InterleaveMediaName(), GetDuplexPageMode(job), 0);
+  BeginSheet(0, jobControl.GetInsertMediaSource(job, false), jobControl.GetMediaSize(job), InterleaveMediaName(),
+             SheetDuplexMode(0), 0);
   WritePagePrologue();
   printer->WriteSetClipMode(kClipModeEvenOdd);
   if (countColorPages) {
@@ -313,27 +326,27 @@ void CPdlPclXL::WriteInterleaveSheet() {
 // stream header line and a new session.
 void CPdlPclXL::RestartJobForSecondPass() {
   jobview::JobView view(job);
-  WriteUEL(job);
-  WriteJobStart(job);
-  WriteTimeout(job);
-  WriteUserReadyMessage(job);
-  WriteResolution(job);
-  WriteBitsPerPixel(job);
-  WriteEconomode(job);
-  WritePjlOutBin(job);
-  WriteFoldFinish(job);
-  WriteStapleOption(job);
-  WritePunchOption(job);
-  WriteRotatedCollation(job);
-  if (view.ModelBit(modelrec::ModelBit::JobManagerCode)) WriteZJobManagerCode(job);
-  WriteHoldMode(job);
-  if (view.ModelBit(modelrec::ModelBit::Tandem)) WriteTandem(job);
-  WriteColourSettings(job);
-  if (view.SettingsFlag(SettingsBit::SystemInfo)) WriteSystemInfo(job);
-  WriteManualDuplex(job);
-  WriteEnterLanguage(job);
-  WriteZorbitalkJobCommands(job);
-  WritePclXlStreamHeader(job);
+  jobControl.WriteUEL(job);
+  jobControl.WriteJobStart(job);
+  jobControl.WriteTimeout(job);
+  jobControl.WriteUserReadyMessage(job);
+  jobControl.WriteResolution(job);
+  jobControl.WriteBitsPerPixel(job);
+  jobControl.WriteEconomode(job);
+  jobControl.WritePjlOutBin(job);
+  jobControl.WriteFoldFinish(job);
+  jobControl.WriteStapleOption(job);
+  jobControl.WritePunchOption(job);
+  jobControl.WriteRotatedCollation(job);
+  if (view.ModelBit(modelrec::ModelBit::JobManagerCode)) jobControl.WriteZJobManagerCode(job);
+  jobControl.WriteHoldMode(job);
+  if (view.ModelBit(modelrec::ModelBit::Tandem)) jobControl.WriteTandem(job);
+  jobControl.WriteColourSettings(job);
+  if (view.SettingsFlag(SettingsBit::SystemInfo)) jobControl.WriteSystemInfo(job);
+  jobControl.WriteManualDuplex(job);
+  jobControl.WriteEnterLanguage(job);
+  jobControl.WriteZorbitalkJobCommands(job);
+  jobControl.WritePclXlStreamHeader(job);
   const uint16_t dpi = view.DevMode() ? static_cast<uint16_t>(view.DevMode()->dmPrintQuality) : 600;
   printer->WriteBeginSession(kMeasureInch, dpi, dpi, kErrorReport);
   printer->WriteOpenDataSource(kDefaultDataSource, kBinaryLowByteFirst);
@@ -377,9 +390,9 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
     RestartJobForSecondPass();
   }
 
-  const uint8_t orientation = GetPageRotation(job);
-  uint8_t source = GetMediaSource(job);
-  const int size = GetMediaSize(job);
+  const uint8_t orientation = jobControl.GetPageRotation(job);
+  uint8_t source = jobControl.GetMediaSource(job);
+  const int size = jobControl.GetMediaSize(job);
   if (!pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntryNotCounted)) ++pageCount;
 
   // Smart duplex, second part: the rule starts on the first page of a duplex job.
@@ -390,10 +403,7 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
       !view.SettingsFlag(SettingsBit::BookletOn) && (pageState & kInsertCarriesContent) == 0)
     smartDuplexMode = 1;
 
-  int16_t duplexMode = GetDuplexPageMode(job);
-  if (view.ModelBit(modelrec::ModelBit::DuplexModeSwapped) && (orientation == 1 || orientation == 3) &&
-      (duplexMode == 0 || duplexMode == 1))
-    duplexMode = static_cast<int16_t>(1 - duplexMode);
+  int16_t duplexMode = SheetDuplexMode(orientation);
 
   const uint32_t* geometry = job->GetSheetFlags();
   if (geometry && (*geometry & kSheetStarts)) {
@@ -410,7 +420,7 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
       if (view.SettingsFlag(SettingsBit::InsertSourcePrinted)) pageState |= kInsertCarriesContent;
     }
     const char* insertName = nullptr;
-    uint8_t insertSource = GetInsertMediaSource(job, (pageState & kPageInsertSheet) != 0);
+    uint8_t insertSource = jobControl.GetInsertMediaSource(job, (pageState & kPageInsertSheet) != 0);
     if (inserted && namesInUse) {
       const uint8_t byTypeSource = view.ModelBit(modelrec::ModelBit::InsertTrayRule) ? 1 : 0;
       if (pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntryCover) && view.SettingsFlag(SettingsBit::CoverSourceByMediaType)) {
@@ -446,7 +456,7 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
       if (faceUp && !backingCopies) WriteInterleaveSheet();
       const bool even = pageIndex % 2 == 0;
       if (backingCopies && even != faceUp) {
-        source = GetInsertMediaSource(job, false);
+        source = jobControl.GetInsertMediaSource(job, false);
         BeginSheet(orientation, source, size, InterleaveMediaName(), duplexMode, 0);
       } else {
         BeginSheet(orientation, source, size, "Transparency", duplexMode, 0);
@@ -487,7 +497,7 @@ void CPdlPclXL::WritePaperSizeComment() {
       WCHAR wide[32] = {};
       if (data->LoadString(modelrec::Value(paper, modelrec::Paper::StringId), wide, 32, nullptr, false) != -1) {
         std::vector<char> narrow(16384);  // the conversion's output size
-        ToMultiByte(narrow.data(), wide, true);
+        jobControl.ToMultiByte(narrow.data(), wide, true);
         std::snprintf(name, sizeof name, "%s", narrow.data());
       }
     }
@@ -500,7 +510,7 @@ void CPdlPclXL::WritePaperSizeComment() {
 void CPdlPclXL::CloseSheet() {
   jobview::JobView view(job);
   const bool skipped = blankPage == 1 && view.DeviceFlag(SetupFlag::PclXlOption);
-  const int16_t copies = GetPageCopies(job);
+  const int16_t copies = jobControl.GetPageCopies(job);
   if (countColorPages) WritePaperSizeComment();
   if (countColorPages && !skipped) {
     const int colour = colorPage ? 1 : 0;
@@ -530,7 +540,7 @@ void CPdlPclXL::AfterInsertedSheet() {
       (pageState & kInsertCarriesContent)) {
     pageState |= kAfterContentInsert;
     const bool pageInsert = (pageState & kPageInsertSheet) != 0;
-    uint32_t saved = GetInsertMediaSource(job, pageInsert);
+    uint32_t saved = jobControl.GetInsertMediaSource(job, pageInsert);
     insertMediaType = 0;
     if (view.PdlClass() != modelrec::Model::kPdlClassMediaByCommand) {
       const uint8_t byTypeSource = view.ModelBit(modelrec::ModelBit::InsertTrayRule) ? 1 : 0;
@@ -590,15 +600,16 @@ int CPdlPclXL::EndDoc(int) {
   printer->WriteCloseDataSource();
   printer->WriteEndSession();
   printer->Flush();
-  WriteUEL(job);
-  WriteEndOfJob(job);
-  WriteStatusRequestOff(job);
-  if (view.ModelSeries() != modelrec::Model::kSeriesWithoutClosingUel) WriteUEL(job);
-  WriteZorbitalkReset(job);
-  CallJobInfoPlugIns(job, 2, -1);
-  if (IsFeatureSetInstalled(job, "JwAcnt.dll")) CallAccountingPlugIn(job);
-  if (countColorPages) WriteColorPageLog(job, static_cast<uint32_t>(colorPageCount), static_cast<uint32_t>(monoPageCount));
-  if (view.ModelBit(modelrec::ModelBit::ZorbitalkFormOff)) WriteZorbitalkFormOn(job);
+  jobControl.WriteUEL(job);
+  jobControl.WriteEndOfJob(job);
+  jobControl.WriteStatusRequestOff(job);
+  if (view.ModelSeries() != modelrec::Model::kSeriesWithoutClosingUel) jobControl.WriteUEL(job);
+  jobControl.WriteZorbitalkReset(job);
+  jobControl.CallJobInfoPlugIns(job, 2, -1);
+  if (jobControl.IsFeatureSetInstalled(job, "JwAcnt.dll")) jobControl.CallAccountingPlugIn(job);
+  if (countColorPages)
+    jobControl.WriteColorPageLog(job, static_cast<uint32_t>(colorPageCount), static_cast<uint32_t>(monoPageCount));
+  if (view.ModelBit(modelrec::ModelBit::ZorbitalkFormOff)) jobControl.WriteZorbitalkFormOn(job);
   xlsPageOrderIndex = 0;
   return Outcome();
 }

@@ -1,8 +1,9 @@
 // CPdlPclXL: the PDL object of the PCL XL module. The print job calls it through CApiPDL; it
-// writes the job envelope (PJL header, ZORBITALK group, trailer) through its CPDLInit base and
-// the PCL XL stream through its CPclXLPrinter, both into the job's output. This object carries
-// the job and page brackets: the session opened on the first page, the pages begun with the
-// media of the settings, and the session and envelope closed at the end of the document.
+// writes the job envelope (PJL header, ZORBITALK group, trailer) through the job control it
+// holds and the PCL XL stream through its CPclXLPrinter, both into the job's output. This
+// object carries the job and page brackets: the session opened on the first page, the pages
+// begun with the media of the settings, and the session and envelope closed at the end of the
+// document.
 // Answers every PDL module shares come from CPdlBase.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "pdlkit/PrintJobSink.h"
 #include "pdlkit/TextFormKit.h"
 
+class CApiRenderFilter;
 class CApiFontManager;
 class CDeviceFonts;
 class CApiObjBrush;
@@ -31,7 +33,7 @@ class CApiObjPath;
 class CApiObjPen;
 class CApiObjRegion;
 
-class CPdlPclXL : public CPdlBase, public CPDLInit {
+class CPdlPclXL : public CPdlBase {
  public:
   // pageState bits.
   static constexpr uint32_t kSheetOpen = 1u << 0;
@@ -89,6 +91,11 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // The text of the MediaType attribute for a media type number; null: no attribute.
   const char* GetMediaTypeName(uint32_t mediaType) const;
   static int RoundPageOrigin(int value, int dpi);
+  // A sheet's DuplexPageMode (1 vertical binding, 0 horizontal binding; -1 one-sided, a
+  // SimplexPageMode sheet) from the job control's duplex binding (0 one-sided, 1 long edge, 2
+  // short edge or a booklet) and the model's rule: a model with DuplexModeSwapped swaps the two
+  // bindings on a turned sheet (orientation 1 or 3).
+  static int16_t DuplexPageMode(int16_t binding, bool modelSwapsTurned, uint8_t orientation);
 
   // --- Text output (PclXLText.cpp, PclXLTrueType.cpp, PclXLBitmapFont.cpp) ---------------
   // The forms in which a text run reaches the printer: PCL XL writes every form of the kit.
@@ -160,6 +167,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void SetBlankTextOnly(uint8_t value) { blankTextOnly = value; }
 
   CPclXLPrinter* GetPrinter() const { return printer; }
+  // The job control this module holds and calls for the job's envelope and sheet decisions.
+  CPDLInit& JobControl() { return jobControl; }
   uint32_t GetPageState() const { return pageState; }
   uint8_t GetColorMode() const { return colorMode; }
   bool CountsColorPages() const { return countColorPages != 0; }
@@ -274,6 +283,11 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   }
   uint16_t GetPatternId() const { return patternId; }
 
+ protected:
+  // The job attached (not owned) and its render filter, taken when it is attached.
+  CApiPrintJob* job = nullptr;
+  CApiRenderFilter* renderFilter = nullptr;
+
  private:
   void AttachPrinterToJob();
   CApiCommonFeatureSet* FindSecurityMember() const;
@@ -281,6 +295,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void WritePageOrigin();
   void ComputeCustomSize();
   void CloseSheet();
+  // DuplexPageMode for the job's binding and model on a sheet of that orientation.
+  int16_t SheetDuplexMode(uint8_t orientation);
   void BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
                   int32_t backSide);
   void WritePagePrologue();
@@ -324,6 +340,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   static constexpr int8_t kOutlineSwitchOff = 0;
   static constexpr int8_t kOutlineSwitchOn = 1;
   int8_t outlineSwitch = kOutlineSwitchUnread;
+  CPDLInit jobControl{kPdlPclXl};
   CPclXLPrinter* printer = nullptr;
   CPrintJobSink* sink = nullptr;
   uint16_t patternId = 0;

@@ -6,6 +6,7 @@
 
 #include "PclXLFormat.h"
 #include "PclXLPatternLayout.h"
+#include "pdlkit/FontCacheKey.h"
 #include "sfnt/SfntTables.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
@@ -14,16 +15,6 @@ using namespace pclxl;
 namespace pl = pclxlpattern;
 
 namespace {
-
-size_t Length(const WCHAR* s) {
-  size_t n = 0;
-  if (s)
-    while (s[n]) ++n;
-  return n;
-}
-
-// Two UTF-16 units as one little-endian 32-bit value.
-uint32_t Pair(const WCHAR* s) { return uint32_t{static_cast<uint16_t>(s[0])} | uint32_t{static_cast<uint16_t>(s[1])} << 16; }
 
 bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
 
@@ -35,21 +26,8 @@ uint32_t CPclXLPrinter::HashFont(CApiObjFont* font) {
   const FontInfo* d = font ? font->GetFontInfo() : nullptr;
   if (!d) return 0;
   if (Has(d->flags, kFontInfoDevice)) return d->deviceFace;
-  size_t L = Length(d->familyName), S = Length(d->styleName);
-  uint32_t h = 0;
-  if (L > 2) h = Pair(d->familyName) ^ Pair(d->familyName + L - 2);
-  if (S > 2) h ^= Pair(d->styleName) << 8;
-  h ^= d->charset;
-  if (Has(d->flags, kFontInfoGlyphIndexText)) h += 1;
-  uint32_t extra = 0;
-  if (Has(d->flags, kFontInfoBitmapDownload)) {
-    h ^= static_cast<uint32_t>(static_cast<int64_t>(d->pointSize * 600.0f));
-    extra = (Has(d->flags, kFontInfoSimulatedBold) ? 64 : 0) + (Has(d->flags, kFontInfoSimulatedItalic) ? 128 : 0) +
-            (Has(d->flags, kFontInfoStrikeOut) ? 128 : 0);
-  }
-  if (CApiFontManager* manager = font->GetFontManager()) h ^= NameTableLength(font, manager);
-  h ^= static_cast<uint32_t>(L + extra) * 1365u + 286327841u;
-  return h;
+  CApiFontManager* manager = font->GetFontManager();
+  return pdlkit::FontCacheKey(*d, {.charset = true, .strikeOut = true, .own = manager ? NameTableLength(font, manager) : 0});
 }
 
 uint32_t CPclXLPrinter::NameTableLength(CApiObjFont* font, CApiFontManager* manager) {

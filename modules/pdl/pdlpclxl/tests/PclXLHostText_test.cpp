@@ -14,7 +14,8 @@
 
 #include "Document.h"
 #include "PclXLReader.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PrintHost.h"
 #include "ReferencePage.h"
 
@@ -24,7 +25,7 @@ namespace {
 // with the PCL XL module installed too and PCL XL chosen as the output language; the file
 // port writes root/out/job.prn.
 std::string MakeMachine() {
-  return pdfmachine::MakeWithLanguage("OUT:", "job.prn", "M420DN", "VZXLQX64.dll", "pclxl").dir;
+  return testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "job.prn"), "M420DN", "VZXLQX64.dll", "pclxl")).dir;
 }
 
 printhost::Text TextRun(const char16_t* face, LONG height, POINTL origin, const char16_t* text, float angle = 0,

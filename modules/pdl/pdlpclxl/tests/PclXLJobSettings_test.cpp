@@ -21,8 +21,9 @@
 
 #include "Document.h"
 #include "PclXLReader.h"
-#include "PdevMachine.h"
-#include "PdfMachine.h"
+#include "EnabledPdev.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PrintHost.h"
 #include "ComServer.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -43,7 +44,7 @@ constexpr size_t kDocumentPages = 4;
 // The shared whole-path machine of the sample model with the PCL XL module installed too and PCL
 // XL chosen as the output language; the file port writes root/out/job.prn.
 std::string MakeMachine(const std::string& model) {
-  return pdfmachine::MakeWithLanguage("OUT:", "job.prn", model.c_str(), "VZXLQX64.dll", "pclxl").dir;
+  return testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "job.prn"), model.c_str(), "VZXLQX64.dll", "pclxl")).dir;
 }
 
 using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*)>;

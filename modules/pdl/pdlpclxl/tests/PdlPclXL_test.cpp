@@ -223,7 +223,7 @@ TEST_F(PdlPclXLJob, ColourAndGreyPagesAreCountedInCommentsAndTheLog) {
   EXPECT_NE(comments[0].find("; EXIT;"), std::string::npos) << comments[0];
   EXPECT_GT(comments[0].size(), std::string("!R! CMNT PaperSize=; EXIT;").size()) << "the paper has a name";
   EXPECT_EQ(comments[0], comments[2]);
-  const std::string copies = std::to_string(pdl->GetPageCopies(job));
+  const std::string copies = std::to_string(pdl->JobControl().GetPageCopies(job));
   EXPECT_EQ(comments[1], "!R! CMNT Page=1," + copies + "; EXIT;");
   EXPECT_EQ(comments[3], "!R! CMNT Page=0," + copies + "; EXIT;");
   EXPECT_EQ(comments[10], "!R! CMNT Color=6, Mono=4; EXIT;") << "multiplied by the copies";
@@ -314,6 +314,57 @@ TEST(PdlPclXLValues, GreyAdjustmentAndPageOrigin) {
   for (const Case& c : {Case{98, 600, 100}, Case{99, 600, 100}, Case{97, 600, 97}, Case{48, 300, 50},
                         Case{98, 300, 98}, Case{199, 1200, 200}, Case{101, 600, 101}}) {
     EXPECT_EQ(CPdlPclXL::RoundPageOrigin(c.value, c.dpi), c.rounded) << c.value << " " << c.dpi;
+  }
+}
+
+// A sheet's DuplexPageMode: the job control's binding (0 one-sided, 1 long edge, 2 short edge
+// or a booklet) as the format's vertical (1) or horizontal (0) binding, the two swapped on a
+// turned sheet of a model with the swapping rule.
+TEST(PdlPclXLValues, TheSheetsDuplexModeIsTheBindingTurnedByTheModelsRule) {
+  struct Case {
+    int16_t binding;
+    bool swaps;
+    uint8_t orientation;
+    int16_t mode;
+  };
+  for (const Case& c : {Case{0, false, 0, -1}, Case{0, true, 1, -1}, Case{1, false, 0, 1}, Case{1, false, 1, 1},
+                        Case{1, true, 0, 1}, Case{1, true, 1, 0}, Case{1, true, 2, 1}, Case{1, true, 3, 0},
+                        Case{2, false, 3, 0}, Case{2, true, 2, 0}, Case{2, true, 3, 1}, Case{2, true, 1, 1}}) {
+    EXPECT_EQ(CPdlPclXL::DuplexPageMode(c.binding, c.swaps, c.orientation), c.mode)
+        << c.binding << " " << c.swaps << " " << int{c.orientation};
+  }
+}
+
+// The page's BeginPage takes its duplex mode from the job's binding and the model's rule: a
+// long-edge job on a landscape page is bound horizontally on a model that swaps, vertically on
+// one that does not, and a portrait page keeps the vertical binding.
+TEST_F(PdlPclXLJob, ThePagesDuplexModeFollowsTheJobsBindingAndTheModelsRule) {
+  Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask));
+  Set(SETTINGS_FIELD(DuplexBinding), uint16_t{2});  // long edge
+  Set(SETTINGS_FIELD(SettingFlags), uint32_t{0});
+  *job->GetSheetFlags() &= ~static_cast<uint32_t>(kSheetOrientationMask);  // the DEVMODE's orientation decides
+  struct Case {
+    short orientation;
+    bool swaps;
+    double mode;
+  };
+  for (const Case& c : {Case{DMORIENT_LANDSCAPE, true, 0}, Case{DMORIENT_LANDSCAPE, false, 1},
+                        Case{DMORIENT_PORTRAIT, true, 1}}) {
+    DevMode()->dmOrientation = c.orientation;
+    SetModelBit(modelrec::ModelBit::DuplexModeSwapped, c.swaps);
+    MakePdl();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Page();
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    pxlread::Job read;
+    ASSERT_EQ(Read(TakeOutput(), &read), "");
+    const auto begin = std::find_if(read.ops.begin(), read.ops.end(), [](const pxlread::Operator& op) {
+      return std::string(pxlread::OperatorName(op.code)) == "BeginPage";
+    });
+    ASSERT_NE(begin, read.ops.end());
+    const pxlread::Value* mode = begin->Find(0x35);  // DuplexPageMode
+    ASSERT_NE(mode, nullptr) << c.orientation << " " << c.swaps;
+    EXPECT_EQ(mode->At(0), c.mode) << c.orientation << " " << c.swaps;
   }
 }
 

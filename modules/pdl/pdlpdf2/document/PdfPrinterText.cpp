@@ -2,7 +2,6 @@
 // the used-code sets, the text matrix and the glyph and literal text operators. Also the font
 // identity of the printer resource cache (HashFont, IsSameFont) and its other slots, which
 // PDF output does not use.
-#include <cmath>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -12,6 +11,7 @@
 #include "PdfPrinter.h"
 #include "PdfTextPiece.h"
 #include "PdfWriter.h"
+#include "pdlkit/FontCacheKey.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjFont.h"
 
@@ -52,31 +52,12 @@ const char* StandardFontFor(const FontInfo* info) {
   return kNames[kind][(bold ? 1 : 0) + (italic ? 2 : 0)];
 }
 
-uint32_t NameLength(const WCHAR* name) {
-  uint32_t n = 0;
-  if (name)
-    while (name[n]) ++n;
-  return n;
-}
-
-// Two UTF-16 units as one little-endian 32-bit value.
-uint32_t UnitPair(const WCHAR* units) { return uint32_t{units[0]} | uint32_t{units[1]} << 16; }
-
 bool SameName(const WCHAR* a, const WCHAR* b) {
   if (!a) a = u"";
   if (!b) b = u"";
   return std::u16string_view(reinterpret_cast<const char16_t*>(a)) ==
          std::u16string_view(reinterpret_cast<const char16_t*>(b));
 }
-
-// The size times 600, truncated toward zero; 0 for a value beyond 32 bits.
-uint32_t ScaledSize(float size) {
-  const double scaled = static_cast<double>(size) * 600.0;
-  if (!std::isfinite(scaled) || scaled >= 2147483648.0 || scaled <= -2147483649.0) return 0;
-  return static_cast<uint32_t>(static_cast<int32_t>(scaled));
-}
-
-uint32_t Bit(uint32_t value, int n) { return (value >> n) & 1; }
 
 }  // namespace
 
@@ -256,21 +237,8 @@ const char* CPdfPageLevel::GetFontStyleName() const {
 
 uint32_t CPdfPageLevel::HashFont(CApiObjFont* font) {
   const FontInfo* info = font ? font->GetFontInfo() : nullptr;
-  if (!info) return 0;
-  const uint32_t flags = info->flags;
-  const bool device = (flags & kFlagDevice) != 0;
-  const uint32_t length = device ? 0 : NameLength(info->familyName);
-  const uint32_t styleLength = device ? 0 : NameLength(info->styleName);
-  uint32_t a = 0;
-  if (length > 2) a = UnitPair(info->familyName) ^ UnitPair(info->familyName + length - 2);
-  if (styleLength > 2) a ^= UnitPair(info->styleName) << 8;
-  a += Bit(flags, 4);
-  if (flags & kFlagBitmapDownload) {
-    a ^= ScaledSize(info->pointSize);
-    return a ^ ((length + 64 * Bit(flags, 9) + 128 * Bit(flags, 10)) * 1365 + 286327841);
-  }
-  if (device) a = (a + info->deviceFace) ^ ScaledSize(info->pointSize);
-  return a ^ (length * 1365 + 286327841);
+  // A device font stands in for a standard font at its own size.
+  return info ? pdlkit::FontCacheKey(*info, {.deviceFontBySize = true}) : 0;
 }
 
 // Font realisation bits and the cache entry bits the cache copied them to.

@@ -7,9 +7,9 @@
 #include <string>
 
 // A password field of the setup data as the printer data hands it out. The fields are
-// scrambled only in the stored "Setup" value: the printer data's GetSetupData decodes them
-// once, when it reads the value, and SaveSetupData encodes them again, so the record the
-// module reads holds plain text and is never decoded here. The text is the field's bytes up
+// sealed only where they are stored (printerdata/SetupDataLayout.h): the printer data's
+// GetSetupData opens them once, when it reads the value, and SaveSetupData seals them again,
+// so the record the module reads holds plain text and is never decoded here. The text is the field's bytes up
 // to the first zero (32 zero bytes are the empty password). False (text empty) when the field
 // has no terminator, which no record read through the printer data has: the document must
 // then fail, never be written under a password nobody set.

@@ -18,6 +18,7 @@
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
 
+class CApiRenderFilter;
 class CApiObjBitmap;
 class CApiObjBrush;
 class CApiObjFont;
@@ -38,7 +39,7 @@ struct RasterBlit {
   StretchBltOp* stretch = nullptr;
 };
 
-class CPdlPdf : public CPdlBase, public CPDLInit {
+class CPdlPdf : public CPdlBase {
  public:
   // Raster state bits.
   static constexpr uint32_t kMasked = 0x10;
@@ -155,9 +156,16 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   // The document writer the lifecycle and the envelope ask.
   CApiPdfDocumentWriter* GetDocument() const { return m_document; }
   CApiPrintJob* GetJob() const { return m_job; }
+  // The job control this module holds and calls for the job's envelope and sheet decisions.
+  CPDLInit& JobControl() { return m_jobControl; }
+
+ protected:
+  // The job's render filter, taken when the job is attached and when a document starts.
+  CApiRenderFilter* renderFilter = nullptr;
 
  private:
   CApiPrintJob* m_job = nullptr;
+  CPDLInit m_jobControl{kPdlPdf};
   // The module's own writer; empty when a test handed its writers in.
   std::unique_ptr<CApiPdfDocumentWriter> m_ownedWriter;
   CApiPdfDocumentWriter* m_document = nullptr;

@@ -58,27 +58,27 @@ const char* Lookup(const CodeName (&table)[N], uint16_t code) {
 int CPdlPdf::WriteJobHeader() {
   CApiPrintJob* const j = m_job;
   const JobView view(j);
-  WriteUEL(j);
-  WriteJobStart(j);
+  m_jobControl.WriteUEL(j);
+  m_jobControl.WriteJobStart(j);
   WriteFileSizeParameter();
   WritePasswordParameter();
-  WriteHoldMode(j);
-  WritePolicyLoginCredentials(j);
-  WriteUserLogin(j);
-  WriteUserReadyMessage(j);
-  WriteResolution(j);
-  WriteBitsPerPixel(j);
-  WriteCopies(j);
+  m_jobControl.WriteHoldMode(j);
+  m_jobControl.WritePolicyLoginCredentials(j);
+  m_jobControl.WriteUserLogin(j);
+  m_jobControl.WriteUserReadyMessage(j);
+  m_jobControl.WriteResolution(j);
+  m_jobControl.WriteBitsPerPixel(j);
+  m_jobControl.WriteCopies(j);
   WriteMediaType();
-  WriteInTraySelect(j);
-  WritePjlOutBin(j);
-  WriteFinishStaple(j);
-  WriteZJobManagerCode(j);
+  m_jobControl.WriteInTraySelect(j);
+  m_jobControl.WritePjlOutBin(j);
+  m_jobControl.WriteFinishStaple(j);
+  m_jobControl.WriteZJobManagerCode(j);
   WritePaperName();
   WriteDuplex();
-  if (view.ModelBit(modelrec::ModelBit::ColourDevice) && view.ColourClass() >= 4) WriteGloss(j);
-  WriteTrapping(j);
-  WritePrintGrays(j);
+  if (view.ModelBit(modelrec::ModelBit::ColourDevice) && view.ColourClass() >= 4) m_jobControl.WriteGloss(j);
+  m_jobControl.WriteTrapping(j);
+  m_jobControl.WritePrintGrays(j);
 
   // The economy and half-speed lines report the values in force at the document's first page.
   CApiPrinterData* data = j ? j->GetPrinterData() : nullptr;
@@ -91,25 +91,25 @@ int CPdlPdf::WriteJobHeader() {
                    ((static_cast<uint32_t>(m_economyLevel) & SB::DimPrintMask) << SB::DimPrintShift));
   }
   if (modelrec::Value(view.Model(), modelrec::Model::DimPrintLevels) > 0)
-    WriteEconomodeLevel(j);
+    m_jobControl.WriteEconomodeLevel(j);
   else if (view.ModelBit(modelrec::ModelBit::MonochromeOption))
-    WriteTonerSaveLevel(j);
+    m_jobControl.WriteTonerSaveLevel(j);
   else
-    WriteEconomode(j);
+    m_jobControl.WriteEconomode(j);
   if (view.ModelBit(modelrec::ModelBit::HalfSpeedMode)) {
     if (settings) WriteField(settings, SETTINGS_FIELD(HalfSpeedMode), static_cast<uint8_t>((m_settingsFlags & kHalfSpeed) ? 1 : 0));
-    WriteHalfSpeedMode(j);
+    m_jobControl.WriteHalfSpeedMode(j);
   }
-  if (view.ModelBit(modelrec::ModelBit::Tandem)) WriteTandem(j);
-  WriteEnterLanguage(j);
+  if (view.ModelBit(modelrec::ModelBit::Tandem)) m_jobControl.WriteTandem(j);
+  m_jobControl.WriteEnterLanguage(j);
   return 0;
 }
 
 int CPdlPdf::WriteJobTrailer() {
   if (m_document->IsColorCounting()) WriteColorPageComments();
-  WriteUEL(m_job);
-  WriteEndOfJob(m_job);
-  WriteUEL(m_job);
+  m_jobControl.WriteUEL(m_job);
+  m_jobControl.WriteEndOfJob(m_job);
+  m_jobControl.WriteUEL(m_job);
   Put(m_job, "\n");
   return 0;
 }
@@ -163,7 +163,7 @@ void CPdlPdf::WriteColorPageComments() {
   const uint32_t device = view.DeviceFlags();
   const bool collateSetting = view.SettingsFlags() & SettingsBit::Collate;
   const bool collated = (device & SetupFlag::AppCollateIgnored) ? collateSetting : view.DevModeCollate();
-  const int copies = collated ? GetPageCopies(m_job) : view.Setting(SETTINGS_FIELD(CopyCount));
+  const int copies = collated ? m_jobControl.GetPageCopies(m_job) : view.Setting(SETTINGS_FIELD(CopyCount));
 
   uint32_t colorPages = 0;
   uint32_t monoPages = 0;
@@ -176,7 +176,7 @@ void CPdlPdf::WriteColorPageComments() {
   Put(m_job, " ");
   Put(m_job, "EXIT;");
   Put(m_job, "\n");
-  WriteColorPageLog(m_job, colorPages, monoPages);
+  m_jobControl.WriteColorPageLog(m_job, colorPages, monoPages);
 
   int factor = copies;
   if (collateSetting) {

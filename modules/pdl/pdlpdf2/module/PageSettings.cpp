@@ -38,9 +38,9 @@ void CPdlPdf::ReadPageSettings() {
       data->FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
 
   m_paperCode = PaperCode(data, devmode, settings);
-  const int16_t binding = GetDuplexBinding(m_job);
+  const int16_t binding = m_jobControl.GetDuplexBinding(m_job);
   m_duplexBinding = static_cast<uint16_t>(binding > 0 ? binding : 0);
-  m_resendCount = GetSorterCopyCount(m_job);
+  m_resendCount = m_jobControl.GetSorterCopyCount(m_job);
   m_mediaType = devmode ? static_cast<uint16_t>(devmode->dmMediaType & 0xFFFF) : 0;
   const uint32_t flags = settings ? ReadField(settings, SETTINGS_FIELD(SettingFlags)) : 0;
   m_economyLevel = static_cast<uint16_t>((flags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask);

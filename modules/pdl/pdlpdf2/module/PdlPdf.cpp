@@ -11,7 +11,6 @@
 // The page events reach the watermark member with the PDF language id.
 CPdlPdf::CPdlPdf(CApiPdfDocumentWriter& document, CApiPdfPageWriter& pageWriter)
     : CPdlBase(kPdlPdf), m_document(&document), m_printer(&pageWriter) {
-  pdlKind = kPdlPdf;
 }
 
 CPdlPdf::CPdlPdf(std::unique_ptr<CPdfPrinter> writer) : CPdlPdf(*writer, *writer) {
@@ -22,9 +21,8 @@ CPdlPdf::~CPdlPdf() = default;
 
 void CPdlPdf::Attach(CApiPrintJob* printJob) {
   CPdlBase::Attach(printJob);
-  job = printJob;
   m_job = printJob;
-  ForgetMachineSwitches();
+  m_jobControl.ForgetMachineSwitches();
   m_document->SetJob(printJob);
   if (printJob) renderFilter = printJob->GetRenderFilter();
 }
@@ -33,7 +31,7 @@ void CPdlPdf::Attach(CApiPrintJob* printJob) {
 // second document of the same job reads its own settings at its first page.
 int CPdlPdf::StartDoc(int) {
   if (m_job) renderFilter = m_job->GetRenderFilter();
-  ForgetMachineSwitches();
+  m_jobControl.ForgetMachineSwitches();
   m_settingsFlags = 0;
   m_sheetContinues = 0;
   m_rasterState = 0;

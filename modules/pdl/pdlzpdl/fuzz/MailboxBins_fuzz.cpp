@@ -13,6 +13,7 @@ namespace {
 
 class BinSet : public CPDLInit {
  public:
+  BinSet() : CPDLInit(kPdlPclXl) {}
   bool Empty() const {
     for (uint32_t word : mailboxBins)
       if (word) return false;

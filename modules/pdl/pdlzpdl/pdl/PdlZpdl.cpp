@@ -39,7 +39,6 @@ constexpr uint8_t kColourFormatRgb = 2;
 }  // namespace
 
 CPdlZpdl::CPdlZpdl(HINSTANCE module) : CPdlBase(kWatermarkEvent), m_moduleInstance(module) {
-  pdlKind = kPdlZpdl;
   m_printer = new (std::nothrow) CZpdlPrinter();
 }
 
@@ -58,7 +57,7 @@ void CPdlZpdl::ClearDeferredOutput() {
 void CPdlZpdl::Attach(CApiPrintJob* job) {
   CPdlBase::Attach(job);
   m_job = job;
-  ForgetMachineSwitches();
+  m_jobControl.ForgetMachineSwitches();
   delete m_sink;
   m_sink = job ? new (std::nothrow) CPrintJobSink(job) : nullptr;
   if (m_printer) m_printer->Attach(m_sink);
@@ -90,7 +89,7 @@ float CPdlZpdl::PointValue(int value) { return value == 10 ? 10.05f : static_cas
 int CPdlZpdl::StartDoc(int) {
   if (!m_printer || !m_job) return 1;
   FlushTransform();
-  ForgetMachineSwitches();
+  m_jobControl.ForgetMachineSwitches();
   m_deferredPassThrough.clear();
   m_epsState = 0;
   m_pageNumber = 1;
@@ -103,58 +102,58 @@ int CPdlZpdl::StartDoc(int) {
 void CPdlZpdl::WriteJobHeader() {
   jobview::JobView view(m_job);
   using namespace modelrec;
-  if (view.ModelBit(ModelBit::ZorbitalkFormOff)) WriteZorbitalkFormOff(m_job);
-  CallJobInfoPlugIns(m_job, 1, -1);
+  if (view.ModelBit(ModelBit::ZorbitalkFormOff)) m_jobControl.WriteZorbitalkFormOff(m_job);
+  m_jobControl.CallJobInfoPlugIns(m_job, 1, -1);
   renderFilter = m_job->GetRenderFilter();
   if ((view.Setup(ZpdlOption::ZpdlOutput.field) & ZpdlOption::ZpdlOutput.mask) && !view.DeviceFlag(SetupPdlMode::RasterMode))
     m_state |= kMatrixMarkers;
-  if (IsZorbitalkEnabled(m_job)) {
+  if (m_jobControl.IsZorbitalkEnabled(m_job)) {
     Put("!R! SEM 9;EXIT;\n");
     if (view.ModelBit(ModelBit::SpszCommand) || view.ModelBit(ModelBit::TwoFontFiles)) Put("!R!SPSZ0,0;EXIT;\n");
   }
   if (view.ModelBit(ModelBit::LogonNameValue)) {
-    WriteUEL(m_job);
-    WriteJobStart(m_job);
+    m_jobControl.WriteUEL(m_job);
+    m_jobControl.WriteJobStart(m_job);
   } else {
     Put("\x1b%-12345X@PJL JOB\n");
   }
   if (view.ModelField(Model::DimPrintLevels) != 0)
-    WriteEconomodeLevel(m_job);
+    m_jobControl.WriteEconomodeLevel(m_job);
   else if (view.ModelBit(ModelBit::MonochromeOption))
-    WriteTonerSaveLevel(m_job);
+    m_jobControl.WriteTonerSaveLevel(m_job);
   else
-    WriteEconomode(m_job);
-  WriteBookletFold(m_job);
-  if (view.ModelBit(ModelBit::BindingEdges)) WriteFeedEdge(m_job);
+    m_jobControl.WriteEconomode(m_job);
+  m_jobControl.WriteBookletFold(m_job);
+  if (view.ModelBit(ModelBit::BindingEdges)) m_jobControl.WriteFeedEdge(m_job);
   if (view.DeviceFlag(SetupUiFlag::SendUserName))
-    WriteUserReadyMessage(m_job);
+    m_jobControl.WriteUserReadyMessage(m_job);
   else if (!view.ModelBit(ModelBit::ReadyMessageReset) && !view.ModelBit(ModelBit::ReadyMessageResetToo))
     Put("@PJL RDYMSG DISPLAY=\"\"\n");
-  WritePolicyLoginCredentials(m_job);
+  m_jobControl.WritePolicyLoginCredentials(m_job);
   // Without the login it writes no line and removes a password a prompt left for the job.
-  WriteUserLogin(m_job);
-  if (view.ModelBit(ModelBit::FileSafeNames)) WriteUserBox(m_job);
-  if (view.DeviceFlag(SetupUiFlag::ColorCounting)) WriteJobInfoComment(m_job);
-  if (view.DeviceFlag(SetupUiFlag::SendAppName)) WriteApplicationComment(m_job);
+  m_jobControl.WriteUserLogin(m_job);
+  if (view.ModelBit(ModelBit::FileSafeNames)) m_jobControl.WriteUserBox(m_job);
+  if (view.DeviceFlag(SetupUiFlag::ColorCounting)) m_jobControl.WriteJobInfoComment(m_job);
+  if (view.DeviceFlag(SetupUiFlag::SendAppName)) m_jobControl.WriteApplicationComment(m_job);
   if (view.ModelBit(ModelBit::LogonNameValue)) {
-    WriteUserNameValue(m_job);
-    WriteJobNameValue(m_job);
+    m_jobControl.WriteUserNameValue(m_job);
+    m_jobControl.WriteJobNameValue(m_job);
   }
   // Models whose finishing travels as PJL variables (their document setup has no finishing blocks).
   if (view.ModelBit(ModelBit::FinishingAsPjl)) WriteFinisherPjl();
   const bool colourAdjust = view.IsColourModel() && view.ColourClass() > 3;
-  if (colourAdjust) WritePjlColorAdjust(m_job);
-  if (view.ModelBit(ModelBit::Trapping)) WriteTrapping(m_job);
-  if (view.ModelBit(ModelBit::PagesPerSheetLine)) WritePagesPerSheet(m_job);
-  if (view.ModelBit(ModelBit::HalfSpeedMode)) WriteHalfSpeedMode(m_job);
-  if (colourAdjust) WriteColorProduct(m_job);
+  if (colourAdjust) m_jobControl.WritePjlColorAdjust(m_job);
+  if (view.ModelBit(ModelBit::Trapping)) m_jobControl.WriteTrapping(m_job);
+  if (view.ModelBit(ModelBit::PagesPerSheetLine)) m_jobControl.WritePagesPerSheet(m_job);
+  if (view.ModelBit(ModelBit::HalfSpeedMode)) m_jobControl.WriteHalfSpeedMode(m_job);
+  if (colourAdjust) m_jobControl.WriteColorProduct(m_job);
   const uint32_t selection = view.Setting(SETTINGS_FIELD(ColorMode)) & 7;
   if (view.IsColourModel() && selection != kSelectionGrey && view.SettingsFlag(SettingsBit::PrintGreys) &&
       view.ModelBit(ModelBit::PrintGreys))
-    WritePrintGrays(m_job);
+    m_jobControl.WritePrintGrays(m_job);
   if (m_backPassHeaderPending && view.SettingsFlag(SettingsBit::ManualDuplex) &&
       view.ModelBit(ModelBit::ManualDuplexCommand)) {
-    WriteManualDuplex(m_job);
+    m_jobControl.WriteManualDuplex(m_job);
     m_backPassHeaderPending = 0;
   }
   Put("@PJL ENTER LANGUAGE=POSTSCRIPT\n");
@@ -181,34 +180,34 @@ void CPdlZpdl::WriteJobHeader() {
 void CPdlZpdl::WriteColorAdjustGroup() {
   jobview::JobView view(m_job);
   const uint32_t colourClass = view.ColourClass();
-  if (!IsZorbitalkEnabled(m_job) || !view.IsColourModel() ||
+  if (!m_jobControl.IsZorbitalkEnabled(m_job) || !view.IsColourModel() ||
       (colourClass != kColourAdjustClassLow && colourClass != kColourAdjustClassHigh))
     return;
-  WriteZorbitalkStart(m_job);
-  WriteColorAdjustCommands(m_job);
-  WriteZorbitalkExit(m_job);
+  m_jobControl.WriteZorbitalkStart(m_job);
+  m_jobControl.WriteColorAdjustCommands(m_job);
+  m_jobControl.WriteZorbitalkExit(m_job);
   Put("\n");
 }
 
 void CPdlZpdl::WriteFinisherPjl() {
   jobview::JobView view(m_job);
-  if (view.SettingsFlag(SettingsBit::BookletBit1)) WriteBooklet(m_job);
+  if (view.SettingsFlag(SettingsBit::BookletBit1)) m_jobControl.WriteBooklet(m_job);
   if (view.ModelField(modelrec::Model::FinisherClass) == 1 && view.SettingsFlag(SettingsBit::BinCanStaple))
-    WriteStapler(m_job);
-  if (view.SettingsFlag(SettingsBit::BinCanPunch)) WriteHolePunch(m_job);
-  if (view.SettingsFlag(SettingsBit::PageListFlag0)) WriteCover(m_job);
-  if (view.SettingsFlag(SettingsBit::PageListInterleaveOn)) WriteInputTray(m_job);
-  if (view.SettingsFlag(SettingsBit::PageListInsertOn)) WriteInsertTray(m_job);
-  if (view.SettingsFlag(SettingsBit::JobProcessOn)) WriteJobProcess(m_job);
+    m_jobControl.WriteStapler(m_job);
+  if (view.SettingsFlag(SettingsBit::BinCanPunch)) m_jobControl.WriteHolePunch(m_job);
+  if (view.SettingsFlag(SettingsBit::PageListFlag0)) m_jobControl.WriteCover(m_job);
+  if (view.SettingsFlag(SettingsBit::PageListInterleaveOn)) m_jobControl.WriteInputTray(m_job);
+  if (view.SettingsFlag(SettingsBit::PageListInsertOn)) m_jobControl.WriteInsertTray(m_job);
+  if (view.SettingsFlag(SettingsBit::JobProcessOn)) m_jobControl.WriteJobProcess(m_job);
   if (view.DeviceFlag(SetupFlag::TandemUnit)) {
-    WriteTandem(m_job);
-    WriteJobReserve(m_job);
+    m_jobControl.WriteTandem(m_job);
+    m_jobControl.WriteJobReserve(m_job);
   }
   if (view.ModelBit(modelrec::ModelBit::JobManagerCode) && (view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccounting.mask) &&
       !view.SetupText(SetupField::AccountCode).empty())
-    WriteJobManagerCode(m_job);
-  WriteSort(m_job);
-  WriteOutputBin(m_job);
+    m_jobControl.WriteJobManagerCode(m_job);
+  m_jobControl.WriteSort(m_job);
+  m_jobControl.WriteOutputBin(m_job);
 }
 
 void CPdlZpdl::WriteProcSet(const char* name, int resourceId) {
@@ -266,7 +265,7 @@ void CPdlZpdl::WritePaperSizeComment() {
         // The name in the job's code page: a character outside it becomes the code page's
         // default character, never the unrelated character of its low byte.
         std::vector<char> narrow(kMultiByteText);
-        name = ToMultiByte(narrow.data(), wide, true);
+        name = m_jobControl.ToMultiByte(narrow.data(), wide, true);
       }
     }
   }
@@ -330,8 +329,8 @@ int CPdlZpdl::EndDoc(int) {
   }
   m_printer->Flush();
   EndEncipheredJob();
-  WriteUEL(m_job);
-  WriteEndOfJob(m_job);
+  m_jobControl.WriteUEL(m_job);
+  m_jobControl.WriteEndOfJob(m_job);
   jobview::JobView view(m_job);
   if (view.ModelSeries() != modelrec::Model::kSeriesWithoutClosingUel) {
     SYSTEMTIME now{};
@@ -340,10 +339,10 @@ int CPdlZpdl::EndDoc(int) {
     if (view.ModelBit(modelrec::ModelBit::ConfigResetCommand)) Put("!R!CRES;EXIT;\n");
     Put("\x1b%-12345X");
   }
-  WriteZorbitalkReset(m_job);
-  CallJobInfoPlugIns(m_job, 2, -1);
-  if (IsFeatureSetInstalled(m_job, "JwAcnt.dll")) CallAccountingPlugIn(m_job);
-  if (view.ModelBit(modelrec::ModelBit::ZorbitalkFormOff)) WriteZorbitalkFormOn(m_job);
+  m_jobControl.WriteZorbitalkReset(m_job);
+  m_jobControl.CallJobInfoPlugIns(m_job, 2, -1);
+  if (m_jobControl.IsFeatureSetInstalled(m_job, "JwAcnt.dll")) m_jobControl.CallAccountingPlugIn(m_job);
+  if (view.ModelBit(modelrec::ModelBit::ZorbitalkFormOff)) m_jobControl.WriteZorbitalkFormOn(m_job);
   m_printer->ClearFonts(0);
   m_jobStarted = 0;
   return Outcome();

@@ -1,7 +1,7 @@
 // CPdlZpdl: the PDL object of the ZPDL module VZPSQX64. The print job drives it through
 // CApiPDL (Attach, StartDoc, StartPage/EndPage per sheet side, EndDoc) and it turns the
-// calls into one ZPDL job: the PJL and ZORBITALK envelope (through its CPDLInit base), a
-// DSC-structured PostScript-compatible document with the module's procsets, one DSC page per
+// calls into one ZPDL job: the PJL and ZORBITALK envelope (through the job control it holds),
+// a DSC-structured PostScript-compatible document with the module's procsets, one DSC page per
 // sheet side, and the end-of-job commands. Every byte goes out through the job's Write; the
 // first refused byte fails the job (the document operations answer non-zero).
 //
@@ -27,6 +27,7 @@
 #include "pdlkit/PrintJobSink.h"
 #include "printerdata/DataTypes.h"
 
+class CApiRenderFilter;
 class CApiObjPath;
 class CApiObjPen;
 class CApiObjRegion;
@@ -36,7 +37,7 @@ class CApiObjBitmap;
 // The bitmap holds JPEG data.
 bool IsJpegBitmap(CApiObjBitmap* bitmap);
 
-class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
+class CPdlZpdl : public CPdlBase, public CPSFont {
  public:
   // m_state bits.
   static constexpr uint32_t kOrientationWritten = 0x2;
@@ -323,10 +324,15 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static bool IsRectanglePath(const uint8_t* pathData, size_t size);
 
   CZpdlPrinter* GetPrinter() const { return m_printer; }
+  // The job control this module holds and calls for the job's envelope and sheet decisions.
+  CPDLInit& JobControl() { return m_jobControl; }
   // The render filter in use; the job's, taken at Attach and at the job header.
   void UseRenderFilter(CApiRenderFilter* filter) { renderFilter = filter; }
   uint32_t GetState() const { return m_state; }
   bool InAsciiMode() const { return m_asciiMode != 0; }
+
+ protected:
+  CApiRenderFilter* renderFilter = nullptr;
 
  private:
   // A formatted line or a literal text, whole, to the job.
@@ -422,6 +428,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
 
   HINSTANCE m_moduleInstance = nullptr;
   CApiPrintJob* m_job = nullptr;
+  CPDLInit m_jobControl{kPdlZpdl};
   // The machine's "DisableOutlineFont" switch, read with the document's other machine
   // switches (forgotten when a job is attached or a document starts).
   bool OutlineFontDisabled();

@@ -1,7 +1,7 @@
 // The enciphered job: with job encryption on, a short program in the clear reads the rest of
 // the job through the printer's decrypting filter; the print job captures and enciphers what
 // follows; the end marker closes the enciphered part. The job key never passes through this
-// module: the print job reads it (scrambled in the setup data) when it enciphers.
+// module: the print job reads it from the setup data when it enciphers.
 //
 // What stays in the clear, before the program, is what the device must read before it can
 // decipher anything: the PJL job header with the user's login name and password, the user

@@ -46,7 +46,7 @@ bool EarlyMinorVersion() {
 
 // The switch is read from the store once per document: the store read costs more than the rest
 // of a text run's choice, and every text run asks it.
-bool CPdlZpdl::OutlineFontDisabled() { return IsOutlineFontDisabled(m_job); }
+bool CPdlZpdl::OutlineFontDisabled() { return m_jobControl.IsOutlineFontDisabled(m_job); }
 
 bool CPdlZpdl::IsSameFaceName(std::u16string_view a, std::u16string_view b) { return pdlkit::IsSameFaceName(a, b); }
 
@@ -156,7 +156,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
     f.flags &= ~uint32_t{kFontInfoTrueType};
     m = kFontBitmap;
   }
-  if (outline() && HasCodesBeyondGlyphCount(op)) m = kFontBitmap;
+  if (outline() && m_jobControl.HasCodesBeyondGlyphCount(op)) m = kFontBitmap;
   if (!(f.flags & kFontInfoTrueType) && outline()) m = kFontBitmap;
   if (ansiEnvironment && m == kFontDevice && glyphIndex) {
     f.flags &= ~uint32_t{kFontInfoTrueType};

@@ -75,7 +75,7 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   }
 
   // Paper source and duplex changes between pages go through the page device.
-  const int16_t duplexMode = GetDuplexMode(m_job);
+  const int16_t duplexMode = m_jobControl.GetDuplexMode(m_job);
   const int16_t source = view.DevSource();
   const bool sourceChanged = m_pageNumber != 1 && static_cast<uint16_t>(source) != m_lastInputSource &&
                              !(m_state & kBackKeepsDevice);
@@ -123,7 +123,7 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   CApiPrinterData* data = view.Data();
   const int32_t orientation = data ? data->GetOrientation(orientationIndex) : kPortrait;
   const bool forcedPortrait = view.Setting(SETTINGS_FIELD(LongPaperFlag)) != 0;
-  const bool rotated = view.SettingsFlag(SettingsBit::Rotated) || IsPageRotated(m_job);
+  const bool rotated = view.SettingsFlag(SettingsBit::Rotated) || m_jobControl.IsPageRotated(m_job);
   if (orientation != kPortrait || rotated) {
     m_state |= kOrientationWritten;
     PutF("%%%%PageOrientation: %s\n",
@@ -204,7 +204,7 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
 int CPdlZpdl::WriteJobStampPage() {
   CApiObjBitmap* bitmap = m_job->CreateBitmap(false);
   if (!bitmap) return 1;
-  if (RenderJobStampBitmap(m_job, bitmap) && bitmap->GetInfoHeader()) {
+  if (m_jobControl.RenderJobStampBitmap(m_job, bitmap) && bitmap->GetInfoHeader()) {
     BitBltOp blit{};
     blit.source = bitmap;
     blit.targetWidth = bitmap->GetInfoHeader()->biWidth;
@@ -245,7 +245,7 @@ void CPdlZpdl::RestartForBackPass(int phase) {
 void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) {
   jobview::JobView view(m_job);
   const bool portraitPaper = m_paperWidth < m_paperHeight;
-  const bool rotated = view.SettingsFlag(SettingsBit::Rotated) || IsPageRotated(m_job);
+  const bool rotated = view.SettingsFlag(SettingsBit::Rotated) || m_jobControl.IsPageRotated(m_job);
   if (view.SettingsFlag(SettingsBit::ImageMirror))
     PutF("  %d 0 T -1 1 S\n", portraitPaper ? MulDiv(m_paperWidth, 72, m_resolutionX)
                                             : MulDiv(m_paperHeight, 72, m_resolutionY));

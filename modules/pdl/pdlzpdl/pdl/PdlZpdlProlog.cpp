@@ -31,12 +31,12 @@ int SheetOrientation(CApiPrintJob* job) {
 
 std::string CPdlZpdl::DocumentTitle() {
   char name[512] = {};
-  GetDocumentName(name, m_job);
+  m_jobControl.GetDocumentName(name, m_job);
   std::string title(name);
   jobview::JobView view(m_job);
-  if (view.ModelBit(modelrec::ModelBit::Utf8Names) && IsUnicodeModel(m_job)) {
+  if (view.ModelBit(modelrec::ModelBit::Utf8Names) && m_jobControl.IsUnicodeModel(m_job)) {
     char utf8[1024] = {};
-    MakeJobName(name, utf8, m_job, true);
+    m_jobControl.MakeJobName(name, utf8, m_job, true);
     title = utf8;
   }
   return title;
@@ -83,7 +83,7 @@ void CPdlZpdl::WriteNegativeBlock() {
 }
 
 void CPdlZpdl::WriteCopiesFeature() {
-  int copies = GetPageCopies(m_job);
+  int copies = m_jobControl.GetPageCopies(m_job);
   if (copies < 1) copies = 1;
   PutF("%%%%BeginFeature: Copies %d\nBF{\n", copies);
   PutF("  <</NumCopies %d>> SP\n", copies);
@@ -110,7 +110,7 @@ void CPdlZpdl::WriteDuplexFeature() {
   // itself.
   const bool booklet = view.SettingsFlag(SB::BookletOn) &&
                        (view.SettingsFlag(SB::BookletBit1) || view.ModelBit(modelrec::ModelBit::BookletDevice));
-  int16_t mode = GetDuplexMode(m_job);
+  int16_t mode = m_jobControl.GetDuplexMode(m_job);
   const bool on = duplexAsked || booklet;
   const bool tumble = mode == settingsbit::BindingShortEdge || booklet;
   // Without binding edges in force the block is named after the settings' own binding.
@@ -307,7 +307,7 @@ void CPdlZpdl::WriteTrailer() {
   PutF("%%%%Pages: %d\n", static_cast<int>(m_pageNumber) - 1);
   jobview::JobView view(m_job);
   if ((m_colorFlags & kCountColour) && (m_monoPageCount != 0 || (m_colorMode == kColour && m_colorPageCount != 0))) {
-    WriteColorPageLog(m_job, m_colorPageCount, m_monoPageCount);
+    m_jobControl.WriteColorPageLog(m_job, m_colorPageCount, m_monoPageCount);
     const int copies = view.Setting(SETTINGS_FIELD(CopyCount));
     if (m_colorMode == kGrey)
       PutF("%%%%!R! CMNT Color=0, Mono=%d; EXIT;\n", copies * static_cast<int>(m_monoPageCount));

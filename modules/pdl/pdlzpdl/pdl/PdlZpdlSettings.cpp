@@ -90,7 +90,7 @@ std::string CPdlZpdl::GetDocumentTitle() {
   if (view.ModelSeries() == kSeriesTimedTitles) {
     char timed[260] = {};
     std::strncpy(timed, title.c_str(), kTitleBytes);
-    FormatJobTime(timed, m_job, false);
+    m_jobControl.FormatJobTime(timed, m_job, false);
     title = timed;
   }
   return title;

@@ -353,10 +353,11 @@ void CPdlZpdl::WriteStorageAndFinishingBlocks() {
   const bool stored = !view.SetupText(SetupField::AccountCode).empty();
   const bool offered = view.ModelBit(M::JobManagerCode);
   const bool wanted = view.ModelSeries() != kSeriesKeepingAccountChoice
-                          ? (offered && accounting && stored) || PeekJobAccountClientFlag(m_job)
-                          : offered && accounting && (stored || PeekJobAccountClientFlag(m_job));
+                          ? (offered && accounting && stored) || m_jobControl.PeekJobAccountClientFlag(m_job)
+                          : offered && accounting && (stored || m_jobControl.PeekJobAccountClientFlag(m_job));
   if (wanted) {
-    const std::string code = zpdl::StringText(TakeJobManagerCode(m_job, AccountCodeLine::kZpdlFeature));
+    const std::string code =
+        zpdl::StringText(m_jobControl.TakeJobManagerCode(m_job, CPDLInit::AccountCodeLine::kZpdlFeature));
     PutF("%%%%BeginFeature: *JobManagement (%s)\nBF{\n", zpdl::CommentText(code, 64).c_str());
     PutF("  (%s) & /setmanagementnumber get exec\n", code.c_str());
     Put(kSetupFeatureEnd);
@@ -464,7 +465,7 @@ void CPdlZpdl::WriteStorageAndFinishingBlocks() {
       Put("    userdict /UICollateDetails g /Mode 2 put\n");
     } else if (value == kStorageMailbox) {
       m_printer->Flush();
-      WriteCollateDetails(m_job);
+      m_jobControl.WriteCollateDetails(m_job);
     } else {
       Put("    userdict /UICollateDetails g /Mode 1 put\n");
     }

@@ -41,7 +41,7 @@ class AccountingModule : public pdltest::PdlJobTest {
     return started;
   }
 
-  CPDLInit pdl;
+  CPDLInit pdl{kPdlPclXl};
 };
 
 TEST_F(AccountingModule, FoundByExactFileNameFromRecordTwoOn) {

@@ -10,6 +10,7 @@ namespace {
 
 class AddressControl : public CPDLInit {
  public:
+  AddressControl() : CPDLInit(kPdlPclXl) {}
   using CPDLInit::ipHelperModule;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "IdentityFixture.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 #include "zotest.h"
 
@@ -105,6 +106,34 @@ TEST_F(IdentityPolicy, PasswordSourceFollowsTheModel) {
     EXPECT_EQ(Logged(log, "policy SetVzpmSetting 8 HKEY_CURRENT_USER\\SOFTWARE\\Zembria Orlo\\Office\\PolicyManager"),
               c.asksClient);
     EXPECT_EQ(Logged(log, "policy GetVzpmSetting 19"), c.asksClient);
+  }
+  // The form the policy manager stores now: sealed for the user and bound to the value's name.
+  // Sealed for another user, or bound to another name, it gives the empty text, never garbage.
+  PolicyClientModel(19);
+  struct {
+    const char* what;
+    const char16_t* sealedBy;
+    const char16_t* name;
+    const char* password;
+  } sealed[] = {
+      {"sealed for the job's user", nullptr, u"QvVzpmPassLogin", "sealed-7"},
+      {"sealed for another user", u"mallory", u"QvVzpmPassLogin", ""},
+      {"bound to another value", nullptr, u"QvVzpmPassClient", ""},
+  };
+  for (const auto& c : sealed) {
+    SCOPED_TRACE(c.what);
+    const std::u16string user = platform::CurrentUser();
+    const bool administrator = platform::CurrentUserIsAdministrator();
+    if (c.sealedBy) platform::SetCurrentUser(c.sealedBy, false);
+    std::vector<uint8_t> blob;
+    ASSERT_TRUE(sealedsecret::Seal("sealed-7", sizeof "sealed-7", sealedsecret::Scope::kUser, c.name, &blob, "test"));
+    if (c.sealedBy) platform::SetCurrentUser(user, administrator);
+    ASSERT_LE(blob.size(), sizeof(DriverSettingsFields::PolicyPassword));
+    sealedsecret::PutOrMark(blob.data(), blob.size(), FieldText(Settings(), POLICY_FIELD(PolicyPassword)),
+                            sizeof(DriverSettingsFields::PolicyPassword));
+    id.WritePolicyLoginCredentials(job);
+    EXPECT_EQ(Written(), std::string("@PJL SET ZLOGINID=\"b\xC3\xB6" "b \\\"x\\\"\"\r\n@PJL SET ZLOGINPWD=\"") + c.password +
+                             "\"\r\n");
   }
   // Nothing stored: an empty password.
   PolicyClientModel(19);

@@ -1,5 +1,5 @@
-// The sheet decisions: page rotation under the feed-edge rules, the duplex mode, binding and
-// page mode, and the Letter/A4 paper class they depend on.
+// The sheet decisions: page rotation under the feed-edge rules, the duplex mode and binding,
+// and the Letter/A4 paper class they depend on.
 #include "JobControlFixture.h"
 
 namespace {
@@ -61,37 +61,37 @@ TEST_F(PageRotation, Decisions) {
   struct Case {
     const char* what;
     std::function<void()> setUp;
-    int rotation, binding, pageMode, duplexMode;
+    int rotation, binding, duplexMode;
   };
   const Case cases[] = {
-      {"plain portrait", [] {}, 0, 0, -1, 2},
-      {"rotated setting", [this] { Set(SETTINGS_FIELD(SettingFlags), uint32_t{1u << 2}); }, 2, 0, -1, 2},
+      {"plain portrait", [] {}, 0, 0, 2},
+      {"rotated setting", [this] { Set(SETTINGS_FIELD(SettingFlags), uint32_t{1u << 2}); }, 2, 0, 2},
       {"landscape rotated",
        [this] {
          DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
          Set(SETTINGS_FIELD(SettingFlags), uint32_t{1u << 2});
        },
-       3, 0, -1, 2},
+       3, 0, 2},
       {"an N-up page's own orientation",
        [this] {
          Set(SETTINGS_FIELD(NupPages), uint16_t{4});
          *job->GetSheetFlags() |= 2u << kSheetOrientationShift;
        },
-       1, 0, -1, 2},
+       1, 0, 2},
       {"rule in use but the model lacks it",
        [this] {
          FeedRule(2);
          SetModelBit(modelrec::ModelBit::BindingEdges, false);
          Set(SETTINGS_FIELD(SettingFlags), uint32_t{1u << 2});
        },
-       2, 0, -1, 2},
+       2, 0, 2},
       {"rule 2, short edge, swap",
        [this] {
          FeedRule(2);
          Duplex(3);
          Set(SETTINGS_FIELD(SettingFlags), uint32_t{1u << 3});
        },
-       2, 2, 0, 3},
+       2, 2, 3},
       {"rule 2, short edge, two pages per sheet",
        [this] {
          FeedRule(2);
@@ -99,33 +99,33 @@ TEST_F(PageRotation, Decisions) {
          Set(SETTINGS_FIELD(SettingFlags), uint32_t{1u << 3});
          Set(SETTINGS_FIELD(NupPages), uint16_t{2});
        },
-       0, 2, 0, 3},
+       0, 2, 3},
       {"rule 2 ignores the rotated setting",
        [this] {
          FeedRule(2);
          Set(SETTINGS_FIELD(SettingFlags), uint32_t{1u << 2});
        },
-       0, 0, -1, 2},
+       0, 0, 2},
       {"landscape rule 4, s14 3, long-edge paper",
        [this] {
          DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
          FeedRule(4, 0, 2, 3);
          LongEdgePaper(true);
        },
-       1, 0, -1, 2},
+       1, 0, 2},
       {"landscape rule 4, s14 2, long-edge paper",
        [this] {
          DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
          FeedRule(4, 0, 2, 2);
          LongEdgePaper(true);
        },
-       3, 0, -1, 2},
+       3, 0, 2},
       {"portrait rule 4, s12 3, long-edge paper",
        [this] {
          FeedRule(4, 0, 3, 0);
          LongEdgePaper(true);
        },
-       2, 0, -1, 2},
+       2, 0, 2},
       {"portrait rule 1, s10 1, N-up turned sheet",
        [this] {
          DevMode()->dmOrientation = DMORIENT_LANDSCAPE;  // the turned sheet makes it portrait
@@ -134,52 +134,52 @@ TEST_F(PageRotation, Decisions) {
          Set(SETTINGS_FIELD(NupPages), uint16_t{2});
          Set(SETTINGS_FIELD(NupFlags), uint32_t{1u << 3});
        },
-       2, 0, -1, 2},
+       2, 0, 2},
       {"force portrait", [this] {
          DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
          Set(SETTINGS_FIELD(LongPaperFlag), uint8_t{1});
        },
-       0, 0, -1, 2},
+       0, 0, 2},
       {"duplex flags without the apply bit",
        [this] {
          Set(SETTINGS_FIELD(DuplexFlags), uint16_t{0x1});
          Set(SETTINGS_FIELD(DuplexBinding), uint16_t{3});
          DevMode()->dmDuplex = DMDUP_VERTICAL;
        },
-       0, 0, -1, 3},
+       0, 0, 3},
       {"duplex from the DEVMODE",
        [this] {
          Set(SETTINGS_FIELD(DuplexFlags), uint16_t{0x8});
          DevMode()->dmDuplex = DMDUP_VERTICAL;
        },
-       0, 1, 1, 2},
-      {"duplex with an unknown mode", [this] { Duplex(5); }, 0, 0, -1, 2},
+       0, 1, 2},
+      {"duplex with an unknown mode", [this] { Duplex(5); }, 0, 0, 2},
       {"booklet binds short edge",
        [this] {
          SetModelBit(modelrec::ModelBit::BookletDevice);
          Set(SETTINGS_FIELD(BookletFlags), uint16_t{1});
        },
-       0, 2, 0, 2},
+       0, 2, 2},
       {"rule 0, long edge, short-edge paper: flipped",
        [this] {
          FeedRule(0);
          Duplex(2);
          LongEdgePaper(false);
        },
-       0, 2, 0, 3},
+       0, 2, 3},
       {"rule 0, short edge, short-edge paper: flipped",
        [this] {
          FeedRule(0);
          Duplex(3);
          LongEdgePaper(false);
        },
-       0, 1, 1, 2},
+       0, 1, 2},
       {"rule 0, long edge, long-edge paper", [this] {
          FeedRule(0);
          Duplex(2);
          LongEdgePaper(true);
        },
-       0, 1, 1, 2},
+       0, 1, 2},
       {"rule 5 in force: no flip",
        [this] {
          FeedRule(5);
@@ -187,7 +187,7 @@ TEST_F(PageRotation, Decisions) {
          LongEdgePaper(false);
          DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
        },
-       1, 1, 1, 2},
+       1, 1, 2},
       {"model with a turning output tray",
        [this] {
          FeedRule(2);
@@ -198,7 +198,7 @@ TEST_F(PageRotation, Decisions) {
          ASSERT_NE(bin, nullptr);
          WriteField(bin, modelrec::OutputBin::Value, uint16_t{72});
        },
-       2, 0, -1, 2},
+       2, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,7 +211,6 @@ TEST_F(PageRotation, Decisions) {
     EXPECT_EQ(pdl.GetPageRotation(job), c.rotation);
     EXPECT_EQ(pdl.IsPageRotated(job), c.rotation >= 2);
     EXPECT_EQ(pdl.GetDuplexBinding(job), c.binding);
-    EXPECT_EQ(pdl.GetDuplexPageMode(job), c.pageMode);
     EXPECT_EQ(pdl.GetDuplexMode(job), c.duplexMode);
     std::copy(model.begin(), model.end(), reinterpret_cast<uint8_t*>(Model()));
     *Settings() = settings;

@@ -13,7 +13,6 @@
 #include "PdlZpdl.h"
 #include "ZpdlTestTools.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 #include "job/PrintJob.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -56,7 +55,7 @@ class PdlZpdlCipher : public pdltest::JobHeaderTest {
     pdl.reset();
     JobHeaderTest::TearDown();
   }
-  // Job encryption on under the key, kept scrambled as the setup data stores it. The job sends
+  // Job encryption on under the key, as the setup data hands it out. The job sends
   // the enciphered part straight to the spooler here (the printer's language is not ZPDL, so
   // the part is not framed through the chain, which this job has no PDL member in).
   void Encrypt(const char* key) {
@@ -64,8 +63,8 @@ class PdlZpdlCipher : public pdltest::JobHeaderTest {
     ASSERT_NE(setup, nullptr);
     WriteField(setup, ZpdlOption::JobEncryption.field,
                static_cast<uint16_t>(ReadField(setup, ZpdlOption::JobEncryption.field) | ZpdlOption::JobEncryption.mask));
-    CStoredStringCipher cipher;
-    ASSERT_EQ(cipher.Encode(FieldBytes(setup, SetupField::JobKey), key, 32), 32);
+    std::memset(FieldBytes(setup, SetupField::JobKey), 0, 32);
+    std::memcpy(FieldBytes(setup, SetupField::JobKey), key, std::strlen(key));
     WriteField(setup, SetupField::PdlId, static_cast<uint8_t>(PdlLanguage::PclXl));
   }
   // Two pages; answers what the job sent to the spooler.

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "Document.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PrintHost.h"
 #include "printerdata/FontSubstitution.h"
 #include "printerdata/PrinterData.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 // with the ZPDL module installed too and ZPDL chosen as the output language; the file port
 // writes root/out/job.prn.
 std::string MakeMachine() {
-  return pdfmachine::MakeWithLanguage("OUT:", "job.prn", "M420DN", "VZPSQX64.dll", "zpdl").dir;
+  return testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("OUT:", "job.prn"), "M420DN", "VZPSQX64.dll", "zpdl")).dir;
 }
 
 // The printer's TrueType option in its DEVMODE, as the driver's sheet would store it.

@@ -13,8 +13,8 @@
 
 #include "PdlJobFixture.h"
 #include "PjlLineChecker.h"
-#include "PdevMachine.h"
-#include "TestMachine.h"
+#include "EnabledPdev.h"
+#include "testmachine.h"
 #include "jobcontrol/PDLInit.h"
 #include "platform/settings.h"
 #include "printerdata/PrinterData.h"
@@ -24,6 +24,7 @@ namespace pdltest {
 // The job control part of a PDL object, with its PDL kind and mailbox set open to the test.
 class TestJobControl : public CPDLInit {
  public:
+  TestJobControl() : CPDLInit(kPdlPclXl) {}
   void SetKind(PdlKind kind) { pdlKind = kind; }
   const uint32_t* Bins() const { return mailboxBins; }
   void ClearBins() { std::fill(std::begin(mailboxBins), std::end(mailboxBins), 0u); }

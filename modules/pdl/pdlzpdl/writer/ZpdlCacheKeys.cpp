@@ -4,19 +4,10 @@
 // undefines each of its subfonts in the printer.
 #include "ZpdlPrinter.h"
 #include "jobcontrol/CacheEntries.h"
+#include "pdlkit/FontCacheKey.h"
 #include "umcore/ApiObjFont.h"
 
 namespace {
-
-size_t Length(const WCHAR* s) {
-  size_t n = 0;
-  if (s)
-    while (s[n]) ++n;
-  return n;
-}
-
-// Two UTF-16 units read as one little-endian 32-bit value.
-uint32_t Pair(const WCHAR* s) { return uint32_t{s[0]} | uint32_t{s[1]} << 16; }
 
 bool SameText(const WCHAR* a, const WCHAR* b) {
   if (!a || !b) return a == b;
@@ -32,21 +23,10 @@ bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
 
 uint32_t CZpdlPrinter::HashFont(CApiObjFont* font) {
   const FontInfo* d = font ? font->GetFontInfo() : nullptr;
-  if (!d) return 0;
-  if (Has(d->flags, kFontInfoDevice)) return d->deviceFace;
-  // The cache keeps the family name of a downloaded font: the key is made of it too.
-  const size_t L = Length(d->familyName), S = Length(d->styleName);
-  uint32_t h = 0;
-  if (L > 2) h = Pair(d->familyName) ^ Pair(d->familyName + L - 2);
-  if (S > 2) h ^= Pair(d->styleName) << 8;
-  if (Has(d->flags, kFontInfoGlyphIndexText)) h += 1;
-  if (Has(d->flags, kFontInfoBitmapDownload)) h ^= static_cast<uint32_t>(static_cast<int64_t>(d->pointSize * 600.0f));
-  const uint32_t styles = (Has(d->flags, kFontInfoSimulatedBold) ? 64u : 0u) + (Has(d->flags, kFontInfoSimulatedItalic) ? 128u : 0u);
-  h ^= (static_cast<uint32_t>(L) + styles) * 1365u + 286327841u;
-  // The weight too: the font records of a family's bold face may carry the family's regular
-  // names, and its glyphs are not the regular face's.
-  h ^= static_cast<uint32_t>(d->weight) << 20;
-  return h;
+  // The simulated styles of an outline font too, and the weight: the font records of a
+  // family's bold face may carry the family's regular names, and its glyphs are not the
+  // regular face's.
+  return d ? pdlkit::FontCacheKey(*d, {.outlineStyles = true, .weight = true}) : 0;
 }
 
 int CZpdlPrinter::IsSameFont(const CFontCacheEntry* e, uint32_t hash, CApiObjFont* font) {

@@ -41,7 +41,8 @@ enum PolicyId : int32_t {
 enum PolicySettingId : int32_t {
   kPolicySettingKeyPath = 8,         // const wchar_t*: the per-user key of the printer
   kPolicySettingUserId = 11,         // wchar_t text: stored login user ID
-  kPolicySettingStoredPassword = 16, // bytes: stored password as kept (scrambled)
+  kPolicySettingStoredPassword = 16, // bytes: stored password as kept (sealed for the user)
+  kPolicySettingLoginPassword = 12,  // wchar_t text: stored password, opened
   kPolicySettingSilent = 18,         // u8: show no messages (printing)
   kPolicySettingPasswordText = 19,   // wchar_t text: stored password
 };

@@ -14,7 +14,8 @@
 #include "GrayPng.h"
 #include "PclXLReader.h"
 #include "Pcl5eReader.h"
-#include "PdfMachine.h"
+#include "PdfPrint.h"
+#include "testmachine.h"
 #include "PdfTools.h"
 #include "zotest.h"
 
@@ -302,18 +303,18 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   const std::string name = job.name.empty() ? std::string(NameOf(job.language)) + "-" + job.model : job.name;
   const char* modules[] = {"VZPDQX64.dll", "VZPSQX64.dll", "VZXLQX64.dll", "VZ5EQX64.dll"};
   const std::string file = name + ".job";
-  const pdfmachine::Machine machine =
+  const testmachine::Machine machine =
       job.language == Language::kPdf
-          ? pdfmachine::MakeWithFilePort("PDF_FILE:", file, job.model)
-          : pdfmachine::MakeWithLanguage("PDF_FILE:", file, job.model, modules[int(job.language)], NameOf(job.language));
+          ? testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", file), job.model))
+          : testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", file), job.model, modules[int(job.language)], NameOf(job.language)));
   if (::testing::Test::HasFatalFailure()) return;
   if (!job.pdlId.empty()) {
-    ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfmachine::kPrinter, "PdlId", job.pdlId}).code, 0);
+    ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfprint::kPrinter, "PdlId", job.pdlId}).code, 0);
   }
   for (const auto& [option, value] : job.options)
-    ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-option", pdfmachine::kPrinter, option, value}).code, 0)
+    ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-option", pdfprint::kPrinter, option, value}).code, 0)
         << option << " " << value;
-  const printhost::PrintResult result = pdfmachine::Print([&](const GDIINFO& gdiInfo, ULONG deviceFonts) {
+  const printhost::PrintResult result = pdfprint::Print([&](const GDIINFO& gdiInfo, ULONG deviceFonts) {
     printed->document = maker(gdiInfo, deviceFonts);
     return printed->document;
   });

@@ -1,5 +1,5 @@
 // A drawing a test makes, printed through the whole driver and compared with the platform
-// GDI's rendering of the same drawing. Print() makes a machine as PdfMachine.h does (the driver,
+// GDI's rendering of the same drawing. Print() makes a machine as testmachine::OfficePrinter does (the driver,
 // the main feature set, the language's module, the render filter stand-in) with a printer of a
 // sample model printing the chosen language to a file port, plays the document into the
 // rendering library with the print host, and renders every page of the job the port received

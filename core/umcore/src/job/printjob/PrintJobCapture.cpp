@@ -1,6 +1,6 @@
 // Enciphered transfer: the part of the job that the printer must decipher is collected in a
 // hidden temporary file between BeginCapture and EndCapture, then enciphered with RC4 under
-// the job key of the setup data (stored scrambled) and sent on, as framed pass-through records through the
+// the job key of the setup data and sent on, as framed pass-through records through the
 // chain for ZPDL, straight to the spooler for every other PDL.
 //
 // The part is never lost silently: when the capture file cannot be made, kept or read back,
@@ -17,7 +17,6 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 
 namespace {
 
@@ -62,16 +61,11 @@ void CPrintJob::EndCapture() {
   const bool kept = m_output.EndCapture();
   m_dwJobFlags &= ~kJobCaptureActive;
   if (kept && !m_output.HasFailed()) {
-    // The key is kept scrambled in the setup data, like every password of the printer data;
-    // it is unscrambled here for the cipher alone and wiped after use.
+    // The setup data hands out the key's text (it is sealed only where it is stored): at most
+    // its 32 characters, ended here with a zero; the copy is wiped after use.
     char key[kJobKeyUnits + 1] = {};
     SetupData* setup = m_printerData ? m_printerData->GetSetupData() : nullptr;
-    if (setup) {
-      CStoredStringCipher scrambler;
-      if (scrambler.Decode(key, FieldBytes(setup, SetupField::JobKey), static_cast<int>(kJobKeyUnits)) < 0)
-        std::memset(key, 0, sizeof key);
-      WipeSecret(&scrambler, sizeof scrambler);
-    }
+    if (setup) std::memcpy(key, FieldBytes(setup, SetupField::JobKey), kJobKeyUnits);
     const bool framed = setup && ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl;
     SendCaptureEnciphered(m_hCaptureFile, key, framed);
     WipeSecret(key, sizeof key);

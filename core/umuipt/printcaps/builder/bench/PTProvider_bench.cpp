@@ -23,12 +23,12 @@ namespace {
 using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, LPVOID*);
 
 const char16_t* Model(const benchmark::State& state) {
-  return state.range(0) == 0 ? samplemachine::kMono : samplemachine::kColour;
+  return state.range(0) == 0 ? testmachine::kMono : testmachine::kColour;
 }
 
 HMODULE Library() {
   static HMODULE library = [] {
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     return LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUUQX64.dll");
   }();
   return library;

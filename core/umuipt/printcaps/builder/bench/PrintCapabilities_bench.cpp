@@ -15,8 +15,8 @@ using namespace capstest;
 
 SamplePrinter& Printer() {
   static SamplePrinter* printer = [] {
-    samplemachine::Make();
-    return new SamplePrinter(samplemachine::kColour);
+    testmachine::Make(testmachine::SamplePrinters());
+    return new SamplePrinter(testmachine::kColour);
   }();
   return *printer;
 }

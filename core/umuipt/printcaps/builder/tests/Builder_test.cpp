@@ -25,7 +25,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 
 TEST_F(BuilderTest, BothPrintersGetValidCapabilitiesWithTheWrittenAndTheBaseFeatures) {
   EXPECT_EQ(pstest::SchemaErrors(zotest::ReadHostFile(ZO_CAPABILITIES_BASE_FILE)), "") << "the installed base file";
-  for (const char16_t* name : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* name : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(platform::Utf16ToUtf8(name));
     const Built built = BuildEdited(name);
     ASSERT_EQ(built.result, S_OK);
@@ -42,7 +42,7 @@ TEST_F(BuilderTest, BothPrintersGetValidCapabilitiesWithTheWrittenAndTheBaseFeat
 }
 
 TEST_F(BuilderTest, LaterRequestsAnswerCopiesOfTheFirstBuildThatCallersCannotChange) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   IQvPrintCapabilities builder;
   const Built first = Build(builder, printer);
   ASSERT_EQ(first.result, S_OK);
@@ -97,11 +97,11 @@ TEST_F(BuilderTest, TheBaseFileNameFollowsTheConfigurationFile) {
 }
 
 TEST_F(BuilderTest, TheBaseFileIsLookedForBesideTheDataFile) {
-  SamplePrinter printer(samplemachine::kColour);
+  SamplePrinter printer(testmachine::kColour);
   IQvPrintCapabilities builder;
   WCHAR path[IQvPrintCapabilities::kPathChars];
   ASSERT_EQ(builder.GetBaseFileName(printer.GetPrinterHandle(), path), 0);
-  EXPECT_EQ(platform::Utf16ToUtf8(path), std::string(samplemachine::kDriverDirectory) + "VZBASE.xml");
+  EXPECT_EQ(platform::Utf16ToUtf8(path), std::string(testmachine::kDriverDirectory) + "VZBASE.xml");
 }
 
 // The machine's base file replaced (or removed) for one test, put back afterwards.
@@ -121,7 +121,7 @@ class BaseFileSwap {
 };
 
 TEST_F(BuilderTest, AMissingOrDamagedBaseFileGivesNoCapabilitiesAndIsReadAgainLater) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   IQvPrintCapabilities builder;
   {
     BaseFileSwap swap(machine);
@@ -158,7 +158,7 @@ class NoInputBins : public SamplePrinter {
 };
 
 TEST_F(BuilderTest, ATableThatCannotBeLoadedLeavesTheBareBaseDocumentAsTheCache) {
-  NoInputBins printer(samplemachine::kMono);
+  NoInputBins printer(testmachine::kMono);
   IQvPrintCapabilities builder;
   const Built failed = Build(builder, printer);
   EXPECT_EQ(failed.result, S_FALSE);
@@ -185,7 +185,7 @@ TEST_F(BuilderTest, ModelFlagsTakePostersAndTheFeedingEdgeOut) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    const Built built = BuildEdited(samplemachine::kColour, row.edit);
+    const Built built = BuildEdited(testmachine::kColour, row.edit);
     const Caps caps(built.xml);
     EXPECT_EQ(caps.Feature("psk:PagePoster") != nullptr, row.poster);
     EXPECT_EQ(caps.Feature("psk:JobBindAllDocuments/zo:JobBindAllDocumentsFeedingEdge") != nullptr, row.feedingEdge);
@@ -208,23 +208,23 @@ TEST_F(BuilderTest, StaplingAndPunchingStayOnlyWhereTheDeviceOffersThem) {
     bool punch;
   } rows[] = {
       // An output bin chosen in the settings: its staple and punch marks decide, whatever the finishers.
-      {"bin chosen, no marks", samplemachine::kColour,
+      {"bin chosen, no marks", testmachine::kColour,
        All({SettingsField(SETTINGS_FIELD(OutputBin), uint16_t{1}), SettingsBits(sb::BinCanStaple, false),
             SettingsBits(sb::BinCanPunch, false), SetupField_(SetupField::InstalledOptions, kColourFinisherInstalled)}),
        false, false},
-      {"bin chosen, both marks", samplemachine::kMono,
+      {"bin chosen, both marks", testmachine::kMono,
        All({SettingsField(SETTINGS_FIELD(OutputBin), uint16_t{1}), SettingsBits(sb::BinCanStaple, true),
             SettingsBits(sb::BinCanPunch, true)}),
        true, true},
       // The automatic bin: the installed finishers decide.
-      {"automatic bin, finisher installed", samplemachine::kColour,
+      {"automatic bin, finisher installed", testmachine::kColour,
        All({SettingsField(SETTINGS_FIELD(OutputBin), uint16_t{0}),
             SetupField_(SetupField::InstalledOptions, kColourFinisherInstalled)}),
        true, true},
-      {"automatic bin, no finisher", samplemachine::kColour,
+      {"automatic bin, no finisher", testmachine::kColour,
        All({SettingsField(SETTINGS_FIELD(OutputBin), uint16_t{0}), SetupField_(SetupField::InstalledOptions, 0u)}),
        false, false},
-      {"automatic bin, a model without finishers", samplemachine::kMono,
+      {"automatic bin, a model without finishers", testmachine::kMono,
        SettingsField(SETTINGS_FIELD(OutputBin), uint16_t{0}), false, false},
   };
   for (const auto& row : rows) {

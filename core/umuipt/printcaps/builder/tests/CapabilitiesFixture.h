@@ -28,7 +28,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printschema/PrintSchemaKeywords.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "zotest.h"
 
 namespace capstest {
@@ -235,7 +235,7 @@ class Caps {
 class SampleMachineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    machine = samplemachine::Make();
+    machine = testmachine::Make(testmachine::SamplePrinters());
     static bool cache = (InitLibraryCacheLock(), true);
     (void)cache;
   }

@@ -180,7 +180,7 @@ TEST_F(StaplePositions, FollowTheBindingEdge) {
        without({"psk:StapleTopLeft", "psk:StapleTopRight", "psk:StapleDualLeft"})},
   };
   for (const Row& row : rows) {
-    checkermachine::Printer p(samplemachine::kColour);
+    checkermachine::Printer p(testmachine::kColour);
     p.data.SetModelBit(modelrec::ModelBit::BindingEdges, row.bindingEdges);
     WriteField(p.S(), SETTINGS_FIELD(BindingEdge), row.word);
     pstest::Ticket doc(platform::Utf8ToUtf16(dm2pttest::FinishingCapabilities()));
@@ -214,7 +214,7 @@ TEST_F(Resolutions, FollowTheLanguagesMaskAndTheDevicesHold) {
        {"zo:Resolution1200", "zo:Resolution1200Fast", "zo:Resolution300"}},
   };
   for (const Row& row : rows) {
-    checkermachine::Printer p(samplemachine::kColour);
+    checkermachine::Printer p(testmachine::kColour);
     const uint8_t pdl = ReadField(p.data.GetSetupData(), SetupField::PdlId);
     uint16_t first = 0;  // the language's record, or record 0
     for (int i = 0; i < p.data.CountCapabilities(modelrec::kCatDefaultResolution); ++i)
@@ -250,7 +250,7 @@ TEST_F(ApplicationMedia, OnlyInTheNamedHostsUnderTheA4Policy) {
       {u"C:\\Windows\\explorer.exe", false, {}},
   };
   for (const Row& row : rows) {
-    checkermachine::Printer p(samplemachine::kColour);
+    checkermachine::Printer p(testmachine::kColour);
     SetupData* setup = p.data.GetSetupData();
     WriteField(setup, SetupField::PolicyInstalled, uint8_t{row.policy});
     WriteField(setup, SetupField::PolicyOn, uint8_t{1});

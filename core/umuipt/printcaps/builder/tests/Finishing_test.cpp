@@ -19,7 +19,7 @@ Edit FinisherInstalled() {
 }
 
 TEST_F(FinishingTest, TheInstalledFinisherGivesStaplesHolesAndSeparation) {
-  const Caps caps(BuildEdited(samplemachine::kColour, FinisherInstalled()).xml);
+  const Caps caps(BuildEdited(testmachine::kColour, FinisherInstalled()).xml);
   EXPECT_EQ(caps.Options("psk:JobStapleAllDocuments"),
             (Names{"psk:None", "psk:SaddleStitch", "psk:StapleTopLeft", "psk:StapleTopRight", "psk:StapleDualLeft",
                    "psk:StapleDualRight", "psk:StapleBottomLeft", "psk:StapleBottomRight", "zo:StapleDual",
@@ -41,12 +41,12 @@ TEST_F(FinishingTest, TheInstalledFinisherGivesStaplesHolesAndSeparation) {
   EXPECT_EQ(caps.Value("zo:JobSeparation", "", "Property", "psf:SelectionType"), "(none)")
       << "the separation feature has no selection type";
 
-  const Caps none(BuildEdited(samplemachine::kMono).xml);
+  const Caps none(BuildEdited(testmachine::kMono).xml);
   EXPECT_EQ(none.Feature("zo:JobSeparation"), nullptr);
 }
 
 TEST_F(FinishingTest, DuplexPagesPerSheetAndBindingAreOfferedOnBothPrinters) {
-  for (const char16_t* name : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* name : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(platform::Utf16ToUtf8(name));
     const Caps caps(BuildEdited(name).xml);
     const std::string duplex = "psk:JobDuplexAllDocumentsContiguously";
@@ -79,7 +79,7 @@ std::string Feature(const std::string& name, const std::vector<std::string>& opt
 }
 
 TEST_F(FinishingTest, AmendingWritersFallBackToTheDocumentFeaturesAndKeepWhatTheyFind) {
-  SamplePrinter printer(samplemachine::kColour);
+  SamplePrinter printer(testmachine::kColour);
   FinisherInstalled()(printer);
   IQvPrintCapabilities builder;
   pstest::Ticket doc(Document(
@@ -149,7 +149,7 @@ TEST_F(FinishingTest, FoldingFollowsTheModelsFoldUnits) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.biFold) + std::to_string(row.triFold));
-    const Caps caps(BuildEdited(samplemachine::kColour,
+    const Caps caps(BuildEdited(testmachine::kColour,
                                 All({ModelBits(mb::BiFoldUnit, row.biFold), ModelBits(mb::TriFoldUnit, row.triFold)}))
                         .xml);
     EXPECT_EQ(caps.Options("zo:JobFold"), row.options);
@@ -176,7 +176,7 @@ TEST_F(FinishingTest, FoldingFollowsTheModelsFoldUnits) {
 }
 
 TEST_F(FinishingTest, OnAndOffOptionsComeInThatOrderWithTheirNames) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   IQvPrintCapabilities builder;
   pstest::Ticket doc(Document(Feature("zo:Switch", {})));
   IXMLDOMElement* feature = nullptr;

@@ -52,7 +52,7 @@ TEST_F(JobFeatures, BothPrintersOfferWhatTheirModelsHave) {
   };
   std::string xml[2];
   for (int i = 0; i < 2; ++i) {
-    capstest::SamplePrinter printer(i ? samplemachine::kColour : samplemachine::kMono);
+    capstest::SamplePrinter printer(i ? testmachine::kColour : testmachine::kMono);
     // The sample setup's printer language is not ZPDL: no Pantone (checked, not assumed).
     ASSERT_NE(ReadField(printer.GetSetupData(), SetupField::PdlId), PdlLanguage::Zpdl);
     IQvPrintCapabilities builder;
@@ -85,7 +85,7 @@ using Writer = HRESULT (IQvPrintCapabilities::*)(QvPTXMLHandler*, CApiPrinterDat
 
 // One writer on an empty document over the colour printer with the row's edits.
 std::string WriteOne(Writer writer, const Edit& edit) {
-  checkermachine::Printer p(samplemachine::kColour);
+  checkermachine::Printer p(testmachine::kColour);
   edit(p);
   pstest::Ticket doc(platform::Utf8ToUtf16(EmptyCapabilities()));
   IQvPrintCapabilities builder;

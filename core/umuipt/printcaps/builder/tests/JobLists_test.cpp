@@ -18,7 +18,7 @@ using Edit = std::function<void(checkermachine::Printer&)>;
 // The built capabilities of the colour printer with the row's edits, after the request's
 // lists and device constraints.
 std::string Request(const Edit& edit) {
-  checkermachine::Printer p(samplemachine::kColour);
+  checkermachine::Printer p(testmachine::kColour);
   edit(p);
   EXPECT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   IQvPrintCapabilities builder;

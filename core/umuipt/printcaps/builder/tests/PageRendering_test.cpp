@@ -49,7 +49,7 @@ TEST_F(PageRenderingTest, ResolutionsFollowThePrinterLanguagesRecord) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    const Caps caps(BuildEdited(samplemachine::kColour, row.edit).xml);
+    const Caps caps(BuildEdited(testmachine::kColour, row.edit).xml);
     Names got;
     for (xmlNodePtr o : Caps::Children(caps.Feature("psk:PageResolution"), "Option"))
       got.push_back(Caps::NameOf(o) + " " + Caps::ValueOf(Caps::Named(o, "ScoredProperty", "psk:QualitativeResolution")) +
@@ -57,7 +57,7 @@ TEST_F(PageRenderingTest, ResolutionsFollowThePrinterLanguagesRecord) {
     EXPECT_EQ(got, row.options);
     EXPECT_EQ(caps.Feature("psk:PageResolution") != nullptr, !row.options.empty());
   }
-  const Caps caps(BuildEdited(samplemachine::kColour, Resolutions(PdlLanguage::PclXl, {1, 3})).xml);
+  const Caps caps(BuildEdited(testmachine::kColour, Resolutions(PdlLanguage::PclXl, {1, 3})).xml);
   EXPECT_EQ(caps.Display("psk:PageResolution"), "Resolution:");
   EXPECT_EQ(caps.Display("psk:PageResolution", "zo:Resolution1200Fast"), "1200 dpi (Fast)") << "stripped";
   EXPECT_EQ(caps.Scored("psk:PageResolution", "zo:Resolution300", "psk:ResolutionY"), "300");
@@ -95,7 +95,7 @@ class TwoRecordsOfALanguage : public SamplePrinter {
 };
 
 TEST_F(PageRenderingTest, TheLastRecordOfTheLanguageDecides) {
-  TwoRecordsOfALanguage printer(samplemachine::kColour);
+  TwoRecordsOfALanguage printer(testmachine::kColour);
   IQvPrintCapabilities builder;
   const Built built = Build(builder, printer);
   ASSERT_EQ(built.result, S_OK);
@@ -108,8 +108,8 @@ TEST_F(PageRenderingTest, OrientationsColourTrueTypeAndPatternScaling) {
     const char16_t* printer;
     Names colours;
   } rows[] = {
-      {samplemachine::kMono, {"psk:Monochrome"}},
-      {samplemachine::kColour, {"psk:Monochrome", "psk:Color"}},
+      {testmachine::kMono, {"psk:Monochrome"}},
+      {testmachine::kColour, {"psk:Monochrome", "psk:Color"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(platform::Utf16ToUtf8(row.printer));
@@ -140,7 +140,7 @@ TEST_F(PageRenderingTest, OrientationsColourTrueTypeAndPatternScaling) {
 TEST_F(PageRenderingTest, ColourTrappingOnlyWhereTheModelTraps) {
   for (bool traps : {false, true}) {
     SCOPED_TRACE(traps);
-    const Caps caps(BuildEdited(samplemachine::kColour,
+    const Caps caps(BuildEdited(testmachine::kColour,
                                 All({ModelBits(mb::Trapping, traps),
                                      [](SamplePrinter& p) { WriteField(p.Model(), modelrec::Model::TrappingValue, uint16_t{3}); }}))
                         .xml);
@@ -156,7 +156,7 @@ TEST_F(PageRenderingTest, ColourTrappingOnlyWhereTheModelTraps) {
 }
 
 TEST_F(PageRenderingTest, TheSquareScalingOptionJoinsTheBaseFilesScaling) {
-  const Caps caps(BuildEdited(samplemachine::kMono).xml);
+  const Caps caps(BuildEdited(testmachine::kMono).xml);
   EXPECT_EQ(caps.Options("psk:PageScaling"),
             (Names{"psk:None", "psk:Custom", "psk:FitApplicationMediaSizeToPageMediaSize", "psk:CustomSquare"}));
   for (const auto& [property, parameter] : {std::pair{"psk:OffsetWidth", "ref:psk:PageScalingOffsetWidth"},
@@ -170,7 +170,7 @@ TEST_F(PageRenderingTest, TheSquareScalingOptionJoinsTheBaseFilesScaling) {
   EXPECT_TRUE(caps.HasDefinition("psk:PageScalingOffsetWidth")) << "from the base file";
 
   // A document without PageScaling gets neither the option nor the definition.
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   pstest::Ticket doc(u"<psf:PrintCapabilities " + pstest::kPsfPsk + u" version=\"1\"/>");
   IQvPrintCapabilities builder;
   EXPECT_EQ(builder.WritePageScaling(&doc.handler, &printer), S_FALSE);

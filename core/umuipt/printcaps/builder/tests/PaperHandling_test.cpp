@@ -23,19 +23,19 @@ struct ModelRow {
 
 // The sample models' papers by the published Print Schema names, each paper once.
 const ModelRow kModels[] = {
-    {samplemachine::kMono, 0,
+    {testmachine::kMono, 0,
      {"psk:NorthAmericaLetter", "psk:NorthAmericaLegal", "psk:NorthAmericaExecutive", "psk:ISOA4", "psk:ISOA5",
       "psk:JISB5", "psk:ISOA6", "psk:NorthAmericaNumber10Envelope", "psk:ISODLEnvelope", "psk:ISOC5Envelope",
       "psk:NorthAmericaMonarchEnvelope", "psk:CustomMediaSize"},
      {"psk:AutoSelect=None", "psk:Manual=None", "zo:Cassette4=None", "zo:Cassette5=DeviceSettings"},
      {"psk:Bond", "zo:Recycled", "zo:Vellum", "zo:Rough", "zo:Letterhead", "psk:Transparency", "zo:Color"},
      {"zo:DestTopTray=None", "zo:DestSideTray=None"}},
-    {samplemachine::kMono, SetupInstalledOption::Option1.mask,  // the second tray
+    {testmachine::kMono, SetupInstalledOption::Option1.mask,  // the second tray
      {},
      {"psk:AutoSelect=None", "psk:Manual=None", "zo:Cassette4=None", "zo:Cassette5=None"},
      {},
      {}},
-    {samplemachine::kColour, SetupInstalledOption::Option2.mask,  // the finisher
+    {testmachine::kColour, SetupInstalledOption::Option2.mask,  // the finisher
      {"psk:NorthAmericaLetter", "psk:NorthAmericaLegal", "psk:NorthAmericaExecutive", "zo:Ledger", "psk:ISOA3",
       "psk:ISOA4", "psk:ISOA5", "psk:JISB4", "psk:JISB5", "psk:ISOA6", "psk:NorthAmericaNumber10Envelope",
       "psk:ISODLEnvelope", "psk:ISOC5Envelope", "psk:CustomMediaSize"},
@@ -70,7 +70,7 @@ TEST_F(PaperHandlingTest, EachFeatureOffersWhatTheModelAndItsInstalledOptionsOff
 }
 
 TEST_F(PaperHandlingTest, AModelWithoutMediaTypesGetsAnEmptyMediaTypeFeature) {
-  const Built built = BuildEdited(samplemachine::kMono, ModelBits(modelrec::ModelBit::MediaTypesOffered, false));
+  const Built built = BuildEdited(testmachine::kMono, ModelBits(modelrec::ModelBit::MediaTypesOffered, false));
   ASSERT_EQ(built.result, S_OK) << "the other features are still offered";
   const Caps caps(built.xml);
   ASSERT_NE(caps.Feature("psk:PageMediaType"), nullptr);
@@ -80,7 +80,7 @@ TEST_F(PaperHandlingTest, AModelWithoutMediaTypesGetsAnEmptyMediaTypeFeature) {
 }
 
 TEST_F(PaperHandlingTest, OptionsCarryTheirSizesKindsAndDisplayNames) {
-  const Caps caps(BuildEdited(samplemachine::kMono).xml);
+  const Caps caps(BuildEdited(testmachine::kMono).xml);
   EXPECT_EQ(caps.Display("psk:PageMediaSize"), "Custom Paper Size");
   EXPECT_EQ(caps.Display("psk:PageMediaSize", "psk:ISOA4"), "A4");
   EXPECT_EQ(caps.Scored("psk:PageMediaSize", "psk:ISOA4", "psk:MediaSizeWidth"), "210000");
@@ -141,7 +141,7 @@ TEST_F(PaperHandlingTest, TheFreeSizeDefaultsToTheLanguagesPaperWithinTheFirstBi
   for (const auto& row : rows) {
     SCOPED_TRACE(row.language);
     platform::SetUserLangId(row.language);
-    const Caps caps(BuildEdited(samplemachine::kColour).xml);
+    const Caps caps(BuildEdited(testmachine::kColour).xml);
     auto width = caps.Definition("psk:PageMediaSizeMediaSizeWidth");
     auto height = caps.Definition("psk:PageMediaSizeMediaSizeHeight");
     EXPECT_EQ(width["DefaultValue"], row.width);
@@ -192,7 +192,7 @@ TEST_F(PaperHandlingTest, TheLastLetterOrA4PaperIsTheDefaultAndTheFirstStandsInF
   a4.Set(P::Code, 9).Set(P::Width, 2100).Set(P::Length, 2970);
   a4b.Set(P::Code, 9).Set(P::Width, 2000).Set(P::Length, 2900);
   InstallItem papers[] = {{b5.Get(), 1}, {a4.Get(), 1}, {a4b.Get(), 1}};
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   for (LANGID language : {LANGID{0x0407}, LANGID{0x0409}}) {
     platform::SetUserLangId(language);
     pstest::Ticket doc(u"<psf:PrintCapabilities " + pstest::kPsfPsk + u" version=\"1\"/>");
@@ -207,7 +207,7 @@ TEST_F(PaperHandlingTest, TheLastLetterOrA4PaperIsTheDefaultAndTheFirstStandsInF
 }
 
 TEST_F(PaperHandlingTest, TheUserDefinedSizesJoinTheMediaSizesInMicrons) {
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   CustomPaperSizeList list(3);
   const struct {
     const char* name;
@@ -263,7 +263,7 @@ TEST_F(PaperHandlingTest, AMailboxUnitGivesSevenTraysAndEveryBinHoldsAThousandSh
   second.Set(O::Value, 61).Set(O::StringId, 1713).Set(O::Direction, 4);
   plain.Set(O::Value, 1).Set(O::StringId, 1703).Set(O::Direction, 3);
   InstallItem bins[] = {{faceUp.Get(), 1}, {faceDown.Get(), 0}, {second.Get(), 1}, {plain.Get(), 1}};
-  SamplePrinter printer(samplemachine::kMono);
+  SamplePrinter printer(testmachine::kMono);
   pstest::Ticket doc(u"<psf:PrintCapabilities " + pstest::kPsfPsk + u" version=\"1\"/>");
   ListBuilder builder;
   builder.SetOutputBins(bins, 4);

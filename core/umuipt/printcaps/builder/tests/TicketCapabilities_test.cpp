@@ -193,7 +193,7 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
        {"zo:JobStorage"}, {"zo:TandrilPrintBox", "zo:FormGallery"}, printBox},
   };
   for (const Row& row : rows) {
-    checkermachine::Printer printer(samplemachine::kColour);
+    checkermachine::Printer printer(testmachine::kColour);
     if (row.edit) {
       row.edit(printer);
       printer.data.SetDevModeFrom(printer.Dm(), static_cast<uint32_t>(printer.devmode.size()));
@@ -209,7 +209,7 @@ TEST_F(TicketCapabilities, TicketsRuleOutWhatTheirChoicesExclude) {
 // The document of a request is a copy: neither the device's constraints nor a ticket's reach
 // the cache, and a request without a ticket adds nothing to the device's.
 TEST_F(TicketCapabilities, TheCacheNeverChanges) {
-  for (const char16_t* name : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* name : {testmachine::kMono, testmachine::kColour}) {
     capstest::SamplePrinter printer(name);
     IQvPrintCapabilities builder;
     const std::string first = capstest::Build(builder, printer).xml;
@@ -226,7 +226,7 @@ TEST_F(TicketCapabilities, TheCacheNeverChanges) {
 
 // A ticket never lowers what the device ruled out.
 TEST_F(TicketCapabilities, DeviceSettingsStay) {
-  capstest::SamplePrinter printer(samplemachine::kColour);
+  capstest::SamplePrinter printer(testmachine::kColour);
   IQvPrintCapabilities builder;
   const std::string ticket = Ticket(Chosen("psk:PageOutputColor", "psk:Color"));
   const Narrowed n = Narrow(builder, printer, &ticket);

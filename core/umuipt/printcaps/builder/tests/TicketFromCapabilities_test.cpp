@@ -23,7 +23,7 @@ void Collect(xmlNodePtr parent, const std::string& path, std::map<std::string, s
 }
 
 TEST_F(TicketFromCapabilitiesTest, TheTicketChoosesOptionsTheCapabilitiesOffer) {
-  for (const char16_t* name : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* name : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(platform::Utf16ToUtf8(name));
     SamplePrinter printer(name);
     IQvPrintCapabilities builder;

@@ -231,27 +231,29 @@ constexpr Bit ZorbitalkFormOff{Model::FlagsE, 1u << 28};   // the job header swi
 constexpr Bit LogonNameValue{Model::FlagsE, 1u << 29};     // the logged-on user name value
 constexpr Bit FileSafeNames{Model::FlagsE, 1u << 30};      // stored file names are made file-safe
 constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output sends the page as one band
-constexpr Bit EditionLine = HostAddress;        // the About box's marker line of a special edition
-constexpr Bit SecondProduct = SingleRasterBand;
-constexpr Bit UserBoxes = FileSafeNames;          // user boxes in place of virtual mailboxes
+// FlagsE bits 18, 30 and 31 are model capabilities that other readers than the job header
+// take in their own terms; each name below is one reader's reading of the same bit.
+constexpr Bit EditionLine = HostAddress;          // the About box's marker line of a special edition
+constexpr Bit SecondProduct = SingleRasterBand;    // the host-based second product: its own title, no plug-in page
+constexpr Bit UserBoxes = FileSafeNames;           // a user-box model: user boxes in place of virtual mailboxes
 constexpr Bit NoFontsRow = SingleRasterBand;                // the Imaging tab offers no fonts button
 constexpr Bit NoAssemblyMarks = SingleRasterBand;          // with the PDL option: the poster's assembly marks are hidden
 // CodeWord bits as the constraint checker reads them.
 constexpr Bit StrictQuality = CodeWordBit15;               // the quality mode must be custom for the plug-in records
 constexpr Bit DimPrintLineOff = CodeWordBit15;             // the summary shows no DimPrint line
-constexpr Bit RotationByStringId = LetterA4Papers;         // only papers of string ids 380 and 385 may be turned      // the second product: its own title, no plug-in page
+constexpr Bit RotationByStringId = LetterA4Papers;         // only papers of string ids 380 and 385 may be turned
 // The print-time prompts read these bits under their own names (the same bits as named above
 // for other readers).
-constexpr Bit UserBoxWithoutOption = CollatesItself;   // user boxes need no installed storage option
-constexpr Bit HelpFamilyRuve = FamilyInForce;         // help files of the "RUVE" family, else "DIVA"
+constexpr Bit UserBoxWithoutOption = CollatesItself;   // built-in storage: user boxes need no installed storage option
+constexpr Bit HelpFamilyRuve = FamilyInForce;         // a second-family model: "RUVE" help files, else "DIVA"
 constexpr Bit SecondAccountDialog{Model::FlagsC, 1u << 15};    // the second build of the job-accounting dialog
-constexpr Bit UserLoginSupported = ReadyMessageReset;
+constexpr Bit UserLoginSupported = ReadyMessageReset;  // a login model, whose jobs also reset the ready message
 // The PrintTicket properties read these bits under their own names.
-constexpr Bit HardDiskSupported = CollatesItself;
-constexpr Bit RamDiskSupported = CollatesItselfToo;
+constexpr Bit HardDiskSupported = CollatesItself;      // built-in storage, offered as the hard disk
+constexpr Bit RamDiskSupported = CollatesItselfToo;    // built-in storage, offered as the RAM disk
 // The printer picture's own names of its bits.
-constexpr Bit PictureVariant = FamilyInForce;        // the picture's variant flag
-constexpr Bit PictureFlag = TrayNumbersC;
+constexpr Bit PictureVariant = FamilyInForce;        // a second-family model: the picture's variant flag
+constexpr Bit PictureFlag = TrayNumbersC;            // the tray layout bit, which also picks the picture
 constexpr Bit PictureVariantOff{Model::FlagsE, 1u << 27};     // the variant flag gives no variant
 constexpr uint32_t PictureVariantCodeMask = 0x1F;             // FlagsB bits 0-4
 // FlagsF (+210).
@@ -291,8 +293,10 @@ constexpr FieldBit<uint16_t> NoPdlIcon{Model::FlagsDWord, 1u << 11};       // th
 constexpr FieldBit<uint16_t> PlugInPageOff{Model::FlagsDWord, 1u << 8};     // with some model kinds: no plug-in page
 constexpr FieldBit<uint16_t> FinishingOptionLine{Model::FlagsDWord, 1u << 13};  // the panel's finishing option line
 constexpr FieldBit<uint16_t> FinishingModeLine{Model::FlagsDWord, 1u << 14};    // the panel's finishing mode line
-constexpr FieldBit<uint16_t> FoldByMedia = FinishingOptionLine;     // folding follows the paper and media kinds;
-constexpr FieldBit<uint16_t> FoldByMediaToo = FinishingModeLine;  // either bit (no staple position rule then)
+// The bi-fold and the tri-fold unit (the panel shows a line for each): with either, folding
+// follows the paper and media kinds and no staple position rule applies.
+constexpr FieldBit<uint16_t> FoldByMedia = FinishingOptionLine;
+constexpr FieldBit<uint16_t> FoldByMediaToo = FinishingModeLine;
 // The PrintTicket converters read these bits under their own names.
 constexpr Bit JobAccountingOffered = JobManagerCode;       // FlagsA bit 12
 constexpr Bit UserBoxOffered = UserBoxes;                  // FlagsE bit 30
@@ -324,8 +328,8 @@ constexpr Bit DeviceCollation = StorageDevice;             // FlagsC bit 18: the
 constexpr Bit ColourCanBeSwitchedOff = MonochromeDeviceRule;  // FlagsC bit 22
 constexpr Bit JobAccountingSupported{Model::CodeWord, 1u << 0};  // with JobAccountingOffered, either bit
 constexpr Bit DimPrintSteps = MonochromeOption;            // CodeWord bit 22: toner saving at 75 and 50 percent
-constexpr Bit NoPresetCorrections = TwoImageModes;  // no colour corrections PrinterSettings to Graph
-constexpr Bit NoGlossMode = GlossHidden;
+constexpr Bit NoPresetCorrections = TwoImageModes;  // two image modes: no corrections PrinterSettings to Graph
+constexpr Bit NoGlossMode = GlossHidden;            // no gloss check box, so no gloss mode offered
 constexpr Bit NoGraphCorrection = SecondColourVocabulary;  // FlagsF bit 21
 }  // namespace ModelBit
 

@@ -42,6 +42,7 @@ enum PrinterStateFlags : uint32_t {
 constexpr int kNameLength = 260;
 
 struct PrivatePart;
+struct SetupPasswordField;
 
 class CPrinterData : public CApiPrinterData {
  public:
@@ -695,9 +696,17 @@ class CPrinterData : public CApiPrinterData {
   CObjArray<CApiCtrlSetCollection>& BoundModules() { return m_boundModules; }
 
  private:
-  // Decodes the password fields that lie wholly within the first storedSize bytes of a record
-  // read from storage; a field cut by storedSize is emptied.
-  void DecodeStoredSetup(SetupData* record, uint32_t storedSize);
+  // Brings the secret fields that lie wholly within the first storedSize bytes of a record
+  // read from storage to their plain texts (a sealed text opened from its value, an older
+  // scrambled or clear text taken as it is); a field cut by storedSize is emptied. True when
+  // an older form was met, which a save replaces.
+  bool DecodeStoredSetup(SetupData* record, uint32_t storedSize);
+  // The field's text from its sealed value; an empty field when the value does not open.
+  void OpenSealedSecret(uint8_t* field, const SetupPasswordField& f);
+  // Turns the secret fields of a copy of the record into their stored form, writing each
+  // sealed text printer-wide or into the user's own values (and clearing one whose text is
+  // gone). False when a secret cannot be sealed or written.
+  bool SealSetupSecrets(SetupData* copy, bool printerWide);
   // Job storage flags (offset 368) and tab layout bits as the default sets them.
   void SetDefaultJobStorage(SetupData* record);
   void SetTabOptionsFromPrinter(SetupData* record);

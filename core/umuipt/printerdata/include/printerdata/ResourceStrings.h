@@ -26,6 +26,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 constexpr uint16_t kLanguageEnglish = 0x09;
 constexpr uint16_t kLanguageUSEnglish = 0x0409;
@@ -58,12 +59,18 @@ int32_t CopyEntry(const char* text, int32_t length, int32_t start, uint16_t id, 
 int32_t CopyEntry(const WCHAR* text, int32_t length, int32_t start, uint16_t id, WCHAR* out, uint32_t capacity,
                   uint32_t maxLength);
 
+// Where CopyEntry finds id in a section: the position of its first digit.
+struct IndexedEntry {
+  uint16_t id;
+  int32_t at;
+};
+
 }  // namespace resource_strings
 
 // The string tables of one printer data object. Every pointer points into a resource of a
 // module that stays loaded for the life of the process (the loaded-library cache): the
-// manager owns no memory and frees nothing. Not thread-safe: used by its printer data's
-// thread only.
+// manager frees none of them, and owns only the indexes of their sections. Not thread-safe:
+// used by its printer data's thread only.
 class CResourceManager {
  public:
   // Whether a font of face (empty: any face) and character set is installed. The default
@@ -159,10 +166,29 @@ class CResourceManager {
   };
   template <class C>
   int32_t SectionOf(const C* text, int32_t length, uint16_t language);
-  void ForgetSections() { m_sectionsFound = 0; }
+  void ForgetSections() {
+    m_sectionsFound = 0;
+    m_indexesMade = 0;
+  }
   static constexpr size_t kSectionsKept = 8;
   SectionFound m_sections[kSectionsKept];
   size_t m_sectionsFound = 0;
+
+  // CopyEntry through an index of the section's ids, made by one pass at the section's first
+  // lookup (a lookup by scanning reads the section up to the id, and the sheets look up
+  // hundreds of texts per open). Kept like the sections found, for the tables set.
+  struct SectionIndex {
+    const void* text = nullptr;
+    size_t unit = 0;  // the bytes of a unit: 1 for an 8-bit table, 2 for UTF-16
+    int32_t length = 0;
+    int32_t start = -1;
+    std::vector<resource_strings::IndexedEntry> entries;  // by id
+  };
+  template <class C>
+  int32_t Entry(const C* text, int32_t length, int32_t start, uint16_t id, WCHAR* out, uint32_t capacity,
+                uint32_t maxLength);
+  SectionIndex m_indexes[kSectionsKept];
+  size_t m_indexesMade = 0;
 
   uint16_t m_wSelectedLanguage = kLanguageEnglish;
   uint16_t m_wUILanguage = kLanguageEnglish;

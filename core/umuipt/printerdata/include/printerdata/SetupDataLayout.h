@@ -53,15 +53,15 @@ constexpr TypedField<int16_t> BuildLanguage{260};
 constexpr TypedField<uint32_t> Flags264{264};
 constexpr TypedField<uint32_t> Value268{268};
 constexpr TypedField<uint16_t> JobStorage{368};
-constexpr TypedField<uint8_t[32]> JobKey{376};  // text of the job cipher key, not always terminated
+constexpr TypedField<uint8_t[32]> JobKey{376};  // text of the job cipher key, not always terminated; sealed when stored
 constexpr TypedField<uint32_t> Reserved408{408};
 constexpr TypedField<uint16_t> PdfFlags{412};
 constexpr TypedField<int16_t> PdfValue{414};
 constexpr TypedField<uint16_t> PdfSaveFlags{416};
 constexpr TypedField<uint16_t> PdfEncryption{418};
 constexpr TypedField<uint16_t> PdfSecurity{420};
-constexpr TypedField<uint8_t[32]> PdfFirstPassword{422};  // scrambled when stored
-constexpr TypedField<uint8_t[32]> PdfSecondPassword{454};  // scrambled when stored
+constexpr TypedField<uint8_t[32]> PdfFirstPassword{422};  // sealed when stored
+constexpr TypedField<uint8_t[32]> PdfSecondPassword{454};  // sealed when stored
 constexpr TypedField<int32_t> PdfPermissions{488};
 constexpr TypedField<uint32_t> PdfSaveToFile{492};
 constexpr TypedField<char16_t[260]> PdfPath{498};
@@ -69,7 +69,7 @@ constexpr TypedField<uint8_t> LoginOn{1020};
 constexpr TypedField<uint8_t> LoginCheckList{1021};
 constexpr TypedField<uint8_t> LoginAsk{1022};
 constexpr TypedField<char[17]> LoginNameShort{1023};
-constexpr TypedField<char[17]> LoginPasswordShort{1040};  // scrambled when stored
+constexpr TypedField<char[17]> LoginPasswordShort{1040};  // sealed when stored
 constexpr TypedField<uint8_t[259]> Reserved1057{1057};
 constexpr TypedField<uint32_t> Flags1316{1316};
 // The settings-lock password's copy. The field holds kLockPasswordCopyMarker when a password is
@@ -80,12 +80,12 @@ constexpr TypedField<char16_t[260]> SecondPath{1396};
 constexpr TypedField<uint16_t> Flags1916{1916};
 constexpr TypedField<uint32_t> LockItems{1920};
 constexpr TypedField<char[129]> LoginNameLong{1924};
-constexpr TypedField<char[129]> LoginPasswordLong{2053};  // scrambled when stored
+constexpr TypedField<char[129]> LoginPasswordLong{2053};  // sealed when stored
 constexpr TypedField<char[644]> LoginNameLongest{2182};
 constexpr TypedField<uint8_t> PolicyInstalled{2832};
 constexpr TypedField<uint8_t> PolicyOn{2833};
 constexpr TypedField<char16_t[322]> LoginNameWide{2834};
-constexpr TypedField<char16_t[65]> LoginPasswordWide{3478};  // scrambled when stored
+constexpr TypedField<char16_t[65]> LoginPasswordWide{3478};  // sealed when stored
 constexpr TypedField<char16_t[261]> PolicyServer{3608};
 constexpr TypedField<char16_t[17]> PolicyPort{4130};
 constexpr TypedField<uint8_t> PolicyValue{4164};
@@ -309,8 +309,9 @@ constexpr FieldBit<uint32_t> PageFiles{SetupField::PdlMode, 1u << 2};   // raste
 // The PCL XL option words (offsets 208 and 212).
 namespace PclXlOption {
 constexpr FieldBit<uint16_t> PrintArea{SetupField::PclXlOptions, 1u << 4};        // the print-area option
-constexpr FieldBit<uint32_t> NoMediaTypeZero = SetupFlag::NoAutoMediaType;  // no media type command for
-                                                                                     // media number 0, no "Auto"
+// The same switch (automatic media type switching off) as the ZORBITALK jobs read it: no media
+// type command for media number 0, as the PCL XL jobs leave out the "Auto" media type.
+constexpr FieldBit<uint32_t> NoMediaTypeZero = SetupFlag::NoAutoMediaType;
 }  // namespace PclXlOption
 
 // Job storage flags (offset 368).
@@ -371,20 +372,38 @@ constexpr FieldBit<uint32_t> kLockItemDuplex{SetupField::LockItems, 1u << 2};
 constexpr FieldBit<uint32_t> kLockItemRestoreNup{SetupField::LockItems, 1u << 3};
 constexpr FieldBit<uint32_t> kLockItemRestoreJobStorage{SetupField::LockItems, 1u << 5};
 
-// A password field: offset, width in bytes, and whether it holds UTF-16 text.
+// The secret fields of the setup data: offset, width in bytes, whether the text is UTF-16,
+// whether the field's last character is always a terminator (the job key may fill its field),
+// and the printer value that keeps the sealed text.
+//
+// The cached record holds each text plain. The stored "Setup" value holds, in a field with a
+// sealed value, the marker sealedsecret::kElsewhereMarker (zeros after it) while a text is set and zeros while none
+// is; the text itself (its characters without a terminator) is then sealed in the value named
+// here, beside "Setup" (printerdata/SealedSecret.h: the machine's key for the printer's value,
+// the user's key for a user's own copy, bound to the value's name). Older values held the
+// text scrambled (printerdata/StoredStringCipher.h) or in clear: such a field is read once and
+// replaced by the sealed form. The settings-lock copy has no sealed value: it holds its
+// marker (kLockPasswordCopyMarker), scrambled when stored, and its verifier is its own value.
 struct SetupPasswordField {
   size_t offset;
   int width;
   bool wide;
+  bool terminated;
+  const char* sealedValue;
 };
 template <class T>
-constexpr SetupPasswordField PasswordField(TypedField<T> field, bool wide) {
-  return {field.offset, static_cast<int>(sizeof(T)), wide};
+constexpr SetupPasswordField PasswordField(TypedField<T> field, bool wide, const char* sealedValue,
+                                           bool terminated = true) {
+  return {field.offset, static_cast<int>(sizeof(T)), wide, terminated, sealedValue};
 }
 constexpr SetupPasswordField kSetupPasswordFields[] = {
-    PasswordField(SetupField::PdfFirstPassword, false),   PasswordField(SetupField::PdfSecondPassword, false),
-    PasswordField(SetupField::LoginPasswordShort, false), PasswordField(SetupField::LockPasswordCopy, false),
-    PasswordField(SetupField::LoginPasswordLong, false),  PasswordField(SetupField::LoginPasswordWide, true),
+    PasswordField(SetupField::JobKey, false, "SetupJobKey", false),
+    PasswordField(SetupField::PdfFirstPassword, false, "SetupPdfOwnerPassword"),
+    PasswordField(SetupField::PdfSecondPassword, false, "SetupPdfUserPassword"),
+    PasswordField(SetupField::LoginPasswordShort, false, "SetupLoginPasswordShort"),
+    PasswordField(SetupField::LockPasswordCopy, false, nullptr),
+    PasswordField(SetupField::LoginPasswordLong, false, "SetupLoginPasswordLong"),
+    PasswordField(SetupField::LoginPasswordWide, true, "SetupLoginPasswordWide"),
 };
 
 // The earlier package's layout of the setup data, as blocks copied into the current layout:

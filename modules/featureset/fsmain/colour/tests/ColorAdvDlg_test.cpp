@@ -302,7 +302,7 @@ TEST_F(AdvancedColour, AUserWhoMayNotChangeThePrinterStoresTheirOwnPresets) {
   const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
   platform::SetCurrentUser(u"clerk", false);
   CPrinterData user;
-  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
   ASSERT_TRUE(user.IsPrinterDataWriteProtected());
   WCHAR text[8];
   user.LoadString(915, text, 8, nullptr, false);

@@ -15,7 +15,7 @@
 
 class ColourDialog : public BaseDialog {
  protected:
-  const char16_t* Printer() const override { return samplemachine::kColour; }
+  const char16_t* Printer() const override { return testmachine::kColour; }
   void SetUp() override {
     BaseDialog::SetUp();
     platform::ClearMessageBoxLog();

@@ -21,7 +21,7 @@
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "zotest.h"
 #include "sheetdriver.h"
 #include "platform/ui.h"
@@ -38,7 +38,7 @@ std::string ReadAll(const std::string& path) {
 void EditPrinterDevMode(const std::function<void(DEVMODEW*)>& change) {
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(samplemachine::kColour)), &h, &access));
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(testmachine::kColour)), &h, &access));
   DWORD needed = 0;
   GetPrinterW(h, 8, nullptr, 0, &needed);
   std::vector<BYTE> info(needed);
@@ -51,7 +51,7 @@ void EditPrinterDevMode(const std::function<void(DEVMODEW*)>& change) {
 }
 
 TEST(ColourJob, APresetPickedInTheDialogReachesTheZpdlJob) {
-  const std::string dir = samplemachine::Make();
+  const std::string dir = testmachine::Make(testmachine::SamplePrinters());
   if (::testing::Test::HasFatalFailure()) return;
   for (const std::vector<std::string>& step : {std::vector<std::string>{"install-module", "C750MF", "VZPSQX64.dll"},
                                                std::vector<std::string>{"set-option", "C750MF", "language", "zpdl"}}) {
@@ -60,11 +60,11 @@ TEST(ColourJob, APresetPickedInTheDialogReachesTheZpdlJob) {
   }
   // The model file's flags word B as the sample model's text sets it: colour class 1 and bit
   // 20; class 4 in its place.
-  ASSERT_EQ(samplemachine::EditModelWord(dir, samplemachine::kColour, 0x04100000, 0x10100000), "");
+  ASSERT_EQ(testmachine::EditModelWord(dir, testmachine::kColour, 0x04100000, 0x10100000), "");
   InitLibraryCacheLock();
   {
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     WCHAR text[8];
     pd.LoadString(915, text, 8, nullptr, false);
     CCtrlSetCollectionBase collection;
@@ -95,7 +95,7 @@ TEST(ColourJob, APresetPickedInTheDialogReachesTheZpdlJob) {
   DeleteLibraryCacheLock();
 
   printhost::PrintOptions options;
-  options.printer = samplemachine::kColour;
+  options.printer = testmachine::kColour;
   const printhost::PrintResult printed = printhost::PrintDocument(
       [](const GDIINFO& gi, ULONG) {
         printhost::Document document;

@@ -9,7 +9,7 @@
 #include "controlsets/MainControlSets.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

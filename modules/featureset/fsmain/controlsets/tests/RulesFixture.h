@@ -16,7 +16,7 @@
 #include "controlsets/MainControlSets.h"
 #include "controlsets/RuleHelpers.h"
 #include "controlsets/SummaryTree.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 

@@ -1,9 +1,11 @@
 // The tab base's helpers that need no dialog: the code page and font of the user-interface
 // language, the help ids, and the layout helpers on headless windows, over stored printers.
 #include <string>
+#include <vector>
 
 #include "RulesFixture.h"
 #include "platform/settings.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 
 namespace {
@@ -196,6 +198,27 @@ TEST_F(RulesPrinter, TheSettingsLockFollowsTheStoredPassword) {
   EXPECT_TRUE(w->tab.IsSettingsLocked());
   w->tab.IsDimPrintAvailable();  // refreshes the flag on the way
   EXPECT_TRUE(w->tab.IsSettingsLocked());
+}
+
+// A stored password of another value: its older scrambled form is read once and sealed in its
+// place for the machine, bound to the value's name; a blob that does not open is no password.
+TEST_F(RulesPrinter, AnotherStoredPasswordIsSealedAtItsFirstRead) {
+  auto w = Open(u"M420DN");
+  uint8_t field[33] = {};
+  ASSERT_EQ(CStoredStringCipher().Encode(field, "Other-Pw-5", sizeof field), static_cast<int>(sizeof field));
+  ASSERT_TRUE(w->pd.SetPrinterDataValue("OtherPassword", REG_BINARY, field, sizeof field));
+  EXPECT_TRUE(w->tab.IsStoredPasswordSet("OtherPassword"));
+  std::vector<uint8_t> stored(1024, 0);
+  uint32_t size = static_cast<uint32_t>(stored.size());
+  ASSERT_TRUE(w->pd.GetPrinterDataValue("OtherPassword", stored.data(), &size));
+  stored.resize(size);
+  std::vector<uint8_t> plain;
+  ASSERT_TRUE(sealedsecret::Open(stored.data(), stored.size(), u"OtherPassword", &plain, "test"));
+  EXPECT_EQ(std::string(plain.begin(), plain.end()), std::string("Other-Pw-5", sizeof "Other-Pw-5"));
+  EXPECT_TRUE(w->tab.IsStoredPasswordSet("OtherPassword")) << "the sealed form is read";
+  stored.back() ^= 1;
+  ASSERT_TRUE(w->pd.SetPrinterDataValue("OtherPassword", REG_BINARY, stored.data(), static_cast<uint32_t>(stored.size())));
+  EXPECT_FALSE(w->tab.IsStoredPasswordSet("OtherPassword"));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "FeatureSetDoubles.h"
 #include "engine/MainFeatureSet.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"

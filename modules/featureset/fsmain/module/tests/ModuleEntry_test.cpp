@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/MainFeatureSet.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "platform/ui.h"
 #include "printerdata/ApiModuleMgr.h"

@@ -83,7 +83,7 @@ class PagePreview : public PanelMachine {};
 
 TEST_F(PagePreview, EachFormOnBothSamplePrintersLooksAsItsReference) {
   CPrinterData colour;
-  OpenPrinter(colour, samplemachine::kColour);
+  OpenPrinter(colour, testmachine::kColour);
   if (HasFatalFailure()) return;
   struct Printer {
     const char* name;

@@ -126,7 +126,7 @@ class TwoTabCollection : public PanelCollection {
 };
 
 // The sample printers' machine (its monochrome printer is the fixture's printer data, its
-// colour one samplemachine::kColour); a sheet over one of them with the panel tab.
+// colour one testmachine::kColour); a sheet over one of them with the panel tab.
 class PanelMachine : public AboutMachine {
  protected:
   // Opens a printer of the machine with its settings record prepared and its resource module.

@@ -346,7 +346,7 @@ TEST_F(PanelState, ALineOfTwoTabsIsSetUnderBothAndHighlightedUnderItsOwner) {
 // colour mode is colour, and the grayscale values again after a grayscale change.
 TEST_F(PanelState, ColourDetailsFollowTheAdjustmentAndGiveWayToTheGrayscale) {
   CPrinterData colour;
-  OpenPrinter(colour, samplemachine::kColour);
+  OpenPrinter(colour, testmachine::kColour);
   if (HasFatalFailure()) return;
   auto* s = reinterpret_cast<DriverSettingsFields*>(colour.GetDriverSettings());
   s->ColorAdj = 1;

@@ -53,7 +53,7 @@ class PanelWindow : public PanelMachine {
   // headings the user closed, the pictures switched off while the printer-view library was
   // missing), and each test starts from the machine as installed.
   void SetUp() override {
-    s_dir = samplemachine::Make();
+    s_dir = testmachine::Make(testmachine::SamplePrinters());
     PanelMachine::SetUp();
     collection.SetPrinterData(&pd);
     collection.SetUIManager(&owner);

@@ -281,6 +281,13 @@ ZO_AT(CustomPaperW, 1852);
 static_assert(offsetof(DriverSettingsFields, CustomPaperW) + sizeof(CustomPaperEntryW) == 1932);
 #undef ZO_AT
 
+// PolicyPassword holds the policy manager's stored login password as that module stores it
+// (the value kPolicyPasswordValue of the user's policy key): a blob sealed for the user and
+// bound to the value's name (printerdata/SealedSecret.h). A blob longer than the field leaves
+// the field holding sealedsecret::kElsewhereMarker, and the job reads the value itself. A
+// DEVMODE of an older installation holds the stored-string cipher's form.
+constexpr char kPolicyPasswordValue[] = "QvVzpmPassLogin";
+
 // Values of the layout fields that tools outside the sheets set by name (their flag bits are
 // in SettingsBit below).
 namespace settingsbit {

@@ -20,7 +20,7 @@
 #include "platform/settings.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "tabs/layout/LayoutTab.h"
 #include "win/spooler.h"
@@ -34,7 +34,7 @@ std::vector<uint8_t> g_devmode;
 // is the basic feature set's): their claims keep the records through every load.
 void ClaimRecords() {
   CPrinterData pd;
-  if (!pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr)) std::abort();
+  if (!pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr)) std::abort();
   struct Claim {
     const char* value;
     const char* file;
@@ -59,7 +59,7 @@ void ClaimRecords() {
 bool Store(std::vector<uint8_t>& dm) {
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(const_cast<WCHAR*>(samplemachine::kMono), &h, &access)) return false;
+  if (!OpenPrinterW(const_cast<WCHAR*>(testmachine::kMono), &h, &access)) return false;
   PRINTER_INFO_8W global = {reinterpret_cast<DEVMODEW*>(dm.data())};
   PRINTER_INFO_9W user = {reinterpret_cast<DEVMODEW*>(dm.data())};
   const bool stored = SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0) && SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0);
@@ -78,13 +78,13 @@ extern "C" const char* __asan_default_options() { return "verify_asan_link_order
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("ZO_DRIVER_BUILD_DIR", ZO_DRIVER_DIR, 0);
   setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-  (void)samplemachine::Make();
+  (void)testmachine::Make(testmachine::SamplePrinters());
   platform::SetUserLangId(0x0409);
   ClaimRecords();
   // The sheet's libraries stay loaded for the whole run (libFuzzer keeps the coverage counters
   // of the libraries it saw).
   for (const char* library : {"VZUUQX64.dll", "VZFSQX64.dll"}) {
-    const std::string path = std::string(samplemachine::kDriverDirectory) + library;
+    const std::string path = std::string(testmachine::kDriverDirectory) + library;
     LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
   }
   return 0;
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)damagedchains::ChainFromBytes(dm, data + 1, size - 1);
   if (!Store(dm)) std::abort();
   sheetdriver::SheetRequest request;
-  request.printer = samplemachine::kMono;
+  request.printer = testmachine::kMono;
   (void)sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
     const std::vector<std::u16string> titles = d.PageTitles();
     for (int i = 0; i < static_cast<int>(titles.size()); ++i) {

@@ -1,4 +1,4 @@
-// The sample printers' machine (samplemachine.h), whose render filter's record is the optional
+// The sample printers' machine (testmachine::SamplePrinters), whose render filter's record is the optional
 // module record that gives the plug-in page a row, and, per test, a printer data over its
 // monochrome printer, a
 // collection and a sheet owner double: what the About box, its pages and the plug-in page host
@@ -19,7 +19,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
@@ -28,11 +28,11 @@
 
 class AboutMachine : public ::testing::Test {
  protected:
-  static constexpr const char16_t* kPrinter = samplemachine::kMono;
+  static constexpr const char16_t* kPrinter = testmachine::kMono;
 
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    s_dir = samplemachine::Make();
+    s_dir = testmachine::Make(testmachine::SamplePrinters());
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {

@@ -17,7 +17,7 @@
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 
 // String ids of the stand-in resource module's English table.
 constexpr uint16_t kDriverTitleString = 2050;    // "Zembria Orlo printer driver"
@@ -45,11 +45,11 @@ class BaseDialog : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   // The sample printer the dialogs open on.
-  virtual const char16_t* Printer() const { return samplemachine::kMono; }
+  virtual const char16_t* Printer() const { return testmachine::kMono; }
   void SetUp() override {
     ASSERT_TRUE(pd.Initialize(nullptr, Printer(), kEnvironmentX64, true, true, nullptr));
     ASSERT_NE(pd.GetSetupData(), nullptr);

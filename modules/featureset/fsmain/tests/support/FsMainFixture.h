@@ -8,7 +8,7 @@
 
 #include "printerdata/PrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 
 class FsMainPrinter : public ::testing::Test {
  protected:

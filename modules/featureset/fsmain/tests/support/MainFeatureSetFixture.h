@@ -9,7 +9,7 @@
 #include "FeatureSetDoubles.h"
 #include "controlsets/MainControlSets.h"
 #include "engine/MainFeatureSet.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -50,7 +50,7 @@ class Vis3DTest : public ::testing::Test {
   void SetUp() override {
     InitLibraryCacheLock();
     const std::string dir = zotest::MachineFromTemplate("output3d", {}, [] {
-      const std::string made = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
+      const std::string made = testmachine::Make({.extraFiles = {zotest::DriverBuildDir() + "/VZFSQX64.dll"}});
       testmachine::AddPrinter(made, "Office", std::string(ZO_MODELS_DIR) + "/C750MF.MDX");
       testmachine::Admin(made, {"initialize-printer", "Office"});
       return made;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "xmlgui/XmlGuiHandler.h"
 
 namespace {

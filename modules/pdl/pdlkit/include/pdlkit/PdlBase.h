@@ -1,6 +1,6 @@
 // CPdlBase: the answers of CApiPDL that every PDL module shares, so that a module overrides
-// only what its language does differently. A module derives from it (and from CPDLInit for
-// the job envelope) and implements the document, page and drawing operations.
+// only what its language does differently. A module derives from it (and holds a CPDLInit
+// for the job envelope) and implements the document, page and drawing operations.
 //
 // Defaults: PageSettingsChanged does nothing; SetPdlNumber/GetPdlNumber keep the n of the
 // module's "PDL%d" record; Paint, PassThrough, DownloadFont and FillRegion draw nothing and

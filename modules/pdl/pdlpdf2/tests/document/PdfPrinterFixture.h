@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "CaptureJob.h"
-#include "JobMachine.h"
-#include "PdevMachine.h"
+#include "JobFixture.h"
+#include "EnabledPdev.h"
 #include "PdfPrinter.h"
 #include "platform/admin.h"
 #include "platform/settings.h"
@@ -38,10 +38,10 @@ inline void SetPassword(SetupData* setup, TypedField<uint8_t[32]> field, const c
   std::memcpy(out, text, std::min<size_t>(std::strlen(text), 31));
 }
 
-class PdfPrinterFixture : public jobtest::JobMachine {
+class PdfPrinterFixture : public jobtest::JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     platform::AddPort(u"LPT1:", platform::PortKind::File, u"C:\\ports\\lpt1.bin");
     platform::SetDebugOutputSink([this](const std::string& text) { messages += text; });
   }
@@ -49,7 +49,7 @@ class PdfPrinterFixture : public jobtest::JobMachine {
     platform::ClearFixedTime();
     platform::SetLocalTimeOffset(std::nullopt);
     unsetenv("ZO_TEMP");
-    JobMachine::TearDown();
+    JobFixture::TearDown();
   }
 
   void UsePort(const std::u16string& port) {

@@ -12,7 +12,7 @@
 
 #include "DrawDoubles.h"
 #include "DrawRecorder.h"
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "PdfFont.h"
 #include "PdfTools.h"
 #include "PdlPdf.h"
@@ -142,7 +142,7 @@ COLORREF PixelAt(const std::string& image, int x, int y) {
 class PdfDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    pdevtest::MakePrinter("M420DN");
+    testmachine::Make(pdevtest::PdevPrinter("M420DN"));
     ASSERT_TRUE(printerData.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
     std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
     ASSERT_FALSE(devmode.empty());

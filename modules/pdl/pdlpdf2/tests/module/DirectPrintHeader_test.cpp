@@ -182,7 +182,7 @@ TEST_F(DirectPrintHeader, ColourAndMonoPageComments) {
   // Copies the host collates itself: each page counts the collated copies, the totals once.
   CollatedCopies(3);
   Set(SETTINGS_FIELD(CopyCount), uint16_t{3});
-  const int copies = pdl->GetPageCopies(job);
+  const int copies = pdl->JobControl().GetPageCopies(job);
   EXPECT_EQ(Run([&] { pdl->WriteColorPageComments(); }),
             "!R! CMNT Page=1," + std::to_string(copies) + "; CMNT Page=0," + std::to_string(copies) +
                 "; CMNT Page=1," + std::to_string(copies) + "; EXIT;\n!R! CMNT Color=2,Mono=1; EXIT;\n");
@@ -226,7 +226,7 @@ TEST_F(DirectPrintHeader, EconomyAndHalfSpeedAreThoseOfTheFirstPage) {
   // The economy line is the one the level of the first page writes.
   TakeOutput();
   Set(SETTINGS_FIELD(SettingFlags), flags | (2u << SB::DimPrintShift));
-  pdl->WriteEconomode(job);
+  pdl->JobControl().WriteEconomode(job);
   const std::string economy = TakeOutput();
   ASSERT_FALSE(economy.empty());
   EXPECT_NE(out.find(economy), std::string::npos) << economy;

@@ -96,7 +96,7 @@ TEST_F(PdfModuleEntry, GetClassAnswersThePdlObjectAndTheCollectionWhateverTheCas
   for (const char* name : {"CPdlPdf", "cpdlpdf", "CPDLPDF"}) {
     auto* pdl = static_cast<CApiPDL*>(GetClass(name, 14));
     ASSERT_NE(pdl, nullptr) << name;
-    EXPECT_EQ(static_cast<CPdlPdf*>(pdl)->GetPdlKind(), static_cast<uint32_t>(kPdlPdf));
+    EXPECT_EQ(static_cast<CPdlPdf*>(pdl)->JobControl().GetPdlKind(), static_cast<uint32_t>(kPdlPdf));
     EXPECT_NE(static_cast<CPdlPdf*>(pdl)->GetPrinter(), nullptr);
     delete pdl;
   }

@@ -6,6 +6,7 @@
 
 #include "jobcontrol/IdentityText.h"
 #include "jobcontrol/PDLInit.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 
 namespace identity {
@@ -40,7 +41,15 @@ bool ReadClientPassword(CPDLInit* self, const char* name, size_t limit, CApiPrin
   std::vector<uint8_t> field(size);
   uint32_t got = size;
   const bool read = self->ReadClientValue(name, field.data(), &got, job) && got != 0 && got <= size;
-  if (read) {
+  if (read && sealedsecret::IsSealed(field.data(), got)) {
+    // The prompt's form: the text and its terminator sealed for the user, bound to the name.
+    std::vector<uint8_t> plain;
+    if (sealedsecret::Open(field.data(), got, sealedsecret::Name(name), &plain, "identity::ReadClientPassword"))
+      text->assign(reinterpret_cast<const char*>(plain.data()),
+                   strnlen(reinterpret_cast<const char*>(plain.data()), std::min(plain.size(), limit)));
+    Wipe(plain.data(), plain.size());
+  } else if (read) {
+    // An older value: scrambled with the stored-string cipher, or in clear.
     std::vector<char> plain(got + 1, 0);
     const int length = CStoredStringCipher().Decode(plain.data(), field.data(), static_cast<int>(got));
     const bool scrambled = length >= 0 && std::all_of(plain.begin() + length, plain.end(), [](char c) { return c == 0; });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "jobcontrol/ClientText.h"
 #include "jobcontrol/IdentityText.h"
@@ -13,6 +14,7 @@
 #include "jobcontrol/PDLInit.h"
 #include "jobcontrol/PjlValue.h"
 #include "printerdata/ModuleFolder.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 
@@ -26,6 +28,8 @@ constexpr size_t kPolicyClientIdBytes = 322;
 constexpr size_t kPolicyLoginClientBytes = 655;
 constexpr uint32_t kWinlogonTextBytes = 260;
 constexpr uint32_t kPolicyFamily = 2;
+// The longest stored login password the policy manager gives back, in UTF-16 units.
+constexpr size_t kLongestPolicyPassword = 260;
 
 CApiQvPolicyMgrDlg* Manager(void* object) { return static_cast<CApiQvPolicyMgrDlg*>(object); }
 
@@ -95,6 +99,37 @@ void LoadPolicyClient(const jobview::JobView& view, HMODULE* module, void** mana
   if (getClass) *manager = getClass();
 }
 
+// The policy manager's login password that the settings carry (DriverSettingsLayout.h): a
+// blob sealed for the job's user, the marker of one too long for the field (the user's policy
+// key is read), or an older installation's stored-string cipher form. A blob that does not
+// open gives the empty text.
+std::string StoredPolicyPassword(const uint8_t* field, size_t size, CPDLInit* self, CApiPrintJob* job,
+                                 CApiQvPolicyMgrDlg* manager) {
+  std::string password;
+  if (sealedsecret::IsElsewhereMarker(field, size)) {
+    const std::u16string keyPath = self->GetPolicyKeyPath(job);
+    manager->SetVzpmSetting(kPolicySettingKeyPath, keyPath.c_str());
+    std::vector<WCHAR> wide(kLongestPolicyPassword + 1, 0);
+    uint32_t length = static_cast<uint32_t>(kLongestPolicyPassword * sizeof(WCHAR));
+    if (manager->GetVzpmSetting(kPolicySettingLoginPassword, wide.data(), &length))
+      password = identity::WideToAnsi(wide.data(), kLongestPolicyPassword);
+    identity::Wipe(wide.data(), wide.size() * sizeof(WCHAR));
+  } else if (sealedsecret::IsSealed(field, size)) {
+    // The sealed bytes are the text in the ANSI code page and its terminator.
+    std::vector<uint8_t> plain;
+    if (sealedsecret::OpenInField(field, size, sealedsecret::Name(kPolicyPasswordValue), &plain,
+                                  "CPDLInit::WritePolicyLoginCredentials"))
+      password.assign(reinterpret_cast<const char*>(plain.data()), strnlen(reinterpret_cast<const char*>(plain.data()), plain.size()));
+    sealedsecret::Wipe(plain.data(), plain.size());
+  } else if (CStoredStringCipher::IsSet(field, static_cast<int>(size))) {
+    std::vector<char> text(size + 1, 0);
+    if (CStoredStringCipher().Decode(text.data(), field, static_cast<int>(size)) < 0) text[0] = 0;
+    password = text.data();
+    identity::Wipe(text.data(), text.size());
+  }
+  return password;
+}
+
 void ReleasePolicyClient(HMODULE* module, void** manager) {
   delete Manager(*manager);
   *manager = nullptr;
@@ -129,15 +164,8 @@ void CPDLInit::WritePolicyLoginCredentials(CApiPrintJob* job) {
     identity::Wipe(wide, sizeof wide);
   } else if (view.HasSettings()) {
     uint8_t field[kPolicyPasswordBytes];
-    char text[kPolicyPasswordBytes + 1] = {};
     std::memcpy(field, FieldText(view.Data()->GetDriverSettings(), SETTINGS_FIELD(PolicyPassword)), sizeof field);
-    if (CStoredStringCipher::IsSet(field, sizeof field)) {
-      CStoredStringCipher cipher;
-      if (cipher.Decode(text, field, sizeof field) < 0) text[0] = 0;
-    }
-    text[kPolicyPasswordBytes] = 0;
-    password = text;
-    identity::Wipe(text, sizeof text);
+    password = StoredPolicyPassword(field, sizeof field, this, job, Manager(policyManager));
     identity::Wipe(field, sizeof field);
   }
   pjl::WriteEscapedLine(job, "@PJL SET ZLOGINID=\"", id);

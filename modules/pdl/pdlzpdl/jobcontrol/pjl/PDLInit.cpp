@@ -74,7 +74,7 @@ bool IsVersion52OrLater() {
 
 }  // namespace
 
-CPDLInit::CPDLInit() {
+CPDLInit::CPDLInit(PdlKind kind) : pdlKind(kind) {
   const UINT ansiCodePage = GetACP();
   for (UINT converted : kConvertedCodePages)
     if (ansiCodePage == converted) codePage = converted;
@@ -221,7 +221,7 @@ bool CPDLInit::BuildClusterDriverDirectory() {
   return true;
 }
 
-void CPDLInit::CheckClusterPrinterName() {
+void CPDLInit::CheckClusterPrinterName(CApiPrintJob* job) {
   AskCluster();
   if (!job || !isClusterNode || !clusterModule) return;
   auto open = Entry<OpenClusterFn>(clusterEntry, kOpenCluster);

@@ -192,13 +192,6 @@ int16_t CPDLInit::GetDuplexBinding(CApiPrintJob* job) {
   return EffectiveBinding(this, job, in) == kDuplexLong ? 1 : 2;
 }
 
-int16_t CPDLInit::GetDuplexPageMode(CApiPrintJob* job) {
-  const SheetInputs in = ReadInputs(jobrec::Read(job));
-  if (in.booklet) return 0;
-  if (!in.duplex || (in.mode != kDuplexLong && in.mode != kDuplexShort)) return -1;
-  return EffectiveBinding(this, job, in) == kDuplexLong ? 1 : 0;
-}
-
 bool CPDLInit::IsLetterA4ClassPaper(CApiPrintJob* job) {
   const jobrec::JobRecords r = jobrec::Read(job);
   if (!r.model || !r.settings || !r.data) return false;

@@ -10,8 +10,10 @@
 
 namespace pdltest {
 
+// The job control as a PCL XL module holds it, with the state the writers keep open to the test.
 class IdentityControl : public CPDLInit {
  public:
+  IdentityControl() : CPDLInit(kPdlPclXl) {}
   using CPDLInit::loginIdValue;
   using CPDLInit::loginPasswordValue;
   using CPDLInit::pdlKind;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "PdlJobFixture.h"
 #include "PjlLineChecker.h"
 #include "jobcontrol/PDLInit.h"
@@ -16,8 +16,11 @@
 
 namespace pdltest {
 
+// The job control as a PCL XL module holds it (a test may change its kind), its state open to
+// the test.
 class JobControl : public CPDLInit {
  public:
+  JobControl() : CPDLInit(kPdlPclXl) {}
   using CPDLInit::clusterAsked;
   using CPDLInit::clusterModule;
   using CPDLInit::documentNameCached;

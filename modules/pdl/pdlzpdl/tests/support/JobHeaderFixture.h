@@ -24,7 +24,7 @@
 #include "IdentityFixture.h"
 #include "jobcontrol/JobRecords.h"
 #include "ModelFixtures.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "printerdata/PrinterData.h"
 
 namespace pdltest {
@@ -32,6 +32,7 @@ namespace pdltest {
 // The job control with the state the header keeps between headers open to the test.
 class HeaderControl : public CPDLInit {
  public:
+  HeaderControl() : CPDLInit(kPdlPclXl) {}
   using CPDLInit::ipHelperModule;
   using CPDLInit::manualDuplexSecondPass;
   using CPDLInit::pdlKind;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "JobMachine.h"
+#include "JobFixture.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -17,17 +17,17 @@
 
 namespace pdltest {
 
-class PdlJobTest : public jobtest::JobMachine {
+class PdlJobTest : public jobtest::JobFixture {
  protected:
   void SetUp() override {
-    JobMachine::SetUp();
+    JobFixture::SetUp();
     job = StartJob();
     ASSERT_NE(job, nullptr);
     ASSERT_TRUE(job->GetOutput()->BeginCapture(&sink));
   }
   void TearDown() override {
     if (job) job->GetOutput()->EndCapture();
-    JobMachine::TearDown();
+    JobFixture::TearDown();
   }
 
   // Everything written to the job since the last call (the job's buffer is flushed first).

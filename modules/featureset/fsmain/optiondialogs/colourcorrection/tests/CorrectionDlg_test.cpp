@@ -32,7 +32,7 @@ constexpr uint32_t kModes = kReproduction | kNone | kInk | kIcm;
 
 class Correction : public BaseDialog {
  protected:
-  const char16_t* Printer() const override { return samplemachine::kColour; }
+  const char16_t* Printer() const override { return testmachine::kColour; }
   void SetClass(uint32_t colourClass) {
     auto* model = reinterpret_cast<uint8_t*>(pd.GetModelInfo());
     ASSERT_NE(model, nullptr);
@@ -214,7 +214,7 @@ TEST_F(Correction, Pictures) {
 // has.
 class CorrectionMono : public Correction {
  protected:
-  const char16_t* Printer() const override { return samplemachine::kMono; }
+  const char16_t* Printer() const override { return testmachine::kMono; }
 };
 
 TEST_F(CorrectionMono, Picture) {

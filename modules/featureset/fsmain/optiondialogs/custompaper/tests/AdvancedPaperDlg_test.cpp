@@ -74,7 +74,7 @@ class CustomPaperDialog : public BaseDialog {
   }
   // The colour sample printer instead of the monochrome one.
   void UseColourPrinter(uint16_t uiLanguage) {
-    ASSERT_TRUE(colour.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(colour.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     WCHAR text[8];
     colour.LoadString(kBlackString, text, 8, nullptr, false);
     Prepare(&colour, uiLanguage);
@@ -671,7 +671,7 @@ TEST_F(CustomPaperDialog, TheTabGivesTheSourcesLimitsInTheDialogsUnit) {
     if (r.colourPrinter) {
       UseColourPrinter(r.language);
     } else {
-      ASSERT_TRUE(bins.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(bins.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
       WCHAR text[8];
       bins.LoadString(kBlackString, text, 8, nullptr, false);
       bins.noBins = r.noBins;

@@ -191,7 +191,7 @@ TEST_F(CustomQuality, Pictures) {
 
 class CustomQualityColour : public CustomQuality {
  protected:
-  const char16_t* Printer() const override { return samplemachine::kColour; }
+  const char16_t* Printer() const override { return testmachine::kColour; }
 };
 
 TEST_F(CustomQualityColour, Picture) {

@@ -90,7 +90,7 @@ TEST_F(FontSettingsDialog, TheChoiceOpensFromTheSettingsAndOkStoresIt) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    fonttable::Printer p(samplemachine::kColour, row.language);
+    fonttable::Printer p(testmachine::kColour, row.language);
     p.SetTable(std::nullopt);
     p.pd.writeProtected = row.writeProtected;
     p.pd.GetDevMode()->dmTTOption = row.tt;
@@ -127,7 +127,7 @@ TEST_F(FontSettingsDialog, AModelWithoutPrinterFontsOffersNoSubstitution) {
   int heights[2] = {};
   for (bool noFonts : {false, true}) {
     SCOPED_TRACE(noFonts ? "without printer fonts" : "with printer fonts");
-    fonttable::Printer p(samplemachine::kColour);
+    fonttable::Printer p(testmachine::kColour);
     p.S()->PdlCode = 3;
     p.pd.GetDevMode()->dmTTOption = DMTT_DOWNLOAD;
     auto* model = reinterpret_cast<uint8_t*>(p.pd.GetModelInfo());
@@ -153,8 +153,8 @@ TEST_F(FontSettingsDialog, AModelWithoutPrinterFontsOffersNoSubstitution) {
 }
 
 TEST_F(FontSettingsDialog, Pictures) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
-    const std::string name = printer == samplemachine::kMono ? "font-settings-mono.png" : "font-settings-colour.png";
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    const std::string name = printer == testmachine::kMono ? "font-settings-mono.png" : "font-settings-colour.png";
     SCOPED_TRACE(name);
     fonttable::Printer p(printer);
     p.S()->PdlCode = 3;

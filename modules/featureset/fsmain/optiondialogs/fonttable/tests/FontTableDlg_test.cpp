@@ -53,7 +53,7 @@ TEST_F(FontTableDialog, EditsAreStoredOnOkOnlyAndTheOlderValueGoes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    fonttable::Printer p(samplemachine::kColour);
+    fonttable::Printer p(testmachine::kColour);
     p.SetTable(row.stored);
     p.SetOlderValue();
     CFontTableDlg dialog;
@@ -75,7 +75,7 @@ TEST_F(FontTableDialog, EditsAreStoredOnOkOnlyAndTheOlderValueGoes) {
 }
 
 TEST_F(FontTableDialog, TheListsShowTheStoredTableAndFollowTheSelection) {
-  fonttable::Printer p(samplemachine::kColour);
+  fonttable::Printer p(testmachine::kColour);
   p.SetTable(Table{{u"DejaVu Sans", u"Courier"}, {u"Liberation Sans", u"Arial"}});
   CFontTableDlg dialog;
   const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
@@ -122,9 +122,9 @@ TEST_F(FontTableDialog, Pictures) {
     const char16_t* printer;
     uint16_t language;
     const char* name;
-  } rows[] = {{samplemachine::kMono, 0x0409, "font-table-mono.png"},
-              {samplemachine::kColour, 0x0409, "font-table-colour.png"},
-              {samplemachine::kColour, 0x0401, "font-table-colour-rtl.png"}};
+  } rows[] = {{testmachine::kMono, 0x0409, "font-table-mono.png"},
+              {testmachine::kColour, 0x0409, "font-table-colour.png"},
+              {testmachine::kColour, 0x0401, "font-table-colour-rtl.png"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     fonttable::Printer p(row.printer, row.language);

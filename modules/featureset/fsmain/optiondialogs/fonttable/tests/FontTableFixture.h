@@ -116,7 +116,7 @@ class FontTableTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    machine = samplemachine::Make();
+    machine = testmachine::Make(testmachine::SamplePrinters());
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   // The machine's folder on the host.

@@ -12,7 +12,7 @@
 #include "PclXLReader.h"
 #include "PrintHost.h"
 #include "optiondialogs/fontsettings/FontDlg.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "win/devmode.h"
 #include "zotest.h"
 
@@ -28,7 +28,7 @@ class FontTablePrint : public fonttable::FontTableTest {
   // opened from there and one face mapped; both closed with OK. The settings the dialogs
   // left become the user's settings of the printer, as the sheet's OK stores them.
   void ChooseSubstitution() {
-    fonttable::Printer p(samplemachine::kColour);
+    fonttable::Printer p(testmachine::kColour);
     p.SetTable(std::nullopt);
     FontDlg dialog;
     const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
@@ -46,7 +46,7 @@ class FontTablePrint : public fonttable::FontTableTest {
     ASSERT_EQ(p.StoredTable(), (fonttable::Table{{kMapped, kPrinterFont}}));
     ASSERT_EQ(p.pd.GetDevMode()->dmTTOption, DMTT_SUBDEV);
     HANDLE h = nullptr;
-    std::u16string name = samplemachine::kColour;
+    std::u16string name = testmachine::kColour;
     ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
     PRINTER_INFO_9W user{p.pd.GetDevMode()};
     EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&user), 0));
@@ -54,14 +54,14 @@ class FontTablePrint : public fonttable::FontTableTest {
   }
   static void SetLanguage(uint8_t pdl) {
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     WriteField(pd.GetSetupData(), SetupField::PdlId, pdl);
     ASSERT_TRUE(pd.SaveSetupData());
   }
   // One page with a line in each face; the printer's job as its port wrote it.
   static std::string Print() {
     printhost::PrintOptions options;
-    options.printer = samplemachine::kColour;
+    options.printer = testmachine::kColour;
     const printhost::PrintResult printed = printhost::PrintDocument(
         [](const GDIINFO& gi, ULONG) {
           printhost::Document document;

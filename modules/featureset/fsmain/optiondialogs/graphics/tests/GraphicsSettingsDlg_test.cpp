@@ -200,7 +200,7 @@ TEST_F(Graphics, Pictures) {
 
 class GraphicsColour : public Graphics {
  protected:
-  const char16_t* Printer() const override { return samplemachine::kColour; }
+  const char16_t* Printer() const override { return testmachine::kColour; }
 };
 
 TEST_F(GraphicsColour, Picture) {

@@ -262,7 +262,7 @@ TEST_F(Halftone, TheDefaultScreenBoxShowsTheScreenListAfresh) {
 // A colour printer printing colour offers the four screens, each with its own values.
 class HalftoneColour : public Halftone {
  protected:
-  const char16_t* Printer() const override { return samplemachine::kColour; }
+  const char16_t* Printer() const override { return testmachine::kColour; }
 };
 
 TEST_F(HalftoneColour, EachScreenKeepsItsOwnValues) {

@@ -24,7 +24,7 @@
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
 #include "zotest.h"
@@ -64,7 +64,7 @@ void MakeMailboxVariant(const std::string& machine) {
                         {1713, 13, 0, 3, 18, 0xF},
                         {1716, 14, 0, 4, 62, 0x8}};
   for (const Edit& e : edits)
-    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, BinBytes(e.name, e.code, e.finisher, e.mask),
+    ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, BinBytes(e.name, e.code, e.finisher, e.mask),
                                             BinBytes(e.name, e.newCode, e.finisher, e.newMask)),
               "")
         << "bin " << e.name;
@@ -95,12 +95,12 @@ std::string Joined(const std::vector<std::u16string>& texts) {
 
 class MailboxDialog : public ::testing::Test {
  protected:
-  void SetUp() override { machine_ = samplemachine::Make(); }
+  void SetUp() override { machine_ = testmachine::Make(testmachine::SamplePrinters()); }
 
   // The printer's settings: the installed options, the output bin and the mailbox word, on a
   // printer of a language whose jobs name their output bin (a PDF job names none).
   static void Store(uint32_t installed, uint16_t bin, uint16_t word) {
-    storedsettings::Store(samplemachine::kColour, [=](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    storedsettings::Store(testmachine::kColour, [=](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
       WriteField(setup, SetupField::InstalledOptions, installed);
       s->OutputBin = bin;
@@ -109,7 +109,7 @@ class MailboxDialog : public ::testing::Test {
   }
   static sheetdriver::SheetRequest Preferences() {
     sheetdriver::SheetRequest request;
-    request.printer = samplemachine::kColour;
+    request.printer = testmachine::kColour;
     return request;
   }
 
@@ -133,7 +133,7 @@ TEST_F(MailboxDialog, TheButtonIsShownWhenAnInstalledBinIsAMailboxBin) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string machine = samplemachine::Make();
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
     if (row.variant) MakeMailboxVariant(machine);
     Store(row.installed, kCentre, 0);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(), [&](sheetdriver::Driver& d) {
@@ -351,7 +351,7 @@ TEST_F(MailboxDialog, TheChosenMailboxReachesThePrintedJob) {
     for (int k = 0; k < 4; ++k) was += static_cast<char>((f >> (8 * k)) & 0xFF);
   std::string now = was;
   now[16] = static_cast<char>(modelrec::ModelBit::JobRetention.mask);
-  ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kColour, was, now), "");
+  ASSERT_EQ(testmachine::EditModelBytes(machine_, testmachine::kColour, was, now), "");
   Store(kFinisherInstalled | kMailboxUnitInstalled, kCentre, 0);
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(), [&](sheetdriver::Driver& d) {
@@ -370,7 +370,7 @@ TEST_F(MailboxDialog, TheChosenMailboxReachesThePrintedJob) {
   ASSERT_FALSE(r.stored.empty());
   EXPECT_EQ(StoredWord(r.stored), kOn | 2);
   printhost::PrintOptions options;
-  options.printer = samplemachine::kColour;
+  options.printer = testmachine::kColour;
   const printhost::PrintResult printed =
       printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return printhost::LetterDocument(gi, 1); }, options);
   ASSERT_EQ(printed.pages, 1u);

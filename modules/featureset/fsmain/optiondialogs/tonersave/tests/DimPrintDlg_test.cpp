@@ -175,7 +175,7 @@ TEST_F(TonerSave, Pictures) {
 // The colour sample printer in colour: the levels are not offered.
 class TonerSaveColour : public TonerSave {
  protected:
-  const char16_t* Printer() const override { return samplemachine::kColour; }
+  const char16_t* Printer() const override { return testmachine::kColour; }
 };
 
 TEST_F(TonerSaveColour, Picture) {

@@ -14,7 +14,7 @@
 
 #include "panel/picture/Output3D.h"
 #include "Vis3DMachine.h"
-#include "TestMachine.h"
+#include "testmachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/LoadedLibraryCache.h"

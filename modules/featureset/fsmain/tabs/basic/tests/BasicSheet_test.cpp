@@ -39,7 +39,7 @@
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/commctrl.h"
 #include "win/compstui.h"
@@ -162,7 +162,7 @@ void EditCapabilityWord(const std::string& machine, const char16_t* printer, siz
   std::memcpy(&word, model + offset, sizeof word);
   word = change(word);
   std::memcpy(now.data() + (offset - kFrom), &word, sizeof word);
-  ASSERT_EQ(samplemachine::EditModelBytes(machine, printer, was, now), "");
+  ASSERT_EQ(testmachine::EditModelBytes(machine, printer, was, now), "");
 }
 
 // The process acts as another user, without administration rights, while this lives.
@@ -202,7 +202,7 @@ bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
 
 class BasicSheet : public ::testing::Test {
  protected:
-  void SetUp() override { machine_ = samplemachine::Make(); }
+  void SetUp() override { machine_ = testmachine::Make(testmachine::SamplePrinters()); }
 
   static void Store(const char16_t* printer, const Edit& edit) { storedsettings::Store(printer, edit); }
   static uint16_t ModelMaxCopies(const char16_t* printer) {
@@ -265,28 +265,28 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
     s->ColorMode = 0;
   };
   const Row rows[] = {
-      {"C750MF black and white lock item", samplemachine::kColour, monoLockItem, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
+      {"C750MF black and white lock item", testmachine::kColour, monoLockItem, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
        u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, nullptr},
-      {"C750MF black and white locked", samplemachine::kColour, monoLocked, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
+      {"C750MF black and white locked", testmachine::kColour, monoLocked, u"Letter  [100%]", kAutoSourceName, u"Plain Paper",
        u"Centre Tray", u"1", BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, false, false, "basic-colour-locked.png"},
-      {"M420DN defaults", samplemachine::kMono, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Face Down", u"1",
+      {"M420DN defaults", testmachine::kMono, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Face Down", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
-      {"C750MF defaults", samplemachine::kColour, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Centre Tray", u"1",
+      {"C750MF defaults", testmachine::kColour, defaults, u"Letter  [100%]", kAutoSourceName, u"Plain Paper", u"Centre Tray", u"1",
        BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
        BST_CHECKED, BST_UNCHECKED, false, true, "basic-colour.png"},
-      {"M420DN chosen", samplemachine::kMono, chosenWith(DMPAPER_B5), u"B5 (JIS)  [100%]", kTray1Name, u"Plain Paper", u"Face Down", u"3",
+      {"M420DN chosen", testmachine::kMono, chosenWith(DMPAPER_B5), u"B5 (JIS)  [100%]", kTray1Name, u"Plain Paper", u"Face Down", u"3",
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_CHECKED, true, false, nullptr},
-      {"C750MF chosen", samplemachine::kColour, chosenWith(DMPAPER_A4), u"A4  [100%]", kTray1Name, u"Plain Paper", u"Centre Tray", u"3",
+      {"C750MF chosen", testmachine::kColour, chosenWith(DMPAPER_A4), u"A4  [100%]", kTray1Name, u"Plain Paper", u"Centre Tray", u"3",
        BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
        BST_UNCHECKED, BST_CHECKED, true, true, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     Store(row.printer, row.edit);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
@@ -309,7 +309,7 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
       EXPECT_EQ(d.Enabled(kColour), row.colourEnabled) << "colour only on the colour printer";
       EXPECT_EQ(d.Enabled(kMono), row.colourEnabled) << "a lock, or a printer without colour, holds both buttons";
       // Without colour the colour buttons give their place to DimPrint, in a group of its own.
-      const bool colourPrinter = row.printer == samplemachine::kColour;
+      const bool colourPrinter = row.printer == testmachine::kColour;
       EXPECT_EQ(d.Visible(kColour), colourPrinter);
       EXPECT_EQ(d.Visible(kMono), colourPrinter);
       if (!colourPrinter) {
@@ -334,12 +334,12 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
 // user's settings the printing system keeps; after Cancel nothing is handed back and the
 // printer's DEVMODE stays as it was.
 TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     for (bool ok : {true, false}) {
       SCOPED_TRACE(Narrow(printer) + (ok ? " OK" : " Cancel"));
-      samplemachine::Make();
+      testmachine::Make(testmachine::SamplePrinters());
       Store(printer, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
-      const bool colour = printer == std::u16string(samplemachine::kColour);
+      const bool colour = printer == std::u16string(testmachine::kColour);
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
         d.SelectText(kSource, kTray1Name);
@@ -437,16 +437,16 @@ TEST_F(BasicSheet, AMediaTypeTakesTheJobBackToTheAutomaticSourceUnlessTheModelKe
                       {"the model keeps the tray", true, kTray1Name, 257, 2}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string machine = samplemachine::Make();
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
     if (row.keepsTray) {
-      ASSERT_EQ(samplemachine::EditModelBytes(
-                    machine, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+      ASSERT_EQ(testmachine::EditModelBytes(
+                    machine, testmachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
                     ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, modelrec::ModelBit::MediaTypeKeepsSource.mask, 0})),
                 "");
     }
     std::u16string listed, media;
     std::string panelLine;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       d.SelectText(kSource, kTray1Name);
       d.SelectText(kMedia, u"Recycled Paper");
@@ -478,11 +478,11 @@ TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
   } rows[] = {{u"0", u"1", 1}, {u"1a2", u"12", 12}, {u"", u"1", 1}, {u"99999", u"32767", 32767}};
   for (const Row& row : rows) {
     SCOPED_TRACE(Narrow(row.typed));
-    samplemachine::Make();
-    ASSERT_EQ(ModelMaxCopies(samplemachine::kMono), 0) << "the sample model states no most copies";
+    testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_EQ(ModelMaxCopies(testmachine::kMono), 0) << "the sample model states no most copies";
     std::u16string shown;
     const sheetdriver::SheetOutcome r =
-        sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+        sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
           ASSERT_TRUE(d.Page(u"Basic"));
           d.Type(kCopies, row.typed);
           d.Click(kReverse);  // leaves the edit
@@ -502,13 +502,13 @@ TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
 // the page is active, the end of a move of the sheet repaints the panel's summary, and a right
 // click on the sheet's own buttons asks for the page's context help.
 TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
-  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+  Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   std::vector<std::pair<std::string, std::string>> before, after;
   bool summaryRepainted = false;
   HWND okButton = nullptr;
   std::vector<std::string> smallHelp;
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
         HWND panel = PanelBeside(d.Window());
         ASSERT_NE(panel, nullptr) << "the Basic tab shows the panel beside the sheet";
@@ -555,7 +555,7 @@ TEST_F(BasicSheet, ThePanelSummaryFollowsTheTab) {
 TEST_F(BasicSheet, TheRightToLeftPageIsMirrored) {
   platform::SetUserLangId(0x401);
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(0));
         RECT source{}, duplex{};
         GetWindowRect(d.Control(kSource), &source);
@@ -621,13 +621,13 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
   const auto lower = [](Place p, LONG dy) { return Place{p.x, p.y + dy, p.width, p.height}; };
   const Place manualColour = lower(left(colourGroup, -35), colourGroup.height + 13);
   const Row rows[] = {
-      {"M420DN", samplemachine::kMono, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
-      {"C750MF", samplemachine::kColour, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
-      {"M420DN with a manual duplex", samplemachine::kMono, true, 0x409, manualDuplex, none, manualColour,
+      {"M420DN", testmachine::kMono, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
+      {"C750MF", testmachine::kColour, false, 0x409, duplex, none, colourGroup, rotate, reverse, restore},
+      {"M420DN with a manual duplex", testmachine::kMono, true, 0x409, manualDuplex, none, manualColour,
        narrower(rotate, -35), narrower(reverse, -35), restore},
-      {"C750MF in Thai", samplemachine::kColour, false, 0x41E, left(duplex, -45), none, left(colourGroup, -45),
+      {"C750MF in Thai", testmachine::kColour, false, 0x41E, left(duplex, -45), none, left(colourGroup, -45),
        narrower(rotate, -45), narrower(reverse, -45), restore},
-      {"M420DN with a manual duplex in Hebrew", samplemachine::kMono, true, 0x40D, manualDuplexHebrew, none, manualColour,
+      {"M420DN with a manual duplex in Hebrew", testmachine::kMono, true, 0x40D, manualDuplexHebrew, none, manualColour,
        narrower(rotate, -35), narrower(reverse, -35), restore},
   };
   const std::vector<int> moved = {kDuplexGroup, kDuplex, kLongEdge, kShortEdge, kSeparator, kDuplexPicture,
@@ -640,9 +640,9 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
                 {kColourGroup, {kColour, kMono, kDimPrint, kColourPicture}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string machine = samplemachine::Make();
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
     if (row.manualDuplex) {
-      ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC,
+      ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kFlagsC,
                                              kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
                 "");
     }
@@ -703,7 +703,7 @@ TEST_F(BasicSheet, TheRightColumnMovesClearOfWhatStays) {
 // On a sheet an application opened the restore button comes with the first change and puts
 // the printer's defaults back.
 TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
-  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
   request.asApplication = true;
   request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
   bool shown = false, enabledFirst = true, enabledAfterChange = false, enabledAfterRestore = true;
@@ -743,18 +743,18 @@ TEST_F(BasicSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
 // driver's (PCL XL: PDF never takes the system's).
 TEST_F(BasicSheet, BlackAndWhiteGivesUpTheSystemsColourCorrection) {
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+  Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
     s->ColorMode = 0;
     s->ColorCorrect = SettingsBit::CorrectionSystem.mask;
   });
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     d.Click(kMono);
     d.Ok();
   });
   ASSERT_EQ(r.why, "");
   EXPECT_EQ(r.failures, "");
-  const std::vector<BYTE> kept = UserDevMode(samplemachine::kColour);
+  const std::vector<BYTE> kept = UserDevMode(testmachine::kColour);
   ASSERT_FALSE(kept.empty());
   const DriverSettingsFields* s = Settings(kept);
   EXPECT_EQ(s->ColorMode & SettingsBit::ColourModeMask, 2);
@@ -772,7 +772,7 @@ TEST_F(BasicSheet, AnApplicationsSheetOffersTheRestoreWhereItsDocumentDiffers) {
   using ModelEdit = std::function<void(const std::string&)>;
   using DocumentEdit = std::function<void(DriverSettingsFields*)>;
   const ModelEdit manualDuplexModel = [](const std::string& machine) {
-    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC,
+    ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kFlagsC,
                                            kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
               "");
   };
@@ -796,20 +796,20 @@ TEST_F(BasicSheet, AnApplicationsSheetOffersTheRestoreWhereItsDocumentDiffers) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string machine = samplemachine::Make();
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
     row.model(machine);
     // Tray 1, where a manual duplex can start, on a printer that lets pages be turned by hand.
-    Store(samplemachine::kMono, [&row](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    Store(testmachine::kMono, [&row](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
       uint32_t flags = ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask;
       if (row.combined) flags |= SetupFlag::MediaTypeSources.mask;
       WriteField(setup, SetupField::Flags, flags);
       s->InputBinIndex = row.combined ? 0 : 2;
       dm->dmDefaultSource = row.combined ? 7 : 257;
     });
-    std::vector<BYTE> in = UserDevMode(samplemachine::kMono);
+    std::vector<BYTE> in = UserDevMode(testmachine::kMono);
     ASSERT_FALSE(in.empty());
     row.document(Settings(in));
-    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
     request.asApplication = true;
     request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
     request.devmodeIn = in;
@@ -838,16 +838,16 @@ TEST_F(BasicSheet, TheRestoreIgnoresADefaultDimPrintTheRulesClear) {
   const Row rows[] = {{"a colour default", kColourModeColour, false}, {"a black-and-white default", kColourModeMono, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    samplemachine::Make();
-    Store(samplemachine::kColour, [&row](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    testmachine::Make(testmachine::SamplePrinters());
+    Store(testmachine::kColour, [&row](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
       s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | row.defaultColourMode);
       s->SettingFlags = (s->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) |
                         (1u << SettingsBit::DimPrintShift);
     });
-    std::vector<BYTE> in = UserDevMode(samplemachine::kColour);
+    std::vector<BYTE> in = UserDevMode(testmachine::kColour);
     ASSERT_FALSE(in.empty());
     Settings(in)->SettingFlags &= ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift);
-    sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+    sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
     request.asApplication = true;
     request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
     request.devmodeIn = in;
@@ -869,13 +869,13 @@ TEST_F(BasicSheet, TheRestoreIgnoresADefaultDimPrintTheRulesClear) {
 // takes the mailbox off.
 TEST_F(BasicSheet, TheRestoreBringsBackTheLongPapersSettingsAndTheBinsMailbox) {
   constexpr uint32_t kStorageMode = 10;
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+  Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
     s->LongPaperFlag = 1;
     s->NupPages = 1;
     s->JobStorage = (s->JobStorage & ~kJobStorageModeMask) | kStorageMode;
     s->MailBox = static_cast<uint16_t>(SettingsBit::MailboxOn.mask | 1);
   });
-  std::vector<BYTE> in = UserDevMode(samplemachine::kColour);
+  std::vector<BYTE> in = UserDevMode(testmachine::kColour);
   ASSERT_FALSE(in.empty());
   DriverSettingsFields* app = Settings(in);
   ASSERT_NE(app, nullptr);
@@ -884,8 +884,8 @@ TEST_F(BasicSheet, TheRestoreBringsBackTheLongPapersSettingsAndTheBinsMailbox) {
   app->JobStorage &= ~kJobStorageModeMask;
   // Uncollated copies separated by offset, which the printer's default document does not do.
   app->SettingFlags = (app->SettingFlags & ~SettingsBit::Collate.mask) | SettingsBit::SeparationByOffset.mask;
-  ASSERT_FALSE(Settings(UserDevMode(samplemachine::kColour))->SettingFlags & SettingsBit::SeparationByOffset.mask);
-  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  ASSERT_FALSE(Settings(UserDevMode(testmachine::kColour))->SettingFlags & SettingsBit::SeparationByOffset.mask);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
   request.asApplication = true;
   request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
   request.devmodeIn = in;
@@ -919,10 +919,10 @@ TEST_F(BasicSheet, TheRestoreLeavesADimPrintLevelAPolicyLocks) {
   ASSERT_EQ(RegSetValueExW(policies, u"Policy Dimprint", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on),
             ERROR_SUCCESS);
   RegCloseKey(policies);
-  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+  Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
     s->SettingFlags &= ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift);
   });
-  std::vector<BYTE> in = UserDevMode(samplemachine::kMono);
+  std::vector<BYTE> in = UserDevMode(testmachine::kMono);
   ASSERT_FALSE(in.empty());
   DriverSettingsFields* app = Settings(in);
   ASSERT_NE(app, nullptr);
@@ -930,7 +930,7 @@ TEST_F(BasicSheet, TheRestoreLeavesADimPrintLevelAPolicyLocks) {
                       (kLockedLevel << SettingsBit::DimPrintShift);
   app->DimPrintChoice = kLockedLevel;
   app->PdlCode = PdlLanguage::Pdf;  // the record follows the printer's language, so its DimPrint stays
-  sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
   request.asApplication = true;
   request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
   request.devmodeIn = in;
@@ -965,7 +965,7 @@ TEST_F(BasicSheet, TheRestoreLeavesADimPrintLevelAPolicyLocks) {
 TEST_F(BasicSheet, EnterAndTheKeyLettersPressTheDialogButtons) {
   // The sample printers print PDF, with which custom sizes are not offered: PCL XL.
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
-  sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
   request.asApplication = true;
   request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
@@ -1023,13 +1023,13 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask;
   {
     SCOPED_TRACE("manual duplex");
-    const std::string machine = samplemachine::Make();
-    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC, kFlagsC | kManualDuplexBit), "");
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kFlagsC, kFlagsC | kManualDuplexBit), "");
     // Manual duplex on a printer the administrator lets turn pages by hand over its port.
-    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
       WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
     });
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       EXPECT_EQ(Narrow(d.Text(kDuplex)), "Manual Duplex");
       EXPECT_FALSE(d.Enabled(kDuplex)) << "the sheets go back into a tray, not the automatic source";
@@ -1064,12 +1064,12 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   {
     SCOPED_TRACE("manual duplex restored on an application's sheet");
     // The printer's own settings: Tray 1 (where a manual duplex can start), no manual duplex.
-    Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+    Store(testmachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
       s->InputBinIndex = 2;  // Tray 1 (sources Auto, Manual or Bypass, Tray 1)
       dm->dmDefaultSource = 257;
       s->DuplexFlags &= ~SettingsBit::ManualDuplex.mask;
     });
-    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
     request.asApplication = true;
     request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
@@ -1090,17 +1090,17 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   }
   {
     SCOPED_TRACE("booklet duplex");
-    const std::string machine = samplemachine::Make();
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
     // A model that prints booklets (flags A bit 13), in a language that carries them.
-    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC, kFlagsC | kBookletDuplexBit), "");
-    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsA, kFlagsA | kBookletBit), "");
+    ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kFlagsC, kFlagsC | kBookletDuplexBit), "");
+    ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kFlagsA, kFlagsA | kBookletBit), "");
     ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
-    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       InstallDuplexUnit(setup);
       s->BookletFlags |= SettingsBit::BookletOn.mask;
     });
     int thickDuplex = -1;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       EXPECT_FALSE(d.Visible(kSeparator));
       EXPECT_EQ(d.Checked(kDuplex), BST_CHECKED) << "a booklet prints on both sides";
@@ -1125,9 +1125,9 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
   }
   {
     SCOPED_TRACE("no duplex");
-    const std::string machine = samplemachine::Make();
-    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsA, kFlagsA & ~kInstallableBit), "");
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kFlagsA, kFlagsA & ~kInstallableBit), "");
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       EXPECT_FALSE(d.Visible(kDuplex));
       EXPECT_EQ(Top(d.Control(kColourGroup)), Top(d.Control(kDuplexGroup))) << "the colour group in the duplex group's place";
@@ -1143,12 +1143,12 @@ TEST_F(BasicSheet, TheDuplexGroupOfEachKindOfDuplex) {
 TEST_F(BasicSheet, TheDuplexPictureIsRedrawnWhenTheGroupTurnsUnusable) {
   {
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     InstallDuplexUnit(pd.GetSetupData());
     ASSERT_TRUE(pd.SaveSetupData());
   }
   constexpr LRESULT kThickMedia = 259;  // the media list's items carry the media code in their high word
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     ASSERT_TRUE(d.Enabled(kDuplex));
     // The tab's page is the dialog that holds its controls.
@@ -1182,28 +1182,28 @@ TEST_F(BasicSheet, TransparenciesForABookletPrintOnePagePerSheet) {
   constexpr uint16_t kTransparencyMedia = 2;  // the media list's items carry the media code in their high word
   for (bool locked : {false, true}) {
     SCOPED_TRACE(locked ? "pages per sheet locked" : "free");
-    const std::string machine = samplemachine::Make();
-    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsC,
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kFlagsC,
                                            kFlagsC | modelrec::ModelBit::CustomSizeDuplex.mask),
               "");
-    ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kMono, kFlagsA,
+    ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kFlagsA,
                                            kFlagsA | modelrec::ModelBit::BookletDevice.mask),
               "");
     // Transparencies the duplex unit takes, so that the booklet stays.
     {
       CPrinterData pd;
-      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
       const ModelCapabilityRecord* r = pd.FindMediaTypeByValue(kTransparencyMedia);
       ASSERT_NE(r, nullptr);
       const std::string was(reinterpret_cast<const char*>(r), modelrec::MediaType::kSize);
       std::string now = was;
       now[modelrec::MediaType::DuplexAllowed.offset] = 1;
       if (now != was) {
-        ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, was, now), "");
+        ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kMono, was, now), "");
       }
     }
     ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
-    Store(samplemachine::kMono, [locked](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    Store(testmachine::kMono, [locked](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       InstallDuplexUnit(setup);
       if (locked) WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::LockPagesPerSheet.mask);
       s->BookletFlags |= SettingsBit::BookletOn.mask;
@@ -1211,7 +1211,7 @@ TEST_F(BasicSheet, TransparenciesForABookletPrintOnePagePerSheet) {
       s->NupOrder = 1;
       s->NupFlags |= SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask;
     });
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       HWND media = d.Control(kMedia);
       int transparency = -1;
@@ -1247,8 +1247,8 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
                                kNone,      kLongEdge,         kShortEdge, kDimPrint, kDuplexGroup, kColourGroup};
   {
     SCOPED_TRACE("without the change right");
-    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
-    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
     request.mode |= DM_NOPERMISSION;
     std::vector<int> enabled;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
@@ -1263,10 +1263,10 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   }
   {
     SCOPED_TRACE("a model without DimPrint");
-    EditCapabilityWord(machine_, samplemachine::kMono, modelrec::Model::CodeWord.offset,
+    EditCapabilityWord(machine_, testmachine::kMono, modelrec::Model::CodeWord.offset,
                        [](uint32_t word) { return word | modelrec::ModelBit::DimPrintLineOff.mask; });
     bool dimPrint = true, group = true, picture = true;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       dimPrint = d.Visible(kDimPrint);
       group = d.Visible(kColourGroup);
@@ -1280,15 +1280,15 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   }
   {
     SCOPED_TRACE("the security rule");
-    samplemachine::Make();
-    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    testmachine::Make(testmachine::SamplePrinters());
+    Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::LockSecurityEnable.mask);
       s->SettingFlags |= 1u << SettingsBit::DimPrintShift;
       s->DimPrintChoice = 1;
     });
     int checked = -1;
     bool enabled = true;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       checked = d.Checked(kDimPrint);
       enabled = d.Enabled(kDimPrint);
@@ -1304,13 +1304,13 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   }
   {
     SCOPED_TRACE("no printer language");
-    samplemachine::Make();
-    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    testmachine::Make(testmachine::SamplePrinters());
+    Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       WriteField(setup, SetupField::PdlId, PdlLanguage::None);
       s->PrintPreview = 1;
     });
     bool shown = true, enabled = true;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       shown = d.Visible(kPreview);
       enabled = d.Enabled(kPreview);
@@ -1322,13 +1322,13 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   }
   {
     SCOPED_TRACE("a paper source the administrator fixed");
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     constexpr int kSourceLabel = 1924;
-    Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
       WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SourceFixed.mask);
     });
     bool list = true, label = true;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       list = d.Visible(kSource);
       label = d.Visible(kSourceLabel);
@@ -1340,13 +1340,13 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   }
   {
     SCOPED_TRACE("media types in the source list");
-    samplemachine::Make();
-    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    testmachine::Make(testmachine::SamplePrinters());
+    Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
       WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::MediaTypeSources.mask);
     });
     bool media = true;
     LONG binTop = 0, mediaTop = -1;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       media = d.Visible(kMedia);
       binTop = Top(d.Control(kOutputBin));
@@ -1359,15 +1359,15 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
   }
   {
     SCOPED_TRACE("a PDF job");
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     constexpr uint32_t kFinisherInstalled = 4;
     constexpr uint16_t kFinisherTray = 1;
-    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
       s->OutputBin = kFinisherTray;
     });
     bool enabled = true;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       enabled = d.Enabled(kOutputBin);
       d.Ok();
@@ -1383,11 +1383,11 @@ TEST_F(BasicSheet, ControlsWithheldByTheRightsTheModelTheRulesAndTheLanguage) {
 // The write-back drops what the model cannot print together: on a colour class 2 model (the
 // colour sample made one) the gloss option with duplex.
 TEST_F(BasicSheet, TheWriteBackDropsTheGlossOfADuplexOnColourClassTwo) {
-  EditCapabilityWord(machine_, samplemachine::kColour, modelrec::Model::FlagsB.offset, [](uint32_t word) {
+  EditCapabilityWord(machine_, testmachine::kColour, modelrec::Model::FlagsB.offset, [](uint32_t word) {
     return (word & ~(modelrec::ModelBit::ColourClassMask << modelrec::ModelBit::ColourClassShift)) |
            (2u << modelrec::ModelBit::ColourClassShift);
   });
-  Store(samplemachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+  Store(testmachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
     InstallDuplexUnit(setup);
     s->InputBinIndex = 2;
     dm->dmDefaultSource = 257;
@@ -1397,7 +1397,7 @@ TEST_F(BasicSheet, TheWriteBackDropsTheGlossOfADuplexOnColourClassTwo) {
     s->ColorFlags |= SettingsBit::ColourOptionGloss.mask;
   });
   int duplex = -1;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     duplex = d.Checked(kDuplex);
     d.Ok();
@@ -1413,11 +1413,11 @@ TEST_F(BasicSheet, TheWriteBackDropsTheGlossOfADuplexOnColourClassTwo) {
 // manual duplex stored by the administrator off and its group greyed, and gets one-sided pages.
 TEST_F(BasicSheet, AManualDuplexIsOffForAUserWhoCannotWriteThePrinterData) {
   constexpr uint32_t kFlagsC = 0x80100000;  // the mono sample model's flags word C
-  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+  ASSERT_EQ(testmachine::EditModelWord(machine_, testmachine::kMono, kFlagsC,
                                          kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
             "");
   // Tray 1 takes a manual duplex.
-  Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+  Store(testmachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
     WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
     s->InputBinIndex = 2;
     dm->dmDefaultSource = 257;
@@ -1431,16 +1431,16 @@ TEST_F(BasicSheet, AManualDuplexIsOffForAUserWhoCannotWriteThePrinterData) {
     enabled = d.Enabled(kDuplex);
     d.Ok();
   };
-  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), look);
+  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), look);
   ASSERT_EQ(r.why, "");
   ASSERT_EQ(checked, BST_CHECKED) << "the administrator's page keeps it";
 
   const FirstRunUser clerk(u"clerk");
   CPrinterData user;
-  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
   ASSERT_TRUE(user.IsPrinterDataWriteProtected());
   MarkFirstOpeningDone(user);
-  r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), look);
+  r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), look);
   ASSERT_EQ(r.why, "");
   EXPECT_EQ(r.failures, "");
   EXPECT_EQ(checked, BST_UNCHECKED);
@@ -1460,14 +1460,14 @@ void StoreLockPassword(const char16_t* printer) {
 // right password typed into its prompt opens the duplex lock and the DimPrint the lock's items
 // hold for the sheet.
 TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
-  ASSERT_NO_FATAL_FAILURE(StoreLockPassword(samplemachine::kMono));
-  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+  ASSERT_NO_FATAL_FAILURE(StoreLockPassword(testmachine::kMono));
+  Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
     InstallDuplexUnit(setup);
     WriteField(setup, SetupField::UiFlags,
                ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask | SetupUiFlag::LockDuplex.mask);
     WriteField(setup, SetupField::LockItems, ReadField(setup, SetupField::LockItems) | kLockItemFurther.mask);
   });
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     EXPECT_FALSE(d.Enabled(kDuplex)) << "duplex locked";
     EXPECT_FALSE(d.Enabled(kDimPrint)) << "DimPrint among the lock's items";
@@ -1495,8 +1495,8 @@ TEST_F(BasicSheet, TheUnlockButtonOpensTheDuplexLock) {
 // moved as the language moves the page's controls (a right-to-left page 350 px, or on an
 // application's sheet 100 px, towards its leading edge). It covers no control the page shows.
 TEST_F(BasicSheet, TheUnlockButtonStandsClearAtTheBottomRight) {
-  ASSERT_NO_FATAL_FAILURE(StoreLockPassword(samplemachine::kColour));
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+  ASSERT_NO_FATAL_FAILURE(StoreLockPassword(testmachine::kColour));
+  Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
     WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask);
   });
   // The page is 518 x 312 px, the restore button 175 x 23 px; places from the leading edge.
@@ -1514,7 +1514,7 @@ TEST_F(BasicSheet, TheUnlockButtonStandsClearAtTheBottomRight) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+    sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
     if (row.application) {
       request.asApplication = true;
       request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
@@ -1589,14 +1589,14 @@ printhost::Document Bars(const GDIINFO& gi, const char16_t* name, int pages) {
 // lines of each copy's job and the PCL XL pages' duplex binding, media source and media type
 // (on a model that feeds the media type from the chosen tray, so that both choices stay).
 TEST_F(BasicSheet, DuplexCopiesSourceAndMediaChosenOnTheTabReachThePrintedJob) {
-  ASSERT_EQ(samplemachine::EditModelBytes(
-                machine_, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+  ASSERT_EQ(testmachine::EditModelBytes(
+                machine_, testmachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
                 ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, modelrec::ModelBit::MediaTypeKeepsSource.mask, 0})),
             "");
-  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+  Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kMono), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
         d.SelectText(kSource, kTray1Name);
         d.SelectText(kMedia, u"Recycled Paper");
@@ -1609,7 +1609,7 @@ TEST_F(BasicSheet, DuplexCopiesSourceAndMediaChosenOnTheTabReachThePrintedJob) {
   ASSERT_EQ(r.failures, "");
   ASSERT_FALSE(r.output.empty());
   printhost::PrintOptions options;
-  options.printer = samplemachine::kMono;
+  options.printer = testmachine::kMono;
   const printhost::PrintResult printed = printhost::PrintDocument(
       [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Basic tab", 2); }, options);
   ASSERT_EQ(printed.pages, 2u);
@@ -1781,21 +1781,21 @@ TEST_F(BasicSheet, OkWithoutAChangeKeepsTheChoicesMadeOutsideTheSheet) {
     const char* pjl;                  // a piece of the next PCL XL job's INFO line, or none
   };
   const Row rows[] = {
-      {"long-edge duplex", samplemachine::kMono, {"duplex", "long-edge"}, nullptr, "DUPLEX ON;"},
-      {"short-edge duplex", samplemachine::kColour, {"duplex", "short-edge"}, nullptr, "DUPLEX ON;"},
-      {"four pages per sheet", samplemachine::kMono, {"pages-per-sheet", "4"}, nullptr, "NUP 4;"},
-      {"three copies", samplemachine::kColour, {"copies", "3"}, nullptr, nullptr},
-      {"black and white", samplemachine::kColour, {},
+      {"long-edge duplex", testmachine::kMono, {"duplex", "long-edge"}, nullptr, "DUPLEX ON;"},
+      {"short-edge duplex", testmachine::kColour, {"duplex", "short-edge"}, nullptr, "DUPLEX ON;"},
+      {"four pages per sheet", testmachine::kMono, {"pages-per-sheet", "4"}, nullptr, "NUP 4;"},
+      {"three copies", testmachine::kColour, {"copies", "3"}, nullptr, nullptr},
+      {"black and white", testmachine::kColour, {},
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 2);
        },
        nullptr},
-      {"landscape", samplemachine::kMono, {}, [](DEVMODEW* dm, DriverSettingsFields*, SetupData*) { dm->dmOrientation = 2; },
+      {"landscape", testmachine::kMono, {}, [](DEVMODEW* dm, DriverSettingsFields*, SetupData*) { dm->dmOrientation = 2; },
        nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    machine_ = samplemachine::Make();
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
     const std::string printer = Narrow(row.printer);
     {
       CPrinterData pd;
@@ -1808,7 +1808,7 @@ TEST_F(BasicSheet, OkWithoutAChangeKeepsTheChoicesMadeOutsideTheSheet) {
       ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", printer, row.option[0], row.option[1]}).code, 0);
     }
     if (row.edit) StorePrinterDefault(row.printer, row.edit);
-    const bool colour = row.printer == samplemachine::kColour;
+    const bool colour = row.printer == testmachine::kColour;
     const std::string set = JobChoices(PrinterDevMode(row.printer), colour);
     ASSERT_TRUE(UserDevMode(row.printer).empty()) << "the user has no settings of their own yet";
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [](sheetdriver::Driver& d) {
@@ -1838,7 +1838,7 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
   std::u16string chosen;
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
         ASSERT_TRUE(d.Enabled(kCustomSizeButton));
         d.OnNextDialog([](sheetdriver::Driver& dialog) {
@@ -1865,7 +1865,7 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   EXPECT_EQ(s->CustomPaper[1].width, 5000u);
   EXPECT_EQ(s->CustomPaper[1].length, 8000u);
   printhost::PrintOptions options;
-  options.printer = samplemachine::kMono;
+  options.printer = testmachine::kMono;
   const printhost::DocumentMaker card = [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Card", 1); };
   const printhost::PrintResult printed = printhost::PrintDocument(card, options);
   ASSERT_EQ(printed.pages, 1u);
@@ -1911,7 +1911,7 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
   // On a port that is no file the PDF goes to the printer inside a PJL job, whose paper line
   // names no standard paper for the custom size: the fallback, Letter (the page keeps its size).
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"add-port", "M420DN_DIRECT:", "file", "C:\\out\\M420DN-direct.prn"}).code, 0);
-  ASSERT_TRUE(MovePrinterToPort(samplemachine::kMono, u"M420DN_DIRECT:"));
+  ASSERT_TRUE(MovePrinterToPort(testmachine::kMono, u"M420DN_DIRECT:"));
   ASSERT_EQ(printhost::PrintDocument(card, options).pages, 1u);
   const std::string direct = ReadFile(machine_ + "/root/out/M420DN-direct.prn");
   const size_t pdfStart = direct.find("%PDF-");
@@ -1927,7 +1927,7 @@ TEST_F(BasicSheet, ACustomSizeChosenOnTheTabIsThePrintedPaper) {
 // 19 inch banner in thousandths of an inch, the banner in the given unit.
 void StoreCardAndBanner(uint32_t bannerUnit) {
   CPrinterData pd;
-  ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
   struct Narrow48 {
     char name[32];
     uint32_t width, length, unit, selected;
@@ -1943,8 +1943,8 @@ void StoreCardAndBanner(uint32_t bannerUnit) {
 // two custom sizes in thousandths of an inch: a 5 by 8 inch card and a 19 inch banner (long
 // from 18.51 inches on).
 void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
-  ASSERT_EQ(samplemachine::EditModelBytes(
-                machine, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
+  ASSERT_EQ(testmachine::EditModelBytes(
+                machine, testmachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, 0}),
                 ModelWords({kMonoFlagsA, 0, kMonoFlagsC, 0, 0, modelrec::ModelBit::PaperListOption.mask})),
             "");
   const std::string letter("\x7C\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x6F\x08", 14);
@@ -1952,13 +1952,13 @@ void RestrictablePapersAndLongCustomSizes(const std::string& machine) {
   for (const std::string& paper : {letter, a4}) {
     std::string flagged = paper;
     flagged[10] = static_cast<char>(modelrec::Paper::RestrictedListed.mask);
-    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, paper, flagged), "");
+    ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kMono, paper, flagged), "");
   }
   const std::string autoSource("\x73\x06\x07\x00\xFF\x07\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xE4\x0D", 18);
   std::string longer = autoSource;
   longer[16] = static_cast<char>(12000 & 0xFF);
   longer[17] = static_cast<char>(12000 >> 8);
-  ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kMono, autoSource, longer), "");
+  ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kMono, autoSource, longer), "");
   StoreCardAndBanner(0);
 }
 
@@ -2003,9 +2003,9 @@ TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSi
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", row.language}).code, 0);
-    Store(samplemachine::kMono, row.edit);
+    Store(testmachine::kMono, row.edit);
     std::vector<std::string> listed;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       HWND list = d.Control(kPrintSize);
       const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
@@ -2028,19 +2028,19 @@ TEST_F(BasicSheet, APrintSizeChangeMovesThePanelsPagesPerSheetLine) {
   // A model that prints booklets on both sides (flags C bit 7, flags A bit 13) in PCL XL, with
   // its duplex unit installed and a booklet of two pages per sheet chosen.
   constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
-  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+  ASSERT_EQ(testmachine::EditModelWord(machine_, testmachine::kMono, kFlagsC,
                                          kFlagsC | modelrec::ModelBit::CustomSizeDuplex.mask),
             "");
-  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsA, kFlagsA | modelrec::ModelBit::BookletDevice.mask),
+  ASSERT_EQ(testmachine::EditModelWord(machine_, testmachine::kMono, kFlagsA, kFlagsA | modelrec::ModelBit::BookletDevice.mask),
             "");
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
-  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+  Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
     InstallDuplexUnit(setup);
     s->BookletFlags |= SettingsBit::BookletOn.mask;
     s->NupPages = 2;
   });
   std::string before, after;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     HWND panel = PanelBeside(d.Window());
     ASSERT_NE(panel, nullptr);
@@ -2076,7 +2076,7 @@ void FoldingLinesOnLetterAndPlainPaper(const std::string& machine) {
   std::vector<std::pair<std::string, std::string>> edits;
   {
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
     const size_t from = modelrec::Model::FlagsA.offset, to = modelrec::Model::FlagsDWord.end();
     std::string was(model + from, to - from), now = was;
@@ -2106,7 +2106,7 @@ void FoldingLinesOnLetterAndPlainPaper(const std::string& machine) {
     fold(modelrec::kCatMediaType, byCode(modelrec::kCatMediaType, modelrec::MediaType::Value, kPlainPaper),
          modelrec::MediaType::StringId.offset, modelrec::MediaType::kSize, modelrec::MediaType::Fold.offset);
   }
-  for (const auto& [was, now] : edits) ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, was, now), "");
+  for (const auto& [was, now] : edits) ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, was, now), "");
 }
 
 // Each change on the tab brings the panel's lines it affects up to date, as the tab asks the
@@ -2137,7 +2137,7 @@ TEST_F(BasicSheet, EachChangeOnTheTabMovesThePanelLinesItAffects) {
   // in the printer's data (the test user may change the printer).
   auto profileSignal = [](const uint32_t* set) {
     CPrinterData pd;
-    EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    EXPECT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     if (set) {
       EXPECT_TRUE(pd.SetPrinterDataValue("Qv_UpdateProfile", REG_DWORD, set, sizeof *set));
     }
@@ -2173,7 +2173,7 @@ TEST_F(BasicSheet, EachChangeOnTheTabMovesThePanelLinesItAffects) {
     };
   };
   const Row rows[] = {
-      {"a media type the finisher cannot staple", samplemachine::kColour, nullptr,
+      {"a media type the finisher cannot staple", testmachine::kColour, nullptr,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
          WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
          WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
@@ -2181,36 +2181,36 @@ TEST_F(BasicSheet, EachChangeOnTheTabMovesThePanelLinesItAffects) {
          s->Staple = static_cast<uint16_t>(SettingsBit::StapleOn.mask | kFirstCorner);
        },
        [&](sheetdriver::Driver& d) { pick(d, kMedia, "Thick Paper 2"); }, {{"Staple", "Two staples", "None"}}, false, 99},
-      {"the collate check box", samplemachine::kMono, nullptr,
+      {"the collate check box", testmachine::kMono, nullptr,
        [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
          dm->dmCopies = 2;
          s->CopyCount = 2;
          s->SettingFlags |= SettingsBit::Collate.mask;
        },
        [](sheetdriver::Driver& d) { d.Click(kCollate); }, {{"Collate", "On", "Off"}}, false, 99},
-      {"a print size of no fold kind", samplemachine::kColour, FoldingLinesOnLetterAndPlainPaper,
+      {"a print size of no fold kind", testmachine::kColour, FoldingLinesOnLetterAndPlainPaper,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->BookletFold |= SettingsBit::BiFold.mask | SettingsBit::TriFold.mask; },
        [&](sheetdriver::Driver& d) { pick(d, kPrintSize, "A4"); }, {{"Folding", "On", "Off"}, {"Tri-fold", "Inside", "Off"}}, false,
        99},
-      {"the advanced layout's sheet command", samplemachine::kMono, nullptr, nullptr,
+      {"the advanced layout's sheet command", testmachine::kMono, nullptr, nullptr,
        [&](sheetdriver::Driver& d) {
          EXPECT_EQ(profileSignal(&kSignal), kSignal);
          sheetCommand(d, kAdvancedLayoutCommand);
        },
        {}, false, 0},
-      {"the mailbox button's sheet command", samplemachine::kColour, nullptr, nullptr,
+      {"the mailbox button's sheet command", testmachine::kColour, nullptr, nullptr,
        [&](sheetdriver::Driver& d) { sheetCommand(d, kMailbox); }, {}, true, 99},
-      {"black and white", samplemachine::kColour, nullptr, colourSettings(kColourOn), [](sheetdriver::Driver& d) { d.Click(kMono); },
+      {"black and white", testmachine::kColour, nullptr, colourSettings(kColourOn), [](sheetdriver::Driver& d) { d.Click(kMono); },
        {{"Colour Mode", "Colour", "Black and White"}, {"Colour Adjustment", "Driver default", "  "}, {"CAD Lines in Black", "Off", "On"}},
        false, 99},
-      {"colour again", samplemachine::kColour, nullptr, colourSettings(kBlackAndWhite),
+      {"colour again", testmachine::kColour, nullptr, colourSettings(kBlackAndWhite),
        [](sheetdriver::Driver& d) { d.Click(kColour); },
        {{"Colour Mode", "Black and White", "Colour"}, {"Colour Adjustment", "  ", "Driver default"}, {"CAD Lines in Black", "On", "Off"}},
        false, 99},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string machine = samplemachine::Make();
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
     if (row.model) row.model(machine);
     if (row.edit) Store(row.printer, row.edit);
     std::vector<std::pair<std::string, std::string>> before, after;
@@ -2253,7 +2253,7 @@ TEST_F(BasicSheet, APrintSizeChangeLeavesThePunchTheBinCanDo) {
   constexpr uint32_t kFinisherInstalled = 4;
   constexpr uint16_t kFinisherTray = 1;  // output bins Centre, Finisher1, ...
   constexpr uint16_t kFourHoles = 4, kTwoHoles = 2;
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+  Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
     // In PCL XL, with the finisher installed and its punch unit of two or three holes.
     WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
     WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
@@ -2261,7 +2261,7 @@ TEST_F(BasicSheet, APrintSizeChangeLeavesThePunchTheBinCanDo) {
     s->OutputBin = kFinisherTray;
     s->Punch = static_cast<uint16_t>(SettingsBit::PunchOn.mask | kFourHoles);
   });
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     const int size = d.Selection(kPrintSize);
     ASSERT_TRUE(d.Select(kPrintSize, size == 0 ? 1 : 0));
@@ -2305,16 +2305,16 @@ TEST_F(BasicSheet, APrintSizeOrMediaTheFinisherCannotServeTakesTheJobOffItsBins)
   const Row rows[] = {{"a print size", kPrintSize, "A6 "}, {"a media type", kMedia, "Thick Paper 2"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string machine = samplemachine::Make();
-    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, finisher, saddle), "");
-    Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, finisher, saddle), "");
+    Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
       WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
       s->OutputBin = kFinisherTray;
     });
     std::vector<std::string> before, after;
     std::u16string chosenBefore, chosenAfter;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       before = items(d, kOutputBin);
       chosenBefore = d.SelectionText(kOutputBin);
@@ -2346,7 +2346,7 @@ TEST_F(BasicSheet, APrintSizeOrMediaTheFinisherCannotServeTakesTheJobOffItsBins)
 TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
   // The printer's settings: the first custom size as the page, and no custom size stored; the
   // settings name the profile they came from.
-  Store(samplemachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+  Store(testmachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
     dm->dmPaperSize = 296;
     s->PaperSizeIndex = s->PrintSizeIndex = 11;
     std::strcpy(FieldText(s, kSettingsBoundProfileName), "Mine");
@@ -2355,7 +2355,7 @@ TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
   const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
   platform::SetCurrentUser(u"clerk", false);
   CPrinterData user;
-  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
   ASSERT_TRUE(user.IsPrinterDataWriteProtected());
   // The user has opened the sheet before: the refresh sees the settings stored, not the
   // defaults of a first opening.
@@ -2366,7 +2366,7 @@ TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
   };
   auto setFlag = [&](uint32_t value) { ASSERT_TRUE(user.SetUserValue("Qv_DeleteProfile", &value, REG_DWORD, sizeof value)); };
   uint32_t afterFirst = 99, afterSecond = 99;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     // The sheet window names its active tab; through it the profile module reaches the owner.
     auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
@@ -2400,7 +2400,7 @@ TEST_F(BasicSheet, ARefreshTakesTheDeletedProfileAndACustomPageWithoutItsList) {
 // second opening neither makes the snapshot again nor loses the user's choice.
 TEST_F(BasicSheet, AUsersFirstOpeningOnWriteProtectedDataTakesTheDefaultsOnce) {
   constexpr uint8_t kPasswordByte = 0x5A, kRequestedPages = 4;
-  Store(samplemachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+  Store(testmachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
     WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::MonochromeLock.mask);
     WriteField(setup, SetupField::PolicyOn, uint8_t{1});
     dm->dmCopies = 3;
@@ -2414,14 +2414,14 @@ TEST_F(BasicSheet, AUsersFirstOpeningOnWriteProtectedDataTakesTheDefaultsOnce) {
   });
   const FirstRunUser clerk(u"clerk");
   CPrinterData user;
-  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
   ASSERT_TRUE(user.IsPrinterDataWriteProtected());
   ASSERT_FALSE(UserValue(user, kFirstRunMarker).has_value());
 
   std::u16string copies;
   int portrait = -1, mono = -1;
   bool colourOffered = true;
-  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     copies = d.Text(kCopies);
     portrait = d.Checked(kPortrait);
@@ -2465,7 +2465,7 @@ TEST_F(BasicSheet, AUsersFirstOpeningOnWriteProtectedDataTakesTheDefaultsOnce) {
   // copies stay.
   ASSERT_TRUE(user.DeleteUserValue(kUserDefaultSnapshot));
   ASSERT_TRUE(user.DeleteUserValue(kUserDefaultIndex));
-  r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+  r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     copies = d.Text(kCopies);
     d.Cancel();
@@ -2479,17 +2479,17 @@ TEST_F(BasicSheet, AUsersFirstOpeningOnWriteProtectedDataTakesTheDefaultsOnce) {
 // An application's document keeps its settings at the user's first opening: the snapshot is
 // made and the markers written, but the sheet shows and hands back the document's settings.
 TEST_F(BasicSheet, AnApplicationsDocumentKeepsItsSettingsAtTheUsersFirstOpening) {
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData*) {});
-  std::vector<BYTE> in = UserDevMode(samplemachine::kColour);
+  Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData*) {});
+  std::vector<BYTE> in = UserDevMode(testmachine::kColour);
   ASSERT_FALSE(in.empty());
   reinterpret_cast<DEVMODEW*>(in.data())->dmCopies = 5;
   reinterpret_cast<DEVMODEW*>(in.data())->dmOrientation = DMORIENT_LANDSCAPE;
   Settings(in)->CopyCount = 5;
   const FirstRunUser typist(u"typist");
   CPrinterData user;
-  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
   ASSERT_TRUE(user.IsPrinterDataWriteProtected());
-  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
   request.asApplication = true;
   request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
   request.devmodeIn = in;
@@ -2520,14 +2520,14 @@ TEST_F(BasicSheet, AnApplicationsDocumentKeepsItsSettingsAtTheUsersFirstOpening)
 TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
   StoreCardAndBanner(2);
   // A printer with its duplex unit, printing PCL XL.
-  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+  Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
   // The mono printer's bins renamed for applications: each source answers to its code plus
   // 1000 while the setup data turns the renaming on.
   static constexpr int16_t kRenamed = 1000, kAutoCode = 7, kTray2Code = 258;
   {
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     uint8_t table[4 * binreassign::kEntrySize] = {};
     const int16_t codes[4] = {kAutoCode, 4, 257, kTray2Code};  // Auto, Manual, Tray 1, Tray 2
     for (size_t i = 0; i < 4; ++i)
@@ -2540,7 +2540,7 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
     std::function<void(const DEVMODEW*, const DriverSettingsFields*)> check;
     uint8_t pdl = PdlLanguage::PclXl;  // the printer's language while the row refreshes
     std::function<void(SetupData*)> setup = nullptr;  // the rest of the setup data while it refreshes
-    const char16_t* printer = samplemachine::kMono;
+    const char16_t* printer = testmachine::kMono;
   };
   static constexpr uint16_t kModelPapers = 11, kTray1 = 2, kTray2 = 3, kTray1Code = 257;
   const auto renamed = [](SetupData* setup) {
@@ -2735,9 +2735,9 @@ TEST_F(BasicSheet, ARefreshFollowsThePublicDevModeFields) {
          constexpr uint32_t kFinisherInstalled = 4;
          WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
        },
-       samplemachine::kColour},
+       testmachine::kColour},
   };
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Narrow(printer));
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
@@ -2816,7 +2816,7 @@ TEST_F(BasicSheet, LeavingThePageWithoutAPdlWritesThePaperDimensions) {
        },
        1, 2},
   };
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     auto* tab = static_cast<CApiControlSet*>(GetPropA(d.Window(), "Tab_Hwnd"));
     ASSERT_NE(tab, nullptr);
@@ -2859,15 +2859,15 @@ TEST_F(BasicSheet, DimPrintAndManualDuplexChosenOnTheTabReachThePrintedJob) {
   // The mono sample model with a manual duplex (flags C bit 9), on a printer the administrator
   // lets turn pages by hand, printing PCL XL.
   constexpr uint32_t kFlagsC = 0x80100000;
-  ASSERT_EQ(samplemachine::EditModelWord(machine_, samplemachine::kMono, kFlagsC,
+  ASSERT_EQ(testmachine::EditModelWord(machine_, testmachine::kMono, kFlagsC,
                                          kFlagsC | modelrec::ModelBit::ManualDuplex.mask),
             "");
-  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+  Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
     WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
   });
   ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kMono), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
         d.SelectText(kSource, kTray1Name);
         ASSERT_TRUE(d.Enabled(kDuplex));
@@ -2884,7 +2884,7 @@ TEST_F(BasicSheet, DimPrintAndManualDuplexChosenOnTheTabReachThePrintedJob) {
   ASSERT_NE((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, 0u);
 
   printhost::PrintOptions options;
-  options.printer = samplemachine::kMono;
+  options.printer = testmachine::kMono;
   const printhost::PrintResult printed = printhost::PrintDocument(
       [](const GDIINFO& gi, ULONG) { return Bars(gi, u"Turned by hand", 4); }, options);
   ASSERT_EQ(printed.pages, 4u);

@@ -15,7 +15,7 @@
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "tabs/finishing/FinishingEdgeDlg.h"
 #include "win/dialog.h"
@@ -53,7 +53,7 @@ class FinishingDialogs : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
 };
@@ -76,7 +76,7 @@ TEST_F(FinishingDialogs, StaplePositionMovesTheCodeWithinItsGroup) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.stored) + " click " + std::to_string(row.click) + (row.ok ? " OK" : " Cancel"));
-    Printer p(samplemachine::kColour);
+    Printer p(testmachine::kColour);
     p.S()->Punch = static_cast<uint16_t>(SB::PunchOn.mask | SB::BinCanPunch.mask | row.stored);
     StaplePosDlg dialog(row.stored);
     INT_PTR answer = -1;
@@ -118,7 +118,7 @@ TEST_F(FinishingDialogs, PunchUnitTypeIsStoredAfterOkWithTheFinishersNotice) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("type " + std::to_string(row.optionType) + " stored " + std::to_string(row.stored));
-    Printer p(samplemachine::kColour);
+    Printer p(testmachine::kColour);
     WriteField(p.pd.GetSetupData(), SetupField::PunchUnitKind, row.stored);
     platform::ClearMessageBoxLog();
     CPunchDlg dialog(row.optionType);
@@ -173,7 +173,7 @@ TEST_F(FinishingDialogs, FinishingEdgesFollowTheirFamily) {
 TEST_F(FinishingDialogs, FinishingEdgeIsWrittenAfterOkOnly) {
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    Printer p(samplemachine::kColour);
+    Printer p(testmachine::kColour);
     // Portrait edge 1, landscape edge 3 (out of its family), binding on at the custom edge.
     const uint16_t before = static_cast<uint16_t>(SB::BindingInForce.mask | SB::BindingAutomatic |
                                                   (1u << SB::BindingClass1EdgeShift) | (3u << SB::BindingClass2EdgeShift));
@@ -213,9 +213,9 @@ TEST_F(FinishingDialogs, Pictures) {
     const char16_t* printer;
     uint16_t language;
     const char* suffix;
-  } rows[] = {{samplemachine::kMono, 0x0409, "mono"},
-              {samplemachine::kColour, 0x0409, "colour"},
-              {samplemachine::kColour, 0x0401, "colour-rtl"}};
+  } rows[] = {{testmachine::kMono, 0x0409, "mono"},
+              {testmachine::kColour, 0x0409, "colour"},
+              {testmachine::kColour, 0x0401, "colour-rtl"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.suffix);
     Printer p(row.printer, row.language);

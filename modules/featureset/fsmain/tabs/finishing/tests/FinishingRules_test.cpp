@@ -24,7 +24,7 @@
 #include "platform/ui.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "optiondialogs/stapleposition/StaplePosDlg.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "zotest.h"
 #include "tabs/finishing/FinishingEdgeDlg.h"
@@ -48,14 +48,14 @@ class Bench {
   Bench() {
     {
       CPrinterData stored;
-      EXPECT_TRUE(stored.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+      EXPECT_TRUE(stored.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
       SetupData* s = stored.GetSetupData();
       WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
       WriteField(s, SetupField::InstalledOptions, kFinisherInstalled);
       WriteField(s, SetupField::PunchUnitKind, kTwoOrThreeHoles);
       EXPECT_TRUE(stored.SaveSetupData());
     }
-    EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    EXPECT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     pd.SetPrivateRecordsEditable(true);
     CMainControlSets preparer(nullptr);
     preparer.SetPrinterData(&pd);
@@ -125,7 +125,7 @@ class FinishingRules : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
 };

@@ -22,7 +22,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
@@ -74,7 +74,7 @@ std::vector<std::u16string> Items(sheetdriver::Driver& d, int id) {
 class FinishingSheet : public ::testing::Test {
  protected:
   void SetUp() override {
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     platform::SetUserLangId(0x409);
   }
   // The printer's language, installed options and punch unit, as an administrator sets them.
@@ -121,10 +121,10 @@ TEST_F(FinishingSheet, GroupsEachPrinterOffers) {
     const char* picture;
   };
   const Row rows[] = {
-      {samplemachine::kMono, PdlLanguage::PclXl, 0, false, false, false, false, nullptr},
-      {samplemachine::kColour, PdlLanguage::PclXl, 0, true, false, false, false, "finishing-colour-no-finisher.png"},
-      {samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled, true, true, true, true, "finishing-colour.png"},
-      {samplemachine::kColour, PdlLanguage::Pdf, kFinisherInstalled, true, false, false, false, nullptr},
+      {testmachine::kMono, PdlLanguage::PclXl, 0, false, false, false, false, nullptr},
+      {testmachine::kColour, PdlLanguage::PclXl, 0, true, false, false, false, "finishing-colour-no-finisher.png"},
+      {testmachine::kColour, PdlLanguage::PclXl, kFinisherInstalled, true, true, true, true, "finishing-colour.png"},
+      {testmachine::kColour, PdlLanguage::Pdf, kFinisherInstalled, true, false, false, false, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(Name(row.printer) + " pdl " + std::to_string(row.pdl) + " installed " + std::to_string(row.installed));
@@ -168,10 +168,10 @@ TEST_F(FinishingSheet, GroupsEachPrinterOffers) {
 // In a right-to-left language the page is the mirrored template, its groups moved by their
 // right edges.
 TEST_F(FinishingSheet, RightToLeftPicture) {
-  Prepare(samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+  Prepare(testmachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
   platform::SetUserLangId(0x401);
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(2));
         d.Click(kStaple);
         EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/finishing-colour-rtl.png"), "");
@@ -187,10 +187,10 @@ TEST_F(FinishingSheet, RightToLeftPicture) {
 TEST_F(FinishingSheet, StapleAndPunchAreStoredAfterOkAndNothingAfterCancel) {
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    Prepare(samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+    Prepare(testmachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
     std::vector<std::u16string> positions, holes;
     const sheetdriver::SheetOutcome r =
-        sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+        sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
           ASSERT_TRUE(d.Page(u"Finishing"));
           d.Click(kStaple);
           EXPECT_EQ(d.Checked(kStaple), BST_CHECKED);
@@ -235,10 +235,10 @@ TEST_F(FinishingSheet, StapleAndPunchAreStoredAfterOkAndNothingAfterCancel) {
 // Offset separation sends the job to the finisher's first offsetting tray and collates it; it
 // leaves stapling unusable while it is on.
 TEST_F(FinishingSheet, OffsetSeparationIsStoredAfterOk) {
-  Prepare(samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+  Prepare(testmachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
   bool stapleUsable = true;
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Finishing"));
         d.Click(kSeparation);
         EXPECT_EQ(d.SelectionText(kSeparationTypes), u"Offset");
@@ -291,17 +291,17 @@ TEST_F(FinishingSheet, ThePanelFollowsThePage) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const std::string machine = samplemachine::Make();
-    Prepare(samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+    Prepare(testmachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
     // Bytes 13-19 of the finisher record: staple, punch kind 2 (two or three holes), offset;
     // punch kind 3 punches two or four. (First: the
     // flags edited below would hold those bytes too.)
-    ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, std::string("\x01\x00\x00\x02\x00\x01\x00", 7),
+    ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, std::string("\x01\x00\x00\x02\x00\x01\x00", 7),
                                             std::string("\x01\x00\x00\x03\x00\x01\x00", 7)),
               "");
     {
       CPrinterData pd;
-      ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
       // The flags words from the first to the binding edges' (flags F), which the file holds once.
       const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
       const size_t first = modelrec::Model::FlagsA.offset, at = modelrec::Model::FlagsF.offset;
@@ -309,12 +309,12 @@ TEST_F(FinishingSheet, ThePanelFollowsThePage) {
       std::string now = was;
       const uint32_t flags = ReadField(pd.GetModelInfo(), modelrec::Model::FlagsF) | modelrec::ModelBit::BindingEdges.mask;
       std::memcpy(now.data() + (at - first), &flags, sizeof flags);
-      ASSERT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, was, now), "");
+      ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, was, now), "");
     }
     std::vector<std::pair<std::string, std::string>> lines;
     int redrawn = 0;
     const sheetdriver::SheetOutcome r =
-        sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+        sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
           ASSERT_TRUE(d.Page(u"Finishing"));
           HWND panel = panelsummary::PanelBeside(d.Window());
           ASSERT_NE(panel, nullptr);
@@ -362,9 +362,9 @@ void SetLanguage(const char16_t* printer, uint8_t pdl) {
 }
 
 TEST_F(FinishingSheet, StaplePunchAndBinChosenOnTheTabReachThePrintedJob) {
-  Prepare(samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+  Prepare(testmachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Finishing"));
         d.Click(kStaple);
         d.Select(kPositions, 1);  // two staples
@@ -376,9 +376,9 @@ TEST_F(FinishingSheet, StaplePunchAndBinChosenOnTheTabReachThePrintedJob) {
   // The printing system kept the choices as the user's settings, which GDI prints with.
   for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e, PdlLanguage::Zpdl, PdlLanguage::Pdf}) {
     SCOPED_TRACE("language " + std::to_string(pdl));
-    SetLanguage(samplemachine::kColour, pdl);
+    SetLanguage(testmachine::kColour, pdl);
     printhost::PrintOptions options;
-    options.printer = samplemachine::kColour;
+    options.printer = testmachine::kColour;
     const printhost::PrintResult printed = printhost::PrintDocument(
         [](const GDIINFO& gi, ULONG) {
           printhost::Document document;

@@ -31,7 +31,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "tabs/frame/TabPage.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/commctrl.h"
 #include "win/compstui.h"
@@ -123,7 +123,7 @@ uint16_t QualityKind(const char16_t* printer, uint8_t pdl, TypedField<uint16_t> 
 class ImagingSheet : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine_ = samplemachine::Make();
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
     platform::SetUserLangId(0x409);
   }
   static void Store(const char16_t* printer, const Edit& edit) { storedsettings::Store(printer, edit); }
@@ -172,11 +172,11 @@ TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
   };
   const Edit none = [](DEVMODEW*, DriverSettingsFields*, SetupData*) {};
   const Row rows[] = {
-      {"mono defaults", samplemachine::kMono, none,
+      {"mono defaults", testmachine::kMono, none,
        "quality+ customx tonerx levels- fonts+ graphics+ mode- image- adjust+ trapping- cmyk- text+ cad+ greys- gloss- "
        "four- grey- half- defaults- ",
        "High quality|Proof|Draft|Custom=Proof", "", "", "Standard|Custom=Standard", "Black and White Printer"},
-      {"mono stored", samplemachine::kMono,
+      {"mono stored", testmachine::kMono,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->DefaultPrintQuality = 2;
          s->ImageFlags |= SB::ImageTextBlack.mask | SB::ImageCad.mask;
@@ -185,12 +185,12 @@ TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
        "quality+ customx tonerx levels- fonts+ graphics+ mode- image- adjust+ trapping- cmyk- text+v cad+v greys- gloss- "
        "four- grey- half- defaults- ",
        "High quality|Proof|Draft|Custom=Draft", "", "", "Standard|Custom=Custom", "Black and White Printer"},
-      {"colour defaults", samplemachine::kColour, none,
+      {"colour defaults", testmachine::kColour, none,
        "quality+ customx tonerx levels- fonts+ graphics+ mode+ image+ adjust- trapping- cmyk- text+ cad- greys- gloss+ "
        "four+ grey- half- defaults- ",
        "High quality|Proof|Custom=High quality", "Colour|Two colours|Black and White=Colour",
        "Default|Off (no correction)=Default", "", "Colour Mode:"},
-      {"colour black and white", samplemachine::kColour,
+      {"colour black and white", testmachine::kColour,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->ColorMode = 2;
          s->ImageFlags |= SB::ImageTextBlack.mask | SB::ImageCad.mask;
@@ -199,7 +199,7 @@ TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
        "four- grey- half- defaults- ",
        "High quality|Proof|Custom=High quality", "Colour|Two colours|Black and White=Black and White", "", "",
        "Colour Mode:"},
-      {"colour reproduction off", samplemachine::kColour,
+      {"colour reproduction off", testmachine::kColour,
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->ColorCorrect &= ~SB::CorrectionDriver.mask; },
        "quality+ customx tonerx levels- fonts+ graphics+ mode+ image+ adjust- trapping- cmyk- text+ cad- greys- gloss+ "
        "four+ grey- half- defaults- ",
@@ -208,7 +208,7 @@ TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     Language(row.printer, PdlLanguage::PclXl);
     Store(row.printer, row.edit);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
@@ -236,11 +236,11 @@ TEST_F(ImagingSheet, ControlsShowTheStoredSettings) {
 TEST_F(ImagingSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    samplemachine::Make();
-    Language(samplemachine::kColour, PdlLanguage::PclXl);
+    testmachine::Make(testmachine::SamplePrinters());
+    Language(testmachine::kColour, PdlLanguage::PclXl);
     bool customUsable = false, customAfter = true, cadShown = false, imageUsable = true;
     const sheetdriver::SheetOutcome r =
-        sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+        sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
           ASSERT_TRUE(d.Page(u"Imaging"));
           d.SelectText(kQualityList, u"Custom");
           customUsable = d.Enabled(kCustomQuality) && d.Enabled(kTonerSave);
@@ -280,7 +280,7 @@ TEST_F(ImagingSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
       const DriverSettingsFields* s = Settings(*devmode);
       ASSERT_NE(s, nullptr);
       EXPECT_EQ(s->DefaultPrintQuality, 1) << "proof";
-      const uint16_t kind = QualityKind(samplemachine::kColour, PdlLanguage::PclXl, modelrec::DefaultResolution::Proof);
+      const uint16_t kind = QualityKind(testmachine::kColour, PdlLanguage::PclXl, modelrec::DefaultResolution::Proof);
       EXPECT_EQ(s->ResolutionCode, kind);
       EXPECT_EQ(Public(*devmode)->dmPrintQuality, kKindDpi[kind & 3]);
       EXPECT_EQ(s->ColorMode & SB::ColourModeMask, 2);
@@ -300,9 +300,9 @@ TEST_F(ImagingSheet, CheckBoxesAreStoredAfterOk) {
     uint16_t colourFlags, imageFlags;
   };
   const Row rows[] = {
-      {samplemachine::kColour, {kGloss, kFourBits},
+      {testmachine::kColour, {kGloss, kFourBits},
        uint16_t(SB::ColourOptionGloss.mask | SB::ColourOption13.mask | SB::ColourOptionFourBits.mask | SB::ColourOption12.mask), 0},
-      {samplemachine::kMono, {kTextBlack, kCadBlack}, 0, uint16_t(SB::ImageTextBlack.mask | SB::ImageCad.mask)},
+      {testmachine::kMono, {kTextBlack, kCadBlack}, 0, uint16_t(SB::ImageTextBlack.mask | SB::ImageCad.mask)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(Narrow(row.printer));
@@ -325,8 +325,8 @@ TEST_F(ImagingSheet, CheckBoxesAreStoredAfterOk) {
 
 // The mono printer's draft quality saves toner: the level goes with the quality.
 TEST_F(ImagingSheet, TheDraftQualitySavesToner) {
-  Language(samplemachine::kMono, PdlLanguage::PclXl);
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+  Language(testmachine::kMono, PdlLanguage::PclXl);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Imaging"));
     d.SelectText(kQualityList, u"Draft");
     d.Ok();
@@ -337,7 +337,7 @@ TEST_F(ImagingSheet, TheDraftQualitySavesToner) {
   EXPECT_EQ(s->DefaultPrintQuality, 2);
   EXPECT_EQ(TonerLevel(s), 1u);
   // The resolution is the kind the model's record gives the draft quality.
-  const uint16_t kind = QualityKind(samplemachine::kMono, PdlLanguage::PclXl, modelrec::DefaultResolution::Draft);
+  const uint16_t kind = QualityKind(testmachine::kMono, PdlLanguage::PclXl, modelrec::DefaultResolution::Draft);
   EXPECT_EQ(s->ResolutionCode, kind);
   EXPECT_EQ(Public(r.output)->dmPrintQuality, kKindDpi[kind & 3]);
   EXPECT_EQ(s->ResolutionFlags & SB::ResolutionFine.mask, kind == 1 ? 1u : 0u);
@@ -356,26 +356,26 @@ TEST_F(ImagingSheet, LanguagesAndAReadOnlyPrinterLockTheirControls) {
     std::vector<int> greyed, usable;
   };
   const Row rows[] = {
-      {"PDF colour", samplemachine::kColour, PdlLanguage::Pdf, true,
+      {"PDF colour", testmachine::kColour, PdlLanguage::Pdf, true,
        {kQualityLabel, kQualityList, kCustomQuality, kGraphics, kFonts, kImageModeLabel, kImageMode, kAdjustLabel, kAdjust},
        {kTextBlack, kGloss, kColourMode}},
-      {"PDF mono", samplemachine::kMono, PdlLanguage::Pdf, true,
+      {"PDF mono", testmachine::kMono, PdlLanguage::Pdf, true,
        {kQualityLabel, kQualityList, kCustomQuality, kGraphics, kFonts, kAdjustLabel, kAdjust},
        {kTextBlack, kCadBlack}},
-      {"PCL XL colour", samplemachine::kColour, PdlLanguage::PclXl, true, {kCustomQuality, kTonerSave},
+      {"PCL XL colour", testmachine::kColour, PdlLanguage::PclXl, true, {kCustomQuality, kTonerSave},
        {kQualityHeading, kQualityLabel, kQualityList, kGraphics, kFonts, kColourMode, kImageMode, kTextBlack, kGloss,
         kFourBits}},
-      {"read-only colour", samplemachine::kColour, PdlLanguage::PclXl, false,
+      {"read-only colour", testmachine::kColour, PdlLanguage::PclXl, false,
        {kQualityHeading, kQualityLabel, kQualityList, kCustomQuality, kGraphics, kFonts, kColourNote, kColourModeLabel,
         kColourMode, kTextBlack, kGloss, kFourBits, kTonerSave, kImageModeLabel, kImageMode},
        {}},
-      {"read-only mono", samplemachine::kMono, PdlLanguage::Zpdl, false,
+      {"read-only mono", testmachine::kMono, PdlLanguage::Zpdl, false,
        {kQualityHeading, kQualityLabel, kQualityList, kGraphics, kFonts, kTextBlack, kCadBlack, kAdjustLabel, kAdjust},
        {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     Language(row.printer, row.pdl);
     sheetdriver::SheetRequest request = Preferences(row.printer);
     // The printing system asks so for a user who may not change the printer.
@@ -393,8 +393,8 @@ TEST_F(ImagingSheet, LanguagesAndAReadOnlyPrinterLockTheirControls) {
 // On a sheet an application opened, the Default button comes with the first change and puts
 // the printer's default imaging settings back.
 TEST_F(ImagingSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
-  Language(samplemachine::kColour, PdlLanguage::PclXl);
-  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  Language(testmachine::kColour, PdlLanguage::PclXl);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
   request.asApplication = true;
   request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
   bool shown = false, enabledAfterChange = false, enabledAfterRestore = true;
@@ -432,8 +432,8 @@ TEST_F(ImagingSheet, AnApplicationsSheetRestoresThePrintersDefaults) {
 // The Default button takes its keys as a user presses them: Tab leaves it for the next control
 // once, Enter while it has the focus puts the printer's defaults back and keeps the sheet open.
 TEST_F(ImagingSheet, TabAndEnterOnTheDefaultButton) {
-  Language(samplemachine::kColour, PdlLanguage::PclXl);
-  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  Language(testmachine::kColour, PdlLanguage::PclXl);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
   request.asApplication = true;
   request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
@@ -464,10 +464,10 @@ TEST_F(ImagingSheet, TabAndEnterOnTheDefaultButton) {
 
 // The panel beside the sheet summarises the tab and follows its changes.
 TEST_F(ImagingSheet, ThePanelSummaryFollowsTheTab) {
-  Language(samplemachine::kColour, PdlLanguage::PclXl);
+  Language(testmachine::kColour, PdlLanguage::PclXl);
   std::vector<std::pair<std::string, std::string>> before, after;
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Imaging"));
         HWND panel = PanelBeside(d.Window());
         ASSERT_NE(panel, nullptr);
@@ -495,9 +495,9 @@ TEST_F(ImagingSheet, PicturesOfThePage) {
     LANGID language;
     const char* picture;
   };
-  const Row rows[] = {{samplemachine::kMono, 0x409, "imaging-mono.png"},
-                      {samplemachine::kColour, 0x409, "imaging-colour.png"},
-                      {samplemachine::kColour, 0x401, "imaging-colour-rtl.png"}};
+  const Row rows[] = {{testmachine::kMono, 0x409, "imaging-mono.png"},
+                      {testmachine::kColour, 0x409, "imaging-colour.png"},
+                      {testmachine::kColour, 0x401, "imaging-colour-rtl.png"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.picture);
     Language(row.printer, PdlLanguage::PclXl);
@@ -562,25 +562,25 @@ Rendered RenderPdf(const std::string& machine, const std::string& pdf) {
 // PCL XL and PCL5e, the grey colour model in ZPDL, grey pages in PDF), the draft quality's
 // toner save chosen in the toner-save dialog on the mono printer (the PJL economy lines).
 TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
-  Language(samplemachine::kColour, PdlLanguage::PclXl);
+  Language(testmachine::kColour, PdlLanguage::PclXl);
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Imaging"));
         d.SelectText(kColourMode, u"Black and White");
         d.SelectText(kQualityList, u"Proof");
         d.Ok();
       });
   ASSERT_EQ(r.why, "");
-  const uint16_t proof = QualityKind(samplemachine::kColour, PdlLanguage::PclXl, modelrec::DefaultResolution::Proof);
+  const uint16_t proof = QualityKind(testmachine::kColour, PdlLanguage::PclXl, modelrec::DefaultResolution::Proof);
   for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e, PdlLanguage::Zpdl, PdlLanguage::Pdf}) {
     SCOPED_TRACE("language " + std::to_string(pdl));
     // The administrator's language, set as the Device tab sets it: the user's choices stay.
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     WriteField(pd.GetSetupData(), SetupField::PdlId, pdl);
     ASSERT_TRUE(pd.SaveSetupData());
     printhost::PrintOptions options;
-    options.printer = samplemachine::kColour;
+    options.printer = testmachine::kColour;
     EXPECT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return RedBar(gi); }, options).pages, 1u);
     const std::string file = machine_ + "/root/out/C750MF.prn";
     const std::string job = ReadFile(file);
@@ -614,10 +614,10 @@ TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
 
   // On the mono printer the custom quality with toner save switched on in the toner-save
   // dialog the tab opens: the economy lines in every language that has them.
-  Language(samplemachine::kMono, PdlLanguage::PclXl);
+  Language(testmachine::kMono, PdlLanguage::PclXl);
   bool dialogOpened = false;
   const sheetdriver::SheetOutcome m =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Imaging"));
         d.SelectText(kQualityList, u"Custom");
         d.OnNextDialog([&](sheetdriver::Driver& dialog) {
@@ -637,11 +637,11 @@ TEST_F(ImagingSheet, ChoicesReachOneJobPerLanguage) {
   for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e, PdlLanguage::Zpdl}) {
     SCOPED_TRACE("mono language " + std::to_string(pdl));
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     WriteField(pd.GetSetupData(), SetupField::PdlId, pdl);
     ASSERT_TRUE(pd.SaveSetupData());
     printhost::PrintOptions options;
-    options.printer = samplemachine::kMono;
+    options.printer = testmachine::kMono;
     EXPECT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return RedBar(gi); }, options).pages, 1u);
     const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
     ASSERT_FALSE(job.empty());
@@ -661,7 +661,7 @@ TEST_F(ImagingSheet, AHalftoneScreenTypedInTheGraphicsDialogReachesAZpdlJob) {
   std::string was;
   {
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     const ModelRecord* model = pd.GetModelInfo();
     ASSERT_NE(model, nullptr);
     ASSERT_GE(model->dwLength, modelrec::Model::CodeWord.end());
@@ -674,13 +674,13 @@ TEST_F(ImagingSheet, AHalftoneScreenTypedInTheGraphicsDialogReachesAZpdlJob) {
   code = (code & ~(MB::GraphicsClassMask << MB::GraphicsClassShift)) | (3u << MB::GraphicsClassShift);
   std::string now = was;
   std::memcpy(now.data() + 4, &code, 4);
-  ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kMono, was, now), "");
-  Language(samplemachine::kMono, PdlLanguage::Zpdl);
+  ASSERT_EQ(testmachine::EditModelBytes(machine_, testmachine::kMono, was, now), "");
+  Language(testmachine::kMono, PdlLanguage::Zpdl);
   for (bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "halftone OK" : "halftone Cancel");
     bool graphicsOpened = false, halftoneOpened = false;
     const sheetdriver::SheetOutcome r =
-        sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+        sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
           ASSERT_TRUE(d.Page(u"Imaging"));
           d.OnNextDialog([&](sheetdriver::Driver& graphics) {
             graphicsOpened = true;
@@ -708,7 +708,7 @@ TEST_F(ImagingSheet, AHalftoneScreenTypedInTheGraphicsDialogReachesAZpdlJob) {
     EXPECT_TRUE(graphicsOpened);
     EXPECT_TRUE(halftoneOpened);
     printhost::PrintOptions options;
-    options.printer = samplemachine::kMono;
+    options.printer = testmachine::kMono;
     EXPECT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return RedBar(gi); }, options).pages, 1u);
     const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
     ASSERT_FALSE(job.empty());
@@ -732,20 +732,20 @@ TEST_F(ImagingSheet, ButtonsAndListsOpenTheirDialogs) {
     std::function<void(sheetdriver::Driver&)> open;
   };
   const Row rows[] = {
-      {samplemachine::kMono, [](sheetdriver::Driver& d) { d.Click(kFonts); }},
-      {samplemachine::kMono, [](sheetdriver::Driver& d) { d.Click(kGraphics); }},
-      {samplemachine::kMono,
+      {testmachine::kMono, [](sheetdriver::Driver& d) { d.Click(kFonts); }},
+      {testmachine::kMono, [](sheetdriver::Driver& d) { d.Click(kGraphics); }},
+      {testmachine::kMono,
        [](sheetdriver::Driver& d) {
          d.SelectText(kQualityList, u"Custom");
          d.Click(kTonerSave);
        }},
-      {samplemachine::kMono, [](sheetdriver::Driver& d) { d.SelectText(kAdjust, u"Custom"); }},
-      {samplemachine::kMono,
+      {testmachine::kMono, [](sheetdriver::Driver& d) { d.SelectText(kAdjust, u"Custom"); }},
+      {testmachine::kMono,
        [](sheetdriver::Driver& d) {
          d.SelectText(kQualityList, u"Custom");
          d.Click(kCustomQuality);
        }},
-      {samplemachine::kColour, [](sheetdriver::Driver& d) { d.SelectText(kImageMode, u"Off (no correction)"); }},
+      {testmachine::kColour, [](sheetdriver::Driver& d) { d.SelectText(kImageMode, u"Off (no correction)"); }},
   };
   int row = 0;
   for (const Row& r : rows) {
@@ -778,17 +778,17 @@ TEST_F(ImagingSheet, ButtonsAndListsOpenTheirDialogs) {
 TEST_F(ImagingSheet, TheUnlockButtonOpensTheBlackAndWhiteLockOfAnApplicationsSheet) {
   {
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     ASSERT_NE(pd.GetSetupData(), nullptr);
     ASSERT_TRUE(lockpassword::Store(&pd, "4711"));
   }
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+  Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
     WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
     WriteField(setup, SetupField::UiFlags,
                ReadField(setup, SetupField::UiFlags) | SetupUiFlag::MonochromeLock.mask | SetupUiFlag::SettingsLockInForce.mask);
   });
   const sheetdriver::SheetOutcome preferences =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Imaging"));
         EXPECT_EQ(d.Control(CTabPage::kUnlockButtonId), nullptr);
         EXPECT_FALSE(d.Enabled(kColourMode));
@@ -797,7 +797,7 @@ TEST_F(ImagingSheet, TheUnlockButtonOpensTheBlackAndWhiteLockOfAnApplicationsShe
       });
   ASSERT_EQ(preferences.why, "");
 
-  sheetdriver::SheetRequest request = Preferences(samplemachine::kColour);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
   request.asApplication = true;
   request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
   bool usable = false, gone = false;
@@ -830,7 +830,7 @@ TEST_F(ImagingSheet, TheUnlockButtonOpensTheBlackAndWhiteLockOfAnApplicationsShe
 // as the empty preset: its values become zero) and removes the marks of a PDL change, the
 // settings taking the language they were made for.
 TEST_F(ImagingSheet, LeavingThePageCommitsTheColourChoiceAndRemovesThePdlChangeMarks) {
-  Store(samplemachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+  Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
     WriteField(setup, SetupField::PdlId, PdlLanguage::Zpdl);
     s->ColorAdj = 2;
     s->ColorAdjValues[0] = 5;
@@ -839,13 +839,13 @@ TEST_F(ImagingSheet, LeavingThePageCommitsTheColourChoiceAndRemovesThePdlChangeM
   });
   {
     CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     const uint32_t one = 1;
     for (const char* mark : {"JwIsPDLChange", "IsPDLChange"})
       ASSERT_TRUE(pd.SetPrinterDataValue(mark, REG_DWORD, &one, sizeof one));
   }
   const sheetdriver::SheetOutcome r =
-      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [](sheetdriver::Driver& d) {
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Imaging"));
         d.Ok();
       });
@@ -857,7 +857,7 @@ TEST_F(ImagingSheet, LeavingThePageCommitsTheColourChoiceAndRemovesThePdlChangeM
   EXPECT_EQ(s->ColorAdjHue, 0.0f);
   EXPECT_EQ(s->PdlCode, PdlLanguage::Zpdl);
   CPrinterData pd;
-  ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
   for (const char* mark : {"JwIsPDLChange", "IsPDLChange"}) {
     uint32_t value = 0, size = sizeof value;
     EXPECT_FALSE(pd.GetPrinterDataValue(mark, &value, &size)) << mark << " is gone";
@@ -867,10 +867,10 @@ TEST_F(ImagingSheet, LeavingThePageCommitsTheColourChoiceAndRemovesThePdlChangeM
 // Enter on a focused button that opens a dialog opens that dialog once and leaves the sheet
 // open.
 TEST_F(ImagingSheet, EnterOnAFocusedButtonOpensItsDialogOnce) {
-  Language(samplemachine::kMono, PdlLanguage::PclXl);
+  Language(testmachine::kMono, PdlLanguage::PclXl);
   int opened = 0;
   bool stillOpen = false;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Imaging"));
     d.OnNextDialog([&](sheetdriver::Driver& dialog) {
       ++opened;

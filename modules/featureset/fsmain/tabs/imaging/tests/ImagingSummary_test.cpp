@@ -14,7 +14,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "tabs/imaging/ImagingTab.h"
 
 namespace {
@@ -29,7 +29,7 @@ constexpr uint32_t kClassFour = 4;
 class Bench {
  public:
   Bench() {
-    EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+    EXPECT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
     pd.SetPrivateRecordsEditable(true);
     CMainControlSets preparer(nullptr);
     preparer.SetPrinterData(&pd);
@@ -55,7 +55,7 @@ class ImagingSummary : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
 };

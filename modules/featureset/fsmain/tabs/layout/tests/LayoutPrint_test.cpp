@@ -27,7 +27,7 @@
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "tabs/basic/BasicIds.h"
 #include "tabs/layout/LayoutTab.h"
@@ -46,9 +46,9 @@ constexpr int kMarkLevels[] = {40, 90, 140, 190};
 // settings of the printer), prints pages marked pages and renders the first sheet.
 zpdltest::Gray PrintWith(const std::function<void(sheetdriver::Driver&)>& actions, int pages, int markFifths) {
   // Each layout starts from the printer's own settings.
-  const std::string machine = samplemachine::Make();
+  const std::string machine = testmachine::Make(testmachine::SamplePrinters());
   sheetdriver::SheetRequest request;
-  request.printer = samplemachine::kMono;
+  request.printer = testmachine::kMono;
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
     EXPECT_TRUE(d.Page(u"Layout"));
     actions(d);
@@ -59,7 +59,7 @@ zpdltest::Gray PrintWith(const std::function<void(sheetdriver::Driver&)>& action
   const std::string port = machine + "/root/out/M420DN.prn";
   std::remove(port.c_str());
   printhost::PrintOptions options;
-  options.printer = samplemachine::kMono;
+  options.printer = testmachine::kMono;
   const printhost::PrintResult printed = printhost::PrintDocument(
       [pages, markFifths](const GDIINFO& gi, ULONG) {
         printhost::Document document;
@@ -119,7 +119,7 @@ Extent MarkExtent(const zpdltest::Gray& sheet) {
 
 class LayoutPrint : public ::testing::Test {
  protected:
-  void SetUp() override { samplemachine::Make(); }
+  void SetUp() override { testmachine::Make(testmachine::SamplePrinters()); }
 };
 
 TEST_F(LayoutPrint, FourPagesASheetInEachPageOrder) {
@@ -180,23 +180,23 @@ std::string MakeBookletPrinter(const std::vector<ByteEdit>& edits = {}, bool imp
   constexpr uint32_t kFlagsA = 0x0000090D, kFlagsC = 0x80900000;
   constexpr uint32_t kBookletBit = modelrec::ModelBit::BookletDevice.mask, kImposedBit = modelrec::ModelBit::CustomSizeDuplex.mask;
   constexpr uint32_t kFinisherInstalled = 4;
-  const std::string machine = samplemachine::Make();
-  EXPECT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsA, kFlagsA | kBookletBit), "");
+  const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+  EXPECT_EQ(testmachine::EditModelWord(machine, testmachine::kColour, kFlagsA, kFlagsA | kBookletBit), "");
   if (imposed) {
-    EXPECT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsC, kFlagsC | kImposedBit), "");
+    EXPECT_EQ(testmachine::EditModelWord(machine, testmachine::kColour, kFlagsC, kFlagsC | kImposedBit), "");
   }
   // Bytes 13-19 of the finisher record: staple 1, punch kind 2, offset 1, then the saddle.
   const std::string finisher("\x01\x00\x00\x02\x00\x01\x00", 7), saddle("\x01\x00\x00\x02\x00\x01\x01", 7);
-  EXPECT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, finisher, saddle), "");
+  EXPECT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, finisher, saddle), "");
   for (const ByteEdit& edit : edits)
-    EXPECT_EQ(samplemachine::EditModelBytes(machine, samplemachine::kColour, edit.first, edit.second), "");
+    EXPECT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, edit.first, edit.second), "");
   for (const std::vector<std::string>& step : {std::vector<std::string>{"install-module", "C750MF", "VZPSQX64.dll"},
                                                std::vector<std::string>{"set-option", "C750MF", "language", "zpdl"}}) {
     const zotest::Result r = zotest::RunZoadmin(machine, step);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
   }
   CPrinterData pd;
-  EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  EXPECT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
   if (SetupData* setup = pd.GetSetupData()) {
     WriteField(setup, SetupField::InstalledOptions, kFinisherInstalled);
     WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask | setupFlags);
@@ -216,7 +216,7 @@ DriverSettingsFields StoredSettings(const sheetdriver::SheetOutcome& r) {
 // other pages first.
 sheetdriver::SheetOutcome ClickBooklet(const std::function<void(sheetdriver::Driver&)>& before = {}) {
   sheetdriver::SheetRequest request;
-  request.printer = samplemachine::kColour;
+  request.printer = testmachine::kColour;
   return sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
     if (before) before(d);
     ASSERT_TRUE(d.Page(u"Layout"));
@@ -233,7 +233,7 @@ std::string PrintOnColour(const std::string& machine, int pages, unsigned* print
   const std::string port = machine + "/root/out/C750MF.prn";
   std::remove(port.c_str());
   printhost::PrintOptions options;
-  options.printer = samplemachine::kColour;
+  options.printer = testmachine::kColour;
   const printhost::PrintResult result = printhost::PrintDocument(
       [pages](const GDIINFO& gi, ULONG) {
         printhost::Document document;
@@ -261,7 +261,7 @@ TEST_F(LayoutPrint, ABookletGoesToTheSaddleBinAndPrintsInFoldOrder) {
   constexpr uint16_t kFinisherMainBin = 1;
   const std::string machine = MakeBookletPrinter();
   sheetdriver::SheetRequest request;
-  request.printer = samplemachine::kColour;
+  request.printer = testmachine::kColour;
   const sheetdriver::SheetOutcome chosen = ClickBooklet();
   ASSERT_EQ(chosen.why, "");
   const DriverSettingsFields booklet = StoredSettings(chosen);
@@ -378,7 +378,7 @@ TEST_F(LayoutPrint, WithoutImpositionTheDeviceFoldsTheBookletsOfItsFoldablePaper
   const sheetdriver::SheetOutcome a5 = sheetdriver::OpenSheet(
       [] {
         sheetdriver::SheetRequest request;
-        request.printer = samplemachine::kColour;
+        request.printer = testmachine::kColour;
         return request;
       }(),
       [](sheetdriver::Driver& d) {
@@ -408,7 +408,7 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
   const std::string secondFamily(flagsCOn.substr(0, 16) + std::string("\x00\xE0\x00\x00", 4));
   const std::string machine = MakeBookletPrinter({{flagsCOn, secondFamily}}, false);
   sheetdriver::SheetRequest request;
-  request.printer = samplemachine::kColour;
+  request.printer = testmachine::kColour;
   const sheetdriver::SheetOutcome stored = sheetdriver::OpenSheet(request, [](sheetdriver::Driver& d) { d.Ok(); });
   ASSERT_EQ(stored.why, "");
   // The application's DEVMODE: the printer's with the choices the option clears.
@@ -437,7 +437,7 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
   // sheet is).
   const auto poster = [](std::vector<BYTE>& dm) -> DevmodePrivateRecord* {
     CPrinterData pd;
-    if (!pd.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr)) return nullptr;
+    if (!pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr)) return nullptr;
     return pd.FindDevModeWRecordIn(reinterpret_cast<DEVMODEW*>(dm.data()), posterblock::kId, 0);
   };
   DevmodePrivateRecord* chosenPoster = poster(devmode);
@@ -509,7 +509,7 @@ TEST_F(LayoutPrint, TheMarkOptionSwitchesCoversInsertsBindingAndFoldsOff) {
 TEST_F(LayoutPrint, TheResetOfABookletTakesThePanelsStapleLineAndThePictureBack) {
   MakeBookletPrinter();
   sheetdriver::SheetRequest request;
-  request.printer = samplemachine::kColour;
+  request.printer = testmachine::kColour;
   request.asApplication = true;
   request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
   std::string stapled, reset;
@@ -555,7 +555,7 @@ TEST_F(LayoutPrint, ABookletSetOutsideTheSheetStaysAfterOk) {
   const std::string machine = MakeBookletPrinter();
   ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "C750MF", "booklet", "on"}).code, 0);
   sheetdriver::SheetRequest request;
-  request.printer = samplemachine::kColour;
+  request.printer = testmachine::kColour;
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
     const int pages = static_cast<int>(d.PageTitles().size());
     for (int i = 0; i < pages; ++i) d.Page(i);

@@ -23,7 +23,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/SettingsLockPassword.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "tabs/layout/LayoutTab.h"
 #include "win/compstui.h"
@@ -108,13 +108,13 @@ std::string Reference(const std::string& name) { return std::string(REFERENCE_DI
 class LayoutSheet : public ::testing::Test {
  protected:
   void SetUp() override {
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     platform::SetUserLangId(0x0409);
   }
 };
 
 TEST_F(LayoutSheet, ControlsFromTheStoredSettingsAndTheTabsPicture) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Name(printer));
     std::vector<std::u16string> titles;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
@@ -147,11 +147,11 @@ TEST_F(LayoutSheet, ControlsFromTheStoredSettingsAndTheTabsPicture) {
 }
 
 TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Name(printer));
     for (bool ok : {true, false}) {
       SCOPED_TRACE(ok ? "OK" : "Cancel");
-      samplemachine::Make();  // the user's settings as the printer starts with them
+      testmachine::Make(testmachine::SamplePrinters());  // the user's settings as the printer starts with them
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Layout"));
         d.Click(Tab::kNup);
@@ -180,7 +180,7 @@ TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(after.collate, 1);
     }
     // Scaling typed keystroke by keystroke, and a 4 x 4 poster.
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Layout"));
       struct Keys {
@@ -268,10 +268,10 @@ TEST_F(LayoutSheet, ExclusionsBetweenPagesPerSheetPosterScalingAndLocks) {
         {Tab::kPoster, true}},
        u"100%"},
   };
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(Name(printer) + ": " + row.name);
-      samplemachine::Make();
+      testmachine::Make(testmachine::SamplePrinters());
       ChangeSetup(printer, row.locks);
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Layout"));
@@ -290,7 +290,7 @@ TEST_F(LayoutSheet, ExclusionsBetweenPagesPerSheetPosterScalingAndLocks) {
 // The panel beside the sheet shows each change on the tab: pages per sheet, the poster grid and
 // the zoom (on the mono printer, whose printing preferences are the Layout tab alone).
 TEST_F(LayoutSheet, ThePanelsPreviewFollowsEachChange) {
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     HWND panel = PanelOf(d.Window());
     ASSERT_NE(panel, nullptr);
@@ -325,10 +325,10 @@ TEST_F(LayoutSheet, ThePanelsPreviewFollowsEachChange) {
 // The two option dialogs: what they show from the records, what OK writes and what Cancel
 // leaves, and their pictures on each printer.
 TEST_F(LayoutSheet, GutterAndPosterOptionsDialogsWriteOnOkOnly) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     for (bool ok : {true, false}) {
       SCOPED_TRACE(Name(printer) + (ok ? " OK" : " Cancel"));
-      samplemachine::Make();
+      testmachine::Make(testmachine::SamplePrinters());
       std::u16string first, second;
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Layout"));
@@ -378,8 +378,8 @@ TEST_F(LayoutSheet, GutterAndPosterOptionsDialogsWriteOnOkOnly) {
 TEST_F(LayoutSheet, TheGuttersReachTheSettingsAfterOk) {
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    samplemachine::Make();
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    testmachine::Make(testmachine::SamplePrinters());
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Layout"));
       d.OnNextDialog([&](sheetdriver::Driver& dialog) {
         dialog.Type(AdvLayoutDlg2::kFirst, u"0.5");
@@ -391,7 +391,7 @@ TEST_F(LayoutSheet, TheGuttersReachTheSettingsAfterOk) {
       d.Ok();
     });
     ASSERT_EQ(r.why, "");
-    const Stored after = Read(samplemachine::kMono, r.output);
+    const Stored after = Read(testmachine::kMono, r.output);
     EXPECT_DOUBLE_EQ(after.settings.GutterA, ok ? 0.3 : 0.0);
     EXPECT_DOUBLE_EQ(after.settings.GutterB, ok ? 0.8 : 0.0);
     EXPECT_EQ((after.settings.SettingFlags & SettingsBit::GutterNoReduce.mask) != 0, ok);
@@ -402,7 +402,7 @@ TEST_F(LayoutSheet, TheGuttersReachTheSettingsAfterOk) {
 // is off while the settings equal the defaults, on after a change, and the reset takes the
 // change back.
 TEST_F(LayoutSheet, TheResetButtonRestoresThePrintersDefaults) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Name(printer));
     sheetdriver::SheetRequest request = Preferences(printer);
     request.asApplication = true;
@@ -453,7 +453,7 @@ bool RedrawsPlaceOf(sheetdriver::Driver& d, int control, const std::function<voi
 // The poster picture turns grey when pages per sheet take the poster's place and back when
 // they give it up: the page redraws it each time.
 TEST_F(LayoutSheet, ThePosterPictureIsRedrawnWhenThePosterIsWithheldAndOfferedAgain) {
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     ASSERT_TRUE(d.Enabled(Tab::kPoster));
     EXPECT_TRUE(RedrawsPlaceOf(d, Tab::kPosterPicture, [&] { d.Click(Tab::kNup); }));
@@ -471,7 +471,7 @@ TEST_F(LayoutSheet, ThePosterPictureIsRedrawnWhenThePosterIsWithheldAndOfferedAg
 TEST_F(LayoutSheet, TheProfileRequestIsTakenAfterEveryCommand) {
   const auto flag = [](const uint32_t* set) {
     CPrinterData pd;
-    EXPECT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    EXPECT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     if (set) {
       EXPECT_TRUE(pd.SetPrinterDataValue(Tab::kUpdateProfileValue, REG_DWORD, set, sizeof *set));
     }
@@ -480,7 +480,7 @@ TEST_F(LayoutSheet, TheProfileRequestIsTakenAfterEveryCommand) {
   };
   const uint32_t one = 1;
   uint32_t after = 99;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     ASSERT_EQ(flag(&one), 1u);
     HWND list = d.Control(Tab::kOrderList);
@@ -496,7 +496,7 @@ TEST_F(LayoutSheet, TheProfileRequestIsTakenAfterEveryCommand) {
 // Enter on the tab's dialog buttons opens their dialog once and leaves the sheet open.
 TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
   int opened = 0;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     d.Click(Tab::kPoster);
     for (int button : {Tab::kAdvanced, Tab::kPosterOptions}) {
@@ -522,8 +522,8 @@ TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
 // Pages per sheet locked under the settings lock: the unlock button stands on the page, the
 // right password opens the lock for the sheet and the page reloads without it.
 TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
-  LockPagesPerSheet(samplemachine::kMono, "4711");
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  LockPagesPerSheet(testmachine::kMono, "4711");
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     EXPECT_FALSE(d.Enabled(Tab::kNup));
     ASSERT_TRUE(d.Visible(CTabPage::kUnlockButtonId));
@@ -538,7 +538,7 @@ TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
     d.Ok();
   });
   ASSERT_EQ(r.why, "");
-  EXPECT_EQ(Read(samplemachine::kMono, r.output).settings.NupPages, 2);
+  EXPECT_EQ(Read(testmachine::kMono, r.output).settings.NupPages, 2);
 }
 
 // Where the page puts what its template leaves open (in English; the placement in the other
@@ -546,11 +546,11 @@ TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
 // pixels below its template place, and the unlock button beside it, 33 pixels above the page's
 // bottom edge, in the tab's font.
 TEST_F(LayoutSheet, CheckBoxesFitTheirTextsAndTheResetRowAndUnlockButtonTheirPlaces) {
-  LockPagesPerSheet(samplemachine::kMono, "4711");
+  LockPagesPerSheet(testmachine::kMono, "4711");
   // The reset button's top in the page as the template places it (150 dialog units).
   constexpr int kTemplateResetTop = 244;
   {
-    sheetdriver::SheetRequest request = Preferences(samplemachine::kMono);
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
     request.asApplication = true;
     request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
@@ -602,7 +602,7 @@ TEST_F(LayoutSheet, ThePageOrderListDropsWiderInGreek) {
     SCOPED_TRACE(language);
     platform::SetUserLangId(language);
     int dropped = 0, own = 0;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(1));
       ASSERT_TRUE(d.Visible(Tab::kOrderList));
       dropped = int(SendMessageW(d.Control(Tab::kOrderList), CB_GETDROPPEDWIDTH, 0, 0));
@@ -624,13 +624,13 @@ TEST_F(LayoutSheet, ThePageOrderListDropsWiderInGreek) {
 // edge in a right-to-left language; the poster picture goes along and is painted there.
 TEST_F(LayoutSheet, WithoutBookletsThePosterGroupTakesTheBookletsColumn) {
   constexpr uint32_t kFlagsC = 0x80900000, kNoBookletGroup = modelrec::ModelBit::NoBookletGroup.mask;
-  const std::string machine = samplemachine::Make();
-  ASSERT_EQ(samplemachine::EditModelWord(machine, samplemachine::kColour, kFlagsC, kFlagsC | kNoBookletGroup), "");
+  const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+  ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kColour, kFlagsC, kFlagsC | kNoBookletGroup), "");
   for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x040D}}) {
     SCOPED_TRACE(language);
     const bool rtl = language == 0x040D;
     platform::SetUserLangId(language);
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(1));
       HWND page = GetParent(d.Control(Tab::kPoster));
       const auto place = [&](int id) {
@@ -699,7 +699,7 @@ TEST_F(LayoutSheet, WithoutBookletsThePosterGroupTakesTheBookletsColumn) {
 // Right to left: the tab and its dialogs in Hebrew.
 TEST_F(LayoutSheet, RightToLeftPictures) {
   platform::SetUserLangId(0x040D);
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(1));
     EXPECT_EQ(zotest::CompareWithReference(d.Window(), Reference("layout-rtl.png")), "");
     d.OnNextDialog([&](sheetdriver::Driver& dialog) {

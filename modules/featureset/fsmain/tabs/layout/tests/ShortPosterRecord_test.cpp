@@ -16,7 +16,7 @@
 #include "platform/settings.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "tabs/basic/BasicIds.h"
 #include "tabs/layout/LayoutTab.h"
@@ -60,7 +60,7 @@ void StoreShortPoster(const char16_t* printer, uint32_t length, uint32_t room) {
 class ShortPosterRecord : public ::testing::Test {
  protected:
   void SetUp() override {
-    samplemachine::Make();
+    testmachine::Make(testmachine::SamplePrinters());
     platform::SetUserLangId(0x0409);
   }
 };
@@ -106,9 +106,9 @@ TEST_F(ShortPosterRecord, TabsWriteNothingPastTheDevModeAndOkStoresNoShortRecord
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StoreShortPoster(samplemachine::kMono, 32, c.room);
+    StoreShortPoster(testmachine::kMono, 32, c.room);
     sheetdriver::SheetRequest request;
-    request.printer = samplemachine::kMono;
+    request.printer = testmachine::kMono;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
       c.act(d);
       d.Ok();

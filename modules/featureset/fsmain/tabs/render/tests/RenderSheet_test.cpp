@@ -16,7 +16,7 @@
 #include "platform/storereads.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "samplemachine.h"
+#include "testmachine.h"
 #include "sheetdriver.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
@@ -39,7 +39,7 @@ struct Stored {
 
 class RenderSheet : public ::testing::Test {
  protected:
-  void SetUp() override { samplemachine::Make(); }
+  void SetUp() override { testmachine::Make(testmachine::SamplePrinters()); }
 
   // The printer shows the Render tab ("Debug" 1), keeps two filter records whose names are
   // the stand-in's strings, and the setup data given.
@@ -89,8 +89,8 @@ TEST_F(RenderSheet, ControlsFromTheStoredSettingsAndTheirPicture) {
     const char* picture;
   };
   const Row rows[] = {
-      {samplemachine::kMono, {0x7, 2, "C:\\pages"}, BST_CHECKED, BST_CHECKED, true, true, 1, "render-mono.png"},
-      {samplemachine::kColour, {0x0, 1, ""}, BST_UNCHECKED, BST_UNCHECKED, false, false, 0, "render-colour.png"},
+      {testmachine::kMono, {0x7, 2, "C:\\pages"}, BST_CHECKED, BST_CHECKED, true, true, 1, "render-mono.png"},
+      {testmachine::kColour, {0x0, 1, ""}, BST_UNCHECKED, BST_UNCHECKED, false, false, 0, "render-colour.png"},
   };
   for (const Row& row : rows) {
     const std::u16string name = row.printer;
@@ -124,9 +124,9 @@ TEST_F(RenderSheet, ControlsFromTheStoredSettingsAndTheirPicture) {
 // In a right-to-left language the tab keeps its one template: the page shows left to right in
 // the sheet, its texts in the user's language.
 TEST_F(RenderSheet, RightToLeftPicture) {
-  Prepare(samplemachine::kColour, {0x7, 2, "C:\\pages"});
+  Prepare(testmachine::kColour, {0x7, 2, "C:\\pages"});
   platform::SetUserLangId(0x401);
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(testmachine::kColour), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Render"));
     EXPECT_EQ(d.Checked(kOption), BST_CHECKED);
     EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/render-rtl.png"), "");
@@ -138,7 +138,7 @@ TEST_F(RenderSheet, RightToLeftPicture) {
 }
 
 TEST_F(RenderSheet, EachChangeIsStoredAfterOkAndNothingAfterCancel) {
-  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     const std::u16string name = printer;
     SCOPED_TRACE(std::string(name.begin(), name.end()));
     for (bool ok : {true, false}) {
@@ -169,10 +169,10 @@ TEST_F(RenderSheet, EachChangeIsStoredAfterOkAndNothingAfterCancel) {
 // The tab's Colour Correction button opens the custom monitor dialog on the settings the tab
 // holds: the printer's sRGB defaults, marked as that monitor, each box in step with the user.
 TEST_F(RenderSheet, TheColourCorrectionButtonOpensTheCustomMonitor) {
-  Prepare(samplemachine::kColour, {0x0, 1, ""});
+  Prepare(testmachine::kColour, {0x0, 1, ""});
   std::u16string title, redX, greenY;
   int mark = -1;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(testmachine::kColour), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Render"));
     d.OnNextDialog([&](sheetdriver::Driver& monitor) {
       title = monitor.Title();
@@ -196,9 +196,9 @@ TEST_F(RenderSheet, TheColourCorrectionButtonOpensTheCustomMonitor) {
 // The page files the Render tab turns on reach the print path: in raster mode each printed
 // page is also saved as a bitmap file in the folder typed on the tab.
 TEST_F(RenderSheet, PageFilesChosenOnTheTabAreWrittenByAPrintedJob) {
-  Prepare(samplemachine::kMono, {SetupPdlMode::RasterMode, 1, ""});
+  Prepare(testmachine::kMono, {SetupPdlMode::RasterMode, 1, ""});
   ASSERT_TRUE(CreateDirectoryA("C:\\RenderPages", nullptr));
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(samplemachine::kMono), [](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(testmachine::kMono), [](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Render"));
     d.Click(kPageFiles);
     d.Type(kFolder, u"C:\\RenderPages");
@@ -208,10 +208,10 @@ TEST_F(RenderSheet, PageFilesChosenOnTheTabAreWrittenByAPrintedJob) {
   });
   ASSERT_EQ(r.why, "");
   EXPECT_EQ(r.failures, "");
-  ASSERT_EQ(Read(samplemachine::kMono).folder, "C:\\RenderPages");
+  ASSERT_EQ(Read(testmachine::kMono).folder, "C:\\RenderPages");
 
   printhost::PrintOptions options;
-  options.printer = samplemachine::kMono;
+  options.printer = testmachine::kMono;
   const printhost::PrintResult printed = printhost::PrintDocument(
       [](const GDIINFO& gi, ULONG) {
         printhost::Document document;

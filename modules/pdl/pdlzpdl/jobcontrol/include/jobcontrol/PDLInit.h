@@ -1,10 +1,13 @@
-// CPDLInit: the job envelope every PDL object carries as its second base. Its writers put the
-// PJL job header and trailer, the ZORBITALK job, finishing and colour commands and the job's
-// identity values into the job, each reading the job's settings afresh through the job's
-// printer data and sending complete lines through CApiPrintJob::Write. The object keeps only
-// per-module state: its code page, its PDL kind, libraries it loaded, the virtual mailbox
-// table and a few switches and caches. It serves one job on the job's thread and takes no
-// lock.
+// CPDLInit: the job control every PDL module holds as a part of its own and calls: the job
+// envelope (the PJL job header and trailer, the ZORBITALK job, finishing and colour commands),
+// the sheet decisions (rotation, duplex binding), the finishing, storage, identity and
+// accounting values and the job-information plug-in calls. Its writers read the job's
+// settings afresh through the job's printer data and send complete lines through
+// CApiPrintJob::Write; the language passes the job to every call. What a language tells its
+// job control is its PDL kind, once, at construction: it names "@PJL ENTER LANGUAGE=" and
+// chooses the lines that differ between the languages. The object keeps only per-module
+// state: its code page, libraries it loaded, the virtual mailbox table and a few switches and
+// caches. It serves one job on the job's thread and takes no lock.
 //
 // The writers are grouped by concern below; each group is implemented in its own source file
 // of this folder.
@@ -17,11 +20,10 @@
 
 class CApiObjBitmap;
 class CApiPrintJob;
-class CApiRenderFilter;
 struct DriverSettingsRecord;
 struct TextOutOp;
 
-// The PDL of the derived object; the language name of "@PJL ENTER LANGUAGE=" follows it.
+// The PDL of the module that holds the object; the language name of "@PJL ENTER LANGUAGE=" follows it.
 enum PdlKind : uint32_t {
   kPdlPclXl = 0,
   kPdlPcl = 1,
@@ -33,7 +35,7 @@ enum PdlKind : uint32_t {
 
 class CPDLInit {
  public:
-  CPDLInit();
+  explicit CPDLInit(PdlKind kind);
   virtual ~CPDLInit();
   CPDLInit(const CPDLInit&) = delete;
   CPDLInit& operator=(const CPDLInit&) = delete;
@@ -53,7 +55,7 @@ class CPDLInit {
   bool FindClusterSpoolerName();
   bool FindClusterSpoolerId();
   bool BuildClusterDriverDirectory();
-  void CheckClusterPrinterName();
+  void CheckClusterPrinterName(CApiPrintJob* job);
 
   // --- Switches, text checks, plug-in calls and job names --------------------------------
   // WideToCodePage and CodePageToWide write up to 4,092 units and a terminator. Names travel
@@ -67,7 +69,7 @@ class CPDLInit {
   bool IsZorbitalkEnabled(CApiPrintJob* job);
   // "DisableOutlineFont": on when it reads as a nonzero 4-byte value.
   bool IsOutlineFontDisabled(CApiPrintJob* job);
-  // Makes the next ask of a machine switch read the store: each PDL object calls it when a
+  // Makes the next ask of a machine switch read the store: each PDL module calls it when a
   // job is attached and when a document starts.
   void ForgetMachineSwitches() { machineSwitches.job = nullptr; }
   bool IsUnicodeModel(CApiPrintJob* job);
@@ -98,8 +100,8 @@ class CPDLInit {
   uint8_t GetPageRotation(CApiPrintJob* job);
   bool IsPageRotated(CApiPrintJob* job);
   int16_t GetDuplexMode(CApiPrintJob* job);
+  // The binding a sheet is printed with: 0 one-sided, 1 long edge, 2 short edge or a booklet.
   int16_t GetDuplexBinding(CApiPrintJob* job);
-  int16_t GetDuplexPageMode(CApiPrintJob* job);
   bool IsLetterA4ClassPaper(CApiPrintJob* job);
 
   // --- PJL core writers ------------------------------------------------------------------
@@ -431,6 +433,9 @@ class CPDLInit {
 
   uint32_t GetCodePage() const { return codePage; }
   uint32_t GetPdlKind() const { return pdlKind; }
+  // The manual-duplex toggle of the job headers: 1 after a PCL5e header that wrote no
+  // ZMANUALDUPLEX line, 0 again after the next one (that wrote it); always 0 for the others.
+  uint8_t ManualDuplexSecondPass() const { return manualDuplexSecondPass; }
 
  protected:
   HMODULE policyModule = nullptr;
@@ -440,8 +445,6 @@ class CPDLInit {
   uint32_t codePage = 0;
   uint32_t pdlKind = kPdlPclXl;
   HMODULE ipHelperModule = nullptr;
-  CApiPrintJob* job = nullptr;
-  CApiRenderFilter* renderFilter = nullptr;
   uint32_t statusRequests = 1;
   uint32_t colorLogStarted = 0;
   uint8_t manualDuplexSecondPass = 0;

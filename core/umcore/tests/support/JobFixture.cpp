@@ -1,10 +1,10 @@
-#include "JobMachine.h"
+#include "JobFixture.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/PrinterData.h"
@@ -29,8 +29,8 @@ void CopyField(char (&field)[N], const char* text) {
 ModuleRecord MemberA(int n, uint32_t flags) { return {"FeatureSet", n, "TestFeatureSetA.dll", "CTestFeatureSet", flags}; }
 ModuleRecord MemberB(int n, uint32_t flags) { return {"FeatureSet", n, "TestFeatureSetB.dll", "CTestFeatureSet", flags}; }
 
-void JobMachine::SetUp() {
-  dir = pdevtest::MakePrinter("M420DN", kPrinterName);
+void JobFixture::SetUp() {
+  dir = testmachine::Make(pdevtest::PdevPrinter("M420DN", kPrinterName));
   const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
   for (const char* file : {"TestFeatureSetA.dll", "TestFeatureSetB.dll", "TestPdl.dll", "TestPlugIn122.dll",
                            "TestPlugIn123.dll", "TestExtensionMembers.dll"})
@@ -44,14 +44,14 @@ void JobMachine::SetUp() {
   });
 }
 
-void JobMachine::TearDown() {
+void JobFixture::TearDown() {
   for (CPrintJob* job : m_jobs) m_userDriver.DropJob(job);
   m_jobs.clear();
   platform::SetDebugOutputSink({});
   if (printer) ClosePrinter(printer);
 }
 
-void JobMachine::WriteRecords(const std::vector<ModuleRecord>& records) {
+void JobFixture::WriteRecords(const std::vector<ModuleRecord>& records) {
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, kPrinterName, kEnvironmentX64, true, true, nullptr));
   for (const char* family : {"FeatureSet", "PDL", "Render"}) ASSERT_TRUE(pd.ClearValueFamily(family));
@@ -67,25 +67,25 @@ void JobMachine::WriteRecords(const std::vector<ModuleRecord>& records) {
   }
 }
 
-uint8_t JobMachine::PdlLanguage() {
+uint8_t JobFixture::PdlLanguage() {
   CPrinterData pd;
   EXPECT_TRUE(pd.Initialize(nullptr, kPrinterName, kEnvironmentX64, true, true, nullptr));
   SetupData* setup = pd.GetSetupData();
   return setup ? ReadField(setup, SetupField::PdlId) : 0;
 }
 
-CPrintJob* JobMachine::StartJob() {
+CPrintJob* JobFixture::StartJob() {
   CPrintJob* job = m_userDriver.StartDoc(printer, 1);
   if (job) m_jobs.push_back(job);
   return job;
 }
 
-void JobMachine::EndJob(CPrintJob* job) {
+void JobFixture::EndJob(CPrintJob* job) {
   m_jobs.erase(std::remove(m_jobs.begin(), m_jobs.end(), job), m_jobs.end());
   m_userDriver.DropJob(job);
 }
 
-std::vector<std::string> JobMachine::TakeLog() {
+std::vector<std::string> JobFixture::TakeLog() {
   std::lock_guard<std::mutex> guard(m_lock);
   std::vector<std::string> log;
   log.swap(m_log);

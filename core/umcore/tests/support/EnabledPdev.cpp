@@ -1,4 +1,4 @@
-#include "PdevMachine.h"
+#include "EnabledPdev.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "TestMachine.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiModuleMgr.h"
@@ -20,21 +19,20 @@ int g_jobCounter = 0;
 typedef void* (*GetClassFn)(const char*, unsigned);
 }  // namespace
 
-std::string MakePrinter(const char* model, const char16_t* printerName) {
-  std::string narrow(printerName, printerName + std::char_traits<char16_t>::length(printerName));
-  const std::string modelFile = std::string(ZO_MODELS_DIR) + "/" + model + ".MDX";
-  // Made once per test program and copied afterwards.
-  return zotest::MachineFromTemplate("printer-" + narrow, {modelFile}, [&] {
-    // The main feature set is installed with the driver: it prepares the settings record of
-    // the default DEVMODE.
-    std::string dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
-    testmachine::AddPrinter(dir, narrow, modelFile);
-    CPrinterData pd;
-    EXPECT_TRUE(pd.Initialize(nullptr, printerName, kEnvironmentX64, true, true, nullptr));
-    EXPECT_NE(pd.GetSetupData(), nullptr);
-    EXPECT_TRUE(pd.SaveSetupData());
-    return dir;
-  });
+testmachine::Options PdevPrinter(const char* model, const char16_t* printerName) {
+  const std::string name(printerName, printerName + std::char_traits<char16_t>::length(printerName));
+  // The main feature set is installed with the driver: it prepares the settings record of the
+  // default DEVMODE.
+  return {.extraFiles = {zotest::DriverBuildDir() + "/VZFSQX64.dll"},
+          .printers = {{.name = name, .modelFile = std::string(ZO_MODELS_DIR) + "/" + model + ".MDX"}},
+          .prepare =
+              [printerName] {
+                CPrinterData pd;
+                EXPECT_TRUE(pd.Initialize(nullptr, printerName, kEnvironmentX64, true, true, nullptr));
+                EXPECT_NE(pd.GetSetupData(), nullptr);
+                EXPECT_TRUE(pd.SaveSetupData());
+              },
+          .prepareName = "setup"};
 }
 
 std::vector<BYTE> DefaultDevMode(const char16_t* printerName) {

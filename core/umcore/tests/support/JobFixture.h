@@ -33,7 +33,7 @@ struct ModuleRecord {
 ModuleRecord MemberA(int n, uint32_t flags = ModuleActive);
 ModuleRecord MemberB(int n, uint32_t flags = ModuleActive);
 
-class JobMachine : public ::testing::Test {
+class JobFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;

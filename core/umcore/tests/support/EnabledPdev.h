@@ -1,5 +1,5 @@
-// Test fixture of the rendering library: a machine with a printer of a sample model (its
-// compiled model file, "Setup" value and default DEVMODE), a PDEV enabled on it through the
+// Test fixture of the rendering library: the machine options of a printer of a sample model
+// (its compiled model file, "Setup" value and default DEVMODE), a PDEV enabled on it through the
 // real hooks (DrvEnablePDEV, DrvCompletePDEV, DrvEnableSurface) with an engine device, and
 // a spooled job whose bytes (the raw record stream, which the user driver writes to the job
 // besides dispatching it while ZO_TEST_RECORD_PASSTHROUGH is 1) are read back after DrvEndDoc.
@@ -13,13 +13,15 @@
 
 #include "ddi/Printer.h"
 #include "platform/ddi_engine.h"
+#include "testmachine.h"
 #include "win/winddi.h"
 
 namespace pdevtest {
 
-// Makes a fresh machine with the driver and a printer of that sample model ("M420DN",
-// "C750MF") whose "Setup" value and default DEVMODE are stored. Answers the machine folder.
-std::string MakePrinter(const char* model, const char16_t* printerName = u"Office");
+// The options of a machine with the test driver and the main feature set, and a printer of
+// that sample model ("M420DN", "C750MF") on "OUT:" whose "Setup" value the printer data has
+// stored (testmachine::Make makes it).
+testmachine::Options PdevPrinter(const char* model, const char16_t* printerName = u"Office");
 
 // The printer's default DEVMODE (public and private part) as the printer data builds it.
 std::vector<BYTE> DefaultDevMode(const char16_t* printerName = u"Office");
