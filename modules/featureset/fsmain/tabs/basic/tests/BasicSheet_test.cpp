@@ -1720,20 +1720,20 @@ TEST_F(BasicSheet, TheDuplexChosenOnTheTabIsWhatTheInfoLineAndThePagesSay) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    machine_ = samplemachine::Make();
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
     if (row.manualModel) {
-      ASSERT_EQ(samplemachine::EditModelBytes(machine_, samplemachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC}),
+      ASSERT_EQ(testmachine::EditModelBytes(machine_, testmachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC}),
                                               ModelWords({kMonoFlagsA, 0, kMonoFlagsC | modelrec::ModelBit::ManualDuplex.mask})),
                 "");
       // The administrator lets the users of this printer turn pages by hand.
-      Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
         WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
       });
     }
-    if (row.unit) Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
-    if (row.stored) StorePrinterDefault(samplemachine::kMono, row.stored);
+    if (row.unit) Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+    if (row.stored) StorePrinterDefault(testmachine::kMono, row.stored);
     ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Basic"));
       if (row.manualModel) d.SelectText(kSource, kTray1Name);  // the automatic source feeds no manual duplex
       if (row.clickDuplex) {
@@ -1746,7 +1746,7 @@ TEST_F(BasicSheet, TheDuplexChosenOnTheTabIsWhatTheInfoLineAndThePagesSay) {
     ASSERT_EQ(r.why, "");
     ASSERT_EQ(r.failures, "");
     printhost::PrintOptions options;
-    options.printer = samplemachine::kMono;
+    options.printer = testmachine::kMono;
     ASSERT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return Bars(gi, u"Duplex walk", 2); }, options).pages,
               2u);
     const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
