@@ -7,7 +7,9 @@
 # BUILD_DIR (default build) is the build, OUT_DIR (default <build>/job-hashes) the folder of
 # its machine, removed and made anew. A PDF file's font subset tags and file identifier are
 # random for each file: they are set aside (the streams decoded by qpdf, the tags and the
-# identifier replaced by one text) before the hash.
+# identifier replaced by one text) before the hash; the other languages' jobs name the print
+# host's path in their PJL APP comment, which differs between two builds' folders: it is
+# replaced by one text too.
 #
 #   scripts/job-hashes.sh > hashes.txt
 set -eu
@@ -31,7 +33,9 @@ for printer in M420DN C750MF; do
 d = re.sub(rb"/ID \[[^]]*\]", b"/ID []", re.sub(rb"QV[A-Z]{4}\+", b"QVxxxx+", open(sys.argv[1], "rb").read()))
 print(hashlib.sha256(d).hexdigest())' "$OUT/job.qdf")
           else
-            hash=$(sha256sum "$job" | cut -d' ' -f1)
+            hash=$(python3 -c 'import hashlib, re, sys
+d = re.sub(rb"[A-Z]:\\[^\";]*\\printhost", b"PRINTHOST", open(sys.argv[1], "rb").read())
+print(hashlib.sha256(d).hexdigest())' "$job")
           fi
         else
           hash="refused (exit $?)"
