@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The cost of printing a sample document through the driver in each output language, beside
 the programs that write the same pages in the same language from the driver's PDF of them, in
-one run: the driver's CPU time, bytes and peak memory per page, and its ratios to each peer.
+one run: the driver's CPU time, wall time, bytes and peak memory per page, and its ratios to each peer.
 
     scripts/bench.py [--languages pdf,pclxl,pcl5e,zpdl] [--printers M420DN,C750MF]
         [--pages 1,10,100,1000] [--runs 5] [--large-runs 3] [--cores 0] [--document sample]
@@ -22,8 +22,8 @@ posix_spawn on that core, so the figures are the program's own and not those of 
 benchmark's Python process). A round runs
 the driver and every peer once, in an order that turns by one program each round; a warm-up round
 comes first and is not counted (not at 1000 pages or more). Time ratios are the median over the
-rounds of the driver's CPU seconds over the peer's in the same round; the CPU times and peak
-memories shown are medians. Runs of 1000 pages or more take --large-runs rounds.
+rounds of the driver's CPU seconds (and wall seconds) over the peer's in the same round; the
+CPU times, wall times and peak memories shown are medians. Runs of 1000 pages or more take --large-runs rounds.
 
 --cores takes a list (0,2-3): each language and printer pair is one task with its own machine
 (made by scripts/sample-printers.sh in $OUT_DIR/<language>-<printer>), and the tasks share the
@@ -139,10 +139,11 @@ def paired(programs, rounds, warm_up, core, work, limits=None):
     return samples
 
 
-def median_ratio(driver, peer):
-    """The median over the rounds of the driver's CPU time over the peer's in the same round
-    (a peer that ran in fewer rounds is paired with the driver's first ones)."""
-    return statistics.median(d[0] / p[0] for d, p in zip(driver, peer) if p[0] > 0)
+def median_ratio(driver, peer, figure=0):
+    """The median over the rounds of the driver's CPU time (figure 1: wall time) over the
+    peer's in the same round (a peer that ran in fewer rounds is paired with the driver's first
+    ones)."""
+    return statistics.median(d[figure] / p[figure] for d, p in zip(driver, peer) if p[figure] > 0)
 
 
 def peers(language, printer):
@@ -228,9 +229,11 @@ def measure(task):
             s = samples[name]
             rows.append({
                 "pages": pages, "program": name, "runs": len(s),
-                "cpu": statistics.median(x[0] for x in s), "peak": statistics.median(x[2] for x in s),
+                "cpu": statistics.median(x[0] for x in s), "wall": statistics.median(x[1] for x in s),
+                "peak": statistics.median(x[2] for x in s),
                 "bytes": outputs[name].stat().st_size,
                 "ratio": None if name == "driver" else median_ratio(samples["driver"], s),
+                "wall ratio": None if name == "driver" else median_ratio(samples["driver"], s, 1),
             })
     return language, printer, core, rows
 
@@ -239,8 +242,8 @@ def table(language, printer, core, rows, options):
     lines = [f"{LABELS[language]} on {printer}, {options.document} document, core {core}; "
              f"medians of {options.runs} paired runs ({options.large_runs} from {LARGE} pages); the peers"
              f" over the PDF as printed in {options.unchanged_runs} run(s), up to {options.unchanged_up_to} pages"]
-    lines.append(f"{'pages':>6}  {'program':<26} {'cpu ms/page':>11} {'time':>7} {'bytes/page':>11} {'bytes':>7}"
-                 f" {'peak MiB':>9}")
+    lines.append(f"{'pages':>6}  {'program':<26} {'cpu ms/page':>11} {'time':>7} {'wall ms/page':>12} {'wall':>7}"
+                 f" {'bytes/page':>11} {'bytes':>7} {'peak MiB':>9}")
     driver = {}
     for row in rows:
         if row["program"] == "driver":
@@ -248,6 +251,8 @@ def table(language, printer, core, rows, options):
         bytes_ratio = driver["bytes"] / row["bytes"] if row["bytes"] else 0.0
         lines.append(f"{row['pages']:>6}  {row['program']:<26} {1000 * row['cpu'] / row['pages']:>11.2f} "
                      f"{'-' if row['ratio'] is None else format(row['ratio'], '.3f'):>7} "
+                     f"{1000 * row['wall'] / row['pages']:>12.2f} "
+                     f"{'-' if row['wall ratio'] is None else format(row['wall ratio'], '.3f'):>7} "
                      f"{row['bytes'] / row['pages']:>11.0f} "
                      f"{'-' if row['program'] == 'driver' else format(bytes_ratio, '.3f'):>7} {row['peak']:>9.1f}")
     return "\n".join(lines)
@@ -293,7 +298,7 @@ def main(argv=None):
     print(f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, cores {options.cores} of {os.cpu_count()}, "
           f"{commit.strip() or '?'}, gs {gs}")
     print("time: the driver's CPU seconds over the peer's in the same round (below 1: the driver is faster);"
-          " bytes: its bytes over the peer's", flush=True)
+          " wall: the same of the wall time from start to exit; bytes: its bytes over the peer's", flush=True)
     tasks = [(language, printer) for language in languages for printer in printers]
     # The longest tasks start first, so that the cores end together.
     queue = sorted(tasks, key=lambda task: ("zpdl", "pclxl", "pcl5e", "pdf").index(task[0]))

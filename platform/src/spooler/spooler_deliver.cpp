@@ -261,6 +261,14 @@ int CreateCopyBeside(Job& job, const std::string& target, DWORD* error) {
   return -1;
 }
 
+// Makes the folder's entries durable (a file renamed into it).
+bool SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  Fd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir.get() >= 0 && fsync(dir.get()) == 0;
+}
+
 // Replaces the file's contents with the spooled bytes. A regular file (or a new one) is
 // written beside the target and renamed over it, so the file is either the old one or the
 // whole new job; a device or pipe is written directly. The job carries secrets (passwords
@@ -280,9 +288,14 @@ DWORD ToFile(Job& job, const std::string& target, const Deadline& deadline) {
   e = ReadSpool(job, [&](const char* p, size_t n) {
     return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
   });
-  if (!e && fsync(out.get()) != 0) e = ERROR_WRITE_FAULT;
+  // The bytes and the file's size are what a reader after a crash needs; its times and the
+  // like are not worth the wait. A new file's size and blocks are written by fdatasync too.
+  if (!e && fdatasync(out.get()) != 0) e = ERROR_WRITE_FAULT;
   const bool placed = !e && rename(copy.c_str(), target.c_str()) == 0;
   if (!e && !placed) e = ERROR_WRITE_FAULT;
+  // The rename is durable only once the folder is: a power loss before it would bring back
+  // the previous job under the name of one reported printed.
+  if (placed && !SyncFolderOf(target)) e = ERROR_WRITE_FAULT;
   if (placed && replaces && fchmod(out.get(), st.st_mode & 0777) != 0)
     Debug("EndDocPrinter", "the job is in " + target + " but keeps owner-only permissions: " + std::strerror(errno));
   if (!out.Close() && !e) e = ERROR_WRITE_FAULT;
@@ -464,7 +477,7 @@ bool WriteHeldDocument(Job& job, const HeldDocument& document) {
   DWORD e = out.get() < 0 ? DWORD(ERROR_FILE_NOT_FOUND) : document.ForEachBlock([&](const char* p, size_t n) {
     return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
   });
-  if (!e && fsync(out.get()) != 0) e = ERROR_WRITE_FAULT;
+  if (!e && fdatasync(out.get()) != 0) e = ERROR_WRITE_FAULT;  // the bytes and the size, as in ToFile
   if (!out.Close() && !e) e = ERROR_WRITE_FAULT;
   if (e) {
     Debug("EndDocPrinter", "cannot write the spool file of job " + std::to_string(job.id) + ", error " +

@@ -538,7 +538,8 @@ extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
     atOnce = job && h->holding && !h->spoolError && DeliversAtOnce(*job);
   }
   if (job && h->holding && !atOnce) WriteHeldToSpoolFile(*h);
-  bool flushed = atOnce || fsync(h->fd) == 0;
+  // The bytes and the size a restart reads; the file's times need no wait.
+  bool flushed = atOnce || fdatasync(h->fd) == 0;
   flushed = close(h->fd) == 0 && flushed;
   h->fd = -1;
   int64_t written = h->written;

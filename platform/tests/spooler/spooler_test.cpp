@@ -314,6 +314,22 @@ bool KillAtNextRename() {
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Has every later sync of a file's data fail in this process, as a disk that cannot take the
+// bytes fails it (EIO): a seccomp filter, as in KillAtNextRename. With onlyWhole, only fsync
+// fails (the sync a folder's entries take), and a file's fdatasync goes through.
+bool FailEverySync(bool onlyWhole = false) {
+  std::vector<sock_filter> filter = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  std::vector<long> calls = {long{__NR_fsync}};
+  if (!onlyWhole) calls.insert(calls.end(), {long{__NR_fdatasync}, long{__NR_sync_file_range}, long{__NR_syncfs}});
+  for (const long call : calls) {
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)));
+  }
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // The names in a folder other than the one given.
 std::vector<std::string> OthersIn(const std::string& folder, const std::string& except) {
   std::vector<std::string> names;
@@ -1449,6 +1465,97 @@ TEST_F(Spooler, CopyLeftByADeliveryKilledBeforeItsRenameIsPrivateAndRemoved) {
   ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART)) << GetLastError();
   EXPECT_TRUE(zotest::ReadHostFile(outFile_) == secret);
   EXPECT_EQ(Permissions(outFile_), everyone);
+  ClosePrinter(h);
+}
+
+// A job is printed only once its bytes are durable: when the disk fails the sync of the
+// delivery's copy (a document held in memory, delivered at once) or of the spool file (a job
+// that waits in the queue of a paused printer), EndDocPrinter fails with a write fault, the job
+// is an error, the port's file stays the previous job and no copy is left beside it.
+TEST_F(Spooler, AJobWhoseBytesCannotBeMadeDurableFailsAndReplacesNothing) {
+  ASSERT_TRUE(AddTestPrinter(u"Direct", u"OutPort", 0));
+  ASSERT_TRUE(AddTestPrinter(u"Paused", u"OutPort", 0));
+  {
+    HANDLE paused = Open(u"Paused", PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(SetPrinterW(paused, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    ClosePrinter(paused);
+  }
+  const std::string data = RandomBytes(100000, 12);
+  for (const char16_t* printer : {u"Direct", u"Paused"}) {
+    SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)));
+    WriteHostFile(outFile_, "the previous job");
+    int link[2];
+    ASSERT_EQ(pipe(link), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HANDLE h = nullptr;
+      DOC_INFO_1W doc{W(u"Report"), nullptr, W(u"RAW")};
+      DWORD id = OpenPrinterW(W(printer), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
+      DWORD n = 0;
+      if (!id || !WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &n)) _exit(2);
+      if (!FailEverySync()) _exit(3);
+      DWORD result[3] = {id, static_cast<DWORD>(EndDocPrinter(h)), GetLastError()};
+      _exit(write(link[1], result, sizeof result) == sizeof result ? 0 : 4);
+    }
+    close(link[1]);
+    DWORD result[3] = {};
+    const ssize_t got = read(link[0], result, sizeof result);
+    close(link[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "3: no seccomp filter";
+    ASSERT_EQ(got, ssize_t(sizeof result));
+    platform::SetStorePath(platform::StorePath());  // this process's connection, opened anew
+    EXPECT_FALSE(result[1]) << "the job was reported printed";
+    EXPECT_EQ(result[2], DWORD(ERROR_WRITE_FAULT));
+    EXPECT_TRUE(zotest::ReadHostFile(outFile_) == "the previous job") << "the port's file was replaced";
+    EXPECT_TRUE(OthersIn(dir_ + "/out", "job.prn").empty());
+    HANDLE h = Open(printer, PRINTER_ALL_ACCESS);
+    DWORD needed = 0;
+    EXPECT_FALSE(GetJobW(h, result[0], 2, nullptr, 0, &needed));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER)) << "the job left the queue as printed";
+    std::vector<BYTE> buf;
+    EXPECT_EQ(Job2(h, result[0], &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_ERROR));
+    ClosePrinter(h);
+  }
+}
+
+// A job is printed only once the port's file is durably in place: when the folder's entries
+// cannot be synced after the job's copy was renamed over the file, EndDocPrinter fails with a
+// write fault and the job is an error (the file already holds the job: it is not taken back).
+TEST_F(Spooler, AJobWhoseRenameCannotBeMadeDurableIsNotReportedPrinted) {
+  WriteHostFile(outFile_, "the previous job");
+  const std::string data = RandomBytes(50000, 13);
+  int link[2];
+  ASSERT_EQ(pipe(link), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE h = nullptr;
+    DOC_INFO_1W doc{W(u"Report"), nullptr, W(u"RAW")};
+    DWORD id = OpenPrinterW(W(u"Office"), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
+    DWORD n = 0;
+    if (!id || !WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &n)) _exit(2);
+    if (!FailEverySync(true)) _exit(3);
+    DWORD result[3] = {id, static_cast<DWORD>(EndDocPrinter(h)), GetLastError()};
+    _exit(write(link[1], result, sizeof result) == sizeof result ? 0 : 4);
+  }
+  close(link[1]);
+  DWORD result[3] = {};
+  const ssize_t got = read(link[0], result, sizeof result);
+  close(link[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "3: no seccomp filter";
+  ASSERT_EQ(got, ssize_t(sizeof result));
+  platform::SetStorePath(platform::StorePath());  // this process's connection, opened anew
+  EXPECT_FALSE(result[1]) << "the job was reported printed";
+  EXPECT_EQ(result[2], DWORD(ERROR_WRITE_FAULT));
+  EXPECT_TRUE(OthersIn(dir_ + "/out", "job.prn").empty());
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  std::vector<BYTE> buf;
+  EXPECT_EQ(Job2(h, result[0], &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_ERROR));
   ClosePrinter(h);
 }
 

@@ -34,10 +34,12 @@ class CObjPath : public CApiObjPath {
   uint32_t GetLength() const { return m_length; }
   uint32_t GetCapacity() const { return m_capacity; }
   uint32_t GetFillMode() const { return m_fillMode; }
+  // Lets go of the span table; the next span query makes it again.
+  void DropSpans() { m_spans.reset(); }
+  bool HasSpans() const { return m_spans != nullptr; }
 
  private:
   bool IsFixedPoint() const { return (m_flags & kPathFixedPoint) != 0; }
-  void DropSpans() { m_spans.reset(); }
   void FreeOwned();
   // Calls fn(head, points) for every block that lies whole within the length, up to and
   // including the block flagged last.

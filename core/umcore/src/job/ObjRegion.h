@@ -41,6 +41,15 @@ class CObjRegion : public CApiObjRegion {
 
   // Deletes the handle, the contents and the span table; the pool calls it before reuse.
   void Clear();
+  // Lets go of what it made from its geometry (the GDI region, its own and its path's span
+  // tables), made again when next asked for: a region the pool keeps past its page keeps only
+  // its geometry.
+  void DropDerived() {
+    DeleteHandle();
+    m_spans.reset();
+    if (m_path) m_path->DropSpans();
+  }
+  bool HoldsDerived() const { return m_handle || m_spans || (m_path && m_path->HasSpans()); }
   uint32_t GetRegionId() const { return m_regionId; }
   void SetRegionId(uint32_t id) { m_regionId = id; }
 

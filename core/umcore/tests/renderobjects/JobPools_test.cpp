@@ -126,6 +126,30 @@ TEST(JobPools, RegionPoolReusesTheLeastRecentlyUsedRegionOfAnEarlierPage) {
   EXPECT_EQ(job.UseRegionAt(CPrintJob::kRegionPoolCap), nullptr);
 }
 
+// A pooled region kept past its page keeps its geometry but not the GDI region and span
+// tables made from it (tens of kilobytes for a page-sized path): they are made again when
+// asked for, the same spans as before.
+TEST(JobPools, RegionsKeptPastTheirPageLetGoOfWhatTheirGeometryMade) {
+  CPrintJob job(nullptr, 2, nullptr);
+  CObjRegion* region = job.NextRegionObject();
+  const int32_t triangle[] = {static_cast<int32_t>(kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast), 3,
+                              10, 10, 200, 10, 10, 300};
+  ASSERT_TRUE(region->SetPath(sizeof triangle, 3, 0, triangle));
+  auto spansAt = [&](int32_t y) {
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (const SpanNode* s = region->GetSpans(y); s; s = s->next) spans.push_back({s->start, s->length});
+    return spans;
+  };
+  const auto before = spansAt(100);
+  ASSERT_FALSE(before.empty());
+  ASSERT_NE(region->GetHandle(), nullptr);
+  EXPECT_TRUE(region->HoldsDerived());
+  job.EndPageObjectUse();
+  EXPECT_FALSE(region->HoldsDerived());
+  EXPECT_EQ(spansAt(100), before);
+  EXPECT_NE(region->GetHandle(), nullptr);
+}
+
 // The least-recently-used reuse alone would hand out a region or brush that a record still
 // to be played on the page refers to; the pools grow past their caps instead.
 TEST(JobPools, PoolsNeverReuseAnObjectInUseOnThePage) {

@@ -273,7 +273,8 @@ bool CPrinterData::IsModelInList(const WCHAR* model) {
 bool CPrinterData::IsUniversalSupportedDevice() {
   DWORD value = 0;
   uint32_t size = sizeof value;
-  if (GetPrinterDataValue("UniversalSupportedDevice", &value, &size)) return value != 0;
+  // A stored answer is a whole 32-bit value; one of another size is no answer.
+  if (GetPrinterDataValue("UniversalSupportedDevice", &value, &size) && size == sizeof value) return value != 0;
   WCHAR name[264] = {};
   size = sizeof name;
   // A stored name too long for the buffer is refused (the read fails); one without its

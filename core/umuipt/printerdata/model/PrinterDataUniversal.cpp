@@ -53,7 +53,8 @@ uint32_t CPrinterData::ReadUniversalDword(const char* name) {
   uint32_t value = 0, size = sizeof value;
   uint32_t needed = 0;
   GetPrinterDataValue(name, nullptr, &needed);
-  if (needed == 0 || needed > 4) return 0;
+  // A value of any other size than its 32 bits is no flag: it counts as 0.
+  if (needed != sizeof value) return 0;
   if (!GetPrinterDataValue(name, &value, &size)) return 0;
   return value;
 }

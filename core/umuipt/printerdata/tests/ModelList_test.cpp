@@ -287,6 +287,13 @@ TEST_F(ModelListTest, SupportedDeviceIsWrittenOnce) {
   storeName(u"M999");
   EXPECT_FALSE(pd->IsUniversalSupportedDevice());
   EXPECT_EQ(pd->Value("UniversalSupportedDevice"), 0u);
+
+  // A stored answer of fewer than 32 bits is no answer: the model name (M999) decides.
+  for (uint32_t bytes : {1u, 2u, 3u}) {
+    const BYTE ones[3] = {1, 1, 1};
+    ASSERT_TRUE(pd->SetPrinterDataValue("UniversalSupportedDevice", REG_BINARY, ones, bytes));
+    EXPECT_FALSE(pd->IsUniversalSupportedDevice()) << bytes << " bytes";
+  }
 }
 
 TEST_F(ModelListTest, OEMIDFromTheDataFile) {

@@ -51,6 +51,14 @@ TEST_F(UniversalTest, FlagsAndTextsRoundTrip) {
   const DWORD eight[2] = {1, 1};
   ASSERT_TRUE(pd.SetPrinterDataValue("QvUpdOptionsPrompt", REG_BINARY, eight, 8));
   EXPECT_TRUE(pd.IsOptionsPromptOff()) << "a value longer than 4 bytes counts as 0";
+  // A value shorter than its 32 bits is no flag either, whatever its bytes.
+  for (uint32_t size : {1u, 2u, 3u}) {
+    const BYTE ones[3] = {1, 1, 1};
+    ASSERT_TRUE(pd.SetPrinterDataValue("UniversalCalledOnceByApp", REG_BINARY, ones, size));
+    EXPECT_FALSE(pd.IsCalledOnceByApp()) << size << " bytes";
+    ASSERT_TRUE(pd.SetPrinterDataValue("QvUpdOptionsPrompt", REG_BINARY, ones, size));
+    EXPECT_TRUE(pd.IsOptionsPromptOff()) << size << " bytes";
+  }
 
   char text[264];
   ASSERT_TRUE(pd.SetLastKnownPrinterName("C750MF on the third floor"));

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "fsmain/SettingsModel.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -463,8 +464,8 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (r->ScalingPercent < 20) r->ScalingPercent = 20;
   if (r->ScalingPercent > 500) r->ScalingPercent = 500;
   if (r->ZoomPercent < 20) r->ZoomPercent = 20;
-  uint32_t customCount = 0, size = sizeof customCount;
-  if (!pd->GetPrinterDataValue("JwCPSCount", &customCount, &size)) customCount = 0;
+  // The count as the custom paper list reads it: a value of any other size counts no size.
+  const uint32_t customCount = custompaperlist::ReadCount(pd);
   if (r->PrintSizeIndex >= papers + static_cast<int64_t>(customCount)) r->PrintSizeIndex = 0;
   for (int shift : {7, 19})
     if (((r->PrintSizeFlags >> shift) & 0xFFF) < 20) r->PrintSizeFlags = (r->PrintSizeFlags & ~(0xFFFu << shift)) | (20u << shift);

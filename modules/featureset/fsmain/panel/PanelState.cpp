@@ -370,7 +370,8 @@ void CPanelDlg::SetColorCorrection(bool on, uint16_t mode) {
     value = model && ReadField(model, modelrec::Model::Word292) != 0 ? kCorrectionProfileText : kCorrectionDefaultFirst;
   } else if (second && mode == kCorrectionSpot) {
     uint32_t pantone = 0, size = sizeof pantone;
-    const bool spot = m_printerData && m_printerData->GetPrinterDataValue("PantoneSupport", &pantone, &size) && pantone != 0;
+    const bool spot = m_printerData && m_printerData->GetPrinterDataValue("PantoneSupport", &pantone, &size) &&
+                      size == sizeof pantone && pantone != 0;
     value = PdlNumber() == PdlLanguage::Zpdl && spot ? kCorrectionSpotText : kCorrectionDefaultSecond;
   } else {
     for (const CorrectionText& c : kCorrections)

@@ -434,12 +434,50 @@ void CPdlPcl5e::DrawScaledViaFilter(CApiObjBitmap* target, CApiObjBitmap* source
   const int bitCount = sh->biBitCount;
   const uint8_t rop = static_cast<uint8_t>(foregroundRop >> 16);
   const bool plain = bitCount == 1 && rop == kRopMergeCopy;
-  renderFilter->StretchToMono(source->GetBits(), work->GetBits(), from.x, from.y, 0, 0, from.width, from.height,
-                              targetWidth, targetHeight, static_cast<int>(source->GetStride()),
-                              static_cast<int>(work->GetStride()),
-                              reinterpret_cast<const uint32_t*>(source->GetColorTable()), bitCount, targetX, targetY,
-                              std::abs(sh->biHeight), std::abs(wh->biHeight), sh->biCompression, 0,
-                              plain ? 0 : brightness, plain ? 0 : contrast);
+  const int32_t adjustBrightness = plain ? 0 : brightness, adjustContrast = plain ? 0 : contrast;
+  const auto* table = reinterpret_cast<const uint32_t*>(source->GetColorTable());
+  const int32_t sourceRows = std::abs(sh->biHeight), workRows = std::abs(wh->biHeight);
+  const size_t sourceStride = source->GetStride(), workStride = work->GetStride();
+  const size_t workBytes = workStride * static_cast<size_t>(workRows);
+  // The inputs of the conversion: the stored rows the source rectangle covers (a bottom-up
+  // bitmap keeps its top row last; a top-down one is taken whole), the colours its pixels name
+  // (the masks of 16- and 32-bit pixels), and every number the filter is given.
+  const size_t tableEntries = !table ? 0 : bitCount <= 8 ? size_t{1} << bitCount : bitCount == 24 ? 0 : 3;
+  int32_t firstRow = 0, rows = sourceRows;
+  if (sh->biHeight > 0) {
+    firstRow = std::max(0, sourceRows - from.y - from.height);
+    rows = std::min(sourceRows, sourceRows - from.y) - firstRow;
+  }
+  const bool keyed = source->GetBits() && work->GetBits() && rows > 0 &&
+                     sourceStride * static_cast<size_t>(rows) + workBytes < kScaledBitmapBytes;
+  pdlkit::ContentKey key;
+  if (keyed) {
+    const int32_t inputs[] = {from.x, from.y, from.width, from.height, targetWidth, targetHeight,
+                              static_cast<int32_t>(sourceStride), static_cast<int32_t>(workStride), bitCount,
+                              targetX, targetY, sh->biHeight, workRows, static_cast<int32_t>(sh->biCompression),
+                              adjustBrightness, adjustContrast, W, H, static_cast<int32_t>(tableEntries), firstRow,
+                              rows};
+    key.Reserve(sizeof inputs + 4 * tableEntries + sourceStride * static_cast<size_t>(rows));
+    key.Value(inputs);
+    if (tableEntries) key.Bytes(table, 4 * tableEntries);
+    key.Bytes(source->GetBits() + sourceStride * static_cast<size_t>(firstRow), sourceStride * static_cast<size_t>(rows));
+  }
+  if (const std::vector<uint8_t>* kept = keyed ? scaledBitmaps.Find(key) : nullptr) {
+    std::memcpy(work->GetBits(), kept->data(), workBytes);
+  } else {
+    const int converted = renderFilter->StretchToMono(
+        source->GetBits(), work->GetBits(), from.x, from.y, 0, 0, from.width, from.height, targetWidth, targetHeight,
+        static_cast<int>(sourceStride), static_cast<int>(workStride), table, bitCount, targetX, targetY, sourceRows,
+        workRows, sh->biCompression, 0, adjustBrightness, adjustContrast);
+    if (keyed && converted) {
+      try {
+        std::vector<uint8_t> bits(work->GetBits(), work->GetBits() + workBytes);
+        // Not kept (too large, or memory short): the next copy is converted again.
+        static_cast<void>(scaledBitmaps.Keep(std::move(key), std::move(bits), workBytes));
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
   const int32_t x0 = targetWidth >= 0 ? targetX : targetX + targetWidth;
   const int32_t y0 = targetHeight >= 0 ? targetY : targetY + targetHeight;
   DrawMonoBitmap(work, 0, 0, W, H, x0, y0, W, H, clip, foregroundRop);

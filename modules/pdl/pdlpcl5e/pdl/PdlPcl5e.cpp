@@ -60,6 +60,7 @@ void CPdlPcl5e::Attach(CApiPrintJob* printJob) {
 }
 
 int CPdlPcl5e::StartDoc(int) {
+  scaledBitmaps.Clear();
   docStartPending = true;
   jobControl.ForgetMachineSwitches();
   if (pageOrderIndex == 0) pageOrderIndex = 1;
@@ -306,6 +307,7 @@ int CPdlPcl5e::EndPage(int phase, uint8_t pageEndFlag) {
 }
 
 int CPdlPcl5e::EndDoc(int) {
+  scaledBitmaps.Clear();
   if (!printer || !job) return 1;
   jobview::JobView view(job);
   if (sheetOpen) EjectSheet();

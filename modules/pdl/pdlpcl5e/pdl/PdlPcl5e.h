@@ -15,6 +15,7 @@
 
 #include "Pcl5ePrinter.h"
 #include "jobcontrol/PDLInit.h"
+#include "pdlkit/ContentCache.h"
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
 #include "pdlkit/TextFormKit.h"
@@ -299,6 +300,12 @@ class CPdlPcl5e : public CPdlBase {
   void StretchBltViaFilter(StretchBltOp* op);
   void BitBltViaFilter(BitBltOp* op);
   // The part of a source bitmap a transfer reads: its left and top, width and height.
+  // The one-bit work bitmaps the render filter scaled sources into, made once a document for
+  // the same source pixels, colours, rectangles, place on the page (the dither follows it) and
+  // grey adjustment; the bounds keep a few pages' pictures.
+  static constexpr size_t kScaledBitmapBytes = 4u << 20;
+  static constexpr size_t kScaledBitmapEntries = 32;
+  pdlkit::ContentCache<std::vector<uint8_t>> scaledBitmaps{kScaledBitmapBytes, kScaledBitmapEntries};
   struct SourceArea {
     int32_t x, y, width, height;
   };

@@ -288,6 +288,102 @@ TEST_F(PdlPcl5eDraw, RastersAreCutByTheClipAndConvertedWhenNotPlain) {
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
 
+// A scaled image is converted to one bit through the render filter once a document for the
+// same inputs: one that differs from an earlier image of the document in any one of them
+// (a pixel, a palette entry, the depth, the source rectangle, the size, the place on the page
+// that the dither follows, the grey adjustment) draws the rows a document that never drew the
+// earlier one draws.
+TEST_F(PdlPcl5eDraw, AScaledImageChangedInAnyInputIsConvertedAgain) {
+  struct Draw {
+    int bits = 8;
+    int32_t sx = 0, sy = 0, sw = 40, sh = 30;
+    int32_t x = 96, y = 96, w = 90, h = 70;
+    int32_t brightness = 0;
+    std::function<void(CApiObjBitmap*)> change = [](CApiObjBitmap*) {};
+  };
+  auto draw = [&](const Draw& d) {
+    CApiObjBitmap* b = job->CreateBitmap(true);
+    ASSERT_TRUE(b->Reset(48, 36, static_cast<uint32_t>(d.bits), 1));
+    b->CreateDib(nullptr);
+    ASSERT_NE(b->GetBits(), nullptr);
+    for (int i = 0; i < 256; ++i) b->GetColorTable()[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
+    b->GetInfoHeader()->biClrUsed = d.bits == 8 ? 256 : 0;
+    for (uint32_t y = 0; y < 36; ++y)
+      for (uint32_t x = 0; x < b->GetStride(); ++x) b->GetBits()[y * b->GetStride() + x] = BYTE(x * 5 + y * 7);
+    d.change(b);
+    Object()->SetGreyAdjustment(d.brightness, 0);
+    StretchBltOp op{};
+    op.target = job->CreateBitmap(true);
+    op.source = b;
+    op.sourceX = d.sx, op.sourceY = d.sy, op.sourceWidth = d.sw, op.sourceHeight = d.sh;
+    op.targetX = d.x, op.targetY = d.y, op.targetWidth = d.w, op.targetHeight = d.h;
+    op.foregroundRop = kSrcCopy;
+    ASSERT_EQ(pdl->StretchBlt(1, &op), 0);
+  };
+  // The rows of the page's rasters, in one document.
+  auto document = [&](const std::vector<Draw>& draws) {
+    BeginPage();
+    for (const Draw& d : draws) draw(d);
+    // Each raster starts with its own start command; the width holds until it is set again.
+    std::vector<std::vector<std::vector<uint8_t>>> rows;
+    int32_t width = 0;
+    int method = 0;
+    std::vector<uint8_t> seed;
+    for (const p5read::Item& i : EndPage()) {
+      const std::string n = i.Name();
+      if (n == "ESC*r#S") width = static_cast<int32_t>(i.Number());
+      if (n == "ESC*r#A") rows.emplace_back(), seed.assign(static_cast<size_t>(width + 7) / 8, 0);
+      if (n == "ESC*b#M") method = static_cast<int>(i.Number());
+      if (n == "ESC*b#W" && !rows.empty()) {
+        EXPECT_EQ(p5read::DecodeRow(method, i.data, static_cast<size_t>(width + 7) / 8, &seed), "");
+        rows.back().push_back(seed);
+      }
+    }
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    Object()->SetGreyAdjustment(0, 0);
+    return rows;
+  };
+  const Draw base;
+  const auto twice = document({base, base});
+  ASSERT_EQ(twice.size(), 2u);
+  ASSERT_EQ(twice[0].size(), 70u);
+  EXPECT_EQ(twice[1], twice[0]);
+  std::vector<std::pair<const char*, Draw>> cases(9, {"", base});
+  cases[0].first = "a pixel";
+  cases[0].second.change = [](CApiObjBitmap* b) { b->GetBits()[10 * b->GetStride() + 20] ^= 0x80; };
+  cases[1].first = "a palette entry";
+  cases[1].second.change = [](CApiObjBitmap* b) {
+    for (int i = 0; i < 256; ++i) b->GetColorTable()[i].rgbRed = BYTE(255 - i);
+  };
+  cases[2].first = "the depth";
+  cases[2].second.bits = 24;
+  cases[3].first = "the source rectangle's left";
+  cases[3].second.sx = 3;
+  cases[4].first = "the source rectangle's top";
+  cases[4].second.sy = 3;
+  cases[5].first = "the size";
+  cases[5].second.h = 69;
+  cases[6].first = "the place across";
+  cases[6].second.x = 99;
+  cases[7].first = "the place down";
+  cases[7].second.y = 99;
+  // The stand-in filter takes the grey adjustment without applying it: its rows are the same,
+  // and still those of a document without the earlier image.
+  cases[8].first = "the grey adjustment";
+  cases[8].second.brightness = 40;
+  for (const auto& [input, changed] : cases) {
+    const auto after = document({base, changed});
+    const auto alone = document({changed});
+    ASSERT_EQ(after.size(), 2u) << input;
+    ASSERT_EQ(alone.size(), 1u) << input;
+    if (changed.brightness == 0) {
+      EXPECT_NE(after[1], after[0]) << input;
+    }
+    EXPECT_EQ(after[1], alone[0]) << input;
+  }
+}
+
 // The rectangles the page's rectangle fills paint, {x, y, width, height}, as the cursor and
 // the rectangle size commands leave them (a signed position moves the cursor).
 std::vector<std::array<int, 4>> FilledRectangles(const std::vector<p5read::Item>& items) {

@@ -207,6 +207,47 @@ void CPdlPclXL::SendImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t
   RgbConverter rgb = form.rows == ImageForm::kRgb ? RgbConverterFor(b, layout) : nullptr;
   if ((form.rows == ImageForm::kGrey && !grey) || (form.rows == ImageForm::kRgb && !rgb)) return;
 
+  // Everything the blocks are made from: the rows behind the source rectangle, the form, the
+  // colours the converters look up, the compression and the grey adjustment. The place and
+  // size on the page are not among them: they go in the image's own attributes.
+  const size_t tableEntries = table && b <= 8 ? size_t{1} << b : 0;
+  const size_t rowsBytes = size_t{stride} * static_cast<size_t>(sh);
+  const bool keyed = rowsBytes + 4 * tableEntries + 64 < kEncodedImageBytes;
+  pdlkit::ContentKey key;
+  if (keyed) {
+    const int32_t inputs[] = {b, layout, form.depth, form.mapping, form.space, static_cast<int32_t>(form.rows),
+                              compression, jpeg ? 1 : 0, sx, sw, sh, static_cast<int32_t>(stride),
+                              static_cast<int32_t>(rowLength), brightness, contrast, countColorPages,
+                              static_cast<int32_t>(tableEntries)};
+    key.Reserve(sizeof inputs + 4 * tableEntries + rowsBytes);
+    key.Value(inputs);
+    if (tableEntries) key.Bytes(table, 4 * tableEntries);
+    key.Bytes(bits + size_t{stride} * static_cast<size_t>(height - sy - sh), rowsBytes);
+  }
+  auto begin = [&] {
+    printer->WriteSetCursor(static_cast<int16_t>(dx), static_cast<int16_t>(dy));
+    if (form.mapping == kIndexed)
+      SelectPaletteColorSpace(form.space, table, header->biClrUsed, b, 0);
+    else
+      SelectColorSpace(form.space);
+    printer->WriteBeginImage(form.depth, form.mapping, static_cast<uint16_t>(sw), static_cast<uint16_t>(sh),
+                             AtLeastOne(dw), AtLeastOne(dh));
+  };
+  if (const EncodedImage* kept = keyed ? encodedImages.Find(key) : nullptr) {
+    begin();
+    const uint8_t* data = kept->data.data();
+    for (size_t i = 0; i < kept->lengths.size(); ++i) {
+      const int32_t first = jpeg ? 0 : static_cast<int32_t>(i) * kBandRows;
+      const int32_t rows = jpeg ? sh : std::min(sh - first, kBandRows);
+      printer->WriteReadImage(static_cast<uint8_t>(jpeg ? kImageJpeg : compression), static_cast<uint16_t>(first),
+                              static_cast<uint16_t>(rows), kept->lengths[i], data);
+      data += kept->lengths[i];
+    }
+    printer->WriteEndImage();
+    if (kept->colour && countColorPages && colorMode == kColour) colorPage = 1;
+    return;
+  }
+
   // The band buffers before the image begins.
   std::vector<uint8_t> band, seed;
   const size_t rawBand = colour ? size_t{rowLength} * kBandRows : size_t{(static_cast<uint32_t>(sw) + 3) / 4 * 4} * kBandRows;
@@ -220,36 +261,55 @@ void CPdlPclXL::SendImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t
     return;
   }
 
-  printer->WriteSetCursor(static_cast<int16_t>(dx), static_cast<int16_t>(dy));
-  if (form.mapping == kIndexed)
-    SelectPaletteColorSpace(form.space, table, header->biClrUsed, b, 0);
-  else
-    SelectColorSpace(form.space);
-  printer->WriteBeginImage(form.depth, form.mapping, static_cast<uint16_t>(sw), static_cast<uint16_t>(sh),
-                           AtLeastOne(dw), AtLeastOne(dh));
+  // The blocks as they are made, kept when they are all had. Each block's colour is looked at
+  // whether or not the page is already known to hold colour, so that a later copy of the image
+  // counts its page as this one does.
+  EncodedImage made;
+  bool keeping = keyed;
+  auto keep = [&](uint32_t n, uint8_t bandColour) {
+    made.colour = made.colour || bandColour;
+    if (!keeping) return;
+    try {
+      made.data.insert(made.data.end(), band.data(), band.data() + n);
+      made.lengths.push_back(n);
+    } catch (const std::bad_alloc&) {
+      keeping = false;
+    }
+  };
+  begin();
+  const uint8_t pageColour = colorPage;
+  colorPage = 0;
   if (jpeg) {
     source.rows = sh;
     const uint32_t n = ConvertColourRows(kImageJpeg, source, rowLength, band.data(), nullptr, rgb);
+    keep(n, colorPage);
     printer->WriteReadImage(kImageJpeg, 0, static_cast<uint16_t>(sh), n, band.data());
-    printer->WriteEndImage();
-    return;
+  } else {
+    for (int32_t remaining = sh; remaining > 0;) {
+      const int32_t d = std::min(remaining, kBandRows);
+      source.rows = d;
+      source.firstRow = height - sy - 1 - (sh - remaining);
+      colorPage = 0;
+      uint32_t n = 0;
+      if (form.rows == ImageForm::kGrey)
+        n = ConvertGreyRows(compression, source, band.data(), grey);
+      else if (form.rows == ImageForm::kRgb)
+        n = ConvertColourRows(compression, source, rowLength, band.data(), seed.data(), rgb);
+      else
+        n = CopyRows(compression, source, band.data(), b == 4 || b == 8 || b == 1 ? b : 1);
+      keep(n, colorPage);
+      printer->WriteReadImage(static_cast<uint8_t>(compression), static_cast<uint16_t>(sh - remaining),
+                              static_cast<uint16_t>(d), n, band.data());
+      remaining -= d;
+    }
   }
-  for (int32_t remaining = sh; remaining > 0;) {
-    const int32_t d = std::min(remaining, kBandRows);
-    source.rows = d;
-    source.firstRow = height - sy - 1 - (sh - remaining);
-    uint32_t n = 0;
-    if (form.rows == ImageForm::kGrey)
-      n = ConvertGreyRows(compression, source, band.data(), grey);
-    else if (form.rows == ImageForm::kRgb)
-      n = ConvertColourRows(compression, source, rowLength, band.data(), seed.data(), rgb);
-    else
-      n = CopyRows(compression, source, band.data(), b == 4 || b == 8 || b == 1 ? b : 1);
-    printer->WriteReadImage(static_cast<uint8_t>(compression), static_cast<uint16_t>(sh - remaining),
-                            static_cast<uint16_t>(d), n, band.data());
-    remaining -= d;
-  }
+  colorPage = static_cast<uint8_t>(pageColour || made.colour);
   printer->WriteEndImage();
+  if (keeping) {
+    const size_t bytes = made.data.capacity() + 4 * made.lengths.capacity();
+    // Not kept (too large, or memory short): the next copy is made again, as this one was.
+    static_cast<void>(encodedImages.Keep(std::move(key), std::move(made), bytes));
+  }
 }
 
 void CPdlPclXL::SendJpegImage(const RowSource& source, uint32_t rowLength, RgbConverter convert) {

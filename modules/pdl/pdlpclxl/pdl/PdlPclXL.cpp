@@ -108,6 +108,7 @@ void CPdlPclXL::ReadGreyAdjustment() {
 int CPdlPclXL::Outcome() const { return (printer && !printer->WriteFailed()) ? 0 : 1; }
 
 int CPdlPclXL::StartDoc(int) {
+  encodedImages.Clear();
   pageState |= kJobHeaderPending;
   outlineSwitch = kOutlineSwitchUnread;
   jobControl.ForgetMachineSwitches();
@@ -582,6 +583,7 @@ int CPdlPclXL::EndPage(int phase, uint8_t last) {
 }
 
 int CPdlPclXL::EndDoc(int) {
+  encodedImages.Clear();
   if (!printer || !job) return 1;
   if (pageState & kSheetOpen) CloseSheet();
   jobview::JobView view(job);

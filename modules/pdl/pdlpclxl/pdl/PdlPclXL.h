@@ -15,6 +15,7 @@
 
 #include "PclXLPrinter.h"
 #include "jobcontrol/PDLInit.h"
+#include "pdlkit/ContentCache.h"
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
 #include "pdlkit/TextFormKit.h"
@@ -367,6 +368,18 @@ class CPdlPclXL : public CPdlBase {
   uint8_t smartDuplexEnds = 0;
   uint8_t smartDuplexPageOpen = 0;
   uint8_t smartDuplexSuppressed = 0;
+  // An image's data blocks as the image writer made them: the bytes of every block in turn,
+  // each block's length, and whether the pixels hold colour (for the colour-page count). The
+  // blocks are made once a document for the same pixels, form and compression; the bounds
+  // keep a few pages' pictures.
+  struct EncodedImage {
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> lengths;
+    bool colour = false;
+  };
+  static constexpr size_t kEncodedImageBytes = 4u << 20;
+  static constexpr size_t kEncodedImageEntries = 32;
+  pdlkit::ContentCache<EncodedImage> encodedImages{kEncodedImageBytes, kEncodedImageEntries};
   // The last clip path sent: up to kClipCacheBlocks blocks of at most kClipCachePoints points.
   static constexpr int32_t kClipCacheBlocks = 128;
   static constexpr uint32_t kClipCachePoints = 512;

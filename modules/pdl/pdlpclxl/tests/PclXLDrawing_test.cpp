@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,12 @@ class FilterDouble final : public CApiRenderFilter {
       }
   }
   int EncodePackBits(const uint8_t* row, int n, uint8_t* out) override {
+    ++encodes;
     const auto size = static_cast<size_t>(n);
     return static_cast<int>(rastercodec::EncodePackBits(row, size, out, rastercodec::PackBitsBound(size)).value_or(0));
   }
   int EncodeDeltaRow(const uint8_t* row, const uint8_t* seed, int n, uint8_t* out) override {
+    ++encodes;
     const auto size = static_cast<size_t>(n);
     return static_cast<int>(
         rastercodec::EncodeDeltaRow(row, seed, size, out, rastercodec::DeltaRowBound(size)).value_or(0));
@@ -123,6 +126,7 @@ class FilterDouble final : public CApiRenderFilter {
     dct.quality = 90;
   }
   int DctEncode(const uint8_t* samples, int length, uint8_t* out) override {
+    ++encodes;
     const auto size = static_cast<size_t>(length);
     return static_cast<int>(rastercodec::EncodeDct(dct, samples, size, out, 2 * size + 1280).value_or(0));
   }
@@ -139,6 +143,7 @@ class FilterDouble final : public CApiRenderFilter {
   std::function<int(FillPathOp*)> paintFill;
   std::vector<RECT> clipRects;
   rastercodec::DctParameters dct;
+  int encodes = 0;  // calls of the encoders
 };
 
 // A bottom-up bitmap in memory.
@@ -626,6 +631,120 @@ TEST_F(PclXLDrawing, AnImageClippedByTheRenderFilterIsResampledOrClipped) {
   EXPECT_TRUE(clipped);
   EXPECT_TRUE(image);
   filter.imageRegion = nullptr;
+}
+
+// An image drawn again in the document (at another place and size) is encoded once: the
+// second copy's blocks are the first's, and no encoder runs for it. An image that differs
+// from it in any one input the blocks are made from is encoded again, its blocks those that a
+// document that never drew the first image makes.
+TEST_F(PclXLDrawing, AnImageDrawnAgainIsEncodedOnceAndAChangedInputIsEncodedAgain) {
+  struct Draw {
+    int bits = 24;
+    bool colour = true;
+    int32_t sx = 0, sy = 0, sw = 20, sh = 230;
+    int32_t brightness = 0;
+    int layout16 = 1;
+    bool filter = true;
+    std::function<void(BitmapDouble&)> change = [](BitmapDouble&) {};
+  };
+  auto bitmapFor = [](const Draw& d) {
+    auto bitmap = std::make_unique<BitmapDouble>(24, 240, static_cast<uint16_t>(d.bits));
+    for (int i = 0; i < 256; ++i)
+      bitmap->table[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), 0};
+    for (int32_t y = 0; y < 240; ++y)
+      for (uint32_t x = 0; x < bitmap->GetStride(); ++x) bitmap->Row(y)[x] = static_cast<uint8_t>(x * 7 + y / 3);
+    d.change(*bitmap);
+    return bitmap;
+  };
+  // The image's blocks as the reader reads them: each block's compression and data.
+  auto draw = [&](PdlUnderTest& to, pclxltest::CaptureOutput& out, const Draw& d, int32_t place) {
+    to.SetColorMode(d.colour ? CPdlPclXL::kColour : CPdlPclXL::kGrey);
+    to.SetGreyAdjustment(d.brightness, 0);
+    filter.layout16 = d.layout16;
+    to.UseFilter(d.filter ? &filter : nullptr);
+    auto bitmap = bitmapFor(d);
+    to.SendImage(bitmap.get(), d.sx, d.sy, d.sw, d.sh, place, place, d.sw + place, d.sh);
+    to.GetPrinter()->Flush();
+    std::vector<pxlread::Operator> ops;
+    EXPECT_EQ(pxlread::Tokenize(out.bytes, &ops), "");
+    out.Clear();
+    std::vector<std::string> blocks;
+    for (const auto& op : ops)
+      if (Name(op) == "ReadImage")
+        blocks.push_back(std::to_string(Numbers(op, "CompressMode").at(0)) + ":" + std::string(op.data));
+    return blocks;
+  };
+  const Draw base;
+  const auto first = draw(pdl, capture, base, 0);
+  ASSERT_EQ(first.size(), 2u);
+  filter.encodes = 0;
+  EXPECT_EQ(draw(pdl, capture, base, 50), first);
+  EXPECT_EQ(filter.encodes, 0) << "the second copy is not encoded again";
+
+  struct Case {
+    const char* input;
+    Draw draw;
+  };
+  std::vector<Case> cases(8);
+  cases[0] = {"a pixel", {}};
+  cases[0].draw.change = [](BitmapDouble& b) { b.Row(100)[30] ^= 0x40; };
+  cases[1] = {"the depth", {}};
+  cases[1].draw.bits = 32;
+  cases[2] = {"the source rectangle's left", {}};
+  cases[2].draw.sx = 1;
+  cases[3] = {"the source rectangle's top", {}};
+  cases[3].draw.sy = 1;
+  cases[4] = {"the size", {}};
+  cases[4].draw.sh = 229;
+  cases[5] = {"the colour mode", {}};
+  cases[5].draw.colour = false;
+  cases[6] = {"the compression (no encoder)", {}};
+  cases[6].draw.filter = false;
+  cases[7] = {"the grey adjustment", {}};
+  cases[7].draw.colour = false;
+  cases[7].draw.brightness = 40;
+  // Grey and palette images: the colours their pixels name and the 16-bit layout.
+  Case palette{"a palette entry", {}};
+  palette.draw.bits = 8;
+  palette.draw.colour = false;
+  Case paletteChanged = palette;
+  paletteChanged.draw.change = [](BitmapDouble& b) { b.table[7] = {1, 2, 3, 0}; };
+  Case sixteen{"the 16-bit layout", {}};
+  sixteen.draw.bits = 16;
+  Case sixteenOther = sixteen;
+  sixteenOther.draw.layout16 = 2;
+  const std::vector<std::pair<Case, Case>> pairs = {
+      {Case{"", base}, cases[0]}, {Case{"", base}, cases[1]}, {Case{"", base}, cases[2]},
+      {Case{"", base}, cases[3]}, {Case{"", base}, cases[4]}, {Case{"", base}, cases[5]},
+      {Case{"", base}, cases[6]}, {cases[5], cases[7]},        {palette, paletteChanged},
+      {sixteen, sixteenOther}};
+  for (const auto& [before, changed] : pairs) {
+    PdlUnderTest fresh;
+    pclxltest::CaptureOutput freshOut;
+    fresh.GetPrinter()->Attach(&freshOut);
+    const auto alone = draw(fresh, freshOut, changed.draw, 0);
+    PdlUnderTest document;
+    pclxltest::CaptureOutput out;
+    document.GetPrinter()->Attach(&out);
+    const auto earlier = draw(document, out, before.draw, 0);
+    const auto again = draw(document, out, changed.draw, 0);
+    EXPECT_NE(again, earlier) << changed.input;
+    EXPECT_EQ(again, alone) << changed.input;
+    // The blocks decode (the reader's own decoders) to as many rows as the image has.
+    std::vector<std::vector<uint8_t>> rows;
+    std::vector<uint8_t> seed;
+    for (const std::string& block : again) {
+      const size_t colon = block.find(':');
+      const auto mode = static_cast<uint8_t>(std::stoi(block.substr(0, colon)));
+      const uint32_t rowBytes = changed.draw.colour ? (3u * static_cast<uint32_t>(changed.draw.sw) + 3) / 4 * 4
+                                                    : (static_cast<uint32_t>(changed.draw.sw) + 3) / 4 * 4;
+      const uint32_t height = static_cast<uint32_t>(std::min<int32_t>(200, changed.draw.sh - static_cast<int32_t>(rows.size())));
+      EXPECT_EQ(pxlread::DecodeBlock(mode, std::string_view(block).substr(colon + 1), rowBytes, height, &seed, &rows),
+                "")
+          << changed.input;
+    }
+    EXPECT_EQ(rows.size(), static_cast<size_t>(changed.draw.sh)) << changed.input;
+  }
 }
 
 // A raster fill in a grey job (a path the render filter marks): the filter draws the fill into

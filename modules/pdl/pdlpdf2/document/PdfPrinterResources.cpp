@@ -183,6 +183,9 @@ CImage* CPdfPageLevel::AddImage(const BITMAPINFOHEADER* header, const uint8_t* b
     return nullptr;
   }
   image->SetProcSet(kind);
+  // Encoded at once: only the encoded bytes wait for the page's end (a failure is the
+  // image's write's).
+  image->EncodeSamples();
   MarkColorImage(image);
   if (image->NeedsPaletteObject()) image->MakePaletteObject(NextObjectNumber());
   if (pageResource)
@@ -190,16 +193,26 @@ CImage* CPdfPageLevel::AddImage(const BITMAPINFOHEADER* header, const uint8_t* b
   return image;
 }
 
-CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options) {
+CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options, bool kept) {
   const BITMAPINFOHEADER* header = bitmap ? bitmap->GetInfoHeader() : nullptr;
   if (!m_page || !header) return nullptr;
   const uint8_t* bits = bitmap->GetBits();
   const RGBQUAD* colors = bitmap->GetColorTable();
   uint8_t digest[16];
-  DigestBitmap(*header, bits, colors, options, digest);
+  DigestBitmap(*header, bits, colors, options, digest, kept);
   // The digest counts the option bits but does not tell them apart, and leaves out the decode
   // values and the mask: the page's images are told apart by the whole form, as later pages'.
   const ImageOptions form = options ? *options : ImageOptions{};
+  if (CImage* same = FindImage(digest, form)) return same;
+  uint8_t key[16];
+  ComputeShareKey(digest, form, m_maskImageNumber, IsGrayOutput(), true, key);
+  CImage* image = AddImage(header, bits, colors, form, digest, m_maskImageNumber, true, true);
+  if (image) image->SetShareKey(key);
+  return image;
+}
+
+CImage* CPdfPageLevel::FindImage(const uint8_t digest[16], const ImageOptions& form) {
+  if (!m_page) return nullptr;
   uint8_t key[16];
   ComputeShareKey(digest, form, m_maskImageNumber, IsGrayOutput(), true, key);
   for (const auto& image : m_images) {
@@ -208,14 +221,16 @@ CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* optio
   }
   for (const WrittenImage& written : m_writtenImages)
     if (std::memcmp(written.key, key, sizeof key) == 0) return UseWrittenImage(written, digest, form, m_maskImageNumber);
-  CImage* image = AddImage(header, bits, colors, form, digest, m_maskImageNumber, true, true);
-  if (image) image->SetShareKey(key);
-  return image;
+  return nullptr;
 }
 
 void CPdfPageLevel::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
-                               const ImageOptions* options, uint8_t digest[16]) {
+                               const ImageOptions* options, uint8_t digest[16], bool keep) {
   const DigestInput input(header, bits, colors, options);
+  if (!keep) {
+    input.Digest(digest);
+    return;
+  }
   for (size_t i = 0; i < m_digested.size(); ++i) {
     if (!input.SameAs(m_digested[i].input)) continue;
     std::memcpy(digest, m_digested[i].digest, 16);
@@ -319,6 +334,17 @@ CImage* CPdfPageLevel::PlaceImage(CImage* image, const float* matrix, const Imag
 CImage* CPdfPageLevel::DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) {
   const bool ownLevel = !(options && (options->flags & kImageOptionPlaced));
   return PlaceImage(NewImage(bitmap, options), matrix, options, ownLevel);
+}
+
+CImage* CPdfPageLevel::DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) {
+  const bool ownLevel = !(options && (options->flags & kImageOptionPlaced));
+  return PlaceImage(NewImage(bitmap, options, false), matrix, options, ownLevel);
+}
+
+CImage* CPdfPageLevel::DrawImageOfDigest(const uint8_t digest[16], const float* matrix, const ImageOptions* options) {
+  const bool ownLevel = !(options && (options->flags & kImageOptionPlaced));
+  CImage* image = FindImage(digest, options ? *options : ImageOptions{});
+  return image ? PlaceImage(image, matrix, options, ownLevel) : nullptr;
 }
 
 CImage* CPdfPageLevel::DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,

@@ -9,10 +9,16 @@
 // the page (the first within the second) is the second in Multiply and the first in Screen over
 // it, exact for a black and white page and a black and white brush; one of any other form is
 // composed against white paper and painted over the page.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 
+#include "CipherPrimitives.h"
 #include "PdfDrawSupport.h"
+#include "PdfImage.h"
 #include "PdlPdf.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjBitmap.h"
@@ -20,6 +26,7 @@
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
+#include "win/winddi.h"
 
 using namespace pdfdraw;
 
@@ -84,32 +91,217 @@ CApiObjBitmap* CPdlPdf::MakeWhiteArea(int32_t width, int32_t height) {
   return area;
 }
 
-CApiObjBitmap* CPdlPdf::ComposeOperand(uint8_t operand, const RasterBlit& blit) {
+namespace {
+
+// Whether the ternary raster operation index reads the source, the pattern: whether its
+// result changes with S (bit 1 of the index) or with P (bit 2).
+bool ReadsSource(uint8_t operand) { return (((operand >> 2) ^ operand) & 0x33) != 0; }
+bool ReadsPattern(uint8_t operand) { return (((operand >> 4) ^ operand) & 0x0F) != 0; }
+
+void KeyValue(Md5Context* md5, uint64_t value, int bytes) {
+  uint8_t le[8];
+  for (int i = 0; i < bytes; ++i) le[i] = static_cast<uint8_t>(value >> (8 * i));
+  Md5Update(md5, le, static_cast<uint32_t>(bytes));
+}
+
+void KeyBytes(Md5Context* md5, const uint8_t* bytes, uint64_t count) {
+  KeyValue(md5, count, 8);
+  // Md5Update takes 32-bit counts.
+  for (uint64_t at = 0; at < count;) {
+    const uint32_t step = count - at > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(count - at);
+    Md5Update(md5, bytes + at, step);
+    at += step;
+  }
+}
+
+// The bytes of the rows a bitmap's header describes, no more than the image size it gives; 0
+// for a header that describes no pixels.
+uint64_t RowBytes(const BITMAPINFOHEADER& header) {
+  if (header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == INT32_MIN) return 0;
+  const uint64_t height = header.biHeight < 0 ? 0ull - static_cast<int64_t>(header.biHeight)
+                                              : static_cast<uint64_t>(header.biHeight);
+  const uint64_t bytes = (static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4 * height;
+  return header.biSizeImage != 0 && header.biSizeImage < bytes ? header.biSizeImage : bytes;
+}
+
+// A job bitmap as a blit reads it: its header, its colour table (or the masks of a bit-field
+// bitmap) and its pixels.
+void KeyBitmap(Md5Context* md5, CApiObjBitmap* bitmap) {
+  const BITMAPINFOHEADER* header = bitmap ? bitmap->GetInfoHeader() : nullptr;
+  if (!header) {
+    KeyValue(md5, 0, 1);
+    return;
+  }
+  KeyValue(md5, 1, 1);
+  Md5Update(md5, reinterpret_cast<const uint8_t*>(header), sizeof *header);
+  uint64_t tableBytes = 0;
+  if (header->biBitCount <= 8) {
+    const uint32_t all = 1u << header->biBitCount;
+    tableBytes = uint64_t{header->biClrUsed && header->biClrUsed < all ? header->biClrUsed : all} * sizeof(RGBQUAD);
+  } else if (header->biCompression == BI_BITFIELDS) {
+    tableBytes = 3 * sizeof(DWORD);
+  }
+  const RGBQUAD* table = bitmap->GetColorTable();
+  KeyBytes(md5, reinterpret_cast<const uint8_t*>(table), table ? tableBytes : 0);
+  const BYTE* bits = bitmap->GetBits();
+  KeyBytes(md5, bits, bits ? RowBytes(*header) : 0);
+}
+
+// A brush's pattern DIB (header, colour table, pixels up to the end of its rows), whose pixels
+// start at bits; false when it cannot be bounded so.
+bool KeyPackedDib(Md5Context* md5, const BITMAPINFO* dib, const BYTE* bits) {
+  const auto* start = reinterpret_cast<const uint8_t*>(dib);
+  if (!bits || bits < start + sizeof(BITMAPINFOHEADER) || dib->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+    return false;
+  KeyBytes(md5, start, static_cast<uint64_t>(bits - start));
+  KeyBytes(md5, bits, RowBytes(dib->bmiHeader));
+  return true;
+}
+
+}  // namespace
+
+bool CPdlPdf::KeyOperand(uint8_t operand, const RasterBlit& blit, CApiObjBrush* brush, int32_t width, int32_t height,
+                         uint8_t key[16]) {
+  Md5Context md5;
+  Md5Init(&md5);
+  KeyValue(&md5, operand, 1);
+  KeyValue(&md5, static_cast<uint32_t>(width), 4);
+  KeyValue(&md5, static_cast<uint32_t>(height), 4);
+  if (ReadsSource(operand)) {
+    if (blit.stretch) {
+      const StretchBltOp& op = *blit.stretch;
+      KeyValue(&md5, 1, 1);
+      for (int32_t value : {op.sourceX, op.sourceY, op.sourceWidth, op.sourceHeight, op.halftoneX, op.halftoneY})
+        KeyValue(&md5, static_cast<uint32_t>(value), 4);
+      KeyValue(&md5, op.stretchMode, 4);
+      // The colour adjustment of a halftoning stretch, by its values.
+      KeyBytes(&md5, reinterpret_cast<const uint8_t*>(op.colorAdjustment),
+               op.colorAdjustment ? sizeof(COLORADJUSTMENT) : 0);
+      KeyBitmap(&md5, op.source);
+    } else if (blit.blit) {
+      KeyValue(&md5, 2, 1);
+      KeyValue(&md5, static_cast<uint32_t>(blit.blit->sourceX), 4);
+      KeyValue(&md5, static_cast<uint32_t>(blit.blit->sourceY), 4);
+      KeyBitmap(&md5, blit.blit->source);
+    } else {
+      KeyValue(&md5, 0, 1);
+    }
+  }
+  if (ReadsPattern(operand)) {
+    if (!brush) {
+      KeyValue(&md5, 0, 1);
+    } else {
+      // The brush as the filter paints it: realised for the area first (the filter would
+      // realise it so when it paints), then its values and pattern.
+      brush->GetHandle();
+      const LOGBRUSH* log = brush->GetLogBrush();
+      const POINT* origin = brush->GetOrigin();
+      if (!log) return false;
+      KeyValue(&md5, 1, 1);
+      KeyValue(&md5, log->lbStyle, 4);
+      KeyValue(&md5, log->lbColor, 4);
+      KeyValue(&md5, brush->GetForeColor(), 4);
+      KeyValue(&md5, brush->GetBackColor(), 4);
+      KeyValue(&md5, origin ? 1u : 0u, 1);
+      if (origin) {
+        KeyValue(&md5, static_cast<uint32_t>(origin->x), 4);
+        KeyValue(&md5, static_cast<uint32_t>(origin->y), 4);
+      }
+      // The brush's own pattern, and the pattern DIB its logical brush points to, which is
+      // this brush's or the record's (a copy's logical brush keeps the record's): another is
+      // not bounded, and the operand is not keyed.
+      const BITMAPINFO* own = brush->GetPatternDib();
+      if (own && !KeyPackedDib(&md5, own, brush->GetPatternBits())) return false;
+      const auto* pointed = reinterpret_cast<const BITMAPINFO*>(log->lbHatch);
+      if (log->lbStyle == BS_DIBPATTERN || log->lbStyle == BS_DIBPATTERNPT || log->lbStyle == BS_DIBPATTERN8X8) {
+        if (!pointed) {
+          KeyValue(&md5, 0, 1);
+        } else if (pointed == own) {
+          KeyValue(&md5, 1, 1);
+        } else if (blit.brush && pointed == blit.brush->GetPatternDib()) {
+          KeyValue(&md5, 2, 1);
+          if (!KeyPackedDib(&md5, pointed, blit.brush->GetPatternBits())) return false;
+        } else {
+          return false;
+        }
+      } else {
+        KeyValue(&md5, static_cast<uint64_t>(log->lbHatch), 8);
+      }
+    }
+  }
+  Md5Final(key, &md5);
+  return true;
+}
+
+const uint8_t* CPdlPdf::FindComposed(const uint8_t key[16]) {
+  for (size_t i = 0; i < m_composed.size(); ++i) {
+    if (std::memcmp(m_composed[i].key, key, 16) != 0) continue;
+    // The most recent first.
+    std::rotate(m_composed.begin(), m_composed.begin() + static_cast<ptrdiff_t>(i),
+                m_composed.begin() + static_cast<ptrdiff_t>(i + 1));
+    return m_composed.front().digest;
+  }
+  return nullptr;
+}
+
+void CPdlPdf::NoteComposed(const uint8_t key[16], const uint8_t digest[16]) {
+  ComposedOperand composed{};
+  std::memcpy(composed.key, key, sizeof composed.key);
+  std::memcpy(composed.digest, digest, sizeof composed.digest);
+  try {
+    if (m_composed.size() >= kComposedKept) m_composed.pop_back();
+    m_composed.insert(m_composed.begin(), composed);
+  } catch (const std::bad_alloc&) {
+    // Not kept: composed again when drawn again.
+  }
+}
+
+bool CPdlPdf::DrawComposedOperand(uint8_t operand, const RasterBlit& blit) {
   CApiRenderFilter* filter = m_job ? m_job->GetRenderFilter() : nullptr;
   const int32_t width = std::abs(blit.dest.right - blit.dest.left), height = std::abs(blit.dest.bottom - blit.dest.top);
-  CApiObjBitmap* area = filter ? MakeWhiteArea(width, height) : nullptr;
-  if (!area) return nullptr;
-  const uint32_t rop = uint32_t{operand} << 16;
+  if (!filter || width <= 0 || height <= 0) return false;
+  // The area's pixels are made only when the operand is composed; a brush is realised for the
+  // area by its header alone.
+  std::unique_ptr<CApiObjBitmap> area(m_job->CreateBitmap(false));
+  if (!area) return false;
+  area->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, 1);
+  area->SetTrueColor24();
   // The filter paints a brush as realised for the bitmap it is made for: a copy of the record's
   // brush is made for the area, laid from the area's pixel (0, 0), the blit's top left. The
   // record's brush stays as the job made it.
-  CApiObjBrush* brush = nullptr;
+  std::unique_ptr<CApiObjBrush> brush;
   if (blit.brush) {
-    brush = m_job->CreateBrush(false);
-    if (!brush) {
-      delete area;
-      return nullptr;
-    }
+    brush.reset(m_job->CreateBrush(false));
+    if (!brush) return false;
     brush->CopyFrom(blit.brush);
     brush->SetForeColor(blit.brush->GetForeColor());
-    brush->SetTargetBitmap(area);
+    brush->SetTargetBitmap(area.get());
     const POINT* origin = blit.brush->GetOrigin();
     brush->SetOrigin((origin ? origin->x : 0) - blit.dest.left, (origin ? origin->y : 0) - blit.dest.top);
   }
+  const float matrix[6] = {static_cast<float>(blit.dest.right - blit.dest.left), 0, 0,
+                           static_cast<float>(blit.dest.bottom - blit.dest.top), static_cast<float>(blit.dest.left),
+                           static_cast<float>(blit.dest.top)};
+  const ImageOptions options;
+  // An operand of equal inputs was composed before in the document: its image is drawn again.
+  uint8_t key[16];
+  const bool keyed = KeyOperand(operand, blit, brush.get(), width, height, key);
+  if (keyed)
+    if (const uint8_t* digest = FindComposed(key))
+      if (m_printer->DrawImageOfDigest(digest, matrix, &options)) return true;
+  area->CreateDib(nullptr);
+  if (!area->GetBits()) return false;
+  BitBltOp clear{};
+  clear.target = area.get();
+  clear.targetWidth = width;
+  clear.targetHeight = height;
+  clear.foregroundRop = clear.backgroundRop = kRopWhiteness;
+  filter->RenderBitBlt(&clear, 1);
+  const uint32_t rop = uint32_t{operand} << 16;
   // The call's own operation, drawn whole into the area with the one operation.
   const auto intoArea = [&](auto op) {
-    op.target = area;
-    op.brush = brush;
+    op.target = area.get();
+    op.brush = brush.get();
     op.clip = nullptr;
     op.mask = nullptr;
     op.targetX = op.targetY = 0;
@@ -126,12 +318,10 @@ CApiObjBitmap* CPdlPdf::ComposeOperand(uint8_t operand, const RasterBlit& blit) 
     BitBltOp op = intoArea(blit.blit ? *blit.blit : BitBltOp{});
     drawn = filter->RenderBitBlt(&op, 1);
   }
-  delete brush;
-  if (drawn != 1) {
-    delete area;
-    return nullptr;
-  }
-  return area;
+  if (drawn != 1) return false;
+  const CImage* image = m_printer->DrawComposedImage(area.get(), matrix, &options);
+  if (keyed && image) NoteComposed(key, image->GetDigest());
+  return true;
 }
 
 bool CPdlPdf::FillWithBrush(CApiObjBrush* brush, const RECTL& dest, bool inverted) {
@@ -197,14 +387,7 @@ void CPdlPdf::DrawOperand(uint8_t operand, const PdfExtGStateParams* blend, cons
   if (!drawn) {
     // Source and brush together (or a brush the page cannot paint inverted): the filter
     // composes the operand, which is drawn as an image over the blit's rectangle.
-    if (CApiObjBitmap* area = ComposeOperand(operand, blit)) {
-      const float matrix[6] = {static_cast<float>(blit.dest.right - blit.dest.left), 0, 0,
-                               static_cast<float>(blit.dest.bottom - blit.dest.top), static_cast<float>(blit.dest.left),
-                               static_cast<float>(blit.dest.top)};
-      const ImageOptions options;
-      m_printer->DrawImage(area, matrix, &options);
-      delete area;
-    } else {
+    if (!DrawComposedOperand(operand, blit)) {
       // Without a filter (or memory for its bitmap) the source is the nearest the page gets.
       debugmsg::Failure("CPdlPdf::BitBlt", "no render filter bitmap to compose the raster operation in; the source is copied");
       const ImageOptions options;

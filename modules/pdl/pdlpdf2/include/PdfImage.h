@@ -84,6 +84,10 @@ class CImage : public CPdfStream {
   // bits, a size out of range, compressed samples other than bit fields, an indexed image
   // without a palette, or no memory. The caller drops an image that answered 0.
   uint16_t SetImageData(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* palette);
+  // Encodes the samples through the filters, once: the page keeps an image's encoded bytes
+  // until it ends, not its samples. False when they could not be encoded (WriteBody then
+  // answers 0).
+  bool EncodeSamples();
 
   bool NeedsPaletteObject() const { return !m_palette.empty() && !m_imageMask; }
   // (Re)creates the palette stream under that number.

@@ -163,6 +163,8 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   // --- Images, patterns, transparency -----------------------------------------------------
   CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
   CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
+  CImage* DrawImageOfDigest(const uint8_t digest[16], const float* matrix, const ImageOptions* options) override;
+  CImage* DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                      const float* matrix, const ImageOptions* options) override;
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
@@ -255,11 +257,15 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   void EnterOffset(uint32_t objectNumber, uint32_t offset) { m_document.EnterOffset(objectNumber, offset); }
   void WriteGrey(COLORREF color);
   CFont* CurrentFont() const;
-  CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options);
+  // kept: the bitmap's bytes are kept to recognise it by (DigestBitmap).
+  CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options, bool kept = true);
+  // The image of the page or of an earlier page with that digest's share key under the form;
+  // null when there is none.
+  CImage* FindImage(const uint8_t digest[16], const ImageOptions& form);
   // The bitmap's digest (its header values, samples, colour table and options), from the
-  // recently digested bitmaps when one has equal bytes.
+  // recently digested bitmaps when one has equal bytes; keep: the bytes join them.
   void DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
-                    const ImageOptions* options, uint8_t digest[16]);
+                    const ImageOptions* options, uint8_t digest[16], bool keep = true);
   CImage* NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                          const ImageOptions* options);
   CImage* NewBrushImage(CApiObjBrush* brush, uint32_t flags);

@@ -75,6 +75,13 @@ class CApiPdfPageWriter {
   // Images, patterns, transparency.
   virtual CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) = 0;
   virtual CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) = 0;
+  // Draws, as DrawImage would draw a bitmap of that digest (CImage::GetDigest) under those
+  // options, an image the document already made from one: made on this page or written by an
+  // earlier page of the document. Null, and nothing drawn, when the document holds none.
+  virtual CImage* DrawImageOfDigest(const uint8_t digest[16], const float* matrix, const ImageOptions* options) = 0;
+  // DrawImage for a bitmap its caller finds again by a key of its own (and draws again with
+  // DrawImageOfDigest): its bytes are not kept to be recognised by when drawn again.
+  virtual CImage* DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) = 0;
   virtual CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                              const float* matrix, const ImageOptions* options) = 0;
   virtual CExtGState* UseExtGState(const PdfExtGStateParams& params) = 0;

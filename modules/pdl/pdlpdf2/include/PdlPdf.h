@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "PdfDocumentWriter.h"
 #include "PdfImage.h"
@@ -142,9 +143,21 @@ class CPdlPdf : public CPdlBase {
   // One operand (ternary raster operation index) over the blit's rectangle, in that blend
   // mode (none: replacing the page), on a save level of its own.
   void DrawOperand(uint8_t operand, const PdfExtGStateParams* blend, const RasterBlit& blit);
-  // The operand composed by the render filter into a new 24-bit bitmap of the blit's size;
-  // null without a filter or memory. The caller deletes it.
-  CApiObjBitmap* ComposeOperand(uint8_t operand, const RasterBlit& blit);
+  // The operand composed by the render filter into a 24-bit bitmap of the blit's size, drawn
+  // as an image over the blit's rectangle; an operand of the same inputs composed before in the
+  // document draws that image again without being composed. False (nothing drawn) without a
+  // filter or memory, or when the filter does not draw it.
+  bool DrawComposedOperand(uint8_t operand, const RasterBlit& blit);
+  // The key of everything the filter composes the operand from: the operation, the area's
+  // size, the source's pixels, format, colour table and rectangle with the stretch's values
+  // and colour adjustment (when the operation reads the source), and the brush realised for
+  // the area, its colours, pattern and origin (when it reads the pattern). False when an input
+  // cannot be keyed by its content: the operand is then composed every time.
+  bool KeyOperand(uint8_t operand, const RasterBlit& blit, CApiObjBrush* brush, int32_t width, int32_t height,
+                  uint8_t key[16]);
+  // The image digest of the operand composed from the key's inputs; null when none is kept.
+  const uint8_t* FindComposed(const uint8_t key[16]);
+  void NoteComposed(const uint8_t key[16], const uint8_t digest[16]);
   // A new 24-bit bitmap of that size, white; null without a render filter or memory.
   CApiObjBitmap* MakeWhiteArea(int32_t width, int32_t height);
   // The rectangle filled with the brush, or with the inverted colour of a solid brush; false
@@ -190,4 +203,12 @@ class CPdlPdf : public CPdlBase {
   // The content length right after the last step of the pending blit sequence.
   uint32_t m_sequenceEnd = 0;
   uint8_t m_sheetContinues = 0;
+  // The operands the document's filter composed, by the key of their inputs, with the digest
+  // of the image each was drawn as; the most recent first, at most kComposedKept.
+  struct ComposedOperand {
+    uint8_t key[16];
+    uint8_t digest[16];
+  };
+  static constexpr size_t kComposedKept = 64;
+  std::vector<ComposedOperand> m_composed;
 };

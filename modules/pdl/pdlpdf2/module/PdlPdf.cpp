@@ -35,6 +35,7 @@ int CPdlPdf::StartDoc(int) {
   m_settingsFlags = 0;
   m_sheetContinues = 0;
   m_rasterState = 0;
+  m_composed.clear();
   m_document->ReadJobFlags();
   return m_document->OpenOutput();
 }

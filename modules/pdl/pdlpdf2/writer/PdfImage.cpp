@@ -187,14 +187,18 @@ void CImage::WriteInvertingDecode() {
   m_writer->WriteString(m_colorSpace == kPdfColorSpaceDeviceRGB ? "[1 0 1 0 1 0]" : "[1 0]");
 }
 
-uint32_t CImage::WriteBody() {
+bool CImage::EncodeSamples() {
   // The samples are encoded once: an image written again (reused on a later page) must not
   // pass its encoded bytes through the filters a second time.
+  if (m_encoded) return true;
   const PdfImageParams params{m_width, m_height};
-  if (!m_encoded) {
-    if (WriteStreamData(&params) == 0) return 0;
-    m_encoded = true;
-  }
+  if (WriteStreamData(&params) == 0) return false;
+  m_encoded = true;
+  return true;
+}
+
+uint32_t CImage::WriteBody() {
+  if (!EncodeSamples()) return 0;
   uint32_t offset = WriteObjectHeader();
   WriteNameEntry("Subtype", "Image");
   WriteLengthAndFilter();

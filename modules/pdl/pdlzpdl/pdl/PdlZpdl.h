@@ -23,6 +23,7 @@
 #include "ZpdlPageContent.h"
 #include "ZpdlPrinter.h"
 #include "jobcontrol/PDLInit.h"
+#include "pdlkit/ContentCache.h"
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
 #include "printerdata/DataTypes.h"
@@ -185,8 +186,12 @@ class CPdlZpdl : public CPdlBase, public CPSFont {
   // `colours` that is not grey.
   bool UsesColourEntry(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size, const ImageWindow* window,
                        const std::vector<RGBQUAD>& colours);
+  // Made once a document for the same pixels, window, form and DCT choice.
   std::vector<uint8_t> PackImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
                                      const ImageWindow* window);
+  // The packing itself; colour says whether the samples hold a colour that is not grey.
+  std::vector<uint8_t> MakeImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
+                                     const ImageWindow* window, bool* colour);
   void WriteImageData(const std::vector<uint8_t>& packed);
   // The number under which the printer keeps these data (in the form m_imageIsDct names):
   // kept before, or sent now to be kept; none when they go inline.
@@ -520,6 +525,16 @@ class CPdlZpdl : public CPdlBase, public CPSFont {
   // and restore could take them away).
   zpdl::ImageStore m_imageStore;
   bool m_keepImages = false;
+  // The packed data of the document's images, by their inputs; the bounds keep a few pages'
+  // pictures. Cleared where the kept images are.
+  struct PackedImage {
+    std::vector<uint8_t> data;
+    bool dct = false;
+    bool colour = false;
+  };
+  static constexpr size_t kPackedImageBytes = 4u << 20;
+  static constexpr size_t kPackedImageEntries = 32;
+  pdlkit::ContentCache<PackedImage> m_packedImages{kPackedImageBytes, kPackedImageEntries};
   uint8_t m_deviceOrientationWritten = 0;
   int32_t m_deviceOrientation = 0;
 };

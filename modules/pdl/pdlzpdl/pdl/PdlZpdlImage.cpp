@@ -4,6 +4,7 @@
 // bitmap: a crop window is clipped to it.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "PdlZpdl.h"
@@ -202,17 +203,58 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
   return out;
 }
 
+std::vector<uint8_t> CPdlZpdl::PackImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
+                                             const ImageWindow* window) {
+  // The inputs: the pixels (every stored row, as the conversion takes them whole), their size
+  // and depth, the window, the output's colour mode, the pixel-form state, the mask colour and
+  // the DCT choice with the encoder to take it.
+  const size_t stride = Stride(header);
+  const size_t rowsBytes = stride * static_cast<size_t>(std::abs(static_cast<int>(header.biHeight)));
+  const bool keyed = bits && header.biWidth > 0 && size >= rowsBytes && rowsBytes < kPackedImageBytes;
+  pdlkit::ContentKey key;
+  if (keyed) {
+    const int32_t inputs[] = {header.biWidth, header.biHeight, header.biBitCount, window ? 1 : 0,
+                              window ? window->x : 0, window ? window->y : 0, window ? window->width : 0,
+                              window ? window->height : 0, static_cast<int32_t>(m_colorMode), static_cast<int32_t>(m_state & kPixels565),
+                              static_cast<int32_t>(m_state & kPixelsRedFirst), m_maskColor, m_imageIsDct ? 1 : 0,
+                              renderFilter ? 1 : 0};
+    key.Reserve(sizeof inputs + rowsBytes);
+    key.Value(inputs);
+    key.Bytes(bits, rowsBytes);
+    if (const PackedImage* kept = m_packedImages.Find(key)) {
+      m_imageIsDct = kept->dct;
+      if (kept->colour) MarkColorPage();
+      return kept->data;
+    }
+  }
+  bool colour = false;
+  std::vector<uint8_t> packed = MakeImageData(header, bits, size, window, &colour);
+  if (colour) MarkColorPage();
+  if (keyed && !packed.empty()) {
+    try {
+      PackedImage made{packed, m_imageIsDct, colour};
+      const size_t bytes = made.data.capacity();
+      // Not kept (too large, or memory short): the next copy is packed again.
+      static_cast<void>(m_packedImages.Keep(std::move(key), std::move(made), bytes));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return packed;
+}
+
 // The image's data in the form its header line is to name: DCT data when m_imageIsDct is set
 // and the encoder takes the samples, else RunLength data, and m_imageIsDct is cleared, so that
 // no header line promises data that never follow. Empty: the image cannot be drawn.
-std::vector<uint8_t> CPdlZpdl::PackImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
-                                             const ImageWindow* window) {
+std::vector<uint8_t> CPdlZpdl::MakeImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
+                                             const ImageWindow* window, bool* colour) {
   const bool grey = m_colorMode == kGrey;
   if (m_imageIsDct && !renderFilter) m_imageIsDct = false;
   // DCT data run top row first, the other forms in the bitmap's row order.
   std::vector<uint8_t> samples = ConvertImage(header, bits, size, grey, window, m_imageIsDct);
   if (samples.empty()) return {};
-  if (!grey && header.biBitCount >= 16) MarkColourSamples(samples);
+  if (!grey && header.biBitCount >= 16)
+    for (size_t i = 0; i + 2 < samples.size() && !*colour; i += 3)
+      *colour = samples[i] != samples[i + 1] || samples[i + 1] != samples[i + 2];
   std::vector<uint8_t> packed;
   if (m_imageIsDct) {
     const int width = window ? window->width : header.biWidth;

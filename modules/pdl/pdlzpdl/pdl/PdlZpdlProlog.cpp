@@ -303,6 +303,7 @@ void CPdlZpdl::WriteTrailer() {
   m_queuedInjections.clear();
   Put("/PageSV where { pop PageSV restore } if\n");
   m_imageStore.Clear();
+  m_packedImages.Clear();
   m_keepImages = false;
   PutF("%%%%Pages: %d\n", static_cast<int>(m_pageNumber) - 1);
   jobview::JobView view(m_job);

@@ -1120,6 +1120,81 @@ TEST_F(PdlZpdlDraw, AnImageDrawnAgainIsSentOnce) {
   }
 }
 
+// An image is packed once a document for the same inputs: one that differs from an earlier
+// image of the document in any one of them (a pixel, the depth, the source window, the colour
+// output) renders as it does in a document that never drew the earlier one.
+TEST_F(PdlZpdlDraw, AnImageChangedInAnyInputIsPackedAgain) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  constexpr int kColumns = 32, kRows = 16, kCell = 100;
+  std::vector<std::vector<uint32_t>> picture(kRows, std::vector<uint32_t>(kColumns));
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kColumns; ++x)
+      picture[y][x] = static_cast<uint32_t>((x * 37 + y * 59) % 200 + 20) << 16 | static_cast<uint32_t>(x * 7) << 8 |
+                      static_cast<uint32_t>(y * 13 + 40);
+  struct Draw {
+    int bits = 24;
+    int32_t sx = 1, sw = kColumns - 2;
+    bool colour = true;
+    std::function<void(std::vector<std::vector<uint32_t>>&)> change = [](std::vector<std::vector<uint32_t>>&) {};
+  };
+  const auto page = [&](const Draw& d) {
+    return [&, d] {
+      auto rows = picture;
+      d.change(rows);
+      auto bitmap = Bitmap(d.bits, {}, rows);
+      pdl->SetColourOutput(d.colour);
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.sourceX = d.sx;
+      op.sourceWidth = d.sw;
+      op.sourceHeight = kRows;
+      op.targetX = op.targetY = 600;
+      op.targetWidth = d.sw * kCell;
+      op.targetHeight = kRows * kCell;
+      op.foregroundRop = 0xCC0020;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    };
+  };
+  // The pages of the document, rendered.
+  const auto render = [&](const std::vector<Draw>& draws, const std::string& name) {
+    std::vector<std::function<void()>> pages;
+    for (const Draw& d : draws) pages.push_back(page(d));
+    NextJob();
+    const std::string document = Pages(pages);
+    const std::string file = zotest::TempDir() + "/zpdl-draw-packed-" + name + "-%d.pgm";
+    const zpdltest::ToolResult gs = zpdltest::Ghostscript(document, "pgmraw", file, "-r" + std::to_string(kRenderDpi));
+    EXPECT_EQ(gs.code, 0) << gs.out;
+    std::vector<std::vector<unsigned char>> rendered;
+    for (size_t p = 1; p <= draws.size(); ++p) {
+      std::string one = file;
+      one.replace(one.find("%d"), 2, std::to_string(p));
+      zpdltest::Gray gray;
+      EXPECT_TRUE(zpdltest::ReadPgm(one, &gray)) << one;
+      rendered.push_back(gray.pixels);
+    }
+    return rendered;
+  };
+  const Draw base;
+  std::vector<std::pair<const char*, Draw>> cases(4, {"", base});
+  cases[0].first = "a pixel";
+  cases[0].second.change = [](std::vector<std::vector<uint32_t>>& rows) { rows[5][9] ^= 0x800000; };
+  cases[1].first = "the depth";
+  cases[1].second.bits = 16;
+  cases[2].first = "the source window";
+  cases[2].second.sx = 2;
+  cases[3].first = "the colour output";
+  cases[3].second.colour = false;
+  for (const auto& [input, changed] : cases) {
+    const auto after = render({base, changed}, FileName(std::string(input) + " after"));
+    const auto alone = render({changed}, FileName(std::string(input) + " alone"));
+    ASSERT_EQ(after.size(), 2u) << input;
+    ASSERT_EQ(alone.size(), 1u) << input;
+    EXPECT_NE(after[1], after[0]) << input;
+    EXPECT_TRUE(after[1] == alone[0]) << input << ": the page differs from the one drawn alone";
+  }
+}
+
 // Raster operations that combine the source with the page, over a grey ground (128). Over a
 // ground the module cannot know (a grey picture) the render filter composes each over white and
 // over black, the pixels the operation leaves as the page had them are not painted (the ground

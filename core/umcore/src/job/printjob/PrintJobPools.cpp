@@ -182,7 +182,13 @@ bool CPrintJob::ReleaseBrushObject(uint32_t key, CApiObjBitmap* target) {
   return false;
 }
 
-void CPrintJob::EndPageObjectUse() { m_pageInUse.clear(); }
+void CPrintJob::EndPageObjectUse() {
+  m_pageInUse.clear();
+  // A pooled clip's GDI region and span table cover its whole height (a page-sized path
+  // makes tens of kilobytes of each); kept in each of the pool's entries they would grow the
+  // job's memory with its pages until the pool is full.
+  for (int i = 0; i < m_regions.GetCount(); ++i) m_regions.GetAt(i)->DropDerived();
+}
 
 CObjPen* CPrintJob::GetScratchPen() {
   if (!m_scratchPen) {

@@ -334,6 +334,33 @@ TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {
   EXPECT_EQ(r->JobNameText[79], 0);
 }
 
+// The custom paper count is a 32-bit value: stored with fewer bytes it counts no custom size, so
+// a print size index past the model's papers is repaired as without custom sizes.
+TEST_F(DriverSettingsPrepare, ValidationTakesOnlyAWholeCustomPaperCount) {
+  ASSERT_NE(Prepare(), nullptr);
+  const int papers = pd.CountCapabilities(modelrec::kCatPaper);
+  struct Stored {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int64_t index;  // the print size index after validation
+  };
+  const Stored cases[] = {
+      {"one byte", {5}, 0},
+      {"two bytes", {5, 0}, 0},
+      {"three bytes", {5, 0, 0}, 0},
+      {"no bytes", {}, 0},
+      {"a whole count", {5, 0, 0, 0}, papers},
+  };
+  for (const Stored& c : cases) {
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_BINARY, c.bytes.data(), static_cast<uint32_t>(c.bytes.size())))
+        << c.what;
+    auto* r = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(1, 0));
+    r->PrintSizeIndex = static_cast<uint16_t>(papers);
+    EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode())) << c.what;
+    EXPECT_EQ(r->PrintSizeIndex, c.index) << c.what;
+  }
+}
+
 // A settings record shorter than the current layout (an application's, or one cut short) is
 // not valid; validation leaves it and the records behind it untouched instead of repairing
 // fields that lie in its neighbours.

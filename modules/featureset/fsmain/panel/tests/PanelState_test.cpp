@@ -279,6 +279,39 @@ TEST_F(PanelState, EveryCallChangesItsLineTheHighlightAndThePreviewState) {
   EXPECT_EQ(c.tab.panel, nullptr) << "the page took the panel down";
 }
 
+// The spot colour correction is named only where "PantoneSupport" is a 32-bit value other than
+// 0: a value of fewer bytes is no support.
+TEST_F(PanelState, TheSpotCorrectionNeedsAWholePantoneValue) {
+  auto* model = reinterpret_cast<uint8_t*>(pd.GetModelInfo());
+  WriteField(model, modelrec::Model::FlagsF, ReadField(model, modelrec::Model::FlagsF) | modelrec::ModelBit::SecondColourVocabulary.mask);
+  WriteField(reinterpret_cast<uint8_t*>(pd.GetSetupData()), SetupField::PdlId, PdlLanguage::Zpdl);
+  constexpr uint16_t kSpotCorrection = 14;
+  struct Stored {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const Stored cases[] = {{"no support", {0, 0, 0, 0}}, {"support", {1, 0, 0, 0}}, {"one byte", {1}},
+                          {"two bytes", {1, 0}},     {"three bytes", {1, 0, 0}}};
+  PanelCollection c;
+  std::vector<std::string> shown;
+  RunSheet(&pd, c, {
+      [&](HWND sheet) {
+        CPanelDlg* p = c.tab.panel;
+        ASSERT_NE(p, nullptr);
+        HWND list = GetDlgItem(p->Window(), CPanelDlg::kSummaryList);
+        for (const Stored& s : cases) {
+          ASSERT_TRUE(pd.SetPrinterDataValue("PantoneSupport", REG_BINARY, s.bytes.data(), static_cast<uint32_t>(s.bytes.size())));
+          p->SetColorCorrection(true, kSpotCorrection);
+          shown.push_back(ValueOf(ListLines(list), "Colour Adjustment"));
+        }
+        platform::UserClick(GetDlgItem(sheet, IDCANCEL));
+      },
+  });
+  ASSERT_EQ(shown.size(), std::size(cases));
+  EXPECT_NE(shown[1], shown[0]) << "the spot correction has a name of its own";
+  for (size_t i = 2; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[0]) << cases[i].what;
+}
+
 // The profile signal another module leaves in the printer's data is consumed once: the
 // profile line is refreshed and the signal reset.
 TEST_F(PanelState, TheProfileSignalIsConsumedOnce) {

@@ -1044,7 +1044,7 @@ void CControlSetLayout2::ApplyProfileFlag() {
   uint32_t flag = 0, size = sizeof flag;
   const bool user = pd->IsPrinterDataWriteProtected();
   const bool read = user ? pd->GetUserValue(kUpdateProfileValue, &flag, &size) : pd->GetPrinterDataValue(kUpdateProfileValue, &flag, &size);
-  if (!read || flag != 1) return;
+  if (!read || size != sizeof flag || flag != 1) return;
   const uint32_t zero = 0;
   const bool written = user ? pd->SetUserValue(kUpdateProfileValue, &zero, REG_DWORD, sizeof zero)
                             : pd->SetPrinterDataValue(kUpdateProfileValue, REG_DWORD, &zero, sizeof zero);

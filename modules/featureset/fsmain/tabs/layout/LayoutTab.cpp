@@ -116,7 +116,8 @@ bool CControlSetLayout2::FillPage() {
     }
   // Without the user's own choice the units follow the language: inches for US English.
   uint32_t chosen = 0, size = sizeof chosen;
-  if (!pd->GetPrinterDataValue(AdvLayoutDlg2::kUnitsChosenValue, &chosen, &size) || chosen == 0)
+  if (!pd->GetPrinterDataValue(AdvLayoutDlg2::kUnitsChosenValue, &chosen, &size) || size != sizeof chosen ||
+      chosen == 0)
     WriteField(m_pSetup, SetupField::Units, static_cast<uint16_t>(pd->GetUILanguage() == 1033 ? 0 : 2));
   LoadPaperEntries();
   if (DevmodePrivateRecord* poster = Poster()) {

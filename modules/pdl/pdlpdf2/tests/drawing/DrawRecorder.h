@@ -72,6 +72,10 @@ class Recorder : public CApiPdfPageWriter {
   const char* GetFontStyleName() const override;
   CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
   CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
+  CImage* DrawImageOfDigest(const uint8_t*, const float*, const ImageOptions*) override { return nullptr; }
+  CImage* DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override {
+    return DrawImage(bitmap, matrix, options);
+  }
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
   void FailDocument(const char* operation, const char* cause) override;
   void ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) override;

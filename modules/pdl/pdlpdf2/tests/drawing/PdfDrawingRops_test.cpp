@@ -2,18 +2,24 @@
 // become, and the colours Ghostscript paints for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DctRecorder.h"
 #include "PageDoubles.h"
 #include "PdfTools.h"
 #include "PdlPdf.h"
+#include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
+#include "printerdata/ApiModuleMgr.h"
+#include "printerdata/ModuleEntryTypes.h"
 #include "job/ObjPath.h"
 #include "umcore/ChainOpRecords.h"
+#include "win/winddi.h"
 
 // A namespace of its own: the test program is built as one unit with the other files.
 namespace pdfdrawingrops {
@@ -188,6 +194,152 @@ TEST_F(PdfDrawingRops, PatternSpaceRunsDownFromThePrintableTopLeft) {
   const size_t matrix = file.find("/Matrix[");
   ASSERT_NE(matrix, std::string::npos);
   EXPECT_EQ(file.substr(matrix, 36), "/Matrix[0.36 0 0 -0.36 12.00 828.00]");
+}
+
+}  // namespace pdfdrawingrops
+
+namespace pdfdrawingrops {
+
+// The render filter stand-in, loaded from its library as the job loads it, counting the
+// operands it composes: every blit but the clearing of a white area.
+class ComposingFilter : public DctRecorder {
+ public:
+  ComposingFilter() {
+    const std::string path = std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll";
+    const std::u16string wide = u"Z:" + std::u16string(path.begin(), path.end());
+    module = LoadLibraryW(reinterpret_cast<LPCWSTR>(wide.c_str()));
+    auto getClass = module ? reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass")) : nullptr;
+    standIn = getClass ? static_cast<CApiRenderFilter*>(getClass("CRndrF", kModuleHostVersion)) : nullptr;
+  }
+  ~ComposingFilter() override {
+    delete standIn;
+    if (module) FreeLibrary(module);
+  }
+  ComposingFilter(const ComposingFilter&) = delete;
+  ComposingFilter& operator=(const ComposingFilter&) = delete;
+  int RenderBitBlt(BitBltOp* op, int mode) override {
+    if (op->foregroundRop != 0xFF0062) ++composed;
+    return standIn->RenderBitBlt(op, mode);
+  }
+  int RenderStretchBlt(StretchBltOp* op, int mode) override {
+    ++composed;
+    return standIn->RenderStretchBlt(op, mode);
+  }
+  // The writer's DCT images are the stand-in's too.
+  void DctBegin(int width, int height, int components, const void* table1, const void* table2, const void* table3,
+                float factor, int reserved1, int reserved2, int flag) override {
+    standIn->DctBegin(width, height, components, table1, table2, table3, factor, reserved1, reserved2, flag);
+  }
+  int DctEncode(const uint8_t* input, int length, uint8_t* out) override {
+    return standIn->DctEncode(input, length, out);
+  }
+
+  HMODULE module = nullptr;
+  CApiRenderFilter* standIn = nullptr;
+  int composed = 0;
+};
+
+// The inputs of a stretch whose operand the filter composes: MERGECOPY (brush AND source) of
+// the white pixel of a two-pixel, 1-bit source (white, black) through a magenta 1-bit pattern
+// brush with the colour adjustment GDI hands every stretch, over a 600 x 600 square at the page's
+// top left: magenta.
+struct OperandInputs {
+  OperandInputs() : source(std::make_unique<TestBitmap>(2, 1, 1, 0x80)), brush(PatternBrush(1, RGB(255, 0, 255))) {
+    source->colors = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    source->header.biClrUsed = 2;
+  }
+  uint32_t rop = 0xC000CA;
+  std::unique_ptr<TestBitmap> source;
+  int32_t sourceX = 0;
+  uint32_t stretchMode = 3;
+  COLORADJUSTMENT adjustment{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
+  std::unique_ptr<CObjBrush> brush;
+  int32_t width = 600;
+};
+
+void StretchOperand(CPdlPdf& pdl, const OperandInputs& in) {
+  StretchBltOp op{};
+  op.source = in.source.get();
+  op.brush = in.brush.get();
+  op.sourceX = in.sourceX, op.sourceWidth = 1, op.sourceHeight = 1;
+  op.targetWidth = in.width, op.targetHeight = 600;
+  op.stretchMode = in.stretchMode;
+  op.colorAdjustment = const_cast<COLORADJUSTMENT*>(&in.adjustment);
+  op.foregroundRop = op.backgroundRop = in.rop;
+  pdl.StretchBlt(0, &op);
+}
+
+// An operand is composed once per document by the content of everything it is made of: the
+// same inputs on a later page draw the image written for them without the filter; an input
+// changed, each one in turn, composes it again, and the page shows the new result.
+TEST(PdfComposedOperands, AreComposedAgainWhenAnyInputChanges) {
+  const std::array<int, 3> magenta{255, 0, 255}, black{0, 0, 0}, white{255, 255, 255};
+  const struct {
+    const char* input;
+    void (*change)(OperandInputs&);
+    std::array<int, 3> shown;
+  } cases[] = {
+      {"the operation (brush OR source)", [](OperandInputs& in) { in.rop = 0xFC008A; }, white},
+      {"the source's pixels", [](OperandInputs& in) { in.source->bits[0] = 0x00; }, black},
+      {"the source's palette", [](OperandInputs& in) { in.source->colors[1] = RGBQUAD{255, 255, 0, 0}; }, {0, 0, 255}},
+      {"the source's format (24 bits, the same colours)",
+       [](OperandInputs& in) {
+         in.source = std::make_unique<TestBitmap>(2, 1, 24, 0x00);
+         in.source->bits[0] = in.source->bits[1] = in.source->bits[2] = 0xFF;
+       },
+       magenta},
+      {"the source rectangle", [](OperandInputs& in) { in.sourceX = 1; }, black},
+      {"the stretch mode", [](OperandInputs& in) { in.stretchMode = 4; }, magenta},
+      {"the colour adjustment", [](OperandInputs& in) { in.adjustment.caContrast = 20; }, magenta},
+      {"the brush's pattern colours", [](OperandInputs& in) { in.brush = PatternBrush(1, RGB(0, 160, 0)); },
+       {0, 160, 0}},
+      {"the brush's pattern pixels",
+       [](OperandInputs& in) {
+         std::fill_n(in.brush->GetPatternBits(), in.brush->GetPatternDib()->bmiHeader.biSizeImage, 0xFF);
+       },
+       white},
+      {"the brush's origin", [](OperandInputs& in) { in.brush->SetOrigin(3, 0); }, magenta},
+      {"a solid brush",
+       [](OperandInputs& in) {
+         in.brush = std::make_unique<CObjBrush>(nullptr);
+         *in.brush->GetLogBrush() = LOGBRUSH{BS_SOLID, RGB(0, 0, 255), 0};
+         in.brush->SetForeColor(RGB(0, 0, 255));
+       },
+       {0, 0, 255}},
+      {"the destination's size", [](OperandInputs& in) { in.width = 660; }, magenta},
+  };
+  ComposingFilter filter;
+  ASSERT_NE(filter.standIn, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    PageWriter w;
+    w.job.renderFilter = &filter;
+    w.job.makeBitmap = [] { return new CObjBitmap(); };
+    w.job.makeBrush = [] { return new CObjBrush(nullptr); };
+    CPdlPdf pdl{w.document, w.printer};
+    pdl.Attach(&w.job);
+    filter.composed = 0;
+    OperandInputs in;
+    w.StartPage();
+    StretchOperand(pdl, in);
+    EXPECT_EQ(filter.composed, 1);
+    w.printer.ClosePageContent();
+    w.printer.EndPage();
+    w.StartPage();
+    StretchOperand(pdl, in);
+    EXPECT_EQ(filter.composed, 1) << "the same inputs on the next page";
+    c.change(in);
+    StretchOperand(pdl, in);
+    EXPECT_EQ(filter.composed, 2) << "composed again";
+    w.printer.EndPage();
+    const std::string path = pdftest::SaveTemp("composed-operand.pdf", w.Finish());
+    EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+    pdftest::RgbPage page;
+    std::string why;
+    ASSERT_TRUE(pdftest::RenderRgb(path, 2, 60, &page, &why)) << why;
+    // The square's centre at 60 dpi: a pixel is 10 device pixels, the printable area starts at (10, 10).
+    EXPECT_TRUE(Near(page.At(40, 40), c.shown));
+  }
 }
 
 }  // namespace pdfdrawingrops

@@ -493,6 +493,66 @@ TEST_F(LayoutSheet, TheProfileRequestIsTakenAfterEveryCommand) {
   EXPECT_EQ(after, 0u);
 }
 
+// A profile request is a 32-bit 1: one stored with fewer bytes is no request, and is left as it is.
+TEST_F(LayoutSheet, AProfileRequestOfFewerBytesIsNoRequest) {
+  std::vector<uint32_t> left;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    for (uint32_t bytes : {1u, 2u, 3u}) {
+      const BYTE one[3] = {1, 0, 0};
+      ASSERT_TRUE(pd.SetPrinterDataValue(Tab::kUpdateProfileValue, REG_BINARY, one, bytes));
+      HWND list = d.Control(Tab::kOrderList);
+      SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(Tab::kOrderList, CBN_DROPDOWN), reinterpret_cast<LPARAM>(list));
+      uint32_t size = 0;
+      pd.GetPrinterDataValue(Tab::kUpdateProfileValue, nullptr, &size);
+      left.push_back(size);
+    }
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(left, (std::vector<uint32_t>{1, 2, 3})) << "no value is replaced by a taken request's 0";
+}
+
+// Without the user's own choice of units ("IsUserSetChange", a 32-bit value other than 0) the
+// tab measures in the units of the language, inches in US English, whatever the setup data
+// says; a choice stored with fewer bytes is no choice. The poster sizes show the units.
+TEST_F(LayoutSheet, OnlyAWholeUnitsChoiceKeepsTheSetupUnits) {
+  struct Stored {
+    const char* what;
+    std::vector<uint8_t> bytes;  // empty: no value
+    bool millimetres;            // the poster sizes in the setup data's millimetres
+  };
+  const Stored cases[] = {
+      {"no choice", {}, false}, {"a choice", {1, 0, 0, 0}, true}, {"one byte", {1}, false}, {"three bytes", {1, 0, 0}, false}};
+  for (const Stored& c : cases) {
+    SCOPED_TRACE(c.what);
+    testmachine::Make(testmachine::SamplePrinters());
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+      ASSERT_NE(pd.GetSetupData(), nullptr);
+      WriteField(pd.GetSetupData(), SetupField::Units, uint16_t{2});
+      ASSERT_TRUE(pd.SaveSetupData());
+      if (!c.bytes.empty()) {
+        ASSERT_TRUE(pd.SetPrinterDataValue(AdvLayoutDlg2::kUnitsChosenValue, REG_BINARY, c.bytes.data(),
+                                           static_cast<uint32_t>(c.bytes.size())));
+      }
+    }
+    std::u16string size;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Layout"));
+      d.Click(Tab::kPoster);
+      d.Select(Tab::kPosterSizes, 0);
+      size = d.SelectionText(Tab::kPosterSizes);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(size.find(u"mm") != std::u16string::npos, c.millimetres) << std::string(size.begin(), size.end());
+  }
+}
+
 // Enter on the tab's dialog buttons opens their dialog once and leaves the sheet open.
 TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
   int opened = 0;
