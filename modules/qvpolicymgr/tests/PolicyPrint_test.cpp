@@ -127,8 +127,7 @@ class PolicyPrint : public ::testing::Test {
         options);
   }
   std::string Output() {
-    std::ifstream in(dir_ + "/root/out/job.prn", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return zotest::ReadHostFile(dir_ + "/root/out/job.prn");
   }
   std::string dir_, script_;
 };

@@ -283,7 +283,13 @@ void Render(FT_Outline& outline, const PixelBox& box, bool gray, BYTE* rows, int
   bitmap.buffer = rows;
   bitmap.pixel_mode = gray ? FT_PIXEL_MODE_GRAY : FT_PIXEL_MODE_MONO;
   bitmap.num_grays = gray ? 256 : 2;
+  // A stroke thinner than a pixel between two pixel centres still inks its nearest pixel, its
+  // ends included (the bars of "]" at dialog sizes), as Windows' scan converter does for the
+  // fonts that ask for dropout control: unhinted outlines otherwise lose such strokes whole.
+  const int flags = outline.flags;
+  if (!gray) outline.flags = (flags & ~FT_OUTLINE_IGNORE_DROPOUTS) | FT_OUTLINE_SMART_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS;
   FT_Outline_Get_Bitmap(Library(), &outline, &bitmap);
+  outline.flags = flags;
   FT_Outline_Translate(&outline, -dx, -dy);
 }
 

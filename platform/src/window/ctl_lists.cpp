@@ -608,8 +608,11 @@ void PaintCombo(HWND combo, ListData* d) {
   const DWORD style = StyleOf(combo);
   const bool disabled = (style & WS_DISABLED) != 0;
   FillRect(hdc, &r, GetSysColorBrush(disabled ? COLOR_BTNFACE : COLOR_WINDOW));
+  // The classic combo box: a sunken edge around the field and the arrow button, so that a
+  // disabled one (its field in the face colour) still shows as a field.
+  DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   const int button = GetSystemMetrics(SM_CXVSCROLL);
-  RECT arrow{r.right - button, r.top, r.right, r.bottom};
+  RECT arrow{std::max(r.left, r.right - button), r.top, r.right, r.bottom};
   FillRect(hdc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
   RECT e = arrow;
   DrawEdge(hdc, &e, EDGE_RAISED, BF_RECT);

@@ -168,8 +168,39 @@ HBITMAP Compose(HWND window, HDC under, int ux, int uy) {
     DeleteDC(own);
   }
   PaintFrame(window);
+  // A window's painting reaches its client area only, as Windows clips it: the frame drawn
+  // above is kept and laid back over whatever the painting drew beyond the client area.
+  const POINT off = ClientOffset(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  RECT inner = client;
+  OffsetRect(&inner, off.x, off.y);
+  const RECT whole{0, 0, width, height};
+  HBITMAP frame = nullptr;
+  if (!EqualRect(&inner, &whole)) {
+    frame = NewSurface(width, height);
+    HDC own = SurfaceDc(window, 0, 0, false), copy = CreateCompatibleDC(nullptr);
+    SelectObject(copy, frame);
+    BitBlt(copy, 0, 0, width, height, own, 0, 0, SRCCOPY);
+    DeleteDC(copy);
+    DeleteDC(own);
+  }
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
+  if (frame) {
+    HDC own = SurfaceDc(window, 0, 0, false), copy = CreateCompatibleDC(nullptr);
+    SelectObject(copy, frame);
+    const RECT bands[] = {{0, 0, width, inner.top},
+                          {0, inner.bottom, width, height},
+                          {0, inner.top, inner.left, inner.bottom},
+                          {inner.right, inner.top, width, inner.bottom}};
+    for (const RECT& b : bands)
+      if (b.right > b.left && b.bottom > b.top)
+        BitBlt(own, b.left, b.top, b.right - b.left, b.bottom - b.top, copy, b.left, b.top, SRCCOPY);
+    DeleteDC(copy);
+    DeleteDC(own);
+    DeleteObject(frame);
+  }
   HBITMAP surface = nullptr;
   With(window, [&](Window& w) { surface = w.surface; });
   HBITMAP out = NewSurface(width, height);
@@ -181,9 +212,6 @@ HBITMAP Compose(HWND window, HDC under, int ux, int uy) {
     BitBlt(dst, 0, 0, width, height, src, 0, 0, SRCCOPY);
     DeleteDC(src);
   }
-  POINT off = ClientOffset(window);
-  RECT client{};
-  GetClientRect(window, &client);
   auto children = ChildrenOf(window);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     RECT cr{};

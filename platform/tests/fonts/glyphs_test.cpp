@@ -125,13 +125,15 @@ TEST(GlyphOutline, BezierOutlinesAreTheQuadraticsRaisedToCubics) {
   }
 }
 
-TEST(GlyphOutline, BitmapsAreFreeTypesMonochromeRendering) {
+TEST(GlyphOutline, BitmapsAreFreeTypesMonochromeRenderingWithDropoutControl) {
   FontDc dc;
   FreeTypeFace ft(platform::FontFileForFace(u"DejaVu Sans"));
   for (char16_t c : std::u16string(u"AWgj.")) {
     GLYPHMETRICS gm{};
     std::vector<BYTE> bits = Glyph(dc, c, GGO_BITMAP, &gm);
     FT_GlyphSlot slot = ft.Load(FT_Get_Char_Index(ft.get(), c));
+    // With dropout control, stubs included: a stroke thinner than a pixel keeps a pixel.
+    slot->outline.flags |= FT_OUTLINE_SMART_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS;
     ASSERT_EQ(0, FT_Render_Glyph(slot, FT_RENDER_MODE_MONO));
     const FT_Bitmap& b = slot->bitmap;
     EXPECT_EQ(b.width, gm.gmBlackBoxX);

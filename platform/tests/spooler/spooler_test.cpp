@@ -330,6 +330,38 @@ bool FailEverySync(bool onlyWhole = false) {
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Prints data on the printer in a child whose syncs fail (FailEverySync(onlyWhole)) from
+// EndDocPrinter on; answers the job's id, EndDocPrinter's answer and its error. The child's
+// store connection is its own: the caller opens its connection anew afterwards.
+struct EndDocResult {
+  DWORD job = 0, printed = 0, error = 0;
+};
+EndDocResult EndDocWithFailingSyncs(const char16_t* printer, const std::string& data, bool onlyWhole) {
+  int link[2];
+  if (pipe(link) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    HANDLE h = nullptr;
+    DOC_INFO_1W doc{W(u"Report"), nullptr, W(u"RAW")};
+    DWORD id = OpenPrinterW(W(printer), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
+    DWORD n = 0;
+    if (!id || !WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &n)) _exit(2);
+    if (!FailEverySync(onlyWhole)) _exit(3);
+    DWORD result[3] = {id, static_cast<DWORD>(EndDocPrinter(h)), GetLastError()};
+    _exit(write(link[1], result, sizeof result) == sizeof result ? 0 : 4);
+  }
+  close(link[1]);
+  DWORD result[3] = {};
+  const ssize_t got = child > 0 ? read(link[0], result, sizeof result) : 0;
+  close(link[0]);
+  int status = 0;
+  const bool ended = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  EXPECT_TRUE(ended) << "the child did not end well (3: no seccomp filter)";
+  platform::SetStorePath(platform::StorePath());  // this process's connection, opened anew
+  if (!ended || got != ssize_t(sizeof result)) return {};
+  return {result[0], result[1], result[2]};
+}
+
 // The names in a folder other than the one given.
 std::vector<std::string> OthersIn(const std::string& folder, const std::string& except) {
   std::vector<std::string> names;
@@ -1484,29 +1516,9 @@ TEST_F(Spooler, AJobWhoseBytesCannotBeMadeDurableFailsAndReplacesNothing) {
   for (const char16_t* printer : {u"Direct", u"Paused"}) {
     SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)));
     WriteHostFile(outFile_, "the previous job");
-    int link[2];
-    ASSERT_EQ(pipe(link), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      HANDLE h = nullptr;
-      DOC_INFO_1W doc{W(u"Report"), nullptr, W(u"RAW")};
-      DWORD id = OpenPrinterW(W(printer), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
-      DWORD n = 0;
-      if (!id || !WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &n)) _exit(2);
-      if (!FailEverySync()) _exit(3);
-      DWORD result[3] = {id, static_cast<DWORD>(EndDocPrinter(h)), GetLastError()};
-      _exit(write(link[1], result, sizeof result) == sizeof result ? 0 : 4);
-    }
-    close(link[1]);
-    DWORD result[3] = {};
-    const ssize_t got = read(link[0], result, sizeof result);
-    close(link[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "3: no seccomp filter";
-    ASSERT_EQ(got, ssize_t(sizeof result));
-    platform::SetStorePath(platform::StorePath());  // this process's connection, opened anew
+    const EndDocResult r = EndDocWithFailingSyncs(printer, data, false);
+    ASSERT_NE(r.job, 0u);
+    const DWORD result[3] = {r.job, r.printed, r.error};
     EXPECT_FALSE(result[1]) << "the job was reported printed";
     EXPECT_EQ(result[2], DWORD(ERROR_WRITE_FAULT));
     EXPECT_TRUE(zotest::ReadHostFile(outFile_) == "the previous job") << "the port's file was replaced";
@@ -1526,30 +1538,9 @@ TEST_F(Spooler, AJobWhoseBytesCannotBeMadeDurableFailsAndReplacesNothing) {
 // write fault and the job is an error (the file already holds the job: it is not taken back).
 TEST_F(Spooler, AJobWhoseRenameCannotBeMadeDurableIsNotReportedPrinted) {
   WriteHostFile(outFile_, "the previous job");
-  const std::string data = RandomBytes(50000, 13);
-  int link[2];
-  ASSERT_EQ(pipe(link), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    HANDLE h = nullptr;
-    DOC_INFO_1W doc{W(u"Report"), nullptr, W(u"RAW")};
-    DWORD id = OpenPrinterW(W(u"Office"), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
-    DWORD n = 0;
-    if (!id || !WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &n)) _exit(2);
-    if (!FailEverySync(true)) _exit(3);
-    DWORD result[3] = {id, static_cast<DWORD>(EndDocPrinter(h)), GetLastError()};
-    _exit(write(link[1], result, sizeof result) == sizeof result ? 0 : 4);
-  }
-  close(link[1]);
-  DWORD result[3] = {};
-  const ssize_t got = read(link[0], result, sizeof result);
-  close(link[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "3: no seccomp filter";
-  ASSERT_EQ(got, ssize_t(sizeof result));
-  platform::SetStorePath(platform::StorePath());  // this process's connection, opened anew
+  const EndDocResult r = EndDocWithFailingSyncs(u"Office", RandomBytes(50000, 13), true);
+  ASSERT_NE(r.job, 0u);
+  const DWORD result[3] = {r.job, r.printed, r.error};
   EXPECT_FALSE(result[1]) << "the job was reported printed";
   EXPECT_EQ(result[2], DWORD(ERROR_WRITE_FAULT));
   EXPECT_TRUE(OthersIn(dir_ + "/out", "job.prn").empty());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "picture_pixels.h"
 #include "platform/ui.h"
 #include "testdlg_ids.h"
 #include "zotest.h"
@@ -1108,3 +1109,35 @@ TEST(CommonControls, TextCallbacksInTheAFormForAnAnsiParent) {
 }
 
 }  // namespace
+
+// What a user reads in a picture of controls: a disabled drop-down list is still a sunken field
+// (not a bare arrow on the dialog's face), an edit's text that does not fit stops at the edit's
+// edge (never drawn over its border), and the dialog font's "]" keeps the bars at its ends.
+TEST(ControlPictures, FieldsKeepTheirEdgesAndTextItsStrokes) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                                nullptr);
+  HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"MS Shell Dlg");
+  HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | CBS_DROPDOWNLIST, 10, 10,
+                               100, 21, parent, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, u"EDIT", u"100%100%", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 40,
+                              30, 20, parent, nullptr, nullptr, nullptr);
+  HWND label = CreateWindowExW(0, u"STATIC", u"]", WS_CHILD | WS_VISIBLE, 10, 70, 20, 16, parent, nullptr, nullptr,
+                               nullptr);
+  for (HWND control : {combo, edit, label}) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  HBITMAP picture = platform::RenderWindow(parent);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(pixels::PixelOf(picture, 40, 10), GetSysColor(COLOR_BTNSHADOW)) << "the disabled field's sunken edge";
+  EXPECT_EQ(pixels::PixelOf(picture, 40, 11), GetSysColor(COLOR_3DDKSHADOW)) << "the disabled field's sunken edge";
+  EXPECT_EQ(pixels::CountColour(picture, RECT{38, 40, 40, 60}, RGB(0, 0, 0)), 0) << "text over the edit's right edge";
+  EXPECT_EQ(pixels::CountColour(picture, RECT{10, 58, 40, 60}, RGB(0, 0, 0)), 0) << "text over the edit's bottom edge";
+  int stem = -1;  // the rightmost inked column of "]"
+  for (int x = 29; x >= 10 && stem < 0; --x)
+    if (pixels::CountColour(picture, RECT{x, 70, x + 1, 86}, RGB(0, 0, 0))) stem = x;
+  ASSERT_GE(stem, 10) << "no \"]\" drawn";
+  EXPECT_GE(pixels::CountColour(picture, RECT{10, 70, stem, 86}, RGB(0, 0, 0)), 2) << "the bars of \"]\"";
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/control_edges.png"));
+  DeleteObject(picture);
+  DestroyWindow(parent);
+  DeleteObject(font);
+}

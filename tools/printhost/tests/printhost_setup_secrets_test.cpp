@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ZpdlCipherReader.h"
 #include "PdfPrint.h"
 #include "testmachine.h"
 #include "PdfTools.h"
@@ -71,8 +72,7 @@ std::vector<std::string> FilesHolding(const std::string& machine, const std::vec
       continue;
     }
     if (it->is_symlink() || !it->is_regular_file()) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = zotest::ReadHostFile(it->path().string());
     for (const auto& [text, wide] : texts)
       for (const auto& [form, needle] : Forms(text, wide))
         if (bytes.find(needle) != std::string::npos)
@@ -81,35 +81,8 @@ std::vector<std::string> FilesHolding(const std::string& machine, const std::vec
   return found;
 }
 
-// RC4 as published: key schedule, then the keystream XORed over the data.
-std::string Rc4(const std::string& key, const std::string& data) {
-  uint8_t s[256];
-  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
-  for (int i = 0, j = 0; i < 256; ++i) {
-    j = (j + s[i] + static_cast<uint8_t>(key[static_cast<size_t>(i) % key.size()])) & 0xFF;
-    std::swap(s[i], s[j]);
-  }
-  std::string out(data);
-  for (size_t n = 0, i = 0, j = 0; n < out.size(); ++n) {
-    i = (i + 1) & 0xFF;
-    j = (j + s[i]) & 0xFF;
-    std::swap(s[i], s[j]);
-    out[n] = static_cast<char>(out[n] ^ s[(s[i] + s[j]) & 0xFF]);
-  }
-  return out;
-}
-
-// The quoting of the binary channel undone: 01 x stands for x XOR 40.
-std::string Unquote(const std::string& data) {
-  std::string out;
-  for (size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == '\x01' && i + 1 < data.size())
-      out += static_cast<char>(data[++i] ^ 0x40);
-    else
-      out += data[i];
-  }
-  return out;
-}
+using pdltest::Rc4;
+using pdltest::Unquote;
 
 class SetupSecretsToThePrinter : public ::testing::Test {
  protected:

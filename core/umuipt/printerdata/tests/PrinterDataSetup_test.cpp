@@ -602,14 +602,7 @@ std::vector<std::string> Recoverable(const std::map<std::u16string, std::vector<
   for (const auto& [name, bytes] : values) {
     const std::string name8 = platform::Utf16ToUtf8(name);
     if (std::string(bytes.begin(), bytes.end()).find(text) != std::string::npos) found.push_back(name8 + " as it is");
-    for (size_t width : {bytes.size(), size_t{17}, size_t{32}, size_t{33}, size_t{129}, size_t{130}}) {
-      for (size_t at = 0; width && at + width <= bytes.size(); ++at) {
-        std::vector<char> decoded(width, 0);
-        if (CStoredStringCipher().Decode(decoded.data(), bytes.data() + at, static_cast<int>(width)) >= 0 &&
-            std::string(decoded.begin(), decoded.end()).find(text) != std::string::npos)
-          found.push_back(name8 + " unscrambled at " + std::to_string(at) + " over " + std::to_string(width));
-      }
-    }
+    storedsecrets::FindUnscrambled(name8, bytes, text, {17, 32, 33, 129, 130}, &found);
   }
   return found;
 }

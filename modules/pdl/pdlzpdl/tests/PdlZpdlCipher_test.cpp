@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ZpdlCipherReader.h"
 #include "JobHeaderFixture.h"
 #include "PdlZpdl.h"
 #include "ZpdlTestTools.h"
@@ -18,36 +19,8 @@
 
 namespace zpdlcipher {
 
-// RC4 as published: key schedule, then the keystream XORed over the data.
-std::string Rc4(const std::string& key, const std::string& data) {
-  uint8_t s[256];
-  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
-  for (int i = 0, j = 0; i < 256; ++i) {
-    j = (j + s[i] + static_cast<uint8_t>(key[static_cast<size_t>(i) % key.size()])) & 0xFF;
-    std::swap(s[i], s[j]);
-  }
-  std::string out(data);
-  for (size_t n = 0, i = 0, j = 0; n < out.size(); ++n) {
-    i = (i + 1) & 0xFF;
-    j = (j + s[i]) & 0xFF;
-    std::swap(s[i], s[j]);
-    out[n] = static_cast<char>(out[n] ^ s[(s[i] + s[j]) & 0xFF]);
-  }
-  return out;
-}
-
-// The quoting of the binary channel undone: 01 x stands for x XOR 40.
-std::string Unquote(const std::string& data) {
-  std::string out;
-  for (size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == '\x01' && i + 1 < data.size()) {
-      out += static_cast<char>(data[++i] ^ 0x40);
-    } else {
-      out += data[i];
-    }
-  }
-  return out;
-}
+using pdltest::Rc4;
+using pdltest::Unquote;
 
 class PdlZpdlCipher : public pdltest::JobHeaderTest {
  protected:

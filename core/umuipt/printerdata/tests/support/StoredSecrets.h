@@ -6,14 +6,17 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "printerdata/StoredStringCipher.h"
+#include "zotest.h"
 
 namespace storedsecrets {
 
@@ -56,8 +59,58 @@ inline std::string Wide(const std::string& text) {
   return wide;
 }
 
+// Where the stored-string cipher, run over a window of a value, gives the text back: the
+// window's decoded bytes (zero where the window holds padding) hold the text, and the window
+// holds some padding (else the cipher decodes nothing). The cipher's keystream and padding
+// start afresh with every field, so a field of nothing but padding, encoded, is a mask that
+// decodes every window: decoded[p] = window[p] ^ mask[p]. Windows are the value itself and
+// every run of `widths` bytes in it; each is named "<value> unscrambled at <offset> over
+// <width>".
+inline void FindUnscrambled(const std::string& name8, const std::vector<uint8_t>& bytes, const std::string& text,
+                            const std::vector<size_t>& widths, std::vector<std::string>* found) {
+  const size_t n = bytes.size(), length = text.size();
+  if (n == 0 || length == 0) return;
+  size_t longest = n;
+  for (size_t w : widths) longest = std::max(longest, w);
+  std::vector<uint8_t> mask(longest, 0);
+  CStoredStringCipher().Encode(mask.data(), "", static_cast<int>(longest));
+  const auto decoded = [&](size_t at, size_t p) { return static_cast<uint8_t>(bytes[at + p] ^ mask[p]); };
+  const auto padded = [&](size_t at, size_t width) {
+    for (size_t p = 0; p < width; ++p)
+      if (decoded(at, p) == 0) return true;
+    return false;
+  };
+  const auto name = [&](size_t at, size_t width) {
+    return name8 + " unscrambled at " + std::to_string(at) + " over " + std::to_string(width);
+  };
+  // The value as one field.
+  std::string whole(n, '\0');
+  for (size_t p = 0; p < n; ++p) whole[p] = static_cast<char>(decoded(0, p));
+  if (whole.find('\0') != std::string::npos && whole.find(text) != std::string::npos) found->push_back(name(0, n));
+  // Runs of each width: the text at place q of a window at `at` is the bytes
+  // text[i] ^ mask[q + i] at at + q, searched for once per place.
+  const std::string_view all(reinterpret_cast<const char*>(bytes.data()), n);
+  std::vector<std::pair<size_t, size_t>> hits;  // (at, q)
+  for (size_t q = 0; q + length <= longest; ++q) {
+    std::string pattern(length, '\0');
+    for (size_t i = 0; i < length; ++i) pattern[i] = static_cast<char>(text[i] ^ static_cast<char>(mask[q + i]));
+    for (size_t s = all.find(pattern); s != std::string_view::npos; s = all.find(pattern, s + 1))
+      if (s >= q) hits.emplace_back(s - q, q);
+  }
+  std::sort(hits.begin(), hits.end());
+  for (size_t w : widths) {
+    if (w == 0 || w > n || w == n) continue;
+    size_t last = SIZE_MAX;
+    for (const auto& [at, q] : hits)
+      if (at != last && at + w <= n && q + length <= w && padded(at, w)) {
+        found->push_back(name(at, w));
+        last = at;
+      }
+  }
+}
+
 // Where the values give the text away: "<value> as text", "<value> as UTF-16 text",
-// "<value> unscrambled at <offset> over <width>".
+// "<value> unscrambled at <offset> over <width>" (any width a stored field of the system has).
 inline std::vector<std::string> Recovered(const Values& values, const std::string& text) {
   std::vector<std::string> found;
   for (const auto& [name, bytes] : values) {
@@ -65,14 +118,7 @@ inline std::vector<std::string> Recovered(const Values& values, const std::strin
     const std::string all(bytes.begin(), bytes.end());
     if (all.find(text) != std::string::npos) found.push_back(name8 + " as text");
     if (all.find(Wide(text)) != std::string::npos) found.push_back(name8 + " as UTF-16 text");
-    for (size_t width : {bytes.size(), size_t{17}, size_t{32}, size_t{33}, size_t{65}, size_t{129}, size_t{130}}) {
-      for (size_t at = 0; width && at + width <= bytes.size(); ++at) {
-        std::vector<char> plain(width + 1, 0);
-        if (CStoredStringCipher().Decode(plain.data(), bytes.data() + at, static_cast<int>(width)) > 0 &&
-            std::string(plain.data()).find(text) != std::string::npos)
-          found.push_back(name8 + " unscrambled at " + std::to_string(at) + " over " + std::to_string(width));
-      }
-    }
+    FindUnscrambled(name8, bytes, text, {17, 32, 33, 65, 129, 130}, &found);
   }
   return found;
 }
@@ -89,8 +135,7 @@ inline std::vector<std::string> FilesHolding(const std::string& folder, const st
     if (!it->is_regular_file(error)) continue;
     const std::string path = it->path().string();
     if (!except.empty() && path.rfind(except, 0) == 0) continue;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = zotest::ReadHostFile(path);
     if (bytes.find(text) != std::string::npos || bytes.find(Wide(text)) != std::string::npos) found.push_back(path);
   }
   return found;
