@@ -71,9 +71,10 @@ for model in $MODELS; do
   zoadmin install-module "$model" VZPDQX64.dll
   zoadmin add-module-record "$model" Render VZRFQX64.dll CRndrF
   zoadmin set-setup "$model" PdlId 7
-  # Both sample printers print two-sided: their duplex unit is installed, as an administrator
-  # installs it for such a printer.
-  zoadmin set-setup "$model" DuplexUnit 1
+  # C750MF prints two-sided (and booklets): its duplex unit is installed, as an administrator
+  # installs it for such a printer. M420DN has none: a duplex asked for it is refused, as its
+  # Basic tab offers none.
+  [ "$model" != C750MF ] || zoadmin set-setup "$model" DuplexUnit 1
 done
 zoadmin list-printers
 # What zoadmin, printhost and uishot need to work on this machine.

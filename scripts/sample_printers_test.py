@@ -15,7 +15,49 @@ import tempfile
 import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parent / "sample-printers.sh"
+PRINT_SAMPLE = pathlib.Path(__file__).resolve().parent / "print-sample.sh"
 BUILD = None
+
+# PCL XL's binary stream, as its format describes it: the data types' sizes (single values,
+# arrays with their length, xy pairs and boxes), the attribute ids and embedded data.
+_SIZES = {0: 1, 1: 2, 2: 4, 3: 2, 4: 4, 5: 4}
+
+
+def duplex_pages(job):
+    """(pages, pages with a DuplexPageMode attribute) of a PCL XL job (little-endian stream)."""
+    start = job.index(b") HP-PCL XL")
+    i = job.index(b"\n", start) + 1
+    pages = duplex = 0
+    attributes = []
+    while i < len(job) and not job.startswith(b"\x1b%-12345X", i):
+        t = job[i]
+        i += 1
+        if 0xC0 <= t <= 0xC5:
+            i += _SIZES[t - 0xC0]
+        elif 0xC8 <= t <= 0xCD:
+            length_type = job[i]
+            n = int.from_bytes(job[i + 1:i + 1 + _SIZES[length_type - 0xC0]], "little")
+            i += 1 + _SIZES[length_type - 0xC0] + n * _SIZES[t - 0xC8]
+        elif 0xD0 <= t <= 0xD5:
+            i += 2 * _SIZES[t - 0xD0]
+        elif 0xE0 <= t <= 0xE5:
+            i += 4 * _SIZES[t - 0xE0]
+        elif t == 0xF8:
+            attributes.append(job[i])
+            i += 1
+        elif t == 0xF9:
+            attributes.append(int.from_bytes(job[i:i + 2], "little"))
+            i += 2
+        elif t == 0xFA:
+            i += 4 + int.from_bytes(job[i:i + 4], "little")
+        elif t == 0xFB:
+            i += 1 + job[i]
+        else:  # an operator (or white space) takes the attributes before it
+            if t == 0x43:  # BeginPage
+                pages += 1
+                duplex += 53 in attributes  # DuplexPageMode
+            attributes = []
+    return pages, duplex
 
 
 class SamplePrintersAgain(unittest.TestCase):
@@ -39,6 +81,9 @@ class SamplePrintersAgain(unittest.TestCase):
         if check:
             self.assertEqual(r.returncode, 0, f"{name} {' '.join(args)}: {r.stderr}")
         return r
+
+    def print_sample(self, *args):
+        return subprocess.run(["sh", str(PRINT_SAMPLE), *args], env=self.env, capture_output=True, text=True)
 
     def names(self, command):
         return sorted(line.split("\t")[0] for line in self.tool("zoadmin", command).stdout.splitlines())
@@ -106,20 +151,37 @@ class SamplePrintersAgain(unittest.TestCase):
     def test_a_duplex_set_outside_the_sheet_survives_ok_and_prints(self):
         r = self.setup()
         self.assertEqual(r.returncode, 0, r.stderr)
-        for printer in ("M420DN", "C750MF"):
-            self.assertEqual(self.tool("zoadmin", "get-setup", printer, "DuplexUnit").stdout, "DuplexUnit\t1\n")
-        self.tool("zoadmin", "set-option", "M420DN", "duplex", "long-edge")
-        self.tool("zoadmin", "set-option", "M420DN", "language", "pclxl")
+        # C750MF has its duplex unit installed, M420DN none.
+        for printer, unit in (("M420DN", "0"), ("C750MF", "1")):
+            self.assertEqual(self.tool("zoadmin", "get-setup", printer, "DuplexUnit").stdout, f"DuplexUnit\t{unit}\n")
+        self.tool("zoadmin", "set-option", "C750MF", "duplex", "long-edge")
+        self.tool("zoadmin", "set-option", "C750MF", "language", "pclxl")
         # Printing preferences opened, every page looked at, OK pressed, nothing touched.
         shots = self.machine / "shots"
         shots.mkdir()
         module = self.machine / "root/Windows/System32/spool/drivers/x64/3/VZUUQX64.dll"
-        self.tool("uishot", "--module", str(module), "--sheet", "document", "--printer", "M420DN", "--apply",
+        self.tool("uishot", "--module", str(module), "--sheet", "document", "--printer", "C750MF", "--apply",
                   "--out", str(shots))
-        self.assertEqual(self.option("M420DN", "duplex"), "long-edge")
-        self.tool("printhost", "--quiet", "--document", "letter", "M420DN")
-        job = (self.machine / "root" / "out" / "M420DN.prn").read_bytes()
+        self.assertEqual(self.option("C750MF", "duplex"), "long-edge")
+        self.tool("printhost", "--quiet", "--document", "letter", "C750MF")
+        job = (self.machine / "root" / "out" / "C750MF.prn").read_bytes()
         self.assertTrue(b"DUPLEX ON;" in job, "the job's INFO line says duplex")
+
+    def test_print_sample_duplex_needs_the_printers_duplex_unit(self):
+        r = self.setup()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        out = self.machine / "root" / "out"
+        # Without the unit: refused with the reason, exit 2, nothing printed.
+        r = self.print_sample("--printer", "M420DN", "--language", "pclxl", "--duplex", "long-edge")
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn("--duplex long-edge: the printer M420DN has no duplex unit installed", r.stderr)
+        self.assertFalse((out / "M420DN.prn").exists(), "nothing was printed")
+        # With it: every page of the PCL XL job is a duplex page, and the INFO line says so.
+        r = self.print_sample("--printer", "C750MF", "--language", "pclxl", "--duplex", "long-edge")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        job = (out / "C750MF.prn").read_bytes()
+        self.assertIn(b"DUPLEX ON;", job)
+        self.assertEqual(duplex_pages(job), (3, 3), "three pages, each with its duplex page mode")
 
     def test_a_folder_without_a_store_is_left_alone(self):
         self.machine.mkdir()

@@ -30,6 +30,10 @@ scripts/install-packages.sh
 # No numeric record offset or bit outside the record layout headers (the checker itself is
 # tested on planted files by CTest: record_layout_check_planted).
 python3 scripts/check-record-offsets.py
+# No write of the settings model's private bits (the duplex word and binding, the pages per
+# sheet, their order and flags, the poster, the booklet) outside the model (tested by CTest on planted files:
+# settings_writes_check_planted).
+python3 scripts/check-settings-writes.py
 
 BUILD=${BUILD_DIR:-build-fuzz}
 GCC_BUILD=${GCC_BUILD_DIR:-build-gcc}

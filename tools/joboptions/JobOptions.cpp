@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "fsmain/SettingsModel.h"
+#include "platform/text.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 
 namespace joboptions {
@@ -39,24 +42,17 @@ bool IsPagesPerSheet(const std::string& value, unsigned* n) {
   return false;
 }
 
+// As an application asks for it: the public field, and the settings as the model takes it
+// (the driver's merge then applies its rules). The printer's duplex unit is checked before,
+// by CheckOnPrinter.
 void SetDuplex(DEVMODEW* dm, DriverSettingsFields& s, short value) {
   dm->dmDuplex = value;
   dm->dmFields |= DM_DUPLEX;
-  if (value == DMDUP_SIMPLEX) {
-    s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags & ~SettingsBit::DuplexOn);
-    return;
-  }
-  // The sheets set DuplexApplies with DuplexOn (the duplex choice is offered); the PDL
-  // modules print two-sided only when both are set.
-  s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags | SettingsBit::DuplexOn | SettingsBit::DuplexApplies);
-  const uint16_t edge = value == DMDUP_HORIZONTAL ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge;
-  s.DuplexBinding = static_cast<uint16_t>((s.DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
+  settingsmodel::TakeDevModeDuplex(&s, nullptr, dm);
 }
 
 void SetPagesPerSheet(DriverSettingsFields& s, unsigned pages) {
-  s.NupPages = static_cast<uint16_t>(pages);
-  if (pages == 2 || pages == 6 || pages == 12) s.NupFlags |= SettingsBit::CellsTurned;
-  else s.NupFlags &= ~SettingsBit::CellsTurned;
+  settingsmodel::SetPagesPerSheet(&s, static_cast<uint16_t>(pages));
 }
 
 }  // namespace
@@ -102,6 +98,23 @@ std::string CheckTogether(const OptionList& options, const std::string& prefix) 
   return "";
 }
 
+std::string CheckOnPrinter(const OptionList& options, const std::string& printer, const std::string& prefix) {
+  std::string asked;
+  for (const auto& [name, value] : options)
+    if ((name == "duplex" && value != "off") || (name == "booklet" && value == "on")) asked = name + " " + value;
+  if (asked.empty()) return "";
+  CPrinterData pd;
+  const std::u16string name = platform::Utf8ToUtf16(printer);
+  if (!pd.Initialize(nullptr, name.c_str(), kEnvironmentX64, false, false, nullptr)) return "";
+  const ModelRecord* model = pd.GetModelInfo();
+  if (settingsmodel::DuplexUnitInstalled(model, pd.GetSetupData())) return "";
+  if (!(modelrec::Value(model, modelrec::ModelBit::DuplexOption.field) & modelrec::ModelBit::DuplexOption.mask))
+    return prefix + asked + ": the printer " + printer + " prints one side only: its model has no duplex unit";
+  return prefix + asked + ": the printer " + printer +
+         " has no duplex unit installed, so it prints one side only (an administrator installs one with"
+         " zoadmin set-setup " + printer + " DuplexUnit 1)";
+}
+
 DriverSettingsFields* SettingsIn(DEVMODEW* devmode) {
   CPrinterData reader;
   return reinterpret_cast<DriverSettingsFields*>(reader.GetDriverSettingsIn(devmode));
@@ -125,20 +138,20 @@ bool Apply(DEVMODEW* dm, const std::string& name, const std::string& value) {
     SetDuplex(dm, s, FindDuplex(value)->value);
   } else if (value == "on") {
     // A booklet is two pages on each side of a folded sheet.
-    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags | SettingsBit::BookletOn);
+    settingsmodel::SetBookletOn(&s, true);
     SetPagesPerSheet(s, 2);
     SetDuplex(dm, s, static_cast<short>(dm->dmDuplex == DMDUP_HORIZONTAL ? DMDUP_HORIZONTAL : DMDUP_VERTICAL));
   } else {
     // Pages per sheet and duplex stay as the booklet left them; set them on their own.
-    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags & ~SettingsBit::BookletOn);
+    settingsmodel::SetBookletOn(&s, false);
   }
   return true;
 }
 
 std::string DuplexName(const DriverSettingsFields& s) {
-  if (!(s.DuplexFlags & SettingsBit::DuplexOn)) return "off";
-  return (s.DuplexBinding & settingsbit::DuplexBindingEdge) == settingsbit::BindingShortEdge ? "short-edge"
-                                                                                           : "long-edge";
+  const settingsmodel::DuplexChoice duplex = settingsmodel::Duplex(&s);
+  if (duplex.kind != settingsmodel::DuplexKind::kAutomatic) return "off";
+  return duplex.edge == settingsbit::BindingShortEdge ? "short-edge" : "long-edge";
 }
 
 }  // namespace joboptions

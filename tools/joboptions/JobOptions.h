@@ -34,6 +34,13 @@ using OptionList = std::vector<std::pair<std::string, std::string>>;
 // the later option undo the earlier.
 [[nodiscard]] std::string CheckTogether(const OptionList& options, const std::string& prefix);
 
+// Empty when the printer can print the options as a user could choose them on its sheets;
+// else why not, naming the option with `prefix` and the printer: duplex (long or short edge,
+// or the booklet's) on a printer whose duplex unit is not installed. printer is the name the
+// printer data opens; a printer it cannot open is left to the print itself to report.
+[[nodiscard]] std::string CheckOnPrinter(const OptionList& options, const std::string& printer,
+                                         const std::string& prefix);
+
 // The driver's settings record inside a DEVMODE of the driver; null when it has none.
 DriverSettingsFields* SettingsIn(DEVMODEW* devmode);
 

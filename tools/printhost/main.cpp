@@ -33,7 +33,8 @@ void Usage(FILE* out) {
                "                     this job's options (1|2|4|6|9|12|16|25 pages a sheet, 1-999 copies), set in the\n"
                "                     job's DEVMODE through the driver as an application sets them; the printer's\n"
                "                     own settings (zoadmin set-option) stay as they are; a booklet is 2 pages a side\n"
-               "                     of a two-sided sheet, so other pages per sheet or duplex off are refused with it\n"
+               "                     of a two-sided sheet, so other pages per sheet or duplex off are refused with it;\n"
+               "                     duplex and a booklet are refused (exit 2) on a printer without a duplex unit\n"
                "  --document-events  send GDI's document events to the driver's configuration library and\n"
                "                     print each event's name and the driver's answer\n"
                "  --check            check the arguments and that the printer opens, and exit, printing nothing\n"
@@ -117,6 +118,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (const std::string why = joboptions::CheckTogether(options.jobOptions, "--"); !why.empty()) {
+    std::fprintf(stderr, "printhost: %s\n", why.c_str());
+    return 2;
+  }
+  // The job's options obey the rules a user's choice on the printer's sheets obeys: the
+  // refused one is named with the reason, and nothing is printed.
+  if (const std::string why = joboptions::CheckOnPrinter(options.jobOptions, printer, "--"); !why.empty()) {
     std::fprintf(stderr, "printhost: %s\n", why.c_str());
     return 2;
   }

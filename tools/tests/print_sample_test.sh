@@ -37,7 +37,7 @@ done
 
 # A wrong option, one given twice and options that do not go together change nothing and print
 # nothing: the printer's settings and the port's last job stay, and the message names the
-# option (exit 2).
+# option (exit 2). M420DN has no duplex unit: a duplex or a booklet is refused on it.
 # state: the printer's settings and the port's files.
 state() {
   zoadmin get-options M420DN
@@ -70,13 +70,15 @@ done <<'EOF'
 --language zpdl --copies|--copies
 --booklet on --pages-per-sheet 4|--booklet on and --pages-per-sheet 4 do not go together
 --booklet on --duplex off|--booklet on and --duplex off do not go together
+--language pclxl --duplex long-edge|--duplex long-edge: the printer M420DN has no duplex unit installed
+--booklet on|--booklet on: the printer M420DN has no duplex unit installed
 --copies 2 --copies 3|--copies is given twice
 --language zpdl --language pdf|--language is given twice
 EOF
 
 # The job options are the job's: the README's examples one after the other, each printing as
 # asked, the printer's settings as before.
-print --printer M420DN --pages 6 --pages-per-sheet 4 --duplex long-edge --copies 2
+print --printer C750MF --pages 6 --pages-per-sheet 4 --duplex long-edge --copies 2
 [ "$(pages)" = 2 ] || fail "6 pages 4-up: $(pages) sides, not 2: $(cat "$WORK/print.log")"
 print --printer C750MF --booklet on
 [ "$(pages)" = 2 ] || fail "booklet on: $(pages) sides, not 2: $(cat "$WORK/print.log")"

@@ -11,6 +11,7 @@
 #include "PrivateEscapeBlock.h"
 #include "WatermarkOutline.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/HostProcess.h"
@@ -25,7 +26,6 @@ namespace {
 bool IsAllOnes(HDC hdc) { return reinterpret_cast<intptr_t>(hdc) == -1; }
 constexpr int kLastEvent = DOCUMENTEVENT_STARTDOCPOST;
 constexpr uint16_t kStatusMonitorModeBits = 3;
-constexpr uint16_t kBindingCountBits = 0x3FFF;
 constexpr uint16_t kStatusMonitorStart = 1;
 constexpr uint16_t kStatusMonitorFromPrinter = 2;
 constexpr uint32_t kJobStorageUserBox = 10;
@@ -212,14 +212,7 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
     }
     privesc::SettingBitsOutput bits{};
     if (Send(hdc, privesc::kGetSettingBits, static_cast<BYTE*>(nullptr), 0, &bits, sizeof bits)) {
-      uint16_t duplex = ReadField(settings, SETTINGS_FIELD(DuplexFlags));
-      duplex = static_cast<uint16_t>((duplex & ~(SettingsBit::ManualDuplex.mask | SettingsBit::DuplexSeparator.mask)) |
-                                     (bits.ManualDuplex ? SettingsBit::ManualDuplex.mask : 0) |
-                                     (bits.DuplexSeparator ? SettingsBit::DuplexSeparator.mask : 0));
-      WriteField(settings, SETTINGS_FIELD(DuplexFlags), duplex);
-      const uint16_t binding = ReadField(settings, SETTINGS_FIELD(DuplexBinding));
-      WriteField(settings, SETTINGS_FIELD(DuplexBinding),
-                 static_cast<uint16_t>((binding & ~kBindingCountBits) | (bits.Binding14 & kBindingCountBits)));
+      settingsmodel::TakeRenderedDuplex(settings, bits.ManualDuplex != 0, bits.DuplexSeparator != 0, bits.Binding14);
     }
     uint32_t reserved = 0;
     (void)Send(hdc, privesc::kReserved6, static_cast<BYTE*>(nullptr), 0, &reserved, sizeof reserved);

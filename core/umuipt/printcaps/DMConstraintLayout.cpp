@@ -3,6 +3,7 @@
 // the printer language.
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModel.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -31,10 +32,10 @@ constexpr uint16_t kDeviceFontLanguages[] = {0x11, 0x12, 0xC0, 0xC1};
 bool TurnsCells(uint16_t pagesPerSheet) { return pagesPerSheet == 2 || pagesPerSheet == 6 || pagesPerSheet == 12; }
 
 void OnePagePerSheet(DriverSettingsRecord* s) {
-  WriteField(s, SETTINGS_FIELD(NupPages), 1);
-  WriteField(s, SETTINGS_FIELD(NupOrder), kNupOrderReset);
-  Put(s, sb::NupBorders, false);
-  Put(s, sb::CellsTurned, false);
+  settingsmodel::SetNupPages(s, 1);
+  settingsmodel::SetPageOrder(s, kNupOrderReset);
+  settingsmodel::SetNupBorders(s, false);
+  settingsmodel::SetCellsTurned(s, false);
 }
 
 bool AnyInsert(const DriverSettingsRecord* s) {
@@ -71,9 +72,9 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
   // Pages per sheet forced by the policy; long paper given back as the default paper.
   if (Has(s, sb::PagesPerSheetForced) && ReadField(s, SETTINGS_FIELD(NupPages)) == 1) {
     const uint16_t pages = ReadField(s, SETTINGS_FIELD(PolicyNupPages));
-    WriteField(s, SETTINGS_FIELD(NupPages), pages);
+    settingsmodel::SetNupPages(s, pages);
     Put(setup, ZpdlOption::InsertsLeftNup, pages != 1);
-    Put(s, sb::CellsTurned, TurnsCells(pages));
+    settingsmodel::SetCellsTurned(s, TurnsCells(pages));
   }
   if (ReadField(s, SETTINGS_FIELD(LongPaperFlag)) != 0) {
     WriteField(s, SETTINGS_FIELD(LongPaperFlag), 0);
@@ -82,7 +83,7 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
     WriteField(s, SETTINGS_FIELD(PrintSizeIndex), ReadField(s, SETTINGS_FIELD(PaperSizeIndex)));
     Put(s, sb::PrintSizeIsPaper, true);
   }
-  Put(s, manualDuplexModel ? sb::DuplexOn : sb::ManualDuplex, false);
+  settingsmodel::KeepModelsDuplexKind(s, model);
   if (Has(s, sb::PrintSizeIsPaper) &&
       ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) == ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) &&
       devmode->dmPaperSize != kFormUser && devmode->dmPaperSize <= kLastPrintedForm) {
@@ -98,18 +99,16 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
   LoadFinisherRecord(devmode);
   SelectOutputBin(devmode);
 
-  const bool duplex = CanUseDuplex(devmode, false);
-  Put(s, sb::DuplexApplies, duplex);
-  if (!duplex) Put(s, manualDuplexModel ? sb::ManualDuplex : sb::DuplexOn, false);
+  settingsmodel::ApplyDuplexOffer(s, model, CanUseDuplex(devmode, false));
   if (IsLongPaper()) OnePagePerSheet(s);
   if (!CanUseBooklet(devmode, false)) {
     if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Pdf && ReadField(s, SETTINGS_FIELD(NupPages)) > 1 &&
         Has(s, sb::BookletOn))
       OnePagePerSheet(s);
-    Put(s, sb::BookletBit1, false);
-    Put(s, sb::BookletOn, false);
+    settingsmodel::SetBookletOffered(s, false);
+    settingsmodel::SetBookletOn(s, false);
   } else {
-    Put(s, sb::BookletBit1, true);
+    settingsmodel::SetBookletOffered(s, true);
   }
   const bool staple = CanUseStaple(devmode);
   Put(s, sb::BinCanStaple, staple);
@@ -124,9 +123,7 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
   } else {
     ClearJobBuffered(s);
   }
-  devmode->dmDuplex = (NeedsPageProcessing(model, s, setup) || !Has(s, sb::DuplexOn))
-                          ? static_cast<short>(DMDUP_SIMPLEX)
-                          : static_cast<short>(ReadField(s, SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge);
+  devmode->dmDuplex = settingsmodel::DevModeDuplexOf(s, NeedsPageProcessing(model, s, setup));
 
   ApplyBookletStaple(devmode);
   ResolveInserts(devmode);
@@ -279,8 +276,8 @@ void CDMConstraint::ResolveInsertLayout(DEVMODEW* devmode, bool nupFirst) {
   SetupData* setup = printerData_ ? printerData_->GetSetupData() : nullptr;
   if (!s || !setup) return;
   if (!Has(s, sb::PagesPerSheetForced) && !Has(s, sb::BookletOn) && AnyInsert(s)) {
-    WriteField(s, SETTINGS_FIELD(NupPages), 1);
-    Put(s, sb::CellsTurned, false);
+    settingsmodel::SetNupPages(s, 1);
+    settingsmodel::SetCellsTurned(s, false);
     Put(setup, ZpdlOption::InsertsLeftNup, true);
   }
 }
@@ -298,8 +295,8 @@ void CDMConstraint::ResolvePoster(DEVMODEW* devmode) {
                    (Has(s, sb::BookletBit1) && Has(s, sb::BookletOn)) || ReadField(s, SETTINGS_FIELD(GutterA)) != 0.0 ||
                    ReadField(s, SETTINGS_FIELD(GutterB)) != 0.0;
   if (!off) return;
-  Put(s, sb::PosterOn, false);
-  WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
+  settingsmodel::SetPosterOn(s, false);
+  settingsmodel::SetPosterLayoutOnly(poster, posterblock::kOneByOne);
 }
 
 void CDMConstraint::ResolveFeedEdge(DEVMODEW* devmode) {

@@ -2,6 +2,7 @@
 // installed bin whose finisher can do it; centre stapling makes the job a booklet.
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModel.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -147,19 +148,15 @@ void CDMConstraint::SelectOutputBin(DEVMODEW* devmode) {
     if (StaplePosition(s) == kStapleCentre) {
       if (l > 0) {
         WriteField(s, SETTINGS_FIELD(OutputBin), static_cast<uint16_t>(l));
-        Put(s, sb::BookletOn, true);
-        WriteField(s, SETTINGS_FIELD(BookletFlags),
-                   static_cast<uint16_t>(ReadField(s, SETTINGS_FIELD(BookletFlags)) &
-                                         ~(sb::BookletBindingMask << sb::BookletBindingShift)));
-        Put(s, sb::DuplexOn, true);
-        WriteField(s, SETTINGS_FIELD(DuplexBinding),
-                   static_cast<uint16_t>((ReadField(s, SETTINGS_FIELD(DuplexBinding)) & ~settingsbit::DuplexBindingEdge) |
-                                         settingsbit::BindingShortEdge));
-        Put(s, sb::NupBorders, false);
-        WriteField(s, SETTINGS_FIELD(NupPages), kBookletPagesPerSheet);
-        WriteField(s, SETTINGS_FIELD(NupOrder), kBookletNupOrder);
+        settingsmodel::SetBookletOn(s, true);
+        settingsmodel::SetBookletBinding(s, 0);
+        settingsmodel::SetDuplexOn(s, true);
+        settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
+        settingsmodel::SetNupBorders(s, false);
+        settingsmodel::SetNupPages(s, kBookletPagesPerSheet);
+        settingsmodel::SetPageOrder(s, kBookletNupOrder);
         if (SetupData* setup = printerData_->GetSetupData()) Put(setup, ZpdlOption::InsertsLeftNup, false);
-        Put(s, sb::CellsTurned, true);
+        settingsmodel::SetCellsTurned(s, true);
       }
     } else {
       chosen = saved != 0 ? saved : static_cast<uint16_t>(h);

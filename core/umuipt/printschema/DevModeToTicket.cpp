@@ -1,6 +1,7 @@
 // The DEVMODE-to-PrintTicket frame: the walk of the capabilities root, the feature-name
 // dispatch with its handled marks, the copying of chosen options into the ticket, the
 // multi-option passes and the sub-feature walk.
+#include "fsmain/SettingsModel.h"
 #include "printschema/DevModeToTicket.h"
 
 #include <cstdio>
@@ -222,15 +223,12 @@ void IQvDM2PT::ApplyPagesPerSheetPolicy(DEVMODEW* devmode) {
       ReadField(settings, SETTINGS_FIELD(NupPages)) != 1)
     return;
   const uint16_t pages = ReadField(settings, SETTINGS_FIELD(PolicyNupPages));
-  WriteField(settings, SETTINGS_FIELD(NupPages), pages);
+  settingsmodel::SetNupPages(settings, pages);
   // In the printer data's cached setup data only; nothing is saved.
   uint16_t zpdl = ReadField(setup, ZpdlOption::PagesPerSheetPolicy.field);
   zpdl = pages != 1 ? (zpdl | ZpdlOption::PagesPerSheetPolicy) : (zpdl & ~ZpdlOption::PagesPerSheetPolicy.mask);
   WriteField(setup, ZpdlOption::PagesPerSheetPolicy.field, zpdl);
-  uint32_t layout = ReadField(settings, SETTINGS_FIELD(NupFlags));
-  const bool turned = pages == 2 || pages == 6 || pages == 12;
-  layout = turned ? (layout | SettingsBit::CellsTurned) : (layout & ~SettingsBit::CellsTurned.mask);
-  WriteField(settings, SETTINGS_FIELD(NupFlags), layout);
+  settingsmodel::SetCellsTurned(settings, settingsmodel::TurnsCells(pages));
 }
 
 HRESULT IQvDM2PT::WriteFeature(IXMLDOMElement* ticketParent, QvPTXMLHandler& ticket, QvPTXMLHandler& capabilities,

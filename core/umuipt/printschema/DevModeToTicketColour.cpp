@@ -5,6 +5,7 @@
 
 #include "DevModeToTicketWriters.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -94,15 +95,9 @@ HRESULT WriteDuplex(const FeatureRequest& request, IXMLDOMElement** option) {
   uint16_t flags = 0;
   if (settings) {
     flags = ReadField(settings, SETTINGS_FIELD(DuplexFlags));
-    const short duplex = request.devmode->dmDuplex;
-    const bool twoSided = (flags & SettingsBit::DuplexApplies) &&
-                          ((flags & SettingsBit::DuplexOn) || (flags & SettingsBit::ManualDuplex) ||
-                           duplex == DMDUP_VERTICAL || duplex == DMDUP_HORIZONTAL);
-    if (twoSided)
-      name = (ReadField(settings, SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge) ==
-                     settingsbit::BindingLongEdge
-                 ? u"TwoSidedLongEdge"
-                 : u"TwoSidedShortEdge";
+    if (settingsmodel::PrintsTwoSided(settings, request.devmode))
+      name = settingsmodel::Duplex(settings).edge == settingsbit::BindingLongEdge ? u"TwoSidedLongEdge"
+                                                                                 : u"TwoSidedShortEdge";
     // A booklet is always bound on the short edge.
     if (ModelBitSet(ModelOf(request.printer), modelrec::ModelBit::BookletDevice) &&
         (ReadField(settings, SETTINGS_FIELD(BookletFlags)) & SettingsBit::BookletOn))

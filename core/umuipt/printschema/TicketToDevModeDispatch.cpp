@@ -11,6 +11,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -300,11 +301,10 @@ void HoldLockedSettings(Context& c, const DEVMODEW* prior, const uint8_t* priorS
   if (!setup) return;
   const uint32_t locks = ReadField(setup, SetupField::UiFlags);
   if (s && priorSettings && (locks & SetupUiFlag::LockDuplex)) {
-    const auto on = [](const uint8_t* r) { return (ReadField(r, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::DuplexOn) != 0; };
+    const auto on = [](const uint8_t* r) { return settingsmodel::Duplex(r).kind == settingsmodel::DuplexKind::kAutomatic; };
     if (on(s) != on(priorSettings)) {
       dm->dmDuplex = prior->dmDuplex;
-      Keep(s, priorSettings, SETTINGS_FIELD(DuplexFlags));
-      Keep(s, priorSettings, SETTINGS_FIELD(DuplexBinding));
+      settingsmodel::CopyDuplex(s, priorSettings);
     }
   }
   if (locks & SetupUiFlag::LockSecurityEnable) {

@@ -6,6 +6,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -48,7 +49,7 @@ HRESULT ReadPresentationDirection(Context& c, QvPTXMLHandler& ticket, IXMLDOMEle
       {u"LeftBottom", 1, 2, 10}, {u"BottomLeft", 1, 2, 5},  {u"LeftTop", 1, 3, 11}, {u"TopLeft", 1, 3, 7}};
   constexpr uint16_t kAuto = 12;
   if (option.name.Private()) {
-    if (option.name.local == u"Auto") WriteField(s, SETTINGS_FIELD(NupOrder), kAuto);
+    if (option.name.local == u"Auto") settingsmodel::SetPageOrder(s, kAuto);
     return S_OK;
   }
   if (!option.name.Keyword()) return S_OK;
@@ -57,7 +58,7 @@ HRESULT ReadPresentationDirection(Context& c, QvPTXMLHandler& ticket, IXMLDOMEle
     if (option.name.local == entry.name) d = entry;
   const uint16_t pages = ReadField(s, SETTINGS_FIELD(NupPages));
   const uint16_t code = pages == 2 ? (dm->dmOrientation == DMORIENT_PORTRAIT ? d.portraitTwo : d.otherTwo) : d.many;
-  WriteField(s, SETTINGS_FIELD(NupOrder), code);
+  settingsmodel::SetPageOrder(s, code);
   return S_OK;
 }
 
@@ -65,8 +66,8 @@ HRESULT ReadNUpBorder(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
   uint8_t* s = Settings(c, dm);
   const ChosenOption option(ticket, feature);
   if (option.hr != S_OK || !s) return option.hr;
-  if (option.Private(u"Line")) SetBits(s, SettingsBit::NupBorders, true);
-  else if (option.Keyword(u"None")) SetBits(s, SettingsBit::NupBorders, false);
+  if (option.Private(u"Line")) settingsmodel::SetNupBorders(s, true);
+  else if (option.Keyword(u"None")) settingsmodel::SetNupBorders(s, false);
   return S_OK;
 }
 
@@ -192,11 +193,10 @@ HRESULT ReadNUp(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEV
   if (!s) return S_FALSE;
   // An N-up the DEVMODE chose stays, with its order and border.
   if (ReadField(s, SETTINGS_FIELD(NupPages)) > 1) return S_OK;
-  WriteField(s, SETTINGS_FIELD(NupPages), uint16_t{1});
-  WriteField(s, SETTINGS_FIELD(NupFlags),
-             ReadField(s, SETTINGS_FIELD(NupFlags)) & ~(SettingsBit::NupBorders.mask | SettingsBit::NupFlag1.mask |
-                                                        SettingsBit::NupFlag2.mask | SettingsBit::CellsTurned.mask));
-  WriteField(s, SETTINGS_FIELD(NupOrder), uint16_t{12});
+  settingsmodel::SetNupPages(s, uint16_t{1});
+  settingsmodel::SetNupFlags(s, 0, SettingsBit::NupBorders.mask | SettingsBit::NupFlag1.mask | SettingsBit::NupFlag2.mask |
+                                      SettingsBit::CellsTurned.mask);
+  settingsmodel::SetPageOrder(s, uint16_t{12});
   WriteField(s, SETTINGS_FIELD(CellSpacing), SettingsBit::kTicketCellSpacing);
   const ChosenOption option(ticket, feature);
   if (FAILED(option.hr)) return option.hr;
@@ -207,7 +207,7 @@ HRESULT ReadNUp(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEV
       ToNumber(text, &pages)) {
     int64_t n = 0;
     if (WholeWithin(pages, 1, 25, &n) && (n == 1 || n == 2 || n == 4 || n == 6 || n == 9 || n == 12 || n == 16 || n == 25))
-      WriteField(s, SETTINGS_FIELD(NupPages), static_cast<uint16_t>(n));
+      settingsmodel::SetNupPages(s, static_cast<uint16_t>(n));
   }
   if (ReadField(s, SETTINGS_FIELD(NupPages)) < 2) {
     SetupData* setup = SetupOf(c);
@@ -215,11 +215,11 @@ HRESULT ReadNUp(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEV
     if (ReadField(setup, SetupField::PolicyOn) != 0 &&
         (ReadField(s, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PagesPerSheetForced)) {
       const uint16_t policy = ReadField(s, SETTINGS_FIELD(PolicyNupPages));
-      WriteField(s, SETTINGS_FIELD(NupPages), policy);
+      settingsmodel::SetNupPages(s, policy);
       uint16_t zpdl = ReadField(setup, ZpdlOption::PagesPerSheetPolicy.field);
       zpdl = policy != 1 ? (zpdl | ZpdlOption::PagesPerSheetPolicy.mask) : (zpdl & ~ZpdlOption::PagesPerSheetPolicy.mask);
       WriteField(setup, ZpdlOption::PagesPerSheetPolicy.field, zpdl);
-      SetBits(s, SettingsBit::CellsTurned, policy == 2 || policy == 6 || policy == 12);
+      settingsmodel::SetCellsTurned(s, policy == 2 || policy == 6 || policy == 12);
     }
     return S_OK;
   }
@@ -285,8 +285,8 @@ HRESULT ReadBinding(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature,
   const ChosenOption option(ticket, feature);
   if (FAILED(option.hr)) return option.hr;
   if (option.Keyword(u"Booklet")) {
-    SetBits(s, SettingsBit::BookletOn, true);
-    SetBits(s, SettingsBit::BookletBit1, true);
+    settingsmodel::SetBookletOn(s, true);
+    settingsmodel::SetBookletOffered(s, true);
   }
   if (!option.option) return option.hr;
   if (ModelFlag(c, modelrec::ModelBit::BindingEdges)) {

@@ -8,6 +8,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -167,42 +168,25 @@ HRESULT ReadDuplex(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, 
   uint8_t* s = Settings(c, dm);
   const SetupData* setup = SetupOf(c);
   const bool fixed = setup && (ReadField(setup, SetupUiFlag::LockDuplex.field) & SetupUiFlag::LockDuplex);
-  const bool wasOn = s && (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::DuplexOn);
-  const bool manual = ModelFlag(c, modelrec::ModelBit::ManualDuplex);
+  const bool wasOn = settingsmodel::Duplex(s).kind == settingsmodel::DuplexKind::kAutomatic;
   const ChosenOption chosen(ticket, feature);
   if (FAILED(chosen.hr)) return chosen.hr;
   const bool twoSided = chosen.Keyword(u"TwoSidedLongEdge") || chosen.Keyword(u"TwoSidedShortEdge");
   if (chosen.hr == S_OK && !chosen.name.Keyword()) return S_OK;  // another namespace: nothing
-  const uint16_t own = manual ? SettingsBit::ManualDuplex.mask : SettingsBit::DuplexOn.mask;
   if (twoSided) {
     if (fixed && !wasOn) return S_OK;
     dm->dmDuplex = chosen.Keyword(u"TwoSidedLongEdge") ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
-    if (s)
-      WriteField(s, SETTINGS_FIELD(DuplexFlags),
-                 uint16_t(ReadField(s, SETTINGS_FIELD(DuplexFlags)) | SettingsBit::DuplexApplies.mask | own));
   } else {
     if (fixed && wasOn) return S_OK;
     dm->dmDuplex = DMDUP_SIMPLEX;
-    if (s) WriteField(s, SETTINGS_FIELD(DuplexFlags), uint16_t(ReadField(s, SETTINGS_FIELD(DuplexFlags)) & ~own));
   }
-  if (s && chosen.hr == S_OK &&
-      (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & (SettingsBit::DuplexOn.mask | SettingsBit::ManualDuplex.mask))) {
-    const uint16_t binding = ReadField(s, SETTINGS_FIELD(DuplexBinding));
-    WriteField(s, SETTINGS_FIELD(DuplexBinding),
-               uint16_t((binding & ~settingsbit::DuplexBindingEdge) | (static_cast<uint16_t>(dm->dmDuplex) & settingsbit::DuplexBindingEdge)));
-  }
+  settingsmodel::TakeDevModeDuplex(s, c.model, dm);
   if (!s || !chosen.option) return S_OK;
   std::u16string text;
-  if (ScoredText(ticket, chosen.option, kKeywordsNamespace, u"DuplexMode", &text) == S_OK) {
-    uint16_t flags = ReadField(s, SETTINGS_FIELD(DuplexFlags));
-    flags = text == u"Manual" ? (flags | SettingsBit::ManualDuplex.mask) : (flags & ~SettingsBit::ManualDuplex.mask);
-    WriteField(s, SETTINGS_FIELD(DuplexFlags), flags);
-  }
-  if (ScoredText(ticket, chosen.option, kPrivateNamespace, u"ManualDuplexInstruction", &text) == S_OK) {
-    uint16_t flags = ReadField(s, SETTINGS_FIELD(DuplexFlags));
-    flags = text == u"Print" ? (flags | SettingsBit::DuplexSeparator.mask) : (flags & ~SettingsBit::DuplexSeparator.mask);
-    WriteField(s, SETTINGS_FIELD(DuplexFlags), flags);
-  }
+  if (ScoredText(ticket, chosen.option, kKeywordsNamespace, u"DuplexMode", &text) == S_OK)
+    settingsmodel::SetManualDuplex(s, text == u"Manual");
+  if (ScoredText(ticket, chosen.option, kPrivateNamespace, u"ManualDuplexInstruction", &text) == S_OK)
+    settingsmodel::SetDuplexSeparator(s, text == u"Print");
   return S_OK;
 }
 

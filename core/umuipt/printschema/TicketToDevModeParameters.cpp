@@ -9,6 +9,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -165,10 +166,7 @@ HRESULT ReadBookletBinding(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* e
   const HRESULT hr = ValueText(ticket, element, &text);
   if (hr != S_OK) return hr;
   const uint32_t binding = text == u"BindLeft" ? 0 : 1;
-  const uint32_t flags = ReadField(s, SETTINGS_FIELD(BookletFlags));
-  const uint32_t mask = SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift;
-  WriteField(s, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>((flags & ~mask) | (binding << SettingsBit::BookletBindingShift)));
+  settingsmodel::SetBookletBinding(s, static_cast<uint16_t>(binding));
   return S_OK;
 }
 
@@ -203,7 +201,7 @@ HRESULT ReadPosterOverlap(Context&, QvPTXMLHandler& ticket, IXMLDOMElement* elem
   const HRESULT hr = NumberValue(ticket, element, &number);
   if (hr != S_OK) return hr;
   int64_t overlap = 0;
-  if (WholeWithin(number, 0, INT32_MAX, &overlap)) WriteField(poster, posterblock::OverlapSize, static_cast<uint32_t>(overlap));
+  if (WholeWithin(number, 0, INT32_MAX, &overlap)) settingsmodel::SetPosterOverlapSize(poster, static_cast<uint32_t>(overlap));
   return S_OK;
 }
 

@@ -6,6 +6,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
@@ -25,7 +26,7 @@ constexpr uint16_t kProofSheet = 1;
 HRESULT ReadPoster(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
   uint8_t* s = Settings(c, dm);
   if (!s) return S_FALSE;
-  SetBits(s, SettingsBit::PosterOn, false);
+  settingsmodel::SetPosterOn(s, false);
   auto* poster = reinterpret_cast<uint8_t*>(CPTPCSupport::FindDevModeRecord(dm, posterblock::kId, 0));
   if (!poster) return S_OK;
   const ChosenOption chosen(ticket, feature);
@@ -36,33 +37,31 @@ HRESULT ReadPoster(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, 
       ToNumber(text, &sheets) && sheets >= 1 && sheets <= kMostSheets) {
     const uint32_t count = static_cast<uint32_t>(sheets);
     const uint32_t tiles = static_cast<uint32_t>(std::sqrt(static_cast<double>(count)));
-    WriteField(poster, posterblock::TileCount, count);
-    WriteField(poster, posterblock::Layout, tiles | (tiles << 16));
-    if (tiles > 1) SetBits(s, SettingsBit::PosterOn, true);
+    settingsmodel::SetPosterGrid(poster, tiles | (tiles << 16), count);
+    if (tiles > 1) settingsmodel::SetPosterOn(s, true);
   }
   if (!(ReadField(s, SETTINGS_FIELD(SettingFlags)) & SettingsBit::PosterOn)) {
-    WriteField(poster, posterblock::OverlapEdges, 0u);
-    WriteField(poster, posterblock::CropMarks, 0u);
-    WriteField(poster, posterblock::AssemblyMarks, 0u);
-    WriteField(poster, posterblock::PrintFormat, uint16_t{0});
-    WriteField(poster, posterblock::OverlapSize, 0u);
+    settingsmodel::SetPosterOverlap(poster, 0u);
+    settingsmodel::SetPosterCropMarks(poster, 0u);
+    settingsmodel::SetPosterAssemblyMarks(poster, 0u);
+    settingsmodel::SetPosterFormat(poster, uint16_t{0});
+    settingsmodel::SetPosterOverlapSize(poster, 0u);
     return S_OK;
   }
   HRESULT hr = SubOptionOf(ticket, feature, u"PrintFormat", [&](const Name& n) {
     if (!n.Private()) return;
-    WriteField(poster, posterblock::PrintFormat,
-               uint16_t(n.local == u"ProofSheet" ? kProofSheet : n.local == u"PosterAndProof" ? 2 : 0));
+    settingsmodel::SetPosterFormat(poster, uint16_t(n.local == u"ProofSheet" ? kProofSheet : n.local == u"PosterAndProof" ? 2 : 0));
   });
   if (FAILED(hr)) return hr;
   hr = SubOptionOf(ticket, feature, u"OverlapEdges", [&](const Name& n) {
     if (!n.Keyword()) return;
-    WriteField(poster, posterblock::OverlapEdges, n.local == u"On" ? 1u : 0u);
-    if (n.local != u"On") WriteField(poster, posterblock::OverlapSize, 0u);
+    settingsmodel::SetPosterOverlap(poster, n.local == u"On" ? 1u : 0u);
+    if (n.local != u"On") settingsmodel::SetPosterOverlapSize(poster, 0u);
   });
   if (FAILED(hr)) return hr;
   if (ReadField(poster, posterblock::PrintFormat) == kProofSheet) {
-    WriteField(poster, posterblock::CropMarks, 1u);
-    WriteField(poster, posterblock::AssemblyMarks, 0u);
+    settingsmodel::SetPosterCropMarks(poster, 1u);
+    settingsmodel::SetPosterAssemblyMarks(poster, 0u);
     return S_OK;
   }
   const auto mark = [&](TypedField<uint32_t> field) {

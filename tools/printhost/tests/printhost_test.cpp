@@ -24,6 +24,8 @@
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/StateRecordLayout.h"
 #include "platform/text.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
 
 namespace {
@@ -321,6 +323,28 @@ TEST_F(PrintHost, ConflictingOrRepeatedOptionsAreNamed) {
       EXPECT_NE(run.err.find("printhost: " + std::string(c.named)), std::string::npos) << run.err;
     }
   EXPECT_FALSE(std::filesystem::exists(machine_.portFile)) << "nothing was printed";
+  // Duplex, and a booklet printed on both sides, need the printer's duplex unit installed, as
+  // the Basic tab offers duplex only then.
+  for (std::vector<std::string> args : {std::vector<std::string>{"--duplex", "long-edge"}, {"--booklet", "on"}})
+    for (bool check : {false, true}) {
+      const std::string named = "printhost: --" + args[0].substr(2) + " " + args[1] +
+                                ": the printer Office has no duplex unit installed, so it prints one side only";
+      if (check) args.insert(args.begin(), "--check");
+      args.push_back("Office");
+      const hostmachine::Run run = hostmachine::RunHost(machine_, args);
+      EXPECT_EQ(run.code, 2) << named;
+      EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+      args.pop_back();
+    }
+  EXPECT_FALSE(std::filesystem::exists(machine_.portFile)) << "nothing was printed";
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    SetupData* setup = pd.GetSetupData();
+    ASSERT_NE(setup, nullptr);
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+    ASSERT_TRUE(pd.SaveSetupData());
+  }
   for (std::vector<std::string> args : {std::vector<std::string>{"--booklet", "on", "--pages-per-sheet", "2"},
                                         {"--booklet", "on", "--duplex", "short-edge"}, {"--booklet", "off", "--pages-per-sheet", "4"}}) {
     args.insert(args.begin(), "--check");

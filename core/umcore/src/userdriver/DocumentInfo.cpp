@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/DebugMessage.h"
 #include "userdriver/DocumentInfoLayout.h"
 #include "userdriver/UserDriver.h"
@@ -133,8 +134,8 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
   if (const uint16_t scaling = ReadField(block, docinfo::ScalingPercent)) s->ScalingFactor = scaling / 100.0f;
   if (const uint16_t bin = ReadField(block, docinfo::OutputBin)) s->OutputBin = bin;
   if (const uint16_t pages = ReadField(block, docinfo::PagesPerSheet)) {
-    s->NupPages = pages;
-    if (pages == 2) s->NupFlags |= SettingsBit::CellsTurned;
+    settingsmodel::SetNupPages(s, pages);
+    if (pages == 2) settingsmodel::SetCellsTurned(s, true);
   }
   if (ReadField(block, docinfo::ColorModeOn))
     s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~7u) | (ReadField(block, docinfo::ColorMode) & 7u));

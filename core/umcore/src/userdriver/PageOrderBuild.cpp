@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "job/PageOrder.h"
 #include "job/PrintJob.h"
 #include "printerdata/ApiPrinterData.h"
@@ -97,7 +98,7 @@ bool CUserDriver::BuildPageOrder(CPrintJob* job) {
   DriverSettingsFields* settings = PageOrderSettingsOf(job);
   if (!settings) return false;
   if (entry->rebuildWithoutSeparator) {
-    settings->DuplexFlags = static_cast<uint16_t>(settings->DuplexFlags & ~SettingsBit::DuplexSeparator);
+    settingsmodel::SetDuplexSeparator(settings, false);
     entry->rebuildWithoutSeparator = false;
   }
   auto* record = reinterpret_cast<DriverSettingsRecord*>(settings);

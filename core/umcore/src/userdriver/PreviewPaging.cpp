@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "fsposter/ApiPoster.h"
 #include "job/PrintJob.h"
 #include "printerdata/ApiPrinterData.h"
@@ -100,8 +101,8 @@ void CUserDriver::ReplayPosterView(int viewIndex, CApiPrintJob* apiJob) {
     const uint32_t n = (layout >> 16) * (layout & 0xFFFF);
     for (uint32_t l = 0; l < n; ++l) {
       if ((settings = PreviewSettingsOf(job)) != nullptr) {
-        settings->NupPages = static_cast<uint16_t>(n);
-        settings->NupFlags |= SettingsBit::NupBorders;
+        settingsmodel::SetNupPages(settings, static_cast<uint16_t>(n));
+        settingsmodel::SetNupBorders(settings, true);
       }
       poster->SetTileIndex(l);
       poster->SetProofSheetPass(1);
@@ -113,8 +114,8 @@ void CUserDriver::ReplayPosterView(int viewIndex, CApiPrintJob* apiJob) {
     if (!ReplayPageEntries(job, page) || FindJobEntry(job) != entry) return;
   }
   if ((settings = PreviewSettingsOf(job)) != nullptr) {
-    settings->NupPages = 1;
-    settings->NupFlags &= ~SettingsBit::NupBorders;
+    settingsmodel::SetNupPages(settings, 1);
+    settingsmodel::SetNupBorders(settings, false);
   }
 }
 

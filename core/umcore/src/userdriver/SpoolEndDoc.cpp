@@ -5,6 +5,7 @@
 
 #include "fsmain/ApiFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "fsposter/ApiPoster.h"
 #include "job/ObjBrush.h"
 #include "job/PrintJob.h"
@@ -62,12 +63,12 @@ bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool 
       }
       if (answer == IDOK) {
         entry->mixedPaperAccepted = true;
-        settings->BookletFlags = static_cast<uint16_t>(settings->BookletFlags & ~SettingsBit::BookletOn);
+        settingsmodel::SetBookletOn(settings, false);
         if (!(settings->PolicyFlags & SettingsBit::PagesPerSheetForced)) {
-          settings->NupPages = 1;
-          settings->NupFlags &= ~SettingsBit::CellsTurned;
+          settingsmodel::SetNupPages(settings, 1);
+          settingsmodel::SetCellsTurned(settings, false);
         }
-        settings->DuplexFlags = static_cast<uint16_t>(settings->DuplexFlags & ~SettingsBit::DuplexOn);
+        settingsmodel::SetDuplexOn(settings, false);
       }
     }
   }
@@ -199,8 +200,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
     if (NeedsManualDuplexCopyPrompt(reinterpret_cast<DriverSettingsRecord*>(EndDocSettingsOf(job)))) {
       make = ShowSpoolError(job) == IDOK;
       if (make && FindJobEntry(job) == entry) {
-        if (DriverSettingsFields* s = EndDocSettingsOf(job))
-          s->DuplexFlags = static_cast<uint16_t>(s->DuplexFlags & ~SettingsBit::DuplexSeparator);
+        settingsmodel::SetDuplexSeparator(EndDocSettingsOf(job), false);
         entry->rebuildWithoutSeparator = true;
         entry->orderBuilt = false;
       }

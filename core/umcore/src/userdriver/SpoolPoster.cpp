@@ -1,6 +1,7 @@
 // The poster pass of a spooled document: each page is played once per tile and, with a
 // proof sheet, once more per tile onto one sheet of rows x columns cells.
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "fsposter/ApiPoster.h"
 #include "job/PrintJob.h"
 #include "printerdata/ApiPrinterData.h"
@@ -16,14 +17,14 @@ DriverSettingsFields* PosterSettingsOf(CPrintJob* job) {
 
 void SetProofLayout(DriverSettingsFields* settings, uint32_t cells) {
   if (!settings) return;
-  settings->NupPages = static_cast<uint16_t>(cells);
-  settings->NupFlags |= SettingsBit::NupBorders;
+  settingsmodel::SetNupPages(settings, static_cast<uint16_t>(cells));
+  settingsmodel::SetNupBorders(settings, true);
 }
 
 void ClearProofLayout(DriverSettingsFields* settings) {
   if (!settings) return;
-  settings->NupPages = 1;
-  settings->NupFlags &= ~SettingsBit::NupBorders;
+  settingsmodel::SetNupPages(settings, 1);
+  settingsmodel::SetNupBorders(settings, false);
 }
 
 uint32_t LayoutCells(CApiPoster* poster) {

@@ -9,6 +9,7 @@
 #include "ddi/RecordHead.h"
 #include "ddi/StateRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "fsposter/ApiPoster.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -107,32 +108,29 @@ void SetBits(DriverSettingsRecord* s, TypedField<T> field, std::type_identity_t<
 
 // The mixed-paper answer prints every page on its own sheet, single-sided.
 void ApplyMixedPaper(DriverSettingsRecord* s) {
-  SetBits<uint16_t>(s, SETTINGS_FIELD(BookletFlags), SettingsBit::BookletOn, false);
-  SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexOn, false);
+  settingsmodel::SetBookletOn(s, false);
+  settingsmodel::SetDuplexOn(s, false);
   if (ReadField(s, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PagesPerSheetForced) return;
-  WriteField(s, SETTINGS_FIELD(NupPages), uint16_t{1});
-  SetBits<uint32_t>(s, SETTINGS_FIELD(NupFlags), SettingsBit::CellsTurned, false);
+  settingsmodel::SetNupPages(s, uint16_t{1});
+  settingsmodel::SetCellsTurned(s, false);
 }
 
 void RestoreExtended(CPrintJob* job, CApiPrinterData* pd, DriverSettingsRecord* s, const LayoutSnapshot& layout,
                      const ExtendedSnapshot& ext, bool mixedPaper) {
-  const uint16_t booklet = ReadField(s, SETTINGS_FIELD(BookletFlags));
-  WriteField(s, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>((booklet & ~(kBookletBits4to11 | SettingsBit::BookletOn)) | ext.bookletBits |
-                                   (layout.booklet ? SettingsBit::BookletOn : 0)));
+  settingsmodel::SetBookletFlags(s, static_cast<uint16_t>(ext.bookletBits | (layout.booklet ? SettingsBit::BookletOn : 0)),
+                                 static_cast<uint16_t>(kBookletBits4to11 | SettingsBit::BookletOn));
   WriteField(s, SETTINGS_FIELD(Setting72), ext.setting72);
   SetBits<uint32_t>(s, SETTINGS_FIELD(PageListFlags), SettingsBit::PageListFlag0, ext.pageListBit);
   WriteFoldCount(pd, s, ext.foldCount);
-  SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexSeparator, ext.duplexBit2);
+  settingsmodel::SetDuplexSeparator(s, ext.duplexBit2);
   // The page layout stays as the document began only where a booklet, the poster or a
   // setting of the document's own depends on it.
   const bool keepLayout = layout.booklet || (ReadField(s, SETTINGS_FIELD(SettingFlags)) & SettingsBit::PosterOn) ||
                           job->FindPosterFeatureSet() != nullptr;
   if (keepLayout) {
-    WriteField(s, SETTINGS_FIELD(NupPages), layout.pagesPerSheet);
-    const uint32_t flags = ReadField(s, SETTINGS_FIELD(NupFlags));
-    WriteField(s, SETTINGS_FIELD(NupFlags), (flags & ~kNupFlagBits) | layout.nupFlags);
-    WriteField(s, SETTINGS_FIELD(NupOrder), layout.nupOrder);
+    settingsmodel::SetNupPages(s, layout.pagesPerSheet);
+    settingsmodel::SetNupFlags(s, layout.nupFlags, kNupFlagBits);
+    settingsmodel::SetPageOrder(s, layout.nupOrder);
   }
   if (mixedPaper) ApplyMixedPaper(s);
 }
@@ -438,7 +436,7 @@ void CUserDriver::ApplySpooledCopies(CPrintJob* job, CJobEntry* entry) {
   }
   if (entry->replayCopies > 1) dm->dmCopies = static_cast<short>(entry->replayCopies);
   if (dm->dmCopies > 1 && !deviceCollates && 4u * entry->modelWord < entry->pageCount)
-    SetBits<uint16_t>(settings, SETTINGS_FIELD(BookletFlags), kBookletBits4to11, false);
+    settingsmodel::SetBookletFlags(settings, 0, kBookletBits4to11);
 }
 
 bool CUserDriver::StartRecordSpooling(CPrintJob* job, CJobEntry* entry, const uint8_t* record) {

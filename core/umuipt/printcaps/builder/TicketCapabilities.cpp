@@ -9,6 +9,7 @@
 
 #include "JobWriterSupport.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printcaps/ConstraintMarking.h"
 #include "printcaps/DMConstraint.h"
 #include "printcaps/PrintCapabilities.h"
@@ -223,9 +224,7 @@ HRESULT Binding(TicketRead& r) {
 HRESULT Duplex(TicketRead& r) {
   const DevmodePrivateRecord* s = r.Settings();
   if (!s) return S_FALSE;
-  const bool twoSided = Has(s, SettingsBit::DuplexApplies) &&
-                        (Has(s, SettingsBit::DuplexOn) || r.dm->dmDuplex == DMDUP_VERTICAL ||
-                         r.dm->dmDuplex == DMDUP_HORIZONTAL);
+  const bool twoSided = settingsmodel::PrintsDuplexPages(s, r.dm);
   return Constrain(r.caps, twoSided ? Rule::Poster : Rule::PageInsertSides, kTicket);
 }
 

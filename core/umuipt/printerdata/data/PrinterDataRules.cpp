@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -20,7 +21,6 @@ namespace {
 
 // Fields of the driver settings record the rules read and write.
 constexpr auto kFlags = SETTINGS_FIELD(SettingFlags);
-constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
 constexpr auto kLayoutFlags = SETTINGS_FIELD(BookletFlags);
 constexpr auto kCoverPrinting = SETTINGS_FIELD(CoverOptions);
 constexpr auto kCustomWidth = CUSTOM_PAPER_FIELD(1, width);
@@ -35,8 +35,6 @@ constexpr auto kColourFlags412 = SETTINGS_FIELD(ColorCorrect);
 constexpr auto kColourFlags420 = SETTINGS_FIELD(ColorCorrectExtra);
 constexpr auto kColourDetail = SETTINGS_FIELD(ColorFlags);
 constexpr auto kRulePagesPerSheet = SETTINGS_FIELD(NupPages);
-constexpr auto kLayout504 = SETTINGS_FIELD(NupFlags);
-constexpr auto kLayout508 = SETTINGS_FIELD(NupOrder);
 constexpr auto kScale = SETTINGS_FIELD(ScalingFactor);
 constexpr auto kOffsetX = SETTINGS_FIELD(Float516);
 constexpr auto kOffsetY = SETTINGS_FIELD(Float520);
@@ -175,20 +173,17 @@ void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* devmode) {
   if (ReadField(r, kRulePagesPerSheet) == 1) {
     SetBits(r, kChanged, SettingsBit::PolicyChangedPagesPerSheet, true);
     uint8_t wanted = ReadField(r, kRulePages);
-    WriteField(r, kRulePagesPerSheet, (wanted >= 2 && wanted <= 25) ? wanted : 2);
+    settingsmodel::SetNupPages(r, (wanted >= 2 && wanted <= 25) ? wanted : 2);
   }
-  WriteField(r, kLayout508, 12);
-  uint16_t pages = ReadField(r, kRulePagesPerSheet);
-  SetBits(r, kLayout504, SettingsBit::CellsTurned, pages == 2 || pages == 6 || pages == 12);
+  settingsmodel::SetPageOrder(r, 12);
+  settingsmodel::SetCellsTurned(r, settingsmodel::TurnsCells(settingsmodel::PagesPerSheet(r)));
   ResetLayoutForPagesPerSheet(devmode);
 }
 
 void CPrinterData::SetPosterToOnePage(BYTE* settings) {
   auto* poster = reinterpret_cast<BYTE*>(FindDevModeRecord(posterblock::kId, 0));
   if (!poster || LengthOf(poster) < posterblock::TileCount.end()) return;
-  SetBits(settings, kFlags, SettingsBit::PosterOn, false);
-  WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-  WriteField(poster, posterblock::TileCount, 1);
+  settingsmodel::PosterToOnePage(settings, poster);
 }
 
 void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
@@ -199,7 +194,10 @@ void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
   WriteField(r, kZoomFactor, 100);
   WriteField(r, kScale, static_cast<float>(ReadField(r, kZoom) * ReadField(r, kZoomFactor)) / 10000.0f);
   SetPosterToOnePage(r);
-  if (pages != 2 && (ReadField(r, kLayoutFlags) & SettingsBit::BookletOn)) SetBits(r, kLayoutFlags, SettingsBit::BookletOn | SettingsBit::BookletBit1, false);
+  if (pages != 2 && settingsmodel::BookletOn(r)) {
+    settingsmodel::SetBookletOn(r, false);
+    settingsmodel::SetBookletOffered(r, false);
+  }
   if (!(ReadField(r, kLayoutFlags) & SettingsBit::BookletOn)) {
     for (FieldBit<uint32_t> bit : {SettingsBit::CoverOn, SettingsBit::PageInsertsOn, SettingsBit::OhpInsertOn}) SetBits(r, bit.field, bit.mask, false);
   } else {
@@ -386,13 +384,14 @@ void CPrinterData::ApplyDuplexRule(DEVMODEW* devmode) {
             ReadField(bin, modelrec::InputBin::DuplexAllowed);
   if (!allowed) {
     devmode->dmDuplex = 1;
-    SetBits(r, kDuplexFlags, SettingsBit::DuplexOn | SettingsBit::DuplexApplies, false);
+    settingsmodel::WithdrawDuplex(r);
     return;
   }
-  if ((ReadField(r, kRuleFlags) & SettingsBit::DuplexForced) && !(ReadField(r, kDuplexFlags) & SettingsBit::DuplexOn)) {
+  if ((ReadField(r, kRuleFlags) & SettingsBit::DuplexForced) &&
+      settingsmodel::Duplex(r).kind != settingsmodel::DuplexKind::kAutomatic) {
     SetBits(r, kChanged, SettingsBit::PolicyChangedDuplex, true);
     devmode->dmDuplex = 2;
-    SetBits(r, kDuplexFlags, SettingsBit::DuplexOn | SettingsBit::DuplexApplies, true);
+    settingsmodel::ForceDuplex(r);
     SetPosterToOnePage(r);
   }
 }

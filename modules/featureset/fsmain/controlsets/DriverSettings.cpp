@@ -6,6 +6,7 @@
 #include <new>
 #include <type_traits>
 
+#include "fsmain/SettingsModel.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -154,8 +155,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
     for (size_t i = 0; i < modelrec::Paper::kGeometryWords; ++i)
       r->PaperMetrics[i] = r->PaperMetricsCopy[i] = modelrec::Value(p, FieldElement(modelrec::Paper::Geometry, i));
 
-  r->DuplexFlags = SettingsBit::DuplexSeparator;
-  r->DuplexBinding = 2;
+  settingsmodel::ResetDuplex(r, false);
   r->PageListFlags = SettingsBit::PageListFrontCover;
   r->PageListMode = 4;
   r->PageListValue1 = r->PageListValue2 = 1;
@@ -190,9 +190,9 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->Setting440 = 1;
   r->Setting480 = 4u << SettingsBit::BarcodePositionShift;
   r->Factor492 = 1.0f;
-  r->NupPages = 1;
+  settingsmodel::SetNupPages(r, 1);
   r->CellSpacing = 30;
-  r->NupOrder = 12;
+  settingsmodel::SetPageOrder(r, 12);
   r->ScalingFactor = 1.0f;
 
   int32_t quality;
@@ -297,10 +297,9 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->GrayscaleA = r->GrayscaleB = 0;
     r->Factor492 = 1.0f;
     r->Setting62 = 0;
-    r->DuplexFlags = static_cast<uint16_t>((r->DuplexFlags & ~(SettingsBit::DuplexOn | SettingsBit::ManualDuplex | SettingsBit::DuplexApplies)) | SettingsBit::DuplexSeparator);
     // Long-edge binding is 2 (a request for 1 stores 2): validation refuses anything but 2 or 3.
-    r->DuplexBinding = static_cast<uint16_t>((r->DuplexBinding & 0xC000) | 2);
-    r->BookletFlags &= 0xF000;
+    settingsmodel::ResetDuplex(r, true);
+    settingsmodel::SetBookletFlags(r, 0, static_cast<uint16_t>(~0xF000u));
     r->Setting72 = 0;
     if (DEVMODEW* own = pd->GetDevMode()) own->dmDuplex = 1;
     r->OutputBin = 0;
@@ -407,7 +406,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   const uint32_t level = (r->SettingFlags >> 20) & 0xF;
   const uint16_t maxLevel = ModelField(pd, Model::DimPrintLevels);
   if ((maxLevel && maxLevel < level) || (!maxLevel && level > 3)) return false;
-  if (pd->GetModelInfo() && !ModelHas(pd, ModelBit::ManualDuplex)) r->DuplexFlags &= static_cast<uint16_t>(~SettingsBit::ManualDuplex);
+  if (pd->GetModelInfo() && !ModelHas(pd, ModelBit::ManualDuplex)) settingsmodel::SetManualDuplex(r, false);
   const uint16_t binding = r->DuplexBinding & 0x3FFF;
   if (binding != 2 && binding != 3) return false;
   if (((r->BookletFlags >> 2) & 3) > 1 || ((r->BookletFlags >> 4) & 0xFF) > 2) return false;

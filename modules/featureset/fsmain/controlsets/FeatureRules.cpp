@@ -7,6 +7,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -46,7 +47,6 @@ constexpr uint16_t kPositionBoth = 3;
 constexpr uint16_t kPunchNone = 2;
 constexpr uint16_t kNupOrderDefault = 12;
 constexpr uint16_t kDuplexLong = 2;
-constexpr uint16_t kSimplex = 1;
 // Languages whose TrueType fonts stay device fonts in PDF: Japanese, Korean, Chinese.
 constexpr std::initializer_list<uint32_t> kFarEastLanguages = {17, 18, 192, 193};
 constexpr uint32_t kPdfTrueTypeFarEast = 1;
@@ -583,8 +583,8 @@ void CAPIMainControlSet::AdjustInsertFlags(SetupData* setup, DriverSettingsField
       ClearInserts(s);
     }
   } else if (!booklet && AnyInsertOn(s)) {
-    s->NupPages = 1;
-    Put(s, SB::CellsTurned, false);
+    settingsmodel::SetNupPages(s, 1);
+    settingsmodel::SetCellsTurned(s, false);
     Put(setup, ZpdlOption::InsertsLeftNup, true);
   }
 }
@@ -660,7 +660,7 @@ void CAPIMainControlSet::ApplyConstraints() {
   if (!m_pCollection || !o.pd || !o.model || !o.settings || !o.devmode || !o.setup) return;
   DriverSettingsFields* s = o.settings;
   const bool manual = Model(o.model, MB::ManualDuplex);
-  Put(s, manual ? SB::DuplexOn : SB::ManualDuplex, false);
+  settingsmodel::KeepModelsDuplexKind(s, o.model);
 
   LoadPrintSizeRecord();
   LoadInputBinRecord();
@@ -668,29 +668,25 @@ void CAPIMainControlSet::ApplyConstraints() {
   LoadOutputBinRecord();
   LoadFinisherRecord();
 
-  if (IsDuplexAvailable()) {
-    if (On(s, SB::DuplexForced) && On(o.setup, kLockItemDuplex)) {
-      o.devmode->dmDuplex = kDuplexLong;
-      Put(s, SB::DuplexOn, true);
-    }
-    Put(s, SB::DuplexApplies, true);
-  } else {
-    Put(s, SB::DuplexApplies, false);
-    Put(s, manual ? SB::ManualDuplex : SB::DuplexOn, false);
+  const bool duplexOffered = IsDuplexAvailable();
+  if (duplexOffered && On(s, SB::DuplexForced) && On(o.setup, kLockItemDuplex)) {
+    o.devmode->dmDuplex = kDuplexLong;
+    settingsmodel::SetDuplexOn(s, true);
   }
+  settingsmodel::ApplyDuplexOffer(s, o.model, duplexOffered);
 
   if (IsBookletAvailable()) {
-    Put(s, SB::BookletBit1, true);
+    settingsmodel::SetBookletOffered(s, true);
   } else {
     if (s->NupPages > 1 && On(s, SB::BookletOn) && !On(o.setup, SetupUiFlag::LockPagesPerSheet) &&
         !On(s, SB::PagesPerSheetForced)) {
-      s->NupPages = 1;
-      s->NupOrder = kNupOrderDefault;
-      Put(s, SB::NupBorders, false);
-      Put(s, SB::CellsTurned, false);
+      settingsmodel::SetNupPages(s, 1);
+      settingsmodel::SetPageOrder(s, kNupOrderDefault);
+      settingsmodel::SetNupBorders(s, false);
+      settingsmodel::SetCellsTurned(s, false);
     }
-    Put(s, SB::BookletOn, false);
-    Put(s, SB::BookletBit1, false);
+    settingsmodel::SetBookletOn(s, false);
+    settingsmodel::SetBookletOffered(s, false);
   }
 
   if (IsFinishingChoiceAvailable()) {
@@ -727,9 +723,7 @@ void CAPIMainControlSet::ApplyConstraints() {
   else
     ClearJobBuffered();
 
-  o.devmode->dmDuplex = (!NeedsDriverPageHandling(o.model, s, o.setup) && On(s, SB::DuplexOn))
-                            ? static_cast<short>(s->DuplexBinding & settingsbit::DuplexBindingEdge)
-                            : kSimplex;
+  o.devmode->dmDuplex = settingsmodel::DevModeDuplexOf(s, NeedsDriverPageHandling(o.model, s, o.setup));
 
   ApplyStaplePositionConstraints();
   ApplyCoverInsertConstraints();

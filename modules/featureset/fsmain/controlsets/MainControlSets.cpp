@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controlsets/DriverSettings.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 
@@ -63,8 +64,7 @@ void* CMainControlSets::PreparePrivateBlock(CApiPrinterData* pd) {
     uint8_t poster[kPosterSize] = {};
     const DevmodePrivateRecord posterHead = {kDevmodeRecordTag, kPosterId, 0, kDriverSettingsVersion, 0, kPosterSize};
     std::memcpy(poster, &posterHead, sizeof posterHead);
-    WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-    WriteField(poster, posterblock::TileCount, 1);
+    settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1);
     pd->AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(poster));
   }
   return pd->FindDevModeRecord(kPosterId, 0) ? this : nullptr;

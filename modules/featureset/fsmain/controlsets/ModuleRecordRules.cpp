@@ -6,6 +6,7 @@
 #include "controlsets/ApiMainControlSet.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -147,7 +148,7 @@ void CAPIMainControlSet::ApplyPosterConstraints(SetupData* setup, DriverSettings
                         (On(s, SB::DuplexApplies) && (On(s, SB::DuplexOn) || On(s, SB::ManualDuplex))) ||
                         (On(s, SB::BookletOn) && On(s, SB::BookletBit1)) || s->GutterA != 0.0 || s->GutterB != 0.0;
   if (!conflict) return;
-  Put(s, SB::PosterOn, false);
+  settingsmodel::SetPosterOn(s, false);
   WriteFieldIn(poster, poster->dwLength, posterblock::Layout, posterblock::kOneByOne);
 }
 
@@ -159,7 +160,7 @@ void CAPIMainControlSet::ResetPosterOnConflict(SetupData* setup, DriverSettingsF
   const bool conflict = !On(s, SB::PrintSizeIsPaper) || s->PrintSizeIndex != s->PaperSizeIndex ||
                         On(s, SB::PageInsertsOn) || On(s, SB::CoverOn) || On(s, SB::OhpInsertOn);
   if (!conflict) return;
-  Put(s, SB::PosterOn, false);
+  settingsmodel::SetPosterOn(s, false);
   WriteFieldIn(poster, poster->dwLength, posterblock::Layout, posterblock::kOneByOne);
 }
 

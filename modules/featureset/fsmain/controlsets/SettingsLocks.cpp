@@ -9,6 +9,7 @@
 #include "engine/MainFeatureSet.h"
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -215,21 +216,18 @@ void CMainFeatureSet::HoldDuplexLock() {
   DriverSettingsRecord* r = dm ? data->GetDriverSettings() : nullptr;
   const ModelRecord* model = r ? data->GetModelInfo() : nullptr;
   if (!setup || !model || !(ReadField(setup, SetupField::UiFlags) & SetupUiFlag::LockDuplex)) return;
-  namespace Bit = modelrec::ModelBit;
-  const uint32_t flagsA = modelrec::Value(model, modelrec::Model::FlagsA);
-  const bool unit = (flagsA & Bit::DuplexBuiltIn) ||
-                    ((flagsA & Bit::DuplexOption) && (ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag));
-  if (!unit || (modelrec::Value(model, modelrec::Model::FlagsC) & Bit::ManualDuplex) ||
+  // A manual-duplex model's duplex is no unit's: the lock holds only a unit's.
+  if (!settingsmodel::DuplexUnitInstalled(model, setup) ||
+      (modelrec::Value(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ManualDuplex) ||
       ReadField(setup, SetupField::PdlId) == PdlLanguage::Zorbitalk)
     return;
-  const uint16_t edge = ReadField(r, SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge;
-  uint16_t held = edge;
+  uint16_t held = settingsmodel::Duplex(r).edge;
   if (held != settingsbit::BindingLongEdge && held != settingsbit::BindingShortEdge) {
-    const uint16_t saved = ReadField(r, kSettingsSavedDuplexBinding) & settingsbit::DuplexBindingEdge;
+    const uint16_t saved = settingsmodel::SavedDuplexEdge(r);
     held = saved == settingsbit::BindingShortEdge ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge;
   }
-  SetBits<uint16_t>(r, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask, 0);
-  SetBits<uint16_t>(r, SETTINGS_FIELD(DuplexBinding), held, settingsbit::DuplexBindingEdge);
+  settingsmodel::ForceDuplex(r);
+  settingsmodel::SetDuplexEdge(r, held);
   dm->dmDuplex = held == settingsbit::BindingShortEdge ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
   // The paper, media or source that cannot take two sides turns both off again.
   data->ApplyDuplexRule(dm);

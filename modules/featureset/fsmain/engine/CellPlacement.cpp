@@ -8,6 +8,7 @@
 
 #include "engine/MainFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
 #include "printerdata/ApiPrinterData.h"
@@ -511,7 +512,7 @@ void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool rest
   // away for it; the page's own orientation and the grid flag come back here.
   if (turned) {
     devMode->dmOrientation = static_cast<SHORT>(orientation);
-    if (restoreGridTurned) WriteField(settings, kCellNupFlags, ReadField(settings, kCellNupFlags) | SettingsBit::CellsTurned);
+    if (restoreGridTurned) settingsmodel::SetCellsTurned(settings, true);
   }
 
   if (singleCell) {

@@ -10,6 +10,7 @@
 
 #include "engine/MainFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
 #include "pdlkit/ApiPDL.h"
@@ -242,7 +243,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
         devMode->dmOrientation = static_cast<SHORT>(sheetOrientation);
       } else {
         restoreGridTurned = true;
-        WriteField(settings, kEngineNupFlags, nupFlags & ~SettingsBit::CellsTurned);
+        settingsmodel::SetCellsTurned(settings, false);
       }
     }
   }

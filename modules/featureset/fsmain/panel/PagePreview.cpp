@@ -1,4 +1,5 @@
 // The page preview's paint entry, preview area, sheet stack and page contents (PagePreview.h).
+#include "fsmain/SettingsModel.h"
 #include "panel/PagePreview.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ bool CPagePreview::PrepareArea(HDC memory, HDC paintDc, int w, int h) {
   PatBlt(memory, 0, 0, w, h, BLACKNESS);
   preview::FillColor(memory, {0, 0, w - 1, h - 1}, m_in.colors.background);
   DriverSettingsFields* s = Fields(m_in);
-  if (s->NupPages == 0) s->NupPages = 1;
+  if (s->NupPages == 0) settingsmodel::SetNupPages(s, 1);
   return true;
 }
 
@@ -225,7 +226,7 @@ void CPagePreview::DrawNupContent(HDC dc, const RECT& s, bool numbers) {
   const RECT c = ApplyGutterShift(dc, s);
   if (m_gutter.fx != 0 || m_gutter.fy != 0) preview::DottedRect(dc, Inset(c, 1), kShift);
   DriverSettingsFields* f = Fields(m_in);
-  if (f->NupPages == 0) f->NupPages = 1;
+  if (f->NupPages == 0) settingsmodel::SetNupPages(f, 1);
   const int n = preview::PagesPerSheet(m_in);
   std::vector<NupCell> cells = preview::LayoutNupCells(m_in, c, grid.columns, grid.rows, n);
   for (NupCell& cell : cells) {

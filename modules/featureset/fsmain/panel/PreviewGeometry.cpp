@@ -1,4 +1,5 @@
 // The page preview's geometry (PreviewGeometry.h).
+#include "fsmain/SettingsModel.h"
 #include "panel/PreviewGeometry.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ int SheetOrientation(const PreviewInputs& in, bool write) {
   const bool turned = TurnsCells(PagesPerSheet(in));
   if (write && in.settings) {
     DriverSettingsFields* s = Settings(in);
-    s->NupFlags = turned ? (s->NupFlags | SettingsBit::CellsTurned) : (s->NupFlags & ~SettingsBit::CellsTurned.mask);
+    settingsmodel::SetCellsTurned(s, turned);
   }
   if (portrait) return turned ? 2 : 1;
   return turned ? 1 : 2;

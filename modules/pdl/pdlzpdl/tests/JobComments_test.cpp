@@ -50,8 +50,8 @@ TEST_F(JobComments, InfoComment) {
     uint16_t duplex;
     const char* tail;
   } cases[] = {
-      {4, 2, 0, 1, " DUPLEX ON; COPY 3; COLORMODE MONO;"},
-      {4, 3, 1u << 6, 2, " DUPLEX ON; COPY 3; COLORMODE MONO;"},
+      {4, 2, 0, 9, " DUPLEX ON; COPY 3; COLORMODE MONO;"},
+      {4, 3, 1u << 6, 9, " DUPLEX ON; COPY 3; COLORMODE MONO;"},
       {4, 3, 0, 0, " DUPLEX OFF; COPY 3; COLORMODE COLOR;"},
       {6, 9, 0, 0, " DUPLEX OFF; COPY 3; COLORMODE COLOR;"},  // only the low 3 bits: 1
       {3, 0, 0, 0, " DUPLEX OFF; COPY 3; COLORMODE MONO;"},   // below the colour classes
@@ -63,6 +63,37 @@ TEST_F(JobComments, InfoComment) {
     WriteField(Settings(), SETTINGS_FIELD(DuplexFlags), c.duplex);
     EXPECT_EQ(Run(&CPDLInit::WriteJobInfoComment), std::string("@PJL COMMENT=\"INFO:NUP 2;") + c.tail + "\"\r\n")
         << c.colourClass << " " << c.selection;
+  }
+}
+
+// The INFO comment says duplex when the pages carry a duplex attribute (duplex offered, and on
+// in the settings or asked by the DEVMODE), or for a manual duplex offered, whose one-sided
+// pages the user turns between two passes; a duplex the rules do not offer prints one-sided
+// and the comment says so.
+TEST_F(JobComments, InfoCommentSaysDuplexAsThePagesDo) {
+  using namespace SettingsBit;
+  WriteField(Settings(), SETTINGS_FIELD(DuplexBinding), settingsbit::BindingLongEdge);
+  struct {
+    const char* name;
+    uint16_t flags;
+    int16_t dmDuplex;
+    bool duplexPages, info;
+  } cases[] = {
+      {"off", 0, DMDUP_SIMPLEX, false, false},
+      {"on and offered", uint16_t(DuplexOn | DuplexApplies), DMDUP_SIMPLEX, true, true},
+      {"on, not offered", DuplexOn, DMDUP_VERTICAL, false, false},
+      {"offered, asked by the DEVMODE", DuplexApplies, DMDUP_HORIZONTAL, true, true},
+      {"offered, not asked", DuplexApplies, DMDUP_SIMPLEX, false, false},
+      {"manual duplex, offered", uint16_t(ManualDuplex | DuplexApplies), DMDUP_SIMPLEX, false, true},
+      {"manual duplex, not offered", ManualDuplex, DMDUP_SIMPLEX, false, false},
+  };
+  for (const auto& c : cases) {
+    WriteField(Settings(), SETTINGS_FIELD(DuplexFlags), c.flags);
+    DevMode()->dmDuplex = c.dmDuplex;
+    const std::string info = Run(&CPDLInit::WriteJobInfoComment);
+    // The sheets' binding the pages' duplex attribute is made from: 0 for one-sided sheets.
+    EXPECT_EQ(pdl.GetDuplexBinding(job) != 0, c.duplexPages) << c.name;
+    EXPECT_EQ(info.find(" DUPLEX ON;") != std::string::npos, c.info) << c.name << ": " << info;
   }
 }
 

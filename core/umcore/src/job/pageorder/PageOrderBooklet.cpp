@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "job/PageOrder.h"
 
 namespace {
@@ -134,8 +135,7 @@ void CPageOrder::Booklet() {
   const size_t slotCount = size_t{sheets} * kSlotsPerSheet;
   // Bits 4-11 of the booklet word accept only the values 0-2 in a valid settings record; the
   // sheets per fold set go to the fold word (or the staple count) below instead.
-  WriteField(m_settings, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>(ReadField(m_settings, SETTINGS_FIELD(BookletFlags)) & ~0x0FF0u));
+  settingsmodel::SetBookletFlags(m_settings, 0, SettingsBit::FoldCountMask << SettingsBit::FoldCountShift);
 
   std::vector<uint32_t> slots(slotCount, 0);
   uint32_t perSet = sheets;

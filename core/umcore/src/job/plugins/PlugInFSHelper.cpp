@@ -1,3 +1,4 @@
+#include "fsmain/SettingsModel.h"
 #include "job/PlugInFSHelper.h"
 
 #include <climits>
@@ -73,12 +74,10 @@ bool CPlugInFSHelper::BeginExtraPage(bool mark, int32_t paperSize) {
   DEVMODEW* devmode = printerData ? printerData->GetDevMode() : nullptr;
   if (!settings || !devmode || !snapshot->Take(job)) return false;
 
-  WriteField(settings, SETTINGS_FIELD(NupPages), uint16_t{1});
-  WriteField(settings, SETTINGS_FIELD(NupFlags), ReadField(settings, SETTINGS_FIELD(NupFlags)) & ~SettingsBit::CellsTurned);
-  WriteField(settings, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & ~SettingsBit::BookletOn));
-  WriteField(settings, SETTINGS_FIELD(DuplexFlags),
-             static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & ~SettingsBit::DuplexOn));
+  settingsmodel::SetNupPages(settings, uint16_t{1});
+  settingsmodel::SetCellsTurned(settings, false);
+  settingsmodel::SetBookletOn(settings, false);
+  settingsmodel::SetDuplexOn(settings, false);
   if (mark)
     WriteField(settings, SETTINGS_FIELD(PrintSizeFlags),
                ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) | SettingsBit::PrintSizeIsPaper);

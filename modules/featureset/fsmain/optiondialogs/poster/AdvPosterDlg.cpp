@@ -1,4 +1,5 @@
 // The poster options dialog: overlap, crop marks and assembly marks.
+#include "fsmain/SettingsModel.h"
 #include "optiondialogs/poster/AdvPosterDlg.h"
 
 #include <string>
@@ -168,8 +169,8 @@ void CAdvPosterDlg::OnPaint(HDC, const PAINTSTRUCT& paint) { (void)DrawPngInCont
 void CAdvPosterDlg::WriteBack() {
   if (!m_poster) return;
   const uint32_t stored = Millimetres() ? static_cast<uint32_t>(m_overlap / 2.54 * 10) : static_cast<uint32_t>(m_overlap * 10);
-  WriteField(m_poster, posterblock::OverlapEdges, static_cast<uint32_t>(m_overlapOn));
-  WriteField(m_poster, posterblock::OverlapSize, stored);
-  WriteField(m_poster, posterblock::CropMarks, static_cast<uint32_t>(m_cropMarks));
-  WriteField(m_poster, posterblock::AssemblyMarks, static_cast<uint32_t>(m_assemblyMarks));
+  settingsmodel::SetPosterOverlap(m_poster, static_cast<uint32_t>(m_overlapOn));
+  settingsmodel::SetPosterOverlapSize(m_poster, stored);
+  settingsmodel::SetPosterCropMarks(m_poster, static_cast<uint32_t>(m_cropMarks));
+  settingsmodel::SetPosterAssemblyMarks(m_poster, static_cast<uint32_t>(m_assemblyMarks));
 }

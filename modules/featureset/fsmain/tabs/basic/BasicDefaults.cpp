@@ -1,4 +1,5 @@
 // The record parts of the Basic tab's restore of the printer's defaults.
+#include "fsmain/SettingsModel.h"
 #include "tabs/basic/BasicDefaults.h"
 
 #include "controlsets/RuleHelpers.h"
@@ -35,9 +36,9 @@ bool MayRestoreNup(const SetupData* setup, const DriverSettingsFields* current) 
 }
 
 void RestoreNup(const DriverSettingsFields* defaults, DriverSettingsFields* current) {
-  current->NupPages = rules::On(current, SettingsBit::PagesPerSheetForced) ? current->PolicyNupPages : defaults->NupPages;
+  settingsmodel::SetNupPages(current, rules::On(current, SettingsBit::PagesPerSheetForced) ? current->PolicyNupPages : defaults->NupPages);
   CopyBit(defaults, current, SettingsBit::NupBorders);
-  current->NupOrder = defaults->NupOrder;
+  settingsmodel::SetPageOrder(current, defaults->NupOrder);
 }
 
 // The last paper of an id, or -1.
@@ -62,9 +63,9 @@ void RestoreLayoutDefaults(const DriverSettingsFields* d, const uint8_t* finishe
     c->JobStorage = Merge<uint32_t>(c->JobStorage, d->JobStorage, kJobStorageModeMask);
   }
   if (rules::On(c, SettingsBit::BookletOn) && rules::Copy(finisher, modelrec::Finisher::Saddle)) {
-    c->BookletFlags = Merge<uint16_t>(c->BookletFlags, d->BookletFlags, kBookletRestoredBits);
-    if (!rules::On(c, SettingsBit::DuplexForced)) CopyBit(d, c, SettingsBit::DuplexOn);
-    c->DuplexBinding = Merge<uint16_t>(c->DuplexBinding, d->DuplexBinding, settingsbit::DuplexBindingEdge);
+    settingsmodel::SetBookletFlags(c, d->BookletFlags, kBookletRestoredBits);
+    if (!rules::On(c, SettingsBit::DuplexForced)) settingsmodel::SetDuplexOn(c, rules::On(d, SettingsBit::DuplexOn));
+    settingsmodel::SetDuplexEdge(c, settingsmodel::Duplex(d).edge);
     if (MayRestoreNup(setup, c)) {
       RestoreNup(d, c);
       rules::Put(setup, ZpdlOption::PagesPerSheetOn, c->NupPages != 1);

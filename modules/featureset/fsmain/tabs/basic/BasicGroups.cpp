@@ -4,6 +4,7 @@
 
 #include "controlsets/BaseDlg.h"
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -42,18 +43,16 @@ uint32_t CControlSetBasic::PosterGrid() {
 
 void CControlSetBasic::SetPosterGrid(uint32_t layout) {
   CApiPrinterData* pd = GetPrinterData();
-  if (DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr)
-    WriteField(poster, posterblock::Layout, layout);
+  settingsmodel::SetPosterLayoutOnly(pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr, layout);
 }
 
 void CControlSetBasic::ResetPoster() {
   CApiPrinterData* pd = GetPrinterData();
   DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
   if (!poster || ReadField(poster, posterblock::Layout) == posterblock::kOneByOne) return;
-  rules::Put(S(), SettingsBit::PosterOn, false);
+  settingsmodel::SetPosterOn(S(), false);
   if (CPanelDlg* panel = Panel()) panel->SetPosterLine(posterblock::kOneByOne);
-  WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-  WriteField(poster, posterblock::TileCount, 1u);
+  settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1u);
 }
 
 void CControlSetBasic::SyncCollate() {
@@ -105,7 +104,7 @@ void CControlSetBasic::RefreshDuplexControls() {
   DriverSettingsFields* s = S();
   if (!s) return;
   // The usable bit follows the duplex rule of the paper, media and source.
-  rules::Put(s, SettingsBit::DuplexApplies, IsDuplexAvailable());
+  settingsmodel::SetDuplexOffered(s, IsDuplexAvailable());
   const basicrules::DuplexUnitFacts facts = basicrules::DuplexFactsOf(m_pModel, m_pSetup);
   basicrules::DuplexGroupView group;
   switch (basicrules::DuplexKindOf(m_pModel)) {
@@ -150,7 +149,7 @@ void CControlSetBasic::OnDuplexCheck(int code) {
   DriverSettingsFields* s = S();
   if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
     // The user turns the sheets over between the passes: no print preview of such a job.
-    rules::Put(s, SettingsBit::ManualDuplex, !rules::On(s, SettingsBit::ManualDuplex));
+    settingsmodel::SetManualDuplex(s, !rules::On(s, SettingsBit::ManualDuplex));
     const bool manual = rules::On(s, SettingsBit::ManualDuplex);
     if (manual) {
       s->PrintPreview = 0;
@@ -158,17 +157,17 @@ void CControlSetBasic::OnDuplexCheck(int code) {
     }
     EnableItem(kPreview, !manual && rules::PdlCode(m_pSetup) != PdlLanguage::None);
   } else {
-    rules::Put(s, SettingsBit::DuplexOn, !rules::On(s, SettingsBit::DuplexOn));
+    settingsmodel::SetDuplexOn(s, !rules::On(s, SettingsBit::DuplexOn));
   }
   if (rules::On(s, SettingsBit::DuplexOn)) {
     if (PosterGrid() != posterblock::kOneByOne) {
       SetPosterGrid(posterblock::kOneByOne);
-      rules::Put(s, SettingsBit::PosterOn, false);
+      settingsmodel::SetPosterOn(s, false);
       if (CPanelDlg* panel = Panel()) panel->SetPosterLine(posterblock::kOneByOne);
     }
     const uint16_t edge = s->DuplexBinding & settingsbit::DuplexBindingEdge;
     if (edge != settingsbit::BindingLongEdge && edge != settingsbit::BindingShortEdge)
-      s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingLongEdge);
+      settingsmodel::SetDuplexEdge(s, settingsbit::BindingLongEdge);
   }
   MarkChanged();
   ApplyGutterConstraints();
@@ -176,17 +175,18 @@ void CControlSetBasic::OnDuplexCheck(int code) {
   RefreshDuplexControls();
   SyncCollate();
   // Two, six and twelve pages per sheet turn their cells.
-  rules::Put(s, SettingsBit::CellsTurned, rules::OneOf(s->NupPages, {2, 6, 12}));
+  settingsmodel::SetCellsTurned(s, rules::OneOf(s->NupPages, {2, 6, 12}));
 }
 
 void CControlSetBasic::OnDuplexBinding(uint16_t binding) {
   DriverSettingsFields* s = S();
-  rules::Put(s, basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual ? SettingsBit::ManualDuplex
-                                                                                       : SettingsBit::DuplexOn,
-             true);
+  if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual)
+    settingsmodel::SetManualDuplex(s, true);
+  else
+    settingsmodel::SetDuplexOn(s, true);
   if ((s->DuplexBinding & settingsbit::DuplexBindingEdge) != binding) {
     MarkChanged();
-    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | binding);
+    settingsmodel::SetDuplexEdge(s, binding);
     ApplyGutterConstraints();
   }
   ApplyConstraints();
@@ -448,15 +448,14 @@ void CControlSetBasic::ApplyPrinterDefaults() {
   s->CopyCount = static_cast<uint16_t>(m_nCopies);
   ShowCopies();
   if (basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual) {
-    rules::Put(s, SettingsBit::ManualDuplex, rules::On(d, SettingsBit::ManualDuplex));
-    rules::Put(s, SettingsBit::DuplexSeparator, rules::On(d, SettingsBit::DuplexSeparator));
-    rules::Put(s, SettingsBit::DuplexOn, false);
+    settingsmodel::SetManualDuplex(s, rules::On(d, SettingsBit::ManualDuplex));
+    settingsmodel::SetDuplexSeparator(s, rules::On(d, SettingsBit::DuplexSeparator));
+    settingsmodel::SetDuplexOn(s, false);
   } else {
-    if (!rules::On(s, SettingsBit::DuplexForced)) rules::Put(s, SettingsBit::DuplexOn, rules::On(d, SettingsBit::DuplexOn));
-    rules::Put(s, SettingsBit::ManualDuplex, false);
+    if (!rules::On(s, SettingsBit::DuplexForced)) settingsmodel::SetDuplexOn(s, rules::On(d, SettingsBit::DuplexOn));
+    settingsmodel::SetManualDuplex(s, false);
   }
-  s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) |
-                                           (d->DuplexBinding & settingsbit::DuplexBindingEdge));
+  settingsmodel::SetDuplexEdge(s, settingsmodel::Duplex(d).edge);
   RefreshDuplexControls();
   if (rules::On(s, SettingsBit::DuplexOn) || rules::On(s, SettingsBit::ManualDuplex)) ResetPoster();
   if (rules::Model(m_pModel, MB::FoldByMedia) || rules::Model(m_pModel, MB::FoldByMediaToo)) s->BookletFold = d->BookletFold;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "optiondialogs/mailbox/MailboxDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
@@ -633,10 +634,10 @@ void CControlSetBasic::OnMediaTypeChange() {
   // or a policy's.
   if (m_pDevMode->dmMediaType == kTransparencyMedia && rules::On(s, SettingsBit::BookletOn) &&
       !rules::On(m_pSetup, SetupUiFlag::LockPagesPerSheet) && !rules::On(s, SettingsBit::PagesPerSheetForced)) {
-    s->NupPages = 1;
-    s->NupOrder = kOnePageOrder;
-    rules::Put(s, SettingsBit::NupBorders, false);
-    rules::Put(s, SettingsBit::CellsTurned, false);
+    settingsmodel::SetNupPages(s, 1);
+    settingsmodel::SetPageOrder(s, kOnePageOrder);
+    settingsmodel::SetNupBorders(s, false);
+    settingsmodel::SetCellsTurned(s, false);
     if (CPanelDlg* panel = Panel()) panel->SetNup(1, nullptr);
   }
   ApplyConstraints();

@@ -9,6 +9,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/SettingsModel.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
@@ -226,10 +227,10 @@ void CControlSetBasic::RefreshDuplex() {
   DriverSettingsFields* s = S();
   const int16_t duplex = m_pDevMode->dmDuplex;
   if (duplex == DMDUP_VERTICAL || duplex == DMDUP_HORIZONTAL) {
-    rules::Put(s, SettingsBit::DuplexOn, true);
-    rules::Put(s, SettingsBit::DuplexApplies, true);
+    settingsmodel::SetDuplexOn(s, true);
+    settingsmodel::SetDuplexOffered(s, true);
     const uint16_t edge = duplex == DMDUP_VERTICAL ? settingsbit::BindingLongEdge : settingsbit::BindingShortEdge;
-    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
+    settingsmodel::SetDuplexEdge(s, edge);
     return;
   }
   if (duplex != DMDUP_SIMPLEX) return;
@@ -247,7 +248,7 @@ void CControlSetBasic::RefreshDuplex() {
     }
     return;
   }
-  if (!NeedsJobBuffering()) rules::Put(s, SettingsBit::DuplexOn, false);
+  if (!NeedsJobBuffering()) settingsmodel::SetDuplexOn(s, false);
 }
 
 void CControlSetBasic::Refresh(CApiPrinterData*) {

@@ -1,4 +1,5 @@
 // The Basic tab's setting rules over the records.
+#include "fsmain/SettingsModel.h"
 #include "tabs/basic/BasicRules.h"
 
 #include "win/spooler.h"
@@ -124,7 +125,7 @@ bool ResetColourCorrectionForMono(const ModelRecord* model, DriverSettingsFields
 void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemory* memory) {
   if (!s || !memory) return;
   if (posterGrid) *posterGrid = posterblock::kOneByOne;
-  rules::Put(s, SettingsBit::PosterOn, false);
+  settingsmodel::SetPosterOn(s, false);
   s->ScalingPercent = 100;
   if (s->NupPages != 1) {
     WriteField(s, kSettingsSavedNupPages, s->NupPages);
@@ -132,7 +133,7 @@ void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemo
     WriteField(s, kSettingsSavedNupOrder, s->NupOrder);
     memory->pagesPerSheetSaved = true;
   }
-  s->NupPages = 1;
+  settingsmodel::SetNupPages(s, 1);
   rules::Put(s, SettingsBit::BindingInForce, false);
   rules::Put(s, SettingsBit::Rotated, false);
   if (StorageMode(s) == kLongPaperStorageMode) {
@@ -156,9 +157,9 @@ bool LeaveLongPaper(const SetupData* setup, DriverSettingsFields* s, LongPaperMe
     return true;
   }
   if (restoreNup && memory->pagesPerSheetSaved) {
-    s->NupPages = ReadField(s, kSettingsSavedNupPages);
-    rules::Put(s, SettingsBit::NupBorders, ReadField(s, kSettingsSavedNupBorders) != 0);
-    s->NupOrder = ReadField(s, kSettingsSavedNupOrder);
+    settingsmodel::SetNupPages(s, ReadField(s, kSettingsSavedNupPages));
+    settingsmodel::SetNupBorders(s, ReadField(s, kSettingsSavedNupBorders) != 0);
+    settingsmodel::SetPageOrder(s, ReadField(s, kSettingsSavedNupOrder));
     memory->pagesPerSheetSaved = false;
   }
   if (restoreStorage && memory->jobStorageSaved) {
@@ -191,25 +192,25 @@ DuplexGroupState UpdateUnitDuplexGroup(const DuplexUnitFacts& f, DriverSettingsF
     if (present && usable && bookletAvailable) {
       state.enabled = true;
       if (rules::On(s, SettingsBit::DuplexOn)) {
-        rules::Put(s, SettingsBit::BookletOn, false);
+        settingsmodel::SetBookletOn(s, false);
         return state;
       }
       if (!rules::On(s, SettingsBit::BookletOn)) return state;
       state.enabled = false;
     } else if (present && usable) {
       state.enabled = true;
-      rules::Put(s, SettingsBit::BookletOn, false);
+      settingsmodel::SetBookletOn(s, false);
       return state;
     } else if (!bookletAvailable) {
-      rules::Put(s, SettingsBit::DuplexOn, false);
-      rules::Put(s, SettingsBit::BookletOn, false);
+      settingsmodel::SetDuplexOn(s, false);
+      settingsmodel::SetBookletOn(s, false);
       return state;
     }
   } else if (present && usable) {
     state.enabled = true;
     return state;
   }
-  rules::Put(s, SettingsBit::DuplexOn, false);
+  settingsmodel::SetDuplexOn(s, false);
   return state;
 }
 
@@ -224,7 +225,7 @@ DuplexGroupView UpdateManualDuplexGroup(DriverSettingsFields* s) {
   if (!s) return view;
   view.shown = view.optionShown = true;
   if (!rules::On(s, SettingsBit::DuplexApplies)) {
-    rules::Put(s, SettingsBit::ManualDuplex, false);
+    settingsmodel::SetManualDuplex(s, false);
     return view;
   }
   view.enabled = true;
@@ -238,18 +239,18 @@ DuplexGroupView UpdateBookletDuplexGroup(const DuplexUnitFacts& f, DriverSetting
   DuplexGroupView view;
   if (!s) return view;
   if (!f.builtIn && !f.installable) {
-    rules::Put(s, SettingsBit::DuplexApplies, false);
-    rules::Put(s, SettingsBit::DuplexOn, false);
+    settingsmodel::SetDuplexOffered(s, false);
+    settingsmodel::SetDuplexOn(s, false);
     return view;
   }
   view.shown = true;
   if (rules::On(s, SettingsBit::BookletOn)) {
-    rules::Put(s, SettingsBit::DuplexOn, true);
-    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingShortEdge);
+    settingsmodel::SetDuplexOn(s, true);
+    settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
   } else if (rules::On(s, SettingsBit::DuplexApplies)) {
     view.enabled = true;
   } else {
-    rules::Put(s, SettingsBit::DuplexOn, false);
+    settingsmodel::SetDuplexOn(s, false);
   }
   view.checked = rules::On(s, SettingsBit::DuplexOn);
   return view;

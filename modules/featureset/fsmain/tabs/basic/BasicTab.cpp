@@ -1,5 +1,6 @@
 // The Basic tab: its page, the activation and the write-back, the command dispatch and the
 // copies edit.
+#include "fsmain/SettingsModel.h"
 #include "tabs/basic/BasicTab.h"
 
 #include <cstdio>
@@ -187,9 +188,7 @@ bool CControlSetBasic::OnSetActive() {
     rotateUsable = false;
   }
   // Only a manual-duplex model has the manual duplex, and it has no other.
-  rules::Put(s, basicrules::DuplexKindOf(m_pModel) == basicrules::DuplexKind::kManual ? SettingsBit::DuplexOn
-                                                                                       : SettingsBit::ManualDuplex,
-             false);
+  settingsmodel::KeepModelsDuplexKind(s, m_pModel);
   if (IsLongPaper()) {
     rules::Put(s, SettingsBit::Rotated, false);
     rotateUsable = false;
@@ -208,7 +207,7 @@ bool CControlSetBasic::OnSetActive() {
   UpdateMailbox(false);
 
   // A poster forces collated copies.
-  if (PosterGrid() != posterblock::kOneByOne) rules::Put(s, SettingsBit::PosterOn, true);
+  if (PosterGrid() != posterblock::kOneByOne) settingsmodel::SetPosterOn(s, true);
   SyncCollate();
   ApplyConstraints();
   RefreshDuplexControls();
@@ -296,11 +295,8 @@ bool CControlSetBasic::OnKillActive() {
   if (!finisher || !ReadField(finisher, modelrec::Finisher::OffsetStacks))
     rules::Put(s, SettingsBit::SeparationByOffset, false);
   // The public duplex follows the settings, so an application reading the DEVMODE sees it.
-  const bool duplex = rules::On(s, SettingsBit::DuplexOn) && rules::On(s, SettingsBit::DuplexApplies);
-  const uint16_t binding = s->DuplexBinding & settingsbit::DuplexBindingEdge;
-  m_pDevMode->dmDuplex = duplex ? static_cast<int16_t>(binding == settingsbit::BindingShortEdge ? DMDUP_HORIZONTAL
-                                                                                              : DMDUP_VERTICAL)
-                                : static_cast<int16_t>(DMDUP_SIMPLEX);
+  // The tab's own rule: the choice shown, whoever turns the sheets.
+  m_pDevMode->dmDuplex = settingsmodel::DevModeDuplexOf(s, false);
   m_pDevMode->dmFields |= DM_DUPLEX;
   ApplyPlugInConstraints();
   if (rules::On(m_pSetup, SetupUiFlag::LockSecurityEnable))
@@ -411,7 +407,7 @@ void CControlSetBasic::OnPageCommand(int id, int code, HWND) {
       break;
     case kManualDuplexOption:
       if (!ready) break;
-      rules::Put(s, SettingsBit::DuplexSeparator, !rules::On(s, SettingsBit::DuplexSeparator));
+      settingsmodel::SetDuplexSeparator(s, !rules::On(s, SettingsBit::DuplexSeparator));
       MarkChanged();
       if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(false);
       break;

@@ -2,6 +2,7 @@
 // settings, the manual duplex on printer data the user cannot write, and the DimPrint box
 // the model leaves out or the security rule takes away.
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -39,7 +40,7 @@ void CControlSetBasic::ClearManualDuplexOnProtectedData() {
   CApiPrinterData* pd = GetPrinterData();
   if (!pd || !pd->IsPrinterDataWriteProtected()) return;
   // The passes of a manual duplex need printer data the user can write.
-  rules::Put(S(), SettingsBit::ManualDuplex, false);
+  settingsmodel::SetManualDuplex(S(), false);
   CheckItem(basictab::kDuplex, false);
   for (int id : {basictab::kDuplex, basictab::kDuplexGroup, basictab::kDuplexStatic, basictab::kDuplexNone,
                  basictab::kLongEdge, basictab::kShortEdge, basictab::kManualDuplexOption})

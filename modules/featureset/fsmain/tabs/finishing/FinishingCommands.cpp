@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "optiondialogs/stapleposition/StaplePosDlg.h"
 #include "panel/PanelDlg.h"
@@ -165,20 +166,16 @@ bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling)
     WriteField(s, SETTINGS_FIELD(OutputBin), static_cast<uint16_t>(m_bookletBinIndex));
     m_currentBin = m_bookletBinIndex;
   }
-  rules::Put(s, SB::BookletOn, true);
-  WriteField(s, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>(ReadField(s, SETTINGS_FIELD(BookletFlags)) &
-                                   ~(SB::BookletBindingMask << SB::BookletBindingShift)));
-  rules::Put(s, SB::DuplexOn, true);
-  WriteField(s, SETTINGS_FIELD(DuplexBinding),
-             static_cast<uint16_t>((ReadField(s, SETTINGS_FIELD(DuplexBinding)) & ~settingsbit::DuplexBindingEdge) |
-                                   kBookletDuplexMode));
+  settingsmodel::SetBookletOn(s, true);
+  settingsmodel::SetBookletBinding(s, 0);
+  settingsmodel::SetDuplexOn(s, true);
+  settingsmodel::SetDuplexEdge(s, kBookletDuplexMode);
   Check(kAnyCount, true);
   Check(kExactCount, false);
   SendDlgItemMessageW(Page(), kCountSpin, UDM_SETPOS32, 0, 2);
   m_stapleSheets = 0;
-  WriteField(s, SETTINGS_FIELD(NupPages), kBookletPages);
-  WriteField(s, SETTINGS_FIELD(NupOrder), kBookletOrder);
+  settingsmodel::SetNupPages(s, kBookletPages);
+  settingsmodel::SetPageOrder(s, kBookletOrder);
   if (touchScaling) WriteField(s, SETTINGS_FIELD(ScalingPercent), kFullScale);
   ApplyConstraints();
   if (CPanelDlg* panel = Panel()) {
@@ -380,7 +377,7 @@ void CControlSetFinishing::OnBindingClicked() {
   if (rules::On(s, SB::BindingInForce)) {
     EnableBindingGroup();
     if (m_offsetBinExists || m_rotateBinExists) DisableSeparationGroup();
-    rules::Put(s, SB::PosterOn, false);
+    settingsmodel::SetPosterOn(s, false);
     if (FoldUnit()) {
       ResetBiFold();
       ResetTriFold();

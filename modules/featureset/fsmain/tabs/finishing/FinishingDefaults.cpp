@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -46,14 +47,13 @@ struct FinishingFields {
 // order and borders.
 void CopyBooklet(const DriverSettingsFields* d, DriverSettingsFields* s, SetupData* setup) {
   constexpr uint16_t bookletBits = SB::BookletOn.mask | (SB::BookletBindingMask << SB::BookletBindingShift);
-  s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~bookletBits) | (d->BookletFlags & bookletBits));
-  rules::Put(s, SB::DuplexOn, rules::On(d, SB::DuplexOn));
-  s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) |
-                                           (d->DuplexBinding & settingsbit::DuplexBindingEdge));
-  rules::Put(s, SB::NupBorders, rules::On(d, SB::NupBorders));
-  rules::Put(s, SB::CellsTurned, rules::On(d, SB::CellsTurned));
-  s->NupPages = d->NupPages;
-  s->NupOrder = d->NupOrder;
+  settingsmodel::SetBookletFlags(s, d->BookletFlags, bookletBits);
+  settingsmodel::SetDuplexOn(s, rules::On(d, SB::DuplexOn));
+  settingsmodel::SetDuplexEdge(s, settingsmodel::Duplex(d).edge);
+  settingsmodel::SetNupBorders(s, rules::On(d, SB::NupBorders));
+  settingsmodel::SetCellsTurned(s, rules::On(d, SB::CellsTurned));
+  settingsmodel::SetNupPages(s, d->NupPages);
+  settingsmodel::SetPageOrder(s, d->NupOrder);
   if (setup) {
     const uint16_t word = ReadField(setup, SetupField::ZpdlOptions);
     const uint16_t bit = ZpdlOption::InsertsLeftNup.mask;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/PrinterCommonData.h"
@@ -198,7 +199,7 @@ void CControlSetFinishing::OnFoldClicked(bool bi) {
     rules::Put(s, SB::PunchOn, false);
     Check(kPunch, false);
     DisablePunchGroup();
-    rules::Put(s, SB::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
     rules::Put(s, SB::Centred, false);
   } else {
     WriteField(s, SETTINGS_FIELD(OutputBin), uint16_t{0});

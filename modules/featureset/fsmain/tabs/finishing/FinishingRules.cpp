@@ -2,6 +2,7 @@
 // forces, the passes that disable every finishing control, the binding group, the moves that
 // close the gaps of hidden groups, and the list operations the other groups use.
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "tabs/basic/BasicRules.h"
 #include "printerdata/ApiPrinterData.h"
 #include "tabs/finishing/FinishingControls.h"
@@ -395,7 +396,7 @@ void CControlSetFinishing::ApplyBindingRules() {
     EnableBindingGroup();
     RefreshSeparationGroup();
   }
-  if (rules::On(s, SB::BindingInForce)) rules::Put(s, SB::PosterOn, false);
+  if (rules::On(s, SB::BindingInForce)) settingsmodel::SetPosterOn(s, false);
 }
 
 // Gap-closing moves: the group's first control takes the place of the target.

@@ -1,5 +1,6 @@
 // The Finishing tab: its templates, the page filling, activation, leaving and refresh, the
 // profile-update check and the control helpers the rule files share.
+#include "fsmain/SettingsModel.h"
 #include "tabs/finishing/FinishingTab.h"
 
 #include <cstdio>
@@ -149,8 +150,8 @@ bool CControlSetFinishing::FillPage() {
   m_defaultsShown = IsApplicationSheet();
   m_defaultsAllowed = m_defaultsShown || pd->IsWriteAllowed();
   DriverSettingsFields* s = S();
-  rules::Put(s, SB::DuplexApplies, IsDuplexAvailable());
-  rules::Put(s, SB::BookletBit1, CheckPaperSizeRule());
+  settingsmodel::SetDuplexOffered(s, IsDuplexAvailable());
+  settingsmodel::SetBookletOffered(s, CheckPaperSizeRule());
   m_modelKind = rules::ModelKind(m_pModel);
   m_modelSubKind = rules::ModelSubKind(m_pModel);
   if (!IsRightToLeftLanguage())
@@ -266,8 +267,8 @@ bool CControlSetFinishing::OnSetActive() {
   DriverSettingsFields* s = S();
   m_currentBin = ReadField(s, SETTINGS_FIELD(OutputBin));
   m_stapleSheets = StoredStapleSheets();
-  rules::Put(s, SB::DuplexApplies, IsDuplexAvailable());
-  rules::Put(s, SB::BookletBit1, CheckPaperSizeRule());
+  settingsmodel::SetDuplexOffered(s, IsDuplexAvailable());
+  settingsmodel::SetBookletOffered(s, CheckPaperSizeRule());
   if (m_hasOutputBins && !LoadBinLists()) return true;
   ReloadBinGroups();
   if (rules::OneOf(rules::PdlCode(m_pSetup), {PdlLanguage::Zorbitalk, PdlLanguage::Pdf})) DisableAllFinishing();

@@ -1,5 +1,6 @@
 // The tab page frame: the page window, its template and size, the common activation steps,
 // the sheet procedure and the settings-lock check.
+#include "fsmain/SettingsModel.h"
 #include "tabs/frame/TabPage.h"
 
 #include <algorithm>
@@ -184,12 +185,12 @@ void CTabPage::RecheckDuplex() {
   const bool on = rules::On(s, SettingsBit::DuplexOn);
   const bool available = IsDuplexAvailable();
   if (!available && on) {
-    WriteField(s, kSettingsSavedDuplexBinding, static_cast<uint16_t>(s->DuplexBinding & settingsbit::DuplexBindingEdge));
+    settingsmodel::SetSavedDuplexEdge(s, settingsmodel::Duplex(s).edge);
   } else if (available && !on) {
-    rules::Put(s, SettingsBit::DuplexOn, true);
-    const uint16_t saved = ReadField(s, kSettingsSavedDuplexBinding) & settingsbit::DuplexBindingEdge;
+    settingsmodel::SetDuplexOn(s, true);
+    const uint16_t saved = settingsmodel::SavedDuplexEdge(s);
     const uint16_t edge = saved ? saved : settingsbit::BindingLongEdge;
-    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
+    settingsmodel::SetDuplexEdge(s, edge);
   }
 }
 

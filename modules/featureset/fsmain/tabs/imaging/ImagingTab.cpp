@@ -1,6 +1,7 @@
 // The Imaging tab: the page filling, activation, leaving and refresh, the row layout by model,
 // the settings-lock button, the profile-update check, the status pictures and the control
 // helpers the other files share.
+#include "fsmain/SettingsModel.h"
 #include "tabs/imaging/ImagingTab.h"
 
 #include "win/commctrl.h"
@@ -627,8 +628,8 @@ bool CControlSetImagingv2::OnKillActive() {
   else
     ApplySecurityWatermarkConstraints();
   if (ColourClass() == 2 && (s->ColorMode & SB::ColourModeMask) == 0 && rules::On(s, SB::ColourOptionGloss)) {
-    rules::Put(s, SB::DuplexOn, false);
-    rules::Put(s, SB::BookletOn, false);
+    settingsmodel::SetDuplexOn(s, false);
+    settingsmodel::SetBookletOn(s, false);
   }
   if (m_pdlCode == PdlLanguage::Zpdl && rules::Model(m_pModel, MB::CmykProcessingMode))
     s->ImageFlags = static_cast<uint16_t>((s->ImageFlags & ~(3u << SB::CmykModeShift)) | ((m_cmykValue & 3u) << SB::CmykModeShift));

@@ -1,5 +1,6 @@
 // The Layout tab's groups: pages per sheet and page order, booklet, scaling, poster, the gutter
 // button, the reset to the defaults, and the routing of the page's commands to them.
+#include "fsmain/SettingsModel.h"
 #include "win/commctrl.h"
 
 #include <cstdio>
@@ -58,7 +59,7 @@ void CControlSetLayout2::Changed() {
 // Pages per sheet and page order.
 
 void CControlSetLayout2::SetPagesPerSheet(uint16_t pages) {
-  S()->NupPages = pages;
+  settingsmodel::SetNupPages(S(), pages);
   rules::Put(m_pSetup, ZpdlOption::PagesPerSheetOn, pages != 1);
 }
 
@@ -78,7 +79,7 @@ bool CControlSetLayout2::SelectNupItem() {
   int item = 0;
   bool found = true;
   if (s->NupPages < 2) {
-    s->NupPages = 1;
+    settingsmodel::SetNupPages(s, 1);
   } else {
     found = false;
     for (size_t i = 0; i < sizeof kNupValues / sizeof kNupValues[0]; ++i)
@@ -126,7 +127,7 @@ void CControlSetLayout2::SelectPageOrderItem() {
       return;
     }
   SendMessageW(list, CB_SETCURSEL, 0, 0);
-  S()->NupOrder = static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, 0, 0) >> 16);
+  settingsmodel::SetPageOrder(S(), static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, 0, 0) >> 16));
 }
 
 void CControlSetLayout2::RefillPageOrder() {
@@ -171,7 +172,7 @@ void CControlSetLayout2::DisableNupGroup() {
 void CControlSetLayout2::ShowNupState(bool enableGroup) {
   if (S()->NupPages == 1) {
     CheckControl(kNup, false);
-    rules::Put(S(), SettingsBit::NupBorders, false);
+    settingsmodel::SetNupBorders(S(), false);
     CheckControl(kBorders, false);
     DisableNupChoices();
     EnableScaling();
@@ -201,7 +202,7 @@ void CControlSetLayout2::OnNupCheck() {
     if (!MarkHidden()) EnableMarkOption(false);
     Changed();
   } else {
-    rules::Put(s, SettingsBit::NupBorders, false);
+    settingsmodel::SetNupBorders(s, false);
     CheckControl(kBorders, false);
     SetPagesPerSheet(1);
     SendDlgItemMessageW(Page(), kNupList, CB_SETCURSEL, 0, 0);
@@ -231,7 +232,7 @@ void CControlSetLayout2::OnPageOrderSelChange() {
   if (item == CB_ERR) return;
   const auto code = static_cast<uint16_t>(SendDlgItemMessageW(Page(), kOrderList, CB_GETITEMDATA, static_cast<WPARAM>(item), 0) >> 16);
   if (code == S()->NupOrder) return;
-  S()->NupOrder = code;
+  settingsmodel::SetPageOrder(S(), code);
   Changed();
 }
 
@@ -253,7 +254,7 @@ void CControlSetLayout2::ClearCrossGutter() {
 
 void CControlSetLayout2::ApplyBookletGroup() {
   if (rules::Model(m_pModel, MB::NoBookletGroup)) {
-    rules::Put(S(), SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(S(), false);
     HideBookletGroup();
   } else if (rules::Model(m_pModel, MB::BookletByAvailability)) {
     UpdateBookletGroup();
@@ -267,7 +268,7 @@ void CControlSetLayout2::ShowBookletBinding() {
   uint16_t binding = (s->BookletFlags >> SettingsBit::BookletBindingShift) & SettingsBit::BookletBindingMask;
   if (binding > 1) {
     binding = 0;
-    s->BookletFlags = static_cast<uint16_t>(s->BookletFlags & ~(SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift));
+    settingsmodel::SetBookletBinding(s, 0);
   }
   CheckControl(kBindingLeft, binding == 0);
   CheckControl(kBindingRight, binding == 1);
@@ -301,7 +302,7 @@ void CControlSetLayout2::HideBookletGroup() {
 void CControlSetLayout2::UpdateBookletGroup() {
   DriverSettingsFields* s = S();
   if (!rules::On(s, SettingsBit::BookletAvailable)) {
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
     DisableBookletGroup();
     CheckControl(kBooklet, false);
     EnableNupGroup();
@@ -317,12 +318,12 @@ void CControlSetLayout2::UpdateBookletGroup() {
   if (rules::On(s, SettingsBit::BookletOn)) {
     EnableBookletBinding(true);
     ShowBookletBinding();
-    rules::Put(s, SettingsBit::DuplexOn, true);
-    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingShortEdge);
+    settingsmodel::SetDuplexOn(s, true);
+    settingsmodel::SetDuplexEdge(s, settingsbit::BindingShortEdge);
     SetPagesPerSheet(2);
-    rules::Put(s, SettingsBit::CellsTurned, true);
-    rules::Put(s, SettingsBit::NupBorders, false);
-    s->NupOrder = 12;
+    settingsmodel::SetCellsTurned(s, true);
+    settingsmodel::SetNupBorders(s, false);
+    settingsmodel::SetPageOrder(s, 12);
     CheckControl(kNup, true);
     DisableNupGroup();
     DisablePoster();
@@ -331,15 +332,15 @@ void CControlSetLayout2::UpdateBookletGroup() {
     EnableBookletBinding(false);
     if (m_bookletToggled || (m_bookletWasOn && !m_nupWasMulti)) {
       if (!ReadBit(m_pSetup, SetupUiFlag::LockDuplex) && !rules::On(s, SettingsBit::DuplexForced)) {
-        rules::Put(s, SettingsBit::DuplexOn, false);
-        s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingLongEdge);
+        settingsmodel::SetDuplexOn(s, false);
+        settingsmodel::SetDuplexEdge(s, settingsbit::BindingLongEdge);
       }
       if (!NupLocked()) {
         SetPagesPerSheet(1);
-        s->NupOrder = 12;
+        settingsmodel::SetPageOrder(s, 12);
         CheckControl(kNup, false);
-        rules::Put(s, SettingsBit::NupBorders, false);
-        rules::Put(s, SettingsBit::CellsTurned, false);
+        settingsmodel::SetNupBorders(s, false);
+        settingsmodel::SetCellsTurned(s, false);
       }
     }
     EnableNupGroup();
@@ -366,10 +367,10 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     CheckControl(kBooklet, rules::On(s, SettingsBit::BookletOn));
     ShowBookletBinding();
     EnableBookletBinding(rules::On(s, SettingsBit::BookletOn));
-    if (writeDuplex) rules::Put(s, SettingsBit::DuplexOn, false);
+    if (writeDuplex) settingsmodel::SetDuplexOn(s, false);
   };
   auto refuseBooklet = [&] {
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
     CheckControl(kBooklet, false);
     DisableBookletGroup();
   };
@@ -384,7 +385,7 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     EnableControl(kBooklet, true);
     EnableControl(kBookletCaption, true);
     if (rules::On(s, SettingsBit::DuplexOn)) {
-      rules::Put(s, SettingsBit::BookletOn, false);
+      settingsmodel::SetBookletOn(s, false);
       CheckControl(kBooklet, false);
       ShowBookletBinding();
       DisableBookletGroup();
@@ -397,7 +398,7 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     refuseBooklet();
     ShowBookletBinding();
   } else if (!available) {
-    rules::Put(s, SettingsBit::DuplexOn, false);
+    settingsmodel::SetDuplexOn(s, false);
     refuseBooklet();
   } else {
     offerBooklet(true);
@@ -406,7 +407,7 @@ void CControlSetLayout2::UpdateBookletAvailability() {
 
 void CControlSetLayout2::OnBookletCheck() {
   DriverSettingsFields* s = S();
-  rules::Put(s, SettingsBit::BookletOn, !rules::On(s, SettingsBit::BookletOn));
+  settingsmodel::SetBookletOn(s, !rules::On(s, SettingsBit::BookletOn));
   m_bookletToggled = true;
   Changed();
   if (rules::Model(m_pModel, MB::NoBookletGroup) || rules::Model(m_pModel, MB::BookletByAvailability)) {
@@ -435,7 +436,7 @@ void CControlSetLayout2::OnBookletBinding(uint16_t binding) {
   const uint16_t mask = static_cast<uint16_t>(SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift);
   if (((s->BookletFlags & mask) >> SettingsBit::BookletBindingShift) == binding) return;
   Changed();
-  s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~mask) | (binding << SettingsBit::BookletBindingShift));
+  settingsmodel::SetBookletFlags(s, static_cast<uint16_t>(binding << SettingsBit::BookletBindingShift), mask);
 }
 
 void CControlSetLayout2::UpdateGutterButton() {
@@ -592,8 +593,7 @@ void CControlSetLayout2::ReadPosterSizeList() {
   }
   m_posterLayout = static_cast<uint32_t>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
   if (DevmodePrivateRecord* poster = Poster()) {
-    WriteField(poster, posterblock::Layout, m_posterLayout);
-    WriteField(poster, posterblock::TileCount, (m_posterLayout >> 16) * (m_posterLayout & 0xFFFF));
+    settingsmodel::SetPosterGrid(poster, m_posterLayout, (m_posterLayout >> 16) * (m_posterLayout & 0xFFFF));
   }
 }
 
@@ -625,7 +625,7 @@ void CControlSetLayout2::ReadPosterFormatList() {
     SendMessageW(list, CB_SETCURSEL, 0, 0);
   }
   m_posterFormat = static_cast<uint16_t>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
-  if (DevmodePrivateRecord* poster = Poster()) WriteField(poster, posterblock::PrintFormat, m_posterFormat);
+  if (DevmodePrivateRecord* poster = Poster()) settingsmodel::SetPosterFormat(poster, m_posterFormat);
 }
 
 void CControlSetLayout2::EnablePosterControls(bool on) {
@@ -636,8 +636,7 @@ void CControlSetLayout2::UpdatePosterGroup() {
   DevmodePrivateRecord* poster = Poster();
   if (m_posterLayout == posterblock::kOneByOne) {
     if (poster) {
-      WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-      WriteField(poster, posterblock::TileCount, 1u);
+      settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1u);
     }
     CheckControl(kPoster, false);
     EnablePosterControls(false);
@@ -677,8 +676,8 @@ void CControlSetLayout2::OnPosterCheck() {
     if (DevmodePrivateRecord* mark = pd ? pd->FindDevModeRecord(watermarkblock::kId, 0) : nullptr)
       if (ReadField(mark, watermarkblock::Enabled)) WriteField(mark, watermarkblock::Enabled, 0);
     if (rules::On(s, SettingsBit::DuplexOn)) {
-      rules::Put(s, SettingsBit::DuplexOn, false);
-      rules::Put(s, SettingsBit::ManualDuplex, false);
+      settingsmodel::SetDuplexOn(s, false);
+      settingsmodel::SetManualDuplex(s, false);
       if (m_pDevMode) m_pDevMode->dmDuplex = DMDUP_SIMPLEX;
     }
     CheckControl(kPoster, true);
@@ -687,8 +686,7 @@ void CControlSetLayout2::OnPosterCheck() {
   } else {
     m_posterLayout = posterblock::kOneByOne;
     if (poster) {
-      WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-      WriteField(poster, posterblock::TileCount, 1u);
+      settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1u);
     }
     CheckControl(kPoster, false);
     (void)FillPosterSizeList();
@@ -718,16 +716,16 @@ void CControlSetLayout2::ApplyPosterExclusions() {
   DevmodePrivateRecord* poster = Poster();
   if (m_posterLayout == posterblock::kOneByOne) {
     if (poster) {
-      WriteField(poster, posterblock::OverlapSize, 0u);
+      settingsmodel::SetPosterOverlapSize(poster, 0u);
       for (auto field : {posterblock::OverlapEdges, posterblock::CropMarks, posterblock::AssemblyMarks})
         WriteField(poster, field, 0u);
     }
     m_posterFormat = 0;
-    if (poster) WriteField(poster, posterblock::PrintFormat, m_posterFormat);
+    if (poster) settingsmodel::SetPosterFormat(poster, m_posterFormat);
     (void)FillPosterFormatList();
     return;
   }
-  s->NupPages = 1;
+  settingsmodel::SetNupPages(s, 1);
   ClearForOnePage();
   rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
   s->PrintSizeIndex = s->PaperSizeIndex;
@@ -735,8 +733,8 @@ void CControlSetLayout2::ApplyPosterExclusions() {
 
 void CControlSetLayout2::ClearForOnePage() {
   DriverSettingsFields* s = S();
-  s->NupFlags &= ~SettingsBit::NupLayoutBits;
-  s->NupOrder = 12;
+  settingsmodel::SetNupFlags(s, 0, SettingsBit::NupLayoutBits);
+  settingsmodel::SetPageOrder(s, 12);
   s->CellSpacing = 30;
   s->GutterA = 0;
   s->GutterB = 0;
@@ -744,7 +742,7 @@ void CControlSetLayout2::ClearForOnePage() {
   rules::Put(s, SettingsBit::PrintSizeBit6, false);
   s->ZoomPercent = 100;
   s->ScalingPercent = 100;
-  rules::Put(s, SettingsBit::BookletOn, false);
+  settingsmodel::SetBookletOn(s, false);
 }
 
 void CControlSetLayout2::RecheckLayoutGroups() {
@@ -761,7 +759,7 @@ void CControlSetLayout2::RecheckLayoutGroups() {
     RefillPageOrder();
     if (s->NupPages == 1) {
       CheckControl(kNup, false);
-      rules::Put(s, SettingsBit::NupBorders, false);
+      settingsmodel::SetNupBorders(s, false);
       CheckControl(kBorders, false);
       EnableNupGroup();
       DisableNupChoices();
@@ -780,7 +778,7 @@ void CControlSetLayout2::RecheckLayoutGroups() {
       if (rules::On(s, SettingsBit::BookletOn) &&
           (ReadField(m_pSetup, SetupField::PolicyOn) == 0 || !rules::On(s, SettingsBit::PagesPerSheetForced)))
         SetPagesPerSheet(1);
-      rules::Put(s, SettingsBit::BookletOn, false);
+      settingsmodel::SetBookletOn(s, false);
       DisableBookletGroup();
     }
     if (!rules::Model(m_pModel, MB::GutterWithoutBinding)) UpdateGutterButton();
@@ -790,10 +788,10 @@ void CControlSetLayout2::RecheckLayoutGroups() {
     (void)SelectNupItem();
     RefillPageOrder();
     CheckControl(kNup, false);
-    rules::Put(s, SettingsBit::NupBorders, false);
+    settingsmodel::SetNupBorders(s, false);
     CheckControl(kBorders, false);
     DisableNupGroup();
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
     CheckControl(kBooklet, false);
     DisableBookletGroup();
     DisableScaling();
@@ -805,9 +803,9 @@ void CControlSetLayout2::RecheckLayoutGroups() {
 void CControlSetLayout2::ApplyPosterRestrictions() {
   DriverSettingsFields* s = S();
   if (!Poster() || !s || m_posterLayout == posterblock::kOneByOne) return;
-  rules::Put(s, SettingsBit::DuplexOn, false);
-  rules::Put(s, SettingsBit::ManualDuplex, false);
-  s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingLongEdge);
+  settingsmodel::SetDuplexOn(s, false);
+  settingsmodel::SetManualDuplex(s, false);
+  settingsmodel::SetDuplexEdge(s, settingsbit::BindingLongEdge);
   if (m_pDevMode) m_pDevMode->dmDuplex = DMDUP_SIMPLEX;
   rules::Put(s, SettingsBit::PageInsertsOn, false);
   rules::Put(s, SettingsBit::CoverOn, false);
@@ -841,10 +839,10 @@ void CControlSetLayout2::ResetToDefaults() {
   if (!policyHolds) {
     SetPagesPerSheet(rules::On(s, SettingsBit::PagesPerSheetForced) ? s->PolicyNupPages : d->NupPages);
     (void)SelectNupItem();
-    s->NupOrder = d->NupOrder;
+    settingsmodel::SetPageOrder(s, d->NupOrder);
     RefillPageOrder();
     const uint32_t kept = SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask;
-    s->NupFlags = (s->NupFlags & ~kept) | (d->NupFlags & kept);
+    settingsmodel::SetNupFlags(s, d->NupFlags, kept);
     CheckControl(kBorders, rules::On(s, SettingsBit::NupBorders));
   }
   if (rules::On(s, SettingsBit::BookletOn)) {
@@ -861,20 +859,20 @@ void CControlSetLayout2::ResetToDefaults() {
     s->Setting672 = (s->Setting672 & ~SettingsBit::GutterGroupBitsMask) | (d->Setting672 & SettingsBit::GutterGroupBitsMask);
   }
   if (rules::Model(m_pModel, MB::NoBookletGroup)) {
-    rules::Put(s, SettingsBit::BookletAvailable, rules::On(d, SettingsBit::BookletAvailable));
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOffered(s, rules::On(d, SettingsBit::BookletAvailable));
+    settingsmodel::SetBookletOn(s, false);
     HideBookletGroup();
   } else {
     if (rules::On(s, SettingsBit::BookletOn) != rules::On(d, SettingsBit::BookletOn) &&
         !rules::On(s, SettingsBit::DuplexForced)) {
-      rules::Put(s, SettingsBit::DuplexOn, rules::On(d, SettingsBit::DuplexOn));
-      s->DuplexBinding = d->DuplexBinding;
-      rules::Put(s, SettingsBit::ManualDuplex, false);
+      settingsmodel::SetDuplexOn(s, rules::On(d, SettingsBit::DuplexOn));
+      settingsmodel::CopyDuplexBinding(s, d);
+      settingsmodel::SetManualDuplex(s, false);
       if (!rules::On(d, SettingsBit::BookletOn) && CheckOutputBinRule()) s->OutputBin = 0;
     }
     const uint16_t kept = static_cast<uint16_t>(SettingsBit::BookletOn.mask |
                                                 (SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift));
-    s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~kept) | (d->BookletFlags & kept));
+    settingsmodel::SetBookletFlags(s, d->BookletFlags, kept);
     CheckControl(kBooklet, rules::On(s, SettingsBit::BookletOn));
     if (rules::Model(m_pModel, MB::BookletByAvailability)) {
       UpdateBookletGroup();
@@ -1087,7 +1085,7 @@ void CControlSetLayout2::RunPageCommand(int controlId, int notification) {
       UpdatePanelFor(kNupList);
       break;
     case kBorders:
-      rules::Put(S(), SettingsBit::NupBorders, !rules::On(S(), SettingsBit::NupBorders));
+      settingsmodel::SetNupBorders(S(), !rules::On(S(), SettingsBit::NupBorders));
       Changed();
       UpdatePanelFor(kBorders);
       break;

@@ -6,6 +6,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/DebugMessage.h"
@@ -41,10 +42,9 @@ void CControlSetLayout2::LoadPaperEntries() {
     const ModelCapabilityRecord* paper = pd->FindCapability(modelrec::kCatPaper, s->PrintSizeIndex);
     if (!paper) return;
     const uint16_t id = ReadField(paper, modelrec::Paper::StringId);
-    rules::Put(s, SettingsBit::BookletAvailable,
-               std::find(std::begin(kBookletPaperIds), std::end(kBookletPaperIds), id) != std::end(kBookletPaperIds));
+    settingsmodel::SetBookletOffered(s, std::find(std::begin(kBookletPaperIds), std::end(kBookletPaperIds), id) != std::end(kBookletPaperIds));
   } else {
-    rules::Put(s, SettingsBit::BookletAvailable, false);
+    settingsmodel::SetBookletOffered(s, false);
   }
 }
 

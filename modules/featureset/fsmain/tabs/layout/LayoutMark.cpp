@@ -4,6 +4,7 @@
 // choices back to plain ones.
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -79,7 +80,7 @@ void CControlSetLayout2::ApplyMarkOption() {
     if (s->PrintSizeIndex == s->PaperSizeIndex) rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
   }
   if (!rules::On(s, SettingsBit::BookletAvailable)) {
-    rules::Put(s, SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(s, false);
     CheckControl(kBooklet, false);
   }
   // Long paper is printed one page a sheet, whatever the option.

@@ -1,5 +1,6 @@
 // The Layout tab's life cycle: filling the page, activation, leaving, refresh, the defaults
 // comparison and the settings summary.
+#include "fsmain/SettingsModel.h"
 #include "tabs/layout/LayoutTab.h"
 
 #include "win/commctrl.h"
@@ -49,8 +50,7 @@ void MakeDefaultPoster(uint8_t (&bytes)[posterblock::kSize]) {
   head->wSubId = 0;
   head->wVersion = 324;
   head->dwLength = posterblock::kSize;
-  WriteField(bytes, posterblock::Layout, posterblock::kOneByOne);
-  WriteField(bytes, posterblock::TileCount, 1u);
+  settingsmodel::SetPosterGrid(bytes, posterblock::kOneByOne, 1u);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void CControlSetLayout2::CheckControl(int id, bool on) { CheckDlgButton(Page(), 
 uint16_t CControlSetLayout2::Units() { return AdvLayoutDlg2::UnitsFor(GetPrinterData(), m_pSetup); }
 
 void CControlSetLayout2::UpdateNupRotation() {
-  if (S()) rules::Put(S(), SettingsBit::CellsTurned, layoutrules::NupRotated(S()->NupPages));
+  if (S()) settingsmodel::SetCellsTurned(S(), layoutrules::NupRotated(S()->NupPages));
 }
 
 bool CControlSetLayout2::FillPage() {
@@ -215,7 +215,7 @@ bool CControlSetLayout2::OnSetActive() {
   if (pd && !pd->IsWriteAllowed()) DisableAllControls();
   if (Pdf()) {
     if (rules::On(S(), SettingsBit::BookletOn)) SetPagesPerSheet(1);
-    rules::Put(S(), SettingsBit::BookletOn, false);
+    settingsmodel::SetBookletOn(S(), false);
     CheckControl(kBooklet, false);
     DisableBookletGroup();
   }
@@ -280,13 +280,12 @@ bool CControlSetLayout2::OnKillActive() {
   const uint8_t pdl = rules::PdlCode(m_pSetup);
   if (s->PdlCode != pdl) s->PdlCode = pdl;
   if (DevmodePrivateRecord* poster = Poster()) {
-    WriteField(poster, posterblock::Layout, m_posterLayout);
-    WriteField(poster, posterblock::TileCount, (m_posterLayout >> 16) * (m_posterLayout & 0xFFFF));
-    WriteField(poster, posterblock::PrintFormat, m_posterFormat);
-    rules::Put(s, SettingsBit::PosterOn, m_posterLayout != posterblock::kOneByOne);
+    settingsmodel::SetPosterGrid(poster, m_posterLayout, (m_posterLayout >> 16) * (m_posterLayout & 0xFFFF));
+    settingsmodel::SetPosterFormat(poster, m_posterFormat);
+    settingsmodel::SetPosterOn(s, m_posterLayout != posterblock::kOneByOne);
     if (m_posterFormat == 1) {
-      WriteField(poster, posterblock::CropMarks, 1u);
-      WriteField(poster, posterblock::AssemblyMarks, 0u);
+      settingsmodel::SetPosterCropMarks(poster, 1u);
+      settingsmodel::SetPosterAssemblyMarks(poster, 0u);
     }
   }
   if (!MarkHidden()) {
@@ -325,7 +324,7 @@ void CControlSetLayout2::Refresh(CApiPrinterData* printerData) {
     MakeDefaultPoster(bytes);
     if (!printerData->AddDevModeRecord(reinterpret_cast<const DevmodePrivateRecord*>(bytes)))
       debugmsg::Failure("CControlSetLayout2::Refresh", "the poster record cannot be added");
-    rules::Put(S(), SettingsBit::PosterOn, false);
+    settingsmodel::SetPosterOn(S(), false);
   }
   m_pSetup = printerData->GetSetupData();
   if (!m_pSetup) return;
@@ -335,14 +334,14 @@ void CControlSetLayout2::Refresh(CApiPrinterData* printerData) {
   if (IsInitialised() && rules::PdlCode(m_pSetup) == PdlLanguage::Pdf) {
     if (rules::On(s, SettingsBit::BookletOn) &&
         (ReadField(m_pSetup, SetupField::PolicyOn) == 0 || !rules::On(s, SettingsBit::PagesPerSheetForced))) {
-      s->NupPages = 1;
+      settingsmodel::SetNupPages(s, 1);
       rules::Put(m_pSetup, ZpdlOption::PagesPerSheetOn, false);
-      s->NupOrder = 12;
-      rules::Put(s, SettingsBit::NupBorders, false);
-      rules::Put(s, SettingsBit::CellsTurned, false);
+      settingsmodel::SetPageOrder(s, 12);
+      settingsmodel::SetNupBorders(s, false);
+      settingsmodel::SetCellsTurned(s, false);
     }
-    rules::Put(s, SettingsBit::BookletOn, false);
-    rules::Put(s, SettingsBit::BookletAvailable, false);
+    settingsmodel::SetBookletOn(s, false);
+    settingsmodel::SetBookletOffered(s, false);
   }
   m_nupWasMulti = s->NupPages >= 2;
 }

@@ -3,6 +3,8 @@
 // transparency interleave) and the ZPJRI job reference.
 #include <string>
 
+#include "fsmain/SettingsModel.h"
+#include "jobcontrol/JobRecords.h"
 #include "jobcontrol/JobView.h"
 #include "jobcontrol/PDLInit.h"
 #include "printerdata/ApiPrinterData.h"
@@ -64,7 +66,9 @@ void InsertPages(const JobView& view, int (&pages)[10]) {
 void CPDLInit::WriteJobInfoComment(CApiPrintJob* job) {
   const JobView view(job);
   std::string text = Format("NUP %d;", view.Setting(SETTINGS_FIELD(NupPages)));
-  text += (view.Setting(SETTINGS_FIELD(DuplexFlags)) & 0x3) ? " DUPLEX ON;" : " DUPLEX OFF;";
+  // Two-sided as the pages' duplex attribute says it, or as a manual duplex's two passes.
+  const jobrec::JobRecords records = jobrec::Read(job);
+  text += settingsmodel::PrintsTwoSided(records.settings, records.devmode) ? " DUPLEX ON;" : " DUPLEX OFF;";
   text += CopyItem(this, view);
   text += " COLORMODE ";
   text += ColourWord(view);

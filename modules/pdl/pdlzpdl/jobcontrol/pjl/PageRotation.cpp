@@ -1,5 +1,6 @@
 // How a sheet lies: the page image's rotation, whether both sides are printed and along which
 // edge the sheet is bound. Read only: the settings are never changed here.
+#include "fsmain/SettingsModel.h"
 #include "jobcontrol/JobRecords.h"
 #include "jobcontrol/PDLInit.h"
 
@@ -7,8 +8,8 @@ namespace {
 
 enum Rotation : uint8_t { kPortrait = 0, kLandscape = 1, kReversedPortrait = 2, kReversedLandscape = 3 };
 
-constexpr uint16_t kDuplexLong = 2;
-constexpr uint16_t kDuplexShort = 3;
+constexpr uint16_t kDuplexLong = settingsbit::BindingLongEdge;
+constexpr uint16_t kDuplexShort = settingsbit::BindingShortEdge;
 
 // The inputs of the decisions, read once per call.
 struct SheetInputs {
@@ -28,9 +29,7 @@ struct SheetInputs {
 SheetInputs ReadInputs(const jobrec::JobRecords& r) {
   SheetInputs in{};
   const DriverSettingsRecord* s = r.settings;
-  const uint16_t duplexFlags = jobrec::Setting(s, SETTINGS_FIELD(DuplexFlags));
-  const int16_t dmDuplex = r.devmode ? r.devmode->dmDuplex : 0;
-  in.duplex = (duplexFlags & SettingsBit::DuplexApplies) && ((duplexFlags & SettingsBit::DuplexOn) || dmDuplex == 2 || dmDuplex == 3);
+  in.duplex = settingsmodel::PrintsDuplexPages(s, r.devmode);
   const uint16_t feed = jobrec::Setting(s, SETTINGS_FIELD(BindingEdge));
   in.feedRule = s && jobrec::ModelBit(r.model, modelrec::ModelBit::BindingEdges) && (feed & SettingsBit::BindingInForce);
   in.booklet = jobrec::ModelBit(r.model, modelrec::ModelBit::BookletDevice) && (jobrec::Setting(s, SETTINGS_FIELD(BookletFlags)) & SettingsBit::BookletOn);

@@ -1691,6 +1691,82 @@ std::string JobChoices(const std::vector<BYTE>& devmode, bool colourPrinter) {
   return line.str();
 }
 
+// The duplex walk from the tab's control to the printed pages: the tab, the driver's rules and
+// the PCL XL pages all ask the settings model, and the job's INFO line says duplex when every
+// page carries a duplex attribute or the job is a manual duplex. Duplex asked with the unit
+// installed prints both sides; without the unit, or on a media type the model prints
+// one-sided, the pages are one-sided and the INFO line says so; a manual duplex (the user turns
+// the sheets between the passes) is a duplex job of one-sided pages.
+TEST_F(BasicSheet, TheDuplexChosenOnTheTabIsWhatTheInfoLineAndThePagesSay) {
+  struct Row {
+    const char* name;
+    bool unit;          // the duplex unit installed
+    bool manualModel;   // the model's duplex is manual
+    Edit stored;        // the printer's default DEVMODE, or none
+    bool clickDuplex;   // the user checks duplex and the long edge
+    const char16_t* media;  // then chooses this media type, or none
+    bool duplexPages, info;
+  };
+  const Edit askedDuplex = [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+    dm->dmDuplex = DMDUP_VERTICAL;
+    s->DuplexFlags |= SettingsBit::DuplexOn | SettingsBit::DuplexApplies;
+    s->DuplexBinding = settingsbit::BindingLongEdge;
+  };
+  const Row rows[] = {
+      {"duplex asked, the unit installed", true, false, nullptr, true, nullptr, true, true},
+      {"duplex stored, no unit installed", false, false, askedDuplex, false, nullptr, false, false},
+      {"duplex asked, a media type printed one-sided", true, false, nullptr, true, u"Thick Paper", false, false},
+      {"manual duplex asked", false, true, nullptr, true, nullptr, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
+    if (row.manualModel) {
+      ASSERT_EQ(testmachine::EditModelBytes(machine_, testmachine::kMono, ModelWords({kMonoFlagsA, 0, kMonoFlagsC}),
+                                              ModelWords({kMonoFlagsA, 0, kMonoFlagsC | modelrec::ModelBit::ManualDuplex.mask})),
+                "");
+      // The administrator lets the users of this printer turn pages by hand.
+      Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+        WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::LocalDuplexAllowed.mask);
+      });
+    }
+    if (row.unit) Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+    if (row.stored) StorePrinterDefault(testmachine::kMono, row.stored);
+    ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      if (row.manualModel) d.SelectText(kSource, kTray1Name);  // the automatic source feeds no manual duplex
+      if (row.clickDuplex) {
+        d.Click(kDuplex);
+        if (!row.manualModel) d.Click(kLongEdge);
+      }
+      if (row.media) d.SelectText(kMedia, row.media);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    ASSERT_EQ(r.failures, "");
+    printhost::PrintOptions options;
+    options.printer = testmachine::kMono;
+    ASSERT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return Bars(gi, u"Duplex walk", 2); }, options).pages,
+              2u);
+    const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
+    pxlread::Job read;
+    ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+    const size_t info = read.before.find("@PJL COMMENT=\"INFO:");
+    ASSERT_NE(info, std::string::npos) << read.before;
+    const std::string line = read.before.substr(info, read.before.find('\n', info) - info);
+    EXPECT_EQ(line.find(" DUPLEX ON;") != std::string::npos, row.info) << line;
+    constexpr uint8_t kBeginPage = 0x43, kDuplexPageMode = 53;
+    int pages = 0;
+    for (const pxlread::Operator& op : read.ops) {
+      if (op.code != kBeginPage) continue;
+      ++pages;
+      EXPECT_EQ(op.Find(kDuplexPageMode) != nullptr, row.duplexPages) << "page " << pages << "; " << line;
+    }
+    EXPECT_GE(pages, 2);
+  }
+}
+
 // Choices made outside the sheet (zoadmin set-option, or the printer's default DEVMODE written
 // as an administrator's tool writes it) that the printer can print are what the sheet shows, and
 // a user who looks at every page and presses OK stores them unchanged: the next job prints them.

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Finds writes of the settings model's private bits outside the settings model.
+
+The settings model (modules/featureset/fsmain/shared/fsmain/SettingsModel.h and its source)
+alone writes the private bits it owns; every other product source asks it. This check reads
+every C++ source and header of the product (tests, test support, fuzz targets and benchmarks
+are left out: they plant settings to test them) and refuses each statement that writes one of
+them:
+  - duplex: the DuplexFlags word (its bits DuplexOn, ManualDuplex, DuplexSeparator and
+    DuplexApplies) and the DuplexBinding field (its binding edge; the remembered edge
+    kSettingsSavedDuplexBinding too), named as settings bits or fields;
+  - pages per sheet and their order: NupPages, NupOrder and the NupFlags word (its bits
+    NupBorders and CellsTurned among them); not the policy's PolicyNupPages nor the saved
+    copies kSettingsSavedNupPages and kSettingsSavedNupOrder;
+  - the poster: the PosterOn bit of SettingFlags and every field of the poster plug-in's
+    record (posterblock: the tiles' layout and count, the format, the overlap, the marks);
+  - the booklet: the BookletFlags word (BookletOn, BookletBit1 or BookletAvailable, the binding,
+    the sheets per saddle fold);
+and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
+them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
+or an assignment (=, |=, &=, ^=) to one of the members. Reads
+(ReadField, ReadBit, On, Has, a member read) pass. The model's bits of the same names
+(ModelBit::ManualDuplex) and the private escape's output fields are not the settings record's.
+
+Usage: check-settings-writes.py [ROOT]   (ROOT: the tree, default the script's)
+Exits 0 when nothing is refused, 1 with one line a finding ("file:line: text") otherwise.
+"""
+import pathlib
+import re
+import sys
+
+# The settings model's own files: the only writers.
+MODEL_FILES = {
+    "modules/featureset/fsmain/shared/fsmain/SettingsModel.h",
+    "modules/featureset/fsmain/shared/settingsmodel/SettingsModel.cpp",
+}
+# The record's layout header names the bits and fields; it writes none.
+LAYOUT_FILES = {"modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h"}
+PRODUCT_ROOTS = ("core", "modules", "tools", "platform")
+SKIP_PARTS = {"tests", "testsupport", "fuzz", "bench", "benchmarks"}
+SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
+
+BITS = r"(?:DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator|NupBorders|CellsTurned|BookletOn|BookletBit1|BookletAvailable|PosterOn|posterblock::(?!kId\b|kSize\b)\w+)"
+FIELDS = r"(?:DuplexFlags|DuplexBinding|(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags|BookletFlags)"
+# Names of the same spelling that are not the settings record's.
+NOT_SETTINGS = [
+    re.compile(r"\b(?:ModelBit|MB|mb|Bit|modelrec::ModelBit)::ManualDuplex\w*"),
+    re.compile(r"\bManualDuplex\w+"),               # ManualDuplexCommand, ManualDuplexOption, ...
+    re.compile(r"\w+\w*ManualDuplex\w*\s*\("),      # functions named for it
+    re.compile(r"PRIVESC_FIELD\s*\([^)]*\)"),        # the private escape's output record
+    re.compile(r"\b\w+\.ManualDuplex\b"),            # the escape's answer read into a struct
+    re.compile(r"\b(?:k|m_)\w*ManualDuplex\w*"),     # constants and members named for it
+]
+# A read inside a write call's argument is no write: ReadField(...), a view's Setting(...).
+READS = re.compile(r"\b(?:ReadField\w*|Setting|ReadBit|On|Has)\s*\([^()]*(?:\([^()]*\)[^()]*)*\)")
+WRITE_CALL = re.compile(r"\b(?:Put|SetBits|WriteField\w*|Keep)\s*(?:<[^>]*>)?\s*\(")
+NAMES_BIT = re.compile(r"\b" + BITS + r"\b")
+NAMES_FIELD = re.compile(FIELDS)  # also an alias (kDuplexFlags): its writes go through the field
+ASSIGNS = re.compile(r"(?:->|\.)\s*" + FIELDS + r"\s*(?:[|&^]?=)(?!=)|\b" + FIELDS + r"\s*(?:[|&^]=)")
+
+
+def strip_comments(text):
+    """The text with comments and string literals blanked, lines kept."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == '"' or c == "'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + " " * max(0, j - i - 1) + (c if j < n else ""))
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def statements(text):
+    """(line, statement) pairs: the text cut at ';', '{' and '}'."""
+    line, start, start_line = 1, 0, 1
+    for i, c in enumerate(text):
+        if c in ";{}":
+            yield start_line, text[start:i + 1]
+            start, start_line = i + 1, line
+        if c == "\n":
+            line += 1
+
+
+def call_arguments(text, open_paren):
+    """The top-level arguments of the call whose '(' is at open_paren."""
+    args, depth, start = [], 0, open_paren + 1
+    for i in range(open_paren, len(text)):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append(text[start:i])
+                return args
+        elif c == "," and depth == 1:
+            args.append(text[start:i])
+            start = i + 1
+    return args
+
+
+ALIAS = re.compile(r"\b(\w+)\s*(?:=|\{)\s*SETTINGS_FIELD\s*\(\s*" + FIELDS + r"\s*\)")
+
+
+def writes(stmt, aliases):
+    """Whether the statement writes a checked bit or field: the target of a write call (its
+    second argument, and a SetBits' mask), or the member on the left of an assignment. aliases
+    matches the file's own names of the checked fields (constexpr auto kLayout = ...)."""
+    plain = stmt
+    for pattern in NOT_SETTINGS:
+        plain = pattern.sub(" ", plain)
+    for m in WRITE_CALL.finditer(plain):
+        args = call_arguments(plain, m.end() - 1)
+        name = m.group(0)
+        targets = args[1:3] if name.startswith(("SetBits", "Keep")) else args[1:2]
+        targets = [READS.sub(" ", a) for a in targets]
+        if any(NAMES_BIT.search(a) or NAMES_FIELD.search(a) or (aliases and aliases.search(a)) for a in targets):
+            return True
+    return bool(ASSIGNS.search(plain))
+
+
+def findings_in(path, rel):
+    text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+    names = sorted({m.group(1) for m in ALIAS.finditer(text)})
+    aliases = re.compile(r"\b(?:" + "|".join(map(re.escape, names)) + r")\b") if names else None
+    for line, stmt in statements(text):
+        if writes(stmt, aliases):
+            lines = stmt.splitlines()
+            offset = next((k for k, l in enumerate(lines) if l.strip()), 0)
+            yield f"{rel}:{line + offset}: a write of the settings model's bits outside the model: {lines[offset].strip()}"
+
+
+def product_sources(root):
+    for top in PRODUCT_ROOTS:
+        base = root / top
+        if not base.is_dir():
+            continue
+        for path in sorted(base.rglob("*")):
+            if path.suffix not in SUFFIXES or not path.is_file():
+                continue
+            rel = path.relative_to(root).as_posix()
+            parts = set(rel.split("/")[:-1])
+            name = path.name
+            if parts & SKIP_PARTS or name.endswith(("_test.cpp", "_fuzz.cpp", "_bench.cpp")) or name.startswith("build"):
+                continue
+            if rel in MODEL_FILES or rel in LAYOUT_FILES:
+                continue
+            yield path, rel
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+    found = [f for path, rel in product_sources(root) for f in findings_in(path, rel)]
+    for f in found:
+        print(f)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

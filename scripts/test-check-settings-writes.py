@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Tests scripts/check-settings-writes.py on planted files in a temporary tree.
+
+Every planted write must be refused on its own line (duplex, pages per sheet, the poster and the booklet, by name or
+through a file's own alias of the field); the reads beside them, the policy's and the saved
+copies of the pages per sheet, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
+otherwise.
+
+Usage: test-check-settings-writes.py
+"""
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+CHECKER = pathlib.Path(__file__).resolve().parent / "check-settings-writes.py"
+
+# Each planted write: (file, its text, the line the checker must name).
+WRITES = [
+    ("modules/featureset/fsmain/tabs/basic/Put.cpp", "void F(S* s) {\n  rules::Put(s, SettingsBit::DuplexOn, true);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/Either.cpp",
+     "void F(S* s, bool m) {\n  Put(s, m ? SB::ManualDuplex : SB::DuplexOn, false);\n}\n", 2),
+    ("core/umuipt/printcaps/Offered.cpp", "void F(S* s) {\n  Put(s, sb::DuplexApplies, true);\n}\n", 2),
+    ("core/umuipt/printerdata/data/Bits.cpp",
+     "void F(R* r) {\n  SetBits(r, kDuplexFlags,\n          SettingsBit::DuplexOn | SettingsBit::DuplexApplies, false);\n}\n", 2),
+    ("core/umuipt/printschema/Word.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(DuplexFlags), uint16_t(0));\n}\n", 2),
+    ("core/umuipt/printschema/Edge.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(DuplexBinding), uint16_t(3));\n}\n", 2),
+    ("core/umuipt/printschema/Kept.cpp", "void F(uint8_t* s, const uint8_t* p) {\n  Keep(s, p, SETTINGS_FIELD(DuplexFlags));\n}\n", 2),
+    ("core/umcore/src/userdriver/Member.cpp",
+     "void F(DriverSettingsFields* s) {\n  s->DuplexFlags = static_cast<uint16_t>(s->DuplexFlags & ~1);\n}\n", 2),
+    ("core/umcore/src/userdriver/OrEquals.cpp", "void F(DriverSettingsFields* s) {\n  s->DuplexFlags |= 1;\n}\n", 2),
+    ("tools/joboptions/Dot.cpp", "void F(DriverSettingsFields& s) {\n  s.DuplexBinding = 2;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/frame/Saved.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, kSettingsSavedDuplexBinding, uint16_t(2));\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Nup.cpp", "void F(S* s) {\n  s->NupPages = 4;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Order.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(NupOrder), uint16_t(12));\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Cells.cpp", "void F(S* s) {\n  Put(s, SB::CellsTurned, true);\n}\n", 2),
+    ("modules/featureset/fsmain/engine/Alias.cpp",
+     "constexpr auto kLayout = SETTINGS_FIELD(NupFlags);\nvoid F(uint8_t* s) {\n  WriteField(s, kLayout, 0u);\n}\n", 3),
+    ("modules/featureset/fsmain/tabs/layout/Poster.cpp", "void F(S* s) {\n  rules::Put(s, SettingsBit::PosterOn, true);\n}\n", 2),
+    ("core/umuipt/printschema/Tiles.cpp",
+     "void F(uint8_t* poster) {\n  WriteField(poster, posterblock::TileCount, 4u);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Booklet.cpp", "void F(S* s) {\n  Put(s, SB::BookletAvailable, false);\n}\n", 2),
+    ("core/umcore/src/userdriver/Fold.cpp",
+     "void F(S* s) {\n  s->BookletFlags = static_cast<uint16_t>(s->BookletFlags & 0xF000);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
+     "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
+]
+
+# Reads, other bits, the model record's bit of the same name, the escape's output, comments
+# and strings: all pass.
+READS = {
+    "modules/featureset/fsmain/tabs/basic/Reads.cpp": """
+void F(S* s, M* model, O* output) {
+  const bool on = rules::On(s, SettingsBit::DuplexOn) && ReadBit(s, SettingsBit::DuplexApplies);
+  const uint16_t edge = s->DuplexBinding & 0x3FFF;
+  if (s->DuplexFlags == 0 && (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & 1)) return;
+  rules::Put(s, SettingsBit::StapleOn, on && edge == 2 && rules::On(s, SettingsBit::BookletOn));
+  if (rules::On(s, SettingsBit::DuplexOn)) Put(o.setup, SetupFlag::DuplexUnitMark, true);
+  Put(model, MB::ManualDuplex, true);
+  WriteField(output, PRIVESC_FIELD(SettingBitsOutput, ManualDuplex), (s->DuplexFlags & SettingsBit::ManualDuplex) ? 1 : 0);
+  settingsmodel::SetDuplexOn(s, false);
+  Put(job, Format("NUP %d", view.Setting(SETTINGS_FIELD(NupPages))));
+  DevmodePrivateRecord* poster = FindDevModeRecord(posterblock::kId, 0);
+  if (ReadField(poster, posterblock::Layout) == posterblock::kOneByOne) return;
+  s->PolicyNupPages = 1;
+  WriteField(s, kSettingsSavedNupPages, uint16_t(1));
+  const char* text = "Put(s, SB::DuplexOn, true);";
+  /* s->DuplexFlags = 0; */
+}
+""",
+    # The model writes them; tests plant them.
+    "modules/featureset/fsmain/shared/settingsmodel/SettingsModel.cpp": "void F(S* s) { s->DuplexFlags = 0; }\n",
+    "modules/featureset/fsmain/shared/fsmain/SettingsModel.h": "inline void F(S* s) { s->DuplexBinding = 2; }\n",
+    "modules/featureset/fsmain/tabs/basic/tests/Plant_test.cpp": "void F(S* s) { s->DuplexFlags = 1; }\n",
+    "core/umuipt/printcaps/tests/support/Plant.h": "inline void F(S* s) { Put(s, sb::DuplexOn, true); }\n",
+}
+
+
+def run(root):
+    return subprocess.run([sys.executable, str(CHECKER), str(root)], capture_output=True, text=True)
+
+
+def main():
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        root = pathlib.Path(tmp)
+        for rel, text in READS.items():
+            (root / rel).parent.mkdir(parents=True, exist_ok=True)
+            (root / rel).write_text(text)
+        clean = run(root)
+        if clean.returncode != 0 or clean.stdout:
+            failures.append("reads, the model and the tests were refused:\n" + clean.stdout + clean.stderr)
+        for rel, text, line in WRITES:
+            (root / rel).parent.mkdir(parents=True, exist_ok=True)
+            (root / rel).write_text(text)
+        found = run(root)
+        if found.returncode != 1:
+            failures.append(f"the planted writes: exit {found.returncode}, not 1")
+        named = [l.split(": ")[0] for l in found.stdout.splitlines()]
+        for rel, _, line in WRITES:
+            if f"{rel}:{line}" not in named:
+                failures.append(f"not refused: {rel}:{line}")
+        extra = [n for n in named if n not in {f"{rel}:{line}" for rel, _, line in WRITES}]
+        if extra:
+            failures.append("refused beyond the planted writes: " + ", ".join(extra))
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
