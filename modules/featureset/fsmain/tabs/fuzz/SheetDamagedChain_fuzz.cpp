@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "SheetFuzzMachine.h"
 #include "DamagedChains.h"
 #include "optiondialogs/poster/AdvPosterDlg.h"
 #include "platform/settings.h"
@@ -77,9 +76,17 @@ bool Store(std::vector<uint8_t>& dm) {
 extern "C" const char* __asan_default_options() { return "verify_asan_link_order=0:detect_leaks=0"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sheetfuzz::MakeMachine([] {
-    ClaimRecords();
-  });
+  setenv("ZO_DRIVER_BUILD_DIR", ZO_DRIVER_DIR, 0);
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+  (void)testmachine::Make(testmachine::SamplePrinters());
+  platform::SetUserLangId(0x0409);
+  ClaimRecords();
+  // The sheet's libraries stay loaded for the whole run (libFuzzer keeps the coverage counters
+  // of the libraries it saw).
+  for (const char* library : {"VZUUQX64.dll", "VZFSQX64.dll"}) {
+    const std::string path = std::string(testmachine::kDriverDirectory) + library;
+    LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+  }
   return 0;
 }
 

@@ -30,7 +30,6 @@
 #include <utility>
 #include <vector>
 
-#include "../SheetFuzzMachine.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "testmachine.h"
@@ -454,10 +453,18 @@ std::vector<int> PushButtons(HWND page) {
 extern "C" const char* __asan_default_options() { return "verify_asan_link_order=0:detect_leaks=0"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sheetfuzz::MakeMachine([] {
-    Prepare(g_printers[0], testmachine::kMono);
-    Prepare(g_printers[1], testmachine::kColour);
-  });
+  setenv("ZO_DRIVER_BUILD_DIR", ZO_DRIVER_DIR, 0);
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+  (void)testmachine::Make(testmachine::SamplePrinters());
+  platform::SetUserLangId(0x0409);
+  Prepare(g_printers[0], testmachine::kMono);
+  Prepare(g_printers[1], testmachine::kColour);
+  // The sheet's libraries stay loaded for the whole run (libFuzzer keeps the coverage counters
+  // of the libraries it saw).
+  for (const char* library : {"VZUUQX64.dll", "VZFSQX64.dll"}) {
+    const std::string path = std::string(testmachine::kDriverDirectory) + library;
+    LoadLibraryW(std::u16string(path.begin(), path.end()).c_str());
+  }
   return 0;
 }
 
