@@ -80,6 +80,8 @@ done
 # The layout options zoadmin sets reach the driver: the three pages on one sheet, then as a
 # booklet on the two sides of one folded sheet.
 zoadmin set-option "$printer" pdf-security off
+# The booklet is printed on both sides: the printer's duplex unit is installed for it.
+zoadmin set-setup "$printer" DuplexUnit 1 >/dev/null
 for case in "pages-per-sheet 4 1" "booklet on 2"; do
   set -- $case
   zoadmin set-option "$printer" "$1" "$2"

@@ -225,6 +225,17 @@ StoredDevMode ReadDevMode() {
 
 TEST_F(ZoadminDriver, JobOptionsByName) {
   Ok({"initialize-printer", "Office"});
+  // Without a duplex unit the printer's default takes no duplex and no booklet, as its sheet
+  // offers none; with the unit installed it takes them.
+  Ok({"set-setup", "Office", "DuplexUnit", "0"});
+  for (const std::vector<std::string> args : {std::vector<std::string>{"set-option", "Office", "duplex", "long-edge"},
+                                              std::vector<std::string>{"set-option", "Office", "booklet", "on"}}) {
+    const Result r = Zo(args);
+    EXPECT_EQ(r.code, 2) << args[2];
+    EXPECT_NE(r.err.find("has no duplex unit installed"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(ReadDevMode().settings->DuplexFlags & SettingsBit::DuplexOn) << "a refused duplex changes nothing";
+  Ok({"set-setup", "Office", "DuplexUnit", "1"});
   Ok({"set-option", "Office", "pages-per-sheet", "6"});
   Ok({"set-option", "Office", "duplex", "short-edge"});
   Ok({"set-option", "Office", "copies", "12"});

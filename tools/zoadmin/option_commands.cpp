@@ -251,6 +251,8 @@ int SetOption(const Args& args) {
   const std::string& name = args[1];
   if (std::string why = CheckOption(name, args[2]); !why.empty()) return Refuse(why);
   if (IsSetupOption(name)) return SetSetupOption(args[0], name, args[2]);
+  // A printer's default takes what a user could choose on its sheets: no duplex without a unit.
+  if (std::string why = joboptions::CheckOnPrinter({{name, args[2]}}, args[0], ""); !why.empty()) return Refuse(why);
   return SetDevModeOption(args[0], name, args[2]);
 }
 

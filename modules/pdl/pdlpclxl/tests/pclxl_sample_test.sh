@@ -46,6 +46,8 @@ done
 # an attribute every BeginPage carries ("_" for a blank), copies. A booklet on a model without
 # booklet duplex is two landscape sheets of two pages each.
 printer=M420DN
+# The booklet is printed on both sides: the printer's duplex unit is installed for these cases.
+"$BUILD/bin/zoadmin" set-setup "$printer" DuplexUnit 1 >/dev/null
 while read -r options sheets mode copies; do
   mode=$(echo "$mode" | tr '_' ' ')
   set -- $(echo "$options" | tr ':' ' ')

@@ -311,9 +311,13 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   if (!job.pdlId.empty()) {
     ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfprint::kPrinter, "PdlId", job.pdlId}).code, 0);
   }
-  for (const auto& [option, value] : job.options)
+  for (const auto& [option, value] : job.options) {
+    // A two-sided job needs the printer's duplex unit, which an administrator installs.
+    if ((option == "duplex" && value != "off") || (option == "booklet" && value == "on"))
+      ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfprint::kPrinter, "DuplexUnit", "1"}).code, 0);
     ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-option", pdfprint::kPrinter, option, value}).code, 0)
         << option << " " << value;
+  }
   const printhost::PrintResult result = pdfprint::Print([&](const GDIINFO& gdiInfo, ULONG deviceFonts) {
     printed->document = maker(gdiInfo, deviceFonts);
     return printed->document;
