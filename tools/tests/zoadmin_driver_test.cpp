@@ -228,7 +228,7 @@ TEST_F(ZoadminDriver, JobOptionsByName) {
   // Without a duplex unit the printer's default takes no duplex and no booklet, as its sheet
   // offers none; with the unit installed it takes them.
   Ok({"set-setup", "Office", "DuplexUnit", "0"});
-  for (const std::vector<std::string> args : {std::vector<std::string>{"set-option", "Office", "duplex", "long-edge"},
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"set-option", "Office", "duplex", "long-edge"},
                                               std::vector<std::string>{"set-option", "Office", "booklet", "on"}}) {
     const Result r = Zo(args);
     EXPECT_EQ(r.code, 2) << args[2];
