@@ -286,6 +286,17 @@ std::string DriverBuildDir() {
   return d ? d : "";
 }
 
+std::string Hex(const void* bytes, size_t size) {
+  static const char digits[] = "0123456789abcdef";
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  std::string s;
+  for (size_t i = 0; i < size; ++i) {
+    s += digits[p[i] >> 4];
+    s += digits[p[i] & 15];
+  }
+  return s;
+}
+
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -55,6 +55,8 @@ void PlaceSharedCopies(const std::vector<std::string>& files, const std::string&
 void ReplaceWithCopy(const std::string& from, const std::string& to);
 // Reads a whole host file; empty when it cannot be read.
 std::string ReadHostFile(const std::string& path);
+// The bytes as lower-case hexadecimal digits, two a byte.
+std::string Hex(const void* bytes, size_t size);
 
 // What a person sees compared with a checked-in reference picture: the window (with its
 // children) is painted and saved as <TempDir>/<file name of reference>, then compared with

@@ -124,15 +124,8 @@ std::string ChunkPasswordsName(uint32_t k) { return std::string(userboxrec::kPas
 // The passwords of a chunk's entries, kBoxPasswordBytes each, from its sealed value; empty when
 // there is none or it does not open.
 std::vector<uint8_t> BoxChunkPasswords(CApiPrinterData* data, uint32_t k) {
-  const std::string name = ChunkPasswordsName(k);
-  uint32_t size = 0;
-  data->GetPrinterDataValue(name.c_str(), nullptr, &size);
-  std::vector<uint8_t> sealed(size, 0), plain;
-  if (size == 0 || size > kLargestSealedBoxChunk || !data->GetPrinterDataValue(name.c_str(), sealed.data(), &size)) {
-    debugmsg::Failure("userboxlist::Load", "the passwords of the list are missing");
-    return {};
-  }
-  if (!sealedsecret::Open(sealed.data(), size, sealedsecret::Name(name), &plain, "userboxlist::Load")) plain.clear();
+  std::vector<uint8_t> plain;
+  (void)sealedsecret::OpenPrinterValue(data, ChunkPasswordsName(k), kLargestSealedBoxChunk, &plain, "userboxlist::Load");
   return plain;
 }
 

@@ -51,15 +51,8 @@ std::string PasswordsName(uint32_t chunk) { return std::string(useridrec::kPassw
 // The passwords of a chunk's entries, kPasswordBytes each, from its sealed value; empty when
 // there is none or it does not open.
 std::vector<uint8_t> ChunkPasswords(CApiPrinterData* data, uint32_t chunk) {
-  const std::string name = PasswordsName(chunk);
-  uint32_t size = 0;
-  data->GetPrinterDataValue(name.c_str(), nullptr, &size);
-  std::vector<uint8_t> sealed(size, 0), plain;
-  if (size == 0 || size > kLargestSealedChunk || !data->GetPrinterDataValue(name.c_str(), sealed.data(), &size)) {
-    debugmsg::Failure("CUserIDList::Load", "the passwords of the list are missing");
-    return {};
-  }
-  if (!sealedsecret::Open(sealed.data(), size, sealedsecret::Name(name), &plain, "CUserIDList::Load")) plain.clear();
+  std::vector<uint8_t> plain;
+  (void)sealedsecret::OpenPrinterValue(data, PasswordsName(chunk), kLargestSealedChunk, &plain, "CUserIDList::Load");
   return plain;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "win/dpapi.h"
 
@@ -102,6 +103,19 @@ std::u16string Name(std::string_view ascii) { return std::u16string(ascii.begin(
 }  // namespace sealedsecret
 
 namespace sealedsecret {
+
+bool OpenPrinterValue(CApiPrinterData* data, const std::string& name, uint32_t largest, std::vector<uint8_t>* out,
+                      const char* operation) {
+  out->clear();
+  uint32_t size = 0;
+  if (data) data->GetPrinterDataValue(name.c_str(), nullptr, &size);
+  std::vector<uint8_t> sealed(size, 0);
+  if (size == 0 || size > largest || !data->GetPrinterDataValue(name.c_str(), sealed.data(), &size)) {
+    debugmsg::Failure(operation, "the sealed value is missing", name.c_str());
+    return false;
+  }
+  return Open(sealed.data(), size, Name(name), out, operation);
+}
 
 void PutOrMark(const uint8_t* stored, size_t storedSize, void* field, size_t fieldSize) {
   if (!field) return;

@@ -11,17 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "zotest.h"
 
-std::string DerivedHex(const uint8_t* p, size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (size_t i = 0; i < n; ++i) {
-    s += digits[p[i] >> 4];
-    s += digits[p[i] & 15];
-  }
-  return s;
-}
+namespace {
 
 // RFC 7914, section 11: PBKDF2-HMAC-SHA256 of "passwd" under "salt", one iteration, 64 bytes.
 TEST(PasswordVerifier, TheSystemsDerivationMatchesThePublishedVector) {
@@ -39,7 +31,7 @@ TEST(PasswordVerifier, TheSystemsDerivationMatchesThePublishedVector) {
   uint8_t password[] = {'p', 'a', 's', 's', 'w', 'd'}, salt[] = {'s', 'a', 'l', 't'};
   uint8_t key[64] = {};
   EXPECT_EQ(derive(prf, password, sizeof password, salt, sizeof salt, 1, key, sizeof key, 0), STATUS_SUCCESS);
-  EXPECT_EQ(DerivedHex(key, sizeof key),
+  EXPECT_EQ(zotest::Hex(key, sizeof key),
             "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
             "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
   EXPECT_EQ(derive(prf, password, sizeof password, salt, sizeof salt, 0, key, sizeof key, 0), STATUS_INVALID_PARAMETER);

@@ -6,17 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "zotest.h"
 
-std::string Hex(const uint8_t* p, size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (size_t i = 0; i < n; ++i) {
-    s += digits[p[i] >> 4];
-    s += digits[p[i] & 15];
-  }
-  return s;
-}
+namespace {
 
 // Published RC4 vectors (RFC 6229 and the classic plaintext examples).
 TEST(StoredStringCipher, Rc4MatchesPublishedVectors) {
@@ -36,7 +28,7 @@ TEST(StoredStringCipher, Rc4MatchesPublishedVectors) {
     c.SetKey(v.key.data(), static_cast<int>(v.key.size()));
     std::vector<uint8_t> buf(v.plain.begin(), v.plain.end());
     c.Crypt(buf.data(), static_cast<int>(buf.size()));
-    EXPECT_EQ(Hex(buf.data(), buf.size()), v.cipher);
+    EXPECT_EQ(zotest::Hex(buf.data(), buf.size()), v.cipher);
   }
 }
 
@@ -61,7 +53,7 @@ TEST(StoredStringCipher, StoredFormIsStable) {
   EXPECT_EQ(std::memcmp(a, b, 16), 0) << "no random element";
   // Computed once by an independent RC4 over the pad under the default key string.
   if (std::string(ZO_CIPHER_KEY_FOR_TEST) == "PlumTreeHarbor") {
-    EXPECT_EQ(Hex(a, 16), "ff589e4516432e487b6fc3ffc4975662");
+    EXPECT_EQ(zotest::Hex(a, 16), "ff589e4516432e487b6fc3ffc4975662");
   }
 }
 

@@ -11,8 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+class CApiPrinterData;
 
 namespace sealedsecret {
 
@@ -62,6 +65,12 @@ namespace sealedsecret {
 
 // The largest value a sealed secret of the system is stored in.
 constexpr uint32_t kLargestStored = 1024;
+
+// Opens the sealed printer value `name` of at most `largest` bytes into *out. False, `out`
+// empty and a debug failure naming `operation` when the value is missing, larger or does not
+// open.
+[[nodiscard]] bool OpenPrinterValue(CApiPrinterData* data, const std::string& name, uint32_t largest,
+                                    std::vector<uint8_t>* out, const char* operation);
 
 // A stored value's bytes into a field of `fieldSize` bytes: whole, zero-filled, when they
 // fit; else the marker, its owner reading the value itself where it is kept. Bytes that are
