@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Finds writes of the settings model's private bits outside the settings model.
 
-The settings model (modules/featureset/fsmain/shared/fsmain/SettingsModel.h and its source)
-alone writes the private bits it owns; every other product source asks it. This check reads
-every C++ source and header of the product (tests, test support, fuzz targets and benchmarks
-are left out: they plant settings to test them) and refuses each statement that writes one of
-them:
+The settings model (modules/featureset/fsmain/shared/fsmain/SettingsModel*.h and the sources of
+modules/featureset/fsmain/shared/settingsmodel/) alone writes the private bits it owns; every
+other product source asks it. This check reads every C++ source and header of the product
+(tests, test support, fuzz targets and benchmarks are left out: they plant settings to test
+them) and refuses each statement that writes one of
+them (the groups of GROUPS below):
   - duplex: the DuplexFlags word (its bits DuplexOn, ManualDuplex, DuplexSeparator and
     DuplexApplies) and the DuplexBinding field (its binding edge; the remembered edge
     kSettingsSavedDuplexBinding too), named as settings bits or fields;
@@ -29,19 +30,28 @@ import pathlib
 import re
 import sys
 
-# The settings model's own files: the only writers.
-MODEL_FILES = {
-    "modules/featureset/fsmain/shared/fsmain/SettingsModel.h",
-    "modules/featureset/fsmain/shared/settingsmodel/SettingsModel.cpp",
-}
+# The settings model's own files, the only writers: its headers (fsmain/SettingsModel.h and
+# one fsmain/SettingsModel<Group>.h a group of operations) and the sources of its folder.
+MODEL_HEADERS = re.compile(r"modules/featureset/fsmain/shared/fsmain/SettingsModel\w*\.h")
+MODEL_SOURCES = "modules/featureset/fsmain/shared/settingsmodel/"
 # The record's layout header names the bits and fields; it writes none.
 LAYOUT_FILES = {"modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h"}
 PRODUCT_ROOTS = ("core", "modules", "tools", "platform")
 SKIP_PARTS = {"tests", "testsupport", "fuzz", "bench", "benchmarks"}
 SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
-BITS = r"(?:DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator|NupBorders|CellsTurned|BookletOn|BookletBit1|BookletAvailable|PosterOn|posterblock::(?!kId\b|kSize\b)\w+)"
-FIELDS = r"(?:DuplexFlags|DuplexBinding|(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags|BookletFlags)"
+# The bits and fields each group of the model owns: (bits, fields), each a regular expression
+# of names. A bit is written through its Bit constant; a field through its SETTINGS_FIELD name.
+GROUPS = {
+    "duplex": (r"DuplexOn|ManualDuplex|DuplexApplies|DuplexSeparator",
+               r"DuplexFlags|DuplexBinding"),
+    "pages per sheet": (r"NupBorders|CellsTurned",
+                        r"(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags"),
+    "poster": (r"PosterOn|posterblock::(?!kId\b|kSize\b)\w+", None),
+    "booklet": (r"BookletOn|BookletBit1|BookletAvailable", r"BookletFlags"),
+}
+BITS = "(?:" + "|".join(bits for bits, _ in GROUPS.values() if bits) + ")"
+FIELDS = "(?:" + "|".join(fields for _, fields in GROUPS.values() if fields) + ")"
 # Names of the same spelling that are not the settings record's.
 NOT_SETTINGS = [
     re.compile(r"\b(?:ModelBit|MB|mb|Bit|modelrec::ModelBit)::ManualDuplex\w*"),
@@ -158,7 +168,7 @@ def product_sources(root):
             name = path.name
             if parts & SKIP_PARTS or name.endswith(("_test.cpp", "_fuzz.cpp", "_bench.cpp")) or name.startswith("build"):
                 continue
-            if rel in MODEL_FILES or rel in LAYOUT_FILES:
+            if MODEL_HEADERS.fullmatch(rel) or rel.startswith(MODEL_SOURCES) or rel in LAYOUT_FILES:
                 continue
             yield path, rel
 
