@@ -17,6 +17,20 @@ them (the groups of GROUPS below):
     record (posterblock: the tiles' layout and count, the format, the overlap, the marks);
   - the booklet: the BookletFlags word (BookletOn, BookletBit1 or BookletAvailable, the binding,
     the sheets per saddle fold);
+  - job storage: the JobStorage word (its mode, JobStorageOn, JobStoragePrivate, JobStorageAltUser),
+    the second mode JobStorageAlt (JobStorageAltOn), the job process JobStorageAlt2 (JobProcessOn),
+    JobStorageOptions (TandemPrint, JobReserveOff), the storage texts JobStorageCode
+    (kSettingsStorageText) and SecondAccessCode (kSettingsJobProcessBox), the job's name
+    (JobNameFlags with CustomJobName, JobNameText, JobNameAppFlags with JobNameFromApplication,
+    JobNameOverwrite) and the user box (UserBoxMode, UserBoxNumber, UserBoxPassword); not the
+    setup data's SetupField::JobStorage;
+  - the locks and the policy's fixed values: LockKeyFlags (LockKeyOn), the PolicyFlags word
+    (PrintingRefused, MonochromeForced, PaperForced, PagesPerSheetForced, QuickPrintTabOnly,
+    TonerSaveForced, DuplexForced, MailPageLimit), PolicyPaper, PolicyNupPages,
+    PolicyMailPageLimit, the PolicyChanges word (its PolicyChanged bits, MailPageLimitApplied),
+    the group policy's markers and values (GroupPolicyMarkers, GroupPolicyPaper,
+    GroupPolicyNupPages, GroupPolicyMailPageLimit) and the policy login (PolicyUserName,
+    PolicyPassword);
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
 or an assignment (=, |=, &=, ^=) to one of the members. Reads
@@ -49,6 +63,15 @@ GROUPS = {
                         r"(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags"),
     "poster": (r"PosterOn|posterblock::(?!kId\b|kSize\b)\w+", None),
     "booklet": (r"BookletOn|BookletBit1|BookletAvailable", r"BookletFlags"),
+    "job storage": (r"JobStorageOn|JobStoragePrivate|JobStorageAltUser|JobStorageAltOn|JobProcessOn|TandemPrint"
+                    r"|JobReserveOff|CustomJobName|JobNameFromApplication",
+                    r"(?<!SetupField::)JobStorage(?:Code|Alt2?|Options)?\b|SecondAccessCode|JobNameFlags|JobNameText"
+                    r"|JobNameAppFlags|JobNameOverwrite|UserBox(?:Mode|Number|Password)\b"
+                    r"|kSettingsStorageText|kSettingsJobProcessBox"),
+    "locks": (r"LockKeyOn|PrintingRefused|MonochromeForced|PaperForced|PagesPerSheetForced|QuickPrintTabOnly"
+              r"|TonerSaveForced|DuplexForced|MailPageLimit|MailPageLimitApplied|PolicyChanged\w+",
+              r"LockKeyFlags|PolicyFlags|(?:Group)?Policy(?:Paper|NupPages|MailPageLimit)\b|PolicyChanges"
+              r"|GroupPolicyMarkers|PolicyUserName|PolicyPassword"),
 }
 BITS = "(?:" + "|".join(bits for bits, _ in GROUPS.values() if bits) + ")"
 FIELDS = "(?:" + "|".join(fields for _, fields in GROUPS.values() if fields) + ")"
@@ -62,7 +85,7 @@ NOT_SETTINGS = [
     re.compile(r"\b(?:k|m_)\w*ManualDuplex\w*"),     # constants and members named for it
 ]
 # A read inside a write call's argument is no write: ReadField(...), a view's Setting(...).
-READS = re.compile(r"\b(?:ReadField\w*|Setting|ReadBit|On|Has)\s*\([^()]*(?:\([^()]*\)[^()]*)*\)")
+READS = re.compile(r"\b(?:ReadField\w*|Setting\w*|ReadBit|On|Has)\s*\([^()]*(?:\([^()]*\)[^()]*)*\)")
 WRITE_CALL = re.compile(r"\b(?:Put|SetBits|WriteField\w*|Keep)\s*(?:<[^>]*>)?\s*\(")
 NAMES_BIT = re.compile(r"\b" + BITS + r"\b")
 NAMES_FIELD = re.compile(FIELDS)  # also an alias (kDuplexFlags): its writes go through the field

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
-Every planted write must be refused on its own line (duplex, pages per sheet, the poster and the booklet, by name or
-through a file's own alias of the field); the reads beside them, the policy's and the saved
-copies of the pages per sheet, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
+Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet, job storage
+and the policy's values, by name or through a file's own alias of the field); the reads beside them, the saved
+copies of the pages per sheet, the setup data's and the escapes' fields of the same names, the model's own files
+and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
 otherwise.
 
 Usage: test-check-settings-writes.py
@@ -46,6 +47,20 @@ WRITES = [
     ("modules/featureset/fsmain/tabs/layout/Booklet.cpp", "void F(S* s) {\n  Put(s, SB::BookletAvailable, false);\n}\n", 2),
     ("core/umcore/src/userdriver/Fold.cpp",
      "void F(S* s) {\n  s->BookletFlags = static_cast<uint16_t>(s->BookletFlags & 0xF000);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/job/Storage.cpp", "void F(S* s) {\n  rules::Put(s, SettingsBit::JobStorageOn, false);\n}\n", 2),
+    ("core/umuipt/printschema/StorageMode.cpp", "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(JobStorage), 5u);\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Second.cpp",
+     "void F(S* s) {\n  s->JobStorageAlt = (s->JobStorageAlt & ~0x3FFFFFFFu) | 5;\n}\n", 2),
+    ("core/umuipt/printschema/Name.cpp", "void F(uint8_t* s) {\n  SetBits(s, SettingsBit::CustomJobName, true);\n}\n", 2),
+    ("core/umuipt/prompts/Box.cpp", "void F(DriverSettingsFields* s) {\n  s->UserBoxNumber = 3;\n}\n", 2),
+    ("core/umuipt/prompts/Policy.cpp",
+     "void F(uint8_t* r) {\n  WriteField(r, SETTINGS_FIELD(GroupPolicyPaper), uint16_t(9));\n}\n", 2),
+    ("core/umuipt/printerdata/data/Rules.cpp",
+     "constexpr auto kRuleFlags = SETTINGS_FIELD(PolicyFlags);\nvoid F(uint8_t* r) {\n  WriteField(r, kRuleFlags, 0u);\n}\n", 3),
+    ("core/umcore/src/userdriver/Changes.cpp",
+     "void F(uint8_t* r) {\n  SetBits(r, kChanged, SettingsBit::PolicyChangedDuplex, true);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/PolicyPages.cpp", "void F(S* s) {\n  s->PolicyNupPages = 1;\n}\n", 2),
+    ("core/umcore/src/userdriver/LockKey.cpp", "void F(S* s) {\n  s->LockKeyFlags |= 1;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -66,8 +81,14 @@ void F(S* s, M* model, O* output) {
   Put(job, Format("NUP %d", view.Setting(SETTINGS_FIELD(NupPages))));
   DevmodePrivateRecord* poster = FindDevModeRecord(posterblock::kId, 0);
   if (ReadField(poster, posterblock::Layout) == posterblock::kOneByOne) return;
-  s->PolicyNupPages = 1;
+  if (s->PolicyNupPages == 1) return;
   WriteField(s, kSettingsSavedNupPages, uint16_t(1));
+  WriteField(setup, SetupField::JobStorage, 1u);
+  Put(job, pjl::LineValueText(view.SettingText(kSettingsStorageText)) + "\r\n");
+  WriteField(output, PRIVESC_FIELD(PromptBlock, UserBoxNumber), ReadField(s, SETTINGS_FIELD(UserBoxNumber)));
+  WriteField(block, PRIVESC_FIELD(JobInfoBlock, PolicyFlags), ReadField(s, SETTINGS_FIELD(PolicyFlags)));
+  settingsmodel::SetJobStorageOn(s, false);
+  settingsmodel::SetPolicyFlag(s, SettingsBit::DuplexForced, true);
   const char* text = "Put(s, SB::DuplexOn, true);";
   /* s->DuplexFlags = 0; */
 }
@@ -75,6 +96,8 @@ void F(S* s, M* model, O* output) {
     # The model writes them; tests plant them.
     "modules/featureset/fsmain/shared/settingsmodel/SettingsModel.cpp": "void F(S* s) { s->DuplexFlags = 0; }\n",
     "modules/featureset/fsmain/shared/fsmain/SettingsModel.h": "inline void F(S* s) { s->DuplexBinding = 2; }\n",
+    "modules/featureset/fsmain/shared/settingsmodel/Locks.cpp": "void F(S* s) { s->PolicyFlags = 0; }\n",
+    "modules/featureset/fsmain/shared/fsmain/SettingsModelJobStorage.h": "inline void F(S* s) { s->JobStorage = 1; }\n",
     "modules/featureset/fsmain/tabs/basic/tests/Plant_test.cpp": "void F(S* s) { s->DuplexFlags = 1; }\n",
     "core/umuipt/printcaps/tests/support/Plant.h": "inline void F(S* s) { Put(s, sb::DuplexOn, true); }\n",
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/PrivateEscapeTransfer.h"
 
 namespace privesc {
@@ -65,9 +66,7 @@ void JobInfoToSettings(const JobInfoBuffer& block, BYTE* settings) {
   CopyWide(FieldBytes(settings, SETTINGS_FIELD(PolicyUserName)),
            FieldBytes(block.data(), PRIVESC_FIELD(JobInfoBlock, PolicyUserName)), kNameUnits);
   for (const Transfer& t : kJobInfoFields) std::memcpy(settings + t.settings, block.data() + t.block, t.bytes);
-  const uint32_t kept = ReadField(settings, SETTINGS_FIELD(PolicyFlags)) & ~kPolicyBitsCarried;
-  WriteField(settings, SETTINGS_FIELD(PolicyFlags),
-             kept | (ReadField(block.data(), PRIVESC_FIELD(JobInfoBlock, PolicyFlags)) & kPolicyBitsCarried));
+  settingsmodel::TakePolicyFlags(settings, ReadField(block.data(), PRIVESC_FIELD(JobInfoBlock, PolicyFlags)), kPolicyBitsCarried);
 }
 
 std::vector<uint8_t> TextPathBlock(const POINT* points, const BYTE* types, uint32_t count) {

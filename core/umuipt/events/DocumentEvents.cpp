@@ -12,6 +12,8 @@
 #include "WatermarkOutline.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/HostProcess.h"
@@ -236,13 +238,8 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
   const bool full = current && current->dmDriverExtra == devmode::kPrivateSize && settings;
   if (full) {
     if (!ReadBit(model, modelrec::ModelBit::ColourDevice))
-      WriteField(settings, SETTINGS_FIELD(PolicyChanges),
-                 ReadField(settings, SETTINGS_FIELD(PolicyChanges)) & ~SettingsBit::PolicyChangedColour.mask);
-    const uint32_t changes = ReadField(settings, SETTINGS_FIELD(PolicyChanges));
-    std::memset(settings + SETTINGS_FIELD(PolicyUserName).offset, 0,
-                SETTINGS_FIELD(GroupPolicyMarkers).offset - SETTINGS_FIELD(PolicyUserName).offset);
-    WriteField(settings, SETTINGS_FIELD(PolicyChanges), changes);
-    WriteField(settings, SETTINGS_FIELD(PolicyNupPages), 1);
+      settingsmodel::SetPolicyFlag(settings, SettingsBit::PolicyChangedColour, false);
+    settingsmodel::ForgetPolicyLogin(settings, true);
   }
   if (g_prompts.userLogin && g_prompts.userLogin(pd, doc) == PromptAnswer::kCancelled) {
     SendJobInfo(hdc, nullptr);  // the rendering side forgets the login at once
@@ -253,11 +250,8 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
     privesc::PromptBuffer query = privesc::PromptFieldsQuery(), answer{};
     if (Send(hdc, privesc::kGetPromptFields, query.data(), sizeof(privesc::Head), answer.data(), answer.size())) {
       const privesc::PromptFields f = privesc::ReadPromptFields(answer);
-      const uint32_t storage = ReadField(settings, SETTINGS_FIELD(JobStorage));
-      WriteField(settings, SETTINGS_FIELD(JobStorage),
-                 (storage & ~(SettingsBit::JobStorageModeMask | SettingsBit::JobStorageOn.mask)) |
-                     (f.jobStorageMode & SettingsBit::JobStorageModeMask) | (f.jobStorageOn ? SettingsBit::JobStorageOn.mask : 0));
-      WriteField(settings, SETTINGS_FIELD(UserBoxMode), f.userBoxMode);
+      settingsmodel::TakeRenderedStorage(settings, f.jobStorageMode, f.jobStorageOn);
+      settingsmodel::SetUserBoxMode(settings, f.userBoxMode);
     }
     const uint32_t storage = ReadField(settings, SETTINGS_FIELD(JobStorage));
     const bool storageOn = (storage & ~SettingsBit::JobStorageModeMask) != 0;
@@ -273,9 +267,7 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
       word = flags.JobFlag26 ? (word | SettingsBit::VirtualMailbox.mask) : (word & ~SettingsBit::VirtualMailbox.mask);
       WriteField(settings, SETTINGS_FIELD(SettingFlags), word);
       WriteField(settings, SETTINGS_FIELD(VirtualMailboxSelected), flags.VirtualMailboxSelected);
-      const uint32_t stored = ReadField(settings, SETTINGS_FIELD(JobStorage));
-      WriteField(settings, SETTINGS_FIELD(JobStorage),
-                 (stored & ~SettingsBit::JobStorageModeMask) | (flags.JobStorageMode & SettingsBit::JobStorageModeMask));
+      settingsmodel::SetJobStorageMode(settings, flags.JobStorageMode);
     }
     if (ReadBit(settings, SettingsBit::VirtualMailbox) &&
         (ReadField(settings, SETTINGS_FIELD(JobStorage)) & SettingsBit::JobStorageModeMask) == kJobStorageVirtualMailbox &&

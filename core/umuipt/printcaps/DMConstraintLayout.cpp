@@ -4,6 +4,7 @@
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -187,8 +188,7 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
         WriteField(s, SETTINGS_FIELD(ColorReprod), 0);
     }
     ClearInserts(s);
-    Put(s, sb::JobStorageOn, false);
-    Put(s, sb::JobStorageAltOn, false);
+    settingsmodel::StopJobStorage(s);
     SwitchOff(devmode, proepiblock::kId, proepiblock::On);
     SwitchOff(devmode, securityselection::kId, securityselection::On);
     SwitchOff(devmode, securityblock::kId, securityblock::On);

@@ -1,9 +1,8 @@
 // ResolveJobStorageQuality: the job storage mode that the quality's resolution and the
 // device's storage allow.
-#include <cstring>
-
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -27,7 +26,6 @@ constexpr uint32_t kKindWith300 = 2;
 constexpr uint16_t kSubKindWith300 = 20;
 constexpr char kBoxCode[] = "001";
 constexpr char kQuickCode[] = "4716";
-constexpr size_t kClearedCodeBytes = 5;
 
 }  // namespace
 
@@ -44,7 +42,6 @@ void CDMConstraint::ResolveJobStorageQuality(DEVMODEW* devmode) {
   const bool disk = Has(setup, SetupFlag::StorageDevice);
   const bool ramDisk = Has(setup, SetupFlag::RamDisk);
   const bool ramDiskStorage = ModelHas(model, mb::NormalJobStorage);
-  char* code = FieldText(s, kSettingsStorageText);
 
   uint32_t next = m;
   bool marked = false;
@@ -76,16 +73,15 @@ void CDMConstraint::ResolveJobStorageQuality(DEVMODEW* devmode) {
       } else if (c == 2 || (!ramDisk && c == 3 && kind300)) {
         if (m != kStorageBox) mark(kStorageBox);
       } else {
-        Put(s, sb::JobStorageOn, false);
+        settingsmodel::SetJobStorageOn(s, false);
       }
     }
   } else if (!Has(setup, SetupFlag::SecondStorage)) {
     if (!(ramDiskStorage && ramDisk)) {
       if (m == kStorageBox || m == kStorageBoxPrivate) {
         next = kStorageQuick;
-        std::memset(code, 0, sizeof(decltype(kSettingsStorageText)::type));
-        std::memcpy(code, kQuickCode, sizeof kQuickCode);
-        Put(s, sb::JobStorageOn, false);
+        settingsmodel::SetJobStorageText(s, kQuickCode, sizeof kQuickCode);
+        settingsmodel::SetJobStorageOn(s, false);
       }
     } else if (m != kStorageProof && m != kStoragePrivate) {
       next = kStorageProof;
@@ -93,14 +89,7 @@ void CDMConstraint::ResolveJobStorageQuality(DEVMODEW* devmode) {
   } else if (m == kStorageUserBox) {
     next = kStorageProof;
   }
-  if (next != m) {
-    const uint32_t now = ReadField(s, SETTINGS_FIELD(JobStorage));
-    WriteField(s, SETTINGS_FIELD(JobStorage), (now & ~sb::JobStorageModeMask) | next);
-  }
-  if (marked && next == kStorageBox) {
-    std::memset(code, 0, sizeof(decltype(kSettingsStorageText)::type));
-    std::memcpy(code, kBoxCode, sizeof kBoxCode);
-  } else if (marked && (next == kStoragePrivate || next == kStorageAccessCode)) {
-    std::memset(code, 0, kClearedCodeBytes);
-  }
+  if (next != m) settingsmodel::SetJobStorageMode(s, next);
+  if (marked && next == kStorageBox) settingsmodel::SetJobStorageText(s, kBoxCode, sizeof kBoxCode);
+  else if (marked && (next == kStoragePrivate || next == kStorageAccessCode)) settingsmodel::ClearJobStorageCode(s);
 }

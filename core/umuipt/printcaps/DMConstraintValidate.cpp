@@ -4,6 +4,7 @@
 
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -178,6 +179,6 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
       Has(s, SettingsBit::BookletOn) ? Has(s, SettingsBit::BackCoverPrintFront) : Has(s, SettingsBit::BackCoverPrintBack);
   Put(s, SettingsBit::CoverInsidePrinted, coverPrint && (Has(s, SettingsBit::FrontCoverPrintBack) || backInside));
 
-  if (Has(s, SettingsBit::CustomJobName)) Put(s, SettingsBit::JobNameFromApplication, false);
+  settingsmodel::ApplyCustomJobName(s);
   return S_OK;
 }

@@ -8,6 +8,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printschema/PTPCSupport.h"
@@ -248,25 +249,16 @@ HRESULT ReadJobStorage(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featu
                                     {u"VirtualMailBox", 7}, {u"TandrilPrintBox", 8},  {u"FormGallery", 9},
                                     {u"SharedDataBox", 1},  {u"UserBox", 10}};
   bool on = false;
-  uint32_t storage = ReadField(s, SETTINGS_FIELD(JobStorage));
-  uint32_t second = ReadField(s, SETTINGS_FIELD(JobStorageAlt));
   if (chosen.hr == S_OK && chosen.name.Private()) {
     for (const Kind& k : kKinds) {
       if (chosen.name.local != k.name) continue;
       on = true;
-      storage = (storage & ~SettingsBit::JobStorageModeMask) | k.kind;
-      if (k.kind == 2) storage &= ~SettingsBit::JobStoragePrivate.mask;
-      if (k.kind == kTemporary || k.kind == kPermanent || k.kind == kVirtualMailbox)
-        second = (second & ~SettingsBit::JobStorageAltModeMask) | k.kind;
+      settingsmodel::ChooseJobStorageKind(s, k.kind);
     }
   } else if (chosen.hr == S_FALSE) {
     on = StorageOn(s);  // no option: the base's state
   }
-  const bool primary = ModelFlag(c, modelrec::ModelBit::PrimaryJobStorage);
-  storage = primary && on ? (storage | SettingsBit::JobStorageOn.mask) : (storage & ~SettingsBit::JobStorageOn.mask);
-  second = !primary && on ? (second | SettingsBit::JobStorageAltOn.mask) : (second & ~SettingsBit::JobStorageAltOn.mask);
-  WriteField(s, SETTINGS_FIELD(JobStorage), storage);
-  WriteField(s, SETTINGS_FIELD(JobStorageAlt), second);
+  settingsmodel::SwitchJobStorage(s, on, ModelFlag(c, modelrec::ModelBit::PrimaryJobStorage));
   if (!on) return S_OK;
   ReadBarcode(c, ticket, feature, s);
   const uint32_t kind = StorageKind(s);
@@ -274,7 +266,7 @@ HRESULT ReadJobStorage(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featu
   if (kind == kUserBox && ModelFlag(c, modelrec::ModelBit::UserBoxOffered)) {
     const std::u16string mode = SubOption(ticket, feature, u"JobUserBox");
     const uint16_t value = mode == u"UseSpecificBox" ? 1 : mode == u"DisplayList" ? 2 : mode == u"VerifyUsername" ? 3 : 0;
-    WriteField(s, SETTINGS_FIELD(UserBoxMode), value);
+    settingsmodel::SetUserBoxMode(s, value);
   }
   return S_OK;
 }
@@ -284,7 +276,7 @@ HRESULT ReadJobName(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature,
   if (!s) return S_FALSE;
   const ChosenOption chosen(ticket, feature);
   if (chosen.hr != S_OK) return FAILED(chosen.hr) ? chosen.hr : S_OK;
-  if (chosen.name.Private()) SetBits(s, SettingsBit::CustomJobName, chosen.name.local == u"CustomJobName");
+  if (chosen.name.Private()) settingsmodel::SetCustomJobName(s, chosen.name.local == u"CustomJobName");
   return S_OK;
 }
 
@@ -295,7 +287,7 @@ HRESULT ReadNoApplicationName(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement
   std::u16string text;
   const HRESULT hr = ValueText(ticket, element, &text);
   if (hr != S_OK) return hr;
-  SetBits(s, SettingsBit::JobNameFromApplication, text != u"Off");
+  settingsmodel::SetJobNameFromApplication(s, text != u"Off");
   return S_OK;
 }
 
@@ -312,9 +304,7 @@ HRESULT ReadCustomJobName(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* el
   const HRESULT hr = ValueText(ticket, element, &text);
   if (hr != S_OK) return hr;
   const std::string narrow = NarrowWithin(text, kBytes);
-  char* field = FieldText(s, SETTINGS_FIELD(JobNameText));
-  std::memset(field, 0, kBytes);
-  std::memcpy(field, narrow.data(), std::min(narrow.size(), kBytes - 1));
+  settingsmodel::SetJobNameText(s, narrow.data(), narrow.size());
   return S_OK;
 }
 
@@ -324,7 +314,7 @@ HRESULT ReadOverwriteMode(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* el
   std::u16string text;
   const HRESULT hr = ValueText(ticket, element, &text);
   if (hr != S_OK) return hr;
-  WriteField(s, SETTINGS_FIELD(JobNameOverwrite), static_cast<uint8_t>(text == u"AllowOverwrite" ? 1 : 0));
+  settingsmodel::SetJobNameOverwrite(s, text == u"AllowOverwrite");
   return S_OK;
 }
 

@@ -10,6 +10,7 @@
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -220,7 +221,7 @@ HRESULT ReadStorageCode(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* elem
   constexpr size_t kBytes = sizeof(decltype(kSettingsStorageText)::type);
   uint8_t code[kBytes] = {};
   for (size_t i = 0; i < text.size(); ++i) code[i] = static_cast<uint8_t>(box ? text[i] : text[i] - u'0');
-  std::memcpy(FieldBytes(s, kSettingsStorageText), code, kBytes);
+  settingsmodel::SetJobStorageText(s, code, kBytes);
   return S_OK;
 }
 
@@ -229,7 +230,7 @@ HRESULT ReadUseAccessCode(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* el
   std::u16string text;
   bool applies = false;
   const HRESULT hr = StorageText(c, ticket, element, dm, {kStoredJob}, &s, &text, &applies);
-  if (applies) SetBits(s, SettingsBit::JobStoragePrivate, text == u"On");
+  if (applies) settingsmodel::SetJobStoragePrivate(s, text == u"On");
   return hr;
 }
 
@@ -242,7 +243,7 @@ HRESULT ReadUserBoxNumber(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* el
   double number = 0;
   int64_t box = 0;
   if (ToNumber(text, &number) && WholeWithin(number, 1, kLastUserBox, &box))
-    WriteField(s, SETTINGS_FIELD(UserBoxNumber), static_cast<uint16_t>(box));
+    settingsmodel::SetUserBoxNumber(s, static_cast<uint16_t>(box));
   return S_OK;
 }
 

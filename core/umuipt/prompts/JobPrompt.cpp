@@ -13,6 +13,7 @@
 #include "UserBoxDlg.h"
 #include "UserIDList.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
@@ -421,11 +422,11 @@ int CJobPrompt::PromptUserBox(CApiPrinterData* data, const DOCINFOW*) {
     const std::u16string user = WindowsUserName().substr(0, 64);
     const BoxListNode* own = nullptr;
     if (!user.empty()) {
-      if (!LoadBoxList(data, &list)) WriteField(settings, SETTINGS_FIELD(UserBoxMode), kBoxAsk);
+      if (!LoadBoxList(data, &list)) settingsmodel::SetUserBoxMode(settings, kBoxAsk);
       else if (CountOwnBoxes(data, user, list) == 1) own = FindOwnBox(data, list, user);
-      if (!login && !HasSharedBox(data, list)) WriteField(settings, SETTINGS_FIELD(UserBoxMode), kBoxAsk);
+      if (!login && !HasSharedBox(data, list)) settingsmodel::SetUserBoxMode(settings, kBoxAsk);
       if (own && !own->passwordRequired) {
-        WriteField(settings, SETTINGS_FIELD(UserBoxNumber), static_cast<uint16_t>(std::atoi(own->number)));
+        settingsmodel::SetUserBoxNumber(settings, static_cast<uint16_t>(std::atoi(own->number)));
         char* password = FieldText(settings, SETTINGS_FIELD(UserBoxPassword));
         std::memset(password, 0, sizeof(DriverSettingsFields::UserBoxPassword));
         std::memcpy(password, own->password, strnlen(own->password, sizeof own->password - 1));
@@ -445,7 +446,7 @@ int CJobPrompt::PromptUserBox(CApiPrinterData* data, const DOCINFOW*) {
     }
   } else if (userBox && mode == kBoxFromList) {
     if (!LoadBoxList(data, &list) || (!login && !HasSharedBox(data, list)))
-      WriteField(settings, SETTINGS_FIELD(UserBoxMode), kBoxAsk);
+      settingsmodel::SetUserBoxMode(settings, kBoxAsk);
   }
   const uint16_t now = ReadField(settings, SETTINGS_FIELD(UserBoxMode));
   if (!wanted && !(userBox && (now == kBoxAsk || now == kBoxFromList))) return kGoOn;

@@ -12,6 +12,7 @@
 #include "PromptRecordsLayout.h"
 #include "PromptText.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
@@ -39,11 +40,6 @@ constexpr uint16_t kArabic = 1, kHebrew = 13;
 int32_t PolicyValue(CApiQvPolicyMgrDlg* policy, int32_t id) {
   int32_t value = 0, length = sizeof value;
   return policy->GetPolicy(id, &value, &length) ? value : 0;
-}
-
-void SetLoginBit(DriverSettingsRecord* r, FieldBit<uint32_t> bit, bool on) {
-  const uint32_t word = ReadField(r, bit.field);
-  WriteField(r, bit.field, on ? word | bit.mask : word & ~bit.mask);
 }
 
 bool IsLoginMailProgram() {
@@ -84,22 +80,19 @@ void CJobPrompt::ApplyServerPolicies(CApiPrinterData* data, CApiQvPolicyMgrDlg* 
   DEVMODEW* devmode = data->GetDevMode();
   const ModelRecord* model = data->GetModelInfo();
   if (!r || !setup || !devmode || !model) return;
-  SetLoginBit(r, SettingsBit::PrintingRefused, PolicyValue(policy, 1) == 1);
+  settingsmodel::SetPolicyFlag(r, SettingsBit::PrintingRefused, PolicyValue(policy, 1) == 1);
   const bool mail = IsLoginMailProgram();
   const int32_t mailLimit = mail ? PolicyValue(policy, 6) : 0;
-  SetLoginBit(r, SettingsBit::MailPageLimit, mail && mailLimit != 0);
+  settingsmodel::SetPolicyFlag(r, SettingsBit::MailPageLimit, mail && mailLimit != 0);
   const bool colourModel = (ReadField(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) != 0;
   const int32_t colour = PolicyValue(policy, 2);
-  SetLoginBit(r, SettingsBit::MonochromeForced, !colourModel || (mail && mailLimit != 0) || colour == 1);
+  settingsmodel::SetPolicyFlag(r, SettingsBit::MonochromeForced, !colourModel || (mail && mailLimit != 0) || colour == 1);
   data->ApplyMonochromeRule(devmode);
   const int32_t paper = PolicyValue(policy, 5);
-  SetLoginBit(r, SettingsBit::PaperForced, paper != 0);
-  if (paper != 0) WriteField(r, SETTINGS_FIELD(PolicyPaper), static_cast<uint16_t>(paper));
+  settingsmodel::ApplyPolicyPaper(r, paper != 0, static_cast<uint16_t>(paper));
   data->ApplyPhotoPaperRule(devmode);
   const int32_t nup = PolicyValue(policy, 8);
-  SetLoginBit(r, SettingsBit::PagesPerSheetForced, nup != 0 && nup != 1);
-  if (nup == 0) WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(1));
-  else if (nup != 1) WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(nup));
+  settingsmodel::ApplyPolicyNupPages(r, static_cast<uint32_t>(nup));
   data->ApplyPagesPerSheetRule(devmode);
   const uint8_t pdl = ReadField(setup, SetupField::PdlId);
   bool toner = PolicyValue(policy, 3) == 1;
@@ -107,25 +100,18 @@ void CJobPrompt::ApplyServerPolicies(CApiPrinterData* data, CApiQvPolicyMgrDlg* 
        pdl != PdlLanguage::None) ||
       (colourModel && modelrec::ColourClass(model) == kLoginColourClassNoTonerSave))
     toner = false;
-  SetLoginBit(r, SettingsBit::TonerSaveForced, toner);
+  settingsmodel::SetPolicyFlag(r, SettingsBit::TonerSaveForced, toner);
   data->ApplyColorModeRule(devmode);
   const uint32_t flagsA = ReadField(model, modelrec::Model::FlagsA);
   const bool noDuplexUnit = !(flagsA & modelrec::ModelBit::DuplexBuiltIn) &&
                             (!(flagsA & modelrec::ModelBit::DuplexOption) ||
                              !(ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag));
-  SetLoginBit(r, SettingsBit::DuplexForced, PolicyValue(policy, 4) == 1 && !noDuplexUnit &&
+  settingsmodel::SetPolicyFlag(r, SettingsBit::DuplexForced, PolicyValue(policy, 4) == 1 && !noDuplexUnit &&
                                            !(ReadField(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ManualDuplex));
   data->ApplyDuplexRule(devmode);
   if (mail && mailLimit != 0) {
-    SetLoginBit(r, SettingsBit::MailPageLimitApplied, true);
-    uint32_t sheets = static_cast<uint32_t>(mailLimit);
-    const uint16_t duplexFlags = ReadField(r, SETTINGS_FIELD(DuplexFlags));
-    if ((ReadField(r, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::DuplexForced) ||
-        (duplexFlags & (SettingsBit::DuplexOn | SettingsBit::ManualDuplex)) ||
-        (ReadField(r, SETTINGS_FIELD(OhpInsertFlags)) & SettingsBit::OhpInsertOn))
-      sheets *= 2;
-    if ((duplexFlags & SettingsBit::ManualDuplex) && (duplexFlags & SettingsBit::DuplexSeparator)) sheets += 1;
-    WriteField(r, SETTINGS_FIELD(PolicyMailPageLimit), static_cast<uint16_t>(sheets));
+    settingsmodel::SetPolicyFlag(r, SettingsBit::MailPageLimitApplied, true);
+    settingsmodel::ApplyMailPageLimit(r, static_cast<uint32_t>(mailLimit));
   }
   char16_t user[FieldSize(SETTINGS_FIELD(PolicyUserName)) / sizeof(char16_t)] = {};
   uint32_t length = sizeof user;

@@ -9,6 +9,7 @@
 
 #include "JobPrompt.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -36,18 +37,14 @@ bool IsStoredMailProgram() {
   return lower.find("outlook.exe") != std::string::npos || lower.find("msimn.exe") != std::string::npos;
 }
 
-void SetStoredBit(DriverSettingsRecord* r, FieldBit<uint32_t> bit, bool on) {
-  const uint32_t word = ReadField(r, bit.field);
-  WriteField(r, bit.field, on ? word | bit.mask : word & ~bit.mask);
-}
+void SetStoredBit(DriverSettingsRecord* r, FieldBit<uint32_t> bit, bool on) { settingsmodel::SetPolicyFlag(r, bit, on); }
 
 void SetMarker(DriverSettingsRecord* r, size_t index, bool on) {
-  WriteField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, index), static_cast<uint8_t>(on ? 1 : 0));
+  settingsmodel::SetGroupPolicyMarker(r, index, static_cast<uint8_t>(on ? 1 : 0));
 }
 
-// The places of the group-policy markers (GroupPolicyMarkers).
-constexpr size_t kMarkerDuplex = 0, kMarkerTonerSave = 1, kMarkerMonochrome = 2, kMarkerPagesPerSheet = 3,
-                 kMarkerPaper = 4, kMarkerMailLimit = 6;
+constexpr size_t kMarkerDuplex = SettingsBit::GroupMarkerDuplex, kMarkerTonerSave = SettingsBit::GroupMarkerTonerSave,
+                 kMarkerMonochrome = SettingsBit::GroupMarkerMonochrome;
 
 }  // namespace
 
@@ -57,9 +54,7 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
   DEVMODEW* devmode = data ? data->GetDevMode() : nullptr;
   const ModelRecord* model = data ? data->GetModelInfo() : nullptr;
   if (!setup || !r || !devmode || !model) return;
-  auto* bytes = reinterpret_cast<uint8_t*>(r);
-  std::fill(bytes + SETTINGS_FIELD(PolicyUserName).offset, bytes + SETTINGS_FIELD(GroupPolicyMarkers).offset, 0);
-  std::fill(bytes + SETTINGS_FIELD(GroupPolicyMarkers).offset, bytes + SETTINGS_FIELD(GroupPolicyMailPageLimit).end(), 0);
+  settingsmodel::ClearPolicies(r);
   const bool colourModel = (ReadField(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) != 0;
 
   const bool refused = Policy("Policy Print", kAllowed) == 1;
@@ -99,40 +94,17 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
   data->ApplyDuplexRule(devmode);
 
   const DWORD paper = Policy("Policy ForceA4", kAllowed);
-  SetStoredBit(r, SettingsBit::PaperForced, paper != kAllowed);
-  if (paper != kAllowed) {
-    SetMarker(r, kMarkerPaper, true);
-    WriteField(r, SETTINGS_FIELD(GroupPolicyPaper), static_cast<uint16_t>(paper));
-    WriteField(r, SETTINGS_FIELD(PolicyPaper), static_cast<uint16_t>(paper));
-  }
+  settingsmodel::ApplyGroupPolicyPaper(r, paper != kAllowed, static_cast<uint16_t>(paper));
   data->ApplyPhotoPaperRule(devmode);
 
   const DWORD nup = Policy("Policy Nup", 0);
-  SetStoredBit(r, SettingsBit::PagesPerSheetForced, nup != 0 && nup != 1);
-  if (nup == 0) {
-    WriteField(r, SETTINGS_FIELD(GroupPolicyNupPages), static_cast<uint8_t>(1));
-    WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(1));
-  } else if (nup != 1) {
-    SetMarker(r, kMarkerPagesPerSheet, true);
-    WriteField(r, SETTINGS_FIELD(GroupPolicyNupPages), static_cast<uint8_t>(nup));
-    WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(nup));
-  }
+  settingsmodel::ApplyGroupPolicyNupPages(r, nup);
   data->ApplyPagesPerSheetRule(devmode);
 
   if (!IsStoredMailProgram()) return;
   const DWORD limit = Policy("Policy Outlook", 0);
   SetStoredBit(r, SettingsBit::MailPageLimit, limit != 0);
   if (limit == 0) return;
-  SetMarker(r, kMarkerMailLimit, true);
-  WriteField(r, SETTINGS_FIELD(GroupPolicyMailPageLimit), static_cast<uint16_t>(limit));
-  uint32_t sheets = limit;
-  const uint16_t duplexFlags = ReadField(r, SETTINGS_FIELD(DuplexFlags));
-  if ((ReadField(r, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::DuplexForced) ||
-      (duplexFlags & (SettingsBit::DuplexOn | SettingsBit::ManualDuplex)) ||
-      (ReadField(r, SETTINGS_FIELD(OhpInsertFlags)) & SettingsBit::OhpInsertOn))
-    sheets *= 2;
-  if ((duplexFlags & SettingsBit::ManualDuplex) && (duplexFlags & SettingsBit::DuplexSeparator)) sheets += 1;
-  WriteField(r, SETTINGS_FIELD(PolicyMailPageLimit), static_cast<uint16_t>(sheets));
-  WriteField(r, SETTINGS_FIELD(GroupPolicyMailPageLimit), static_cast<uint16_t>(sheets));
+  settingsmodel::ApplyGroupMailPageLimit(r, limit);
   SetStoredBit(r, SettingsBit::MonochromeForced, true);
 }

@@ -9,6 +9,7 @@
 #include "PromptRecordsLayout.h"
 #include "PromptText.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -545,7 +546,7 @@ void CUserBoxDlg::OnNotify(const NMHDR* header) {
 void CUserBoxDlg::OnDestroy() {
   if (!m_result || !m_settings || !m_data) return;
   const uint16_t number = static_cast<uint16_t>(NumberOf(m_number));
-  WriteField(m_settings, SETTINGS_FIELD(UserBoxNumber), number);
+  settingsmodel::SetUserBoxNumber(m_settings, number);
   char* password = FieldText(m_settings, SETTINGS_FIELD(UserBoxPassword));
   prompttext::NarrowInto(password, sizeof(DriverSettingsFields::UserBoxPassword), m_password.c_str(), m_codePage);
   const std::u16string key = jobprompt::PromptKey(m_data);

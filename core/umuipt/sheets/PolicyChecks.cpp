@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
@@ -20,7 +21,8 @@ namespace {
 namespace MB = modelrec::ModelBit;
 
 // Elements of the settings record's GroupPolicyMarkers: what the user's policy forces.
-enum Marker : size_t { kMarkDuplex = 0, kMarkTonerSave = 1, kMarkMonochrome = 2, kMarkPagesPerSheet = 3, kMarkPaper = 4 };
+constexpr size_t kMarkDuplex = SettingsBit::GroupMarkerDuplex, kMarkTonerSave = SettingsBit::GroupMarkerTonerSave,
+                 kMarkMonochrome = SettingsBit::GroupMarkerMonochrome;
 constexpr DWORD kAbsent = 2;  // a policy value that is not there
 
 // Policy-manager settings and answers used here.
@@ -39,14 +41,9 @@ constexpr uint32_t kQuickPrintLockedLayout = 2;
 
 BYTE* SettingsOf(DEVMODEW* dm) { return reinterpret_cast<BYTE*>(dm) + dm->dmSize; }
 
-void SetPolicyBit(BYTE* r, FieldBit<uint32_t> bit, bool on) {
-  const uint32_t v = ReadField(r, bit.field);
-  WriteField(r, bit.field, on ? (v | bit.mask) : (v & ~bit.mask));
-}
+void SetPolicyBit(BYTE* r, FieldBit<uint32_t> bit, bool on) { settingsmodel::SetPolicyFlag(r, bit, on); }
 
-void SetMarker(BYTE* r, size_t marker, uint8_t value) {
-  WriteField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, marker), value);
-}
+void SetMarker(BYTE* r, size_t marker, uint8_t value) { settingsmodel::SetGroupPolicyMarker(r, marker, value); }
 
 void SetTabLayout(SetupData* setup, uint32_t layout) {
   const uint32_t v = ReadField(setup, SetupField::UiFlags);
@@ -103,16 +100,13 @@ void ApplyPolicyManagerPolicies(CPrinterData* pd, CApiQvPolicyMgrDlg* policy, Se
   SetPolicyBit(r, SettingsBit::MonochromeForced, IsColourModel(model) ? v == 1 : true);
   pd->ApplyMonochromeRule(pdmIn);
   v = get(kPolicyPaper);
-  SetPolicyBit(r, SettingsBit::PaperForced, v != 0);
-  if (v != 0) WriteField(r, SETTINGS_FIELD(PolicyPaper), static_cast<uint16_t>(v));
+  settingsmodel::ApplyPolicyPaper(r, v != 0, static_cast<uint16_t>(v));
   pd->ApplyPhotoPaperRule(pdmIn);
   v = get(kPolicyQuickPrint);
   SetPolicyBit(r, SettingsBit::QuickPrintTabOnly, v == 1);
   if (v == 1) SetTabLayout(setup, kQuickPrintLockedLayout);
   v = get(kPolicyPagesPerSheet);
-  SetPolicyBit(r, SettingsBit::PagesPerSheetForced, v != 0 && v != 1);
-  if (v == 0) WriteField(r, SETTINGS_FIELD(PolicyNupPages), 1);
-  if (v != 0 && v != 1) WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(v));
+  settingsmodel::ApplyPolicyNupPages(r, static_cast<uint32_t>(v));
   pd->ApplyPagesPerSheetRule(pdmIn);
   v = get(kPolicyTonerSave);
   SetPolicyBit(r, SettingsBit::TonerSaveForced, v == 1);
@@ -222,8 +216,7 @@ void ApplyUserPolicies(CPrinterData* pd, const WCHAR* keyPath, SetupData* setup,
   if (!pd || !keyPath || !setup || !pdmIn || pdmIn->dmDriverExtra != devmode::kPrivateSize) return;
   BYTE* r = SettingsOf(pdmIn);
   const ModelRecord* model = pd->GetModelInfo();
-  std::memset(r + SETTINGS_FIELD(PolicyUserName).offset, 0,
-              SETTINGS_FIELD(GroupPolicyMailPageLimit).end() - SETTINGS_FIELD(PolicyUserName).offset);
+  settingsmodel::ClearPolicies(r);
   DWORD v = ReadPolicy(pd, keyPath, u"Policy Print", kAbsent);
   WriteField(setup, SetupField::PolicyValue, v == 1 ? 1 : 0);
   SetPolicyBit(r, SettingsBit::PrintingRefused, v == 1);
@@ -243,26 +236,12 @@ void ApplyUserPolicies(CPrinterData* pd, const WCHAR* keyPath, SetupData* setup,
   DuplexLimits(pd, setup, r, true);
   pd->ApplyDuplexRule(pdmIn);
   v = ReadPolicy(pd, keyPath, u"Policy ForceA4", kAbsent);
-  SetPolicyBit(r, SettingsBit::PaperForced, v != kAbsent);
-  if (v != kAbsent) {
-    SetMarker(r, kMarkPaper, 1);
-    WriteField(r, SETTINGS_FIELD(GroupPolicyPaper), static_cast<uint16_t>(v));
-    WriteField(r, SETTINGS_FIELD(PolicyPaper), static_cast<uint16_t>(v));
-  }
+  settingsmodel::ApplyGroupPolicyPaper(r, v != kAbsent, static_cast<uint16_t>(v));
   pd->ApplyPhotoPaperRule(pdmIn);
   v = ReadPolicy(pd, keyPath, u"Policy QuickPrint", kAbsent);
   SetPolicyBit(r, SettingsBit::QuickPrintTabOnly, v == 1);
   if (v == 1) SetTabLayout(setup, kQuickPrintLockedLayout);
   v = ReadPolicy(pd, keyPath, u"Policy Nup", 0);
-  SetPolicyBit(r, SettingsBit::PagesPerSheetForced, v != 0 && v != 1);
-  if (v == 0) {
-    WriteField(r, SETTINGS_FIELD(GroupPolicyNupPages), 1);
-    WriteField(r, SETTINGS_FIELD(PolicyNupPages), 1);
-  }
-  if (v != 0 && v != 1) {
-    SetMarker(r, kMarkPagesPerSheet, 1);
-    WriteField(r, SETTINGS_FIELD(GroupPolicyNupPages), static_cast<uint8_t>(v));
-    WriteField(r, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(v));
-  }
+  settingsmodel::ApplyGroupPolicyNupPages(r, v);
   pd->ApplyPagesPerSheetRule(pdmIn);
 }

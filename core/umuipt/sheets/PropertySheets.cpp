@@ -14,6 +14,7 @@
 #include "UIManager.h"
 #include "UiEntryPoints.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/HostProcess.h"
@@ -30,11 +31,6 @@ constexpr WCHAR kCallerName[] = u"VZPS";
 constexpr WCHAR kOptItemName[] = u"Zembria Orlo Printing System";
 constexpr WCHAR kOptItemPageName[] = u"Test Button";
 
-// The private bytes of the policy block that an application's DEVMODE brings in: cleared
-// before the sheet reads it, so that only this sheet's policy checks set them.
-constexpr size_t kPolicyBlockFirst = SETTINGS_FIELD(PolicyUserName).offset;
-constexpr size_t kPolicyBlockEnd = SETTINGS_FIELD(GroupPolicyMarkers).offset;
-
 struct SheetPageBinding {
   SheetRecord* record;
   uint32_t pageIndex;
@@ -44,12 +40,12 @@ BYTE* PrivatePart(DEVMODEW* dm) { return reinterpret_cast<BYTE*>(dm) + dm->dmSiz
 
 bool HasFullPrivatePart(const DEVMODEW* dm) { return dm && dm->dmDriverExtra == devmode::kPrivateSize; }
 
-// An application's DEVMODE arrives without this sheet's policy values.
+// An application's DEVMODE arrives without this sheet's policy values: the policy block it
+// brings in is cleared before the sheet reads it, so that only this sheet's policy checks set
+// them.
 void ClearPolicyBlock(DEVMODEW* dm) {
   if (!HasFullPrivatePart(dm)) return;
-  BYTE* settings = PrivatePart(dm);
-  std::memset(settings + kPolicyBlockFirst, 0, kPolicyBlockEnd - kPolicyBlockFirst);
-  WriteField(settings, SETTINGS_FIELD(PolicyNupPages), 1);
+  settingsmodel::ForgetPolicyLogin(PrivatePart(dm), false);
 }
 
 void FreeSheet(SheetRecord* record, CPrinterData* printerData, CUIManager* owner) {
@@ -348,7 +344,7 @@ LONG SetResult(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER header, PSETRESUL
       if (!pd->ConvertDevMode(nullptr, 0, header->pdmOut, pd->GetDevModeSize(), header->fMode, false))
         debugmsg::Failure("ShowUI", "the sheet's DEVMODE was not written back");
       else if (HasFullPrivatePart(header->pdmOut))
-        WriteField(PrivatePart(header->pdmOut), SETTINGS_FIELD(PolicyChanges), 0);
+        settingsmodel::ForgetPolicyChanges(PrivatePart(header->pdmOut));
     }
     if ((header->fMode & DM_USER_DEFAULT) && !(header->fMode & DM_NOPERMISSION)) pd->SetWriteAllowed(true);
   }

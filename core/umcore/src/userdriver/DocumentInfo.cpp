@@ -8,6 +8,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/DebugMessage.h"
 #include "userdriver/DocumentInfoLayout.h"
 #include "userdriver/UserDriver.h"
@@ -97,7 +98,7 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
   if (ReadBit(block, docinfo::StatusSendOn)) {
     s->StatusSendFlags |= SettingsBit::StatusSendOn;
     s->StatusSendPort = ReadField(block, docinfo::StatusSendPort);
-    s->LockKeyFlags = (s->LockKeyFlags & ~SettingsBit::LockKeyOn) | (ReadBit(block, docinfo::LockKeyOn) ? SettingsBit::LockKeyOn.mask : 0u);
+    settingsmodel::SetLockKey(s, ReadBit(block, docinfo::LockKeyOn));
     CopyText(s->Text737, block, docinfo::StatusSendText2);
     CopyText(s->StatusSendAddress, block, docinfo::StatusSendAddress);
     CopyText(s->Text704, block, docinfo::StatusSendText1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
@@ -87,8 +88,6 @@ int32_t Policy(CApiQvPolicyMgrDlg* manager, int32_t id) {
   if (!manager->GetPolicy(id, &value, nullptr)) value = 0;
   return value;
 }
-
-uint32_t SetBit(uint32_t word, uint32_t bit, bool on) { return on ? (word | bit) : (word & ~bit); }
 
 }  // namespace
 
@@ -172,32 +171,25 @@ void CUserDriver::ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager) {
   const uint32_t codeWord = modelrec::Value(model, modelrec::Model::CodeWord);
   const bool colourModel = flagsA & modelrec::ModelBit::ColourDevice;
   const bool mailClient = IsMailClient();
-  uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
 
   // Policy 1 (the manager's "JE.MonoPrint") answering 1 refuses printing; black and white is
   // policy 2's bit below.
-  flags = SetBit(flags, SettingsBit::PrintingRefused, Policy(manager, kPolicyMonoPrint) == 1);
+  settingsmodel::SetPolicyFlag(s, SettingsBit::PrintingRefused, Policy(manager, kPolicyMonoPrint) == 1);
   int32_t limit = 0;
   if (mailClient) {
     limit = Policy(manager, kPolicyNumberOfPagesAndBWPrinting);
-    flags = SetBit(flags, SettingsBit::MailPageLimit, limit != 0);
+    settingsmodel::SetPolicyFlag(s, SettingsBit::MailPageLimit, limit != 0);
   }
   const int32_t fullColour = Policy(manager, kPolicyFullColorPrint);
-  flags = SetBit(flags, SettingsBit::MonochromeForced, !colourModel || (flags & SettingsBit::MailPageLimit) || fullColour == 1);
-  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  settingsmodel::SetPolicyFlag(s, SettingsBit::MonochromeForced,
+                               !colourModel || ReadBit(s, SettingsBit::MailPageLimit) || fullColour == 1);
   ApplyPolicyToDevMode(data, SettingsBit::MonochromeForced);
 
   const int32_t paper = Policy(manager, kPolicySetA3ToA4Printing);
-  flags = SetBit(flags, SettingsBit::PaperForced, paper != 0);
-  if (paper != 0) WriteField(s, SETTINGS_FIELD(PolicyPaper), static_cast<uint16_t>(paper));
-  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  settingsmodel::ApplyPolicyPaper(s, paper != 0, static_cast<uint16_t>(paper));
   ApplyPolicyToDevMode(data, SettingsBit::PaperForced);
 
-  const int32_t pages = Policy(manager, kPolicyMultiplePagePerSheetRestriction);
-  flags = SetBit(flags, SettingsBit::PagesPerSheetForced, pages != 0 && pages != 1);
-  if (pages == 0) WriteField(s, SETTINGS_FIELD(PolicyNupPages), uint8_t{1});
-  if (flags & SettingsBit::PagesPerSheetForced) WriteField(s, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(pages));
-  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  settingsmodel::ApplyPolicyNupPages(s, static_cast<uint32_t>(Policy(manager, kPolicyMultiplePagePerSheetRestriction)));
   ApplyPolicyToDevMode(data, SettingsBit::PagesPerSheetForced);
 
   const uint8_t language = ReadField(setup, SetupField::PdlId);
@@ -205,29 +197,19 @@ void CUserDriver::ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager) {
   if ((codeWord & modelrec::ModelBit::MonochromeOption) && language != PdlLanguage::Zpdl && language != PdlLanguage::None) tonerSave = false;
   if (colourModel && modelrec::ColourClass(model) == 4) tonerSave = false;
   if (data->IsGenericDriver() && colourModel && !CanApplyTonerSave(data)) tonerSave = false;
-  flags = SetBit(flags, SettingsBit::TonerSaveForced, tonerSave);
-  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  settingsmodel::SetPolicyFlag(s, SettingsBit::TonerSaveForced, tonerSave);
   ApplyPolicyToDevMode(data, SettingsBit::TonerSaveForced);
 
   bool duplex = Policy(manager, kPolicyDuplexRestriction) == 1;
   const bool duplexInstalled = (flagsA & modelrec::ModelBit::DuplexBuiltIn) ||
                                ((flagsA & modelrec::ModelBit::DuplexOption) && (ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag));
   if (!duplexInstalled || (flagsC & modelrec::ModelBit::ManualDuplex)) duplex = false;
-  flags = SetBit(flags, SettingsBit::DuplexForced, duplex);
-  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  settingsmodel::SetPolicyFlag(s, SettingsBit::DuplexForced, duplex);
   ApplyPolicyToDevMode(data, SettingsBit::DuplexForced);
 
-  if (mailClient && (flags & SettingsBit::MailPageLimit)) {
-    WriteField(s, SETTINGS_FIELD(PolicyChanges), ReadField(s, SETTINGS_FIELD(PolicyChanges)) | SettingsBit::MailPageLimitApplied);
-    const uint16_t duplexWord = ReadField(s, SETTINGS_FIELD(DuplexFlags));
-    uint32_t pageLimit = static_cast<uint16_t>(limit);
-    if ((flags & SettingsBit::DuplexForced) || (duplexWord & (SettingsBit::DuplexOn | SettingsBit::ManualDuplex)) ||
-        (ReadField(s, SETTINGS_FIELD(OhpInsertFlags)) & SettingsBit::OhpInsertOn))
-      pageLimit *= 2;
-    if ((duplexWord & SettingsBit::ManualDuplex) && (duplexWord & SettingsBit::DuplexSeparator)) pageLimit += 1;
-    // A doubled limit beyond the field's range stays at its largest value rather than
-    // wrapping to a small one.
-    WriteField(s, SETTINGS_FIELD(PolicyMailPageLimit), static_cast<uint16_t>(std::min<uint32_t>(pageLimit, 0xFFFF)));
+  if (mailClient && ReadBit(s, SettingsBit::MailPageLimit)) {
+    settingsmodel::SetPolicyFlag(s, SettingsBit::MailPageLimitApplied, true);
+    settingsmodel::ApplyMailPageLimit(s, static_cast<uint16_t>(limit));
   }
   manager->Reserved11();
 }

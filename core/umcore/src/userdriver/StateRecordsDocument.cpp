@@ -10,6 +10,7 @@
 #include "ddi/StateRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "fsposter/ApiPoster.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -319,8 +320,8 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   }
   RestoreLogin(settings, login);
   if (held) {
-    WriteField(settings, SETTINGS_FIELD(UserBoxMode), kept.mode);
-    WriteField(settings, SETTINGS_FIELD(UserBoxNumber), kept.number);
+    settingsmodel::SetUserBoxMode(settings, kept.mode);
+    settingsmodel::SetUserBoxNumber(settings, kept.number);
     std::memcpy(FieldBytes(settings, SETTINGS_FIELD(UserBoxPassword)), kept.password, sizeof kept.password);
   }
   if (entry->mixedPaperAccepted) ApplyMixedPaper(settings);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
 #include "job/PrintJob.h"
@@ -224,7 +225,7 @@ bool CUserDriver::StartPage(CPrintJob* job) {
     uint16_t boxNumber = 0;
     uint32_t size = sizeof boxNumber;
     if (job->TakeUserValue(wideKey, reinterpret_cast<const WCHAR*>(u"QvBoxNumber"), &boxNumber, &size))
-      settings->UserBoxNumber = boxNumber;
+      settingsmodel::SetUserBoxNumber(settings, boxNumber);
 
     // The virtual-mailbox values stay until the page ends.
     char narrowKey[1024];

@@ -9,6 +9,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -47,19 +48,6 @@ constexpr auto kWord1030 = SETTINGS_FIELD(CentringWord);
 constexpr auto kRuleFlags = SETTINGS_FIELD(PolicyFlags);
 constexpr auto kPhotoPaper = SETTINGS_FIELD(PolicyPaper);
 constexpr auto kRulePages = SETTINGS_FIELD(PolicyNupPages);
-constexpr auto kRule80 = SETTINGS_FIELD(PolicyMailPageLimit);
-constexpr auto kChanged = SETTINGS_FIELD(PolicyChanges);
-// The requests, one marker byte each.
-constexpr auto kRequestDuplex = SETTINGS_ELEMENT(GroupPolicyMarkers, 0);
-constexpr auto kRequestColour = SETTINGS_ELEMENT(GroupPolicyMarkers, 1);
-constexpr auto kRequestMono = SETTINGS_ELEMENT(GroupPolicyMarkers, 2);
-constexpr auto kRequestPages = SETTINGS_ELEMENT(GroupPolicyMarkers, 3);
-constexpr auto kRequestPhoto = SETTINGS_ELEMENT(GroupPolicyMarkers, 4);
-constexpr auto kRequest10 = SETTINGS_ELEMENT(GroupPolicyMarkers, 5);
-constexpr auto kRequest80 = SETTINGS_ELEMENT(GroupPolicyMarkers, 6);
-constexpr auto kRequestedPhoto = SETTINGS_FIELD(GroupPolicyPaper);
-constexpr auto kRequestedPages = SETTINGS_FIELD(GroupPolicyNupPages);
-constexpr auto kRequested80 = SETTINGS_FIELD(GroupPolicyMailPageLimit);
 
 namespace Model = modelrec::Model;
 namespace ModelBit = modelrec::ModelBit;
@@ -92,40 +80,7 @@ void CPrinterData::PrepareDeviceRules(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
   ModelRecord* model = GetModelInfo();
   if (!r || !model) return;
-  SetupData* setup = m_pSetupData;  // the rules need it loaded already
-  uint8_t deviceType = setup ? ReadField(setup, SetupField::PdlId) : 0;
-  uint32_t flagsA = modelrec::Value(model, Model::FlagsA), flagsC = modelrec::Value(model, Model::FlagsC);
-  uint32_t word202 = modelrec::Value(model, Model::CodeWord);
-  bool colourDevice = flagsA & ModelBit::ColourDevice;
-  uint32_t rules = ReadField(r, kRuleFlags);
-  if (ReadField(r, kRequestMono) || !colourDevice) rules |= SettingsBit::MonochromeForced;
-  if (ReadField(r, kRequestColour)) {
-    rules |= SettingsBit::TonerSaveForced;
-    if (((word202 & ModelBit::MonochromeOption) && deviceType != PdlLanguage::Zpdl && deviceType != PdlLanguage::None) ||
-        (colourDevice && modelrec::ColourClass(model) == 4))
-      rules &= ~SettingsBit::TonerSaveForced;
-  }
-  if (ReadField(r, kRequestDuplex)) {
-    rules |= SettingsBit::DuplexForced;
-    bool setupBit0 = setup && (ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag);
-    if ((!(flagsA & ModelBit::DuplexBuiltIn) && (!(flagsA & ModelBit::DuplexOption) || !setupBit0)) ||
-        (flagsC & ModelBit::ManualDuplex))
-      rules &= ~SettingsBit::DuplexForced;
-  }
-  if (ReadField(r, kRequest10)) rules |= SettingsBit::QuickPrintTabOnly;
-  if (ReadField(r, kRequestPhoto)) {
-    rules |= SettingsBit::PaperForced;
-    WriteField(r, kPhotoPaper, ReadField(r, kRequestedPhoto));
-  }
-  if (ReadField(r, kRequestPages)) {
-    rules |= SettingsBit::PagesPerSheetForced;
-    WriteField(r, kRulePages, ReadField(r, kRequestedPages));
-  }
-  if (ReadField(r, kRequest80)) {
-    rules |= SettingsBit::MailPageLimit | SettingsBit::MonochromeForced;
-    WriteField(r, kRule80, ReadField(r, kRequested80));
-  }
-  WriteField(r, kRuleFlags, rules);
+  settingsmodel::ApplyGroupPolicyMarkers(r, model, m_pSetupData);  // the rules need the setup data loaded already
   ApplyDeviceRules(devmode);
 }
 
@@ -142,7 +97,7 @@ void CPrinterData::ApplyMonochromeRule(DEVMODEW* devmode) {
   ModelRecord* model = GetModelInfo();
   if (!r || !model || !(ReadField(r, kRuleFlags) & SettingsBit::MonochromeForced)) return;
   uint16_t mode = ReadField(r, kColourMode);
-  if ((mode & 0x7) != 2) SetBits(r, kChanged, SettingsBit::PolicyChangedColour, true);
+  if ((mode & 0x7) != 2) settingsmodel::SetPolicyFlag(r, SettingsBit::PolicyChangedColour, true);
   WriteField(r, kColourMode, static_cast<uint16_t>((mode & ~0x7) | 2));
   uint32_t colourClass = modelrec::ColourClass(model);
   if (colourClass == 2 || colourClass == 4 || colourClass == 6) {
@@ -171,7 +126,7 @@ void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
   if (!r || !GetModelInfo() || !(ReadField(r, kRuleFlags) & SettingsBit::PagesPerSheetForced)) return;
   if (ReadField(r, kRulePagesPerSheet) == 1) {
-    SetBits(r, kChanged, SettingsBit::PolicyChangedPagesPerSheet, true);
+    settingsmodel::SetPolicyFlag(r, SettingsBit::PolicyChangedPagesPerSheet, true);
     uint8_t wanted = ReadField(r, kRulePages);
     settingsmodel::SetNupPages(r, (wanted >= 2 && wanted <= 25) ? wanted : 2);
   }
@@ -301,7 +256,7 @@ void CPrinterData::ApplyPhotoPaperRule(DEVMODEW* devmode) {
     }
   }
   if (found < 0) return;
-  SetBits(r, kChanged, SettingsBit::PolicyChangedPaper, found != ReadField(r, kPrintItem));
+  settingsmodel::SetPolicyFlag(r, SettingsBit::PolicyChangedPaper, found != ReadField(r, kPrintItem));
   WriteField(r, kPrintItem, static_cast<uint16_t>(found));
   if (GetUniversalFlag() && found < papers)
     WriteField(r, kPaperString, ReadField(FindCapability(kCatPaper, static_cast<uint16_t>(found)), Paper::StringId));
@@ -336,7 +291,7 @@ void CPrinterData::ApplyColorModeRule(DEVMODEW* devmode) {
   if (!r || !model || !(ReadField(r, kRuleFlags) & SettingsBit::TonerSaveForced)) return;
   uint32_t flags = ReadField(r, kFlags);
   uint32_t nibble = (flags >> 20) & 0xF;
-  if (nibble == 0) SetBits(r, kChanged, SettingsBit::PolicyChangedTonerSave, true);
+  if (nibble == 0) settingsmodel::SetPolicyFlag(r, SettingsBit::PolicyChangedTonerSave, true);
   auto setNibble = [&](uint32_t value) {
     WriteField(r, kFlags, (ReadField(r, kFlags) & ~(0xFu << 20)) | (value << 20));
     WriteField(r, kNibbleCopy, static_cast<uint8_t>(value));
@@ -389,7 +344,7 @@ void CPrinterData::ApplyDuplexRule(DEVMODEW* devmode) {
   }
   if ((ReadField(r, kRuleFlags) & SettingsBit::DuplexForced) &&
       settingsmodel::Duplex(r).kind != settingsmodel::DuplexKind::kAutomatic) {
-    SetBits(r, kChanged, SettingsBit::PolicyChangedDuplex, true);
+    settingsmodel::SetPolicyFlag(r, SettingsBit::PolicyChangedDuplex, true);
     devmode->dmDuplex = 2;
     settingsmodel::ForceDuplex(r);
     SetPosterToOnePage(r);

@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -166,11 +168,8 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
 
   // The finisher class is a 16-bit word; the bytes after it hold other model data.
   const uint16_t storeKind = ModelField(pd, Model::FinisherClass);
-  if ((storeKind == 3 || storeKind == 5) && ModelHas(pd, ModelBit::CollatesItself)) r->JobStorage = 8;
-  else r->JobStorage = ModelHas(pd, ModelBit::NormalJobStorage) ? 1 : 5;
-  std::memcpy(r->JobStorageCode, "4716", 5);
-  r->JobStorageAlt = 5;
-  std::memcpy(r->SecondAccessCode, "4716", 5);
+  if ((storeKind == 3 || storeKind == 5) && ModelHas(pd, ModelBit::CollatesItself)) settingsmodel::ResetJobStorage(r, 8);
+  else settingsmodel::ResetJobStorage(r, ModelHas(pd, ModelBit::NormalJobStorage) ? 1 : 5);
 
   uint32_t units = language == 1033 ? 0 : 2;
   if (setup) units = ReadField(setup, SetupField::Units) & 0xF;
@@ -226,18 +225,16 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   }
   r->PdlCode = static_cast<uint16_t>(pdl);
   r->JobSpoolFlags = pdl == PdlLanguage::None ? 0 : 1;
-  r->JobNameAppFlags = ModelFamily(pd) == 15 ? 0 : 1;
+  settingsmodel::ResetJobName(r, ModelFamily(pd) != 15, ModelFamily(pd) == 15);
   r->BindingWord2 = 2 | (2 << 2);
   r->BindingEdge = 1u << SettingsBit::BindingClassShift;
-  r->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
   r->TrappingValue = ModelHas(pd, ModelBit::Trapping) ? ModelField(pd, Model::TrappingValue) : 0;
   r->UniversalPaperCode = 999;
   r->Setting996 = 1;
   r->StatusMonitor = 2;
   r->Setting1004 = 3;
   r->BookletFold = (1u << SettingsBit::BiFoldCountShift) | (1u << SettingsBit::TriFoldCountShift);
-  r->PolicyNupPages = 1;
-  r->GroupPolicyNupPages = 1;
+  settingsmodel::ResetPolicyValues(r);
 }
 
 void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, const DEVMODEW* targetDevmode) {
@@ -246,12 +243,12 @@ void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, c
   if (v <= 294) t->ColorFlags &= 0x07FF;
   if (v <= 295) t->ImageFlags &= static_cast<uint16_t>(~(7u << 11));
   if (v <= 296) t->Setting840 = t->Setting844 = 0;
-  if (v <= 299 && ModelFamily(pd) != 15) t->JobNameAppFlags |= SettingsBit::JobNameFromApplication;
+  if (v <= 299 && ModelFamily(pd) != 15) settingsmodel::SetJobNameFromApplication(t, true);
   if (v <= 300) {
     t->BindingEdge = 1u << SettingsBit::BindingClassShift;
     t->BindingWord2 = static_cast<uint16_t>((t->BindingWord2 & ~0xFu) | 2u | (2u << 2));
   }
-  if (v <= 303) t->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
+  if (v <= 303) settingsmodel::SetJobNameOverwrite(t, ModelFamily(pd) == 15);
   if (v < 306) {
     // The extents of a selected watermark are measured by the watermark list's owner; without
     // a selected watermark there is nothing to measure.
@@ -315,12 +312,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
                 offsetof(DriverSettingsFields, reserved478) - offsetof(DriverSettingsFields, VirtualMailboxEntry));
     r->Setting480 = (r->Setting480 & ~0x3FFu) | (4u << 3);
   }
-  if (pdl == PdlLanguage::Zpdl && !ModelHas(pd, ModelBit::VirtualMailboxStorage)) {
-    if ((r->JobStorageAlt & SettingsBit::JobStorageAltOn) && (r->JobStorageAlt & SettingsBit::JobStorageAltModeMask) == 7)
-      r->JobStorageAlt = (r->JobStorageAlt & ~SettingsBit::JobStorageAltModeMask) | 5;
-    if ((r->JobStorage & SettingsBit::JobStorageOn) && (r->JobStorage & SettingsBit::JobStorageModeMask) == 7)
-      r->JobStorage = (r->JobStorage & ~SettingsBit::JobStorageModeMask) | 5;
-  }
+  if (pdl == PdlLanguage::Zpdl && !ModelHas(pd, ModelBit::VirtualMailboxStorage)) settingsmodel::MoveStorageOffVirtualMailbox(r);
   if (pdl == PdlLanguage::Zorbitalk) {
     const uint16_t type = InsertMediaType(pd);
     r->PageInsertFlags &= ~7u;
@@ -541,14 +533,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (((r->CentringWord >> 1) & 0xF) > 2) r->CentringWord &= static_cast<uint16_t>(~0x1Eu);
   r->PolicyUserName[321] = 0;
   r->PolicyPassword[128] = r->PolicyPassword[129] = 0;
-  static const uint8_t kNup[] = {2, 4, 6, 9, 12, 16, 25};
-  auto isNup = [](uint8_t v) {
-    for (uint8_t n : kNup)
-      if (n == v) return true;
-    return false;
-  };
-  if (r->PolicyNupPages != 1 && !isNup(r->PolicyNupPages)) r->PolicyNupPages = 1;
-  if (!isNup(r->GroupPolicyNupPages)) r->GroupPolicyNupPages = 2;
+  settingsmodel::RepairPolicyNupPages(r);
 
   if (r->DuplexFlags & SettingsBit::ManualDuplex) r->PrintPreview = 0;
   if (head->wVersion >= 306) {

@@ -8,6 +8,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -780,8 +781,7 @@ void CAPIMainControlSet::ApplyConstraints() {
         s->ColorReprod = 0;
     }
     ClearInserts(s);
-    Put(s, SB::JobStorageOn, false);
-    Put(s, SB::JobStorageAltOn, false);
+    settingsmodel::StopJobStorage(s);
     if (DevmodePrivateRecord* r = o.pd->FindDevModeRecord(proepiblock::kId, 0)) WriteFieldIn(r, r->dwLength, proepiblock::On, 0);
     if (DevmodePrivateRecord* r = o.pd->FindDevModeRecord(securityselection::kId, 0))
       WriteFieldIn(r, r->dwLength, securityselection::On, 0);

@@ -7,6 +7,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -55,9 +56,7 @@ uint32_t TonerLevel(const DriverSettingsFields* s) { return (s->SettingFlags >> 
 void ClearTonerLevel(DriverSettingsFields* s) { s->SettingFlags &= ~(SB::DimPrintMask << SB::DimPrintShift); }
 
 uint32_t JobMode(const DriverSettingsFields* s) { return s->JobStorage & SB::JobStorageModeMask; }
-void SetJobMode(DriverSettingsFields* s, uint32_t mode) {
-  s->JobStorage = (s->JobStorage & ~SB::JobStorageModeMask) | (mode & SB::JobStorageModeMask);
-}
+void SetJobMode(DriverSettingsFields* s, uint32_t mode) { settingsmodel::SetJobStorageMode(s, mode); }
 
 template <class T>
 void SetRecordWord(CApiPrinterData* pd, uint16_t id, TypedField<T> field, T value) {
@@ -244,7 +243,7 @@ void CAPIMainControlSet::ApplyJobStorageConstraints() {
       else if (code == 2 || (code == 3 && variant && withVariant))
         keepOnly({kModeSorted}, kModeSorted);
       else
-        Put(s, SB::JobStorageOn, false);
+        settingsmodel::SetJobStorageOn(s, false);
     } else if (!storage1) {
       if (code <= 1)
         keepOnly({kModeSorted, kModeSorted9, kModeQuickCopy, kModeProof}, kModeSorted);
@@ -258,8 +257,7 @@ void CAPIMainControlSet::ApplyJobStorageConstraints() {
       if (mode == kModeSorted || mode == kModeSorted9) SetJobMode(s, kModeOff5);
     }
     if (mode != kModeSorted && JobMode(s) == kModeSorted) {
-      std::memset(s->JobStorageCode, 0, sizeof s->JobStorageCode);
-      std::memcpy(s->JobStorageCode, kSortedCode, sizeof kSortedCode);
+      settingsmodel::SetJobStorageText(s, kSortedCode, sizeof kSortedCode);
     }
     return;
   }
@@ -267,9 +265,8 @@ void CAPIMainControlSet::ApplyJobStorageConstraints() {
     if (!Model(o.model, MB::NormalJobStorage) || !storage2) {
       if (mode == kModeSorted || mode == kModeSorted9) {
         SetJobMode(s, kModeStored);
-        std::memset(s->JobStorageCode, 0, sizeof s->JobStorageCode);
-        std::memcpy(s->JobStorageCode, kDefaultAccessCode, sizeof kDefaultAccessCode);
-        Put(s, SB::JobStorageOn, false);
+        settingsmodel::SetJobStorageText(s, kDefaultAccessCode, sizeof kDefaultAccessCode);
+        settingsmodel::SetJobStorageOn(s, false);
       }
     } else if (mode != kModeQuickCopy && mode != kModeProof) {
       SetJobMode(s, kModeQuickCopy);
@@ -321,7 +318,7 @@ void CAPIMainControlSet::ResolveSecurityWatermarkConflicts() {
   }
   if (UserBoxStorage(o.model, s) && !UserBoxKeepsWatermark(o.model)) {
     SetJobMode(s, kModeQuickCopy);
-    Put(s, SB::JobStorageOn, false);
+    settingsmodel::SetJobStorageOn(s, false);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/MainFeatureSet.h"
 #include "preview/PrintWindow.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
 #include "pdlkit/ApiPDL.h"
@@ -322,7 +323,7 @@ int CMainFeatureSet::StartDoc(int phase) {
     uint32_t number = 0;
     size = sizeof number;
     if (job->TakeUserValueW(wideKey, reinterpret_cast<const WCHAR*>(u"QvBoxNumber"), &number, &size))
-      WriteField(settings, SETTINGS_FIELD(UserBoxNumber), static_cast<uint16_t>(number & 0xFFFF));
+      settingsmodel::SetUserBoxNumber(settings, static_cast<uint16_t>(number & 0xFFFF));
   }
 
   // The black-and-white lock is lifted only by the administrator, by switching it off in the

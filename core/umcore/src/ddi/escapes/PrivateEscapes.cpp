@@ -3,6 +3,8 @@
 
 #include "ddi/EscapeRules.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelJobStorage.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/PrivateEscapeLayout.h"
 #include "printerdata/PrivateEscapeTransfer.h"
 
@@ -40,8 +42,7 @@ void MoveJobInfo(uint8_t* block, BYTE* settings, bool toSettings) {
   const auto blockFlags = PRIVESC_FIELD(JobInfoBlock, PolicyFlags);
   const auto settingsFlags = SETTINGS_FIELD(PolicyFlags);
   if (toSettings) {
-    const uint32_t kept = ReadField(settings, settingsFlags) & ~kPolicyBitsCarried;
-    WriteField(settings, settingsFlags, kept | (ReadField(block, blockFlags) & kPolicyBitsCarried));
+    settingsmodel::TakePolicyFlags(settings, ReadField(block, blockFlags), kPolicyBitsCarried);
   } else {
     const uint32_t kept = ReadField(block, blockFlags) & ~kPolicyBitsCarried;
     WriteField(block, blockFlags, kept | (ReadField(settings, settingsFlags) & kPolicyBitsCarried));
@@ -99,7 +100,7 @@ ULONG PrivateSettingsEscape(ULONG number, BYTE* settings, const DEVMODEW* devmod
     }
     case privesc::kSetPromptFields:
       if (!HeadIs(input, privesc::kPromptSubCode)) return 1;
-      WriteField(settings, SETTINGS_FIELD(UserBoxNumber), ReadField(input, PRIVESC_FIELD(PromptBlock, UserBoxNumber)));
+      settingsmodel::SetUserBoxNumber(settings, ReadField(input, PRIVESC_FIELD(PromptBlock, UserBoxNumber)));
       CopyText(FieldText(settings, SETTINGS_FIELD(UserBoxPassword)),
                FieldText(input, PRIVESC_FIELD(PromptBlock, UserBoxPassword)), sizeof(PromptBlock::UserBoxPassword));
       return 1;

@@ -597,6 +597,15 @@ constexpr Bit PolicyChangedDuplex{SETTINGS_FIELD(PolicyChanges), 1u << 2};
 constexpr Bit PolicyChangedPaper{SETTINGS_FIELD(PolicyChanges), 1u << 3};
 constexpr Bit MailPageLimitApplied{SETTINGS_FIELD(PolicyChanges), 1u << 4};
 constexpr Bit PolicyChangedPagesPerSheet{SETTINGS_FIELD(PolicyChanges), 1u << 5};
+// GroupPolicyMarkers (+1836): one byte a policy, 1 where the group's policy forces it; each
+// names the policy flag it sets.
+constexpr size_t GroupMarkerDuplex = 0;         // DuplexForced
+constexpr size_t GroupMarkerTonerSave = 1;      // TonerSaveForced
+constexpr size_t GroupMarkerMonochrome = 2;     // MonochromeForced
+constexpr size_t GroupMarkerPagesPerSheet = 3;  // PagesPerSheetForced, GroupPolicyNupPages
+constexpr size_t GroupMarkerPaper = 4;          // PaperForced, GroupPolicyPaper
+constexpr size_t GroupMarkerQuickPrint = 5;     // QuickPrintTabOnly
+constexpr size_t GroupMarkerMailPageLimit = 6;  // MailPageLimit, GroupPolicyMailPageLimit
 // The PrintTicket converters' names and readings of bits named above for other readers.
 constexpr Bit EdgeSmoothing = QualityFlag;                 // SettingFlags bit 4
 constexpr Bit AskVirtualMailbox = VirtualMailbox;          // SettingFlags bit 26: the mailbox is asked at print time

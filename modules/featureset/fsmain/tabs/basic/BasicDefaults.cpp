@@ -1,5 +1,6 @@
 // The record parts of the Basic tab's restore of the printer's defaults.
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "tabs/basic/BasicDefaults.h"
 
 #include "controlsets/RuleHelpers.h"
@@ -19,11 +20,6 @@ constexpr uint16_t kBookletRestoredBits =
 template <class B>
 void CopyBit(const DriverSettingsFields* from, DriverSettingsFields* to, B bit) {
   rules::Put(to, bit, rules::On(from, bit));
-}
-
-template <class T>
-T Merge(T into, T from, T mask) {
-  return static_cast<T>((into & ~mask) | (from & mask));
 }
 
 bool ForcedNupHolds(const SetupData* setup, const DriverSettingsFields* current) {
@@ -58,9 +54,8 @@ void RestoreLayoutDefaults(const DriverSettingsFields* d, const uint8_t* finishe
   if (rules::On(c, SettingsBit::PagesPerSheetForced) && c->LongPaperFlag) c->LongPaperFlag = 0;
   if (c->LongPaperFlag || d->LongPaperFlag) {
     if (MayRestoreNup(setup, c)) RestoreNup(d, c);
-    CopyBit(d, c, SettingsBit::JobStorageOn);
-    CopyBit(d, c, SettingsBit::JobStorageAltOn);
-    c->JobStorage = Merge<uint32_t>(c->JobStorage, d->JobStorage, kJobStorageModeMask);
+    settingsmodel::RestoreJobStorage(c, rules::On(d, SettingsBit::JobStorageOn), rules::On(d, SettingsBit::JobStorageAltOn),
+                                     settingsmodel::JobStorageMode(d));
   }
   if (rules::On(c, SettingsBit::BookletOn) && rules::Copy(finisher, modelrec::Finisher::Saddle)) {
     settingsmodel::SetBookletFlags(c, d->BookletFlags, kBookletRestoredBits);

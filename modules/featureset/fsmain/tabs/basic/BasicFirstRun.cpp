@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
@@ -26,18 +27,11 @@ constexpr uint32_t kFirstRunKeptPolicyFlags =
 
 // The client option bytes, always; the client settings block's fields while the block is in use.
 void PutBackClientSettings(const DriverSettingsFields& kept, bool blockInUse, DriverSettingsFields* s) {
-  std::memcpy(s->GroupPolicyMarkers, kept.GroupPolicyMarkers, sizeof s->GroupPolicyMarkers);
-  s->GroupPolicyPaper = kept.GroupPolicyPaper;
-  s->GroupPolicyNupPages = kept.GroupPolicyNupPages;
-  s->GroupPolicyMailPageLimit = kept.GroupPolicyMailPageLimit;
+  settingsmodel::CopyGroupPolicies(s, &kept);
   if (!blockInUse) return;
   std::memcpy(s->PolicyUserName, kept.PolicyUserName, sizeof s->PolicyUserName);
   std::memcpy(s->PolicyPassword, kept.PolicyPassword, sizeof s->PolicyPassword);
-  s->PolicyFlags = (s->PolicyFlags & ~kFirstRunKeptPolicyFlags) | (kept.PolicyFlags & kFirstRunKeptPolicyFlags);
-  s->PolicyPaper = kept.PolicyPaper;
-  s->PolicyNupPages = kept.PolicyNupPages;
-  s->PolicyMailPageLimit = kept.PolicyMailPageLimit;
-  s->PolicyChanges = kept.PolicyChanges;
+  settingsmodel::CopyPolicyValues(s, &kept, kFirstRunKeptPolicyFlags, true);
 }
 
 }  // namespace

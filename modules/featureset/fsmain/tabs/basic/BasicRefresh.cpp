@@ -10,6 +10,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
@@ -62,9 +63,7 @@ void CControlSetBasic::RefreshClientBlock() {
   // Without an active policy the job-accounting and login values the record carries are a
   // previous user's: they go, and pages per sheet is back to one.
   if (ReadField(m_pSetup, SetupField::PolicyOn) == 0) {
-    const size_t from = SETTINGS_FIELD(PolicyUserName).offset, to = SETTINGS_FIELD(GroupPolicyMarkers).offset;
-    std::memset(reinterpret_cast<uint8_t*>(s) + from, 0, to - from);
-    s->PolicyNupPages = 1;
+    settingsmodel::ForgetPolicyLogin(s, false);
   }
   ApplyClientOptionFlags();
 }
@@ -84,10 +83,7 @@ void CControlSetBasic::ApplyClientOptionFlags() {
   std::vector<uint8_t> copy(reinterpret_cast<uint8_t*>(m_pDevMode), reinterpret_cast<uint8_t*>(m_pDevMode) + bytes);
   GetPrinterData()->PrepareDeviceRules(reinterpret_cast<DEVMODEW*>(copy.data()));
   const auto* derived = reinterpret_cast<const DriverSettingsFields*>(copy.data() + at);
-  s->PolicyFlags = derived->PolicyFlags;
-  s->PolicyPaper = derived->PolicyPaper;
-  s->PolicyNupPages = derived->PolicyNupPages;
-  s->PolicyMailPageLimit = derived->PolicyMailPageLimit;
+  settingsmodel::CopyPolicyValues(s, derived, ~0u, false);
 }
 
 void CControlSetBasic::RefreshPageSize() {

@@ -1,5 +1,6 @@
 // The Basic tab's setting rules over the records.
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "tabs/basic/BasicRules.h"
 
 #include "win/spooler.h"
@@ -140,9 +141,8 @@ void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemo
     WriteField(s, kSettingsSavedStorageOn, uint32_t{rules::On(s, SettingsBit::JobStorageOn)});
     WriteField(s, kSettingsSavedStorageAltOn, uint32_t{rules::On(s, SettingsBit::JobStorageAltOn)});
     WriteField(s, kSettingsSavedStorageMode, StorageMode(s));
-    s->JobStorage = (s->JobStorage & ~kJobStorageModeMask) | kLongPaperStorageReplacement;
-    rules::Put(s, SettingsBit::JobStorageOn, false);
-    rules::Put(s, SettingsBit::JobStorageAltOn, false);
+    settingsmodel::SetJobStorageMode(s, kLongPaperStorageReplacement);
+    settingsmodel::StopJobStorage(s);
     memory->jobStorageSaved = true;
   }
   s->LongPaperFlag = 1;
@@ -163,9 +163,8 @@ bool LeaveLongPaper(const SetupData* setup, DriverSettingsFields* s, LongPaperMe
     memory->pagesPerSheetSaved = false;
   }
   if (restoreStorage && memory->jobStorageSaved) {
-    rules::Put(s, SettingsBit::JobStorageOn, ReadField(s, kSettingsSavedStorageOn) != 0);
-    rules::Put(s, SettingsBit::JobStorageAltOn, ReadField(s, kSettingsSavedStorageAltOn) != 0);
-    s->JobStorage = (s->JobStorage & ~kJobStorageModeMask) | (ReadField(s, kSettingsSavedStorageMode) & kJobStorageModeMask);
+    settingsmodel::RestoreJobStorage(s, ReadField(s, kSettingsSavedStorageOn) != 0, ReadField(s, kSettingsSavedStorageAltOn) != 0,
+                                     ReadField(s, kSettingsSavedStorageMode));
     memory->jobStorageSaved = false;
   }
   return false;

@@ -6,6 +6,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -266,7 +267,7 @@ int CControlSetImagingv2::GetJobStorageCode() {
     return -1;
   }
   if (s21) {
-    if (c == 10) s->JobStorage = (s->JobStorage & ~SB::JobStorageModeMask) | 1u;
+    if (c == 10) settingsmodel::SetJobStorageMode(s, 1u);
     return static_cast<int>(s->JobStorage & SB::JobStorageModeMask);
   }
   if (m25 && s2) return keepIf({1, 3}, 1);
