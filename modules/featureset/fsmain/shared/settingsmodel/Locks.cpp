@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "fsmain/SettingsModelLocks.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -40,7 +41,9 @@ bool GroupMarked(const void* settings, size_t marker) {
   return ReadField(settings, RECORD_ELEMENT(DriverSettingsFields, GroupPolicyMarkers, marker)) != 0;
 }
 
-bool IsPolicyPagesCount(uint8_t pages) { return std::find(std::begin(kPolicyPagesCounts), std::end(kPolicyPagesCounts), pages) != std::end(kPolicyPagesCounts); }
+bool IsPolicyPagesCount(uint8_t pages) {
+  return std::find(std::begin(kPolicyPagesCounts), std::end(kPolicyPagesCounts), pages) != std::end(kPolicyPagesCounts);
+}
 
 }  // namespace
 
