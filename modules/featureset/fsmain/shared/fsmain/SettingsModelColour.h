@@ -12,7 +12,10 @@
 // CorrectionSystem; ColorCorrectExtra +420 bit 0: ColourMatchPreset, also
 // MonitorSimulationOn; ColorOption1 +416 bits 0-2: the ink simulation; ColorOption2 +424 bits
 // 0-3: the monitor simulation; ColorReprod +678: the colour reproduction; SettingFlags bit 30:
-// PrintGreys. The colour class is the model's (modelrec::ColourClass).
+// PrintGreys; GrayscaleA +486 and GrayscaleB +488: the grey adjustment of a monochrome job (its
+// brightness and contrast); ColorProfileChoice +616: the monitor definition (bits 0-3) and the
+// colour temperature (bits 4-7) of the custom monitor simulation, with its primaries at +620
+// (six chromaticities and the gamma). The colour class is the model's (modelrec::ColourClass).
 //
 //   operation                  reads                                writes
 //   -------------------------  -----------------------------------  -----------------------------------
@@ -51,6 +54,15 @@
 //   ResetColourChoices         -                                    ColorMode bits 0-2 (0), ColorCorrect
 //                                                                   bits 0-2 (driver), ColourMatchPreset
 //                                                                   (off), simulations 1, ColorFlags 0
+//   SetGreyAdjustment          -                                    GrayscaleA, GrayscaleB
+//   SetGreyBrightness          -                                    GrayscaleA
+//   SetGreyContrast            -                                    GrayscaleB
+//   SetColourTemperature       -                                    ColorProfileChoice bits 4-7
+//   SetColourProfile           -                                    ColorProfileChoice bits 0-7
+//   SetColourPrimary           -                                    one of ColorProfilePrimaries
+//   ResetColourProfile         -                                    ColorProfileChoice (whole),
+//                                                                   ColorProfilePrimaries
+//   RepairColourPrimaries      ColorProfilePrimaries                the first one out of range (0)
 //   ResetImagingColour         ColorAdjFlags, ColorProfileChoice    GrayscaleA, GrayscaleB, ColorAdjHue,
 //                                                                   ColorAdjValues, ColorAdjFlags bits
 //                                                                   0-4, ColorAdjListId, ColorAdj,
@@ -63,6 +75,7 @@
 // ResetColourOnlyReproduction turns them back to 0 there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fsmain/DriverSettingsLayout.h"
@@ -131,6 +144,27 @@ void SetInkSimulation(void* settings, uint16_t kind);
 void SetMonitorSimulation(void* settings, uint16_t kind);
 // An ink simulation above 4 or a monitor simulation above 6 (the whole word) becomes 1.
 void RepairSimulations(void* settings);
+
+// ---- The grey adjustment and the custom monitor simulation ----
+
+// The index of the gamma among the primaries (after the six chromaticities).
+constexpr size_t kColourGamma = 6;
+
+void SetGreyAdjustment(void* settings, int16_t brightness, int16_t contrast);
+void SetGreyBrightness(void* settings, int16_t brightness);
+void SetGreyContrast(void* settings, int16_t contrast);
+// The colour temperature (bits 4-7); the monitor definition and bits 8-15 stay.
+void SetColourTemperature(void* settings, uint16_t temperature);
+// The colour temperature and the monitor definition; bits 8-15 stay.
+void SetColourProfile(void* settings, uint16_t temperature, uint16_t monitorPreset);
+// One of the seven primaries (0-5 the chromaticities, kColourGamma the gamma); another index
+// writes nothing.
+void SetColourPrimary(void* settings, size_t index, int32_t value);
+// The record's first profile: 6500 K, no monitor definition, bits 8-15 clear, the standard
+// primaries with gamma 2.2.
+void ResetColourProfile(void* settings);
+// Whether every primary lies in 0 to 65535; the first one that does not becomes 0.
+bool RepairColourPrimaries(void* settings);
 
 // ---- The first values ----
 

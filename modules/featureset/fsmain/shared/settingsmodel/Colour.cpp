@@ -17,6 +17,7 @@ constexpr auto kCorrectExtraField = SETTINGS_FIELD(ColorCorrectExtra);
 constexpr auto kInkField = SETTINGS_FIELD(ColorOption1);
 constexpr auto kMonitorField = SETTINGS_FIELD(ColorOption2);
 constexpr auto kReproductionField = SETTINGS_FIELD(ColorReprod);
+constexpr auto kProfileField = SETTINGS_FIELD(ColorProfileChoice);
 
 // The first values of the imaging defaults.
 constexpr uint32_t kAdjustKindDefault = SB::ColourAdjustHueSaturation;
@@ -24,6 +25,7 @@ constexpr uint32_t kAdjustListDefault = 2;
 constexpr uint16_t kTemperatureDefault = 3;  // 6500 K
 constexpr int32_t kPrimariesDefault[7] = {640, 330, 300, 600, 150, 60, 22};  // six chromaticities, gamma 2.2
 constexpr uint16_t kSimulationDefault = 1;
+constexpr int32_t kPrimaryLast = 65535;
 constexpr uint16_t kInkSimulationLast = 4, kMonitorSimulationLast = 6;
 constexpr uint16_t kColourOnlyReproductions[] = {21, 100};
 
@@ -145,6 +147,51 @@ void RepairSimulations(void* settings) {
   if (ReadField(settings, kMonitorField) > kMonitorSimulationLast) WriteField(settings, kMonitorField, kSimulationDefault);
 }
 
+void SetGreyAdjustment(void* settings, int16_t brightness, int16_t contrast) {
+  SetGreyBrightness(settings, brightness);
+  SetGreyContrast(settings, contrast);
+}
+
+void SetGreyBrightness(void* settings, int16_t brightness) {
+  if (settings) WriteField(settings, SETTINGS_FIELD(GrayscaleA), brightness);
+}
+
+void SetGreyContrast(void* settings, int16_t contrast) {
+  if (settings) WriteField(settings, SETTINGS_FIELD(GrayscaleB), contrast);
+}
+
+void SetColourTemperature(void* settings, uint16_t temperature) {
+  SetColourMasked<uint16_t>(settings, kProfileField, static_cast<uint16_t>(temperature << SB::ColourTemperatureShift),
+                            static_cast<uint16_t>(SB::ColourTemperatureMask << SB::ColourTemperatureShift));
+}
+
+void SetColourProfile(void* settings, uint16_t temperature, uint16_t monitorPreset) {
+  SetColourTemperature(settings, temperature);
+  SetColourMasked<uint16_t>(settings, kProfileField, monitorPreset, static_cast<uint16_t>(SB::MonitorPresetMask));
+}
+
+void SetColourPrimary(void* settings, size_t index, int32_t value) {
+  if (settings && index < std::size(kPrimariesDefault)) WriteField(settings, SETTINGS_ELEMENT(ColorProfilePrimaries, index), value);
+}
+
+void ResetColourProfile(void* settings) {
+  if (!settings) return;
+  WriteField(settings, kProfileField, static_cast<uint16_t>(kTemperatureDefault << SB::ColourTemperatureShift));
+  for (size_t i = 0; i < std::size(kPrimariesDefault); ++i) SetColourPrimary(settings, i, kPrimariesDefault[i]);
+}
+
+bool RepairColourPrimaries(void* settings) {
+  if (!settings) return true;
+  for (size_t i = 0; i < std::size(kPrimariesDefault); ++i) {
+    const int32_t value = ReadField(settings, SETTINGS_ELEMENT(ColorProfilePrimaries, i));
+    if (value < 0 || value > kPrimaryLast) {
+      SetColourPrimary(settings, i, 0);
+      return false;
+    }
+  }
+  return true;
+}
+
 void ResetColour(void* settings, bool monochromeLock, uint32_t colourClass, bool colourFlagsRule) {
   if (!settings) return;
   WriteField(settings, kColourModeField, monochromeLock ? kColourModeMonochrome : kColourModeColour);
@@ -175,8 +222,7 @@ void ResetColourChoices(void* settings) {
 
 void ResetImagingColour(void* settings) {
   if (!settings) return;
-  WriteField(settings, SETTINGS_FIELD(GrayscaleA), int16_t{0});
-  WriteField(settings, SETTINGS_FIELD(GrayscaleB), int16_t{0});
+  SetGreyAdjustment(settings, 0, 0);
   WriteField(settings, SETTINGS_FIELD(ColorAdjHue), 0.0f);
   for (size_t i = 0; i < std::extent_v<decltype(DriverSettingsFields::ColorAdjValues)>; ++i)
     WriteField(settings, SETTINGS_ELEMENT(ColorAdjValues, i), 0.0f);
@@ -184,11 +230,8 @@ void ResetImagingColour(void* settings) {
                       SB::ColourAdjustKindMask | (SB::ColourAdjustDetailMask << SB::ColourAdjustDetailShift));
   WriteField(settings, SETTINGS_FIELD(ColorAdjListId), kAdjustListDefault);
   WriteField(settings, SETTINGS_FIELD(ColorAdj), 0);
-  SetColourMasked<uint16_t>(settings, SETTINGS_FIELD(ColorProfileChoice),
-                      static_cast<uint16_t>(kTemperatureDefault << SB::ColourTemperatureShift),
-                      static_cast<uint16_t>(SB::ColourTemperatureMask << SB::ColourTemperatureShift));
-  for (size_t i = 0; i < std::size(kPrimariesDefault); ++i)
-    WriteField(settings, SETTINGS_ELEMENT(ColorProfilePrimaries, i), kPrimariesDefault[i]);
+  SetColourTemperature(settings, kTemperatureDefault);
+  for (size_t i = 0; i < std::size(kPrimariesDefault); ++i) SetColourPrimary(settings, i, kPrimariesDefault[i]);
   UseDriverCorrection(settings);
   SetInkSimulation(settings, kSimulationDefault);
   SetMonitorSimulation(settings, kSimulationDefault);

@@ -263,4 +263,46 @@ TEST(SettingsModelColour, TheImagingDefaultsOfTheColour) {
   EXPECT_EQ(s.ColorReprod, 0);
 }
 
+TEST(SettingsModelColour, TheCustomMonitorProfileKeepsItsOtherBitsAndItsPrimariesInRange) {
+  DriverSettingsFields s{};
+  s.ColorProfileChoice = 0xAB00 | 0x25;
+  sm::SetColourTemperature(&s, 4);
+  EXPECT_EQ(s.ColorProfileChoice, 0xAB00 | 0x45);
+  sm::SetColourProfile(&s, 0x13, 0x12);  // each part within its bits
+  EXPECT_EQ(s.ColorProfileChoice, 0xAB00 | 0x32);
+
+  sm::SetColourPrimary(&s, sm::kColourGamma, 18);
+  sm::SetColourPrimary(&s, 0, 700);
+  sm::SetColourPrimary(&s, 7, 5);  // no eighth primary: the next field stays
+  EXPECT_EQ(s.ColorProfilePrimaries[6], 18);
+  EXPECT_EQ(s.ColorProfilePrimaries[0], 700);
+  EXPECT_EQ(s.ImageFlags, 0);
+  EXPECT_EQ(s.reserved650, 0);
+
+  sm::ResetColourProfile(&s);
+  EXPECT_EQ(s.ColorProfileChoice, 3u << 4);
+  const int32_t primaries[7] = {640, 330, 300, 600, 150, 60, 22};
+  EXPECT_EQ(std::memcmp(s.ColorProfilePrimaries, primaries, sizeof primaries), 0);
+
+  // The first primary out of 0-65535 becomes 0, the later ones wait for the next repair.
+  EXPECT_TRUE(sm::RepairColourPrimaries(&s));
+  s.ColorProfilePrimaries[2] = 65536;
+  s.ColorProfilePrimaries[6] = -1;
+  EXPECT_FALSE(sm::RepairColourPrimaries(&s));
+  EXPECT_EQ(s.ColorProfilePrimaries[2], 0);
+  EXPECT_EQ(s.ColorProfilePrimaries[6], -1);
+  EXPECT_FALSE(sm::RepairColourPrimaries(&s));
+  EXPECT_EQ(s.ColorProfilePrimaries[6], 0);
+  s.ColorProfilePrimaries[1] = 65535;
+  EXPECT_TRUE(sm::RepairColourPrimaries(&s));
+
+  sm::SetGreyAdjustment(&s, -100, 100);
+  EXPECT_EQ(s.GrayscaleA, -100);
+  EXPECT_EQ(s.GrayscaleB, 100);
+  sm::SetGreyContrast(&s, 5);
+  sm::SetGreyBrightness(&s, 7);
+  EXPECT_EQ(s.GrayscaleA, 7);
+  EXPECT_EQ(s.GrayscaleB, 5);
+}
+
 }  // namespace
