@@ -197,9 +197,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->ResolutionEnhancement = 1;
   r->ColorAdjFlags = 1;
   r->ColorAdjListId = 2;
-  r->ColorProfileChoice = 3u << 4;
-  static const int32_t kPrimaries[7] = {640, 330, 300, 600, 150, 60, 22};
-  std::memcpy(r->ColorProfilePrimaries, kPrimaries, sizeof kPrimaries);
+  settingsmodel::ResetColourProfile(r);
   r->ImageFlags = static_cast<uint16_t>((ModelHas(pd, ModelBit::ImageRefinementDefault) ? 1u : 0u) |
                                         (ModelHas(pd, ModelBit::ImageBit10Default) ? 1u << 10 : 0u) |
                                         (ModelHas(pd, ModelBit::PhotoImageDefault) ? 1u << 6 : 0u));
@@ -280,7 +278,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
   r->DimPrintChoice = 0;
   DEVMODEW* dm = publicDevmode ? publicDevmode : pd->GetDevMode();
   if (pdl == PdlLanguage::Zorbitalk) {
-    r->GrayscaleA = r->GrayscaleB = 0;
+    settingsmodel::SetGreyAdjustment(r, 0, 0);
     r->Factor492 = 1.0f;
     r->Setting62 = 0;
     // Long-edge binding is 2 (a request for 1 stores 2): validation refuses anything but 2 or 3.
@@ -491,11 +489,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     if (!InRange(r->ColorAdjValues[i], -10, 10)) return false;
   if (r->ColorAdj < 0 || r->ColorAdj > 3) r->ColorAdj = 0;
   if ((r->ColorProfileChoice & 0xF) > 5 || ((r->ColorProfileChoice >> 4) & 0xF) > 5) return false;
-  for (size_t i = 0; i < std::extent_v<decltype(r->ColorProfilePrimaries)>; ++i)
-    if (r->ColorProfilePrimaries[i] < 0 || r->ColorProfilePrimaries[i] > 65535) {
-      r->ColorProfilePrimaries[i] = 0;
-      return false;
-    }
+  if (!settingsmodel::RepairColourPrimaries(r)) return false;
 
   const uint16_t image = r->ImageFlags;
   if ((image & 0x30) == 0x30 || ((image >> 6) & 0xF) > 3 || (image & SettingsBit::ImageBit13) || (image & 0xC000)) return false;

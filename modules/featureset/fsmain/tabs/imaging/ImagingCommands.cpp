@@ -244,8 +244,7 @@ void CControlSetImagingv2::OnColourAdjustList(int code) {
       SelectByItemData(kAdjustList, shown);
     }
     if (v == 0 && D()) {
-      s->GrayscaleA = D()->GrayscaleA;
-      s->GrayscaleB = D()->GrayscaleB;
+      settingsmodel::SetGreyAdjustment(s, D()->GrayscaleA, D()->GrayscaleB);
     }
     bool changed;
     if (GreyscalePath()) {

@@ -434,8 +434,7 @@ bool CControlSetImagingv2::CopyPrinterDefaults() {
   rules::Put(s, SB::ImageTextBlack, m_textBlack = rules::On(d, SB::ImageTextBlack));
   rules::Put(s, SB::ImageCad, m_cadBlack = rules::On(d, SB::ImageCad));
   settingsmodel::SetPrintGreys(s, m_printGreys = rules::On(d, SB::PrintGreys));
-  s->GrayscaleA = d->GrayscaleA;
-  s->GrayscaleB = d->GrayscaleB;
+  settingsmodel::SetGreyAdjustment(s, d->GrayscaleA, d->GrayscaleB);
   settingsmodel::SetColourMode(s, d->ColorMode);
   const uint16_t options = SB::ColourFlagsLowMask | SB::ColourOptionGrey.mask | SB::ColourOptionFourBits.mask;
   settingsmodel::SetColourFlags(s, d->ColorFlags, options);

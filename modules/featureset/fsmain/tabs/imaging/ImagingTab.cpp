@@ -614,7 +614,7 @@ bool CControlSetImagingv2::OnKillActive() {
     const int value = ReproductionOfChoice(m_imageModeChoice);
     if (value >= 0) settingsmodel::SetReproduction(s, static_cast<uint16_t>(value));
   }
-  if (m_adjustAlt == 0) s->GrayscaleA = s->GrayscaleB = 0;
+  if (m_adjustAlt == 0) settingsmodel::SetGreyAdjustment(s, 0, 0);
   s->ColorAdj = m_adjustValue;
   if (m_adjustValue)
     ApplyColorListEntry();
