@@ -21,8 +21,11 @@ them (the groups of GROUPS below):
     word (the ColourOption bits: grey, four bits, gloss, mono, Mclr2 and their companions),
     the colour correction (ColorCorrect with its Correction bits, ColorCorrectExtra with
     ColourMatchPreset or MonitorSimulationOn), the ink and monitor simulations (ColorOption1
-    and ColorOption2), the colour reproduction ColorReprod and the PrintGreys bit; not the
-    colour adjustment's fields, which its dialogs still write;
+    and ColorOption2), the colour reproduction ColorReprod, the PrintGreys bit, the grey
+    adjustment (GrayscaleA, GrayscaleB) and the custom monitor simulation's profile
+    (ColorProfileChoice, ColorProfilePrimaries); not the colour adjustment's own fields
+    (ColorAdjFlags, ColorAdjListId, ColorAdjHue, ColorAdjValues, ColorAdj), which its dialogs
+    still write;
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
 or an assignment (=, |=, &=, ^=) to one of the members. Reads
@@ -58,7 +61,7 @@ GROUPS = {
     "colour mode": (r"Correction(?:Driver|Off|InkSimulation|System)|ColourMatchPreset|MonitorSimulationOn|"
                     r"ColourModeInvalid|ColourOption(?:Grey|FourBits|Gloss|Mono|Mclr2|\d+)|PrintGreys",
                     r"(?<![A-Za-z0-9_])(?:ColorMode|ColorCorrect|ColorCorrectExtra|ColorOption[12]|ColorFlags|"
-                    r"ColorReprod)(?![A-Za-z0-9_])"),
+                    r"ColorReprod|GrayscaleA|GrayscaleB|ColorProfileChoice|ColorProfilePrimaries)(?![A-Za-z0-9_])"),
 }
 BITS = "(?:" + "|".join(bits for bits, _ in GROUPS.values() if bits) + ")"
 FIELDS = "(?:" + "|".join(fields for _, fields in GROUPS.values() if fields) + ")"
