@@ -1,8 +1,11 @@
 // The settings model's colour mode: the colour mode and what the colour rules set with it, the
 // options of ColorFlags, the colour correction and its simulations, the colour reproduction,
-// printing greys, and the colour adjustment's first values where a rule resets them together
-// with the correction. scripts/check-settings-writes.py refuses a write of these bits and
-// fields anywhere else.
+// printing greys, the grey adjustment, the custom monitor simulation's profile, and the colour
+// adjustment's first values where a rule resets them together with the correction (the
+// adjustment's own choices are its dialogs'). scripts/check-settings-writes.py refuses a write
+// of these bits and fields anywhere else. The settings are the driver's private settings record
+// given as its bytes; on a null record every operation writes nothing, and a read answers
+// colour (0), no system correction left, the primaries in range.
 //
 // ColorMode +408 bits 0-2: the colour mode (0 colour, 1 quick CMY, 2 monochrome, 3 custom;
 // bit 2 set is no accepted mode, ColourModeInvalid); ColorFlags +428: the options (bits 0-2,
