@@ -568,6 +568,35 @@ TEST_F(BasicSheet, TheRightToLeftPageIsMirrored) {
   ASSERT_EQ(r.why, "");
 }
 
+// In a right-to-left user interface the sheet is mirrored whole: the frame, its tabs and its
+// buttons (OK, Cancel and Apply at the left, OK rightmost), and the page fills the page area,
+// so that it mirrors about the area and leaves no gap at either edge.
+TEST_F(BasicSheet, TheRightToLeftSheetIsMirroredWholeAndItsPageFillsThePageArea) {
+  platform::SetUserLangId(0x401);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(0));
+        HWND tabs = reinterpret_cast<HWND>(SendMessageW(d.Window(), PSM_GETTABCONTROL, 0, 0));
+        for (HWND w : {d.Window(), tabs, GetDlgItem(d.Window(), IDOK)})
+          EXPECT_NE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0) << "mirrored";
+        RECT frame{}, ok{}, cancel{};
+        GetWindowRect(d.Window(), &frame);
+        GetWindowRect(GetDlgItem(d.Window(), IDOK), &ok);
+        GetWindowRect(GetDlgItem(d.Window(), IDCANCEL), &cancel);
+        EXPECT_LT(ok.right, (frame.left + frame.right) / 2) << "the buttons stand at the left";
+        EXPECT_GT(ok.left, cancel.left) << "OK right of Cancel";
+        RECT area{}, page{};
+        GetWindowRect(d.CurrentPageWindow(), &area);
+        GetWindowRect(GetParent(d.Control(kSource)), &page);
+        EXPECT_EQ(area.right - page.right, 0) << "the gap at the right edge";
+        EXPECT_EQ(page.left - area.left, 0) << "the gap at the left edge";
+        EXPECT_EQ(page.bottom, area.bottom);
+        d.Cancel();
+      });
+  platform::SetUserLangId(0x409);
+  ASSERT_EQ(r.why, "");
+}
+
 // A control's place on its page in pixels, measured from the page's leading edge (the right
 // one on a mirrored page), so that a mirrored page reads as its unmirrored form.
 struct Place {
