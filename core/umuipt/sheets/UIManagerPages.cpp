@@ -91,9 +91,8 @@ RECT PlacedRect(HWND area, HWND window) {
 }
 
 // The page area holds the pages as the sheet holds its own: the overlay fills the sheet's page
-// and every page of the shown group reaches the area's far edges from its place, unless another
-// window of the area (a page beside or below it, the navigator) stands in the way. A page keeps
-// at least its template's size.
+// and every page of the shown group reaches from its place to the area's far edges, or to the
+// next window of the area beyond it (a page beside or below it, the navigator).
 void FitPagesToArea(HWND pageDialog, HWND area, HWND navigator) {
   if (!IsWindow(pageDialog) || !IsWindow(area)) return;
   RECT full{};
@@ -105,17 +104,15 @@ void FitPagesToArea(HWND pageDialog, HWND area, HWND navigator) {
   for (HWND page : shown) {
     if (page == navigator) continue;
     const RECT p = PlacedRect(area, page);
-    bool widen = true, deepen = true;
+    LONG right = full.right, bottom = full.bottom;
     for (HWND other : shown) {
       if (other == page) continue;
       const RECT o = PlacedRect(area, other);
-      if (o.top < p.bottom && o.bottom > p.top && o.left >= p.right) widen = false;
-      if (o.left < p.right && o.right > p.left && o.top >= p.bottom) deepen = false;
+      if (o.top < p.bottom && o.bottom > p.top && o.left > p.left) right = std::min(right, o.left);
+      if (o.left < p.right && o.right > p.left && o.top > p.top) bottom = std::min(bottom, o.top);
     }
-    const LONG width = widen ? std::max(p.right - p.left, full.right - p.left) : p.right - p.left;
-    const LONG height = deepen ? std::max(p.bottom - p.top, full.bottom - p.top) : p.bottom - p.top;
-    if (width != p.right - p.left || height != p.bottom - p.top)
-      SetWindowPos(page, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (right - p.left != p.right - p.left || bottom - p.top != p.bottom - p.top)
+      SetWindowPos(page, nullptr, 0, 0, right - p.left, bottom - p.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
