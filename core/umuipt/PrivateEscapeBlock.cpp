@@ -63,10 +63,7 @@ JobInfoBuffer JobInfoFromSettings(const BYTE* settings) {
 }
 
 void JobInfoToSettings(const JobInfoBuffer& block, BYTE* settings) {
-  CopyWide(FieldBytes(settings, SETTINGS_FIELD(PolicyUserName)),
-           FieldBytes(block.data(), PRIVESC_FIELD(JobInfoBlock, PolicyUserName)), kNameUnits);
-  for (const Transfer& t : kJobInfoFields) std::memcpy(settings + t.settings, block.data() + t.block, t.bytes);
-  settingsmodel::TakePolicyFlags(settings, ReadField(block.data(), PRIVESC_FIELD(JobInfoBlock, PolicyFlags)), kPolicyBitsCarried);
+  settingsmodel::TakeJobInfoPolicy(settings, block.data());
 }
 
 std::vector<uint8_t> TextPathBlock(const POINT* points, const BYTE* types, uint32_t count) {

@@ -31,22 +31,16 @@ bool HeadIs(const void* block, uint32_t subCode) {
 // picks the direction. Only bits 0-7 of the policy flags travel.
 void MoveJobInfo(uint8_t* block, BYTE* settings, bool toSettings) {
   constexpr size_t kNameUnits = sizeof(JobInfoBlock::PolicyUserName) / 2;
-  uint8_t* blockName = FieldBytes(block, PRIVESC_FIELD(JobInfoBlock, PolicyUserName));
-  uint8_t* settingsName = FieldBytes(settings, SETTINGS_FIELD(PolicyUserName));
-  if (toSettings) CopyWide(settingsName, blockName, kNameUnits);
-  else CopyWide(blockName, settingsName, kNameUnits);
-  for (const Transfer& t : kJobInfoFields) {
-    if (toSettings) std::memcpy(settings + t.settings, block + t.block, t.bytes);
-    else std::memcpy(block + t.block, settings + t.settings, t.bytes);
-  }
-  const auto blockFlags = PRIVESC_FIELD(JobInfoBlock, PolicyFlags);
-  const auto settingsFlags = SETTINGS_FIELD(PolicyFlags);
   if (toSettings) {
-    settingsmodel::TakePolicyFlags(settings, ReadField(block, blockFlags), kPolicyBitsCarried);
-  } else {
-    const uint32_t kept = ReadField(block, blockFlags) & ~kPolicyBitsCarried;
-    WriteField(block, blockFlags, kept | (ReadField(settings, settingsFlags) & kPolicyBitsCarried));
+    settingsmodel::TakeJobInfoPolicy(settings, block);
+    return;
   }
+  CopyWide(FieldBytes(block, PRIVESC_FIELD(JobInfoBlock, PolicyUserName)), FieldBytes(settings, SETTINGS_FIELD(PolicyUserName)),
+           kNameUnits);
+  for (const Transfer& t : kJobInfoFields) std::memcpy(block + t.block, settings + t.settings, t.bytes);
+  const auto blockFlags = PRIVESC_FIELD(JobInfoBlock, PolicyFlags);
+  const uint32_t kept = ReadField(block, blockFlags) & ~kPolicyBitsCarried;
+  WriteField(block, blockFlags, kept | (ReadField(settings, SETTINGS_FIELD(PolicyFlags)) & kPolicyBitsCarried));
 }
 
 }  // namespace

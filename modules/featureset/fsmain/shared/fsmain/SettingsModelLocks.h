@@ -47,11 +47,16 @@
 //   CopyGroupPolicies        the other record's group policy         GroupPolicyMarkers, GroupPolicyPaper,
 //                                                                    GroupPolicyNupPages,
 //                                                                    GroupPolicyMailPageLimit
+//   TakeJobInfoPolicy        a job-information block                 PolicyUserName, PolicyPassword,
+//                                                                    PolicyFlags bits 0-7, PolicyPaper,
+//                                                                    PolicyNupPages, PolicyMailPageLimit,
+//                                                                    PolicyChanges, the group policy
 //   SetLockKey               -                                       LockKeyOn
 //
 // The login's user name and its sealed password (PolicyUserName, PolicyPassword) are written
 // by the policy checks that read them from the policy manager, through the sealing helpers
-// (printerdata/SealedSecret.h); these operations only clear or keep them and never log them.
+// (printerdata/SealedSecret.h); these operations only clear, keep or carry them as they are
+// and never log them.
 #pragma once
 
 #include <cstddef>
@@ -115,6 +120,11 @@ void RepairPolicyNupPages(void* settings);
 void CopyPolicyValues(void* settings, const void* from, uint32_t flagsMask, bool withChanges);
 // Another record's group policy: its markers and values.
 void CopyGroupPolicies(void* settings, const void* from);
+
+// The policy a job-information block carries (a private escape's, printerdata/
+// PrivateEscapeTransfer.h): the login, bits 0-7 of the flags, the values, the changes and the
+// group policy, each as the block has it; the block is a JobInfoBlock's bytes.
+void TakeJobInfoPolicy(void* settings, const void* block);
 
 // The lock-key command goes with the job's status.
 void SetLockKey(void* settings, bool on);

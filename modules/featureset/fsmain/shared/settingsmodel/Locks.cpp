@@ -4,6 +4,7 @@
 
 #include "fsmain/SettingsModelLocks.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrivateEscapeTransfer.h"
 #include "printerdata/RecordField.h"
 #include "printerdata/SetupDataLayout.h"
 
@@ -199,6 +200,17 @@ void CopyGroupPolicies(void* settings, const void* from) {
   WriteField(settings, kGroupPaperField, ReadField(from, kGroupPaperField));
   WriteField(settings, kGroupNupPagesField, ReadField(from, kGroupNupPagesField));
   WriteField(settings, kGroupMailLimitField, ReadField(from, kGroupMailLimitField));
+}
+
+void TakeJobInfoPolicy(void* settings, const void* block) {
+  if (!settings || !block) return;
+  auto* to = static_cast<uint8_t*>(settings);
+  const auto* from = static_cast<const uint8_t*>(block);
+  privesc::CopyWide(FieldBytes(settings, SETTINGS_FIELD(PolicyUserName)),
+                    FieldBytes(block, PRIVESC_FIELD(JobInfoBlock, PolicyUserName)),
+                    sizeof(privesc::JobInfoBlock::PolicyUserName) / 2);
+  for (const privesc::Transfer& t : privesc::kJobInfoFields) std::memcpy(to + t.settings, from + t.block, t.bytes);
+  TakePolicyFlags(settings, ReadField(block, PRIVESC_FIELD(JobInfoBlock, PolicyFlags)), privesc::kPolicyBitsCarried);
 }
 
 void SetLockKey(void* settings, bool on) {

@@ -2,11 +2,14 @@
 // and what each writes, on settings records, a model record and setup data made by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "fsmain/SettingsModelLocks.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrivateEscapeLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace lockstest {
@@ -256,6 +259,40 @@ TEST(Locks, ForgettingClearingAndCopyingThePolicy) {
   EXPECT_EQ(to.GroupPolicyPaper, 7);
   EXPECT_EQ(to.GroupPolicyNupPages, 9);
   EXPECT_EQ(to.GroupPolicyMailPageLimit, 8);
+}
+
+TEST(Locks, AJobInformationBlockCarriesThePolicyAndEightFlags) {
+  privesc::JobInfoBlock block{};
+  std::memcpy(block.PolicyUserName, u"kim", 8);
+  std::fill(std::begin(block.PolicyUserName) + 3, std::end(block.PolicyUserName), u'x');  // unterminated
+  block.PolicyPassword[0] = 0xA5;
+  block.PolicyPassword[129] = 0x5A;
+  block.PolicyFlags = 0x1FF;
+  block.PolicyPaper = 3;
+  block.PolicyNupPages = 4;
+  block.PolicyMailPageLimit = 5;
+  block.PolicyChanges = 6;
+  block.GroupPolicyMarkers[6] = 1;
+  block.GroupPolicyPaper = 7;
+  block.GroupPolicyNupPages = 9;
+  block.GroupPolicyMailPageLimit = 8;
+  DriverSettingsFields s{};
+  s.PolicyFlags = 0xF00;
+  sm::TakeJobInfoPolicy(&s, &block);
+  EXPECT_EQ(s.PolicyUserName[2], u'm');
+  EXPECT_EQ(s.PolicyUserName[3], u'x');
+  EXPECT_EQ(s.PolicyUserName[321], 0);  // always terminated
+  EXPECT_EQ(s.PolicyPassword[0], 0xA5);
+  EXPECT_EQ(s.PolicyPassword[129], 0x5A);
+  EXPECT_EQ(s.PolicyFlags, 0xFFFu);  // bits 0-7 from the block, the others kept
+  EXPECT_EQ(s.PolicyPaper, 3);
+  EXPECT_EQ(s.PolicyNupPages, 4);
+  EXPECT_EQ(s.PolicyMailPageLimit, 5);
+  EXPECT_EQ(s.PolicyChanges, 6u);
+  EXPECT_EQ(s.GroupPolicyMarkers[6], 1);
+  EXPECT_EQ(s.GroupPolicyPaper, 7);
+  EXPECT_EQ(s.GroupPolicyNupPages, 9);
+  EXPECT_EQ(s.GroupPolicyMailPageLimit, 8);
 }
 
 TEST(Locks, StoredPagesPerSheetThatNoCountIsAreRepaired) {
