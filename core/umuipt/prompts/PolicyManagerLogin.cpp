@@ -107,7 +107,7 @@ void CJobPrompt::ApplyServerPolicies(CApiPrinterData* data, CApiQvPolicyMgrDlg* 
                             (!(flagsA & modelrec::ModelBit::DuplexOption) ||
                              !(ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag));
   settingsmodel::SetPolicyFlag(r, SettingsBit::DuplexForced, PolicyValue(policy, 4) == 1 && !noDuplexUnit &&
-                                           !(ReadField(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ManualDuplex));
+                                                             !(ReadField(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ManualDuplex));
   data->ApplyDuplexRule(devmode);
   if (mail && mailLimit != 0) {
     settingsmodel::SetPolicyFlag(r, SettingsBit::MailPageLimitApplied, true);

@@ -43,6 +43,7 @@ void SetMarker(DriverSettingsRecord* r, size_t index, bool on) {
   settingsmodel::SetGroupPolicyMarker(r, index, static_cast<uint8_t>(on ? 1 : 0));
 }
 
+// The places of the group-policy markers this file sets itself.
 constexpr size_t kMarkerDuplex = SettingsBit::GroupMarkerDuplex, kMarkerTonerSave = SettingsBit::GroupMarkerTonerSave,
                  kMarkerMonochrome = SettingsBit::GroupMarkerMonochrome;
 
