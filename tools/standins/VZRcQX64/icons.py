@@ -604,6 +604,19 @@ def layout(w, h, colour, variant=""):
     return c.done()
 
 
+def greycard(w, h, colour, variant=""):
+    """The black-and-white sample of the colour previews: a card of the grey (its middle the
+    grey itself, the tone the adjustments move) over a ramp from black to white."""
+    c = Canvas(w, h)
+    c.fill(0, 0, w - 1, h - 1, colour)
+    band = h * 3 // 4
+    for x in range(1, w - 1):
+        v = int(round(255.0 * (x - 1) / max(w - 3, 1)))
+        c.fill(x, band, x, h - 2, (v, v, v))
+    c.frame(0, 0, w - 1, h - 1, DARK)
+    return c.done()
+
+
 def picture(w, h, colour, variant=""):
     """A sample picture to look at: a photo, its frame a button's."""
     return photo(w, h, colour, "on")
@@ -615,5 +628,5 @@ ICONS = {
     "poster": poster, "scaling": scaling, "watermark": mark, "colours": colours, "dots": dots,
     "badge": badge, "document": document, "storage": storage, "tray": tray, "toner": toner,
     "letter": letter, "photo": photo, "smoothing": smoothing, "edge": edge, "check": check,
-    "mailbox": mailbox, "layout": layout, "picture": picture,
+    "mailbox": mailbox, "layout": layout, "picture": picture, "greycard": greycard,
 }
