@@ -464,7 +464,7 @@ def toner(w, h, colour, variant=""):
     page(c, x0, y0, x1, y1, ink)
     for y in range(y0 + 4, y1 - 1, 3):
         c.fill(x0 + 2, y, x1 - 2, y + 1, ink)
-    return c.done(variant == "off" and is_grey(colour))
+    return c.done()
 
 
 def letter(w, h, colour, variant=""):
