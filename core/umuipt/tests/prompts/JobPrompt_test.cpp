@@ -2,6 +2,9 @@
 // a user the list does not know, the group policy that refuses printing, the user box found
 // by the Windows user, and the management-code export loaded by file name.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -220,12 +223,77 @@ class PolicyManagerStep : public JobPromptTest {
     WriteField(s, SetupField::PolicyNotify, notify_);
     WriteField(s, SetupField::PolicyNotifyKind, notifyKind_);
     WriteField(pd->GetDriverSettings(), SETTINGS_FIELD(NupPages), static_cast<uint16_t>(1));  // one page a sheet
+    if (ohpInserts_) {
+      DriverSettingsRecord* r = pd->GetDriverSettings();
+      WriteField(r, SettingsBit::OhpInsertOn.field,
+                 static_cast<uint16_t>(ReadField(r, SettingsBit::OhpInsertOn.field) | SettingsBit::OhpInsertOn.mask));
+    }
     CJobPrompt prompt;
     return prompt.PromptUserLogin(pd, nullptr);
   }
   uint8_t notify_ = 0;        // 1: no question, the changes go on (kind 0) or cancel (kind 1)
   uint32_t notifyKind_ = 0;
+  bool ohpInserts_ = false;   // transparencies with interleaves: two sheets a page
 };
+
+// A mail program's page limit counts sheets, from the policy manager's policy and from the
+// user's stored group policy: doubled past the field's range it stays at the field's largest
+// value rather than wrapping to a small one. The limit applies only in a mail program, so the
+// test runs itself again as "outlook.exe" and checks there.
+TEST_F(PolicyManagerStep, AMailProgramsLimitPastTheFieldStaysAtItsTop) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  if (std::string(self).find("outlook.exe") == std::string::npos) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zo-mailprogram-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string copy = (folder / "outlook.exe").string();
+    zotest::ReplaceWithCopy("/proc/self/exe", copy);
+    const char* argv[] = {copy.c_str(), "--gtest_filter=PolicyManagerStep.AMailProgramsLimitPastTheFieldStaysAtItsTop", nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, copy.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::filesystem::remove_all(folder);
+    return;
+  }
+  notify_ = 1;  // the changes go on without a question
+  ohpInserts_ = true;
+  struct {
+    const char* script;
+    uint16_t limit;
+  } cases[] = {{"login=1,p6=3", 6}, {"login=1,p6=40000", 0xFFFF}};
+  for (const auto& c : cases) {
+    CPrinterData pd;
+    EXPECT_EQ(Prompt(c.script, &pd), jobprompt::kGoOn) << c.script;
+    const DriverSettingsRecord* r = pd.GetDriverSettings();
+    EXPECT_TRUE(ReadBit(r, SettingsBit::MailPageLimit)) << c.script;
+    EXPECT_TRUE(ReadBit(r, SettingsBit::MailPageLimitApplied)) << c.script;
+    EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyMailPageLimit)), c.limit) << c.script;
+  }
+
+  // The user's stored group policy counts the same way, into both limits.
+  HKEY key = nullptr;
+  RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings");
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD limit = 40000;
+  RegSetValueExW(key, u"Policy Outlook", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&limit), sizeof limit);
+  RegCloseKey(key);
+  CPrinterData stored;
+  Bind(&stored);
+  DriverSettingsRecord* r = stored.GetDriverSettings();
+  WriteField(r, SettingsBit::OhpInsertOn.field,
+             static_cast<uint16_t>(ReadField(r, SettingsBit::OhpInsertOn.field) | SettingsBit::OhpInsertOn.mask));
+  CJobPrompt::ApplyStoredPolicies(&stored);
+  EXPECT_TRUE(ReadBit(r, SettingsBit::MailPageLimit));
+  EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyMailPageLimit)), 0xFFFF);
+  EXPECT_EQ(ReadField(r, SETTINGS_FIELD(GroupPolicyMailPageLimit)), 0xFFFF);
+  EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, SettingsBit::GroupMarkerMailPageLimit)), 1);
+  RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings");
+}
 
 TEST_F(PolicyManagerStep, ARefusedLoginOrPrintingCancelsTheJob) {
   CPrinterData refusedLogin;
