@@ -241,18 +241,7 @@ void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, c
         ReadField(wm, watermarkblock::EntryIndex) == 0)
       t->WatermarkExtentX = t->WatermarkExtentY = 0;
   }
-  if (v < 313) {
-    const uint32_t mode = t->JobStorage & 0xFFFFF;
-    if (mode == 2 || mode == 3) {
-      uint8_t digits[6] = {};
-      for (int i = 0; i < 5; ++i) {
-        const uint8_t c = static_cast<uint8_t>(t->JobStorageCode[i]);
-        if (c == 0) break;
-        digits[i] = c >= '0' && c <= '9' ? c - '0' : c <= 9 ? c : 0;
-      }
-      std::memcpy(t->JobStorageCode, digits, 5);
-    }
-  }
+  if (v < 313) settingsmodel::UpgradeAccessCodeToDigitValues(t);
   if (v < 324)
     std::memset(t->PolicyUserName, 0,
                 offsetof(DriverSettingsFields, GroupPolicyMarkers) - offsetof(DriverSettingsFields, PolicyUserName));
@@ -415,10 +404,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     ReplaceUninstalledBin(&r->PageInsertBinSource, mask, bins, defaultBin);
   }
 
-  r->JobNameText[79] = 0;
-  const uint32_t mode = r->JobStorage & 0xFFFFF;
-  r->JobStorageCode[(mode == 2 || mode == 3) ? 5 : 4] = 0;
-  r->SecondAccessCode[4] = 0;
+  settingsmodel::TerminateJobStorageTexts(r);
 
   // The custom entries are checked against the paper index as repaired below, so that a second
   // validation of the repaired record changes nothing.
@@ -495,7 +481,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   r->Text737[79] = 0;
   if (!InRange(r->GutterA, 0, 1) || !InRange(r->GutterB, 0, 1)) return false;
   if (r->UserBoxMode > 3 || r->UserBoxNumber > 1000) return false;
-  r->UserBoxPassword[32] = 0;
+  settingsmodel::TerminateUserBoxPassword(r);
   const uint16_t orientationClass = (r->BindingEdge >> 10) & 3;
   if (orientationClass != 1 && orientationClass != 2) return false;
   r->Setting937 = 0;
@@ -505,9 +491,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     if (sheets == 0 || sheets > 5) r->BookletFold = (r->BookletFold & ~(0x3Fu << shift)) | (1u << shift);
   }
   if (((r->CentringWord >> 1) & 0xF) > 2) r->CentringWord &= static_cast<uint16_t>(~0x1Eu);
-  r->PolicyUserName[321] = 0;
-  r->PolicyPassword[128] = r->PolicyPassword[129] = 0;
-  settingsmodel::RepairPolicyNupPages(r);
+  settingsmodel::RepairPolicyValues(r);
 
   if (r->DuplexFlags & SettingsBit::ManualDuplex) r->PrintPreview = 0;
   if (head->wVersion >= 306) {

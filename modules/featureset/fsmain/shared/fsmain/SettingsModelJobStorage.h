@@ -42,6 +42,12 @@
 //   SetJobNameText               -                                  JobNameText (whole)
 //   ApplyCustomJobName           CustomJobName                      JobNameFromApplication (off)
 //   ResetJobName                 -                                  JobNameAppFlags (whole), JobNameOverwrite
+//   UpgradeAccessCodeToDigitValues
+//                                the mode, JobStorageCode           JobStorageCode bytes 0-4 (modes 2, 3)
+//   TerminateJobStorageTexts     the mode                           JobNameText byte 79, JobStorageCode
+//                                                                   byte 5 (modes 2, 3) or 4,
+//                                                                   SecondAccessCode byte 4 (zero)
+//   TerminateUserBoxPassword     -                                  UserBoxPassword byte 32
 //
 // The storage texts and the user box's password are secrets or the keys to a stored job:
 // these operations copy their bytes and nothing else; they are never logged. The user box's
@@ -120,5 +126,16 @@ void ApplyCustomJobName(void* settings);
 // The record's first values: the application's name in the document's name or not, and
 // whether a stored job of the same name is overwritten.
 void ResetJobName(void* settings, bool fromApplication, bool overwrite);
+
+// A record older than the access code's digit values: in the access code's modes (2 and 3) the
+// code's digit characters become their values (a value already kept stays, anything else 0),
+// up to the first zero byte.
+void UpgradeAccessCodeToDigitValues(void* settings);
+// A stored record's texts end within their fields: the job's name at byte 79, the storage
+// text after its five digits in the access code's modes (2 and 3) and after four otherwise,
+// the job process's box at byte 4.
+void TerminateJobStorageTexts(void* settings);
+// The user box's password ends at byte 32; its bytes are not otherwise looked at.
+void TerminateUserBoxPassword(void* settings);
 
 }  // namespace settingsmodel

@@ -40,7 +40,9 @@
 //                                                                    GroupPolicyMailPageLimit (zero)
 //   ForgetPolicyChanges      -                                       PolicyChanges (zero)
 //   ResetPolicyValues        -                                       PolicyNupPages, GroupPolicyNupPages (1)
-//   RepairPolicyNupPages     PolicyNupPages, GroupPolicyNupPages     either, when not a pages count
+//   RepairPolicyValues       PolicyNupPages, GroupPolicyNupPages     either, when not a pages count; the
+//                                                                    last units of PolicyUserName and
+//                                                                    PolicyPassword (zero)
 //   CopyPolicyValues         the other record's policy values        PolicyFlags (a mask's bits),
 //                                                                    PolicyPaper, PolicyNupPages,
 //                                                                    PolicyMailPageLimit, PolicyChanges
@@ -112,8 +114,10 @@ void ForgetPolicyChanges(void* settings);
 
 // The record's first values: pages per sheet one for the policy and the group policy.
 void ResetPolicyValues(void* settings);
-// A stored record's values that no pages count is: the policy's back to one, the group's to two.
-void RepairPolicyNupPages(void* settings);
+// A stored record's policy values: the login's name and password end within their fields (the
+// last unit of the name, the last two bytes of the password zero), and a pages per sheet that
+// no pages count is goes back to one for the policy, to two for the group's.
+void RepairPolicyValues(void* settings);
 
 // Another record's policy values: the PolicyFlags bits of flagsMask, the paper, the pages per
 // sheet and the mail limit, and PolicyChanges when withChanges.

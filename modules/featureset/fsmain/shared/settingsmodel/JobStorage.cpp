@@ -13,7 +13,9 @@ constexpr auto kSecondStorageText = SETTINGS_FIELD(SecondAccessCode);
 constexpr auto kJobNameTextField = SETTINGS_FIELD(JobNameText);
 // The storage modes these rules name.
 constexpr uint32_t kStoredMode = 5, kPermanentMode = 6, kVirtualMailboxMode = 7;
-constexpr uint32_t kAccessCodeKind = 2;
+constexpr uint32_t kAccessCodeKind = 2, kPrivateKind = 3;
+// The access code's digits in the storage text.
+constexpr size_t kAccessCodeDigits = 5;
 constexpr uint32_t kFirstSecondMode = 5;
 // The first storage texts: the code and its terminator; a sixth byte of the storage text stays.
 constexpr char kFirstStorageCode[] = "4716";
@@ -139,6 +141,31 @@ void ResetJobName(void* settings, bool fromApplication, bool overwrite) {
   WriteField(settings, SETTINGS_FIELD(JobNameAppFlags),
              static_cast<uint16_t>(fromApplication ? SettingsBit::JobNameFromApplication.mask : 0));
   SetJobNameOverwrite(settings, overwrite);
+}
+
+void UpgradeAccessCodeToDigitValues(void* settings) {
+  const uint32_t mode = JobStorageMode(settings);
+  if (mode != kAccessCodeKind && mode != kPrivateKind) return;
+  uint8_t* code = FieldBytes(settings, kSettingsStorageText);
+  uint8_t digits[kAccessCodeDigits] = {};
+  for (size_t i = 0; i < kAccessCodeDigits && code[i] != 0; ++i) {
+    const uint8_t c = code[i];
+    digits[i] = c >= '0' && c <= '9' ? static_cast<uint8_t>(c - '0') : c <= 9 ? c : 0;
+  }
+  std::memcpy(code, digits, kAccessCodeDigits);
+}
+
+void TerminateJobStorageTexts(void* settings) {
+  if (!settings) return;
+  FieldText(settings, kJobNameTextField)[sizeof(decltype(kJobNameTextField)::type) - 1] = 0;
+  const uint32_t mode = JobStorageMode(settings);
+  FieldText(settings, kSettingsStorageText)[(mode == kAccessCodeKind || mode == kPrivateKind) ? kAccessCodeDigits
+                                                                                                : kAccessCodeDigits - 1] = 0;
+  FieldText(settings, kSecondStorageText)[sizeof(decltype(kSecondStorageText)::type) - 1] = 0;
+}
+
+void TerminateUserBoxPassword(void* settings) {
+  if (settings) FieldText(settings, SETTINGS_FIELD(UserBoxPassword))[sizeof(DriverSettingsFields::UserBoxPassword) - 1] = 0;
 }
 
 }  // namespace settingsmodel

@@ -178,8 +178,14 @@ void ResetPolicyValues(void* settings) {
   WriteField(settings, kGroupNupPagesField, uint8_t{1});
 }
 
-void RepairPolicyNupPages(void* settings) {
+void RepairPolicyValues(void* settings) {
   if (!settings) return;
+  uint8_t* name = FieldBytes(settings, SETTINGS_FIELD(PolicyUserName));
+  constexpr size_t kNameBytes = sizeof(DriverSettingsFields::PolicyUserName);
+  name[kNameBytes - 2] = name[kNameBytes - 1] = 0;
+  uint8_t* password = FieldBytes(settings, SETTINGS_FIELD(PolicyPassword));
+  constexpr size_t kPasswordBytes = sizeof(DriverSettingsFields::PolicyPassword);
+  password[kPasswordBytes - 2] = password[kPasswordBytes - 1] = 0;
   const uint8_t pages = ReadField(settings, kPolicyNupPagesField);
   if (pages != 1 && !IsPolicyPagesCount(pages)) WriteField(settings, kPolicyNupPagesField, uint8_t{1});
   if (!IsPolicyPagesCount(ReadField(settings, kGroupNupPagesField))) WriteField(settings, kGroupNupPagesField, kGroupPagesRepaired);

@@ -145,6 +145,47 @@ TEST(JobStorage, TextsAreClearedWholeAndCutToTheirFields) {
   EXPECT_EQ(s.JobStorage, 0u);
 }
 
+TEST(JobStorage, AnOldAccessCodeBecomesDigitValuesAndStoredTextsEndInTheirFields) {
+  struct {
+    uint32_t mode;
+    const char* code;  // six bytes
+    const char* after;
+  } cases[] = {
+      {2, "12a4\0" "7", "\1\2\0\4\0" "7"},  // a letter is no digit; the sixth byte is not the code's
+      {3, "9\3" "8\0" "5" "x", "\11\3\10\0\0" "x"},  // a value already kept stays; the code ends at its zero
+      {0x100003, "12345x", "\1\2\3\4\5" "x"},  // the mode alone decides, not the switches above it
+      {5, "12345x", "12345x"},  // not the access code's mode: characters stay
+  };
+  for (const auto& c : cases) {
+    DriverSettingsFields s{};
+    s.JobStorage = c.mode;
+    std::memcpy(s.JobStorageCode, c.code, 6);
+    sm::UpgradeAccessCodeToDigitValues(&s);
+    EXPECT_EQ(Bytes(s.JobStorageCode, 6), std::string(c.after, 6)) << c.mode << " " << c.code;
+  }
+
+  struct {
+    uint32_t mode;
+    size_t codeEnd;
+  } ends[] = {{2, 5}, {3, 5}, {1, 4}, {8, 4}};
+  for (const auto& c : ends) {
+    DriverSettingsFields s{};
+    s.JobStorage = c.mode;
+    std::memset(s.JobNameText, 'n', sizeof s.JobNameText);
+    std::memset(s.JobStorageCode, '7', sizeof s.JobStorageCode);
+    std::memset(s.SecondAccessCode, '8', sizeof s.SecondAccessCode);
+    std::memset(s.UserBoxPassword, 'p', sizeof s.UserBoxPassword);
+    sm::TerminateJobStorageTexts(&s);
+    EXPECT_EQ(s.JobNameText[79], 0);
+    EXPECT_EQ(s.JobNameText[78], 'n');
+    EXPECT_EQ(Bytes(s.JobStorageCode, 6), std::string("777777").replace(c.codeEnd, 1, 1, '\0')) << c.mode;
+    EXPECT_EQ(Bytes(s.SecondAccessCode, 5), std::string("8888\0", 5));
+    EXPECT_EQ(s.UserBoxPassword[32], 'p');  // the password has its own repair
+    sm::TerminateUserBoxPassword(&s);
+    EXPECT_EQ(Bytes(s.UserBoxPassword, 33), std::string(32, 'p') + std::string(1, '\0'));
+  }
+}
+
 TEST(JobStorage, JobNameAndUserBox) {
   DriverSettingsFields s{};
   s.JobNameAppFlags = 0xFFFE;

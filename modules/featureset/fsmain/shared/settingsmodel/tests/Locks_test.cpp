@@ -295,7 +295,7 @@ TEST(Locks, AJobInformationBlockCarriesThePolicyAndEightFlags) {
   EXPECT_EQ(s.GroupPolicyMailPageLimit, 8);
 }
 
-TEST(Locks, StoredPagesPerSheetThatNoCountIsAreRepaired) {
+TEST(Locks, StoredPolicyValuesAreRepaired) {
   struct {
     uint8_t policy, group, policyAfter, groupAfter;
   } cases[] = {
@@ -305,12 +305,21 @@ TEST(Locks, StoredPagesPerSheetThatNoCountIsAreRepaired) {
     DriverSettingsFields s{};
     s.PolicyNupPages = c.policy;
     s.GroupPolicyNupPages = c.group;
-    sm::RepairPolicyNupPages(&s);
+    sm::RepairPolicyValues(&s);
     EXPECT_EQ(s.PolicyNupPages, c.policyAfter) << int(c.policy);
     EXPECT_EQ(s.GroupPolicyNupPages, c.groupAfter) << int(c.group);
   }
   DriverSettingsFields s{};
+  std::fill(std::begin(s.PolicyUserName), std::end(s.PolicyUserName), u'u');
+  std::fill(std::begin(s.PolicyPassword), std::end(s.PolicyPassword), uint8_t{0x77});
   s.PolicyNupPages = s.GroupPolicyNupPages = 4;
+  sm::RepairPolicyValues(&s);
+  EXPECT_EQ(s.PolicyUserName[320], u'u');
+  EXPECT_EQ(s.PolicyUserName[321], 0);
+  EXPECT_EQ(s.PolicyPassword[127], 0x77);
+  EXPECT_EQ(s.PolicyPassword[128], 0);
+  EXPECT_EQ(s.PolicyPassword[129], 0);
+  EXPECT_EQ(s.PolicyNupPages, 4);
   sm::ResetPolicyValues(&s);
   EXPECT_EQ(s.PolicyNupPages, 1);
   EXPECT_EQ(s.GroupPolicyNupPages, 1);
