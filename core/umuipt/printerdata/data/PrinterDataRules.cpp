@@ -10,6 +10,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -23,7 +24,6 @@ namespace {
 // Fields of the driver settings record the rules read and write.
 constexpr auto kFlags = SETTINGS_FIELD(SettingFlags);
 constexpr auto kLayoutFlags = SETTINGS_FIELD(BookletFlags);
-constexpr auto kCoverPrinting = SETTINGS_FIELD(CoverOptions);
 constexpr auto kCustomWidth = CUSTOM_PAPER_FIELD(1, width);
 constexpr auto kCustomHeight = CUSTOM_PAPER_FIELD(1, length);
 constexpr auto kPageItem = SETTINGS_FIELD(PaperSizeIndex);
@@ -175,13 +175,10 @@ void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
     settingsmodel::SetBookletOn(r, false);
     settingsmodel::SetBookletOffered(r, false);
   }
-  if (!(ReadField(r, kLayoutFlags) & SettingsBit::BookletOn)) {
-    for (FieldBit<uint32_t> bit : {SettingsBit::CoverOn, SettingsBit::PageInsertsOn, SettingsBit::OhpInsertOn}) SetBits(r, bit.field, bit.mask, false);
-  } else {
-    uint32_t printing = ReadField(r, kCoverPrinting);
-    SetBits(r, kCoverPrinting, SettingsBit::CoverInsidePrinted,
-            (printing & SettingsBit::FrontCoverPrintBack) || (printing & SettingsBit::BackCoverPrintFront));
-  }
+  if (!(ReadField(r, kLayoutFlags) & SettingsBit::BookletOn))
+    settingsmodel::DropInserts(r);
+  else
+    settingsmodel::MarkCoverInside(r);
   SetBits(r, kWord1030, SettingsBit::Centred, false);
   if (auto* security = reinterpret_cast<BYTE*>(FindDevModeRecord(securityblock::kId, 0)))
     WriteFieldIn(security, LengthOf(security), securityblock::Switch, 0);

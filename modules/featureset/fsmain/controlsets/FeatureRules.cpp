@@ -9,6 +9,7 @@
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -74,11 +75,7 @@ bool AnyInsertOn(const DriverSettingsFields* s) {
   return On(s, SB::CoverOn) || On(s, SB::PageInsertsOn) || On(s, SB::OhpInsertOn);
 }
 
-void ClearInserts(DriverSettingsFields* s) {
-  Put(s, SB::CoverOn, false);
-  Put(s, SB::PageInsertsOn, false);
-  Put(s, SB::OhpInsertOn, false);
-}
+void ClearInserts(DriverSettingsFields* s) { settingsmodel::DropInserts(s); }
 
 uint16_t StaplePosition(const DriverSettingsFields* s) { return s->Staple & SB::StaplePositionMask; }
 void SetStaplePosition(DriverSettingsFields* s, uint16_t position) {
@@ -546,27 +543,10 @@ void CAPIMainControlSet::ApplyCoverInsertConstraints() {
   } else if (Model(o.model, MB::ManualDuplex)) {
     if (On(s, SB::ManualDuplex)) ClearInserts(s);
   } else if (Model(o.model, MB::CustomSizeDuplex)) {
-    if (!PageOrderCondition(o)) {
+    if (!PageOrderCondition(o))
       ClearInserts(s);
-    } else if (On(s, SB::BookletOn)) {
-      Put(s, SB::CoverFrontOnly, false);
-      Put(s, SB::CoverBack, true);
-      Put(s, SB::PageInsertsOn, false);
-      Put(s, SB::PageInsertOption1, false);
-      Put(s, SB::PageInsertPrinted, false);
-      Put(s, SB::PageListInsertOn, false);
-      Put(s, SB::PageListInsertPages, false);
-      Put(s, SB::OhpInsertOn, false);
-      Put(s, SB::OhpInsertOption, false);
-    } else if (!On(s, SB::DuplexOn)) {
-      Put(s, SB::CoverOption1, false);
-      Put(s, SB::FrontCoverPrintBack, false);
-      Put(s, SB::BackCoverPrintBack, false);
-      Put(s, SB::PageInsertPrinted, false);
-    } else {
-      Put(s, SB::OhpInsertOn, false);
-      Put(s, SB::OhpInsertOption, false);
-    }
+    else
+      settingsmodel::FitInsertsToSheets(s);
   }
 }
 
@@ -575,9 +555,7 @@ void CAPIMainControlSet::AdjustInsertFlags(SetupData* setup, DriverSettingsField
   const bool booklet = On(s, SB::BookletOn);
   if (fromLayout) {
     if (s->NupPages < 2 || booklet) {
-      const bool inside = On(s, SB::FrontCoverPrintBack) ||
-                          (booklet ? On(s, SB::BackCoverPrintFront) : On(s, SB::BackCoverPrintBack));
-      Put(s, SB::CoverInsidePrinted, inside);
+      settingsmodel::MarkCoverInside(s);
     } else {
       ClearInserts(s);
     }
