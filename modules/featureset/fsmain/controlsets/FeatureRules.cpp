@@ -39,7 +39,6 @@ constexpr std::initializer_list<uint32_t> kSaddleBinKinds = {69, 25, 24};
 constexpr std::initializer_list<uint32_t> kSaddle34Classes = {3, 4, 5};
 constexpr uint16_t kBinKindBuffered = 18;
 // Input-bin kinds that cannot feed a manual duplex.
-constexpr std::initializer_list<uint32_t> kNoManualDuplexBins = {4, 7};
 constexpr uint16_t kOptionCode28 = 28;
 constexpr uint16_t kMediaKindNoPunch = 2;
 constexpr uint32_t kEdgeByClass = 4;
@@ -180,24 +179,17 @@ bool CAPIMainControlSet::LoadFinisherRecord() {
 bool CAPIMainControlSet::IsDuplexAvailable() {
   Objects o = Gather();
   if (!o.model || !o.settings || !o.setup) return false;
-  const DriverSettingsFields* s = o.settings;
-  if (PdlCode(o.setup) == PdlLanguage::Zorbitalk) return false;
-  if (!Model(o.model, MB::ManualDuplex)) {
-    if (!Model(o.model, MB::DuplexBuiltIn) && !Model(o.model, MB::DuplexOption)) return false;
-    if (Model(o.model, MB::CustomSizeDuplex) && !Model(o.model, MB::DuplexBuiltIn) && !On(o.setup, SetupFlag::DeviceFlag))
-      return false;
-    if (On(s, SB::PageListInterleaveOn)) return false;
-    if (!IsDuplexPaperSize()) return false;
-    if (!LoadInputBinRecord() || !Copy(m_inputBin.get(), modelrec::InputBin::DuplexAllowed)) return false;
-    if (Model(o.model, MB::MediaTypesOffered) &&
-        (!LoadMediaTypeRecord() || !Copy(m_mediaType.get(), modelrec::MediaType::DuplexAllowed)))
-      return false;
-    return true;
-  }
-  if (!IsLocalPort() && !On(o.setup, SetupFlag::LocalDuplexAllowed)) return false;
-  if (!LoadInputBinRecord() || OneOf(Copy(m_inputBin.get(), modelrec::InputBin::Value), kNoManualDuplexBins)) return false;
-  if (AnyInsertOn(s) || On(s, SB::PageListInterleaveOn)) return false;
-  return PageOrderCondition(o);
+  settingsmodel::DuplexOfferFacts facts;
+  facts.model = o.model;
+  facts.setup = o.setup;
+  facts.settings = o.settings;
+  facts.testLanguage = true;
+  facts.localPort = [this] { return IsLocalPort(); };
+  facts.paper = [this] { return IsDuplexPaperSize(); };
+  facts.inputBin = [this]() -> const void* { return LoadInputBinRecord() ? m_inputBin.get() : nullptr; };
+  facts.mediaType = [this]() -> const void* { return LoadMediaTypeRecord() ? m_mediaType.get() : nullptr; };
+  facts.pageOrder = [this, &o] { return PageOrderCondition(o); };
+  return settingsmodel::DuplexMayBeOffered(facts);
 }
 
 bool CAPIMainControlSet::IsDuplexPaperSize() {
