@@ -197,16 +197,9 @@ bool CAPIMainControlSet::IsDuplexPaperSize() {
   if (!o.model || !o.settings) return false;
   if (LoadPrintSizeRecord()) return Copy(m_printSize.get(), modelrec::Paper::DuplexAllowed) != 0;
   if (!IsCustomSize(o.settings)) return false;
-  if (!Model(o.model, MB::CustomSizeDuplex)) return false;
-  const uint32_t minW = Model(o.model, MF::CustomMinWidth), minL = Model(o.model, MF::CustomMinLength);
-  const uint32_t maxW = Model(o.model, MF::CustomMaxWidth), maxL = Model(o.model, MF::CustomMaxLength);
-  if (!minW || !minL || !maxW || !maxL) return false;
-  // The custom size is kept in thousandths of an inch whatever unit the user chose; the
-  // model's limits are hundredths of a millimetre.
+  // The custom size is kept in thousandths of an inch whatever unit the user chose.
   const CustomPaperEntry& entry = o.settings->CustomPaper[1];
-  const auto width = static_cast<uint32_t>(entry.width * 2.54);
-  const auto length = static_cast<uint32_t>(entry.length * 2.54);
-  return minW <= width && width <= maxW && minL <= length && length <= maxL;
+  return settingsmodel::CustomSizeDuplexes(o.model, entry.width, entry.length);
 }
 
 bool CAPIMainControlSet::IsBookletAvailable() {
