@@ -124,6 +124,7 @@ TEST(SettingsModelCovers, ThePrintTicketsInsertsAndTransparenciesAndTheInsertSou
     uint16_t source;  // after CopyInsertPrintedToSource, from a source with the bit set
   } cases[] = {
       {SheetPrinting::kNone, kInsertsOn | kBackSide, kBackSide, kSourcePrinted},  // off: sides and source stay
+      {SheetPrinting::kNone, kInsertsOn, 0, kSourcePrinted},  // the source is not the inserts' while they are off
       {SheetPrinting::kBlank, kFront | kBackSide, kInsertsOn, 0},
       {SheetPrinting::kFront, 0, kInsertsOn | kFront, 0},
       {SheetPrinting::kBack, kFront, kInsertsOn | kBackSide, kSourcePrinted},
@@ -233,12 +234,16 @@ TEST(SettingsModelCovers, InsertPagesLeaveTheFrontCoversPages) {
     for (int w = 0; w < 3; ++w) EXPECT_EQ(s.PageInsertPages[w], keptInserts[w + 1]) << c.frontBothSides << " word " << w;
   }
   // A list that is off keeps its pages.
+  const uint32_t firstPageOnly[10] = {1};
+  uint32_t list[4] = {}, inserts[4] = {};
+  PackPages(list, 2, firstPageOnly);
+  PackPages(inserts, InsertPagesFirstShift, firstPageOnly);
   DriverSettingsFields s{};
-  s.PageListPages[0] = 1u << 2;
-  s.PageInsertFlags = 1u << InsertPagesFirstShift;
+  std::memcpy(s.PageListPages, list, sizeof list);
+  s.PageInsertFlags = inserts[0];
   sm::DropCoveredInsertPages(&s);
-  EXPECT_EQ(s.PageListPages[0], 1u << 2);
-  EXPECT_EQ(s.PageInsertFlags, 1u << InsertPagesFirstShift);
+  EXPECT_EQ(s.PageListPages[0], list[0]);
+  EXPECT_EQ(s.PageInsertFlags, inserts[0]);
 }
 
 TEST(SettingsModelCovers, UninstalledInsertBinsTakeTheDefaultBin) {
