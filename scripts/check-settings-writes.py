@@ -26,6 +26,9 @@ them (the groups of GROUPS below):
     (ColorProfileChoice, ColorProfilePrimaries); not the colour adjustment's own fields
     (ColorAdjFlags, ColorAdjListId, ColorAdjHue, ColorAdjValues, ColorAdj), which its dialogs
     still write;
+  - covers and inserts: the page list (PageListFlags to PageListValue2, FinishingBlocked among
+    its bits), the covers (CoverFlags, CoverOptions), the page inserts (PageInsertFlags,
+    PageInsertPages) and the transparencies (OhpInsertFlags), with their media and bin sources;
   - job storage: the JobStorage word (its mode, JobStorageOn, JobStoragePrivate, JobStorageAltUser),
     the second mode JobStorageAlt (JobStorageAltOn), the job process JobStorageAlt2 (JobProcessOn),
     JobStorageOptions (TandemPrint, JobReserveOff), the storage texts JobStorageCode
@@ -42,7 +45,8 @@ them (the groups of GROUPS below):
     PolicyPassword);
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
-or an assignment (=, |=, &=, ^=) to one of the members. Reads
+or an assignment (=, |=, &=, ^=) to one of the members, or a member's address given to a call
+(or the member array a memcpy, memset or memmove fills). Reads
 (ReadField, ReadBit, On, Has, a member read) pass. The model's bits of the same names
 (ModelBit::ManualDuplex) and the private escape's output fields are not the settings record's.
 
@@ -76,6 +80,16 @@ GROUPS = {
                     r"ColourModeInvalid|ColourOption(?:Grey|FourBits|Gloss|Mono|Mclr2|\d+)|PrintGreys",
                     r"(?<![A-Za-z0-9_])(?:ColorMode|ColorCorrect|ColorCorrectExtra|ColorOption[12]|ColorFlags|"
                     r"ColorReprod|GrayscaleA|GrayscaleB|ColorProfileChoice|ColorProfilePrimaries)(?![A-Za-z0-9_])"),
+    "covers and inserts": (r"PageList(?:Flag0|FrontCover|BackCover|PrintedCover|BookletCover[25]|InsertOn|InsertPages"
+                           r"|InterleaveOn|InterleaveCopy)|FinishingBlocked|CoverOn|CoverFrontOnly|CoverBack|CoverBit3"
+                           r"|CoverOption1|(?:Front|Back)CoverPrint(?:Front|Back)|CoverInsidePrinted|PageInsertsOn"
+                           r"|PageInsertOption1|PageInsertPrinted|PageInsertPrint(?:Front|Back)|OhpInsertOn|OhpInsertOption"
+                           r"|OhpPrintBacking|InsertSourcePrinted|(?:Ohp|Insert|Cover)SourceByMediaType"
+                           r"|(?:Cover|Insert|Ohp)SourceIsBin",
+                           r"PageListFlags|PageListMode|PageListOptions2?|PageListPages|PageListValue[12]|CoverFlags"
+                           r"|CoverMediaSource|CoverBinSource|CoverOptions|PageInsertFlags|PageInsertPages"
+                           r"|PageInsertMediaSource|PageInsertBinSource|OhpInsertFlags|OhpInsertMediaSource"
+                           r"|OhpInsertBinSource"),
     "job storage": (r"JobStorageOn|JobStoragePrivate|JobStorageAltUser|JobStorageAltOn|JobProcessOn|TandemPrint"
                     r"|JobReserveOff|CustomJobName|JobNameFromApplication",
                     r"(?<!SetupField::)JobStorage(?:Code|Alt2?|Options)?\b|SecondAccessCode|JobNameFlags|JobNameText"
@@ -103,7 +117,11 @@ READS = re.compile(r"\b(?:ReadField\w*|Setting\w*|ReadBit|On|Has)\s*\([^()]*(?:\
 WRITE_CALL = re.compile(r"\b(?:Put|SetBits|WriteField\w*|Keep)\s*(?:<[^>]*>)?\s*\(")
 NAMES_BIT = re.compile(r"\b" + BITS + r"\b")
 NAMES_FIELD = re.compile(FIELDS)  # also an alias (kDuplexFlags): its writes go through the field
-ASSIGNS = re.compile(r"(?:->|\.)\s*" + FIELDS + r"\s*(?:[|&^]?=)(?!=)|\b" + FIELDS + r"\s*(?:[|&^]=)")
+ASSIGNS = re.compile(r"(?:->|\.)\s*" + FIELDS + r"(?:\s*\[[^\]]*\])?\s*(?:[|&^]?=)(?!=)|\b" + FIELDS + r"\s*(?:[|&^]=)")
+# A member's address given away (a helper writes through it) or a member array a memory copy
+# fills: writes as well.
+ADDRESSED = re.compile(r"(?:[(,={]|\breturn)\s*&\s*\w+\s*(?:->|\.)\s*" + FIELDS + r"\b"
+                       r"|\bmem(?:cpy|set|move)\s*\(\s*\w+\s*(?:->|\.)\s*" + FIELDS + r"\b")
 
 
 def strip_comments(text):
@@ -178,7 +196,7 @@ def writes(stmt, aliases):
         targets = [READS.sub(" ", a) for a in targets]
         if any(NAMES_BIT.search(a) or NAMES_FIELD.search(a) or (aliases and aliases.search(a)) for a in targets):
             return True
-    return bool(ASSIGNS.search(plain))
+    return bool(ASSIGNS.search(plain) or ADDRESSED.search(plain))
 
 
 def findings_in(path, rel):

@@ -2,10 +2,11 @@
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
 Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet, the colour
-mode, job storage and the policy's values, by name or through a file's own alias of the field); the reads beside
-them, the saved copies of the pages per sheet, a bit tested to choose a command, a colour adjustment field, the
-setup data's and the escapes' fields of the same names, the model's own files and the tests must pass. Exits 0
-when the checker behaves, 1 with the differences
+mode, the covers and inserts, job storage and the policy's values, by name, through a file's own alias of the
+field, a member's address or a memory copy into it); the reads beside them, the saved copies of the pages per
+sheet, a bit tested to choose a command, a colour adjustment field, the setup data's and the escapes' fields of
+the same names, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the
+differences
 otherwise.
 
 Usage: test-check-settings-writes.py
@@ -63,6 +64,19 @@ WRITES = [
     ("core/umuipt/printschema/Primary.cpp",
      "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, 6), 22);\n}\n", 2),
     ("core/umcore/src/userdriver/Four.cpp", "void F(S* s) {\n  s->ColorFlags |= SettingsBit::ColourOptionFourBits;\n}\n", 2),
+    ("core/umuipt/printcaps/Inserts.cpp", "void F(S* s) {\n  Put(s, sb::PageInsertsOn, false);\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Blocked.cpp",
+     "void F(S* s) {\n  Put(s, SB::FinishingBlocked, true);\n}\n", 2),
+    ("core/umuipt/printschema/Inside.cpp",
+     "void F(uint8_t* s) {\n  SetBits(s, CoverInsidePrinted, true);\n}\n", 2),
+    ("core/umuipt/printerdata/data/CoverAlias.cpp",
+     "constexpr auto kCoverPrinting = SETTINGS_FIELD(CoverOptions);\nvoid F(uint8_t* r) {\n  WriteField(r, kCoverPrinting, 0u);\n}\n", 3),
+    ("modules/featureset/fsmain/controlsets/List.cpp", "void F(S* r) {\n  r->PageListPages[0] &= ~0x1FFu;\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Source.cpp",
+     "void F(S* r) {\n  SetMediaSource(&r->CoverMediaSource, 1, 1);\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Pages.cpp",
+     "void F(S* r, const uint32_t* w) {\n  std::memcpy(r->PageInsertPages, w, 12);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Bin.cpp", "void F(S* s) {\n  s->OhpInsertBinSource = 0;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/job/Storage.cpp", "void F(S* s) {\n  rules::Put(s, SettingsBit::JobStorageOn, false);\n}\n", 2),
     ("core/umuipt/printschema/StorageMode.cpp", "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(JobStorage), 5u);\n}\n", 2),
     ("modules/featureset/fsmain/controlsets/Second.cpp",
@@ -77,6 +91,8 @@ WRITES = [
      "void F(uint8_t* r) {\n  SetBits(r, kChanged, SettingsBit::PolicyChangedDuplex, true);\n}\n", 2),
     ("modules/featureset/fsmain/tabs/basic/PolicyPages.cpp", "void F(S* s) {\n  s->PolicyNupPages = 1;\n}\n", 2),
     ("core/umcore/src/userdriver/LockKey.cpp", "void F(S* s) {\n  s->LockKeyFlags |= 1;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/Login.cpp",
+     "void F(S* s, const S& k) {\n  std::memcpy(s->PolicyUserName, k.PolicyUserName, sizeof s->PolicyUserName);\n}\n", 2),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -112,6 +128,10 @@ void F(S* s, M* model, O* output) {
   settingsmodel::SetPolicyFlag(s, SettingsBit::DuplexForced, true);
   const char* text = "Put(s, SB::DuplexOn, true);";
   /* s->DuplexFlags = 0; */
+  if (ReadBit(s, SettingsBit::CoverOn) && (s->CoverOptions & SettingsBit::FrontCoverPrintBack)) return;
+  if (on && &s->PageInsertFlags != nullptr && s->OhpInsertFlags == 1) return;
+  std::memcpy(pages, s->PageInsertPages, sizeof pages);
+  settingsmodel::DropInserts(s);
 }
 """,
     # The model writes them; tests plant them.

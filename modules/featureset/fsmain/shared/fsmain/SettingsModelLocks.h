@@ -34,6 +34,7 @@
 //   ApplyGroupPolicyMarkers  the markers, GroupPolicyPaper,          PolicyFlags, PolicyPaper,
 //                            GroupPolicyNupPages,                    PolicyNupPages, PolicyMailPageLimit
 //                            GroupPolicyMailPageLimit; model, setup
+//   ClearPolicyLogin         -                                       PolicyUserName to PolicyChanges (zero)
 //   ForgetPolicyLogin        PolicyChanges (kept when asked)         PolicyUserName to PolicyChanges
 //                                                                    (zero), PolicyNupPages 1
 //   ClearPolicies            -                                       PolicyUserName to
@@ -45,7 +46,8 @@
 //                                                                    PolicyPassword (zero)
 //   CopyPolicyValues         the other record's policy values        PolicyFlags (a mask's bits),
 //                                                                    PolicyPaper, PolicyNupPages,
-//                                                                    PolicyMailPageLimit, PolicyChanges
+//                                                                    PolicyMailPageLimit; PolicyUserName,
+//                                                                    PolicyPassword, PolicyChanges
 //   CopyGroupPolicies        the other record's group policy         GroupPolicyMarkers, GroupPolicyPaper,
 //                                                                    GroupPolicyNupPages,
 //                                                                    GroupPolicyMailPageLimit
@@ -104,6 +106,9 @@ void ApplyGroupMailPageLimit(void* settings, uint32_t pages);
 // not without an installed automatic duplex unit.
 void ApplyGroupPolicyMarkers(void* settings, const ModelCapabilityRecord* model, const SetupData* setup);
 
+// The login, the policy's flags, values and changes all zero (a record older than the policy
+// block); the group policy stays.
+void ClearPolicyLogin(void* settings);
 // A previous user's login and policy values go (the login, the flags, the values and, unless
 // keepChanges, the changes), pages per sheet back to one. The group policy stays.
 void ForgetPolicyLogin(void* settings, bool keepChanges);
@@ -120,8 +125,9 @@ void ResetPolicyValues(void* settings);
 void RepairPolicyValues(void* settings);
 
 // Another record's policy values: the PolicyFlags bits of flagsMask, the paper, the pages per
-// sheet and the mail limit, and PolicyChanges when withChanges.
-void CopyPolicyValues(void* settings, const void* from, uint32_t flagsMask, bool withChanges);
+// sheet and the mail limit, and with withLoginAndChanges the login (its name and its password
+// as stored, sealed) and PolicyChanges.
+void CopyPolicyValues(void* settings, const void* from, uint32_t flagsMask, bool withLoginAndChanges);
 // Another record's group policy: its markers and values.
 void CopyGroupPolicies(void* settings, const void* from);
 

@@ -156,10 +156,14 @@ void ApplyGroupPolicyMarkers(void* settings, const ModelCapabilityRecord* model,
   WriteField(settings, kPolicyFlagsField, flags);
 }
 
+void ClearPolicyLogin(void* settings) {
+  if (settings) std::memset(static_cast<uint8_t*>(settings) + kPolicyLoginFirst, 0, kGroupPolicyFirst - kPolicyLoginFirst);
+}
+
 void ForgetPolicyLogin(void* settings, bool keepChanges) {
   if (!settings) return;
   const uint32_t changes = ReadField(settings, kPolicyChangesField);
-  std::memset(static_cast<uint8_t*>(settings) + kPolicyLoginFirst, 0, kGroupPolicyFirst - kPolicyLoginFirst);
+  ClearPolicyLogin(settings);
   if (keepChanges) WriteField(settings, kPolicyChangesField, changes);
   WriteField(settings, kPolicyNupPagesField, uint8_t{1});
 }
@@ -191,13 +195,19 @@ void RepairPolicyValues(void* settings) {
   if (!IsPolicyPagesCount(ReadField(settings, kGroupNupPagesField))) WriteField(settings, kGroupNupPagesField, kGroupPagesRepaired);
 }
 
-void CopyPolicyValues(void* settings, const void* from, uint32_t flagsMask, bool withChanges) {
+void CopyPolicyValues(void* settings, const void* from, uint32_t flagsMask, bool withLoginAndChanges) {
   if (!settings || !from) return;
+  if (withLoginAndChanges) {
+    std::memcpy(FieldBytes(settings, SETTINGS_FIELD(PolicyUserName)), FieldBytes(from, SETTINGS_FIELD(PolicyUserName)),
+                sizeof(DriverSettingsFields::PolicyUserName));
+    std::memcpy(FieldBytes(settings, SETTINGS_FIELD(PolicyPassword)), FieldBytes(from, SETTINGS_FIELD(PolicyPassword)),
+                sizeof(DriverSettingsFields::PolicyPassword));
+  }
   TakePolicyFlags(settings, ReadField(from, kPolicyFlagsField), flagsMask);
   WriteField(settings, kPolicyPaperField, ReadField(from, kPolicyPaperField));
   WriteField(settings, kPolicyNupPagesField, ReadField(from, kPolicyNupPagesField));
   WriteField(settings, kPolicyMailLimitField, ReadField(from, kPolicyMailLimitField));
-  if (withChanges) WriteField(settings, kPolicyChangesField, ReadField(from, kPolicyChangesField));
+  if (withLoginAndChanges) WriteField(settings, kPolicyChangesField, ReadField(from, kPolicyChangesField));
 }
 
 void CopyGroupPolicies(void* settings, const void* from) {

@@ -29,8 +29,6 @@ constexpr uint32_t kFirstRunKeptPolicyFlags =
 void PutBackClientSettings(const DriverSettingsFields& kept, bool blockInUse, DriverSettingsFields* s) {
   settingsmodel::CopyGroupPolicies(s, &kept);
   if (!blockInUse) return;
-  std::memcpy(s->PolicyUserName, kept.PolicyUserName, sizeof s->PolicyUserName);
-  std::memcpy(s->PolicyPassword, kept.PolicyPassword, sizeof s->PolicyPassword);
   settingsmodel::CopyPolicyValues(s, &kept, kFirstRunKeptPolicyFlags, true);
 }
 

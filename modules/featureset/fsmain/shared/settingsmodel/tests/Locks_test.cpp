@@ -223,6 +223,13 @@ TEST(Locks, ForgettingClearingAndCopyingThePolicy) {
   EXPECT_EQ(s.GroupPolicyPaper, 0x5A5A);
 
   s = filled();
+  sm::ClearPolicyLogin(&s);
+  EXPECT_EQ(s.PolicyPassword[129], 0);
+  EXPECT_EQ(s.PolicyChanges, 0u);
+  EXPECT_EQ(s.PolicyNupPages, 0);  // nothing else set
+  EXPECT_EQ(s.GroupPolicyMarkers[0], 0x5A);
+
+  s = filled();
   sm::ClearPolicies(&s);
   EXPECT_EQ(s.GroupPolicyMarkers[6], 0);
   EXPECT_EQ(s.GroupPolicyMailPageLimit, 0);
@@ -243,6 +250,8 @@ TEST(Locks, ForgettingClearingAndCopyingThePolicy) {
   from.GroupPolicyPaper = 7;
   from.GroupPolicyNupPages = 9;
   from.GroupPolicyMailPageLimit = 8;
+  from.PolicyUserName[0] = u'k';
+  from.PolicyPassword[129] = 0xA5;
   to.PolicyFlags = 0xF00;
   sm::CopyPolicyValues(&to, &from, 0x0F, false);
   EXPECT_EQ(to.PolicyFlags, 0xF0Fu);
@@ -250,10 +259,13 @@ TEST(Locks, ForgettingClearingAndCopyingThePolicy) {
   EXPECT_EQ(to.PolicyNupPages, 4);
   EXPECT_EQ(to.PolicyMailPageLimit, 5);
   EXPECT_EQ(to.PolicyChanges, 0u);
+  EXPECT_EQ(to.PolicyUserName[0], 0);
   EXPECT_EQ(to.GroupPolicyPaper, 0);
   sm::CopyPolicyValues(&to, &from, ~0u, true);
   EXPECT_EQ(to.PolicyFlags, 0xFFu);
   EXPECT_EQ(to.PolicyChanges, 6u);
+  EXPECT_EQ(to.PolicyUserName[0], u'k');
+  EXPECT_EQ(to.PolicyPassword[129], 0xA5);
   sm::CopyGroupPolicies(&to, &from);
   EXPECT_EQ(to.GroupPolicyMarkers[2], 1);
   EXPECT_EQ(to.GroupPolicyPaper, 7);
