@@ -17,6 +17,10 @@ them (the groups of GROUPS below):
     record (posterblock: the tiles' layout and count, the format, the overlap, the marks);
   - the booklet: the BookletFlags word (BookletOn, BookletBit1 or BookletAvailable, the binding,
     the sheets per saddle fold);
+  - paper and source: the paper size, the print size and its PrintSizeFlags word (its bits
+    PrintSizeIsPaper and PrintSizeBit6, the fit percentages), the zoom and the scaling, the
+    media type, the input bin, the universal paper code, the long-paper flag, the two paper
+    geometries (PaperMetrics, PaperMetricsCopy) and the PaperListOption bit of SettingFlags;
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
 or an assignment (=, |=, &=, ^=) to one of the members. Reads
@@ -49,6 +53,9 @@ GROUPS = {
                         r"(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags"),
     "poster": (r"PosterOn|posterblock::(?!kId\b|kSize\b)\w+", None),
     "booklet": (r"BookletOn|BookletBit1|BookletAvailable", r"BookletFlags"),
+    "paper": (r"PrintSizeIsPaper|PrintSizeBit6|PaperListOption",
+              r"InputBinIndex|MediaTypeIndex|PaperSizeIndex|PrintSizeIndex|PrintSizeFlags|ZoomPercent|"
+              r"ScalingPercent|UniversalPaperCode|LongPaperFlag|PaperMetrics(?:Copy)?\b"),
 }
 BITS = "(?:" + "|".join(bits for bits, _ in GROUPS.values() if bits) + ")"
 FIELDS = "(?:" + "|".join(fields for _, fields in GROUPS.values() if fields) + ")"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
-Every planted write must be refused on its own line (duplex, pages per sheet, the poster and the booklet, by name or
+Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet and the paper, by name or
 through a file's own alias of the field); the reads beside them, the policy's and the saved
 copies of the pages per sheet, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
 otherwise.
@@ -46,6 +46,19 @@ WRITES = [
     ("modules/featureset/fsmain/tabs/layout/Booklet.cpp", "void F(S* s) {\n  Put(s, SB::BookletAvailable, false);\n}\n", 2),
     ("core/umcore/src/userdriver/Fold.cpp",
      "void F(S* s) {\n  s->BookletFlags = static_cast<uint16_t>(s->BookletFlags & 0xF000);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/Paper.cpp", "void F(S* s) {\n  s->PaperSizeIndex = s->PrintSizeIndex = 3;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/Follows.cpp",
+     "void F(S* s) {\n  rules::Put(s, SettingsBit::PrintSizeIsPaper, false);\n}\n", 2),
+    ("core/umuipt/printschema/Bin.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(InputBinIndex), uint16_t(1));\n}\n", 2),
+    ("core/umuipt/printerdata/data/Zoom.cpp",
+     "constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingPercent);\nvoid F(uint8_t* r) {\n  WriteField(r, kZoomFactor, 100);\n}\n", 3),
+    ("core/umcore/src/userdriver/Flags.cpp", "void F(S* s) {\n  s->PrintSizeFlags &= ~1u;\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Long.cpp", "void F(S* s) {\n  s->LongPaperFlag = 1;\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Metrics.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_ELEMENT(PaperMetricsCopy, 2), uint16_t(7));\n}\n", 2),
+    ("modules/featureset/fsmain/optiondialogs/custompaper/List.cpp",
+     "void F(uint8_t* s) {\n  ::WriteField(s, SettingsBit::PaperListOption.field, 0u);\n}\n", 2),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -70,6 +83,10 @@ void F(S* s, M* model, O* output) {
   WriteField(s, kSettingsSavedNupPages, uint16_t(1));
   const char* text = "Put(s, SB::DuplexOn, true);";
   /* s->DuplexFlags = 0; */
+  if (s->PaperSizeIndex == s->PrintSizeIndex && (s->PrintSizeFlags & SettingsBit::PrintSizeIsPaper)) return;
+  const uint16_t zoom = ReadField(s, SETTINGS_FIELD(ZoomPercent));
+  s->PolicyPaper = zoom;
+  WriteField(block, docinfo::CustomPaper, uint8_t{1});
 }
 """,
     # The model writes them; tests plant them.

@@ -12,6 +12,7 @@
 #include "WatermarkOutline.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/HostProcess.h"
@@ -283,7 +284,7 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
       return Cancelled(true, doc);
     privesc::SettingPairOutput pair{};
     if (Send(hdc, privesc::kGetSettingPair, static_cast<BYTE*>(nullptr), 0, &pair, sizeof pair)) {
-      WriteField(settings, SETTINGS_FIELD(MediaTypeIndex), pair.MediaTypeIndex);
+      settingsmodel::SetMediaType(settings, pair.MediaTypeIndex);
       if (current) current->dmMediaType = pair.MediaType;
     }
     if (ReadField(model, modelrec::Model::Word282) == kSpecialMediaClass && current &&

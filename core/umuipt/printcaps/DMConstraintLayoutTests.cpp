@@ -5,6 +5,7 @@
 
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -283,7 +284,7 @@ bool CDMConstraint::IsLongPaper() {
   // User-defined sizes are held in thousandths of an inch whatever unit the user chose.
   const bool longPaper = ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) >= PaperCount() &&
                          ReadField(s, CUSTOM_PAPER_FIELD(1, length)) >= kLongPaperHeight;
-  WriteField(s, SETTINGS_FIELD(LongPaperFlag), static_cast<uint8_t>(longPaper ? 1 : 0));
+  settingsmodel::SetLongPaper(s, longPaper);
   return longPaper;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -67,21 +68,20 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
   if (ModelHas(model, mb::MediaTypesOffered)) fields |= DM_MEDIATYPE;
   devmode->dmFields = fields | DM_PAPERLENGTH | DM_PAPERWIDTH;
 
-  if (!IsPrintSizeFeedable(devmode)) WriteField(s, SETTINGS_FIELD(PrintSizeIndex), 0);
+  if (!IsPrintSizeFeedable(devmode)) settingsmodel::SetPrintSize(s, 0);
 
   // Hosts that hand over a form of their own keep the document size they chose.
   WCHAR host[MAX_PATH + 1] = {};
   GetModuleFileNameW(nullptr, host, MAX_PATH);
   if (!IsDocumentSizeKeepingHost(host)) {
     if (Has(s, SettingsBit::PrintSizeIsPaper))
-      WriteField(s, SETTINGS_FIELD(PaperSizeIndex), ReadField(s, SETTINGS_FIELD(PrintSizeIndex)));
+      settingsmodel::SetPaperSize(s, ReadField(s, SETTINGS_FIELD(PrintSizeIndex)));
     else if (devmode->dmPaperSize >= kFirstUserForm)
-      WriteField(s, SETTINGS_FIELD(PaperSizeIndex),
-                 static_cast<uint16_t>(PaperCount() + devmode->dmPaperSize - kFirstUserForm));
+      settingsmodel::SetPaperSize(s, static_cast<uint16_t>(PaperCount() + devmode->dmPaperSize - kFirstUserForm));
   }
-  Put(s, SettingsBit::PrintSizeIsPaper,
-      ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) == ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) &&
-          !Has(s, SettingsBit::Centred));
+  settingsmodel::SetPrintSizeFollowsPaper(
+      s, ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) == ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) &&
+             !Has(s, SettingsBit::Centred));
 
   // Scaling and centring from the fit of the document onto the print size.
   const int fit = ComputeFitScale(devmode);

@@ -10,6 +10,7 @@
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -136,7 +137,7 @@ HRESULT ReadScalingValue(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* ele
   const HRESULT hr = NumberValue(ticket, element, &number);
   if (hr != S_OK) return hr;
   int64_t percent = 0;
-  if (WholeWithin(number, 20, 500, &percent)) WriteField(s, SETTINGS_FIELD(ScalingPercent), static_cast<uint16_t>(percent));
+  if (WholeWithin(number, 20, 500, &percent)) settingsmodel::SetScalingPercent(s, static_cast<uint16_t>(percent));
   return S_OK;
 }
 

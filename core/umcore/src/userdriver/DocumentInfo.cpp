@@ -8,6 +8,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/DebugMessage.h"
 #include "userdriver/DocumentInfoLayout.h"
 #include "userdriver/UserDriver.h"
@@ -118,17 +119,16 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
     setCustom(s->CustomPaper[0], ReadField(block, docinfo::CustomWidth), ReadField(block, docinfo::CustomLength));
 
   if (firstOn != secondOn) {
-    s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
+    settingsmodel::SetPrintSizeFollowsPaper(s, false);
   } else if (firstOn) {
     if (ReadField(block, docinfo::PrintSizeLength) != ReadField(block, docinfo::CustomLength))
-      s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
+      settingsmodel::SetPrintSizeFollowsPaper(s, false);
     if (ReadField(block, docinfo::PrintSizeWidth) != ReadField(block, docinfo::CustomWidth))
-      s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
+      settingsmodel::SetPrintSizeFollowsPaper(s, false);
   }
   const uint16_t paper = ReadField(block, docinfo::ModelPaperCode);
   if (paper && !firstOn && !secondOn) {
-    if (paper == ReadField(block, docinfo::PrintPaperCode)) s->PrintSizeFlags |= SettingsBit::PrintSizeIsPaper;
-    else s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
+    settingsmodel::SetPrintSizeFollowsPaper(s, paper == ReadField(block, docinfo::PrintPaperCode));
   }
 
   if (const uint16_t scaling = ReadField(block, docinfo::ScalingPercent)) s->ScalingFactor = scaling / 100.0f;

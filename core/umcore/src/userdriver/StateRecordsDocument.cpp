@@ -10,6 +10,7 @@
 #include "ddi/StateRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "fsposter/ApiPoster.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -147,10 +148,10 @@ int PositionOf(CApiPrinterData* pd, uint16_t category, TypedField<T> field, T va
 void ApplyDocumentInfoFields(CApiPrinterData* pd, DriverSettingsRecord* s, DEVMODEW* dm, const uint8_t* block) {
   if (const uint16_t code = ReadField(block, docinfo::ModelPaperCode)) {
     const int at = PositionOf(pd, modelrec::kCatPaper, modelrec::Paper::Code, code);
-    WriteField(s, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(at < 0 ? 0 : at));
+    settingsmodel::SetPrintSize(s, static_cast<uint16_t>(at < 0 ? 0 : at));
   }
   if (const uint16_t media = ReadField(block, docinfo::MediaType)) dm->dmMediaType = media;
-  if (ReadField(block, docinfo::QualityOverride)) WriteField(s, SETTINGS_FIELD(PrintSizeIndex), kQualityOverrideIndex);
+  if (ReadField(block, docinfo::QualityOverride)) settingsmodel::SetPrintSize(s, kQualityOverrideIndex);
   if (ReadField(block, docinfo::CustomPaper)) dm->dmPaperSize = kCustomPaperSize;
 }
 
@@ -335,7 +336,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
     ApplyBinding(settings, jobDm, block);
     const int at = PositionOf(pd, modelrec::kCatMediaType, modelrec::MediaType::Value,
                               static_cast<uint16_t>(jobDm->dmMediaType));
-    WriteField(settings, SETTINGS_FIELD(MediaTypeIndex), static_cast<uint16_t>(at < 0 ? 0 : at));
+    settingsmodel::SetMediaType(settings, static_cast<uint16_t>(at < 0 ? 0 : at));
   }
 
   if (extended) RestoreExtended(job, pd, settings, layout, ext, entry->mixedPaperAccepted);

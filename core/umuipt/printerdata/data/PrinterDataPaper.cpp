@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -160,7 +161,7 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() {
         if (m_pPageSizePaper)
           std::memcpy(reinterpret_cast<BYTE*>(settings) + kPageGeometry, FieldBytes(m_pPageSizePaper, Paper::Geometry),
                       kGeometryBytes);
-        WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), item);
+        settingsmodel::SetPaperSize(settings, item);
         break;
       }
     }
@@ -181,7 +182,7 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() {
       *dm.paperSize = w == 2159 ? DMPAPER_LETTER : DMPAPER_A4;
     }
     if (*dm.paperSize != DMPAPER_USER && *dm.paperSize >= kFirstCustomCode)
-      WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), static_cast<uint16_t>(n + (*dm.paperSize - kFirstCustomCode)));
+      settingsmodel::SetPaperSize(settings, static_cast<uint16_t>(n + (*dm.paperSize - kFirstCustomCode)));
   }
   uint16_t k = ReadField(settings, SETTINGS_FIELD(PaperSizeIndex));
   if (k < n && (!w || !l)) {

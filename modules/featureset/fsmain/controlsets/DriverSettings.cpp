@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -150,7 +151,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
       break;
     }
   }
-  r->PaperSizeIndex = r->PrintSizeIndex = paperIndex;
+  settingsmodel::ChoosePaper(r, paperIndex);
   if (const ModelCapabilityRecord* p = papers ? pd->FindCapability(kCatPaper, paperIndex) : nullptr)
     for (size_t i = 0; i < modelrec::Paper::kGeometryWords; ++i)
       r->PaperMetrics[i] = r->PaperMetricsCopy[i] = modelrec::Value(p, FieldElement(modelrec::Paper::Geometry, i));
@@ -180,8 +181,9 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
     e.flags = units;
   }
 
-  r->PrintSizeFlags = SettingsBit::PrintSizeIsPaper;
-  r->ZoomPercent = r->ScalingPercent = 100;
+  settingsmodel::SetPrintSizeFlags(r, SettingsBit::PrintSizeIsPaper.mask, ~0u);
+  settingsmodel::SetZoomPercent(r, 100);
+  settingsmodel::SetScalingPercent(r, 100);
   r->ModelResolutionCode = ModelField(pd, Model::DefaultResolutionItem);
   DefaultColor(pd, r);
   r->Staple = 2;
@@ -231,7 +233,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->BindingEdge = 1u << SettingsBit::BindingClassShift;
   r->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
   r->TrappingValue = ModelHas(pd, ModelBit::Trapping) ? ModelField(pd, Model::TrappingValue) : 0;
-  r->UniversalPaperCode = 999;
+  settingsmodel::SetUniversalPaperCode(r, 999);
   r->Setting996 = 1;
   r->StatusMonitor = 2;
   r->Setting1004 = 3;
@@ -452,7 +454,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   // The custom entries are checked against the paper index as repaired below, so that a second
   // validation of the repaired record changes nothing.
   const int papers = pd->CountCapabilities(kCatPaper);
-  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField(pd, Model::DefaultPaperItem);
+  if (r->PaperSizeIndex >= papers) settingsmodel::SetPaperSize(r, ModelField(pd, Model::DefaultPaperItem));
   const uint32_t units = pd->GetSetupData() ? ReadField(pd->GetSetupData(), SetupField::Units) & 0xF
                                             : (pd->GetUILanguage() == 1033 ? 0 : 2);
   for (CustomPaperEntry& e : r->CustomPaper) {
@@ -461,17 +463,13 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     if ((e.flags & 0xF) != 0 && (e.flags & 0xF) != 2) e.flags = (e.flags & ~0xFu) | units;
   }
 
-  if (r->ScalingPercent < 20) r->ScalingPercent = 20;
-  if (r->ScalingPercent > 500) r->ScalingPercent = 500;
-  if (r->ZoomPercent < 20) r->ZoomPercent = 20;
+  settingsmodel::RepairScaling(r);
   // The count as the custom paper list reads it: a value of any other size counts no size.
   const uint32_t customCount = custompaperlist::ReadCount(pd);
-  if (r->PrintSizeIndex >= papers + static_cast<int64_t>(customCount)) r->PrintSizeIndex = 0;
-  for (int shift : {7, 19})
-    if (((r->PrintSizeFlags >> shift) & 0xFFF) < 20) r->PrintSizeFlags = (r->PrintSizeFlags & ~(0xFFFu << shift)) | (20u << shift);
+  if (r->PrintSizeIndex >= papers + static_cast<int64_t>(customCount)) settingsmodel::SetPrintSize(r, 0);
 
-  if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) r->InputBinIndex = ModelField(pd, Model::DefaultInputBinItem);
-  if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) r->MediaTypeIndex = ModelField(pd, Model::DefaultMediaTypeItem);
+  if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) settingsmodel::SetInputBin(r, ModelField(pd, Model::DefaultInputBinItem));
+  if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) settingsmodel::SetMediaType(r, ModelField(pd, Model::DefaultMediaTypeItem));
 
   if (!(r->FractionSetting >= 0.0)) r->FractionSetting = 0.0;
   if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
@@ -604,8 +602,8 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
   bool english = printerData->GetUILanguage() == 1033;
   bool updateDefault = false;
   if (r->UniversalPaperCode == 999) {
-    r->UniversalPaperCode = english ? 380 : 385;
-    if (d) d->UniversalPaperCode = r->UniversalPaperCode;
+    settingsmodel::SetUniversalPaperCode(r, english ? 380 : 385);
+    if (d) settingsmodel::SetUniversalPaperCode(d, r->UniversalPaperCode);
     updateDefault = true;
   } else if (!english && r->UniversalPaperCode == 385) {
     updateDefault = true;
@@ -627,12 +625,12 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
       }
     }
     bool both = r->PrintSizeFlags & SettingsBit::PrintSizeIsPaper;
-    r->PrintSizeIndex = index;
-    if (both) r->PaperSizeIndex = index;
+    settingsmodel::SetPrintSize(r, index);
+    if (both) settingsmodel::SetPaperSize(r, index);
     if (updateDefault && d) {
-      d->PrintSizeIndex = index;
-      if (both) d->PaperSizeIndex = index;
-      d->MediaTypeIndex = r->MediaTypeIndex;
+      settingsmodel::SetPrintSize(d, index);
+      if (both) settingsmodel::SetPaperSize(d, index);
+      settingsmodel::SetMediaType(d, r->MediaTypeIndex);
     }
   }
   uint32_t colourClass = (modelrec::Value(model, Model::FlagsB) >> 26) & 0xF;

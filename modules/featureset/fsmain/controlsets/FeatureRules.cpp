@@ -8,6 +8,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -490,7 +491,7 @@ bool CAPIMainControlSet::IsLongPaper() {
   // The custom size is kept in thousandths of an inch whatever unit the user chose, so one
   // bound serves every unit.
   const bool longPaper = IsCustomSize(o.settings) && o.settings->CustomPaper[1].length >= kLongPaperLength;
-  o.settings->LongPaperFlag = longPaper ? 1 : 0;
+  settingsmodel::SetLongPaper(o.settings, longPaper);
   return longPaper;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "optiondialogs/custompaper/CustomPaperSizes.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -749,17 +750,13 @@ void CAdvancedPaperDlg::WriteBack() {
   DriverSettingsRecord* settings = PrivateRecord();
   CApiPrinterData* pd = PrinterData();
   if (!settings || !pd || !m_pModelRecord) return;
-  uint32_t flags = ReadField(settings, SettingsBit::PaperListOption.field);
-  flags = m_option ? (flags | SettingsBit::PaperListOption) : (flags & ~SettingsBit::PaperListOption.mask);
-  ::WriteField(settings, SettingsBit::PaperListOption.field, flags);
+  settingsmodel::SetPaperListOption(settings, m_option);
   if (m_pDevMode) m_pDevMode->dmPaperSize = static_cast<short>(m_paperCode);
-  ::WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), m_paperIndex);
-  ::WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), m_printSizeIndex);
-  const uint32_t sizeFlags = ReadField(settings, SettingsBit::PrintSizeIsPaper.field);
+  settingsmodel::SetPaperSize(settings, m_paperIndex);
+  settingsmodel::SetPrintSize(settings, m_printSizeIndex);
   const bool pdf = m_pSetupData && ReadField(m_pSetupData, SetupField::PdlId) == PdlLanguage::Pdf;
   const bool same = !pdf && m_paperIndex == m_printSizeIndex;
-  ::WriteField(settings, SettingsBit::PrintSizeIsPaper.field,
-               same ? (sizeFlags | SettingsBit::PrintSizeIsPaper) : (sizeFlags & ~SettingsBit::PrintSizeIsPaper.mask));
+  settingsmodel::SetPrintSizeFollowsPaper(settings, same);
   // With PDF the stored list stays as it is; so does a list this paper source did not show.
   if (pdf || !m_customListed) return;
 

@@ -7,6 +7,7 @@
 
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "optiondialogs/custompaper/AdvancedPaperDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -71,8 +72,8 @@ uint16_t CustomPaperSizes::CheckPageSize(CApiPrinterData* data, DriverSettingsRe
     const uint16_t code = custompaper::DefaultPaperCode(data, settings);
     devmode->dmPaperSize = static_cast<short>(code);
     const uint16_t index = custompaper::FirstModelPaperWith(data, code);
-    WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), index == custompaper::kNoModelPaper ? uint16_t{0} : index);
-    WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), uint16_t{0});
+    settingsmodel::SetPaperSize(settings, index == custompaper::kNoModelPaper ? uint16_t{0} : index);
+    settingsmodel::SetPrintSize(settings, uint16_t{0});
   }
   return ReadField(settings, SETTINGS_FIELD(PaperSizeIndex));
 }

@@ -10,6 +10,7 @@
 #include "tabs/basic/BasicIds.h"
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -126,7 +127,7 @@ void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemo
   if (!s || !memory) return;
   if (posterGrid) *posterGrid = posterblock::kOneByOne;
   settingsmodel::SetPosterOn(s, false);
-  s->ScalingPercent = 100;
+  settingsmodel::SetScalingPercent(s, 100);
   if (s->NupPages != 1) {
     WriteField(s, kSettingsSavedNupPages, s->NupPages);
     WriteField(s, kSettingsSavedNupBorders, uint32_t{rules::On(s, SettingsBit::NupBorders)});
@@ -145,7 +146,7 @@ void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemo
     rules::Put(s, SettingsBit::JobStorageAltOn, false);
     memory->jobStorageSaved = true;
   }
-  s->LongPaperFlag = 1;
+  settingsmodel::SetLongPaper(s, true);
 }
 
 bool LeaveLongPaper(const SetupData* setup, DriverSettingsFields* s, LongPaperMemory* memory) {

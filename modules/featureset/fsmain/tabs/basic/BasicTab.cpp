@@ -8,6 +8,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -258,7 +259,7 @@ bool CControlSetBasic::OnKillActive() {
   DriverSettingsFields* s = S();
   UpdateZoom();
   const bool follows = s->PaperSizeIndex == s->PrintSizeIndex && !rules::On(s, SettingsBit::Centred);
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, follows);
+  settingsmodel::SetPrintSizeFollowsPaper(s, follows);
   s->ScalingFactor = static_cast<float>(m_nFitZoom) * static_cast<float>(s->ScalingPercent) / 10000.0f;
   const uint32_t zx = (s->PrintSizeFlags >> SettingsBit::PrintSizeXShift) & SettingsBit::PrintSizePercentMask;
   const uint32_t zy = (s->PrintSizeFlags >> SettingsBit::PrintSizeYShift) & SettingsBit::PrintSizePercentMask;

@@ -1,0 +1,165 @@
+// The settings model's paper and source operations: what each reads and what each writes, on
+// settings records made by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fsmain/SettingsModelPaper.h"
+
+namespace {
+
+namespace sm = settingsmodel;
+using namespace SettingsBit;
+
+constexpr uint32_t kFollows = PrintSizeIsPaper.mask;
+
+uint32_t Percents(uint32_t h, uint32_t v) { return (h << PrintSizeXShift) | (v << PrintSizeYShift); }
+
+// Whether the two records differ only in the bytes [from, from + size).
+bool OnlyChanged(const DriverSettingsFields& a, const DriverSettingsFields& b, size_t from, size_t size) {
+  const auto* x = reinterpret_cast<const uint8_t*>(&a);
+  const auto* y = reinterpret_cast<const uint8_t*>(&b);
+  for (size_t i = 0; i < sizeof a; ++i)
+    if ((i < from || i >= from + size) && x[i] != y[i]) return false;
+  return true;
+}
+
+TEST(SettingsModelPaper, ThePrintSizeFollowsThePaperAsEachOperationSays) {
+  struct {
+    const char* name;
+    void (*op)(DriverSettingsFields*);
+    uint16_t paper, print;
+    bool follows;
+  } cases[] = {
+      // Before: paper 5, print size 9, not following; the other PrintSizeFlags bits set.
+      {"ChoosePaper keeps the flag", [](DriverSettingsFields* s) { sm::ChoosePaper(s, 3); }, 3, 3, false},
+      {"PrintSizeToPaper", [](DriverSettingsFields* s) { sm::PrintSizeToPaper(s); }, 5, 5, true},
+      {"ChoosePaperFollowed", [](DriverSettingsFields* s) { sm::ChoosePaperFollowed(s, 7); }, 7, 7, true},
+      {"MarkPrintSizeFollows, apart", [](DriverSettingsFields* s) { sm::MarkPrintSizeFollows(s); }, 5, 9, false},
+      {"MarkPrintSizeFollows, same",
+       [](DriverSettingsFields* s) {
+         sm::SetPrintSize(s, 5);
+         sm::MarkPrintSizeFollows(s);
+       },
+       5, 5, true},
+      {"SetPaperSize alone", [](DriverSettingsFields* s) { sm::SetPaperSize(s, 2); }, 2, 9, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverSettingsFields s{};
+    s.PaperSizeIndex = 5;
+    s.PrintSizeIndex = 9;
+    s.PrintSizeFlags = Percents(80, 90) | PrintSizeBit6.mask;
+    c.op(&s);
+    EXPECT_EQ(s.PaperSizeIndex, c.paper);
+    EXPECT_EQ(s.PrintSizeIndex, c.print);
+    EXPECT_EQ((s.PrintSizeFlags & kFollows) != 0, c.follows);
+    EXPECT_EQ(s.PrintSizeFlags & ~kFollows, Percents(80, 90) | PrintSizeBit6.mask);
+  }
+  // Following is turned off as well as on, and the other bits stay.
+  DriverSettingsFields s{};
+  s.PrintSizeFlags = 0xFFFFFFFFu;
+  sm::SetPrintSizeFollowsPaper(&s, false);
+  EXPECT_EQ(s.PrintSizeFlags, ~kFollows);
+  EXPECT_FALSE(sm::PrintSizeFollowsPaper(&s));
+}
+
+TEST(SettingsModelPaper, ThePercentagesAndTheScaling) {
+  DriverSettingsFields s{};
+  s.PrintSizeFlags = kFollows | PrintSizeBit6.mask | 0x3F;
+  sm::SetFitPercents(&s, 0x1234, 250);  // a percentage keeps its 12 bits
+  EXPECT_EQ(s.PrintSizeFlags, kFollows | PrintSizeBit6.mask | 0x3F | Percents(0x234, 250));
+
+  s.ZoomPercent = 55;
+  s.ScalingPercent = 300;
+  sm::ResetScaling(&s);
+  EXPECT_EQ(s.ZoomPercent, 100);
+  EXPECT_EQ(s.ScalingPercent, 100);
+  EXPECT_EQ(s.PrintSizeFlags, kFollows | 0x3F | Percents(0x234, 250));
+
+  struct {
+    uint16_t scaling, zoom;
+    uint32_t h, v;
+    uint16_t wantScaling, wantZoom;
+    uint32_t wantH, wantV;
+  } cases[] = {
+      {19, 19, 19, 19, 20, 20, 20, 20},
+      {20, 20, 20, 20, 20, 20, 20, 20},
+      {500, 900, 400, 100, 500, 900, 400, 100},  // the zoom and the percentages have no ceiling
+      {501, 100, 0, 4095, 500, 100, 20, 4095},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scaling);
+    DriverSettingsFields r{};
+    r.ScalingPercent = c.scaling;
+    r.ZoomPercent = c.zoom;
+    r.PrintSizeFlags = kFollows | 0x7F | Percents(c.h, c.v);
+    sm::RepairScaling(&r);
+    EXPECT_EQ(r.ScalingPercent, c.wantScaling);
+    EXPECT_EQ(r.ZoomPercent, c.wantZoom);
+    EXPECT_EQ(r.PrintSizeFlags, kFollows | 0x7F | Percents(c.wantH, c.wantV));
+  }
+}
+
+TEST(SettingsModelPaper, EachSetterWritesItsFieldAlone) {
+  struct {
+    const char* name;
+    void (*op)(DriverSettingsFields*);
+    size_t at, size;
+  } cases[] = {
+      {"media type", [](DriverSettingsFields* s) { sm::SetMediaType(s, 0x0A0B); }, 370, 2},
+      {"input bin", [](DriverSettingsFields* s) { sm::SetInputBin(s, 0x0A0B); }, 368, 2},
+      {"universal code", [](DriverSettingsFields* s) { sm::SetUniversalPaperCode(s, 0x0A0B); }, 954, 2},
+      {"zoom", [](DriverSettingsFields* s) { sm::SetZoomPercent(s, 0x0A0B); }, 384, 2},
+      {"scaling", [](DriverSettingsFields* s) { sm::SetScalingPercent(s, 0x0A0B); }, 386, 2},
+      {"long paper", [](DriverSettingsFields* s) { sm::SetLongPaper(s, false); }, 1028, 1},
+      {"paper list option", [](DriverSettingsFields* s) { sm::SetPaperListOption(s, false); }, 19, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverSettingsFields before;
+    std::memset(&before, 0xFF, sizeof before);
+    DriverSettingsFields s = before;
+    c.op(&s);
+    EXPECT_TRUE(OnlyChanged(before, s, c.at, c.size));
+    EXPECT_NE(std::memcmp(reinterpret_cast<uint8_t*>(&s) + c.at, reinterpret_cast<uint8_t*>(&before) + c.at, c.size), 0);
+  }
+  DriverSettingsFields s{};
+  sm::SetLongPaper(&s, true);
+  EXPECT_EQ(s.LongPaperFlag, 1);
+  EXPECT_TRUE(sm::LongPaper(&s));
+  sm::SetPaperListOption(&s, true);
+  EXPECT_EQ(s.SettingFlags, PaperListOption.mask);
+}
+
+TEST(SettingsModelPaper, TheGeometriesAreWrittenEachWhenGiven) {
+  uint16_t print[10], page[10];
+  for (uint16_t i = 0; i < 10; ++i) {
+    print[i] = static_cast<uint16_t>(100 + i);
+    page[i] = static_cast<uint16_t>(200 + i);
+  }
+  DriverSettingsFields s{};
+  sm::SetPaperGeometry(&s, print, nullptr);
+  EXPECT_EQ(std::memcmp(s.PaperMetrics, print, sizeof print), 0);
+  EXPECT_EQ(s.PaperMetricsCopy[0], 0);
+  EXPECT_EQ(s.PaperMetricsCopy[9], 0);
+  sm::SetPaperGeometry(&s, nullptr, page);
+  EXPECT_EQ(std::memcmp(s.PaperMetrics, print, sizeof print), 0);
+  EXPECT_EQ(std::memcmp(s.PaperMetricsCopy, page, sizeof page), 0);
+  EXPECT_EQ(s.DuplexFlags, 0);  // the word after the page size's geometry
+}
+
+TEST(SettingsModelPaper, ANullRecordIsLeftAlone) {
+  sm::ChoosePaperFollowed(nullptr, 1);
+  sm::PrintSizeToPaper(nullptr);
+  sm::MarkPrintSizeFollows(nullptr);
+  sm::SetFitPercents(nullptr, 1, 1);
+  sm::ResetScaling(nullptr);
+  sm::RepairScaling(nullptr);
+  sm::SetPaperGeometry(nullptr, nullptr, nullptr);
+  EXPECT_EQ(sm::PaperSize(nullptr), 0);
+  EXPECT_FALSE(sm::PrintSizeFollowsPaper(nullptr));
+  EXPECT_FALSE(sm::LongPaper(nullptr));
+}
+
+}  // namespace
