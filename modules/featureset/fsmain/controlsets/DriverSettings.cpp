@@ -152,9 +152,13 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
     }
   }
   settingsmodel::ChoosePaper(r, paperIndex);
-  if (const ModelCapabilityRecord* p = papers ? pd->FindCapability(kCatPaper, paperIndex) : nullptr)
+  if (const ModelCapabilityRecord* p = papers ? pd->FindCapability(kCatPaper, paperIndex) : nullptr) {
+    uint16_t geometry[modelrec::Paper::kGeometryWords];
     for (size_t i = 0; i < modelrec::Paper::kGeometryWords; ++i)
-      r->PaperMetrics[i] = r->PaperMetricsCopy[i] = modelrec::Value(p, FieldElement(modelrec::Paper::Geometry, i));
+      geometry[i] = modelrec::Value(p, FieldElement(modelrec::Paper::Geometry, i));
+    settingsmodel::SetPrintSizeGeometry(r, geometry);
+    settingsmodel::SetPageSizeGeometry(r, geometry);
+  }
 
   settingsmodel::ResetDuplex(r, false);
   r->PageListFlags = SettingsBit::PageListFrontCover;

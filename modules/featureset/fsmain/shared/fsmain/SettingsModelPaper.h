@@ -41,8 +41,8 @@
 //   SetUniversalPaperCode    -                                            UniversalPaperCode
 //   SetLongPaper             -                                            LongPaperFlag
 //   SetPaperListOption       -                                            PaperListOption
-//   SetPaperGeometry         -                                            PaperMetrics and PaperMetricsCopy
-//                                                                         (each when given)
+//   SetPrintSizeGeometry     -                                            PaperMetrics
+//   SetPageSizeGeometry      -                                            PaperMetricsCopy
 //
 // The print size follows the paper size (PrintSizeIsPaper) while the user has not chosen a
 // print size of its own: then a new paper size is the print size too.
@@ -93,8 +93,10 @@ void SetInputBin(void* settings, uint16_t index);
 void SetUniversalPaperCode(void* settings, uint16_t code);
 void SetLongPaper(void* settings, bool on);
 void SetPaperListOption(void* settings, bool on);
-// The print size's geometry (PaperMetrics) and the page size's (PaperMetricsCopy), ten words
-// each, from the paper records' geometry; a null source leaves that one as it is.
-void SetPaperGeometry(void* settings, const uint16_t* printSize, const uint16_t* pageSize);
+// The print size's geometry (PaperMetrics) and the page size's (PaperMetricsCopy): the ten
+// words of a paper record's geometry, given as they lie in the record (its Geometry field's
+// bytes). A null geometry leaves the record as it is.
+void SetPrintSizeGeometry(void* settings, const void* geometry);
+void SetPageSizeGeometry(void* settings, const void* geometry);
 
 }  // namespace settingsmodel

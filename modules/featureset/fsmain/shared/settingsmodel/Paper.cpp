@@ -1,6 +1,7 @@
 #include "fsmain/SettingsModelPaper.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "printerdata/RecordField.h"
 
@@ -16,6 +17,8 @@ constexpr auto kMediaType = SETTINGS_FIELD(MediaTypeIndex);
 constexpr auto kInputBin = SETTINGS_FIELD(InputBinIndex);
 constexpr auto kUniversalCode = SETTINGS_FIELD(UniversalPaperCode);
 constexpr auto kLongPaper = SETTINGS_FIELD(LongPaperFlag);
+constexpr auto kPrintGeometry = SETTINGS_FIELD(PaperMetrics);
+constexpr auto kPageGeometry = SETTINGS_FIELD(PaperMetricsCopy);
 constexpr uint32_t kPercentBits = (SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeXShift) |
                                   (SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeYShift);
 // The least a percentage may be, and the most the scaling may be.
@@ -108,12 +111,11 @@ void SetLongPaper(void* settings, bool on) {
 void SetPaperListOption(void* settings, bool on) {
   if (settings) PutFlag(settings, SettingsBit::PaperListOption, on);
 }
-void SetPaperGeometry(void* settings, const uint16_t* printSize, const uint16_t* pageSize) {
-  if (!settings) return;
-  for (size_t i = 0; i < std::size(DriverSettingsFields{}.PaperMetrics); ++i) {
-    if (printSize) WriteField(settings, SETTINGS_ELEMENT(PaperMetrics, i), printSize[i]);
-    if (pageSize) WriteField(settings, SETTINGS_ELEMENT(PaperMetricsCopy, i), pageSize[i]);
-  }
+void SetPrintSizeGeometry(void* settings, const void* geometry) {
+  if (settings && geometry) std::memcpy(FieldBytes(settings, kPrintGeometry), geometry, sizeof(decltype(kPrintGeometry)::type));
+}
+void SetPageSizeGeometry(void* settings, const void* geometry) {
+  if (settings && geometry) std::memcpy(FieldBytes(settings, kPageGeometry), geometry, sizeof(decltype(kPageGeometry)::type));
 }
 
 }  // namespace settingsmodel

@@ -104,16 +104,23 @@ TEST(SettingsModelPaper, ThePercentagesAndTheScaling) {
 TEST(SettingsModelPaper, EachSetterWritesItsFieldAlone) {
   struct {
     const char* name;
-    void (*op)(DriverSettingsFields*);
     size_t at, size;
+    void (*op)(DriverSettingsFields*);
   } cases[] = {
-      {"media type", [](DriverSettingsFields* s) { sm::SetMediaType(s, 0x0A0B); }, 370, 2},
-      {"input bin", [](DriverSettingsFields* s) { sm::SetInputBin(s, 0x0A0B); }, 368, 2},
-      {"universal code", [](DriverSettingsFields* s) { sm::SetUniversalPaperCode(s, 0x0A0B); }, 954, 2},
-      {"zoom", [](DriverSettingsFields* s) { sm::SetZoomPercent(s, 0x0A0B); }, 384, 2},
-      {"scaling", [](DriverSettingsFields* s) { sm::SetScalingPercent(s, 0x0A0B); }, 386, 2},
-      {"long paper", [](DriverSettingsFields* s) { sm::SetLongPaper(s, false); }, 1028, 1},
-      {"paper list option", [](DriverSettingsFields* s) { sm::SetPaperListOption(s, false); }, 19, 1},
+      {"media type", SETTINGS_FIELD(MediaTypeIndex).offset, 2,
+       [](DriverSettingsFields* s) { sm::SetMediaType(s, 0x0A0B); }},
+      {"input bin", SETTINGS_FIELD(InputBinIndex).offset, 2,
+       [](DriverSettingsFields* s) { sm::SetInputBin(s, 0x0A0B); }},
+      {"universal code", SETTINGS_FIELD(UniversalPaperCode).offset, 2,
+       [](DriverSettingsFields* s) { sm::SetUniversalPaperCode(s, 0x0A0B); }},
+      {"zoom", SETTINGS_FIELD(ZoomPercent).offset, 2,
+       [](DriverSettingsFields* s) { sm::SetZoomPercent(s, 0x0A0B); }},
+      {"scaling", SETTINGS_FIELD(ScalingPercent).offset, 2,
+       [](DriverSettingsFields* s) { sm::SetScalingPercent(s, 0x0A0B); }},
+      {"long paper", SETTINGS_FIELD(LongPaperFlag).offset, 1,
+       [](DriverSettingsFields* s) { sm::SetLongPaper(s, false); }},
+      {"paper list option", SETTINGS_FIELD(SettingFlags).offset, 4,
+       [](DriverSettingsFields* s) { sm::SetPaperListOption(s, false); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,21 +139,24 @@ TEST(SettingsModelPaper, EachSetterWritesItsFieldAlone) {
   EXPECT_EQ(s.SettingFlags, PaperListOption.mask);
 }
 
-TEST(SettingsModelPaper, TheGeometriesAreWrittenEachWhenGiven) {
+TEST(SettingsModelPaper, EachGeometryIsItsOwnCopyOfAPapersWords) {
   uint16_t print[10], page[10];
   for (uint16_t i = 0; i < 10; ++i) {
-    print[i] = static_cast<uint16_t>(100 + i);
-    page[i] = static_cast<uint16_t>(200 + i);
+    print[i] = static_cast<uint16_t>(0x100 + i);
+    page[i] = static_cast<uint16_t>(0x200 + i);
   }
-  DriverSettingsFields s{};
-  sm::SetPaperGeometry(&s, print, nullptr);
+  DriverSettingsFields before;
+  std::memset(&before, 0xEE, sizeof before);
+  DriverSettingsFields s = before;
+  sm::SetPrintSizeGeometry(&s, print);
   EXPECT_EQ(std::memcmp(s.PaperMetrics, print, sizeof print), 0);
-  EXPECT_EQ(s.PaperMetricsCopy[0], 0);
-  EXPECT_EQ(s.PaperMetricsCopy[9], 0);
-  sm::SetPaperGeometry(&s, nullptr, page);
+  EXPECT_TRUE(OnlyChanged(before, s, SETTINGS_FIELD(PaperMetrics).offset, sizeof print));
+  sm::SetPageSizeGeometry(&s, page);
   EXPECT_EQ(std::memcmp(s.PaperMetrics, print, sizeof print), 0);
   EXPECT_EQ(std::memcmp(s.PaperMetricsCopy, page, sizeof page), 0);
-  EXPECT_EQ(s.DuplexFlags, 0);  // the word after the page size's geometry
+  EXPECT_TRUE(OnlyChanged(before, s, SETTINGS_FIELD(PaperMetrics).offset, sizeof print + sizeof page));
+  sm::SetPageSizeGeometry(&s, nullptr);
+  EXPECT_EQ(std::memcmp(s.PaperMetricsCopy, page, sizeof page), 0);
 }
 
 TEST(SettingsModelPaper, ANullRecordIsLeftAlone) {
@@ -156,7 +166,7 @@ TEST(SettingsModelPaper, ANullRecordIsLeftAlone) {
   sm::SetFitPercents(nullptr, 1, 1);
   sm::ResetScaling(nullptr);
   sm::RepairScaling(nullptr);
-  sm::SetPaperGeometry(nullptr, nullptr, nullptr);
+  sm::SetPrintSizeGeometry(nullptr, "twenty bytes of words");
   EXPECT_EQ(sm::PaperSize(nullptr), 0);
   EXPECT_FALSE(sm::PrintSizeFollowsPaper(nullptr));
   EXPECT_FALSE(sm::LongPaper(nullptr));
