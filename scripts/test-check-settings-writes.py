@@ -59,6 +59,16 @@ WRITES = [
      "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_ELEMENT(PaperMetricsCopy, 2), uint16_t(7));\n}\n", 2),
     ("modules/featureset/fsmain/optiondialogs/custompaper/List.cpp",
      "void F(uint8_t* s) {\n  ::WriteField(s, SettingsBit::PaperListOption.field, 0u);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/Entry.cpp", "void F(S* s) {\n  s->CustomPaper[1].length = 11000;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/EntryRef.cpp",
+     "void F(S* s) {\n  CustomPaperEntryW& b = s->CustomPaperW[0];\n  b.width = 1;\n}\n", 2),
+    ("core/umuipt/printschema/EntryField.cpp",
+     "void F(uint8_t* s, bool h) {\n  WriteField(s, h ? CUSTOM_PAPER_FIELD(1, length) : CUSTOM_PAPER_FIELD(1, width), 5u);\n}\n", 2),
+    ("modules/featureset/fsmain/optiondialogs/custompaper/Name.cpp",
+     "void F(uint8_t* bytes, const char* n) {\n  std::memcpy(bytes + CUSTOM_PAPER_WIDE_FIELD(0, name).offset, n, 64);\n}\n", 2),
+    ("core/umuipt/printerdata/data/Geometry.cpp",
+     "constexpr size_t kPrintGeometry = SETTINGS_FIELD(PaperMetrics);\nvoid F(uint8_t* s, const uint8_t* g) {\n"
+     "  std::memcpy(s + kPrintGeometry, g, 20);\n}\n", 3),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -87,6 +97,10 @@ void F(S* s, M* model, O* output) {
   const uint16_t zoom = ReadField(s, SETTINGS_FIELD(ZoomPercent));
   s->PolicyPaper = zoom;
   WriteField(block, docinfo::CustomPaper, uint8_t{1});
+  const CustomPaperEntry& entry = s->CustomPaper[1];
+  if (entry.width == s->CustomPaper[0].width && ReadField(s, CUSTOM_PAPER_FIELD(1, flags)) != 0) return;
+  std::memcpy(name, FieldBytes(s, CUSTOM_PAPER_FIELD(0, name)), sizeof name);
+  std::memcpy(words, s->PaperMetrics, 20);
 }
 """,
     # The model writes them; tests plant them.

@@ -188,20 +188,17 @@ HRESULT ReadMediaSize(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
       dm->dmPaperSize = DMPAPER_USER;
       dm->dmPaperWidth = static_cast<short>(w);
       dm->dmPaperLength = static_cast<short>(l);
-      uint32_t kind = ReadField(s, CUSTOM_PAPER_FIELD(0, flags));
-      kind = (kind & ~SettingsBit::CustomPaperUnitsMask) | SettingsBit::CustomPaperUnitMillimetre;
-      WriteField(s, CUSTOM_PAPER_FIELD(0, flags), kind);
-      WriteField(s, CUSTOM_PAPER_FIELD(0, width), w);
-      WriteField(s, CUSTOM_PAPER_FIELD(0, length), l);
+      settingsmodel::SetCustomPaperUnits(s, false, 0, SettingsBit::CustomPaperUnitMillimetre);
+      settingsmodel::SetCustomPaperSize(s, false, 0, w, l);
     } else {
       const bool tenths = (ReadField(s, CUSTOM_PAPER_FIELD(1, flags)) & SettingsBit::CustomPaperUnitsMask) ==
                           SettingsBit::CustomPaperUnitMillimetre;
       const float unit = tenths ? 100.0f : 25.4f;
       const uint16_t form = static_cast<uint16_t>(code - kFirstCustomForm);
-      WriteField(s, CUSTOM_PAPER_FIELD(1, width), static_cast<uint32_t>(static_cast<float>(width) / unit));
-      WriteField(s, CUSTOM_PAPER_FIELD(1, length), static_cast<uint32_t>(static_cast<float>(height) / unit));
+      settingsmodel::SetCustomPaperSize(s, false, 1, static_cast<uint32_t>(static_cast<float>(width) / unit),
+                                        static_cast<uint32_t>(static_cast<float>(height) / unit));
       settingsmodel::SetPrintSize(s, static_cast<uint16_t>(papers + form));
-      WriteField(s, CUSTOM_PAPER_FIELD(1, number), form);
+      settingsmodel::SetCustomPaperNumber(s, false, 1, form);
     }
   }
   // The print size follows the paper, except in the photo applications.

@@ -72,7 +72,8 @@ HRESULT ReadCustomLength(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* ele
   const bool tenths = (ReadField(s, CUSTOM_PAPER_FIELD(1, flags)) & SettingsBit::CustomPaperUnitsMask) ==
                       SettingsBit::CustomPaperUnitMillimetre;
   const auto value = static_cast<uint32_t>(tenths ? whole / 100 : static_cast<int64_t>(static_cast<double>(whole) / 25.4));
-  WriteField(s, height ? CUSTOM_PAPER_FIELD(1, length) : CUSTOM_PAPER_FIELD(1, width), value);
+  if (height) settingsmodel::SetCustomPaperLength(s, false, 1, value);
+  else settingsmodel::SetCustomPaperWidth(s, false, 1, value);
   return S_OK;
 }
 

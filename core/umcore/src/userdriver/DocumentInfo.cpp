@@ -106,17 +106,13 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
 
   const bool firstOn = ReadField(block, docinfo::CustomPaper) != 0;
   const bool secondOn = ReadField(block, docinfo::QualityOverride) != 0;
-  auto setCustom = [&](CustomPaperEntry& paper, uint32_t width, uint32_t length) {
-    paper.length = length * 10;
-    paper.width = width * 10;
-    paper.flags = (paper.flags & ~SettingsBit::CustomPaperUnitsMask) | SettingsBit::CustomPaperUnitMillimetre;
-    std::memset(paper.name, 0, sizeof paper.name);
-    std::memcpy(paper.name, kCustomPaperName, sizeof kCustomPaperName);
+  auto setCustom = [&](size_t entry, uint32_t width, uint32_t length) {
+    settingsmodel::SetCustomPaperSize(s, false, entry, width * 10, length * 10);
+    settingsmodel::SetCustomPaperUnits(s, false, entry, SettingsBit::CustomPaperUnitMillimetre);
+    settingsmodel::SetCustomPaperName(s, false, entry, kCustomPaperName, sizeof kCustomPaperName);
   };
-  if (secondOn)
-    setCustom(s->CustomPaper[1], ReadField(block, docinfo::PrintSizeWidth), ReadField(block, docinfo::PrintSizeLength));
-  if (firstOn)
-    setCustom(s->CustomPaper[0], ReadField(block, docinfo::CustomWidth), ReadField(block, docinfo::CustomLength));
+  if (secondOn) setCustom(1, ReadField(block, docinfo::PrintSizeWidth), ReadField(block, docinfo::PrintSizeLength));
+  if (firstOn) setCustom(0, ReadField(block, docinfo::CustomWidth), ReadField(block, docinfo::CustomLength));
 
   if (firstOn != secondOn) {
     settingsmodel::SetPrintSizeFollowsPaper(s, false);

@@ -179,11 +179,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
 
   uint32_t units = language == 1033 ? 0 : 2;
   if (setup) units = ReadField(setup, SetupField::Units) & 0xF;
-  for (CustomPaperEntry& e : r->CustomPaper) {
-    e.width = units == 2 ? 8268 : 8500;
-    e.length = units == 2 ? 11694 : 11000;
-    e.flags = units;
-  }
+  settingsmodel::DefaultCustomPapers(r, units);
 
   settingsmodel::SetPrintSizeFlags(r, SettingsBit::PrintSizeIsPaper.mask, ~0u);
   settingsmodel::SetZoomPercent(r, 100);
@@ -461,11 +457,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (r->PaperSizeIndex >= papers) settingsmodel::SetPaperSize(r, ModelField(pd, Model::DefaultPaperItem));
   const uint32_t units = pd->GetSetupData() ? ReadField(pd->GetSetupData(), SetupField::Units) & 0xF
                                             : (pd->GetUILanguage() == 1033 ? 0 : 2);
-  for (CustomPaperEntry& e : r->CustomPaper) {
-    e.name[31] = 0;
-    if (static_cast<int>(e.number) > static_cast<int>(r->PaperSizeIndex) - papers) e.number = 0;
-    if ((e.flags & 0xF) != 0 && (e.flags & 0xF) != 2) e.flags = (e.flags & ~0xFu) | units;
-  }
+  settingsmodel::RepairCustomPapers(r, papers, units);
 
   settingsmodel::RepairScaling(r);
   // The count as the custom paper list reads it: a value of any other size counts no size.

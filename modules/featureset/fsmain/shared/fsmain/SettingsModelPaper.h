@@ -43,11 +43,30 @@
 //   SetPaperListOption       -                                            PaperListOption
 //   SetPrintSizeGeometry     -                                            PaperMetrics
 //   SetPageSizeGeometry      -                                            PaperMetricsCopy
+//   SetCustomPaperWidth      -                                            an entry's width
+//   SetCustomPaperLength     -                                            an entry's length
+//   SetCustomPaperSize       -                                            an entry's width and length
+//   SetCustomPaperNumber     -                                            an entry's number
+//   SetCustomPaperFlags      -                                            the bits of a mask of an entry's flags
+//   SetCustomPaperUnits      -                                            an entry's display units (bits 0-3)
+//   SetCustomPaperName       -                                            an entry's name (the rest cleared)
+//   MarkCustomPaperList      -                                            CustomPaperListExists of the
+//                                                                         page size's entry
+//   TakeCustomPaper          a size of the custom paper list              an entry's width, length, number,
+//                                                                         units and name
+//   DefaultCustomPapers      -                                            both narrow entries' width, length
+//                                                                         and flags: Letter or A4 in the units
+//   RepairCustomPapers       PaperSizeIndex, the narrow entries           their names ended, numbers past the
+//                                                                         page size cleared, units mended
 //
+// A custom entry is one of two: 0 the page size's, 1 the print size's, in the narrow list
+// (CustomPaper) or the wide one (CustomPaperW, wide true); an operation on another entry does
+// nothing.
 // The print size follows the paper size (PrintSizeIsPaper) while the user has not chosen a
 // print size of its own: then a new paper size is the print size too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fsmain/DriverSettingsLayout.h"
@@ -98,5 +117,32 @@ void SetPaperListOption(void* settings, bool on);
 // bytes). A null geometry leaves the record as it is.
 void SetPrintSizeGeometry(void* settings, const void* geometry);
 void SetPageSizeGeometry(void* settings, const void* geometry);
+
+// The custom entries (widths and lengths in the unit their flags name).
+void SetCustomPaperWidth(void* settings, bool wide, size_t entry, uint32_t width);
+void SetCustomPaperLength(void* settings, bool wide, size_t entry, uint32_t length);
+void SetCustomPaperSize(void* settings, bool wide, size_t entry, uint32_t width, uint32_t length);
+// The size's number in the printer's custom paper list.
+void SetCustomPaperNumber(void* settings, bool wide, size_t entry, uint16_t number);
+// The bits of mask in the entry's flags become those of value; the others stay.
+void SetCustomPaperFlags(void* settings, bool wide, size_t entry, uint32_t value, uint32_t mask);
+// The display units (CustomPaperUnitInch, CustomPaperUnitMillimetre), flags bits 0-3.
+void SetCustomPaperUnits(void* settings, bool wide, size_t entry, uint32_t units);
+// The name's bytes (at most the field's: 32 narrow characters, 32 UTF-16 units wide), the rest
+// of the field cleared.
+void SetCustomPaperName(void* settings, bool wide, size_t entry, const void* name, size_t bytes);
+// Whether the printer has a custom paper list: CustomPaperListExists of the page size's entry.
+void MarkCustomPaperList(void* settings, bool wide, bool exists);
+// A size of the printer's custom paper list, its number in that list, becomes the entry: its
+// width, length, number, units and name (as SetCustomPaperName).
+void TakeCustomPaper(void* settings, bool wide, size_t entry, uint32_t width, uint32_t length, uint16_t number,
+                     uint32_t units, const void* name, size_t nameBytes);
+// A new record's narrow entries: Letter (8.5 x 11 in) in inches, A4 (210 x 297 mm) in
+// millimetres, in thousandths of an inch; the flags the units alone.
+void DefaultCustomPapers(void* settings, uint32_t units);
+// A stored record's narrow entries made usable: each name ends within its field, a number
+// beyond the page size's custom paper (PaperSizeIndex less papers, the model's count) is
+// cleared, and units other than inches and millimetres become the given ones.
+void RepairCustomPapers(void* settings, int papers, uint32_t units);
 
 }  // namespace settingsmodel

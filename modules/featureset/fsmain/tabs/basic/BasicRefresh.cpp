@@ -103,17 +103,8 @@ void CControlSetBasic::RefreshPageSize() {
     // A size the application gave in the DEVMODE, in tenths of a millimetre.
     const uint32_t width = static_cast<uint32_t>(static_cast<int32_t>(m_pDevMode->dmPaperWidth));
     const uint32_t length = static_cast<uint32_t>(static_cast<int32_t>(m_pDevMode->dmPaperLength));
-    if (wide) {
-      CustomPaperEntryW& b = s->CustomPaperW[0];
-      b.flags = (b.flags & ~kUnitMask) | kUnitTenthMillimetre;
-      b.width = width;
-      b.length = length;
-    } else {
-      CustomPaperEntry& b = s->CustomPaper[0];
-      b.flags = (b.flags & ~kUnitMask) | kUnitTenthMillimetre;
-      b.width = width;
-      b.length = length;
-    }
+    settingsmodel::SetCustomPaperFlags(s, wide, 0, kUnitTenthMillimetre, kUnitMask);
+    settingsmodel::SetCustomPaperSize(s, wide, 0, width, length);
     return;
   }
   if (!standard) {

@@ -152,9 +152,7 @@ bool CControlSetBasic::OnSetActive() {
   CApiPrinterData* data = GetPrinterData();
   const bool customRead = m_customSizes.Load(data);
   if (!customRead) debugmsg::Failure("CControlSetBasic::OnSetActive", "the custom paper sizes cannot be read");
-  CustomPaperEntry& pageBlock = s->CustomPaper[0];
-  pageBlock.flags = customRead && m_customSizes.Count() ? (pageBlock.flags | SettingsBit::CustomPaperListExists)
-                                                        : (pageBlock.flags & ~SettingsBit::CustomPaperListExists);
+  settingsmodel::MarkCustomPaperList(s, false, customRead && m_customSizes.Count());
   if (s->PrintSizeIndex >= m_wPaperCount) ApplyCustomPrintSize();
   EnableItem(kCustomSize, rules::Model(m_pModel, MB::CustomPaperSizes) && rules::PdlCode(m_pSetup) != PdlLanguage::Pdf);
 

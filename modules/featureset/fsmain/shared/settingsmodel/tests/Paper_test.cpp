@@ -159,6 +159,125 @@ TEST(SettingsModelPaper, EachGeometryIsItsOwnCopyOfAPapersWords) {
   EXPECT_EQ(std::memcmp(s.PaperMetricsCopy, page, sizeof page), 0);
 }
 
+TEST(SettingsModelPaper, ACustomPaperSizeBecomesOneEntryOfOneList) {
+  const char narrowName[32] = "Banner";
+  const char16_t wideName[32] = u"Banner";
+  struct {
+    bool wide;
+    size_t entry, at, size;
+  } cases[] = {
+      {false, 0, CustomPaperAt(0), sizeof(CustomPaperEntry)},
+      {false, 1, CustomPaperAt(1), sizeof(CustomPaperEntry)},
+      {true, 0, CustomPaperWideAt(0), sizeof(CustomPaperEntryW)},
+      {true, 1, CustomPaperWideAt(1), sizeof(CustomPaperEntryW)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.wide ? "wide " : "narrow ") << c.entry);
+    DriverSettingsFields before;
+    std::memset(&before, 0xAB, sizeof before);
+    DriverSettingsFields s = before;
+    sm::TakeCustomPaper(&s, c.wide, c.entry, 9000, 36000, 7, CustomPaperUnitMillimetre | 0x30,
+                        c.wide ? static_cast<const void*>(wideName) : narrowName,
+                        c.wide ? sizeof wideName : sizeof narrowName);
+    EXPECT_TRUE(OnlyChanged(before, s, c.at, c.size));
+    if (c.wide) {
+      const auto& e = s.CustomPaperW[c.entry];
+      EXPECT_EQ(e.width, 9000u);
+      EXPECT_EQ(e.length, 36000u);
+      EXPECT_EQ(e.number, 7);
+      EXPECT_EQ(e.flags, 0xABABABA0u | CustomPaperUnitMillimetre);  // the units alone replaced
+      EXPECT_EQ(std::memcmp(e.name, wideName, sizeof wideName), 0);
+    } else {
+      const auto& e = s.CustomPaper[c.entry];
+      EXPECT_EQ(e.width, 9000u);
+      EXPECT_EQ(e.length, 36000u);
+      EXPECT_EQ(e.number, 7);
+      EXPECT_EQ(e.flags, 0xABABABA0u | CustomPaperUnitMillimetre);
+      EXPECT_EQ(std::memcmp(e.name, narrowName, sizeof narrowName), 0);
+    }
+  }
+  // A shorter name clears the rest of the field; an entry past the two is none.
+  DriverSettingsFields s;
+  std::memset(&s, 0xAB, sizeof s);
+  sm::SetCustomPaperName(&s, false, 1, "A5", 2);
+  const char a5[32] = "A5";
+  EXPECT_EQ(std::memcmp(s.CustomPaper[1].name, a5, sizeof a5), 0);
+  const DriverSettingsFields kept = s;
+  sm::TakeCustomPaper(&s, false, 2, 1, 1, 1, 0, narrowName, sizeof narrowName);
+  sm::SetCustomPaperWidth(&s, true, 2, 1);
+  EXPECT_EQ(std::memcmp(&s, &kept, sizeof s), 0);
+}
+
+TEST(SettingsModelPaper, TheCustomPaperListsMarkIsThePageSizeEntrysBit4) {
+  for (bool wide : {false, true}) {
+    DriverSettingsFields before{};
+    DriverSettingsFields s = before;
+    sm::MarkCustomPaperList(&s, wide, true);
+    EXPECT_EQ(wide ? s.CustomPaperW[0].flags : s.CustomPaper[0].flags, CustomPaperListExists);
+    EXPECT_TRUE(OnlyChanged(before, s, wide ? CUSTOM_PAPER_WIDE_FIELD(0, flags).offset : CUSTOM_PAPER_FIELD(0, flags).offset, 4));
+    (wide ? s.CustomPaperW[0].flags : s.CustomPaper[0].flags) |= CustomPaperUnitMillimetre;
+    sm::MarkCustomPaperList(&s, wide, false);
+    EXPECT_EQ(wide ? s.CustomPaperW[0].flags : s.CustomPaper[0].flags, CustomPaperUnitMillimetre);
+  }
+}
+
+TEST(SettingsModelPaper, TheNarrowCustomEntriesFirstValuesAndTheirRepair) {
+  struct {
+    uint32_t units, width, length;
+  } defaults[] = {{CustomPaperUnitInch, 8500, 11000}, {CustomPaperUnitMillimetre, 8268, 11694}, {5, 8500, 11000}};
+  for (const auto& c : defaults) {
+    SCOPED_TRACE(c.units);
+    DriverSettingsFields s;
+    std::memset(&s, 0xFF, sizeof s);
+    sm::DefaultCustomPapers(&s, c.units);
+    for (const CustomPaperEntry& e : s.CustomPaper) {
+      EXPECT_EQ(e.width, c.width);
+      EXPECT_EQ(e.length, c.length);
+      EXPECT_EQ(e.flags, c.units);  // the whole flags word
+      EXPECT_EQ(e.number, 0xFFFF);
+    }
+    EXPECT_EQ(s.CustomPaperW[0].width, 0xFFFFFFFFu);
+  }
+
+  // Ten papers in the model: a page size at index 13 is custom size 3.
+  struct {
+    uint16_t number;
+    uint32_t flags;
+    uint16_t wantNumber;
+    uint32_t wantFlags;
+  } repairs[] = {
+      {3, CustomPaperUnitInch, 3, CustomPaperUnitInch},
+      {4, CustomPaperUnitMillimetre | CustomPaperListExists, 0, CustomPaperUnitMillimetre | CustomPaperListExists},
+      {0, 1 | CustomPaperListExists, 0, CustomPaperUnitMillimetre | CustomPaperListExists},
+      {2, 0xF, 2, CustomPaperUnitMillimetre},
+  };
+  for (const auto& c : repairs) {
+    SCOPED_TRACE(c.number);
+    DriverSettingsFields s;
+    std::memset(&s, 'x', sizeof s);
+    s.PaperSizeIndex = 13;
+    for (CustomPaperEntry& e : s.CustomPaper) {
+      e.number = c.number;
+      e.flags = c.flags;
+    }
+    sm::RepairCustomPapers(&s, 10, CustomPaperUnitMillimetre);
+    for (const CustomPaperEntry& e : s.CustomPaper) {
+      EXPECT_EQ(e.number, c.wantNumber);
+      EXPECT_EQ(e.flags, c.wantFlags);
+      EXPECT_EQ(e.name[30], 'x');
+      EXPECT_EQ(e.name[31], 0);
+    }
+  }
+  // A page size within the model's papers: every number is past it.
+  DriverSettingsFields s{};
+  s.PaperSizeIndex = 2;
+  s.CustomPaper[0].number = 0;
+  s.CustomPaper[1].number = 1;
+  sm::RepairCustomPapers(&s, 10, CustomPaperUnitInch);
+  EXPECT_EQ(s.CustomPaper[0].number, 0);
+  EXPECT_EQ(s.CustomPaper[1].number, 0);
+}
+
 TEST(SettingsModelPaper, ANullRecordIsLeftAlone) {
   sm::ChoosePaperFollowed(nullptr, 1);
   sm::PrintSizeToPaper(nullptr);
@@ -167,6 +286,8 @@ TEST(SettingsModelPaper, ANullRecordIsLeftAlone) {
   sm::ResetScaling(nullptr);
   sm::RepairScaling(nullptr);
   sm::SetPrintSizeGeometry(nullptr, "twenty bytes of words");
+  sm::TakeCustomPaper(nullptr, true, 0, 1, 1, 1, 0, u"x", 2);
+  sm::RepairCustomPapers(nullptr, 0, 0);
   EXPECT_EQ(sm::PaperSize(nullptr), 0);
   EXPECT_FALSE(sm::PrintSizeFollowsPaper(nullptr));
   EXPECT_FALSE(sm::LongPaper(nullptr));
