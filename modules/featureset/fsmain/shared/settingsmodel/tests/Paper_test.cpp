@@ -242,14 +242,15 @@ TEST(SettingsModelPaper, TheNarrowCustomEntriesFirstValuesAndTheirRepair) {
   // Ten papers in the model: a page size at index 13 is custom size 3.
   struct {
     uint16_t number;
-    uint32_t flags;
+    uint32_t flags, units;
     uint16_t wantNumber;
     uint32_t wantFlags;
   } repairs[] = {
-      {3, CustomPaperUnitInch, 3, CustomPaperUnitInch},
-      {4, CustomPaperUnitMillimetre | CustomPaperListExists, 0, CustomPaperUnitMillimetre | CustomPaperListExists},
-      {0, 1 | CustomPaperListExists, 0, CustomPaperUnitMillimetre | CustomPaperListExists},
-      {2, 0xF, 2, CustomPaperUnitMillimetre},
+      {3, CustomPaperUnitInch, CustomPaperUnitMillimetre, 3, CustomPaperUnitInch},
+      {4, CustomPaperUnitMillimetre | CustomPaperListExists, CustomPaperUnitInch, 0,
+       CustomPaperUnitMillimetre | CustomPaperListExists},
+      {0, 1 | CustomPaperListExists, CustomPaperUnitMillimetre, 0, CustomPaperUnitMillimetre | CustomPaperListExists},
+      {2, 0xF, CustomPaperUnitInch, 2, CustomPaperUnitInch},
   };
   for (const auto& c : repairs) {
     SCOPED_TRACE(c.number);
@@ -260,7 +261,7 @@ TEST(SettingsModelPaper, TheNarrowCustomEntriesFirstValuesAndTheirRepair) {
       e.number = c.number;
       e.flags = c.flags;
     }
-    sm::RepairCustomPapers(&s, 10, CustomPaperUnitMillimetre);
+    sm::RepairCustomPapers(&s, 10, c.units);
     for (const CustomPaperEntry& e : s.CustomPaper) {
       EXPECT_EQ(e.number, c.wantNumber);
       EXPECT_EQ(e.flags, c.wantFlags);
