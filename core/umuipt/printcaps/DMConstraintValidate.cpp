@@ -73,15 +73,8 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
   // Hosts that hand over a form of their own keep the document size they chose.
   WCHAR host[MAX_PATH + 1] = {};
   GetModuleFileNameW(nullptr, host, MAX_PATH);
-  if (!IsDocumentSizeKeepingHost(host)) {
-    if (Has(s, SettingsBit::PrintSizeIsPaper))
-      settingsmodel::SetPaperSize(s, ReadField(s, SETTINGS_FIELD(PrintSizeIndex)));
-    else if (devmode->dmPaperSize >= kFirstUserForm)
-      settingsmodel::SetPaperSize(s, static_cast<uint16_t>(PaperCount() + devmode->dmPaperSize - kFirstUserForm));
-  }
-  settingsmodel::SetPrintSizeFollowsPaper(
-      s, ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) == ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) &&
-             !Has(s, SettingsBit::Centred));
+  const int customForm = devmode->dmPaperSize >= kFirstUserForm ? devmode->dmPaperSize - kFirstUserForm : -1;
+  settingsmodel::TakeDevModePaperSize(s, IsDocumentSizeKeepingHost(host), customForm, PaperCount());
 
   // Scaling and centring from the fit of the document onto the print size.
   const int fit = ComputeFitScale(devmode);

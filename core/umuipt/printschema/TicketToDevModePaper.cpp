@@ -202,16 +202,8 @@ HRESULT ReadMediaSize(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
     }
   }
   // The print size follows the paper, except in the photo applications.
-  const uint16_t paperIndex = ReadField(s, SETTINGS_FIELD(PrintSizeIndex));
-  if (!PhotoApplication()) {
-    if (ReadField(s, SETTINGS_FIELD(PrintSizeFlags)) & SettingsBit::PrintSizeIsPaper)
-      settingsmodel::SetPaperSize(s, paperIndex);
-    else if (dm->dmPaperSize >= kFirstCustomForm)
-      settingsmodel::SetPaperSize(s, static_cast<uint16_t>(papers + dm->dmPaperSize - kFirstCustomForm));
-  }
-  const bool linked = ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) == paperIndex &&
-                      !(ReadField(s, SETTINGS_FIELD(CentringWord)) & SettingsBit::Centred);
-  settingsmodel::SetPrintSizeFollowsPaper(s, linked);
+  const int customForm = dm->dmPaperSize >= kFirstCustomForm ? dm->dmPaperSize - kFirstCustomForm : -1;
+  settingsmodel::TakeDevModePaperSize(s, PhotoApplication(), customForm, papers);
   return S_OK;
 }
 

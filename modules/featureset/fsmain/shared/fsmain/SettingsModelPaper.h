@@ -27,6 +27,8 @@
 //   ChoosePaperFollowed      -                                            PaperSizeIndex, PrintSizeIndex,
 //                                                                         PrintSizeIsPaper (on)
 //   MarkPrintSizeFollows     PaperSizeIndex, PrintSizeIndex               PrintSizeIsPaper (whether equal)
+//   TakeDevModePaperSize     PrintSizeIsPaper, PrintSizeIndex, Centred,   PaperSizeIndex, PrintSizeIsPaper
+//                            the DEVMODE's custom form
 //   SetPrintSizeFlags        -                                            the PrintSizeFlags bits of a mask
 //   SetPrintSizeBit6         -                                            PrintSizeBit6
 //   SetFitPercents           -                                            the two percentages (bits 7-30)
@@ -95,6 +97,14 @@ void PrintSizeToPaper(void* settings);
 void ChoosePaperFollowed(void* settings, uint16_t index);
 // The print size follows the paper exactly when the two indexes are the same.
 void MarkPrintSizeFollows(void* settings);
+// The paper size a DEVMODE's paper gives (the PrintTicket reader and the printing capabilities'
+// validation, after each has set the print size from it): unless the document keeps its size,
+// a print size that follows the paper becomes the paper size too, or else a custom form the
+// DEVMODE names (customForm, its number, dmPaperSize less the first custom form's code;
+// negative for none) becomes it, at papers (the model's count) plus its number. Then the print
+// size follows the paper exactly when the two are one and the print size is not centred
+// (Centred).
+void TakeDevModePaperSize(void* settings, bool keepDocumentSize, int customForm, uint16_t papers);
 // The bits of mask in PrintSizeFlags become those of value; the others stay.
 void SetPrintSizeFlags(void* settings, uint32_t value, uint32_t mask);
 void SetPrintSizeBit6(void* settings, bool on);

@@ -89,6 +89,15 @@ void ChoosePaperFollowed(void* settings, uint16_t index) {
 void MarkPrintSizeFollows(void* settings) {
   SetPrintSizeFollowsPaper(settings, PaperSize(settings) == PrintSize(settings));
 }
+void TakeDevModePaperSize(void* settings, bool keepDocumentSize, int customForm, uint16_t papers) {
+  if (!settings) return;
+  if (!keepDocumentSize) {
+    if (PrintSizeFollowsPaper(settings)) SetPaperSize(settings, PrintSize(settings));
+    else if (customForm >= 0) SetPaperSize(settings, static_cast<uint16_t>(papers + customForm));
+  }
+  SetPrintSizeFollowsPaper(settings,
+                           PaperSize(settings) == PrintSize(settings) && !ReadBit(settings, SettingsBit::Centred));
+}
 void SetPrintSizeFlags(void* settings, uint32_t value, uint32_t mask) {
   if (settings) WriteField(settings, kPrintSizeFlags, (ReadField(settings, kPrintSizeFlags) & ~mask) | (value & mask));
 }

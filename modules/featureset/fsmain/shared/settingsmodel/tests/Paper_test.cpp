@@ -64,6 +64,43 @@ TEST(SettingsModelPaper, ThePrintSizeFollowsThePaperAsEachOperationSays) {
   EXPECT_FALSE(sm::PrintSizeFollowsPaper(&s));
 }
 
+TEST(SettingsModelPaper, ADevModesPaperGivesThePaperSize) {
+  // Ten papers in the model; the print size was set to 4 from the DEVMODE, the paper size is 2.
+  struct {
+    const char* name;
+    bool follows, keep, centred;
+    int customForm;
+    uint16_t paper;
+    bool wantFollows;
+  } cases[] = {
+      {"following: the print size is the paper", true, false, false, 3, 4, true},
+      {"following but centred", true, false, true, -1, 4, false},
+      {"a custom form", false, false, false, 3, 13, false},
+      {"custom form 0", false, false, false, 0, 10, false},
+      {"no custom form: the paper stays", false, false, false, -1, 2, false},
+      {"the document keeps its size", true, true, false, 3, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverSettingsFields s{};
+    s.PaperSizeIndex = 2;
+    s.PrintSizeIndex = 4;
+    s.PrintSizeFlags = (c.follows ? kFollows : 0) | Percents(100, 100);
+    s.CentringWord = c.centred ? Centred.mask : 0;
+    sm::TakeDevModePaperSize(&s, c.keep, c.customForm, 10);
+    EXPECT_EQ(s.PaperSizeIndex, c.paper);
+    EXPECT_EQ(s.PrintSizeIndex, 4);
+    EXPECT_EQ(sm::PrintSizeFollowsPaper(&s), c.wantFollows);
+    EXPECT_EQ(s.PrintSizeFlags & ~kFollows, Percents(100, 100));
+  }
+  // A custom form that is the print size too follows it.
+  DriverSettingsFields s{};
+  s.PrintSizeIndex = 13;
+  sm::TakeDevModePaperSize(&s, false, 3, 10);
+  EXPECT_EQ(s.PaperSizeIndex, 13);
+  EXPECT_TRUE(sm::PrintSizeFollowsPaper(&s));
+}
+
 TEST(SettingsModelPaper, ThePercentagesAndTheScaling) {
   DriverSettingsFields s{};
   s.PrintSizeFlags = kFollows | PrintSizeBit6.mask | 0x3F;
