@@ -24,7 +24,8 @@ them (the groups of GROUPS below):
     the custom paper entries (CustomPaper, CustomPaperW, their CUSTOM_PAPER_FIELD and
     CUSTOM_PAPER_WIDE_FIELD members);
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
-them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
+them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags), or of a
+custom paper entry's member, constexpr auto kWidth = CUSTOM_PAPER_FIELD(1, width)),
 or an assignment (=, |=, &=, ^=) to one of the members, or a memcpy, memset or memmove into one
 (a custom paper entry is written through its members too, or a reference or pointer to it
 that is not const). Reads
@@ -142,7 +143,7 @@ def call_arguments(text, open_paren):
     return args
 
 
-ALIAS = re.compile(r"\b(\w+)\s*(?:=|\{)\s*SETTINGS_FIELD\s*\(\s*" + FIELDS + r"\s*\)")
+ALIAS = re.compile(r"\b(\w+)\s*(?:=|\{)\s*(?:SETTINGS_FIELD\s*\(\s*" + FIELDS + r"\s*\)|CUSTOM_PAPER(?:_WIDE)?_FIELD\b)")
 
 
 def writes(stmt, aliases):

@@ -66,6 +66,9 @@ WRITES = [
      "void F(uint8_t* s, bool h) {\n  WriteField(s, h ? CUSTOM_PAPER_FIELD(1, length) : CUSTOM_PAPER_FIELD(1, width), 5u);\n}\n", 2),
     ("modules/featureset/fsmain/optiondialogs/custompaper/Name.cpp",
      "void F(uint8_t* bytes, const char* n) {\n  std::memcpy(bytes + CUSTOM_PAPER_WIDE_FIELD(0, name).offset, n, 64);\n}\n", 2),
+    ("core/umuipt/printerdata/data/EntryAlias.cpp",
+     "constexpr auto kCustomHeight = CUSTOM_PAPER_FIELD(1, length);\nvoid F(uint8_t* r) {\n"
+     "  const uint32_t h = ReadField(r, kCustomHeight);\n  WriteField(r, kCustomHeight, h + 1);\n}\n", 4),
     ("core/umuipt/printerdata/data/Geometry.cpp",
      "constexpr size_t kPrintGeometry = SETTINGS_FIELD(PaperMetrics);\nvoid F(uint8_t* s, const uint8_t* g) {\n"
      "  std::memcpy(s + kPrintGeometry, g, 20);\n}\n", 3),
