@@ -34,7 +34,6 @@ constexpr uint16_t kPunchFourHoles = 4;
 // The output destination that collates by itself.
 constexpr uint16_t kBinCollating = 18;
 // Long paper: the least user-defined height, thousandths of an inch.
-constexpr uint32_t kLongPaperHeight = 18510;
 // The user-interface language whose default paper is Letter.
 constexpr uint16_t kLanguageUsEnglish = 0x409;
 
@@ -281,11 +280,7 @@ bool CDMConstraint::NeedsJobBuffering(const ModelRecord* model, const DriverSett
 bool CDMConstraint::IsLongPaper() {
   DriverSettingsRecord* s = printerData_ ? printerData_->GetDriverSettings() : nullptr;
   if (!s) return false;
-  // User-defined sizes are held in thousandths of an inch whatever unit the user chose.
-  const bool longPaper = ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) >= PaperCount() &&
-                         ReadField(s, CUSTOM_PAPER_FIELD(1, length)) >= kLongPaperHeight;
-  settingsmodel::SetLongPaper(s, longPaper);
-  return longPaper;
+  return settingsmodel::MarkLongPaper(s, PaperCount());
 }
 
 int16_t CDMConstraint::DefaultPaperCode(const DEVMODEW* devmode) {

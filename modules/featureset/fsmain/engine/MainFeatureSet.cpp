@@ -45,8 +45,7 @@ void ReplaceLargePaperWithA4(CApiPrinterData* data, const DEVMODEW* devMode, Dri
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* record = data->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
     if (modelrec::Value(record, modelrec::Paper::Code) != kPaperA4) continue;
-    settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(i));
-    settingsmodel::SetPrintSizeFollowsPaper(settings, false);
+    settingsmodel::PrintOnOtherPaper(settings, static_cast<uint16_t>(i));
     return;
   }
 }

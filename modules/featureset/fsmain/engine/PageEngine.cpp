@@ -377,8 +377,7 @@ void CMainFeatureSet::MatchSheetPaper() {
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* paper = data->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
     if (paper && ReadField(paper, modelrec::Paper::Code) == firstCellPaper) {
-      settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(i));
-      settingsmodel::SetPrintSizeFollowsPaper(settings, false);
+      settingsmodel::PrintOnOtherPaper(settings, static_cast<uint16_t>(i));
       return;
     }
   }

@@ -74,9 +74,8 @@ void CPrintJob::ApplyDevMode() {
     const int papers = m_printerData->CountCapabilities(kPaperCategory);
     for (int i = 0; i < papers; ++i)
       if (PaperCode(m_printerData->FindCapability(kPaperCategory, static_cast<uint16_t>(i))) == DMPAPER_A4) {
-        settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(i));
+        settingsmodel::PrintOnOtherPaper(settings, static_cast<uint16_t>(i));
         sizeFlags &= ~SettingsBit::PrintSizeIsPaper;
-        settingsmodel::SetPrintSizeFollowsPaper(settings, false);
         break;
       }
   }

@@ -42,6 +42,9 @@
 //   SetInputBin              -                                            InputBinIndex
 //   SetUniversalPaperCode    -                                            UniversalPaperCode
 //   SetLongPaper             -                                            LongPaperFlag
+//   MarkLongPaper            PrintSizeIndex, the print size's custom      LongPaperFlag
+//                            entry's length
+//   PrintOnOtherPaper        -                                            PrintSizeIndex, PrintSizeIsPaper (off)
 //   SetPaperListOption       -                                            PaperListOption
 //   SetPrintSizeGeometry     -                                            PaperMetrics
 //   SetPageSizeGeometry      -                                            PaperMetricsCopy
@@ -121,6 +124,14 @@ void SetMediaType(void* settings, uint16_t index);
 void SetInputBin(void* settings, uint16_t index);
 void SetUniversalPaperCode(void* settings, uint16_t code);
 void SetLongPaper(void* settings, bool on);
+// Whether the job is on long paper, which the long-paper flag then records: a custom print size
+// (PrintSizeIndex past the model's papers) at least 18.51 inches long. The custom entries hold
+// their sizes in thousandths of an inch whatever unit the user chose, so one bound serves every
+// unit.
+bool MarkLongPaper(void* settings, uint16_t papers);
+// The job is printed on another of the model's papers (a rule replaced the document's): the
+// print size is that paper and no longer follows the paper size.
+void PrintOnOtherPaper(void* settings, uint16_t index);
 void SetPaperListOption(void* settings, bool on);
 // The print size's geometry (PaperMetrics) and the page size's (PaperMetricsCopy): the ten
 // words of a paper record's geometry, given as they lie in the record (its Geometry field's

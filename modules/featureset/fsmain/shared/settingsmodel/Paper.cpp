@@ -25,6 +25,8 @@ constexpr uint32_t kPercentBits = (SettingsBit::PrintSizePercentMask << Settings
 constexpr uint16_t kLeastPercent = 20;
 constexpr uint16_t kMostScaling = 500;
 constexpr uint16_t kFullSize = 100;
+// The shortest long paper, in thousandths of an inch (18.51 in).
+constexpr uint32_t kLongPaperLength = 18510;
 
 constexpr size_t kCustomEntries = 2;
 // Letter and A4 in thousandths of an inch.
@@ -140,6 +142,16 @@ void SetUniversalPaperCode(void* settings, uint16_t code) {
 }
 void SetLongPaper(void* settings, bool on) {
   if (settings) WriteField(settings, kLongPaper, static_cast<uint8_t>(on ? 1 : 0));
+}
+bool MarkLongPaper(void* settings, uint16_t papers) {
+  if (!settings) return false;
+  const bool longPaper = PrintSize(settings) >= papers && ReadField(settings, CustomLength(false, 1)) >= kLongPaperLength;
+  SetLongPaper(settings, longPaper);
+  return longPaper;
+}
+void PrintOnOtherPaper(void* settings, uint16_t index) {
+  SetPrintSize(settings, index);
+  SetPrintSizeFollowsPaper(settings, false);
 }
 void SetPaperListOption(void* settings, bool on) {
   if (settings) PutFlag(settings, SettingsBit::PaperListOption, on);

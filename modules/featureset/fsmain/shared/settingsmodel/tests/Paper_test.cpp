@@ -176,6 +176,39 @@ TEST(SettingsModelPaper, EachSetterWritesItsFieldAlone) {
   EXPECT_EQ(s.SettingFlags, PaperListOption.mask);
 }
 
+TEST(SettingsModelPaper, LongPaperIsACustomPrintSizeOfAtLeast18Point51Inches) {
+  struct {
+    uint16_t printSize;
+    uint32_t length;
+    uint8_t flagBefore;
+    bool want;
+  } cases[] = {
+      {10, 18510, 0, true},   // the first custom size, at the bound
+      {11, 30000, 0, true},
+      {10, 18509, 1, false},  // one short: the flag is cleared
+      {9, 40000, 1, false},   // a model paper is never long
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    DriverSettingsFields s{};
+    s.PrintSizeIndex = c.printSize;
+    s.CustomPaper[1].length = c.length;
+    s.CustomPaper[0].length = 40000;  // the page size's entry is not the print size's
+    s.LongPaperFlag = c.flagBefore;
+    EXPECT_EQ(sm::MarkLongPaper(&s, 10), c.want);
+    EXPECT_EQ(s.LongPaperFlag, c.want ? 1 : 0);
+  }
+  EXPECT_FALSE(sm::MarkLongPaper(nullptr, 10));
+
+  DriverSettingsFields s{};
+  s.PaperSizeIndex = s.PrintSizeIndex = 3;
+  s.PrintSizeFlags = kFollows | Percents(50, 60);
+  sm::PrintOnOtherPaper(&s, 1);
+  EXPECT_EQ(s.PrintSizeIndex, 1);
+  EXPECT_EQ(s.PaperSizeIndex, 3);
+  EXPECT_EQ(s.PrintSizeFlags, Percents(50, 60));
+}
+
 TEST(SettingsModelPaper, EachGeometryIsItsOwnCopyOfAPapersWords) {
   uint16_t print[10], page[10];
   for (uint16_t i = 0; i < 10; ++i) {
