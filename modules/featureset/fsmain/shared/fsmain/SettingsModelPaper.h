@@ -67,6 +67,7 @@
 // A custom entry is one of two: 0 the page size's, 1 the print size's, in the narrow list
 // (CustomPaper) or the wide one (CustomPaperW, wide true); an operation on another entry does
 // nothing.
+//
 // The print size follows the paper size (PrintSizeIsPaper) while the user has not chosen a
 // print size of its own: then a new paper size is the print size too.
 #pragma once
