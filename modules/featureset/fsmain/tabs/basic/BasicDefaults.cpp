@@ -86,8 +86,8 @@ void RestorePrintSizeDefault(bool universal, const std::vector<uint16_t>& paperI
   const bool none = d->UniversalPaperCode == kNoUniversalPaperId;
   if (none) settingsmodel::SetUniversalPaperCode(d, language == kUsEnglish ? kLetterId : kA4Id);
   settingsmodel::SetPrintSize(c, d->UniversalPaperCode < kFirstPaperId
-                          ? static_cast<uint16_t>(paperIds.size() + d->UniversalPaperCode)
-                          : uint16_t{0});
+                                     ? static_cast<uint16_t>(paperIds.size() + d->UniversalPaperCode)
+                                     : uint16_t{0});
   if (const int named = LastPaperWithId(paperIds, d->UniversalPaperCode); named >= 0)
     settingsmodel::SetPrintSize(c, static_cast<uint16_t>(named));
   settingsmodel::SetUniversalPaperCode(c, d->UniversalPaperCode);
