@@ -54,7 +54,7 @@ int LastPaperWithId(const std::vector<uint16_t>& ids, uint16_t id) {
 void RestoreLayoutDefaults(const DriverSettingsFields* d, const uint8_t* finisher, SetupData* setup,
                            DriverSettingsFields* c) {
   if (!d || !c) return;
-  CopyBit(d, c, SettingsBit::PaperListOption);
+  settingsmodel::SetPaperListOption(c, rules::On(d, SettingsBit::PaperListOption));
   if (!rules::On(c, SettingsBit::DuplexForced)) WriteField(c, kSettingsDuplexToRestore, ReadField(d, kSettingsDuplexToRestore));
   if (rules::On(c, SettingsBit::PagesPerSheetForced) && c->LongPaperFlag) settingsmodel::SetLongPaper(c, false);
   if (c->LongPaperFlag || d->LongPaperFlag) {
