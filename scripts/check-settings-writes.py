@@ -17,6 +17,15 @@ them (the groups of GROUPS below):
     record (posterblock: the tiles' layout and count, the format, the overlap, the marks);
   - the booklet: the BookletFlags word (BookletOn, BookletBit1 or BookletAvailable, the binding,
     the sheets per saddle fold);
+  - the colour mode: the ColorMode word (its mode bits and ColourModeInvalid), the ColorFlags
+    word (the ColourOption bits: grey, four bits, gloss, mono, Mclr2 and their companions),
+    the colour correction (ColorCorrect with its Correction bits, ColorCorrectExtra with
+    ColourMatchPreset or MonitorSimulationOn), the ink and monitor simulations (ColorOption1
+    and ColorOption2), the colour reproduction ColorReprod, the PrintGreys bit, the grey
+    adjustment (GrayscaleA, GrayscaleB) and the custom monitor simulation's profile
+    (ColorProfileChoice, ColorProfilePrimaries); not the colour adjustment's own fields
+    (ColorAdjFlags, ColorAdjListId, ColorAdjHue, ColorAdjValues, ColorAdj), which its dialogs
+    still write;
   - paper and source: the paper size, the print size and its PrintSizeFlags word (its bits
     PrintSizeIsPaper and PrintSizeBit6, the fit percentages), the zoom and the scaling, the
     media type, the input bin, the universal paper code, the long-paper flag, the two paper
@@ -58,6 +67,10 @@ GROUPS = {
                         r"(?<!Policy)(?<!Saved)NupPages|(?<!Saved)NupOrder|NupFlags"),
     "poster": (r"PosterOn|posterblock::(?!kId\b|kSize\b)\w+", None),
     "booklet": (r"BookletOn|BookletBit1|BookletAvailable", r"BookletFlags"),
+    "colour mode": (r"Correction(?:Driver|Off|InkSimulation|System)|ColourMatchPreset|MonitorSimulationOn|"
+                    r"ColourModeInvalid|ColourOption(?:Grey|FourBits|Gloss|Mono|Mclr2|\d+)|PrintGreys",
+                    r"(?<![A-Za-z0-9_])(?:ColorMode|ColorCorrect|ColorCorrectExtra|ColorOption[12]|ColorFlags|"
+                    r"ColorReprod|GrayscaleA|GrayscaleB|ColorProfileChoice|ColorProfilePrimaries)(?![A-Za-z0-9_])"),
     "paper": (r"PrintSizeIsPaper|PrintSizeBit6|PaperListOption",
               r"InputBinIndex|MediaTypeIndex|PaperSizeIndex|PrintSizeIndex|PrintSizeFlags|ZoomPercent|"
               r"ScalingPercent|UniversalPaperCode|LongPaperFlag|PaperMetrics(?:Copy)?\b|CustomPaperW?\b|"
@@ -73,6 +86,7 @@ NOT_SETTINGS = [
     re.compile(r"PRIVESC_FIELD\s*\([^)]*\)"),        # the private escape's output record
     re.compile(r"\b\w+\.ManualDuplex\b"),            # the escape's answer read into a struct
     re.compile(r"\b(?:k|m_)\w*ManualDuplex\w*"),     # constants and members named for it
+    re.compile(r"&\s*(?:SettingsBit|SB|sb)::\w+\s*\)\s*\?"),  # a bit tested to choose: (word & Bit) ? a : b
     re.compile(r"\bdocinfo::\w+"),                  # the document information block's fields
 ]
 # A read inside a write call's argument is no write: ReadField(...), a view's Setting(...).

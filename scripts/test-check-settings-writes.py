@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
-Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet and the paper, by name or
+Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet, the colour mode and the paper, by name or
 through a file's own alias of the field); the reads beside them, the policy's and the saved
-copies of the pages per sheet, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
+copies of the pages per sheet, a bit tested to choose a command, a colour adjustment field, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
 otherwise.
 
 Usage: test-check-settings-writes.py
@@ -46,6 +46,21 @@ WRITES = [
     ("modules/featureset/fsmain/tabs/layout/Booklet.cpp", "void F(S* s) {\n  Put(s, SB::BookletAvailable, false);\n}\n", 2),
     ("core/umcore/src/userdriver/Fold.cpp",
      "void F(S* s) {\n  s->BookletFlags = static_cast<uint16_t>(s->BookletFlags & 0xF000);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/imaging/Mode.cpp",
+     "void F(S* s) {\n  s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~7u) | 2u);\n}\n", 2),
+    ("core/umuipt/printschema/Grey.cpp", "void F(uint8_t* s) {\n  SetBits(s, SettingsBit::ColourOptionGrey, true);\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Correct.cpp",
+     "void F(S* s) {\n  Put(s, SB::CorrectionSystem, false);\n}\n", 2),
+    ("core/umuipt/printerdata/data/Preset.cpp",
+     "constexpr auto kExtra = SETTINGS_FIELD(ColorCorrectExtra);\nvoid F(uint8_t* r) {\n  SetBits<uint32_t>(r, kExtra, 0, 1);\n}\n", 3),
+    ("modules/featureset/fsmain/tabs/imaging/Greys.cpp", "void F(S* s) {\n  rules::Put(s, SB::PrintGreys, true);\n}\n", 2),
+    ("modules/featureset/fsmain/optiondialogs/Ink.cpp", "void F(S* s) {\n  s->ColorOption1 = 1;\n}\n", 2),
+    ("core/umuipt/printschema/Reprod.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(ColorReprod), uint16_t{0});\n}\n", 2),
+    ("modules/featureset/fsmain/colour/Grey.cpp", "void F(S* s) {\n  s->GrayscaleA = s->GrayscaleB = 0;\n}\n", 2),
+    ("core/umuipt/printschema/Primary.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, 6), 22);\n}\n", 2),
+    ("core/umcore/src/userdriver/Four.cpp", "void F(S* s) {\n  s->ColorFlags |= SettingsBit::ColourOptionFourBits;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/basic/Paper.cpp", "void F(S* s) {\n  s->PaperSizeIndex = s->PrintSizeIndex = 3;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/basic/Follows.cpp",
      "void F(S* s) {\n  rules::Put(s, SettingsBit::PrintSizeIsPaper, false);\n}\n", 2),
@@ -94,6 +109,11 @@ void F(S* s, M* model, O* output) {
   if (ReadField(poster, posterblock::Layout) == posterblock::kOneByOne) return;
   s->PolicyNupPages = 1;
   WriteField(s, kSettingsSavedNupPages, uint16_t(1));
+  Put(job, (Options(JobView(job)) & SettingsBit::ColourOptionGloss) ? "GLOSS" : "MATT");
+  Keep(result, sizeof result, GetUniversalColorMode() ? files.colour : files.mono);
+  if ((ReadField(s, SETTINGS_FIELD(ColorMode)) & 7) == 2 && s->ColorReprod == 21) return;
+  settingsmodel::SetColourMode(s, 2);
+  s->ColorAdj = 0;
   const char* text = "Put(s, SB::DuplexOn, true);";
   /* s->DuplexFlags = 0; */
   if (s->PaperSizeIndex == s->PrintSizeIndex && (s->PrintSizeFlags & SettingsBit::PrintSizeIsPaper)) return;

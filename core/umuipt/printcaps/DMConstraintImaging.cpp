@@ -6,6 +6,7 @@
 
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModelColour.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -23,7 +24,6 @@ constexpr uint16_t kDefaultResolutionCode = 2;  // 600 dpi, not fine
 constexpr uint32_t kDimPrintDraft = 1;
 // The imaging defaults.
 constexpr uint32_t kColourAdjustKindDefault = 3;      // hue, saturation, lightness and contrast
-constexpr uint32_t kColourAdjustListDefault = 2;
 constexpr uint16_t kColourTemperatureDefault = 3;     // 6500 K
 constexpr int32_t kChromaticityDefault[6] = {640, 330, 300, 600, 150, 60};
 constexpr int32_t kGammaDefault = 22;
@@ -211,32 +211,7 @@ void CDMConstraint::ResetImagingDefaults(DEVMODEW* devmode) {
   SetDimPrint(s, 0);
   ApplyResolutionCode(s, kDefaultResolutionCode);
   WriteField(s, SETTINGS_FIELD(ResolutionCode), kDefaultResolutionCode);
-  WriteField(s, SETTINGS_FIELD(GrayscaleA), int16_t{0});
-  WriteField(s, SETTINGS_FIELD(GrayscaleB), int16_t{0});
-  WriteField(s, SETTINGS_FIELD(ColorAdjHue), 0.0f);
-  for (uint32_t i = 0; i < kColourAdjustValues; ++i) WriteField(s, SETTINGS_ELEMENT(ColorAdjValues, i), 0.0f);
-  const uint32_t adjust = ReadField(s, SETTINGS_FIELD(ColorAdjFlags)) &
-                          ~(sb::ColourAdjustKindMask | (sb::ColourAdjustDetailMask << sb::ColourAdjustDetailShift));
-  WriteField(s, SETTINGS_FIELD(ColorAdjFlags), adjust | kColourAdjustKindDefault);
-  WriteField(s, SETTINGS_FIELD(ColorAdjListId), kColourAdjustListDefault);
-  WriteField(s, SETTINGS_FIELD(ColorAdj), 0);
-  const uint16_t choice = ReadField(s, SETTINGS_FIELD(ColorProfileChoice)) &
-                          static_cast<uint16_t>(~(sb::ColourTemperatureMask << sb::ColourTemperatureShift));
-  WriteField(s, SETTINGS_FIELD(ColorProfileChoice),
-             static_cast<uint16_t>(choice | (kColourTemperatureDefault << sb::ColourTemperatureShift)));
-  for (size_t i = 0; i < 6; ++i) WriteField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, i), kChromaticityDefault[i]);
-  WriteField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, 6), kGammaDefault);
-  Put(s, sb::CorrectionDriver, true);
-  Put(s, sb::CorrectionOff, false);
-  Put(s, sb::CorrectionInkSimulation, false);
-  Put(s, sb::CorrectionSystem, false);
-  Put(s, sb::ColourMatchPreset, false);
-  WriteField(s, SETTINGS_FIELD(ColorOption1),
-             static_cast<uint16_t>((ReadField(s, SETTINGS_FIELD(ColorOption1)) & ~sb::InkSimulationMask) |
-                                   kInkSimulationDefault));
-  WriteField(s, SETTINGS_FIELD(ColorOption2),
-             static_cast<uint16_t>((ReadField(s, SETTINGS_FIELD(ColorOption2)) & ~sb::MonitorSimulationMask) |
-                                   kMonitorSimulationDefault));
+  settingsmodel::ResetImagingColour(s);
   devmode->dmICMMethod = DMICMMETHOD_NONE;
 
   const SetupData* setup = printerData_->GetSetupData();
@@ -265,7 +240,5 @@ void CDMConstraint::ResetImagingDefaults(DEVMODEW* devmode) {
     WriteField(s, SETTINGS_FIELD(DefaultPrintQuality), kQualityUnset);
   }
   AnswerDpi(devmode, s);
-  if (OneOf(modelrec::ColourClass(model), kCorrectionClasses) &&
-      OneOf(ReadField(s, SETTINGS_FIELD(ColorReprod)), kCorrectionCodes))
-    WriteField(s, SETTINGS_FIELD(ColorReprod), 0);
+  settingsmodel::ResetColourOnlyReproduction(s, modelrec::ColourClass(model));
 }

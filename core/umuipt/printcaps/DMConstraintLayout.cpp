@@ -4,6 +4,7 @@
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
@@ -174,16 +175,7 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
                                 ? static_cast<short>(DMTT_BITMAP)
                                 : static_cast<short>(DMTT_DOWNLOAD);
     }
-    if (Has(s, sb::CorrectionSystem)) {
-      Put(s, sb::CorrectionDriver, true);
-      Put(s, sb::CorrectionSystem, false);
-      Put(s, sb::CorrectionOff, false);
-      Put(s, sb::CorrectionInkSimulation, false);
-      Put(s, sb::ColourMatchPreset, false);
-      if (OneOf(modelrec::ColourClass(model), kCorrectionClasses) &&
-          OneOf(ReadField(s, SETTINGS_FIELD(ColorReprod)), kCorrectionCodes))
-        WriteField(s, SETTINGS_FIELD(ColorReprod), 0);
-    }
+    settingsmodel::LeaveSystemCorrection(s, modelrec::ColourClass(model));
     ClearInserts(s);
     Put(s, sb::JobStorageOn, false);
     Put(s, sb::JobStorageAltOn, false);

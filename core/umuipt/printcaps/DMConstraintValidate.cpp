@@ -4,6 +4,7 @@
 
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
@@ -121,7 +122,7 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
   }
 
   if (modelrec::ColourClass(model) == kColourClassGlossWithoutDuplex && Has(s, SettingsBit::DuplexOn))
-    Put(s, SettingsBit::ColourOptionGloss, false);
+    settingsmodel::SetColourOption(s, SettingsBit::ColourOptionGloss, false);
 
   // Finishing against the selected output bin, its finisher and the installed options.
   LoadOutputBinRecord(devmode);

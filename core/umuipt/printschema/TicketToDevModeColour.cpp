@@ -7,6 +7,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -20,32 +21,14 @@ namespace pt2dm {
 namespace {
 
 constexpr uint16_t kColour = 0, kQuickCmy = 1, kMonochrome = 2, kCustomColour = 3;
-// The colour-profile selections a monochrome job drops on the models of colour classes 4-6.
-constexpr uint16_t kColourOnlyProfiles[] = {21, 100};
 // The largest bits per pixel a ticket may ask for.
 constexpr double kMaxBitsPerPixel = 32;
 
-void SetColourMode(uint8_t* s, uint16_t mode) {
-  const uint16_t word = ReadField(s, SETTINGS_FIELD(ColorMode));
-  WriteField(s, SETTINGS_FIELD(ColorMode), uint16_t((word & ~SettingsBit::ColourModeMask) | mode));
-}
-
-
 void ForceMonochrome(const Context& c, uint8_t* s) {
-  SetColourMode(s, kMonochrome);
-  SetBits(s, SettingsBit::ColourOptionMono, true);
-  uint32_t correct = ReadField(s, SETTINGS_FIELD(ColorCorrect));
-  correct = (correct | SettingsBit::CorrectionDriver.mask) &
-            ~(SettingsBit::CorrectionOff.mask | SettingsBit::CorrectionInkSimulation.mask | SettingsBit::CorrectionSystem.mask);
-  WriteField(s, SETTINGS_FIELD(ColorCorrect), correct);
-  SetBits(s, SettingsBit::MonitorSimulationOn, false);
   const uint32_t colourClass = c.model ? (modelrec::Value(c.model, modelrec::Model::FlagsB) >> modelrec::ModelBit::ColourClassShift) &
                                              modelrec::ModelBit::ColourClassMask
                                        : 0;
-  const uint16_t profile = ReadField(s, SETTINGS_FIELD(ColorReprod));
-  if (colourClass >= 4 && colourClass <= 6)
-    for (uint16_t p : kColourOnlyProfiles)
-      if (profile == p) WriteField(s, SETTINGS_FIELD(ColorReprod), uint16_t{0});
+  settingsmodel::TicketMonochrome(s, colourClass);
 }
 
 
@@ -87,14 +70,14 @@ HRESULT ReadOutputColor(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feat
     std::u16string mode;
     if (ParameterText(ticket, kPrivateNamespace, u"PageOutputColorMode", &mode) == S_OK) {
       if (mode == u"QuickCMY") {
-        SetColourMode(s, kQuickCmy);
+        settingsmodel::SetColourMode(s, kQuickCmy);
       } else if (mode == u"Custom") {
-        SetColourMode(s, kCustomColour);
-        SetBits(s, SettingsBit::ColourOption14, false);
+        settingsmodel::SetColourMode(s, kCustomColour);
+        settingsmodel::SetColourOption(s, SettingsBit::ColourOption14, false);
       } else {
-        SetColourMode(s, kColour);
+        settingsmodel::SetColourMode(s, kColour);
       }
-      SetBits(s, SettingsBit::ColourOptionMono, false);
+      settingsmodel::SetColourOption(s, SettingsBit::ColourOptionMono, false);
     }
   }
   std::u16string text;
@@ -104,8 +87,7 @@ HRESULT ReadOutputColor(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feat
     dm->dmBitsPerPel = static_cast<DWORD>(bits);
   if (ScoredText(ticket, option, kKeywordsNamespace, u"DeviceBitsPerPixel", &text) == S_OK && ToNumber(text, &bits) &&
       bits == 4) {
-    SetBits(s, SettingsBit::ColourOptionFourBits, true);
-    SetBits(s, SettingsBit::ColourOption12, true);
+    settingsmodel::ChooseFourBits(s, true);
   }
   option->Release();
   return S_OK;
@@ -151,17 +133,6 @@ bool CorrectionKindWithSystemModes(const Context& c) {
   return kind >= 4 && kind <= 6;
 }
 
-void SetCorrection(uint8_t* s, bool driver, bool off, bool ink, bool system) {
-  SetBits(s, SettingsBit::CorrectionDriver, driver);
-  SetBits(s, SettingsBit::CorrectionOff, off);
-  SetBits(s, SettingsBit::CorrectionInkSimulation, ink);
-  SetBits(s, SettingsBit::CorrectionSystem, system);
-}
-
-void SetKind(uint8_t* s, TypedField<uint16_t> field, uint16_t mask, uint16_t kind) {
-  WriteField(s, field, uint16_t((ReadField(s, field) & ~mask) | kind));
-}
-
 }  // namespace
 
 HRESULT ReadColorCorrection(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
@@ -174,11 +145,10 @@ HRESULT ReadColorCorrection(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* 
   const uint16_t mode = ReadField(s, SETTINGS_FIELD(ColorReprod));
   if (chosen.name.Keyword()) {
     if (n != u"None") return S_OK;
-    SetCorrection(s, false, true, false, false);
-    SetBits(s, SettingsBit::MonitorSimulationOn, false);
+    settingsmodel::ChooseCorrection(s, SettingsBit::CorrectionOff.mask, false);
     dm->dmICMMethod = 1;
     if (CorrectionKindWithSystemModes(c) && (mode == 0 || mode == kModeSystem))
-      WriteField(s, SETTINGS_FIELD(ColorReprod), kModeNone);
+      settingsmodel::SetReproduction(s, kModeNone);
     return S_OK;
   }
   struct Named {
@@ -197,48 +167,43 @@ HRESULT ReadColorCorrection(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* 
   const bool named = chosen.name.Private();
   for (const Named& m : kModes) {
     if (!named || n != m.name) continue;
-    SetCorrection(s, true, false, false, false);
-    SetBits(s, SettingsBit::MonitorSimulationOn, false);
+    settingsmodel::ChooseCorrection(s, SettingsBit::CorrectionDriver.mask, false);
     dm->dmICMMethod = 1;
     uint16_t value = m.mode;
     if (value == kModeCustomTable && !(c.model && modelrec::Value(c.model, modelrec::Model::CustomCorrectionTables)))
       value = 0;
     const SetupData* setup = SetupOf(c);
     if (value == kModePantone && !(setup && ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl)) value = 0;
-    WriteField(s, SETTINGS_FIELD(ColorReprod), value);
+    settingsmodel::SetReproduction(s, value);
     return S_OK;
   }
   if (named && n == u"ICM") {
-    SetCorrection(s, false, false, false, true);
-    SetBits(s, SettingsBit::MonitorSimulationOn, false);
+    settingsmodel::ChooseCorrection(s, SettingsBit::CorrectionSystem.mask, false);
     dm->dmICMMethod = 2;
     if (CorrectionKindWithSystemModes(c) && (mode == 0 || mode == kModeNone))
-      WriteField(s, SETTINGS_FIELD(ColorReprod), kModeSystem);
+      settingsmodel::SetReproduction(s, kModeSystem);
     return S_OK;
   }
   for (uint16_t i = 0; i < std::size(kMonitors); ++i) {
     if (!named || n != kMonitors[i]) continue;
-    SetCorrection(s, false, false, false, false);
-    SetBits(s, SettingsBit::MonitorSimulationOn, true);
-    SetKind(s, SETTINGS_FIELD(ColorOption2), SettingsBit::MonitorSimulationMask, static_cast<uint16_t>(i + 1));
+    settingsmodel::ChooseCorrection(s, 0, true);
+    settingsmodel::SetMonitorSimulation(s, static_cast<uint16_t>(i + 1));
     dm->dmICMMethod = 1;
     return S_OK;
   }
   for (uint16_t i = 0; i < std::size(kInks); ++i) {
     if (!named || n != kInks[i]) continue;
-    SetCorrection(s, false, false, true, false);
-    SetBits(s, SettingsBit::MonitorSimulationOn, false);
-    SetKind(s, SETTINGS_FIELD(ColorOption1), SettingsBit::InkSimulationMask, static_cast<uint16_t>(i + 1));
+    settingsmodel::ChooseCorrection(s, SettingsBit::CorrectionInkSimulation.mask, false);
+    settingsmodel::SetInkSimulation(s, static_cast<uint16_t>(i + 1));
     dm->dmICMMethod = 1;
     return S_OK;
   }
   // Any other name: correction by a named mode with the first simulations; ICM as it was.
-  SetBits(s, SettingsBit::CorrectionDriver, true);
-  SetBits(s, SettingsBit::CorrectionOff, false);
-  SetBits(s, SettingsBit::CorrectionInkSimulation, false);
-  SetBits(s, SettingsBit::MonitorSimulationOn, false);
-  SetKind(s, SETTINGS_FIELD(ColorOption1), SettingsBit::InkSimulationMask, 1);
-  SetKind(s, SETTINGS_FIELD(ColorOption2), SettingsBit::MonitorSimulationMask, 1);
+  settingsmodel::SetCorrectionFlags(s, SettingsBit::CorrectionDriver.mask,
+                                    SettingsBit::CorrectionDriver | SettingsBit::CorrectionOff | SettingsBit::CorrectionInkSimulation);
+  settingsmodel::SetMonitorSimulationOn(s, false);
+  settingsmodel::SetInkSimulation(s, 1);
+  settingsmodel::SetMonitorSimulation(s, 1);
   return S_OK;
 }
 

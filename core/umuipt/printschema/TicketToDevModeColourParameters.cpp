@@ -9,6 +9,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "printerdata/ModelRecordLayout.h"
 
 namespace pt2dm {
@@ -53,14 +54,19 @@ HRESULT NumberWhen(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, 
 }
 
 HRESULT ReadMonochromeValue(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm,
-                            TypedField<int16_t> field) {
+                            bool contrast) {
   uint8_t* s = nullptr;
   double number = 0;
   bool read = false;
   const HRESULT hr = NumberWhen(c, ticket, element, dm, [](const uint8_t* r) { return ColourMode(r) == kMonochrome; }, &s,
                                 &number, &read);
   int64_t value = 0;
-  if (read && WholeWithin(number, -100, 100, &value)) WriteField(s, field, static_cast<int16_t>(value));
+  if (read && WholeWithin(number, -100, 100, &value)) {
+    if (contrast)
+      settingsmodel::SetGreyContrast(s, static_cast<int16_t>(value));
+    else
+      settingsmodel::SetGreyBrightness(s, static_cast<int16_t>(value));
+  }
   return hr;
 }
 
@@ -76,10 +82,7 @@ HRESULT ReadColorTemperature(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement*
   uint32_t code = kDefaultTemperature;
   for (uint32_t i = 0; i < std::size(kKelvin); ++i)
     if (std::trunc(number) == kKelvin[i]) code = i;
-  const uint32_t mask = SettingsBit::ColourTemperatureMask << SettingsBit::ColourTemperatureShift;
-  const uint16_t word = ReadField(s, SETTINGS_FIELD(ColorProfileChoice));
-  WriteField(s, SETTINGS_FIELD(ColorProfileChoice),
-             static_cast<uint16_t>((word & ~mask) | (code << SettingsBit::ColourTemperatureShift)));
+  settingsmodel::SetColourTemperature(s, static_cast<uint16_t>(code));
   return S_OK;
 }
 
@@ -90,7 +93,7 @@ HRESULT ReadChromaticity(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* ele
   const HRESULT hr = NumberWhen(c, ticket, element, dm, CustomMonitorSimulation, &s, &number, &read);
   int64_t value = 0;
   if (read && which < 6 && WholeWithin(number, 0, 1000, &value))
-    WriteField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, which), static_cast<int32_t>(value));
+    settingsmodel::SetColourPrimary(s, which, static_cast<int32_t>(value));
   return hr;
 }
 
@@ -102,7 +105,7 @@ HRESULT ReadGamma(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, D
   int64_t whole = 0;
   // Cut to an integer before the division, as the value is an integer parameter.
   if (read && WholeWithin(std::trunc(number) / kGammaParameterPerStored, kLowestGamma, kHighestGamma, &whole))
-    WriteField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, 6), static_cast<int32_t>(whole));
+    settingsmodel::SetColourPrimary(s, settingsmodel::kColourGamma, static_cast<int32_t>(whole));
   return hr;
 }
 
@@ -151,11 +154,11 @@ HRESULT ReadRgbLevel(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element
 }
 
 HRESULT ReadMonochromeBrightness(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
-  return ReadMonochromeValue(c, ticket, element, dm, SETTINGS_FIELD(GrayscaleA));
+  return ReadMonochromeValue(c, ticket, element, dm, false);
 }
 
 HRESULT ReadMonochromeContrast(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
-  return ReadMonochromeValue(c, ticket, element, dm, SETTINGS_FIELD(GrayscaleB));
+  return ReadMonochromeValue(c, ticket, element, dm, true);
 }
 
 }  // namespace pt2dm

@@ -80,6 +80,42 @@ bool InGroup(uint8_t language, std::initializer_list<uint8_t> group) {
   return false;
 }
 
+// A window's rectangle in the area's client coordinates as its children are placed there:
+// from the area's leading edge, the right one in a mirrored area.
+RECT PlacedRect(HWND area, HWND window) {
+  RECT a{}, r{};
+  GetWindowRect(area, &a);
+  GetWindowRect(window, &r);
+  const LONG left = (GetWindowLongW(area, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) ? a.right - r.right : r.left - a.left;
+  return RECT{left, r.top - a.top, left + (r.right - r.left), r.bottom - r.top + (r.top - a.top)};
+}
+
+// The page area holds the pages as the sheet holds its own: the overlay fills the sheet's page
+// and every page of the shown group reaches from its place to the area's far edges, or to the
+// next window of the area beyond it (a page beside or below it, the navigator).
+void FitPagesToArea(HWND pageDialog, HWND area, HWND navigator) {
+  if (!IsWindow(pageDialog) || !IsWindow(area)) return;
+  RECT full{};
+  GetClientRect(pageDialog, &full);
+  SetWindowPos(area, nullptr, 0, 0, full.right, full.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  std::vector<HWND> shown;
+  for (HWND c = GetWindow(area, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) shown.push_back(c);
+  for (HWND page : shown) {
+    if (page == navigator) continue;
+    const RECT p = PlacedRect(area, page);
+    LONG right = full.right, bottom = full.bottom;
+    for (HWND other : shown) {
+      if (other == page) continue;
+      const RECT o = PlacedRect(area, other);
+      if (o.top < p.bottom && o.bottom > p.top && o.left > p.left) right = std::min(right, o.left);
+      if (o.left < p.right && o.right > p.left && o.top > p.top) bottom = std::min(bottom, o.top);
+    }
+    if (right - p.left != p.right - p.left || bottom - p.top != p.bottom - p.top)
+      SetWindowPos(page, nullptr, 0, 0, right - p.left, bottom - p.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 }  // namespace
 
 uint16_t CUIManager::EffectiveLanguage() {
@@ -119,6 +155,7 @@ void CUIManager::CreatePanels(int pageIndex, bool withModified) {
       made = set->CreatePanel(record->pageWindow) && made;
     }
   if (!made) ReportPageNotMade(pageIndex);
+  FitPagesToArea(GetParent(record->pageWindow), record->pageWindow, record->navigatorWindow);
 }
 
 void CUIManager::ReportPageNotMade(int pageIndex) {
@@ -354,6 +391,8 @@ int CUIManager::OnSetActive(HWND frame, HWND pageDialog, int pageIndex) {
     if (set->GetPageIndex() == pageIndex) set->OnSetActive();
   ShowPage(pageIndex);
   const PageWindowRecord* record = Record(pageIndex);
+  // The sheet has sized its page to the page area by now.
+  if (record) FitPagesToArea(pageDialog, record->pageWindow, record->navigatorWindow);
   if (m_aboutIsPicture && record && IsWindow(record->aboutControl)) {
     const RECT at = ClientRectOf(frame, record->aboutControl);
     InvalidateRect(frame, &at, FALSE);
@@ -390,6 +429,8 @@ void CUIManager::PaintAboutControl(HWND control, HDC dc) {
   if (!model || ReadBit(model, modelrec::ModelBit::FamilyInForce) || !dc) return;
   RECT client{};
   GetClientRect(control, &client);
+  // In a mirrored sheet the picture keeps its orientation, so that the maker's name reads.
+  if (GetLayout(dc) & LAYOUT_RTL) SetLayout(dc, LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
   m_aboutImage.Draw(dc, POINT{client.left + 2, client.top + 1});
 }
 

@@ -1,6 +1,7 @@
 // Printing preferences of the sample printers in the languages the resource module carries:
 // each page opens with its own controls under a title in the user's language, the sheet-wide
-// button reads in it too, and no page leaves an error; texts the language lacks come in English.
+// button and the panel's summary read in it too, and no page leaves an error; texts the
+// language lacks come in English.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include "platform/ui.h"
 #include "testmachine.h"
 #include "sheetdriver.h"
+#include "win/commctrl.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
 
@@ -29,18 +31,21 @@ struct Language {
   LANGID id;
   const char* name;
   std::u16string basic, layout, finishing, imaging, profile;
+  // The panel's first summary line under the Basic heading, as the panel cleans its label.
+  std::u16string paperSource;
 };
 
 const Language kLanguages[] = {
-    {0x0409, "English", u"Basic", u"Layout", u"Finishing", u"Imaging", u"Profile..."},
-    {0x0407, "German", u"Allgemein", u"Layout", u"Endverarbeitung", u"Bildqualität", u"Profil..."},
-    {0x040C, "French", u"Général", u"Disposition", u"Finition", u"Image", u"Profil..."},
-    {0x0C0A, "Spanish", u"Básico", u"Diseño", u"Acabado", u"Imagen", u"Perfil..."},
-    {0x0411, "Japanese", u"基本", u"レイアウト", u"フィニッシング", u"画質", u"プロファイル..."},
-    {0x0804, "Simplified Chinese", u"基本", u"版面", u"装订", u"图像", u"配置文件..."},
-    // Right-to-left languages put the dots first.
-    {0x040D, "Hebrew", u"בסיסי", u"פריסה", u"גימור", u"תמונה", u"...פרופיל"},
-    {0x0401, "Arabic", u"أساسي", u"التخطيط", u"التشطيب", u"الصورة", u"...ملف التعريف"},
+    {0x0409, "English", u"Basic", u"Layout", u"Finishing", u"Imaging", u"Profile...", u"Paper Source"},
+    {0x0407, "German", u"Allgemein", u"Layout", u"Endverarbeitung", u"Bildqualität", u"Profil...", u"Papierzufuhr"},
+    // French writes a blank before its colon; only the colon goes.
+    {0x040C, "French", u"Général", u"Disposition", u"Finition", u"Image", u"Profil...", u"Source "},
+    {0x0C0A, "Spanish", u"Básico", u"Diseño", u"Acabado", u"Imagen", u"Perfil...", u"Origen del papel"},
+    {0x0411, "Japanese", u"基本", u"レイアウト", u"フィニッシング", u"画質", u"プロファイル...", u"給紙方法"},
+    {0x0804, "Simplified Chinese", u"基本", u"版面", u"装订", u"图像", u"配置文件...", u"纸张来源"},
+    // Right-to-left languages put the dots first, and have a paper-source label of their own.
+    {0x040D, "Hebrew", u"בסיסי", u"פריסה", u"גימור", u"תמונה", u"...פרופיל", u"מקור נייר"},
+    {0x0401, "Arabic", u"أساسي", u"التخطيط", u"التشطيب", u"الصورة", u"...ملف التعريف", u"مصدر الورق"},
 };
 
 // The ids of the visible windows under a window, at any depth.
@@ -50,6 +55,32 @@ void VisibleIds(HWND window, std::set<int>& ids) {
     ids.insert(GetDlgCtrlID(child));
     VisibleIds(child, ids);
   }
+}
+
+// The labels of the summary list (1192) of the panel the sheet owns, in list order.
+std::vector<std::u16string> PanelLabels(HWND sheet) {
+  struct Search {
+    HWND sheet, list;
+  } search{sheet, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (GetWindow(window, GW_OWNER) != s->sheet || !GetDlgItem(window, 1192)) return TRUE;
+        s->list = GetDlgItem(window, 1192);
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  std::vector<std::u16string> labels;
+  const int count = search.list ? static_cast<int>(SendMessageW(search.list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[260] = {};
+    LVITEMW cell{};
+    cell.pszText = text;
+    cell.cchTextMax = 260;
+    SendMessageW(search.list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&cell));
+    labels.push_back(text);
+  }
+  return labels;
 }
 
 std::u16string Text(HWND window) {
@@ -81,9 +112,11 @@ TEST_F(SheetLanguagesTest, EveryPageOpensWithItsOwnControlsAndTitle) {
       std::vector<std::u16string> titles;
       std::u16string profile;
       std::vector<std::set<int>> shown;
+      std::vector<std::u16string> labels;
       const sheetdriver::SheetOutcome outcome = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
         titles = d.PageTitles();
         profile = Text(GetDlgItem(d.Window(), 30001));
+        labels = PanelLabels(d.Window());
         for (size_t i = 0; i < titles.size(); ++i) {
           shown.emplace_back();
           if (d.Page(static_cast<int>(i))) VisibleIds(d.CurrentPageWindow(), shown.back());
@@ -97,6 +130,11 @@ TEST_F(SheetLanguagesTest, EveryPageOpensWithItsOwnControlsAndTitle) {
       for (const auto& page : pages) expected.push_back(page.first);
       EXPECT_EQ(titles, expected);
       EXPECT_EQ(profile, language.profile);
+      // The summary's labels in the language, without their access keys.
+      ASSERT_GT(labels.size(), 1u);
+      EXPECT_EQ(platform::Utf16ToUtf8(labels[1]), platform::Utf16ToUtf8(language.paperSource));
+      for (const std::u16string& label : labels)
+        EXPECT_EQ(label.find(u'&'), std::u16string::npos) << platform::Utf16ToUtf8(label);
       for (size_t i = 0; i < pages.size() && i < shown.size(); ++i)
         for (const auto& other : pages) {
           const bool own = other.second == pages[i].second;

@@ -102,7 +102,8 @@ bool CQvPolicyMgrDlg::InitPage() {
       GetWindowRect(reset, &button);
       MapWindowPoints(nullptr, m_page, reinterpret_cast<POINT*>(&button), 2);
       const int buttonWidth = button.right - button.left;
-      const int x = IsRightToLeft(m_language) ? kResetMargin : parentClient.right - kResetMargin - buttonWidth;
+      // At the trailing edge: a right-to-left page is mirrored, so its left edge.
+      const int x = parentClient.right - kResetMargin - buttonWidth;
       SetWindowPos(reset, nullptr, x, button.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
     UpdateResetButton();

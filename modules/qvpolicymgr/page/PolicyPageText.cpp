@@ -65,10 +65,11 @@ struct Adjustment {
 };
 
 // The language's widening and shifting of the user-name label, the Log in button and the
-// check box, in pixels.
+// check box, in pixels, in the left-to-right form's coordinates (a right-to-left form is that
+// form mirrored, so they hold for it as well: Arabic widens Log in towards the check box).
 std::vector<Adjustment> Adjustments(uint32_t language) {
   switch (language & 0xFF) {
-    case 1: return {{kLoginButtonId, 20, 8}, {kDoNotAskAgainBox, -30, 30}};
+    case 1: return {{kLoginButtonId, 20, -20}, {kDoNotAskAgainBox, -30, 0}};
     case 5:
     case 12:
     case 19: return {{kUserNameLabelId, 50, 0}};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "PolicyMachine.h"
 #include "platform/settings.h"
@@ -20,6 +21,7 @@ namespace policylogin {
 using namespace policytest;
 
 constexpr int kUserBox = 201, kPasswordBox = 204, kDoNotAsk = 1008, kLogin = 1005, kExit = 1009;
+constexpr int kUserLabel = 202, kPasswordLabel = 203;
 constexpr char16_t kServer[] = u"policy.example";
 constexpr char16_t kPort[] = u"8443";
 
@@ -193,8 +195,31 @@ TEST_F(PolicyLogin, FailedAutomaticAttemptsShowTheirMessage) {
   }
 }
 
+// The screen columns, first and last, where a control's text is drawn in its dialog's picture
+// (dark pixels); {0, -1} when none.
+std::pair<LONG, LONG> InkColumns(HWND dialog, HWND control) {
+  HBITMAP picture = platform::RenderWindow(dialog);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, picture);
+  RECT d{}, c{};
+  GetWindowRect(dialog, &d);
+  GetWindowRect(control, &c);
+  std::pair<LONG, LONG> ink{0, -1};
+  for (LONG x = c.left; x < c.right; ++x)
+    for (LONG y = c.top; y < c.bottom; ++y) {
+      const COLORREF p = GetPixel(dc, x - d.left, y - d.top);
+      if (GetRValue(p) + GetGValue(p) + GetBValue(p) >= 300) continue;
+      if (ink.second < ink.first) ink.first = x;
+      ink.second = x;
+    }
+  DeleteDC(dc);
+  DeleteObject(picture);
+  return ink;
+}
+
 // Inside the dialog: a Log in press that cannot reach the server ends the dialog (after its
-// message); the right-to-left languages use the mirrored template.
+// message); the right-to-left languages use the mirrored template, each label drawn with its
+// field: above it and ending at the field's right edge, the fields at the dialog's right.
 TEST_F(PolicyLogin, ALogInThatCannotReachTheServerEndsTheDialog) {
   Script("connect 2 1\n");
   CApiQvPolicyMgrDlg* object = LoginObject();
@@ -203,6 +228,19 @@ TEST_F(PolicyLogin, ALogInThatCannotReachTheServerEndsTheDialog) {
   bool loggedIn = true, openAfter = true;
   const sheetdriver::DialogOutcome run = LoginForJob(object, u"bob", u"pw", &loggedIn, [&](sheetdriver::Driver& d) {
     EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/login-dialog-rtl.png"), "");
+    RECT dialog{};
+    GetWindowRect(d.Window(), &dialog);
+    for (const auto& [label, field] : {std::pair{kUserLabel, kUserBox}, std::pair{kPasswordLabel, kPasswordBox}}) {
+      SCOPED_TRACE(label);
+      RECT box{};
+      GetWindowRect(d.Control(field), &box);
+      EXPECT_GT(box.left - dialog.left, dialog.right - box.right) << "the field stands in the right half";
+      const auto [first, last] = InkColumns(d.Window(), d.Control(label));
+      ASSERT_LE(first, last) << "the label is drawn";
+      EXPECT_GE(first, box.left) << "the label's text starts above its field";
+      EXPECT_LE(last, box.right) << "and ends within it";
+      EXPECT_GE(last, box.right - 12) << "at its right edge";
+    }
     d.Click(kLogin);
     openAfter = d.Open();
   });

@@ -111,8 +111,13 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
   switch (function) {
     case CPSFUNC_ADD_PCOMPROPSHEETUIW: {
       auto* cps = reinterpret_cast<const COMPROPSHEETUI*>(lParam1);
-      if (!cps || cps->cbSize != sizeof(COMPROPSHEETUI) || !cps->pDlgPage || cps->cDlgPage == 0) {
-        OutputDebugStringA("compstui: ADD_PCOMPROPSHEETUIW refused: bad COMPROPSHEETUI");
+      if (!cps || cps->cbSize != sizeof(COMPROPSHEETUI)) {
+        OutputDebugStringA("compstui: ADD_PCOMPROPSHEETUIW refused: no COMPROPSHEETUI of this size");
+        return 0;
+      }
+      // A caller whose modules offer no page for this sheet hands over an empty page list.
+      if (!cps->pDlgPage || cps->cDlgPage == 0) {
+        OutputDebugStringA("compstui: ADD_PCOMPROPSHEETUIW refused: the COMPROPSHEETUI holds no page");
         return 0;
       }
       if (host->pages.size() + cps->cDlgPage > 64) return ERR_CPSUI_TOO_MANY_PROPSHEETPAGES;

@@ -620,6 +620,10 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
   DialogTemplate frame;
   frame.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
   if (!(header->dwFlags & PSH_NOCONTEXTHELP)) frame.exStyle |= WS_EX_CONTEXTHELP;
+  // The frame is the system's own window: in a right-to-left user interface it is mirrored as
+  // a whole (caption, tabs, buttons), and the pages, its children, inherit the layout, so that
+  // each mirrors about the page area.
+  if (RightToLeftUserInterface()) frame.exStyle |= WS_EX_LAYOUTRTL;
   frame.pointSize = 8;
   frame.weight = FW_NORMAL;
   frame.face = u"MS Shell Dlg";

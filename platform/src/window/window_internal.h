@@ -121,6 +121,9 @@ RECT FrameInsets(DWORD style, DWORD exStyle);
 POINT ClientOffset(HWND window);
 // True for a window with WS_EX_LAYOUTRTL.
 bool IsMirrored(HWND window);
+// True when the user interface language reads right to left (Arabic, Hebrew, Farsi): the
+// system's own windows are then mirrored, and WS_EX_RIGHT and WS_EX_RTLREADING take effect.
+bool RightToLeftUserInterface();
 
 // Calls the window's procedure on the calling thread (no thread check).
 LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -140,7 +140,15 @@ void PaintFrame(HWND window) {
     text.left += 4;
     text.right = PaintCaptionButtons(hdc, cap, style, exStyle, font) - 2;
     SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    DrawTextW(hdc, title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    // One rule for every caption: at the leading edge, which a mirrored window's DC turns to
+    // the right; an unmirrored window with WS_EX_RIGHT in a right-to-left user interface
+    // right-aligns its caption beside its buttons, with WS_EX_RTLREADING's reading order.
+    UINT align = DT_LEFT;
+    if (!(exStyle & WS_EX_LAYOUTRTL) && RightToLeftUserInterface()) {
+      if (exStyle & WS_EX_RIGHT) align = DT_RIGHT;
+      if (exStyle & WS_EX_RTLREADING) align |= DT_RTLREADING;
+    }
+    DrawTextW(hdc, title.c_str(), -1, &text, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     SelectObject(hdc, old);
     DeleteObject(font);
     r.top = cap.bottom + 1;

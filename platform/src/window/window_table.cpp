@@ -187,6 +187,11 @@ POINT ClientOffset(HWND window) {
 
 bool IsMirrored(HWND window) { return (ExStyleOf(window) & WS_EX_LAYOUTRTL) != 0; }
 
+bool RightToLeftUserInterface() {
+  const WORD language = PRIMARYLANGID(GetUserDefaultUILanguage());
+  return language == LANG_ARABIC || language == LANG_HEBREW || language == LANG_FARSI;
+}
+
 std::u16string Upper(std::u16string s) {
   for (char16_t& c : s)
     if (c < 0x80) c = static_cast<char16_t>(std::toupper(c));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "testdlg_ids.h"
@@ -360,6 +361,37 @@ TEST(PropertySheet, StartPageByNameAndUnbuiltFlagsReported) {
     return l.find("0x00000800") != std::string::npos && l.find("not implemented") != std::string::npos;
   });
   EXPECT_EQ(reports, 1);
+}
+
+// The frame is the system's own window: a right-to-left user interface mirrors it whole (its
+// tabs, buttons and pages inherit the layout), Apply at the left edge and OK right of Cancel; the
+// page lies in the middle of the tab control in either direction.
+TEST(PropertySheet, RightToLeftUserInterfacesMirrorTheWholeFrame) {
+  struct Row {
+    LANGID language;
+    bool mirrored;
+  } rows[] = {{0x409, false}, {0x40D, true}, {0x401, true}, {0x429, true}, {0x411, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.language);
+    platform::SetUserLangId(row.language);
+    HWND sheet = OpenSheet(0, 0);
+    platform::SetUserLangId(0x409);
+    ASSERT_TRUE(IsWindow(sheet));
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    for (HWND w : {sheet, tabs, CurrentPage(sheet), GetDlgItem(sheet, IDOK)})
+      EXPECT_EQ((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, row.mirrored);
+    RECT frame{}, ok{}, cancel{}, apply{}, tab{}, page{};
+    GetWindowRect(sheet, &frame);
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    GetWindowRect(GetDlgItem(sheet, IDCANCEL), &cancel);
+    GetWindowRect(GetDlgItem(sheet, ID_APPLY_NOW), &apply);
+    GetWindowRect(tabs, &tab);
+    GetWindowRect(CurrentPage(sheet), &page);
+    EXPECT_EQ(apply.left - frame.left < frame.right - apply.right, row.mirrored) << "Apply at the buttons' outer end";
+    EXPECT_EQ(ok.left > cancel.left, row.mirrored) << "OK beside Cancel";
+    EXPECT_EQ(page.left - tab.left, tab.right - page.right) << "the page in the middle of the tab control";
+    DestroyWindow(sheet);
+  }
 }
 
 TEST(PropertySheet, PictureShowsTabsPageAndButtons) {

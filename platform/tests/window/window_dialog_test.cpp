@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "testdlg_ids.h"
 #include "zotest.h"
@@ -774,6 +775,51 @@ TEST(DialogPictures, CaptionButtonsCloseAndContextHelp) {
       EXPECT_NEAR(last - first + 1, c.buttons * button - 2, 3) << first << ".." << last;
       EXPECT_TRUE(rtl ? first <= 8 : last >= width - 9) << "at the trailing end: " << first << ".." << last;
     }
+    DestroyWindow(dialog);
+  }
+}
+
+// One caption rule: a mirrored window's title stands at its right (the leading edge mirrored),
+// and so does that of an unmirrored window with WS_EX_RIGHT when the user interface reads right
+// to left; otherwise the title stands at the left.
+TEST(DialogPictures, CaptionTitlesStandAtTheRightOfRightToLeftWindows) {
+  struct Case {
+    DWORD exStyle;
+    LANGID language;
+    bool right;
+  } cases[] = {
+      {0, 0x409, false},
+      {0, 0x40D, false},
+      {WS_EX_LAYOUTRTL, 0x409, true},
+      {WS_EX_LAYOUTRTL, 0x40D, true},
+      {WS_EX_RIGHT | WS_EX_RTLREADING, 0x409, false},
+      {WS_EX_RIGHT | WS_EX_RTLREADING, 0x40D, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.exStyle << " " << c.language);
+    platform::SetUserLangId(c.language);
+    const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE | WS_CAPTION, c.exStyle, 200, 30, {});
+    HWND dialog =
+        CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    SetWindowTextW(dialog, u"Title");
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    const int width = window.right - window.left;
+    int first = -1, last = -1;
+    {
+      Picture picture(dialog);
+      for (int x = 3; x < width - 3; ++x)
+        for (int y = 4; y < 3 + GetSystemMetrics(SM_CYCAPTION) - 2; ++y)
+          if (const COLORREF p = picture.At(x, y);
+              p == GetSysColor(COLOR_CAPTIONTEXT) || p == GetSysColor(COLOR_INACTIVECAPTIONTEXT)) {
+            if (first < 0) first = x;
+            last = x;
+          }
+    }
+    platform::SetUserLangId(0x409);
+    ASSERT_GE(first, 0) << "the title is drawn";
+    EXPECT_EQ(first > width / 2, c.right) << first << ".." << last;
     DestroyWindow(dialog);
   }
 }

@@ -123,4 +123,45 @@ TEST(ResourceModule, PicturesDescriptionsAndTemplatesByNumber) {
   }
 }
 
+// The pages draw these pictures at their own size, centred in an etched frame: each stays
+// inside the frame's two-pixel edge.
+TEST(ResourceModule, PicturesDrawnAtTheirOwnSizeFitTheirFrames) {
+  ASSERT_NE(Module(), nullptr);
+  const struct {
+    int templateId, control;
+    std::vector<int> pictures;
+  } frames[] = {
+      {11149, 1986, {50151, 50152}},                // Imaging: print quality
+      {11149, 1987, {50108, 50110, 50111}},         // Imaging: colour, black and white
+      {11150, 1973, {50128, 50129}},                // Finishing: binding
+      {11150, 1972, {50143, 50144, 50145, 50146, 50147, 50148, 50149, 50150}},  // offset, staple, punch
+      {11200, 5145, {2596, 2605}},                  // folds
+      {11200, 5151, {2597, 2606}},
+  };
+  // The pages are child dialogs: they are made inside a window of the module.
+  HWND parent = CreateDialogParamW(Module(), MAKEINTRESOURCEW(1143), nullptr, AboutProc, 0);
+  ASSERT_NE(parent, nullptr);
+  for (const auto& f : frames) {
+    HWND dialog = CreateDialogParamW(Module(), MAKEINTRESOURCEW(f.templateId), parent, AboutProc, 0);
+    ASSERT_NE(dialog, nullptr) << f.templateId;
+    RECT place{};
+    ASSERT_TRUE(GetClientRect(GetDlgItem(dialog, f.control), &place)) << f.templateId << " " << f.control;
+    const LONG insideW = place.right - 4, insideH = place.bottom - 4;
+    for (int id : f.pictures) {
+      HRSRC found = FindResourceW(Module(), MAKEINTRESOURCEW(id), u"PNGS");
+      ASSERT_NE(found, nullptr) << id;
+      HBITMAP picture = platform::CreateBitmapFromPng(static_cast<const unsigned char*>(LockResource(LoadResource(Module(), found))),
+                                                      SizeofResource(Module(), found), RGB(0, 128, 128));
+      ASSERT_NE(picture, nullptr) << id;
+      BITMAP info{};
+      GetObjectW(picture, sizeof info, &info);
+      DeleteObject(picture);
+      EXPECT_LE(info.bmWidth, insideW) << "picture " << id << " in control " << f.control;
+      EXPECT_LE(info.bmHeight, insideH) << "picture " << id << " in control " << f.control;
+    }
+    DestroyWindow(dialog);
+  }
+  DestroyWindow(parent);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the stand-in resource module's pictures from pictures.txt.
+"""Makes the stand-in resource module's pictures from pictures.txt, the icons by icons.py.
 
 Usage: make_pictures.py <pictures.txt> <output folder> <resource script fragment>
 Writes bitmap<id>.bmp and png<id>.png into the folder and one resource statement a picture
@@ -9,39 +9,33 @@ import struct
 import sys
 import zlib
 
+from icons import GLYPHS, ICONS
+
 MAGENTA = (255, 0, 255)
 
 
-# A 5 x 7 pixel font for the maker's mark: the letters of its name and the space.
-GLYPHS = {
-    "Z": ["#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"],
-    "E": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"],
-    "M": ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
-    "B": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
-    "R": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
-    "I": [" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "],
-    "A": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
-    "O": [" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
-    "L": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
-    " ": ["     "] * 7,
-}
 MARK_TEXT = "ZEMBRIA ORLO"
 
 
 def mark_pixels(width, height, colour):
-    """The maker's mark: its name in the colour, centred, underlined, on the background."""
+    """The maker's mark: its name in the colour, centred, underlined, on the background; at
+    the largest whole scale the picture holds."""
     text_width = len(MARK_TEXT) * 6 - 1
     if text_width + 2 > width or height < 11:
         sys.exit("make_pictures.py: a mark needs at least %d x 11 pixels" % (text_width + 2))
-    left, top = (width - text_width) // 2, (height - 9) // 2
+    k = max(1, min((width - 2) // text_width, (height - 2) // 9))
+    left, top = (width - text_width * k) // 2, (height - 9 * k) // 2
     rows = [[None] * width for _ in range(height)]
     for n, letter in enumerate(MARK_TEXT):
         for y, line in enumerate(GLYPHS[letter]):
             for x, cell in enumerate(line):
                 if cell == "#":
-                    rows[top + y][left + n * 6 + x] = colour
-    for x in range(left, left + text_width):
-        rows[top + 8][x] = colour
+                    for dy in range(k):
+                        for dx in range(k):
+                            rows[top + y * k + dy][left + (n * 6 + x) * k + dx] = colour
+    for x in range(left, left + text_width * k):
+        for dy in range(k):
+            rows[top + 8 * k + dy][x] = colour
     return rows
 
 
@@ -120,6 +114,9 @@ def sign_pixels(width, height, shape):
 
 def shape_pixels(width, height, shape, colour, scale):
     """Rows of (r, g, b) or None (background) for the shape."""
+    name, _, variant = shape.partition(":")
+    if name in ICONS:
+        return ICONS[name](width, height, colour, variant)
     if shape == "mark":
         return mark_pixels(width, height, colour)
     if shape == "sample":

@@ -8,6 +8,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/DebugMessage.h"
 #include "userdriver/DocumentInfoLayout.h"
@@ -92,8 +93,8 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
   else s->SettingFlags &= ~SettingsBit::GutterNoReduce;
 
   const uint16_t colorFlags = ReadField(block, docinfo::ColorFlags);
-  if (colorFlags & docinfo::ColourFourBits) s->ColorFlags |= SettingsBit::ColourOptionFourBits;
-  if (colorFlags & docinfo::ColourGloss) s->ColorFlags |= SettingsBit::ColourOptionGloss;
+  if (colorFlags & docinfo::ColourFourBits) settingsmodel::SetColourOption(s, SettingsBit::ColourOptionFourBits, true);
+  if (colorFlags & docinfo::ColourGloss) settingsmodel::SetColourOption(s, SettingsBit::ColourOptionGloss, true);
 
   if (ReadBit(block, docinfo::StatusSendOn)) {
     s->StatusSendFlags |= SettingsBit::StatusSendOn;
@@ -134,6 +135,6 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
     if (pages == 2) settingsmodel::SetCellsTurned(s, true);
   }
   if (ReadField(block, docinfo::ColorModeOn))
-    s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~7u) | (ReadField(block, docinfo::ColorMode) & 7u));
+    settingsmodel::SetColourMode(s, static_cast<uint16_t>(ReadField(block, docinfo::ColorMode)));
   return true;
 }

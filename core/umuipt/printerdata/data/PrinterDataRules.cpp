@@ -9,6 +9,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
@@ -32,8 +33,6 @@ constexpr auto kFitZoom = SETTINGS_FIELD(PrintSizeFlags);
 constexpr auto kZoom = SETTINGS_FIELD(ZoomPercent);
 constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingPercent);
 constexpr auto kColourMode = SETTINGS_FIELD(ColorMode);
-constexpr auto kColourFlags412 = SETTINGS_FIELD(ColorCorrect);
-constexpr auto kColourFlags420 = SETTINGS_FIELD(ColorCorrectExtra);
 constexpr auto kColourDetail = SETTINGS_FIELD(ColorFlags);
 constexpr auto kRulePagesPerSheet = SETTINGS_FIELD(NupPages);
 constexpr auto kScale = SETTINGS_FIELD(ScalingFactor);
@@ -41,7 +40,6 @@ constexpr auto kOffsetX = SETTINGS_FIELD(Float516);
 constexpr auto kOffsetY = SETTINGS_FIELD(Float520);
 constexpr auto kColour540 = SETTINGS_FIELD(DefaultPrintQuality);
 constexpr auto kNibbleCopy = SETTINGS_FIELD(DimPrintChoice);
-constexpr auto kMatching = SETTINGS_FIELD(ColorReprod);
 constexpr auto kColour1004 = SETTINGS_FIELD(Setting1004);
 constexpr auto kWord1030 = SETTINGS_FIELD(CentringWord);
 constexpr auto kRuleFlags = SETTINGS_FIELD(PolicyFlags);
@@ -143,28 +141,7 @@ void CPrinterData::ApplyMonochromeRule(DEVMODEW* devmode) {
   if (!r || !model || !(ReadField(r, kRuleFlags) & SettingsBit::MonochromeForced)) return;
   uint16_t mode = ReadField(r, kColourMode);
   if ((mode & 0x7) != 2) SetBits(r, kChanged, SettingsBit::PolicyChangedColour, true);
-  WriteField(r, kColourMode, static_cast<uint16_t>((mode & ~0x7) | 2));
-  uint32_t colourClass = modelrec::ColourClass(model);
-  if (colourClass == 2 || colourClass == 4 || colourClass == 6) {
-    SetBits(r, kColourDetail,
-            SettingsBit::ColourOptionGrey | SettingsBit::ColourOptionFourBits | SettingsBit::ColourOption12 | SettingsBit::ColourOptionGloss,
-            false);
-    SetBits(r, kColourDetail, SettingsBit::ColourOptionMono, true);
-  } else if (colourClass == 5) {
-    SetBits(r, kColourDetail, SettingsBit::ColourOptionGrey | SettingsBit::ColourOptionGloss, false);
-    SetBits(r, kColourDetail, SettingsBit::ColourOptionFourBits | SettingsBit::ColourOption12 | SettingsBit::ColourOptionMono, true);
-  } else {
-    SetBits(r, kColourDetail, SettingsBit::ColourOptionMclr2, false);
-    SetBits(r, kColourDetail, SettingsBit::ColourOptionMono, true);
-  }
-  if (ReadField(r, kColourFlags412) & SettingsBit::CorrectionSystem) {
-    SetBits(r, kColourFlags412, SettingsBit::CorrectionDriver, true);
-    SetBits(r, kColourFlags412, SettingsBit::CorrectionOff | SettingsBit::CorrectionInkSimulation | SettingsBit::CorrectionSystem, false);
-    SetBits(r, kColourFlags420, SettingsBit::ColourMatchPreset, false);
-    uint16_t matching = ReadField(r, kMatching);
-    if (colourClass >= 4 && colourClass <= 6 && (matching == 21 || matching == 100))
-      WriteField(r, kMatching, 0);
-  }
+  settingsmodel::ForceMonochrome(r, modelrec::ColourClass(model), true);
 }
 
 void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* devmode) {
@@ -350,7 +327,7 @@ void CPrinterData::ApplyColorModeRule(DEVMODEW* devmode) {
     setNibble(3);
   }
   WriteField(r, kColour540, 3);
-  SetBits(r, kColourDetail, SettingsBit::ColourOptionGloss, false);
+  settingsmodel::SetColourOption(r, SettingsBit::ColourOptionGloss, false);
   if (auto* security = reinterpret_cast<BYTE*>(FindDevModeRecord(securityblock::kId, 0)))
     WriteFieldIn(security, LengthOf(security), securityblock::On, 0);
 }

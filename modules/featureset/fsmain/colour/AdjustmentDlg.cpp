@@ -11,6 +11,7 @@
 #include "colour/ColourPreviewRenderer.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -315,7 +316,6 @@ void AdjustmentDlg::WriteBack() {
   if (m_presetForm) {
     s->ColorAdj = m_selected;
   } else {
-    s->GrayscaleA = m_brightness.value;
-    s->GrayscaleB = m_contrast.value;
+    settingsmodel::SetGreyAdjustment(s, m_brightness.value, m_contrast.value);
   }
 }

@@ -11,6 +11,7 @@
 #include "colour/ColourPreviewRenderer.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -782,7 +783,7 @@ void CCOLORADVDLG2::OnPaint(HDC dc, const PAINTSTRUCT& paint) {
   FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   // The preset being edited, always in colour.
   DriverSettingsFields shown = *Settings();
-  shown.ColorMode = 0;
+  settingsmodel::SetColourMode(&shown, settingsmodel::kColourModeColour);
   const uint32_t target = m_target == kNoTarget ? kAdvNoTargetStored : static_cast<uint32_t>(m_target);
   ApplyColorEntry(CColorListEntry(0, m_working, m_method, static_cast<int32_t>(target), m_sampleKind, {}), &shown);
   colourpreview::PreviewInputs in;

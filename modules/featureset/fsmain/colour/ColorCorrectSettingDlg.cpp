@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "printerdata/DebugMessage.h"
 #include "win/commctrl.h"
 #include "win/dialog.h"
@@ -258,9 +259,6 @@ bool CColorCorrectSettingDlg::OnOk() {
 void CColorCorrectSettingDlg::WriteBack() {
   auto* s = reinterpret_cast<DriverSettingsFields*>(PrivateRecord());
   if (!s) return;
-  s->ColorProfileChoice = static_cast<uint16_t>(
-      (s->ColorProfileChoice & SettingsBit::ColourProfileOtherBits) |
-      ((m_temperature & SettingsBit::ColourTemperatureMask) << SettingsBit::ColourTemperatureShift) |
-      (m_preset & SettingsBit::MonitorPresetMask));
-  for (int i = 0; i < kValues; ++i) s->ColorProfilePrimaries[i] = m_values[i];
+  settingsmodel::SetColourProfile(s, static_cast<uint16_t>(m_temperature), static_cast<uint16_t>(m_preset));
+  for (int i = 0; i < kValues; ++i) settingsmodel::SetColourPrimary(s, static_cast<size_t>(i), m_values[i]);
 }

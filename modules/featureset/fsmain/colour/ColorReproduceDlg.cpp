@@ -3,6 +3,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -93,5 +94,5 @@ void ColorReproduceDlg::OnCommand(int id, int) {
 }
 
 void ColorReproduceDlg::WriteBack() {
-  reinterpret_cast<DriverSettingsFields*>(PrivateRecord())->ColorReprod = m_choice;
+  settingsmodel::SetReproduction(PrivateRecord(), static_cast<uint16_t>(m_choice));
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
@@ -84,22 +85,7 @@ void SetMediaSource(void* source, uint16_t type, int shift) {
 void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
   const SetupData* setup = pd->GetSetupData();
   const bool colourDefault = (SetupValue(setup, SetupField::UiFlags) & SetupUiFlag::MonochromeLock) != 0;
-  r->ColorMode = colourDefault ? 2 : 0;
-  r->ColorCorrect = colourDefault ? 0 : 1;
-  r->ColorOption1 = colourDefault ? 0 : 1;
-  r->ColorOption2 = colourDefault ? 0 : 1;
-  uint16_t flags = 0;
-  const bool bit13 = ModelHas(pd, ModelBit::ColourFlagsRule);
-  if (colourDefault) {
-    const uint32_t colourClass = (ModelField(pd, Model::FlagsB) >> 26) & 0xF;
-    if (colourClass == 2 || colourClass == 4 || colourClass == 6) flags = SettingsBit::ColourOptionMono;
-    else if (colourClass == 5) flags = SettingsBit::ColourOptionFourBits | SettingsBit::ColourOptionMono;
-    else flags = SettingsBit::ColourOptionMono;
-  } else {
-    flags = bit13 ? SettingsBit::ColourOptionFourBits.mask : uint16_t{0};
-  }
-  if (bit13) flags |= SettingsBit::ColourOption12;
-  r->ColorFlags = flags;
+  settingsmodel::ResetColour(r, colourDefault, (ModelField(pd, Model::FlagsB) >> 26) & 0xF, ModelHas(pd, ModelBit::ColourFlagsRule));
 }
 
 // TrueType handling: clear only on the colour models of the device-font substitution rule.
@@ -213,9 +199,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->ResolutionEnhancement = 1;
   r->ColorAdjFlags = 1;
   r->ColorAdjListId = 2;
-  r->ColorProfileChoice = 3u << 4;
-  static const int32_t kPrimaries[7] = {640, 330, 300, 600, 150, 60, 22};
-  std::memcpy(r->ColorProfilePrimaries, kPrimaries, sizeof kPrimaries);
+  settingsmodel::ResetColourProfile(r);
   r->ImageFlags = static_cast<uint16_t>((ModelHas(pd, ModelBit::ImageRefinementDefault) ? 1u : 0u) |
                                         (ModelHas(pd, ModelBit::ImageBit10Default) ? 1u << 10 : 0u) |
                                         (ModelHas(pd, ModelBit::PhotoImageDefault) ? 1u << 6 : 0u));
@@ -245,7 +229,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
 void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, const DEVMODEW* targetDevmode) {
   if (v <= 288) t->HalftoneFlags = (t->HalftoneFlags & ~0xFFFFFu) | SettingsBit::HalftoneDefault | SettingsBit::HalftoneSameShape | (pd->GetUILanguage() == 1033 ? SettingsBit::HalftonePerInch.mask : 0u);
   if (v <= 292) t->ImageFlags &= static_cast<uint16_t>(~SettingsBit::ImageCad);
-  if (v <= 294) t->ColorFlags &= 0x07FF;
+  if (v <= 294) settingsmodel::SetColourFlags(t, 0, 0xF800);
   if (v <= 295) t->ImageFlags &= static_cast<uint16_t>(~(7u << 11));
   if (v <= 296) t->Setting840 = t->Setting844 = 0;
   if (v <= 299 && ModelFamily(pd) != 15) t->JobNameAppFlags |= SettingsBit::JobNameFromApplication;
@@ -296,7 +280,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
   r->DimPrintChoice = 0;
   DEVMODEW* dm = publicDevmode ? publicDevmode : pd->GetDevMode();
   if (pdl == PdlLanguage::Zorbitalk) {
-    r->GrayscaleA = r->GrayscaleB = 0;
+    settingsmodel::SetGreyAdjustment(r, 0, 0);
     r->Factor492 = 1.0f;
     r->Setting62 = 0;
     // Long-edge binding is 2 (a request for 1 stores 2): validation refuses anything but 2 or 3.
@@ -346,12 +330,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->PageListOptions2 &= ~3u;
     r->PageListValue2 = 1;
     r->SettingFlags &= ~SettingsBit::EMFSpooling;
-    r->ColorMode &= static_cast<uint16_t>(~7u);
-    r->ColorCorrect = (r->ColorCorrect & ~7u) | SettingsBit::CorrectionDriver;
-    r->ColorCorrectExtra &= ~SettingsBit::ColourMatchPreset;
-    r->ColorOption1 = static_cast<uint16_t>((r->ColorOption1 & ~7u) | 1u);
-    r->ColorOption2 = static_cast<uint16_t>((r->ColorOption2 & ~0xFu) | 1u);
-    r->ColorFlags = 0;
+    settingsmodel::ResetColourChoices(r);
   }
   r->PdlCode = static_cast<uint16_t>(pdl);
 }
@@ -470,9 +449,8 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (!(r->FractionSetting >= 0.0)) r->FractionSetting = 0.0;
   if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
   if (r->Setting400 > 1) r->Setting400 = 0;
-  if (r->ColorMode & SettingsBit::ColourModeInvalid) r->ColorMode &= static_cast<uint16_t>(~7u);
-  if (r->ColorOption1 > 4) r->ColorOption1 = 1;
-  if (r->ColorOption2 > 6) r->ColorOption2 = 1;
+  settingsmodel::ClearInvalidColourMode(r);
+  settingsmodel::RepairSimulations(r);
 
   if ((r->Staple & 0xFF) > 7) r->Staple = static_cast<uint16_t>((r->Staple & 0xFF00) | 2);
   const uint16_t stapleLimit = ModelField(pd, Model::StapleCountLimit);
@@ -505,11 +483,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     if (!InRange(r->ColorAdjValues[i], -10, 10)) return false;
   if (r->ColorAdj < 0 || r->ColorAdj > 3) r->ColorAdj = 0;
   if ((r->ColorProfileChoice & 0xF) > 5 || ((r->ColorProfileChoice >> 4) & 0xF) > 5) return false;
-  for (size_t i = 0; i < std::extent_v<decltype(r->ColorProfilePrimaries)>; ++i)
-    if (r->ColorProfilePrimaries[i] < 0 || r->ColorProfilePrimaries[i] > 65535) {
-      r->ColorProfilePrimaries[i] = 0;
-      return false;
-    }
+  if (!settingsmodel::RepairColourPrimaries(r)) return false;
 
   const uint16_t image = r->ImageFlags;
   if ((image & 0x30) == 0x30 || ((image >> 6) & 0xF) > 3 || (image & SettingsBit::ImageBit13) || (image & 0xC000)) return false;
@@ -633,10 +607,11 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
   for (DriverSettingsFields* s : {r, d}) {
     if (!s) continue;
     if (colourClass == 5) {
-      s->ColorFlags = static_cast<uint16_t>((s->ColorFlags | SettingsBit::ColourOptionFourBits | SettingsBit::ColourOptionMono | SettingsBit::ColourOption12) &
-                                            ~(SettingsBit::ColourOptionGrey | SettingsBit::ColourOptionGloss));
+      settingsmodel::SetColourFlags(s, SettingsBit::ColourOptionFourBits | SettingsBit::ColourOptionMono | SettingsBit::ColourOption12,
+                                    SettingsBit::ColourOptionFourBits | SettingsBit::ColourOptionMono | SettingsBit::ColourOption12 |
+                                        SettingsBit::ColourOptionGrey | SettingsBit::ColourOptionGloss);
     }
-    if (!(modelrec::Value(model, Model::FlagsA) & modelrec::ModelBit::ColourDevice)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~(SettingsBit::ColourOptionFourBits | SettingsBit::ColourOption12));
+    if (!(modelrec::Value(model, Model::FlagsA) & modelrec::ModelBit::ColourDevice)) settingsmodel::SetColourFlags(s, 0, SettingsBit::ColourOptionFourBits | SettingsBit::ColourOption12);
   }
   ClearUnofferedDimPrint(printerData, r);
   if (!ModelHas(printerData, ModelBit::Trapping)) r->TrappingValue = 0;

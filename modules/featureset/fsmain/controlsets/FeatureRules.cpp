@@ -8,6 +8,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -55,8 +56,6 @@ constexpr uint32_t kPdfTrueTypeOther = 2;
 constexpr uint16_t kDeviceSubstitution = 3;  // dmTTOption DMTT_SUBDEV
 constexpr uint16_t kPantoneReproduction = 14;
 constexpr std::initializer_list<uint32_t> kPantonePdls = {3};
-constexpr std::initializer_list<uint32_t> kWideGamutReproductions = {21, 100};
-constexpr std::initializer_list<uint32_t> kWideGamutClasses = {4, 5, 6};
 constexpr std::initializer_list<uint32_t> kEmfPdls = {0, 1, 2, 3, 9};
 constexpr std::initializer_list<uint32_t> kInsertFreePdls = {1, 2};
 constexpr std::initializer_list<uint32_t> kTurnedNup = {2, 6, 12};
@@ -754,7 +753,7 @@ void CAPIMainControlSet::ApplyConstraints() {
     if (OneOf(pdl, kPantonePdls) && pantone)
       s->DefaultPrintQuality = 0;
     else
-      s->ColorReprod = 0;
+      settingsmodel::SetReproduction(s, 0);
   }
 
   if (s->PdlCode == PdlLanguage::Pdf) {
@@ -766,15 +765,7 @@ void CAPIMainControlSet::ApplyConstraints() {
                                     : o.pd->GetUILanguage();
       o.devmode->dmTTOption = static_cast<short>(OneOf(language & 0xFF, kFarEastLanguages) ? kPdfTrueTypeFarEast : kPdfTrueTypeOther);
     }
-    if (On(s, SB::CorrectionSystem)) {
-      Put(s, SB::CorrectionDriver, true);
-      Put(s, SB::CorrectionSystem, false);
-      Put(s, SB::CorrectionOff, false);
-      Put(s, SB::CorrectionInkSimulation, false);
-      Put(s, SB::ColourMatchPreset, false);
-      if (OneOf(modelrec::ColourClass(o.model), kWideGamutClasses) && OneOf(s->ColorReprod, kWideGamutReproductions))
-        s->ColorReprod = 0;
-    }
+    settingsmodel::LeaveSystemCorrection(s, modelrec::ColourClass(o.model));
     ClearInserts(s);
     Put(s, SB::JobStorageOn, false);
     Put(s, SB::JobStorageAltOn, false);

@@ -7,6 +7,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -92,20 +93,7 @@ bool UserBoxKeepsWatermark(const ModelRecord* model) {
 
 void WriteImagingDefaults(DriverSettingsFields* s) {
   ClearTonerLevel(s);
-  s->GrayscaleA = s->GrayscaleB = 0;
-  s->ColorAdjHue = 0.0f;
-  for (float& v : s->ColorAdjValues) v = 0.0f;
-  s->ColorAdjFlags = (s->ColorAdjFlags & ~0x1Fu) | 0x3u;
-  s->ColorAdj = 0;
-  s->ColorProfileChoice = static_cast<uint16_t>((s->ColorProfileChoice & ~0xF0u) | (kWhitePoint6500 << 4));
-  std::memcpy(s->ColorProfilePrimaries, kDefaultPrimaries, sizeof kDefaultPrimaries);
-  Put(s, SB::CorrectionDriver, true);
-  Put(s, SB::CorrectionOff, false);
-  Put(s, SB::CorrectionInkSimulation, false);
-  Put(s, SB::CorrectionSystem, false);
-  Put(s, SB::ColourMatchPreset, false);
-  s->ColorOption1 = static_cast<uint16_t>((s->ColorOption1 & ~0x7u) | 1u);
-  s->ColorOption2 = static_cast<uint16_t>((s->ColorOption2 & ~0xFu) | 1u);
+  settingsmodel::ResetImagingColour(s);
 }
 
 }  // namespace
@@ -202,8 +190,7 @@ void CAPIMainControlSet::ApplyDimPrintConstraints(CApiPrinterData* pd, DriverSet
     return;
   }
   if (s->DefaultPrintQuality == 0 || s->DefaultPrintQuality == 1) s->DefaultPrintQuality = kCustomQuality;
-  Put(s, SB::ColourOptionGloss, false);
-  Put(s, SB::ColourOption13, false);
+  settingsmodel::ChooseGloss(s, false);
   if (pd) {
     SetRecordWord(pd, securityselection::kId, securityselection::On, 0u);
     SetRecordWord(pd, securityblock::kId, securityblock::On, 0u);
@@ -311,13 +298,12 @@ void CAPIMainControlSet::ResolveSecurityWatermarkConflicts() {
   }
   FollowPrintQuality(o, k600Dpi);
   WriteImagingDefaults(s);
-  s->ColorAdjListId = 2;
   if (o.devmode) o.devmode->dmICMMethod = DMICMMETHOD_NONE;
   if (OneOf(modelrec::ColourClass(o.model), kWideGamutClasses)) {
     if (Model(o.model, MB::SecondColourVocabulary))
-      s->ColorReprod = kReproductionSecondVocabulary;
-    else if (OneOf(s->ColorReprod, kWideGamutReproductions))
-      s->ColorReprod = 0;
+      settingsmodel::SetReproduction(s, kReproductionSecondVocabulary);
+    else
+      settingsmodel::ResetColourOnlyReproduction(s, modelrec::ColourClass(o.model));
   }
   if (UserBoxStorage(o.model, s) && !UserBoxKeepsWatermark(o.model)) {
     SetJobMode(s, kModeQuickCopy);

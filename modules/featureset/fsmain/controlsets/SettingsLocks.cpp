@@ -10,6 +10,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr auto kLockSettingFlags = SETTINGS_FIELD(SettingFlags);
 constexpr auto kModelResolution = SETTINGS_FIELD(ModelResolutionCode);
 constexpr auto kColourMode = SETTINGS_FIELD(ColorMode);
-constexpr auto kColourCorrection = SETTINGS_FIELD(ColorCorrect);
-constexpr auto kColourOption1 = SETTINGS_FIELD(ColorOption1);
-constexpr auto kColourCorrectionExtra = SETTINGS_FIELD(ColorCorrectExtra);
-constexpr auto kColourOption2 = SETTINGS_FIELD(ColorOption2);
-constexpr auto kColourDetail = SETTINGS_FIELD(ColorFlags);
-constexpr auto kGreyFirst = SETTINGS_FIELD(GrayscaleA);
-constexpr auto kGreySecond = SETTINGS_FIELD(GrayscaleB);
 constexpr auto kResolutionChoice = SETTINGS_FIELD(ResolutionCode);
 constexpr auto kResolutionFlags = SETTINGS_FIELD(ResolutionFlags);
 constexpr auto kResolution = SETTINGS_FIELD(ResolutionX);
@@ -35,46 +29,17 @@ constexpr auto kQualityMode = SETTINGS_FIELD(DefaultPrintQuality);
 constexpr auto kQualityByte1 = SETTINGS_FIELD(CustomResolutionFlag);
 constexpr auto kQualityByte2 = SETTINGS_FIELD(ResolutionEnhancement);
 constexpr auto kQualityByte3 = SETTINGS_FIELD(DimPrintChoice);
-constexpr auto kAdjustWord = SETTINGS_FIELD(ColorAdjFlags);
-constexpr auto kAdjustKind = SETTINGS_FIELD(ColorAdjListId);
-constexpr auto kAdjustBlockFirst = SETTINGS_FIELD(ColorAdjHue);
-constexpr auto kAdjustBlockRest0 = SETTINGS_ELEMENT(ColorAdjValues, 0);
-constexpr size_t kAdjustBlockRestCount = sizeof(DriverSettingsFields::ColorAdjValues) / sizeof(float);
-constexpr auto kAdjustChoice = SETTINGS_FIELD(ColorAdj);
-constexpr auto kAdjustFlags = SETTINGS_FIELD(ColorProfileChoice);
-constexpr auto kAdjustValue0 = SETTINGS_ELEMENT(ColorProfilePrimaries, 0);
-constexpr auto kReproduction = SETTINGS_FIELD(ColorReprod);
 
 constexpr uint16_t kMonochrome = 2;
-constexpr uint32_t kCorrectionOffAndOthers = 0xE;  // bits 1-3: off, bit 2, system correction
 constexpr uint16_t kResolutionChoice600 = 2;
 constexpr uint16_t kQualityModeKind600 = 2;
 constexpr int32_t kQualityModeCount = 4;
 constexpr int32_t kLockedQualityMode = 3;
 constexpr uint32_t kLockedDpi = 600;
-constexpr int32_t kLockedAdjustValues[7] = {640, 330, 300, 600, 150, 60, 22};
 
 template <class T>
 void SetBits(DriverSettingsRecord* r, TypedField<T> field, std::type_identity_t<T> set, std::type_identity_t<T> clear) {
   WriteField(r, field, static_cast<T>((ReadField(r, field) & ~clear) | set));
-}
-
-bool ResetsReproduction(const ModelRecord* model) {
-  const uint32_t colourClass = modelrec::ColourClass(model);
-  return model && colourClass >= 4 && colourClass <= 6;
-}
-
-// Colour reproduction 21 (system correction) and 100 (correction off) mean nothing once the
-// correction is the driver's own on models of colour classes 4 to 6.
-void ResetReproduction(DriverSettingsRecord* r, const ModelRecord* model) {
-  const uint16_t reproduction = ReadField(r, kReproduction);
-  if (ResetsReproduction(model) && (reproduction == 21 || reproduction == 100)) WriteField(r, kReproduction, 0);
-}
-
-// The driver's own colour correction in place of the others.
-void UseDriverCorrection(DriverSettingsRecord* r) {
-  SetBits(r, kColourCorrection, SettingsBit::CorrectionDriver, kCorrectionOffAndOthers);
-  SetBits<uint32_t>(r, kColourCorrectionExtra, 0, 1);
 }
 
 // The first default-resolution record of the setup's PDL, else record 0 of the category.
@@ -103,23 +68,10 @@ void CMainFeatureSet::ForceMonochrome() {
   if (!setup || !r || !(ReadField(setup, SetupField::UiFlags) & SetupUiFlag::MonochromeLock)) return;
   const uint16_t mode = ReadField(r, kColourMode);
   if ((mode & SettingsBit::ColourModeMask) == kMonochrome) return;
-  WriteField(r, kColourMode, static_cast<uint16_t>((mode & ~SettingsBit::ColourModeMask) | kMonochrome));
 
+  // The locks' monochrome leaves ColourOption12 as it is.
   const ModelRecord* model = data->GetModelInfo();
-  const uint32_t colourClass = model ? modelrec::ColourClass(model) : 0;
-  constexpr uint16_t bit3 = 1u << 3, bit4 = 1u << 4, bit5 = 1u << 5, bit6 = 1u << 6, bit7 = 1u << 7;
-  if (model && (colourClass == 2 || colourClass == 4 || colourClass == 6))
-    SetBits<uint16_t>(r, kColourDetail, 0, bit3 | bit4 | bit5);
-  else if (model && colourClass == 5)
-    SetBits<uint16_t>(r, kColourDetail, bit4, bit3 | bit5);
-  else
-    SetBits<uint16_t>(r, kColourDetail, 0, bit7);
-  SetBits<uint16_t>(r, kColourDetail, bit6, 0);
-
-  if (ReadField(r, kColourCorrection) & SettingsBit::CorrectionSystem) {
-    UseDriverCorrection(r);
-    ResetReproduction(r, model);
-  }
+  settingsmodel::ForceMonochrome(r, model ? modelrec::ColourClass(model) : 0, false);
 }
 
 void CMainFeatureSet::ApplySecurityLockSettings() {
@@ -186,22 +138,10 @@ void CMainFeatureSet::ApplySecurityLockSettings() {
     dm->dmYResolution = static_cast<SHORT>(kLockedDpi);
   }
 
-  WriteField(r, kGreyFirst, 0);
-  WriteField(r, kGreySecond, 0);
-  WriteField(r, kAdjustBlockFirst, 0.0f);
-  for (size_t i = 0; i < kAdjustBlockRestCount; ++i) WriteField(r, FieldElement(kAdjustBlockRest0, i), 0.0f);
-  SetBits<uint32_t>(r, kAdjustWord, 3, 0x1F);
-  WriteField(r, kAdjustKind, 2);
-  WriteField(r, kAdjustChoice, 0);
-  SetBits<uint16_t>(r, kAdjustFlags, 3u << 4, 0xFu << 4);
-  for (size_t i = 0; i < sizeof kLockedAdjustValues / sizeof kLockedAdjustValues[0]; ++i)
-    WriteField(r, FieldElement(kAdjustValue0, i), kLockedAdjustValues[i]);
+  settingsmodel::ResetImagingColour(r);
 
-  UseDriverCorrection(r);
   dm->dmICMMethod = DMICMMETHOD_NONE;
-  SetBits<uint16_t>(r, kColourOption1, 1, 0x7);
-  SetBits<uint16_t>(r, kColourOption2, 1, 0xF);
-  ResetReproduction(r, model);
+  settingsmodel::ResetColourOnlyReproduction(r, model ? modelrec::ColourClass(model) : 0);
 }
 
 // The duplex lock holds duplex on, as the sheet holds it: wherever the printer can print the

@@ -313,8 +313,9 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   }
   for (const auto& [option, value] : job.options) {
     // A two-sided job needs the printer's duplex unit, which an administrator installs.
-    if ((option == "duplex" && value != "off") || (option == "booklet" && value == "on"))
+    if ((option == "duplex" && value != "off") || (option == "booklet" && value == "on")) {
       ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfprint::kPrinter, "DuplexUnit", "1"}).code, 0);
+    }
     ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-option", pdfprint::kPrinter, option, value}).code, 0)
         << option << " " << value;
   }

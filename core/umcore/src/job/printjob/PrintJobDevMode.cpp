@@ -6,6 +6,7 @@
 
 #include "fsmain/ApiFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "job/ObjBitmap.h"
 #include "job/PrintJob.h"
@@ -59,8 +60,7 @@ void CPrintJob::ApplyDevMode() {
       const uint16_t keptMode = ReadField(keptSettings, SETTINGS_FIELD(ColorMode));
       const uint16_t mode = ReadField(settings, SETTINGS_FIELD(ColorMode));
       if ((keptMode & kDevModeColourModeBits) != (mode & kDevModeColourModeBits))
-        WriteField(settings, SETTINGS_FIELD(ColorMode),
-                   static_cast<uint16_t>((mode & ~kDevModeColourModeBits) | (keptMode & kDevModeColourModeBits)));
+        settingsmodel::SetColourMode(settings, static_cast<uint16_t>(keptMode & kDevModeColourModeBits));
     }
   }
 

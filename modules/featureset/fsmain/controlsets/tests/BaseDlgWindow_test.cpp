@@ -21,9 +21,11 @@
 
 namespace {
 
-constexpr uint16_t kBitmapDisc = 227;  // 32 x 32, a disc of RGB(0, 0, 0xC0) on magenta
-constexpr uint16_t kPngDisc = 171;     // 32 x 32, a disc of RGB(0x20, 0x60, 0xC0), transparent around
-constexpr COLORREF kDiscBlue = RGB(0, 0, 0xC0);
+// 32 x 32, a ticked check box filled with RGB(0, 0, 0xC0), on magenta.
+constexpr uint16_t kBitmapBox = 227;
+// 32 x 32, a storage box of RGB(0x20, 0x60, 0xC0) (its middle), transparent around.
+constexpr uint16_t kPngBox = 171;
+constexpr COLORREF kBoxBlue = RGB(0, 0, 0xC0);
 constexpr COLORREF kPngBlue = RGB(0x20, 0x60, 0xC0);
 
 // The About box as a dialog of the feature set writes it.
@@ -46,8 +48,10 @@ class AboutDlg : public BaseDlg {
     AboutDlg* self = s_current;
     switch (message) {
       case WM_INITDIALOG: {
-        static const ControlTextEntry texts[] = {{kAboutTitle, kDriverTitleString}, {kAboutVersion, kDriverVersionString}};
-        const CaptionTextEntry captions[] = {{kBlackString, self->caption}};
+        // The About box's own caption and version-page button; the driver's version on the
+        // second button, whose text the layout tests fit.
+        static const ControlTextEntry texts[] = {{kAboutTitle, kVersionPageString}, {kAboutVersion, kDriverVersionString}};
+        const CaptionTextEntry captions[] = {{kAboutString, self->caption}};
         self->SetControlTexts(dialog, texts, 2, captions, 1);
         self->ReLayOutControls(dialog, kAboutDialog);
         // The picture control marks where the dialog draws its picture.
@@ -57,7 +61,7 @@ class AboutDlg : public BaseDlg {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(dialog, &ps);
-        self->DrawBitmapInControl(dialog, &ps, kBitmapDisc, kAboutPicture);
+        self->DrawBitmapInControl(dialog, &ps, kBitmapBox, kAboutPicture);
         EndPaint(dialog, &ps);
         return TRUE;
       }
@@ -124,10 +128,10 @@ TEST_F(BaseDialogWindow, AboutBoxTextsHelpAndMessagesAsAUserMeetsThem) {
   EXPECT_EQ(result, IDOK);
   platform::SetMessageBoxResponder(nullptr);
 
-  EXPECT_EQ(title, "Zembria Orlo printer driver");
+  EXPECT_EQ(title, "Version...");
   EXPECT_EQ(version, "Driver version 4.2.0.0");
-  EXPECT_EQ(caption, "Black");
-  EXPECT_EQ(platform::Utf16ToUtf8(about.caption), "Black");
+  EXPECT_EQ(caption, "About");
+  EXPECT_EQ(platform::Utf16ToUtf8(about.caption), "About");
   ASSERT_NE(about.TextFont(), nullptr);
   EXPECT_EQ(titleFont, about.TextFont());
   LOGFONTW font{};
@@ -330,7 +334,7 @@ TEST_F(BaseDialogWindow, PicturesDrawnWithTheirTransparentColourLeftOut) {
   const int cx = ox + (place.left + place.right) / 2, cy = oy + (place.top + place.bottom) / 2;
   const int left = ox + place.left + std::max<int>((place.right - place.left - 32) >> 1, 1);
   const int top = oy + place.top + std::max<int>((place.bottom - place.top - 32) >> 1, 1);
-  EXPECT_EQ(GetPixel(dc, cx, cy), kDiscBlue);
+  EXPECT_EQ(GetPixel(dc, cx, cy), kBoxBlue);
   EXPECT_EQ(GetPixel(dc, left, top), GetSysColor(COLOR_BTNFACE)) << "magenta corners are left out";
   EXPECT_EQ(GetPixel(dc, left + 31, top + 31), GetSysColor(COLOR_BTNFACE));
   SelectObject(dc, old);
@@ -345,7 +349,7 @@ TEST_F(BaseDialogWindow, PicturesDrawnWithTheirTransparentColourLeftOut) {
   FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   PAINTSTRUCT ps{};
   ps.hdc = memory;
-  EXPECT_TRUE(about.DrawPngInControl(dialog, &ps, kPngDisc, kAboutPicture));
+  EXPECT_TRUE(about.DrawPngInControl(dialog, &ps, kPngBox, kAboutPicture));
   EXPECT_EQ(GetPixel(memory, place.left + 16, place.top + 16), kPngBlue);
   EXPECT_EQ(GetPixel(memory, place.left, place.top), RGB(255, 255, 255)) << "transparent pixels leave the background";
   EXPECT_EQ(GetPixel(memory, place.left + 40, place.top + 16), RGB(255, 255, 255)) << "drawn at its own size";

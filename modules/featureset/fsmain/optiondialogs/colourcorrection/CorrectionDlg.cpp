@@ -8,6 +8,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -406,20 +407,19 @@ void CorrectionDlg::OnCommand(int controlId, int notification) {
 void CorrectionDlg::WriteBack() {
   auto* s = reinterpret_cast<DriverSettingsFields*>(PrivateRecord());
   if (!s || !m_pDevMode) return;
-  s->ColorCorrect = (s->ColorCorrect & ~kModeBits) | m_mode;
-  rules::Put(s, SB::MonitorSimulationOn, m_monitor);
-  s->ColorOption2 =
-      static_cast<uint16_t>((s->ColorOption2 & ~SB::MonitorSimulationMask) | (m_profile & SB::MonitorSimulationMask));
-  s->ColorOption1 = static_cast<uint16_t>((s->ColorOption1 & ~SB::InkSimulationMask) | (m_ink & SB::InkSimulationMask));
+  settingsmodel::SetCorrectionFlags(s, m_mode, kModeBits);
+  settingsmodel::SetMonitorSimulationOn(s, m_monitor);
+  settingsmodel::SetMonitorSimulation(s, static_cast<uint16_t>(m_profile));
+  settingsmodel::SetInkSimulation(s, static_cast<uint16_t>(m_ink));
   if (m_mode & kModeReproduction) {
     m_pDevMode->dmICMMethod = DMICMMETHOD_NONE;
-    if (Class456()) s->ColorReprod = m_reproduction;
+    if (Class456()) settingsmodel::SetReproduction(s, static_cast<uint16_t>(m_reproduction));
   } else if (m_mode & kModeIcm) {
     m_pDevMode->dmICMMethod = DMICMMETHOD_SYSTEM;
-    if (Class456()) s->ColorReprod = kReproductionIcm;
+    if (Class456()) settingsmodel::SetReproduction(s, kReproductionIcm);
   } else {
     m_pDevMode->dmICMMethod = DMICMMETHOD_NONE;
-    if (Class456()) s->ColorReprod = kReproductionOther;
+    if (Class456()) settingsmodel::SetReproduction(s, kReproductionOther);
   }
   m_pDevMode->dmICMIntent = static_cast<DWORD>(m_intent);
 }

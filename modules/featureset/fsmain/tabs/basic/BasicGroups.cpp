@@ -5,6 +5,7 @@
 #include "controlsets/BaseDlg.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
@@ -28,7 +29,7 @@ const DriverSettingsFields* DefaultFields(const DevmodePrivateRecord* record) {
 
 uint16_t ColourMode(const DriverSettingsFields* s) { return s->ColorMode & SettingsBit::ColourModeMask; }
 void SetColourMode(DriverSettingsFields* s, uint16_t mode) {
-  s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | mode);
+  settingsmodel::SetColourMode(s, mode);
 }
 uint32_t DimPrintLevel(const DriverSettingsFields* s) {
   return (s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask;

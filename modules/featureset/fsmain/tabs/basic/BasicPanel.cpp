@@ -4,6 +4,7 @@
 #include <new>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelColour.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -247,7 +248,7 @@ SummaryTree* CControlSetBasic::BuildSummary() {
     else if ((mode != 2 && !forced) || permitted)
       id = mode == 0 ? kSummaryColour : kSummaryMono;
     else
-      s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 2);
+      settingsmodel::SetColourMode(s, settingsmodel::kColourModeMonochrome);
     text(id, value);
     (void)line(kSummaryColourMode, value);
   }

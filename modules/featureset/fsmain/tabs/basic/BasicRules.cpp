@@ -1,5 +1,6 @@
 // The Basic tab's setting rules over the records.
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "tabs/basic/BasicRules.h"
 
 #include "win/spooler.h"
@@ -89,38 +90,14 @@ bool ForceBlackAndWhite(const ModelRecord* model, const SetupData* setup, Driver
   if (!settings || !rules::On(setup, SetupUiFlag::MonochromeLock)) return false;
   const uint16_t mode = settings->ColorMode & SettingsBit::ColourModeMask;
   if (mode == kColourModeMono) return false;
-  settings->ColorMode = static_cast<uint16_t>((settings->ColorMode & ~SettingsBit::ColourModeMask) | kColourModeMono);
-  const uint32_t kind = (rules::Model(model, modelrec::Model::FlagsB) >> MB::ColourClassShift) & MB::ColourClassMask;
-  if (model && rules::OneOf(kind, {2, 4, 6})) {
-    rules::Put(settings, SettingsBit::ColourOptionGrey, false);
-    rules::Put(settings, SettingsBit::ColourOptionFourBits, false);
-    rules::Put(settings, SettingsBit::ColourOption12, false);
-    rules::Put(settings, SettingsBit::ColourOptionGloss, false);
-  } else if (model && kind == 5) {
-    rules::Put(settings, SettingsBit::ColourOptionGrey, false);
-    rules::Put(settings, SettingsBit::ColourOptionFourBits, true);
-    rules::Put(settings, SettingsBit::ColourOption12, true);
-    rules::Put(settings, SettingsBit::ColourOptionGloss, false);
-  } else {
-    rules::Put(settings, SettingsBit::ColourOptionMclr2, false);
-  }
-  rules::Put(settings, SettingsBit::ColourOptionMono, true);
-  ResetColourCorrectionForMono(model, settings);
+  settingsmodel::ForceMonochrome(settings, model ? modelrec::ColourClass(model) : 0, true);
   return true;
 }
 
 bool ResetColourCorrectionForMono(const ModelRecord* model, DriverSettingsFields* settings) {
-  if (!settings || !rules::On(settings, SettingsBit::CorrectionSystem)) return false;
   // Driver correction only, no colour-matching preset, and on the classes whose reproduction
   // values 21 and 100 are colour ones, the plain reproduction.
-  rules::Put(settings, SettingsBit::CorrectionDriver, true);
-  rules::Put(settings, SettingsBit::CorrectionOff, false);
-  rules::Put(settings, SettingsBit::CorrectionInkSimulation, false);
-  rules::Put(settings, SettingsBit::CorrectionSystem, false);
-  rules::Put(settings, SettingsBit::ColourMatchPreset, false);
-  const uint32_t kind = (rules::Model(model, modelrec::Model::FlagsB) >> MB::ColourClassShift) & MB::ColourClassMask;
-  if (model && rules::OneOf(kind, {4, 5, 6}) && rules::OneOf(settings->ColorReprod, {21, 100})) settings->ColorReprod = 0;
-  return true;
+  return settings && settingsmodel::LeaveSystemCorrection(settings, model ? modelrec::ColourClass(model) : 0);
 }
 
 void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemory* memory) {

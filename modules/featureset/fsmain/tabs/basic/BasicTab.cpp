@@ -1,6 +1,7 @@
 // The Basic tab: its page, the activation and the write-back, the command dispatch and the
 // copies edit.
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "tabs/basic/BasicTab.h"
 
 #include <cstdio>
@@ -214,7 +215,7 @@ bool CControlSetBasic::OnSetActive() {
 
   m_bDimPrintOn = ((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask) != 0;
   UpdateDimPrintCheck();
-  if (!m_bColourSelectable) s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 2);
+  if (!m_bColourSelectable) settingsmodel::SetColourMode(s, settingsmodel::kColourModeMonochrome);
   UpdateColourControls();
 
   if (ReadBit(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced)) EnableItem(kDuplex, false);
@@ -283,7 +284,7 @@ bool CControlSetBasic::OnKillActive() {
   }
   // A colour class 2 model prints no gloss on both sides.
   if (m_pModel && modelrec::ColourClass(m_pModel) == kGlossWithoutDuplexClass && rules::On(s, SettingsBit::DuplexOn))
-    rules::Put(s, SettingsBit::ColourOptionGloss, false);
+    settingsmodel::SetColourOption(s, SettingsBit::ColourOptionGloss, false);
   // Finishing the output bin cannot do is dropped.
   const uint8_t* finisher = CurrentFinisher();
   if (rules::On(s, SettingsBit::StapleOn) && (!finisher || !ReadField(finisher, modelrec::Finisher::Staple))) {

@@ -1,6 +1,7 @@
 // The page window of a tab.
 #include "tabs/frame/TabPageWindow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "printerdata/DebugMessage.h"
@@ -47,7 +48,17 @@ SIZE CTabPageWindow::Measure(HMODULE module, const std::function<uint16_t()>& ch
 bool CTabPageWindow::Create(HWND parent, POINT position, HMODULE module, const std::function<uint16_t()>& chooseTemplate,
                             DLGPROC proc, void* owner, const std::function<bool()>& fill, const char* operation) {
   if (parent) {
-    if (!Make(parent, module, chooseTemplate, proc, owner, operation) || !fill()) return false;
+    if (!Make(parent, module, chooseTemplate, proc, owner, operation)) return false;
+    // The page fills the page area from its place (never less than its template), before it
+    // is filled, so that what the tab places by the page's edges stands at the edges seen; the
+    // sheet owner fits it again to the area the sheet gives and to the pages beside it.
+    RECT area{}, page{};
+    GetClientRect(parent, &area);
+    GetWindowRect(m_hPage, &page);
+    const LONG width = std::max<LONG>(page.right - page.left, area.right - position.x);
+    const LONG height = std::max<LONG>(page.bottom - page.top, area.bottom - position.y);
+    SetWindowPos(m_hPage, nullptr, position.x, position.y, width, height, SWP_NOZORDER | SWP_NOREDRAW);
+    if (!fill()) return false;
     SetWindowPos(m_hPage, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
     ShowWindow(m_hPage, SW_SHOW);
     return true;

@@ -30,8 +30,9 @@ class CTabPageWindow {
   // the size last measured when it cannot be made or read.
   SIZE Measure(HMODULE module, const std::function<uint16_t()>& chooseTemplate, DLGPROC proc, void* owner,
                const char* operation);
-  // A tab's CreatePanel: with a parent the page made (or re-parented) and filled once, moved
-  // to position keeping its size and shown; without a parent filled and hidden. False when the
+  // A tab's CreatePanel: with a parent the page made (or re-parented), placed at position and
+  // sized to reach the parent's far edges (at least its template's size), filled once and
+  // shown; without a parent filled and hidden. False when the
   // page cannot be made or fill fails.
   bool Create(HWND parent, POINT position, HMODULE module, const std::function<uint16_t()>& chooseTemplate,
               DLGPROC proc, void* owner, const std::function<bool()>& fill, const char* operation);

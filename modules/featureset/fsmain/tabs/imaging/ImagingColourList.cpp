@@ -6,6 +6,7 @@
 #include "colour/ColourList.h"
 #include "colour/ColourListStore.h"
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelColour.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -41,7 +42,7 @@ void CControlSetImagingv2::ApplyColorListChoice() {
   DriverSettingsFields* s = S();
   if (!Panel() || !s) return;
   if (GreyscaleLine()) {
-    if (m_adjustAlt == 0) s->GrayscaleA = s->GrayscaleB = 0;
+    if (m_adjustAlt == 0) settingsmodel::SetGreyAdjustment(s, 0, 0);
   } else {
     s->ColorAdj = m_adjustValue;
     if (m_adjustValue)

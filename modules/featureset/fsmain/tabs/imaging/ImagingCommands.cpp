@@ -8,6 +8,7 @@
 #include "colour/AdjustmentDlg.h"
 #include "colour/ColorAdvDlg.h"
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelColour.h"
 #include "optiondialogs/colourcorrection/CorrectionDlg.h"
 #include "optiondialogs/customquality/QualityCustomDlg.h"
 #include "optiondialogs/fontsettings/FontDlg.h"
@@ -157,7 +158,7 @@ void CControlSetImagingv2::OnPageCommand(int id, int code, HWND) {
       break;
     case kPrintGreys:
       m_printGreys = IsDlgButtonChecked(Page(), kPrintGreys) == BST_CHECKED;
-      rules::Put(s, SB::PrintGreys, m_printGreys);
+      settingsmodel::SetPrintGreys(s, m_printGreys);
       MarkChanged();
       if (Panel()) Panel()->SetImagingFlagLine(m_printGreys, m_pSummaryNode);
       ProfileLine();
@@ -243,8 +244,7 @@ void CControlSetImagingv2::OnColourAdjustList(int code) {
       SelectByItemData(kAdjustList, shown);
     }
     if (v == 0 && D()) {
-      s->GrayscaleA = D()->GrayscaleA;
-      s->GrayscaleB = D()->GrayscaleB;
+      settingsmodel::SetGreyAdjustment(s, D()->GrayscaleA, D()->GrayscaleB);
     }
     bool changed;
     if (GreyscalePath()) {
@@ -323,7 +323,7 @@ void CControlSetImagingv2::OnColourModeList(int) {
   if (picked < 0) return;
   const uint16_t v = static_cast<uint16_t>(picked);
   if (v == (s->ColorMode & SB::ColourModeMask)) return;
-  s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | (v & SB::ColourModeMask));
+  settingsmodel::SetColourMode(s, v);
   for (int id : {kGreyOption, kFourBits}) {
     ShowItem(id, false);
     Enable(id, false);

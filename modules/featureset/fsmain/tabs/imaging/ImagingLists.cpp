@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "fsmain/SettingsModelColour.h"
 #include "win/commctrl.h"
 
 #include "controlsets/RuleHelpers.h"
@@ -334,7 +335,7 @@ SummaryTree* CControlSetImagingv2::BuildSummary() {
       text = kColourText;
     } else if ((mode == 2 || rules::On(m_pSetup, SetupUiFlag::MonochromeLock)) && ReadField(s, kSettingsColourLockLifted) == 0) {
       text = kMonoText;
-      s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | 2u);
+      settingsmodel::SetColourMode(s, settingsmodel::kColourModeMonochrome);
     } else {
       text = mode == 0 ? kColourText : kMonoText;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelColour.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "tabs/imaging/ImagingIds.h"
@@ -276,7 +277,7 @@ void CControlSetImagingv2::SelectColorMode() {
       (m_colorAvailable && rules::On(m_pSetup, SetupUiFlag::MonochromeLock) && ReadField(s, kSettingsColourLockLifted) == 0))
     mode = 2;
   SelectByItemData(kColourModeList, mode);
-  s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | (mode & SB::ColourModeMask));
+  settingsmodel::SetColourMode(s, mode);
 }
 
 void CControlSetImagingv2::LoadCheckBoxes() {
@@ -288,7 +289,7 @@ void CControlSetImagingv2::LoadCheckBoxes() {
   Check(kGreyOption, rules::On(s, SB::ColourOptionGrey));
   Check(kSecondMono, rules::On(s, SB::ColourOptionMclr2));
   if (ColourClass() == 2 && rules::On(s, SB::DuplexOn)) {
-    rules::Put(s, SB::ColourOptionGloss, false);
+    settingsmodel::SetColourOption(s, SB::ColourOptionGloss, false);
     Check(kGloss, false);
     m_gloss = false;
   } else {

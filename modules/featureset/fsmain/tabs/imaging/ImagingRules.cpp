@@ -6,6 +6,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/SettingsModelColour.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -74,15 +75,13 @@ int CControlSetImagingv2::ReproductionOfChoice(uint16_t choice) {
 }
 
 void CControlSetImagingv2::DriverReproductionOn(DriverSettingsFields* s) {
-  rules::Put(s, SB::CorrectionDriver, true);
-  for (auto bit : {SB::CorrectionSystem, SB::CorrectionOff, SB::CorrectionInkSimulation}) rules::Put(s, bit, false);
-  rules::Put(s, SB::ColourMatchPreset, false);
+  settingsmodel::UseDriverCorrection(s);
 }
 
 void CControlSetImagingv2::DriverReproductionOnForClass(DriverSettingsFields* s) {
   DriverReproductionOn(s);
   // The system's matching values mean nothing to the driver's reproduction of these classes.
-  if (rules::OneOf(ColourClass(), {4, 5, 6}) && rules::OneOf(s->ColorReprod, {21, 100})) s->ColorReprod = 0;
+  settingsmodel::ResetColourOnlyReproduction(s, ColourClass());
 }
 
 void CControlSetImagingv2::RestoreColorReproduction() {
@@ -102,7 +101,7 @@ void CControlSetImagingv2::SelectColorReproduction() {
 
 void CControlSetImagingv2::ApplyColorReproductionChoice() {
   const int value = ReproductionOfChoice(m_imageModeChoice);
-  if (value >= 0) S()->ColorReprod = static_cast<uint16_t>(value);
+  if (value >= 0) settingsmodel::SetReproduction(S(), static_cast<uint16_t>(value));
 }
 
 void CControlSetImagingv2::LockSet(const int* ids, int count) {
@@ -170,13 +169,13 @@ void CControlSetImagingv2::UpdateCheckBox5142() {
     if (h < (d < 0 ? -d : d)) {
       for (int id : {kCadBlack, kFourBits, kGreyOption}) MoveItem(id, d);
     }
-    rules::Put(s, SB::PrintGreys, false);
+    settingsmodel::SetPrintGreys(s, false);
   } else if ((s->ColorMode & SB::ColourModeMask) == 2 || m_imageModeChoice == 9) {
     Enable(kPrintGreys, false);
-    rules::Put(s, SB::PrintGreys, false);
+    settingsmodel::SetPrintGreys(s, false);
   } else {
     Enable(kPrintGreys, true);
-    rules::Put(s, SB::PrintGreys, m_printGreys);
+    settingsmodel::SetPrintGreys(s, m_printGreys);
   }
   Check(kPrintGreys, rules::On(s, SB::PrintGreys));
 }
@@ -303,14 +302,14 @@ bool CControlSetImagingv2::RestoreRestricted() {
   if (!d || !s) return false;
   if (m_pDevMode && m_pPrinterDefaultDevMode) m_pDevMode->dmTTOption = m_pPrinterDefaultDevMode->dmTTOption;
   rules::Put(s, SB::TrueTypeHandling, rules::On(d, SB::TrueTypeHandling));
-  rules::Put(s, SB::ColourOptionGloss, m_gloss = rules::On(d, SB::ColourOptionGloss));
+  settingsmodel::SetColourOption(s, SB::ColourOptionGloss, m_gloss = rules::On(d, SB::ColourOptionGloss));
   s->HalfSpeedMode = d->HalfSpeedMode;
   m_halfSpeed = d->HalfSpeedMode != 0;
   rules::Put(s, SB::ImageTextBlack, m_textBlack = rules::On(d, SB::ImageTextBlack));
   rules::Put(s, SB::ImageCad, m_cadBlack = rules::On(d, SB::ImageCad));
-  rules::Put(s, SB::PrintGreys, m_printGreys = rules::On(d, SB::PrintGreys));
-  rules::Put(s, SB::ColourOptionMono, rules::On(d, SB::ColourOptionMono));
-  s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | (d->ColorMode & SB::ColourModeMask));
+  settingsmodel::SetPrintGreys(s, m_printGreys = rules::On(d, SB::PrintGreys));
+  settingsmodel::SetColourOption(s, SB::ColourOptionMono, rules::On(d, SB::ColourOptionMono));
+  settingsmodel::SetColourMode(s, d->ColorMode);
   s->TrappingValue = m_trapping = d->TrappingValue;
   const uint16_t hatch = static_cast<uint16_t>(SB::HatchScaleMask << SB::HatchScaleShift);
   s->ImageFlags = static_cast<uint16_t>((s->ImageFlags & ~hatch) | (d->ImageFlags & hatch));
@@ -434,34 +433,32 @@ bool CControlSetImagingv2::CopyPrinterDefaults() {
   rules::Put(s, SB::TrueTypeHandling, rules::On(d, SB::TrueTypeHandling));
   rules::Put(s, SB::ImageTextBlack, m_textBlack = rules::On(d, SB::ImageTextBlack));
   rules::Put(s, SB::ImageCad, m_cadBlack = rules::On(d, SB::ImageCad));
-  rules::Put(s, SB::PrintGreys, m_printGreys = rules::On(d, SB::PrintGreys));
-  s->GrayscaleA = d->GrayscaleA;
-  s->GrayscaleB = d->GrayscaleB;
-  s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | (d->ColorMode & SB::ColourModeMask));
+  settingsmodel::SetPrintGreys(s, m_printGreys = rules::On(d, SB::PrintGreys));
+  settingsmodel::SetGreyAdjustment(s, d->GrayscaleA, d->GrayscaleB);
+  settingsmodel::SetColourMode(s, d->ColorMode);
   const uint16_t options = SB::ColourFlagsLowMask | SB::ColourOptionGrey.mask | SB::ColourOptionFourBits.mask;
-  s->ColorFlags = static_cast<uint16_t>((s->ColorFlags & ~options) | (d->ColorFlags & options));
+  settingsmodel::SetColourFlags(s, d->ColorFlags, options);
   m_greyOptionSaved = rules::On(s, SB::ColourOptionGrey);
   m_fourBits = m_fourBitsSaved = rules::On(s, SB::ColourOptionFourBits);
-  rules::Put(s, SB::ColourOptionGloss, m_gloss = rules::On(d, SB::ColourOptionGloss));
+  settingsmodel::SetColourOption(s, SB::ColourOptionGloss, m_gloss = rules::On(d, SB::ColourOptionGloss));
   s->HalfSpeedMode = d->HalfSpeedMode;
   m_halfSpeed = d->HalfSpeedMode != 0;
   SelectDefaultQualityMode();
-  rules::Put(s, SB::ColourOptionMono, rules::On(d, SB::ColourOptionMono));
-  rules::Put(s, SB::ColourOptionMclr2, rules::On(d, SB::ColourOptionMclr2));
+  settingsmodel::SetColourOption(s, SB::ColourOptionMono, rules::On(d, SB::ColourOptionMono));
+  settingsmodel::SetColourOption(s, SB::ColourOptionMclr2, rules::On(d, SB::ColourOptionMclr2));
   SelectColorMode();
   LoadCheckBoxes();
-  for (auto bit : {SB::CorrectionDriver, SB::CorrectionSystem, SB::CorrectionOff, SB::CorrectionInkSimulation})
-    rules::Put(s, bit, rules::On(d, bit));
-  rules::Put(s, SB::ColourMatchPreset, rules::On(d, SB::ColourMatchPreset));
+  settingsmodel::SetCorrectionFlags(s, d->ColorCorrect, SB::CorrectionBitsMask);
+  settingsmodel::SetMonitorSimulationOn(s, rules::On(d, SB::ColourMatchPreset));
   if (m_pDevMode && m_pPrinterDefaultDevMode) m_pDevMode->dmICMIntent = m_pPrinterDefaultDevMode->dmICMIntent;
   ApplyColorModeRule();
-  s->ColorOption2 = static_cast<uint16_t>((s->ColorOption2 & ~SB::MonitorSimulationMask) | (d->ColorOption2 & SB::MonitorSimulationMask));
-  s->ColorOption1 = static_cast<uint16_t>((s->ColorOption1 & ~SB::InkSimulationMask) | (d->ColorOption1 & SB::InkSimulationMask));
+  settingsmodel::SetMonitorSimulation(s, d->ColorOption2);
+  settingsmodel::SetInkSimulation(s, d->ColorOption1);
   if (rules::OneOf(ColourClass(), {2, 4, 5, 6})) {
     s->ColorAdj = d->ColorAdj;
     s->ColorAdjListId = d->ColorAdjListId;
   }
-  s->ColorReprod = d->ColorReprod;
+  settingsmodel::SetReproduction(s, d->ColorReprod);
   m_imageModeChoice = ChoiceOfReproduction(rules::On(s, SB::CorrectionDriver) ? s->ColorReprod : kReproductionOff,
                                            rules::Model(m_pModel, MB::SecondColourVocabulary));
   SelectByItemData(kImageModeList, m_imageModeChoice);

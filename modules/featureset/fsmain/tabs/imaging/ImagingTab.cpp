@@ -2,6 +2,7 @@
 // the settings-lock button, the profile-update check, the status pictures and the control
 // helpers the other files share.
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
 #include "tabs/imaging/ImagingTab.h"
 
 #include "win/commctrl.h"
@@ -473,16 +474,16 @@ bool CControlSetImagingv2::OnSetActive() {
   if (m_pdlCode == PdlLanguage::None) {
     Enable(kGreyOption, false);
     Enable(kFourBits, false);
-    rules::Put(s, SB::ColourOption12, false);
-    rules::Put(s, SB::ColourOption11, false);
+    settingsmodel::SetColourOption(s, SB::ColourOption12, false);
+    settingsmodel::SetColourOption(s, SB::ColourOption11, false);
     if (D()) {
       auto* d = const_cast<DriverSettingsFields*>(D());
-      rules::Put(d, SB::ColourOptionFourBits, false);
-      rules::Put(d, SB::ColourOption11, false);
+      settingsmodel::SetColourOption(d, SB::ColourOptionFourBits, false);
+      settingsmodel::SetColourOption(d, SB::ColourOption11, false);
     }
   }
   if (c == 2 && rules::On(s, SB::DuplexOn)) {
-    rules::Put(s, SB::ColourOptionGloss, false);
+    settingsmodel::SetColourOption(s, SB::ColourOptionGloss, false);
     Check(kGloss, false);
     Enable(kGloss, false);
     m_gloss = false;
@@ -532,7 +533,7 @@ bool CControlSetImagingv2::OnSetActive() {
     ShowItem(kHalfSpeed, false);
   }
   if (m_pdlCode == PdlLanguage::None) {
-    rules::Put(s, SB::ColourOptionGloss, false);
+    settingsmodel::SetColourOption(s, SB::ColourOptionGloss, false);
     Check(kGloss, false);
     Enable(kGloss, false);
     m_gloss = false;
@@ -597,26 +598,23 @@ bool CControlSetImagingv2::OnKillActive() {
   ClearPdlChangeMarks();
   rules::Put(s, SB::ImageTextBlack, m_textBlack);
   rules::Put(s, SB::ImageCad, m_cadBlack);
-  rules::Put(s, SB::ColourOptionGrey, m_greyOption);
-  rules::Put(s, SB::ColourOption11, m_greyOption);
-  rules::Put(s, SB::PrintGreys, m_printGreys);
+  settingsmodel::ChooseGreyOption(s, m_greyOption);
+  settingsmodel::SetPrintGreys(s, m_printGreys);
   const bool fourBits = ColourClass() == 5 || m_fourBits;
-  rules::Put(s, SB::ColourOptionFourBits, fourBits);
-  rules::Put(s, SB::ColourOption12, fourBits);
-  rules::Put(s, SB::ColourOptionGloss, m_gloss);
-  rules::Put(s, SB::ColourOption13, m_gloss);
+  settingsmodel::ChooseFourBits(s, fourBits);
+  settingsmodel::ChooseGloss(s, m_gloss);
   s->TrappingValue = m_trapping;
   s->HalfSpeedMode = m_halfSpeed ? 1 : 0;
   const bool securityLock = rules::On(m_pSetup, SetupUiFlag::LockSecurityEnable);
   if (m_imageModeChoice == kCorrectionChoice) {
-    rules::Put(s, SB::CorrectionDriver, false);
+    settingsmodel::SetCorrectionFlags(s, 0, SB::CorrectionDriver.mask);
   } else {
     DriverReproductionOn(s);
     if ((s->ColorMode & SB::ColourModeMask) == 2 && !securityLock) m_imageModeChoice = 0;
     const int value = ReproductionOfChoice(m_imageModeChoice);
-    if (value >= 0) s->ColorReprod = static_cast<uint16_t>(value);
+    if (value >= 0) settingsmodel::SetReproduction(s, static_cast<uint16_t>(value));
   }
-  if (m_adjustAlt == 0) s->GrayscaleA = s->GrayscaleB = 0;
+  if (m_adjustAlt == 0) settingsmodel::SetGreyAdjustment(s, 0, 0);
   s->ColorAdj = m_adjustValue;
   if (m_adjustValue)
     ApplyColorListEntry();
@@ -651,8 +649,7 @@ void CControlSetImagingv2::Refresh(CApiPrinterData* printerData) {
   m_pSetup = printerData->GetSetupData();
   if (!m_pSetup) return;
   if (Pdl() == PdlLanguage::Pdf) {
-    rules::Put(s, SB::ColourOptionGrey, false);
-    rules::Put(s, SB::ColourOption11, false);
+    settingsmodel::ChooseGreyOption(s, false);
     rules::Put(s, SB::TrueTypeHandling, false);
     DEVMODEW* devmode = printerData->GetDevMode();
     if (devmode && devmode->dmTTOption == DMTT_DOWNLOAD_OUTLINE) {
@@ -664,7 +661,7 @@ void CControlSetImagingv2::Refresh(CApiPrinterData* printerData) {
     if (rules::On(s, SB::CorrectionSystem)) DriverReproductionOnForClass(s);
   }
   if (Pdl() == PdlLanguage::None) {
-    rules::Put(s, SB::ColourOptionFourBits, false);
+    settingsmodel::SetColourOption(s, SB::ColourOptionFourBits, false);
     m_fourBits = m_fourBitsSaved = false;
   }
   m_pModel = printerData->GetModelInfo();

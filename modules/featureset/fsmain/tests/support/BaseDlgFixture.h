@@ -23,6 +23,8 @@
 constexpr uint16_t kDriverTitleString = 2050;    // "Zembria Orlo printer driver"
 constexpr uint16_t kDriverVersionString = 2001;  // "Driver version 4.2.0.0"
 constexpr uint16_t kBlackString = 1870;          // "Black"
+constexpr uint16_t kAboutString = 19;            // "About"
+constexpr uint16_t kVersionPageString = 86;      // "Version..."
 // The About template and its controls.
 constexpr int kAboutDialog = 1143;
 constexpr int kAboutPicture = 1112;

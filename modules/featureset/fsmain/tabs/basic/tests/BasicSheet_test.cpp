@@ -568,6 +568,35 @@ TEST_F(BasicSheet, TheRightToLeftPageIsMirrored) {
   ASSERT_EQ(r.why, "");
 }
 
+// In a right-to-left user interface the sheet is mirrored whole: the frame, its tabs and its
+// buttons (OK, Cancel and Apply at the left, OK rightmost), and the page fills the page area,
+// so that it mirrors about the area and leaves no gap at either edge.
+TEST_F(BasicSheet, TheRightToLeftSheetIsMirroredWholeAndItsPageFillsThePageArea) {
+  platform::SetUserLangId(0x401);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(0));
+        HWND tabs = reinterpret_cast<HWND>(SendMessageW(d.Window(), PSM_GETTABCONTROL, 0, 0));
+        for (HWND w : {d.Window(), tabs, GetDlgItem(d.Window(), IDOK)})
+          EXPECT_NE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0) << "mirrored";
+        RECT frame{}, ok{}, cancel{};
+        GetWindowRect(d.Window(), &frame);
+        GetWindowRect(GetDlgItem(d.Window(), IDOK), &ok);
+        GetWindowRect(GetDlgItem(d.Window(), IDCANCEL), &cancel);
+        EXPECT_LT(ok.right, (frame.left + frame.right) / 2) << "the buttons stand at the left";
+        EXPECT_GT(ok.left, cancel.left) << "OK right of Cancel";
+        RECT area{}, page{};
+        GetWindowRect(d.CurrentPageWindow(), &area);
+        GetWindowRect(GetParent(d.Control(kSource)), &page);
+        EXPECT_EQ(area.right - page.right, 0) << "the gap at the right edge";
+        EXPECT_EQ(page.left - area.left, 0) << "the gap at the left edge";
+        EXPECT_EQ(page.bottom, area.bottom);
+        d.Cancel();
+      });
+  platform::SetUserLangId(0x409);
+  ASSERT_EQ(r.why, "");
+}
+
 // A control's place on its page in pixels, measured from the page's leading edge (the right
 // one on a mirrored page), so that a mirrored page reads as its unmirrored form.
 struct Place {
@@ -1499,18 +1528,20 @@ TEST_F(BasicSheet, TheUnlockButtonStandsClearAtTheBottomRight) {
   Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
     WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask);
   });
-  // The page is 518 x 312 px, the restore button 175 x 23 px; places from the leading edge.
+  // The page fills the page area; the restore button is 175 x 23 px. Places from the leading
+  // edge, as far from the page's far edges (right, bottom) as on a page of the template's
+  // 518 x 312 px, where they were (333, 279), (148, 279), (333, 283), (-17, 279) and (48, 279).
   const struct {
     const char* name;
     bool application;
     uint16_t language;
-    Place unlock;
+    LONG fromRight, fromBottom;
   } rows[] = {
-      {"the printer's own sheet", false, 0x409, {333, 279, 175, 23}},
-      {"an application's sheet", true, 0x409, {148, 279, 175, 23}},
-      {"Japanese", false, 0x411, {333, 283, 175, 23}},
-      {"a right-to-left sheet", false, 0x401, {-17, 279, 175, 23}},
-      {"a right-to-left application's sheet", true, 0x40D, {48, 279, 175, 23}},
+      {"the printer's own sheet", false, 0x409, 185, 33},
+      {"an application's sheet", true, 0x409, 370, 33},
+      {"Japanese", false, 0x411, 185, 29},
+      {"a right-to-left sheet", false, 0x401, 535, 33},
+      {"a right-to-left application's sheet", true, 0x40D, 470, 33},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -1524,7 +1555,10 @@ TEST_F(BasicSheet, TheUnlockButtonStandsClearAtTheBottomRight) {
       ASSERT_TRUE(d.Page(0));
       ASSERT_TRUE(d.Visible(kUnlockButton));
       HWND unlock = d.Control(kUnlockButton);
-      EXPECT_EQ(Describe(PlaceOnPage(unlock)), Describe(row.unlock));
+      RECT page{};
+      GetWindowRect(GetParent(unlock), &page);
+      EXPECT_EQ(Describe(PlaceOnPage(unlock)), Describe(Place{page.right - page.left - row.fromRight,
+                                                              page.bottom - page.top - row.fromBottom, 175, 23}));
       EXPECT_EQ(d.Visible(kRestore), row.application);
       RECT button{};
       GetWindowRect(unlock, &button);

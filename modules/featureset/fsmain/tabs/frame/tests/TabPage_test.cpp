@@ -228,7 +228,11 @@ TEST_F(TabPageFrame, PageMadeMeasuredFilledOnceAndShownWhereTheSheetPutsIt) {
   ScreenToClient(sheet, &at);
   EXPECT_EQ(at.x, 12);
   EXPECT_EQ(at.y, 34);
-  EXPECT_EQ(r.right - r.left, measured.cx) << "the page keeps its size";
+  RECT area{};
+  GetClientRect(sheet, &area);
+  EXPECT_EQ(r.right - r.left, std::max<LONG>(measured.cx, area.right - 12)) << "the page reaches the area's right edge";
+  EXPECT_EQ(r.bottom - r.top, std::max<LONG>(measured.cy, area.bottom - 34)) << "and its bottom edge";
+  EXPECT_GT(area.right - 12, measured.cx) << "the fixture's area is larger than the template";
   EXPECT_EQ(GetPropA(sheet, CTabPage::kActiveTabProperty), static_cast<CAPIMainControlSet*>(&tab));
   ASSERT_TRUE(tab.CreatePanel(nullptr));
   EXPECT_FALSE(IsWindowVisible(page)) << "a page of another group is hidden";
