@@ -26,6 +26,9 @@ them (the groups of GROUPS below):
     (ColorProfileChoice, ColorProfilePrimaries); not the colour adjustment's own fields
     (ColorAdjFlags, ColorAdjListId, ColorAdjHue, ColorAdjValues, ColorAdj), which its dialogs
     still write;
+  - covers and inserts: the page list (PageListFlags to PageListValue2, FinishingBlocked among
+    its bits), the covers (CoverFlags, CoverOptions), the page inserts (PageInsertFlags,
+    PageInsertPages) and the transparencies (OhpInsertFlags), with their media and bin sources;
   - paper and source: the paper size, the print size and its PrintSizeFlags word (its bits
     PrintSizeIsPaper and PrintSizeBit6, the fit percentages), the zoom and the scaling, the
     media type, the input bin, the universal paper code, the long-paper flag, the two paper
@@ -35,9 +38,9 @@ them (the groups of GROUPS below):
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags), or of a
 custom paper entry's member, constexpr auto kWidth = CUSTOM_PAPER_FIELD(1, width)),
-or an assignment (=, |=, &=, ^=) to one of the members, or a memcpy, memset or memmove into one
-(a custom paper entry is written through its members too, or a reference or pointer to it
-that is not const). Reads
+or an assignment (=, |=, &=, ^=) to one of the members, or a member's address given to a call,
+or a memcpy, memset or memmove into one (a custom paper entry is written through its members
+too, or a reference or pointer to it that is not const). Reads
 (ReadField, ReadBit, On, Has, a member read) pass. The model's bits of the same names
 (ModelBit::ManualDuplex) and the private escape's output fields are not the settings record's.
 
@@ -71,6 +74,16 @@ GROUPS = {
                     r"ColourModeInvalid|ColourOption(?:Grey|FourBits|Gloss|Mono|Mclr2|\d+)|PrintGreys",
                     r"(?<![A-Za-z0-9_])(?:ColorMode|ColorCorrect|ColorCorrectExtra|ColorOption[12]|ColorFlags|"
                     r"ColorReprod|GrayscaleA|GrayscaleB|ColorProfileChoice|ColorProfilePrimaries)(?![A-Za-z0-9_])"),
+    "covers and inserts": (r"PageList(?:Flag0|FrontCover|BackCover|PrintedCover|BookletCover[25]|InsertOn|InsertPages"
+                           r"|InterleaveOn|InterleaveCopy)|FinishingBlocked|CoverOn|CoverFrontOnly|CoverBack|CoverBit3"
+                           r"|CoverOption1|(?:Front|Back)CoverPrint(?:Front|Back)|CoverInsidePrinted|PageInsertsOn"
+                           r"|PageInsertOption1|PageInsertPrinted|PageInsertPrint(?:Front|Back)|OhpInsertOn|OhpInsertOption"
+                           r"|OhpPrintBacking|InsertSourcePrinted|(?:Ohp|Insert|Cover)SourceByMediaType"
+                           r"|(?:Cover|Insert|Ohp)SourceIsBin",
+                           r"PageListFlags|PageListMode|PageListOptions2?|PageListPages|PageListValue[12]|CoverFlags"
+                           r"|CoverMediaSource|CoverBinSource|CoverOptions|PageInsertFlags|PageInsertPages"
+                           r"|PageInsertMediaSource|PageInsertBinSource|OhpInsertFlags|OhpInsertMediaSource"
+                           r"|OhpInsertBinSource"),
     "paper": (r"PrintSizeIsPaper|PrintSizeBit6|PaperListOption",
               r"InputBinIndex|MediaTypeIndex|PaperSizeIndex|PrintSizeIndex|PrintSizeFlags|ZoomPercent|"
               r"ScalingPercent|UniversalPaperCode|LongPaperFlag|PaperMetrics(?:Copy)?\b|CustomPaperW?\b|"
@@ -94,7 +107,11 @@ READS = re.compile(r"\b(?:ReadField\w*|Setting|ReadBit|On|Has)\s*\([^()]*(?:\([^
 WRITE_CALL = re.compile(r"\b(?:Put|SetBits|WriteField\w*|Keep)\s*(?:<[^>]*>)?\s*\(")
 NAMES_BIT = re.compile(r"\b" + BITS + r"\b")
 NAMES_FIELD = re.compile(FIELDS)  # also an alias (kDuplexFlags): its writes go through the field
-ASSIGNS = re.compile(r"(?:->|\.)\s*" + FIELDS + r"\s*(?:[|&^]?=)(?!=)|\b" + FIELDS + r"\s*(?:[|&^]=)")
+ASSIGNS = re.compile(r"(?:->|\.)\s*" + FIELDS + r"(?:\s*\[[^\]]*\])?\s*(?:[|&^]?=)(?!=)|\b" + FIELDS + r"\s*(?:[|&^]=)")
+# A member's address given away (a helper writes through it) or a member array a memory copy
+# fills: writes as well.
+ADDRESSED = re.compile(r"(?:[(,={]|\breturn)\s*&\s*\w+\s*(?:->|\.)\s*" + FIELDS + r"\b"
+                       r"|\bmem(?:cpy|set|move)\s*\(\s*\w+\s*(?:->|\.)\s*" + FIELDS + r"\b")
 # A custom paper entry is written through its members (s->CustomPaper[1].width = ...), through
 # a reference or pointer to it that is not const, or by a memcpy or memset into it.
 ENTRY_ASSIGNS = re.compile(r"(?:->|\.)\s*CustomPaperW?\s*\[[^\]]*\]\s*\.\s*\w+\s*(?:\[[^\]]*\])?\s*[|&^]?=(?!=)")
@@ -178,7 +195,7 @@ def writes(stmt, aliases):
         target = (call_arguments(plain, m.end() - 1) or [""])[0]
         if NAMES_FIELD.search(target) or (aliases and aliases.search(target)):
             return True
-    return bool(ASSIGNS.search(plain) or ENTRY_ASSIGNS.search(plain) or ENTRY_HANDLE.search(plain))
+    return bool(ASSIGNS.search(plain) or ADDRESSED.search(plain) or ENTRY_ASSIGNS.search(plain) or ENTRY_HANDLE.search(plain))
 
 
 def findings_in(path, rel):

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
-Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet, the colour mode and the paper, by name or
-through a file's own alias of the field); the reads beside them, the policy's and the saved
+Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet, the colour
+mode, the covers and inserts, the paper, by name, through a file's own alias of the field, a member's address or a memory
+copy into it); the reads beside them, the policy's and the saved
 copies of the pages per sheet, a bit tested to choose a command, a colour adjustment field, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the differences
 otherwise.
 
@@ -61,6 +62,19 @@ WRITES = [
     ("core/umuipt/printschema/Primary.cpp",
      "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_ELEMENT(ColorProfilePrimaries, 6), 22);\n}\n", 2),
     ("core/umcore/src/userdriver/Four.cpp", "void F(S* s) {\n  s->ColorFlags |= SettingsBit::ColourOptionFourBits;\n}\n", 2),
+    ("core/umuipt/printcaps/Inserts.cpp", "void F(S* s) {\n  Put(s, sb::PageInsertsOn, false);\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Blocked.cpp",
+     "void F(S* s) {\n  Put(s, SB::FinishingBlocked, true);\n}\n", 2),
+    ("core/umuipt/printschema/Inside.cpp",
+     "void F(uint8_t* s) {\n  SetBits(s, CoverInsidePrinted, true);\n}\n", 2),
+    ("core/umuipt/printerdata/data/CoverAlias.cpp",
+     "constexpr auto kCoverPrinting = SETTINGS_FIELD(CoverOptions);\nvoid F(uint8_t* r) {\n  WriteField(r, kCoverPrinting, 0u);\n}\n", 3),
+    ("modules/featureset/fsmain/controlsets/List.cpp", "void F(S* r) {\n  r->PageListPages[0] &= ~0x1FFu;\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Source.cpp",
+     "void F(S* r) {\n  SetMediaSource(&r->CoverMediaSource, 1, 1);\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Pages.cpp",
+     "void F(S* r, const uint32_t* w) {\n  std::memcpy(r->PageInsertPages, w, 12);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/layout/Bin.cpp", "void F(S* s) {\n  s->OhpInsertBinSource = 0;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/basic/Paper.cpp", "void F(S* s) {\n  s->PaperSizeIndex = s->PrintSizeIndex = 3;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/basic/Follows.cpp",
      "void F(S* s) {\n  rules::Put(s, SettingsBit::PrintSizeIsPaper, false);\n}\n", 2),
@@ -116,6 +130,10 @@ void F(S* s, M* model, O* output) {
   s->ColorAdj = 0;
   const char* text = "Put(s, SB::DuplexOn, true);";
   /* s->DuplexFlags = 0; */
+  if (ReadBit(s, SettingsBit::CoverOn) && (s->CoverOptions & SettingsBit::FrontCoverPrintBack)) return;
+  if (on && &s->PageInsertFlags != nullptr && s->OhpInsertFlags == 1) return;
+  std::memcpy(pages, s->PageInsertPages, sizeof pages);
+  settingsmodel::DropInserts(s);
   if (s->PaperSizeIndex == s->PrintSizeIndex && (s->PrintSizeFlags & SettingsBit::PrintSizeIsPaper)) return;
   const uint16_t zoom = ReadField(s, SETTINGS_FIELD(ZoomPercent));
   s->PolicyPaper = zoom;

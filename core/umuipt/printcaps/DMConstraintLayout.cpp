@@ -5,6 +5,7 @@
 #include "ConstraintRecords.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
@@ -44,11 +45,7 @@ bool AnyInsert(const DriverSettingsRecord* s) {
   return Has(s, sb::CoverOn) || Has(s, sb::PageInsertsOn) || Has(s, sb::OhpInsertOn);
 }
 
-void ClearInserts(DriverSettingsRecord* s) {
-  Put(s, sb::CoverOn, false);
-  Put(s, sb::PageInsertsOn, false);
-  Put(s, sb::OhpInsertOn, false);
-}
+void ClearInserts(DriverSettingsRecord* s) { settingsmodel::DropInserts(s); }
 
 void SetStaplePosition(DriverSettingsRecord* s, uint16_t position) {
   const uint16_t staple = ReadField(s, SETTINGS_FIELD(Staple));
@@ -236,24 +233,8 @@ void CDMConstraint::ResolveInserts(DEVMODEW* devmode) {
   } else if (!ModelHas(model, mb::ManualDuplex) && ModelHas(model, mb::CustomSizeDuplex)) {
     if (OrderConflict(model, s, setup)) {
       ClearInserts(s);
-    } else if (!Has(s, sb::BookletOn) && !Has(s, sb::DuplexOn)) {
-      Put(s, sb::FrontCoverPrintBack, false);
-      Put(s, sb::BackCoverPrintBack, false);
-      Put(s, sb::CoverOption1, false);
-      Put(s, sb::PageInsertPrinted, false);
-    } else if (!Has(s, sb::BookletOn)) {
-      Put(s, sb::OhpInsertOn, false);
-      Put(s, sb::OhpInsertOption, false);
     } else {
-      Put(s, sb::CoverFrontOnly, false);
-      Put(s, sb::CoverBack, true);
-      Put(s, sb::PageInsertsOn, false);
-      Put(s, sb::PageInsertOption1, false);
-      Put(s, sb::PageInsertPrinted, false);
-      Put(s, sb::PageListInsertOn, false);
-      Put(s, sb::PageListInsertPages, false);
-      Put(s, sb::OhpInsertOn, false);
-      Put(s, sb::OhpInsertOption, false);
+      settingsmodel::FitInsertsToSheets(s);
     }
   } else if (ModelHas(model, mb::ManualDuplex) && Has(s, sb::ManualDuplex)) {
     ClearInserts(s);

@@ -1,10 +1,10 @@
 // The layout and finishing tests: whether duplex, booklet, stapling, punching, rotation, the
 // feed edge and reverse order are possible on the device and, given a DEVMODE, for its
 // settings; and whether the driver must process or buffer the pages itself.
-#include <cmath>
 
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
@@ -15,9 +15,6 @@ namespace sb = SettingsBit;
 
 namespace {
 
-// Input bins whose sheets cannot be turned for a manual duplex.
-constexpr uint16_t kBinManualFeed = 4;
-constexpr uint16_t kBinEnvelopeFeeder = 7;
 // Paper string ids that take a booklet on models without the custom duplex range, and those
 // that may be turned.
 constexpr uint16_t kBookletStringIds[] = {380, 385, 386, 389, 391, 489};
@@ -36,9 +33,6 @@ constexpr uint16_t kBinCollating = 18;
 // Long paper: the least user-defined height, thousandths of an inch.
 // The user-interface language whose default paper is Letter.
 constexpr uint16_t kLanguageUsEnglish = 0x409;
-
-// A user-defined size of the settings in 0.1 mm (stored in thousandths of an inch).
-uint32_t TenthMillimetres(uint32_t thousandthInch) { return static_cast<uint32_t>(std::trunc(thousandthInch * 0.254)); }
 
 }  // namespace
 
@@ -61,43 +55,31 @@ bool CDMConstraint::IsDuplexPaperSize(const DEVMODEW* devmode) {
   if (!s || !model) return false;
   if (ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) < PaperCount())
     return LoadPaperRecord(devmode) && CopyValue(PaperCopy(), modelrec::Paper::DuplexAllowed) != 0;
-  if (!ModelHas(model, mb::CustomSizeDuplex)) return false;
-  const uint16_t minWidth = modelrec::Value(model, modelrec::Model::CustomMinWidth);
-  const uint16_t minHeight = modelrec::Value(model, modelrec::Model::CustomMinLength);
-  const uint16_t maxWidth = modelrec::Value(model, modelrec::Model::CustomMaxWidth);
-  const uint16_t maxHeight = modelrec::Value(model, modelrec::Model::CustomMaxLength);
-  if (!minWidth || !minHeight || !maxWidth || !maxHeight) return false;
-  const uint32_t w = TenthMillimetres(ReadField(s, CUSTOM_PAPER_FIELD(1, width)));
-  const uint32_t h = TenthMillimetres(ReadField(s, CUSTOM_PAPER_FIELD(1, length)));
-  return minWidth <= w && w <= maxWidth && minHeight <= h && h <= maxHeight;
+  return settingsmodel::CustomSizeDuplexes(model, ReadField(s, CUSTOM_PAPER_FIELD(1, width)),
+                                           ReadField(s, CUSTOM_PAPER_FIELD(1, length)));
 }
 
 bool CDMConstraint::CanUseDuplex(const DEVMODEW* devmode, bool force) {
   const ModelRecord* model = printerData_ ? printerData_->GetModelInfo() : nullptr;
   const SetupData* setup = printerData_ ? printerData_->GetSetupData() : nullptr;
-  if (!model || !setup || ReadField(setup, SetupField::PdlId) == PdlLanguage::Zorbitalk) return false;
-  const DriverSettingsRecord* s = Settings(devmode);
-  if (ModelHas(model, mb::ManualDuplex)) {
-    if (!IsLocalPort() && !Has(setup, SetupFlag::LocalDuplexAllowed)) return false;
-    if (!devmode) return force;
-    if (!s || !LoadInputBinRecord(devmode)) return false;
-    const uint16_t bin = CopyValue(InputBinCopy(), modelrec::InputBin::Value);
-    if (bin == kBinManualFeed || bin == kBinEnvelopeFeeder) return false;
-    if (Has(s, sb::CoverOn) || Has(s, sb::PageInsertsOn) || Has(s, sb::OhpInsertOn) || Has(s, sb::FinishingBlocked))
-      return false;
-    return !OrderConflict(model, s, setup);
-  }
-  if (!ModelHas(model, mb::DuplexBuiltIn) && !ModelHas(model, mb::DuplexOption)) return false;
-  if (ModelHas(model, mb::CustomSizeDuplex) && !ModelHas(model, mb::DuplexBuiltIn) &&
-      !Has(setup, SetupFlag::DeviceFlag))
-    return false;
+  if (!model || !setup) return false;
+  // The printer's part first: without a job the answer is the caller's.
+  settingsmodel::DuplexOfferFacts facts;
+  facts.model = model;
+  facts.setup = setup;
+  facts.testLanguage = true;
+  facts.localPort = [this] { return IsLocalPort(); };
+  if (!settingsmodel::DuplexMayBeOffered(facts)) return false;
   if (!devmode) return force;
-  if (!s || Has(s, sb::FinishingBlocked) || !IsDuplexPaperSize(devmode)) return false;
-  if (!LoadInputBinRecord(devmode) || CopyValue(InputBinCopy(), modelrec::InputBin::DuplexAllowed) == 0) return false;
-  if (ModelHas(model, mb::MediaTypesOffered) &&
-      (!LoadMediaRecord(devmode) || CopyValue(MediaCopy(), modelrec::MediaType::DuplexAllowed) == 0))
-    return false;
-  return true;
+  const DriverSettingsRecord* s = Settings(devmode);
+  if (!s) return false;
+  facts.settings = s;
+  facts.localPort = nullptr;
+  facts.paper = [this, devmode] { return IsDuplexPaperSize(devmode); };
+  facts.inputBin = [this, devmode]() -> const void* { return LoadInputBinRecord(devmode) ? InputBinCopy() : nullptr; };
+  facts.mediaType = [this, devmode]() -> const void* { return LoadMediaRecord(devmode) ? MediaCopy() : nullptr; };
+  facts.pageOrder = [model, s, setup] { return !OrderConflict(model, s, setup); };
+  return settingsmodel::DuplexMayBeOffered(facts);
 }
 
 bool CDMConstraint::IsBookletPaperSize(const DEVMODEW* devmode) {

@@ -5,6 +5,7 @@
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
@@ -98,8 +99,7 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
   // Transparency interleaving needs the transparency media on models that test it.
   if (ModelHas(model, mb::MediaTypesOffered) && devmode->dmMediaType != kMediaTransparency &&
       !ModelHas(model, mb::DevicePageFeatures)) {
-    Put(s, SettingsBit::OhpInsertOn, false);
-    Put(s, SettingsBit::OhpInsertOption, false);
+    settingsmodel::DropTransparencies(s);
   }
 
   if (setup && ReadField(s, SETTINGS_FIELD(PdlCode)) != ReadField(setup, SetupField::PdlId))
@@ -165,12 +165,7 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
   ResolveRecord60003(devmode);
 
   // Covers: the cover print bits present, and whether printing on a cover needs its inside.
-  const bool coverPrint = Has(s, SettingsBit::FrontCoverPrintFront) || Has(s, SettingsBit::FrontCoverPrintBack) ||
-                          Has(s, SettingsBit::BackCoverPrintBack) || Has(s, SettingsBit::BackCoverPrintFront);
-  Put(s, SettingsBit::CoverBit3, coverPrint);
-  const bool backInside =
-      Has(s, SettingsBit::BookletOn) ? Has(s, SettingsBit::BackCoverPrintFront) : Has(s, SettingsBit::BackCoverPrintBack);
-  Put(s, SettingsBit::CoverInsidePrinted, coverPrint && (Has(s, SettingsBit::FrontCoverPrintBack) || backInside));
+  settingsmodel::MarkCoverPrinting(s);
 
   if (Has(s, SettingsBit::CustomJobName)) Put(s, SettingsBit::JobNameFromApplication, false);
   return S_OK;

@@ -5,93 +5,74 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "printschema/PrintSchemaKeywords.h"
 
 using namespace printschema;
 
 namespace pt2dm {
+namespace {
+
+// The printed sides a cover's or an insert's option names; none for another name.
+settingsmodel::SheetPrinting SidesPrinted(const std::u16string& n) {
+  if (n == u"PrintFront") return settingsmodel::SheetPrinting::kFront;
+  if (n == u"PrintBack") return settingsmodel::SheetPrinting::kBack;
+  if (n == u"PrintBoth") return settingsmodel::SheetPrinting::kBoth;
+  return settingsmodel::SheetPrinting::kNone;
+}
+
+settingsmodel::SheetPrinting CoverPrinting(const std::u16string& n) {
+  return n == u"BlankCover" ? settingsmodel::SheetPrinting::kBlank : SidesPrinted(n);
+}
+
+}  // namespace
 
 HRESULT ReadCoverFront(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
-  using namespace SettingsBit;
   uint8_t* s = Settings(c, dm);
   if (!s) return S_FALSE;
-  const bool both = ReadField(s, SETTINGS_FIELD(CoverFlags)) & CoverBack;
-  if (!both) SetBits(s, CoverOn, false);
-  SetBits(s, CoverFrontOnly, false);
-  SetBits(s, FrontCoverPrintFront, false);
-  SetBits(s, FrontCoverPrintBack, false);
+  settingsmodel::TakeTicketFrontCover(s, settingsmodel::SheetPrinting::kNone);
   const ChosenOption chosen(ticket, feature);
   if (chosen.hr != S_OK) return FAILED(chosen.hr) ? chosen.hr : S_OK;
   if (!chosen.name.Keyword()) return S_OK;
-  const std::u16string& n = chosen.name.local;
-  const bool front = n == u"PrintFront" || n == u"PrintBoth";
-  const bool back = n == u"PrintBack" || n == u"PrintBoth";
-  if (!front && !back && n != u"BlankCover") return S_OK;
-  SetBits(s, CoverOn, true);
-  if (!both) SetBits(s, CoverFrontOnly, true);
-  if (front || back) SetBits(s, CoverBit3, true);
-  SetBits(s, FrontCoverPrintFront, front);
-  SetBits(s, FrontCoverPrintBack, back);
-  if (back) SetBits(s, CoverInsidePrinted, true);
+  settingsmodel::TakeTicketFrontCover(s, CoverPrinting(chosen.name.local));
   return S_OK;
 }
 
 HRESULT ReadCoverBack(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
-  using namespace SettingsBit;
   uint8_t* s = Settings(c, dm);
   if (!s) return S_FALSE;
-  if (!(ReadField(s, SETTINGS_FIELD(CoverFlags)) & CoverFrontOnly)) SetBits(s, CoverOn, false);
-  SetBits(s, CoverBack, false);
-  SetBits(s, BackCoverPrintBack, false);
-  SetBits(s, BackCoverPrintFront, false);
+  settingsmodel::TakeTicketBackCover(s, settingsmodel::SheetPrinting::kNone);
   const ChosenOption chosen(ticket, feature);
   if (chosen.hr != S_OK) return FAILED(chosen.hr) ? chosen.hr : S_OK;
   if (!chosen.name.Keyword()) return S_OK;
-  const std::u16string& n = chosen.name.local;
-  const bool front = n == u"PrintFront" || n == u"PrintBoth";
-  const bool back = n == u"PrintBack" || n == u"PrintBoth";
-  if (!front && !back && n != u"BlankCover") return S_OK;
-  // A back cover always makes front and back covers.
-  SetBits(s, CoverOn, true);
-  SetBits(s, CoverBack, true);
-  SetBits(s, CoverFrontOnly, false);
-  if (front || back) SetBits(s, CoverBit3, true);
-  SetBits(s, BackCoverPrintBack, back);
-  SetBits(s, BackCoverPrintFront, front);
+  settingsmodel::TakeTicketBackCover(s, CoverPrinting(chosen.name.local));
   return S_OK;
 }
 
 HRESULT ReadPageInsert(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
-  using namespace SettingsBit;
   uint8_t* s = Settings(c, dm);
   if (!s) return S_FALSE;
   const ChosenOption chosen(ticket, feature);
   if (FAILED(chosen.hr)) return chosen.hr;
   if (chosen.hr == S_OK) {
     const std::u16string& n = chosen.name.local;
-    const bool known = chosen.name.Private() &&
-                       (n == u"BlankPageInsert" || n == u"PrintFront" || n == u"PrintBack" || n == u"PrintBoth");
-    SetBits(s, PageInsertsOn, known);
-    if (known) {
-      SetBits(s, PageInsertPrintFront, n == u"PrintFront" || n == u"PrintBoth");
-      SetBits(s, PageInsertPrintBack, n == u"PrintBack" || n == u"PrintBoth");
-    }
+    const bool blank = chosen.name.Private() && n == u"BlankPageInsert";
+    settingsmodel::TakeTicketPageInserts(s, blank                     ? settingsmodel::SheetPrinting::kBlank
+                                            : chosen.name.Private() ? SidesPrinted(n)
+                                                                    : settingsmodel::SheetPrinting::kNone);
   }
-  const uint32_t insert = ReadField(s, SETTINGS_FIELD(PageInsertFlags));
-  if (insert & PageInsertsOn) SetBits(s, InsertSourcePrinted, (insert & PageInsertPrintBack) != 0);
+  settingsmodel::CopyInsertPrintedToSource(s);
   return S_OK;
 }
 
 HRESULT ReadTransparencyInterleaving(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
-  using namespace SettingsBit;
   uint8_t* s = Settings(c, dm);
   if (!s) return S_FALSE;
   const ChosenOption chosen(ticket, feature);
   if (chosen.hr != S_OK) return FAILED(chosen.hr) ? chosen.hr : S_OK;
-  const bool blank = chosen.Private(u"BlankInterleaving");
-  const bool backing = chosen.Private(u"PrintBacking");
-  SetBits(s, OhpInsertOn, blank || backing);
-  if (blank || backing) SetBits(s, OhpPrintBacking, backing);
+  settingsmodel::TakeTicketTransparencies(s, chosen.Private(u"BlankInterleaving") ? settingsmodel::Interleave::kBlank
+                                             : chosen.Private(u"PrintBacking")    ? settingsmodel::Interleave::kPrintBacking
+                                                                                  : settingsmodel::Interleave::kNone);
   return S_OK;
 }
 

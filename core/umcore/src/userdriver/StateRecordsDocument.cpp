@@ -10,6 +10,7 @@
 #include "ddi/StateRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "fsposter/ApiPoster.h"
 #include "printerdata/DebugMessage.h"
@@ -121,7 +122,7 @@ void RestoreExtended(CPrintJob* job, CApiPrinterData* pd, DriverSettingsRecord* 
   settingsmodel::SetBookletFlags(s, static_cast<uint16_t>(ext.bookletBits | (layout.booklet ? SettingsBit::BookletOn : 0)),
                                  static_cast<uint16_t>(kBookletBits4to11 | SettingsBit::BookletOn));
   WriteField(s, SETTINGS_FIELD(Setting72), ext.setting72);
-  SetBits<uint32_t>(s, SETTINGS_FIELD(PageListFlags), SettingsBit::PageListFlag0, ext.pageListBit);
+  settingsmodel::SetPageListCover(s, ext.pageListBit);
   WriteFoldCount(pd, s, ext.foldCount);
   settingsmodel::SetDuplexSeparator(s, ext.duplexBit2);
   // The page layout stays as the document began only where a booklet, the poster or a

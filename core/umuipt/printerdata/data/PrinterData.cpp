@@ -6,6 +6,7 @@
 #include <new>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -455,11 +456,7 @@ DriverSettingsRecord* CPrinterData::GetDriverSettingsIn(const DEVMODEW* devmode)
 
 bool CPrinterData::IsCoverInsidePrinted() {
   DriverSettingsRecord* settings = GetDriverSettings();
-  if (!settings || !ReadBit(settings, SettingsBit::CoverOn)) return false;
-  uint32_t printing = ReadField(settings, SETTINGS_FIELD(CoverOptions));
-  if (ReadBit(settings, SettingsBit::BookletOn))
-    return (printing & SettingsBit::FrontCoverPrintBack) || (printing & SettingsBit::BackCoverPrintFront);
-  return (printing & SettingsBit::FrontCoverPrintBack) || (printing & SettingsBit::BackCoverPrintBack);
+  return settings && ReadBit(settings, SettingsBit::CoverOn) && settingsmodel::CoverInsideWanted(settings);
 }
 
 bool CPrinterData::IsBookletStapled() {

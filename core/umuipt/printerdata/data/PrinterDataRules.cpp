@@ -10,6 +10,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
@@ -24,7 +25,6 @@ namespace {
 // Fields of the driver settings record the rules read and write.
 constexpr auto kFlags = SETTINGS_FIELD(SettingFlags);
 constexpr auto kLayoutFlags = SETTINGS_FIELD(BookletFlags);
-constexpr auto kCoverPrinting = SETTINGS_FIELD(CoverOptions);
 constexpr auto kCustomWidth = CUSTOM_PAPER_FIELD(1, width);
 constexpr auto kCustomHeight = CUSTOM_PAPER_FIELD(1, length);
 constexpr auto kPageItem = SETTINGS_FIELD(PaperSizeIndex);
@@ -175,13 +175,10 @@ void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
     settingsmodel::SetBookletOn(r, false);
     settingsmodel::SetBookletOffered(r, false);
   }
-  if (!(ReadField(r, kLayoutFlags) & SettingsBit::BookletOn)) {
-    for (FieldBit<uint32_t> bit : {SettingsBit::CoverOn, SettingsBit::PageInsertsOn, SettingsBit::OhpInsertOn}) SetBits(r, bit.field, bit.mask, false);
-  } else {
-    uint32_t printing = ReadField(r, kCoverPrinting);
-    SetBits(r, kCoverPrinting, SettingsBit::CoverInsidePrinted,
-            (printing & SettingsBit::FrontCoverPrintBack) || (printing & SettingsBit::BackCoverPrintFront));
-  }
+  if (!(ReadField(r, kLayoutFlags) & SettingsBit::BookletOn))
+    settingsmodel::DropInserts(r);
+  else
+    settingsmodel::MarkCoverInside(r);
   SetBits(r, kWord1030, SettingsBit::Centred, false);
   if (auto* security = reinterpret_cast<BYTE*>(FindDevModeRecord(securityblock::kId, 0)))
     WriteFieldIn(security, LengthOf(security), securityblock::Switch, 0);
@@ -336,30 +333,21 @@ void CPrinterData::ApplyDuplexRule(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
   ModelRecord* model = GetModelInfo();
   if (!r || !model) return;
-  int papers = CountCapabilities(kCatPaper);
-  uint16_t output = ReadField(r, kPrintItem);
-  bool allowed = false;
-  if (output < papers) {
-    ModelCapabilityRecord* paper = GetCurrentPaperSize();
-    allowed = paper && ReadField(paper, Paper::DuplexAllowed);
-  } else {
+  // The job's paper, input bin and media type: the sheets and the printing capabilities
+  // weigh the model's unit and the extra sheets.
+  settingsmodel::DuplexOfferFacts facts;
+  facts.paper = [&] {
+    if (ReadField(r, kPrintItem) < CountCapabilities(kCatPaper)) {
+      ModelCapabilityRecord* paper = GetCurrentPaperSize();
+      return paper && ReadField(paper, Paper::DuplexAllowed);
+    }
     // Custom sizes are thousandths of an inch whatever unit the user chose (the unit only
-    // says how they are shown); the model's limits are tenths of a millimetre.
-    auto tenthsOfMillimetre = [](uint32_t thousandths) {
-      return static_cast<uint32_t>(static_cast<uint64_t>(thousandths) * 254 / 1000);
-    };
-    const uint32_t w = tenthsOfMillimetre(ReadField(r, kCustomWidth));
-    const uint32_t h = tenthsOfMillimetre(ReadField(r, kCustomHeight));
-    uint16_t minW = modelrec::Value(model, Model::CustomMinWidth), minH = modelrec::Value(model, Model::CustomMinLength);
-    uint16_t maxW = modelrec::Value(model, Model::CustomMaxWidth), maxH = modelrec::Value(model, Model::CustomMaxLength);
-    allowed = minW && minH && maxW && maxH && w >= minW && w <= maxW && h >= minH && h <= maxH &&
-              (modelrec::Value(model, Model::FlagsC) & ModelBit::CustomSizeDuplex);
-  }
-  ModelCapabilityRecord* media = GetCurrentMediaType();
-  ModelCapabilityRecord* bin = GetCurrentInputBin();
-  allowed = allowed && media && ReadField(media, modelrec::MediaType::DuplexAllowed) && bin &&
-            ReadField(bin, modelrec::InputBin::DuplexAllowed);
-  if (!allowed) {
+    // says how they are shown).
+    return settingsmodel::CustomSizeDuplexes(model, ReadField(r, kCustomWidth), ReadField(r, kCustomHeight));
+  };
+  facts.inputBin = [&]() -> const void* { return GetCurrentInputBin(); };
+  facts.mediaType = [&]() -> const void* { return GetCurrentMediaType(); };
+  if (!settingsmodel::DuplexMayBeOffered(facts)) {
     devmode->dmDuplex = 1;
     settingsmodel::WithdrawDuplex(r);
     return;

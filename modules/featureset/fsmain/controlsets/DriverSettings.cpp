@@ -8,6 +8,7 @@
 
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
@@ -75,13 +76,6 @@ uint16_t InsertMediaType(CApiPrinterData* pd) {
   return 1;
 }
 
-// The record may sit at any offset of a private part, so its fields are written through
-// copies rather than through pointers of their own type.
-void SetMediaSource(void* source, uint16_t type, int shift) {
-  const auto value = static_cast<uint16_t>((type << shift) | (1u << (shift - 1)));
-  std::memcpy(source, &value, sizeof value);
-}
-
 void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
   const SetupData* setup = pd->GetSetupData();
   const bool colourDefault = (SetupValue(setup, SetupField::UiFlags) & SetupUiFlag::MonochromeLock) != 0;
@@ -147,13 +141,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   }
 
   settingsmodel::ResetDuplex(r, false);
-  r->PageListFlags = SettingsBit::PageListFrontCover;
-  r->PageListMode = 4;
-  r->PageListValue1 = r->PageListValue2 = 1;
-  const uint16_t mediaType = InsertMediaType(pd);
-  SetMediaSource(&r->CoverMediaSource, mediaType, 1);
-  SetMediaSource(&r->PageInsertMediaSource, mediaType, 2);
-  SetMediaSource(&r->OhpInsertMediaSource, mediaType, 1);
+  settingsmodel::FirstCoversAndInserts(r, InsertMediaType(pd));
 
   // The finisher class is a 16-bit word; the bytes after it hold other model data.
   const uint16_t storeKind = ModelField(pd, Model::FinisherClass);
@@ -308,27 +296,8 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
       r->JobStorage = (r->JobStorage & ~SettingsBit::JobStorageModeMask) | 5;
   }
   if (pdl == PdlLanguage::Zorbitalk) {
-    const uint16_t type = InsertMediaType(pd);
-    r->PageInsertFlags &= ~7u;
-    SetMediaSource(&r->PageInsertMediaSource, type, 2);
-    r->PageInsertBinSource = 0;
-    r->OhpInsertFlags &= ~3u;
-    SetMediaSource(&r->OhpInsertMediaSource, type, 1);
-    r->OhpInsertBinSource = 0;
-    r->CoverFlags &= ~0xFu;
-    r->CoverOptions &= ~0x7Fu;
-    SetMediaSource(&r->CoverMediaSource, type, 1);
-    r->CoverBinSource = 0;
-    r->PageListFlags = SettingsBit::PageListFrontCover;
-    r->PageListMode = 4;
-    r->PageListOptions &= ~3u;
-    r->PageListPages[0] &= ~0x1FFFFFFFu;
-    r->PageListPages[1] &= ~0x7FFFFFFu;
-    r->PageListPages[2] &= ~0x7FFFFFFu;
-    r->PageListPages[3] &= ~0x1FFu;
-    r->PageListValue1 = 1;
-    r->PageListOptions2 &= ~3u;
-    r->PageListValue2 = 1;
+    settingsmodel::ClearCoversAndInserts(r, InsertMediaType(pd));
+    settingsmodel::ClearPageList(r);
     r->SettingFlags &= ~SettingsBit::EMFSpooling;
     settingsmodel::ResetColourChoices(r);
   }
@@ -336,33 +305,6 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
 }
 
 namespace {
-
-// Clears page 1 and, while the cover prints both sides of the front cover, page 2 from a list
-// of ten 9-bit pages held in words whose first page starts at firstShift.
-// The words and the bin source are fields of a record at any offset: read and written
-// through copies.
-void CheckPageList(void* at, int firstShift, bool coverBlocksPage2) {
-  static const int kPagesPerWord[4] = {3, 3, 3, 1};
-  uint32_t words[4];
-  std::memcpy(words, at, sizeof words);
-  for (int word = 0; word < 4; ++word) {
-    for (int i = 0, shift = word == 0 ? firstShift : 0; i < kPagesPerWord[word]; ++i, shift += 9) {
-      const uint32_t page = (words[word] >> shift) & 0x1FF;
-      if (page == 1 || (page == 2 && coverBlocksPage2)) words[word] &= ~(0x1FFu << shift);
-    }
-  }
-  std::memcpy(at, words, sizeof words);
-}
-
-void ReplaceUninstalledBin(void* at, uint32_t installedMask, int bins, uint16_t defaultBin) {
-  uint16_t source;
-  std::memcpy(&source, at, sizeof source);
-  const uint16_t code = static_cast<uint16_t>(source >> 1);
-  if (code < bins && code < 32 && !((installedMask >> code) & 1)) {
-    source = static_cast<uint16_t>((source & 1) | (defaultBin << 1));
-    std::memcpy(at, &source, sizeof source);
-  }
-}
 
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
@@ -392,21 +334,11 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (binding != 2 && binding != 3) return false;
   if (((r->BookletFlags >> 2) & 3) > 1 || ((r->BookletFlags >> 4) & 0xFF) > 2) return false;
 
-  const bool coverBlocks = (r->CoverFlags & SettingsBit::CoverOn) && (r->CoverOptions & SettingsBit::FrontCoverPrintFront) &&
-                           (r->CoverOptions & SettingsBit::FrontCoverPrintBack);
-  if (r->PageListPages[0] & SettingsBit::PageListInsertOn) CheckPageList(r->PageListPages, 2, coverBlocks);
-  if (r->PageInsertFlags & SettingsBit::PageInsertsOn) {
-    uint32_t words[4] = {r->PageInsertFlags, r->PageInsertPages[0], r->PageInsertPages[1], r->PageInsertPages[2]};
-    CheckPageList(words, 3, coverBlocks);
-    r->PageInsertFlags = words[0];
-    std::memcpy(r->PageInsertPages, words + 1, sizeof r->PageInsertPages);
-  }
+  settingsmodel::DropCoveredInsertPages(r);
 
   const int pdl = PdlCodeOf(pd);
   if (pdl == PdlLanguage::Pdf) {
-    r->CoverFlags &= ~SettingsBit::CoverOn;
-    r->PageInsertFlags &= ~SettingsBit::PageInsertsOn;
-    r->OhpInsertFlags &= ~SettingsBit::OhpInsertOn;
+    settingsmodel::DropInserts(r);
   }
   if ((r->CoverFlags & SettingsBit::CoverOn) || (r->PageInsertFlags & SettingsBit::PageInsertsOn) || (r->OhpInsertFlags & SettingsBit::OhpInsertOn)) {
     const SetupData* setup = pd->GetSetupData();
@@ -420,9 +352,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     const uint32_t mask = modelrec::Value(set, modelrec::OptionState::InputBins);
     const int bins = pd->CountCapabilities(kCatInputBin);
     const uint16_t defaultBin = ModelField(pd, Model::DefaultInputBinItem);
-    if (r->CoverFlags & SettingsBit::CoverOn) ReplaceUninstalledBin(&r->CoverBinSource, mask, bins, defaultBin);
-    if (r->OhpInsertFlags & SettingsBit::OhpInsertOn) ReplaceUninstalledBin(&r->OhpInsertBinSource, mask, bins, defaultBin);
-    ReplaceUninstalledBin(&r->PageInsertBinSource, mask, bins, defaultBin);
+    settingsmodel::ReplaceUninstalledInsertBins(r, mask, bins, defaultBin);
   }
 
   r->JobNameText[79] = 0;

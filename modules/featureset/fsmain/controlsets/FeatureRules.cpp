@@ -9,6 +9,7 @@
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -39,7 +40,6 @@ constexpr std::initializer_list<uint32_t> kSaddleBinKinds = {69, 25, 24};
 constexpr std::initializer_list<uint32_t> kSaddle34Classes = {3, 4, 5};
 constexpr uint16_t kBinKindBuffered = 18;
 // Input-bin kinds that cannot feed a manual duplex.
-constexpr std::initializer_list<uint32_t> kNoManualDuplexBins = {4, 7};
 constexpr uint16_t kOptionCode28 = 28;
 constexpr uint16_t kMediaKindNoPunch = 2;
 constexpr uint32_t kEdgeByClass = 4;
@@ -74,11 +74,7 @@ bool AnyInsertOn(const DriverSettingsFields* s) {
   return On(s, SB::CoverOn) || On(s, SB::PageInsertsOn) || On(s, SB::OhpInsertOn);
 }
 
-void ClearInserts(DriverSettingsFields* s) {
-  Put(s, SB::CoverOn, false);
-  Put(s, SB::PageInsertsOn, false);
-  Put(s, SB::OhpInsertOn, false);
-}
+void ClearInserts(DriverSettingsFields* s) { settingsmodel::DropInserts(s); }
 
 uint16_t StaplePosition(const DriverSettingsFields* s) { return s->Staple & SB::StaplePositionMask; }
 void SetStaplePosition(DriverSettingsFields* s, uint16_t position) {
@@ -183,24 +179,17 @@ bool CAPIMainControlSet::LoadFinisherRecord() {
 bool CAPIMainControlSet::IsDuplexAvailable() {
   Objects o = Gather();
   if (!o.model || !o.settings || !o.setup) return false;
-  const DriverSettingsFields* s = o.settings;
-  if (PdlCode(o.setup) == PdlLanguage::Zorbitalk) return false;
-  if (!Model(o.model, MB::ManualDuplex)) {
-    if (!Model(o.model, MB::DuplexBuiltIn) && !Model(o.model, MB::DuplexOption)) return false;
-    if (Model(o.model, MB::CustomSizeDuplex) && !Model(o.model, MB::DuplexBuiltIn) && !On(o.setup, SetupFlag::DeviceFlag))
-      return false;
-    if (On(s, SB::PageListInterleaveOn)) return false;
-    if (!IsDuplexPaperSize()) return false;
-    if (!LoadInputBinRecord() || !Copy(m_inputBin.get(), modelrec::InputBin::DuplexAllowed)) return false;
-    if (Model(o.model, MB::MediaTypesOffered) &&
-        (!LoadMediaTypeRecord() || !Copy(m_mediaType.get(), modelrec::MediaType::DuplexAllowed)))
-      return false;
-    return true;
-  }
-  if (!IsLocalPort() && !On(o.setup, SetupFlag::LocalDuplexAllowed)) return false;
-  if (!LoadInputBinRecord() || OneOf(Copy(m_inputBin.get(), modelrec::InputBin::Value), kNoManualDuplexBins)) return false;
-  if (AnyInsertOn(s) || On(s, SB::PageListInterleaveOn)) return false;
-  return PageOrderCondition(o);
+  settingsmodel::DuplexOfferFacts facts;
+  facts.model = o.model;
+  facts.setup = o.setup;
+  facts.settings = o.settings;
+  facts.testLanguage = true;
+  facts.localPort = [this] { return IsLocalPort(); };
+  facts.paper = [this] { return IsDuplexPaperSize(); };
+  facts.inputBin = [this]() -> const void* { return LoadInputBinRecord() ? m_inputBin.get() : nullptr; };
+  facts.mediaType = [this]() -> const void* { return LoadMediaTypeRecord() ? m_mediaType.get() : nullptr; };
+  facts.pageOrder = [this, &o] { return PageOrderCondition(o); };
+  return settingsmodel::DuplexMayBeOffered(facts);
 }
 
 bool CAPIMainControlSet::IsDuplexPaperSize() {
@@ -208,16 +197,9 @@ bool CAPIMainControlSet::IsDuplexPaperSize() {
   if (!o.model || !o.settings) return false;
   if (LoadPrintSizeRecord()) return Copy(m_printSize.get(), modelrec::Paper::DuplexAllowed) != 0;
   if (!IsCustomSize(o.settings)) return false;
-  if (!Model(o.model, MB::CustomSizeDuplex)) return false;
-  const uint32_t minW = Model(o.model, MF::CustomMinWidth), minL = Model(o.model, MF::CustomMinLength);
-  const uint32_t maxW = Model(o.model, MF::CustomMaxWidth), maxL = Model(o.model, MF::CustomMaxLength);
-  if (!minW || !minL || !maxW || !maxL) return false;
-  // The custom size is kept in thousandths of an inch whatever unit the user chose; the
-  // model's limits are hundredths of a millimetre.
+  // The custom size is kept in thousandths of an inch whatever unit the user chose.
   const CustomPaperEntry& entry = o.settings->CustomPaper[1];
-  const auto width = static_cast<uint32_t>(entry.width * 2.54);
-  const auto length = static_cast<uint32_t>(entry.length * 2.54);
-  return minW <= width && width <= maxW && minL <= length && length <= maxL;
+  return settingsmodel::CustomSizeDuplexes(o.model, entry.width, entry.length);
 }
 
 bool CAPIMainControlSet::IsBookletAvailable() {
@@ -542,27 +524,10 @@ void CAPIMainControlSet::ApplyCoverInsertConstraints() {
   } else if (Model(o.model, MB::ManualDuplex)) {
     if (On(s, SB::ManualDuplex)) ClearInserts(s);
   } else if (Model(o.model, MB::CustomSizeDuplex)) {
-    if (!PageOrderCondition(o)) {
+    if (!PageOrderCondition(o))
       ClearInserts(s);
-    } else if (On(s, SB::BookletOn)) {
-      Put(s, SB::CoverFrontOnly, false);
-      Put(s, SB::CoverBack, true);
-      Put(s, SB::PageInsertsOn, false);
-      Put(s, SB::PageInsertOption1, false);
-      Put(s, SB::PageInsertPrinted, false);
-      Put(s, SB::PageListInsertOn, false);
-      Put(s, SB::PageListInsertPages, false);
-      Put(s, SB::OhpInsertOn, false);
-      Put(s, SB::OhpInsertOption, false);
-    } else if (!On(s, SB::DuplexOn)) {
-      Put(s, SB::CoverOption1, false);
-      Put(s, SB::FrontCoverPrintBack, false);
-      Put(s, SB::BackCoverPrintBack, false);
-      Put(s, SB::PageInsertPrinted, false);
-    } else {
-      Put(s, SB::OhpInsertOn, false);
-      Put(s, SB::OhpInsertOption, false);
-    }
+    else
+      settingsmodel::FitInsertsToSheets(s);
   }
 }
 
@@ -571,9 +536,7 @@ void CAPIMainControlSet::AdjustInsertFlags(SetupData* setup, DriverSettingsField
   const bool booklet = On(s, SB::BookletOn);
   if (fromLayout) {
     if (s->NupPages < 2 || booklet) {
-      const bool inside = On(s, SB::FrontCoverPrintBack) ||
-                          (booklet ? On(s, SB::BackCoverPrintFront) : On(s, SB::BackCoverPrintBack));
-      Put(s, SB::CoverInsidePrinted, inside);
+      settingsmodel::MarkCoverInside(s);
     } else {
       ClearInserts(s);
     }

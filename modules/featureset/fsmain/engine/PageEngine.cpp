@@ -11,6 +11,7 @@
 #include "engine/MainFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
@@ -27,7 +28,6 @@ constexpr auto kEngineSettingFlags = SETTINGS_FIELD(SettingFlags);
 constexpr auto kEngineDuplexFlags = SETTINGS_FIELD(DuplexFlags);
 constexpr auto kEngineBookletFlags = SETTINGS_FIELD(BookletFlags);
 constexpr auto kCoverFlags = SETTINGS_FIELD(CoverFlags);
-constexpr auto kCoverOptions = SETTINGS_FIELD(CoverOptions);
 constexpr auto kEngineDocumentPaperIndex = SETTINGS_FIELD(PaperSizeIndex);
 constexpr auto kEnginePrintSizeWord = SETTINGS_FIELD(PrintSizeFlags);
 constexpr auto kEngineScalingPercent = SETTINGS_FIELD(ScalingPercent);
@@ -96,9 +96,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
       const ModelCapabilityRecord* model = data->FindCapability(modelrec::kCatModel, 0);
       const bool coverQuery = modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletFoldUnit;
       if (coverQuery && (ReadField(record, kEngineBookletFlags) & SettingsBit::BookletOn)) {
-        uint32_t options = ReadField(record, kCoverOptions);
-        SetFlag(&options, SettingsBit::CoverInsidePrinted, data->IsCoverInsidePrinted());
-        WriteField(record, kCoverOptions, options);
+        settingsmodel::SetCoverInsidePrinted(record, data->IsCoverInsidePrinted());
       }
     }
   }

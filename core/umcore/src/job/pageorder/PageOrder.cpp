@@ -8,6 +8,7 @@
 #include <new>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "job/PrintJob.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -47,8 +48,7 @@ bool CPageOrder::FrontAndBackCovers() const { return ReadBit(m_settings, Setting
 uint32_t CPageOrder::CoverSides() const { return ReadField(m_settings, SETTINGS_FIELD(CoverOptions)); }
 
 void CPageOrder::SetCoverInnerSide(bool on) {
-  const uint32_t sides = CoverSides();
-  WriteField(m_settings, SETTINGS_FIELD(CoverOptions), on ? sides | (1u << 6) : sides & ~(1u << 6));
+  settingsmodel::SetCoverInsidePrinted(m_settings, on);
 }
 
 void CPageOrder::ReadInputs() {

@@ -5,6 +5,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "job/PageOrder.h"
 
 namespace {
@@ -126,7 +127,7 @@ void CPageOrder::Booklet() {
     sheets = Sheets(InteriorPages(CoverFor(type, n))) + 1;
     if (m_in.foldSetLimit != 0 && m_in.foldSetLimit < sheets && m_in.foldSets) {
       m_problem = true;
-      WriteField(m_settings, SETTINGS_FIELD(CoverFlags), ReadField(m_settings, SETTINGS_FIELD(CoverFlags)) & ~SettingsBit::CoverOn);
+      settingsmodel::DropCover(m_settings);
       cover = false;
       sheets = Sheets(n);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "job/PageOrder.h"
 
 namespace {
@@ -47,10 +48,7 @@ std::vector<uint32_t> CPageOrder::InsertPages() const {
 void CPageOrder::PageInserts() {
   const std::vector<uint32_t> pages = InsertPages();
   const uint32_t word = ReadField(m_settings, SETTINGS_FIELD(PageInsertFlags));
-  const uint16_t duplexInsert = ReadField(m_settings, SETTINGS_FIELD(PageInsertMediaSource));
-  WriteField(m_settings, SETTINGS_FIELD(PageInsertMediaSource),
-             static_cast<uint16_t>((duplexInsert & ~SettingsBit::InsertSourcePrinted) |
-                                   ((m_in.duplex && (word & SettingsBit::PageInsertPrinted)) ? SettingsBit::InsertSourcePrinted.mask : 0u)));
+  settingsmodel::SetInsertPrintedInDuplex(m_settings, m_in.duplex);
   const bool bit1 = word & SettingsBit::PageInsertOption1, bit2 = word & SettingsBit::PageInsertPrinted;
   const int mode = bit1 ? (bit2 ? 2 : 1) : (bit2 ? 3 : 0);
 

@@ -87,7 +87,8 @@ TEST_F(RulesPrinter, CustomSizesDuplexWithinTheModelsLimitsAndLongPaper) {
     uint32_t width, length;  // thousandths of an inch
     bool duplex, longPaper;
   };
-  // Limits in hundredths of a millimetre: 8500 thousandths of an inch is 21590.
+  // Limits in tenths of a millimetre, as the model files give them: 8500 thousandths of an
+  // inch is 2159.
   const Case cases[] = {{8500, 11000, true, false}, {8600, 11000, false, false},
                         {8500, 18509, true, false}, {8500, 18510, true, true}, {3000, 5000, false, false}};
   for (const char16_t* printer : kModels)
@@ -95,10 +96,10 @@ TEST_F(RulesPrinter, CustomSizesDuplexWithinTheModelsLimitsAndLongPaper) {
       SCOPED_TRACE(testing::Message() << c.width << " x " << c.length);
       auto w = Open(printer);
       w->Model(MB::CustomSizeDuplex, true);
-      w->ModelValue(MF::CustomMinWidth, uint16_t{10000});
-      w->ModelValue(MF::CustomMinLength, uint16_t{14800});
-      w->ModelValue(MF::CustomMaxWidth, uint16_t{21590});
-      w->ModelValue(MF::CustomMaxLength, uint16_t{50000});
+      w->ModelValue(MF::CustomMinWidth, uint16_t{1000});
+      w->ModelValue(MF::CustomMinLength, uint16_t{1480});
+      w->ModelValue(MF::CustomMaxWidth, uint16_t{2159});
+      w->ModelValue(MF::CustomMaxLength, uint16_t{5000});
       w->s->PrintSizeIndex = w->paperCount;
       w->s->CustomPaper[1].width = c.width;
       w->s->CustomPaper[1].length = c.length;

@@ -45,6 +45,11 @@
 //                                                                       DuplexApplies (on), edge
 //   TakeRenderedDuplex     the rendering library's answer               ManualDuplex, DuplexSeparator,
 //                                                                       edge
+//   DuplexMayBeOffered     the facts a caller gives: the model's kind   - (whether duplex may be offered)
+//                          and unit, the setup's unit, language and
+//                          port rule, the extra sheets, the paper, the
+//                          input bin, the media type, the page order
+//   CustomSizeDuplexes     model CustomSizeDuplex and its custom range  -
 //
 // "Duplex is offered" (DuplexApplies) is the availability the rules compute from the paper,
 // the media type, the input bin and the model; DuplexUnitInstalled is the part of it the
@@ -56,6 +61,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DataTypes.h"
@@ -148,6 +154,41 @@ void TakeDevModeDuplex(void* settings, const ModelCapabilityRecord* model, const
 // The rendering library's answer to the document's settings escape: its manual duplex, its
 // separator between the passes and its binding edge replace the record's.
 void TakeRenderedDuplex(void* settings, bool manualDuplex, bool separator, uint16_t edge);
+
+// ---- Whether duplex may be offered ----
+
+// What a caller knows of the job when it asks whether duplex may be offered. A null record and
+// an empty fact are tests the caller does not make; the facts are functions so that each
+// record is looked up only when the tests before it pass, in the rule's order. A record looked
+// up and not found (a fact answering null) refuses duplex.
+struct DuplexOfferFacts {
+  const ModelCapabilityRecord* model = nullptr;  // its kind of duplex, its unit, the media types it offers
+  const SetupData* setup = nullptr;              // the installed unit, the language, the remote-port permission
+  const void* settings = nullptr;                // the extra sheets and the finishing block
+  bool testLanguage = false;                     // Zorbitalk prints no duplex
+  // An optional unit must be installed on every model; otherwise only on a model that detects
+  // its unit (CustomSizeDuplex), the others' unit taken as there.
+  bool everyUnitInstalled = false;
+  std::function<bool()> localPort;               // manual duplex: the printer's port is local
+  std::function<bool()> paper;                   // the print size (or the custom size) allows duplex
+  std::function<const void*()> inputBin;         // the job's input bin record
+  std::function<const void*()> mediaType;        // the job's media type record
+  std::function<bool()> pageOrder;               // manual duplex: the page order allows two passes
+};
+
+// The one rule of whether duplex may be offered. A manual-duplex model: a local port (or the
+// setup's permission for a remote one), an input bin other than the manual feed and the
+// envelope feeder, no cover, insert, transparency interleave nor finishing block, a page
+// order that allows the passes. Another model: a duplex unit (built in, or optional and, as
+// everyUnitInstalled says, installed), no finishing block, the paper, the input bin and (where
+// the model offers media types, or no model is given) the media type allowing duplex. Zorbitalk
+// never, when the language is tested.
+bool DuplexMayBeOffered(const DuplexOfferFacts& facts);
+
+// Whether a custom size (thousandths of an inch, as the settings keep it) may be printed
+// duplex: the model prints custom sizes duplex (CustomSizeDuplex) and the size lies within its
+// range (tenths of a millimetre, each limit set).
+bool CustomSizeDuplexes(const ModelCapabilityRecord* model, uint32_t width, uint32_t length);
 
 // ---- Pages per sheet and their order ----
 // (NupPages +500; NupFlags +504: NupBorders, CellsTurned and the other layout bits; NupOrder

@@ -1,4 +1,5 @@
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelCovers.h"
 
 #include <windows.h>
 
@@ -35,6 +36,15 @@ bool ModelHas(const ModelCapabilityRecord* model, FieldBit<uint32_t> bit) {
 
 bool ManualModel(const ModelCapabilityRecord* model) { return ModelHas(model, modelrec::ModelBit::ManualDuplex); }
 
+// The input bins (their DEVMODE source) a manual duplex cannot take its sheets from again.
+constexpr uint16_t kManualFeedBin = 4;
+constexpr uint16_t kEnvelopeFeederBin = 7;
+
+// Thousandths of an inch in tenths of a millimetre, truncated.
+uint32_t TenthMillimetres(uint32_t thousandths) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(thousandths) * 254 / 1000);
+}
+
 }  // namespace
 
 DuplexChoice Duplex(const void* settings) {
@@ -50,9 +60,11 @@ DuplexChoice Duplex(const void* settings) {
 bool DuplexOffered(const void* settings) { return On(settings, SettingsBit::DuplexApplies); }
 
 bool DuplexUnitInstalled(const ModelCapabilityRecord* model, const SetupData* setup) {
-  if (!model) return false;
-  if (ManualModel(model) || ModelHas(model, modelrec::ModelBit::DuplexBuiltIn)) return true;
-  return ModelHas(model, modelrec::ModelBit::DuplexOption) && setup && ReadBit(setup, SetupFlag::DeviceFlag);
+  DuplexOfferFacts unit;
+  unit.model = model;
+  unit.setup = setup;
+  unit.everyUnitInstalled = true;
+  return model && DuplexMayBeOffered(unit);
 }
 
 bool PrintsDuplexPages(const void* settings, const DEVMODEW* devmode) {
@@ -162,6 +174,50 @@ void TakeRenderedDuplex(void* settings, bool manualDuplex, bool separator, uint1
   SetManualDuplex(settings, manualDuplex);
   SetDuplexSeparator(settings, separator);
   SetDuplexEdge(settings, edge);
+}
+
+bool DuplexMayBeOffered(const DuplexOfferFacts& f) {
+  namespace MB = modelrec::ModelBit;
+  if (f.testLanguage && f.setup && ReadField(f.setup, SetupField::PdlId) == PdlLanguage::Zorbitalk) return false;
+  if (f.model && ManualModel(f.model)) {
+    if (f.localPort && !f.localPort() && !(f.setup && ReadBit(f.setup, SetupFlag::LocalDuplexAllowed))) return false;
+    if (f.inputBin) {
+      const void* bin = f.inputBin();
+      if (!bin) return false;
+      const uint16_t source = ReadField(bin, modelrec::InputBin::Value);
+      if (source == kManualFeedBin || source == kEnvelopeFeederBin) return false;
+    }
+    if (f.settings && (AnyInsertOn(f.settings) || ReadBit(f.settings, SettingsBit::FinishingBlocked))) return false;
+    return !f.pageOrder || f.pageOrder();
+  }
+  if (f.model) {
+    const bool builtIn = ModelHas(f.model, MB::DuplexBuiltIn);
+    if (!builtIn && !ModelHas(f.model, MB::DuplexOption)) return false;
+    if (!builtIn && (f.everyUnitInstalled || ModelHas(f.model, MB::CustomSizeDuplex)) &&
+        !(f.setup && ReadBit(f.setup, SetupFlag::DeviceFlag)))
+      return false;
+  }
+  if (f.settings && ReadBit(f.settings, SettingsBit::FinishingBlocked)) return false;
+  if (f.paper && !f.paper()) return false;
+  if (f.inputBin) {
+    const void* bin = f.inputBin();
+    if (!bin || !ReadField(bin, modelrec::InputBin::DuplexAllowed)) return false;
+  }
+  if (f.mediaType && (!f.model || ModelHas(f.model, MB::MediaTypesOffered))) {
+    const void* media = f.mediaType();
+    if (!media || !ReadField(media, modelrec::MediaType::DuplexAllowed)) return false;
+  }
+  return true;
+}
+
+bool CustomSizeDuplexes(const ModelCapabilityRecord* model, uint32_t width, uint32_t length) {
+  namespace M = modelrec::Model;
+  if (!model || !ModelHas(model, modelrec::ModelBit::CustomSizeDuplex)) return false;
+  const uint32_t minW = modelrec::Value(model, M::CustomMinWidth), minL = modelrec::Value(model, M::CustomMinLength);
+  const uint32_t maxW = modelrec::Value(model, M::CustomMaxWidth), maxL = modelrec::Value(model, M::CustomMaxLength);
+  if (!minW || !minL || !maxW || !maxL) return false;
+  const uint32_t w = TenthMillimetres(width), l = TenthMillimetres(length);
+  return minW <= w && w <= maxW && minL <= l && l <= maxL;
 }
 
 uint16_t PagesPerSheet(const void* settings) { return settings ? ReadField(settings, kNupPages) : 0; }

@@ -6,6 +6,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "optiondialogs/mailbox/MailboxDlg.h"
 #include "panel/PanelDlg.h"
@@ -654,8 +655,7 @@ void CControlSetBasic::DropTransparencyInterleave() {
   DriverSettingsFields* s = S();
   if (rules::Model(m_pModel, MB::MediaTypesOffered) && m_pDevMode->dmMediaType != kTransparencyMedia &&
       !rules::Model(m_pModel, MB::DevicePageFeatures)) {
-    rules::Put(s, SettingsBit::OhpInsertOn, false);
-    rules::Put(s, SettingsBit::OhpInsertOption, false);
+    settingsmodel::DropTransparencies(s);
   }
 }
 

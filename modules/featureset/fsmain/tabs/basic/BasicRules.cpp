@@ -153,7 +153,7 @@ DuplexUnitFacts DuplexFactsOf(const ModelRecord* model, const SetupData* setup) 
   DuplexUnitFacts f;
   f.builtIn = rules::Model(model, MB::DuplexBuiltIn);
   f.installable = rules::Model(model, MB::DuplexOption);
-  f.unitPresent = f.builtIn || rules::On(setup, SetupFlag::DeviceFlag);
+  f.unitPresent = settingsmodel::DuplexUnitInstalled(model, setup);
   f.bookletRule = rules::Model(model, MB::BookletDevice);
   return f;
 }

@@ -1,6 +1,7 @@
 // The Layout tab's groups: pages per sheet and page order, booklet, scaling, poster, the gutter
 // button, the reset to the defaults, and the routing of the page's commands to them.
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "win/commctrl.h"
 
 #include <cstdio>
@@ -805,9 +806,7 @@ void CControlSetLayout2::ApplyPosterRestrictions() {
   settingsmodel::SetManualDuplex(s, false);
   settingsmodel::SetDuplexEdge(s, settingsbit::BindingLongEdge);
   if (m_pDevMode) m_pDevMode->dmDuplex = DMDUP_SIMPLEX;
-  rules::Put(s, SettingsBit::PageInsertsOn, false);
-  rules::Put(s, SettingsBit::CoverOn, false);
-  rules::Put(s, SettingsBit::OhpInsertOn, false);
+  settingsmodel::DropInserts(s);
   rules::Put(s, SettingsBit::BindingInForce, false);
   CApiPrinterData* pd = GetPrinterData();
   if (DevmodePrivateRecord* mark = pd ? pd->FindDevModeRecord(watermarkblock::kId, 0) : nullptr)

@@ -5,6 +5,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -112,16 +113,7 @@ void CControlSetLayout2::ApplyMarkOptionPreset() {
                                        (SB::FoldSheetCountMask << SB::TriFoldCountShift))) |
                    (kPresetFoldSheets << SB::BiFoldCountShift) | (kPresetFoldSheets << SB::TriFoldCountShift);
   // No covers, no inserts, no transparency interleaving; each takes the media type again.
-  s->CoverFlags &= ~(SB::CoverOn.mask | SB::CoverFrontOnly.mask | SB::CoverBack.mask | SB::CoverBit3.mask);
-  s->CoverOptions &= ~SB::CoverChoicesMask;
-  s->CoverBinSource = 0;
-  s->CoverMediaSource = static_cast<uint16_t>(SB::CoverSourceByMediaType.mask | (media << SB::CoverMediaTypeShift));
-  s->PageInsertFlags &= ~(SB::PageInsertsOn.mask | SB::PageInsertOption1.mask | SB::PageInsertPrinted.mask);
-  s->PageInsertBinSource = 0;
-  s->PageInsertMediaSource = static_cast<uint16_t>(SB::InsertSourceByMediaType.mask | (media << SB::InsertMediaTypeShift));
-  s->OhpInsertFlags &= ~(SB::OhpInsertOn.mask | SB::OhpInsertOption.mask);
-  s->OhpInsertBinSource = 0;
-  s->OhpInsertMediaSource = static_cast<uint16_t>(SB::OhpSourceByMediaType.mask | (media << SB::OhpMediaTypeShift));
+  settingsmodel::ClearCoversAndInserts(s, media);
 }
 
 void CControlSetLayout2::OnMarkCheck() {

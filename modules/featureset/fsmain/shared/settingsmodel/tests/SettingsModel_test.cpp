@@ -105,6 +105,144 @@ TEST(SettingsModel, DuplexUnitInstalledFollowsTheModelAndTheSetupData) {
   EXPECT_FALSE(sm::DuplexUnitInstalled(nullptr, &r.setup));
 }
 
+// The one rule of whether duplex may be offered, as each caller asks it: the sheets and the
+// printing capabilities give everything, the printer data's rule the job's paper, bin and
+// media type alone, the Basic tab and the print host the model and its unit.
+TEST(SettingsModel, DuplexMayBeOfferedWeighsWhatEachCallerKnows) {
+  enum Model { kNone, kBuiltIn, kOption, kDetectedOption, kManual };
+  struct Case {
+    const char* what;
+    Model model;
+    bool installed = true, everyUnit = false, zorbitalk = false, block = false, insert = false;
+    bool paper = true, bin = true, binAllows = true, media = true, mediaAllows = true, mediaOffered = true;
+    uint16_t binValue = 1;
+    bool localPort = true, remoteAllowed = false, order = true;
+    bool expected = true;
+  };
+  const Case cases[] = {
+      {.what = "a unit built in, everything allowing", .model = kBuiltIn},
+      {.what = "no unit at all", .model = kNone, .expected = false},
+      {.what = "an optional unit not installed, not detected", .model = kOption, .installed = false},
+      {.what = "an optional unit not installed, every unit asked", .model = kOption, .installed = false,
+       .everyUnit = true, .expected = false},
+      {.what = "a detected unit not installed", .model = kDetectedOption, .installed = false, .expected = false},
+      {.what = "a detected unit installed", .model = kDetectedOption},
+      {.what = "Zorbitalk", .model = kBuiltIn, .zorbitalk = true, .expected = false},
+      {.what = "the finishing block", .model = kBuiltIn, .block = true, .expected = false},
+      {.what = "an insert does not stop a unit", .model = kBuiltIn, .insert = true},
+      {.what = "the paper refuses", .model = kBuiltIn, .paper = false, .expected = false},
+      {.what = "no input bin", .model = kBuiltIn, .bin = false, .expected = false},
+      {.what = "the input bin refuses", .model = kBuiltIn, .binAllows = false, .expected = false},
+      {.what = "no media type", .model = kBuiltIn, .media = false, .expected = false},
+      {.what = "the media type refuses", .model = kBuiltIn, .mediaAllows = false, .expected = false},
+      {.what = "the media type of a model offering none", .model = kBuiltIn, .mediaAllows = false,
+       .mediaOffered = false},
+      {.what = "manual: everything allowing", .model = kManual, .paper = false, .binAllows = false,
+       .mediaAllows = false},
+      {.what = "manual: the manual feed", .model = kManual, .binValue = 4, .expected = false},
+      {.what = "manual: the envelope feeder", .model = kManual, .binValue = 7, .expected = false},
+      {.what = "manual: no input bin", .model = kManual, .bin = false, .expected = false},
+      {.what = "manual: an insert", .model = kManual, .insert = true, .expected = false},
+      {.what = "manual: the finishing block", .model = kManual, .block = true, .expected = false},
+      {.what = "manual: a remote port", .model = kManual, .localPort = false, .expected = false},
+      {.what = "manual: a remote port allowed", .model = kManual, .localPort = false, .remoteAllowed = true},
+      {.what = "manual: the page order", .model = kManual, .order = false, .expected = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Records r;
+    r.ModelBit(MB::DuplexBuiltIn, c.model == kBuiltIn);
+    r.ModelBit(MB::DuplexOption, c.model == kOption || c.model == kDetectedOption);
+    r.ModelBit(MB::CustomSizeDuplex, c.model == kDetectedOption);
+    r.ModelBit(MB::ManualDuplex, c.model == kManual);
+    r.ModelBit(MB::MediaTypesOffered, c.mediaOffered);
+    r.DuplexUnit(c.installed);
+    WriteField(r.setup.bytes, SetupField::PdlId, c.zorbitalk ? PdlLanguage::Zorbitalk : PdlLanguage::Zpdl);
+    if (c.remoteAllowed) {
+      const uint32_t word = ReadField(r.setup.bytes, SetupFlag::LocalDuplexAllowed.field);
+      WriteField(r.setup.bytes, SetupFlag::LocalDuplexAllowed.field, word | SetupFlag::LocalDuplexAllowed.mask);
+    }
+    r.s.PageListOptions2 = c.block ? FinishingBlocked.mask : 0;
+    r.s.PageInsertFlags = c.insert ? PageInsertsOn.mask : 0;
+    std::vector<uint8_t> bin(64, 0), media(64, 0);
+    WriteField(bin.data(), modelrec::InputBin::DuplexAllowed, uint8_t{c.binAllows});
+    WriteField(bin.data(), modelrec::InputBin::Value, c.binValue);
+    WriteField(media.data(), modelrec::MediaType::DuplexAllowed, uint8_t{c.mediaAllows});
+
+    sm::DuplexOfferFacts f;
+    f.model = r.Model();
+    f.setup = &r.setup;
+    f.settings = &r.s;
+    f.testLanguage = true;
+    f.everyUnitInstalled = c.everyUnit;
+    f.localPort = [&] { return c.localPort; };
+    f.paper = [&] { return c.paper; };
+    f.inputBin = [&]() -> const void* { return c.bin ? bin.data() : nullptr; };
+    f.mediaType = [&]() -> const void* { return c.media ? media.data() : nullptr; };
+    f.pageOrder = [&] { return c.order; };
+    EXPECT_EQ(sm::DuplexMayBeOffered(f), c.expected);
+  }
+}
+
+TEST(SettingsModel, DuplexOfferTestsOnlyWhatIsGivenAndAsksEachFactInTurn) {
+  Records r;
+  // Nothing given: nothing refuses.
+  EXPECT_TRUE(sm::DuplexMayBeOffered({}));
+  // The printer data's rule: no model, so the media type is always weighed.
+  std::vector<uint8_t> media(64, 0);
+  sm::DuplexOfferFacts job;
+  job.mediaType = [&]() -> const void* { return media.data(); };
+  EXPECT_FALSE(sm::DuplexMayBeOffered(job));
+  // Without the language tested Zorbitalk is not refused here.
+  WriteField(r.setup.bytes, SetupField::PdlId, PdlLanguage::Zorbitalk);
+  r.ModelBit(MB::DuplexBuiltIn, true);
+  sm::DuplexOfferFacts unit;
+  unit.model = r.Model();
+  unit.setup = &r.setup;
+  EXPECT_TRUE(sm::DuplexMayBeOffered(unit));
+  unit.testLanguage = true;
+  EXPECT_FALSE(sm::DuplexMayBeOffered(unit));
+  // A refusal asks no later fact: the callers look their records up in the facts.
+  int asked = 0;
+  sm::DuplexOfferFacts f;
+  f.settings = &r.s;
+  r.s.PageListOptions2 = FinishingBlocked.mask;
+  f.paper = [&] { return ++asked, true; };
+  f.inputBin = [&]() -> const void* { return ++asked, nullptr; };
+  EXPECT_FALSE(sm::DuplexMayBeOffered(f));
+  EXPECT_EQ(asked, 0);
+  r.s.PageListOptions2 = 0;
+  f.paper = [&] { return ++asked, false; };
+  EXPECT_FALSE(sm::DuplexMayBeOffered(f));
+  EXPECT_EQ(asked, 1);
+}
+
+// Custom sizes in thousandths of an inch against the model's range in tenths of a millimetre.
+TEST(SettingsModel, CustomSizesDuplexWithinTheModelsRange) {
+  struct {
+    uint32_t width, length;
+    bool flag;
+    uint16_t maxWidth;
+    bool expected;
+  } cases[] = {
+      {8500, 11000, true, 2159, true},    // 215.9 mm: the limit itself
+      {8504, 11000, true, 2159, false},   // 216.0 mm
+      {8500, 11000, false, 2159, false},  // the model prints no custom size duplex
+      {8500, 11000, true, 0, false},      // a limit unset
+      {3000, 5000, true, 2159, false},    // under the least
+  };
+  for (const auto& c : cases) {
+    Records r;
+    r.ModelBit(MB::CustomSizeDuplex, c.flag);
+    WriteField(r.model.data(), modelrec::Model::CustomMinWidth, uint16_t{984});
+    WriteField(r.model.data(), modelrec::Model::CustomMinLength, uint16_t{1480});
+    WriteField(r.model.data(), modelrec::Model::CustomMaxWidth, c.maxWidth);
+    WriteField(r.model.data(), modelrec::Model::CustomMaxLength, uint16_t{4572});
+    EXPECT_EQ(sm::CustomSizeDuplexes(r.Model(), c.width, c.length), c.expected) << c.width << " " << c.maxWidth;
+  }
+  EXPECT_FALSE(sm::CustomSizeDuplexes(nullptr, 8500, 11000));
+}
+
 TEST(SettingsModel, DuplexPagesTwoSidedJobsAndTheDevModesDuplex) {
   struct {
     uint16_t flags, edge;
