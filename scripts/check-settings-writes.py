@@ -43,10 +43,18 @@ them (the groups of GROUPS below):
     the group policy's markers and values (GroupPolicyMarkers, GroupPolicyPaper,
     GroupPolicyNupPages, GroupPolicyMailPageLimit) and the policy login (PolicyUserName,
     PolicyPassword);
+  - paper and source: the paper size, the print size and its PrintSizeFlags word (its bits
+    PrintSizeIsPaper and PrintSizeBit6, the fit percentages), the zoom and the scaling, the
+    media type, the input bin, the universal paper code, the long-paper flag, the two paper
+    geometries (PaperMetrics, PaperMetricsCopy), the PaperListOption bit of SettingFlags and
+    the custom paper entries (CustomPaper, CustomPaperW, their CUSTOM_PAPER_FIELD and
+    CUSTOM_PAPER_WIDE_FIELD members);
 and a statement writes when it is a Put, SetBits or WriteField (of any width or form) naming
-them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags)),
-or an assignment (=, |=, &=, ^=) to one of the members, or a member's address given to a call
-(or the member array a memcpy, memset or memmove fills). Reads
+them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags), or of a
+custom paper entry's member, constexpr auto kWidth = CUSTOM_PAPER_FIELD(1, width)),
+or an assignment (=, |=, &=, ^=) to one of the members, or a member's address given to a call,
+or a memcpy, memset or memmove into one (a custom paper entry is written through its members
+too, or a reference or pointer to it that is not const). Reads
 (ReadField, ReadBit, On, Has, a member read) pass. The model's bits of the same names
 (ModelBit::ManualDuplex) and the private escape's output fields are not the settings record's.
 
@@ -99,6 +107,10 @@ GROUPS = {
               r"|TonerSaveForced|DuplexForced|MailPageLimit|MailPageLimitApplied|PolicyChanged\w+",
               r"LockKeyFlags|PolicyFlags|(?:Group)?Policy(?:Paper|NupPages|MailPageLimit)\b|PolicyChanges"
               r"|GroupPolicyMarkers|PolicyUserName|PolicyPassword"),
+    "paper": (r"PrintSizeIsPaper|PrintSizeBit6|PaperListOption",
+              r"InputBinIndex|MediaTypeIndex|PaperSizeIndex|PrintSizeIndex|PrintSizeFlags|ZoomPercent|"
+              r"ScalingPercent|UniversalPaperCode|LongPaperFlag|PaperMetrics(?:Copy)?\b|CustomPaperW?\b|"
+              r"CUSTOM_PAPER(?:_WIDE)?_FIELD"),
 }
 BITS = "(?:" + "|".join(bits for bits, _ in GROUPS.values() if bits) + ")"
 FIELDS = "(?:" + "|".join(fields for _, fields in GROUPS.values() if fields) + ")"
@@ -111,6 +123,7 @@ NOT_SETTINGS = [
     re.compile(r"\b\w+\.ManualDuplex\b"),            # the escape's answer read into a struct
     re.compile(r"\b(?:k|m_)\w*ManualDuplex\w*"),     # constants and members named for it
     re.compile(r"&\s*(?:SettingsBit|SB|sb)::\w+\s*\)\s*\?"),  # a bit tested to choose: (word & Bit) ? a : b
+    re.compile(r"\bdocinfo::\w+"),                  # the document information block's fields
 ]
 # A read inside a write call's argument is no write: ReadField(...), a view's Setting(...).
 READS = re.compile(r"\b(?:ReadField\w*|Setting\w*|ReadBit|On|Has)\s*\([^()]*(?:\([^()]*\)[^()]*)*\)")
@@ -122,6 +135,11 @@ ASSIGNS = re.compile(r"(?:->|\.)\s*" + FIELDS + r"(?:\s*\[[^\]]*\])?\s*(?:[|&^]?
 # fills: writes as well.
 ADDRESSED = re.compile(r"(?:[(,={]|\breturn)\s*&\s*\w+\s*(?:->|\.)\s*" + FIELDS + r"\b"
                        r"|\bmem(?:cpy|set|move)\s*\(\s*\w+\s*(?:->|\.)\s*" + FIELDS + r"\b")
+# A custom paper entry is written through its members (s->CustomPaper[1].width = ...), through
+# a reference or pointer to it that is not const, or by a memcpy or memset into it.
+ENTRY_ASSIGNS = re.compile(r"(?:->|\.)\s*CustomPaperW?\s*\[[^\]]*\]\s*\.\s*\w+\s*(?:\[[^\]]*\])?\s*[|&^]?=(?!=)")
+ENTRY_HANDLE = re.compile(r"(?<!const )\bCustomPaperEntryW?\s*[&*]")
+MEMORY_WRITE = re.compile(r"\b(?:std::)?mem(?:cpy|set|move)\s*\(")
 
 
 def strip_comments(text):
@@ -179,7 +197,7 @@ def call_arguments(text, open_paren):
     return args
 
 
-ALIAS = re.compile(r"\b(\w+)\s*(?:=|\{)\s*SETTINGS_FIELD\s*\(\s*" + FIELDS + r"\s*\)")
+ALIAS = re.compile(r"\b(\w+)\s*(?:=|\{)\s*(?:SETTINGS_FIELD\s*\(\s*" + FIELDS + r"\s*\)|CUSTOM_PAPER(?:_WIDE)?_FIELD\b)")
 
 
 def writes(stmt, aliases):
@@ -196,7 +214,11 @@ def writes(stmt, aliases):
         targets = [READS.sub(" ", a) for a in targets]
         if any(NAMES_BIT.search(a) or NAMES_FIELD.search(a) or (aliases and aliases.search(a)) for a in targets):
             return True
-    return bool(ASSIGNS.search(plain) or ADDRESSED.search(plain))
+    for m in MEMORY_WRITE.finditer(plain):
+        target = (call_arguments(plain, m.end() - 1) or [""])[0]
+        if NAMES_FIELD.search(target) or (aliases and aliases.search(target)):
+            return True
+    return bool(ASSIGNS.search(plain) or ADDRESSED.search(plain) or ENTRY_ASSIGNS.search(plain) or ENTRY_HANDLE.search(plain))
 
 
 def findings_in(path, rel):

@@ -2,12 +2,11 @@
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
 Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet, the colour
-mode, the covers and inserts, job storage and the policy's values, by name, through a file's own alias of the
+mode, the covers and inserts, the paper, job storage and the policy's values, by name, through a file's own alias of the
 field, a member's address or a memory copy into it); the reads beside them, the saved copies of the pages per
 sheet, a bit tested to choose a command, a colour adjustment field, the setup data's and the escapes' fields of
 the same names, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the
-differences
-otherwise.
+differences otherwise.
 
 Usage: test-check-settings-writes.py
 """
@@ -93,6 +92,32 @@ WRITES = [
     ("core/umcore/src/userdriver/LockKey.cpp", "void F(S* s) {\n  s->LockKeyFlags |= 1;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/basic/Login.cpp",
      "void F(S* s, const S& k) {\n  std::memcpy(s->PolicyUserName, k.PolicyUserName, sizeof s->PolicyUserName);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/Paper.cpp", "void F(S* s) {\n  s->PaperSizeIndex = s->PrintSizeIndex = 3;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/Follows.cpp",
+     "void F(S* s) {\n  rules::Put(s, SettingsBit::PrintSizeIsPaper, false);\n}\n", 2),
+    ("core/umuipt/printschema/Bin.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(InputBinIndex), uint16_t(1));\n}\n", 2),
+    ("core/umuipt/printerdata/data/Zoom.cpp",
+     "constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingPercent);\nvoid F(uint8_t* r) {\n  WriteField(r, kZoomFactor, 100);\n}\n", 3),
+    ("core/umcore/src/userdriver/Flags.cpp", "void F(S* s) {\n  s->PrintSizeFlags &= ~1u;\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Long.cpp", "void F(S* s) {\n  s->LongPaperFlag = 1;\n}\n", 2),
+    ("modules/featureset/fsmain/controlsets/Metrics.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_ELEMENT(PaperMetricsCopy, 2), uint16_t(7));\n}\n", 2),
+    ("modules/featureset/fsmain/optiondialogs/custompaper/List.cpp",
+     "void F(uint8_t* s) {\n  ::WriteField(s, SettingsBit::PaperListOption.field, 0u);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/Entry.cpp", "void F(S* s) {\n  s->CustomPaper[1].length = 11000;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/basic/EntryRef.cpp",
+     "void F(S* s) {\n  CustomPaperEntryW& b = s->CustomPaperW[0];\n  b.width = 1;\n}\n", 2),
+    ("core/umuipt/printschema/EntryField.cpp",
+     "void F(uint8_t* s, bool h) {\n  WriteField(s, h ? CUSTOM_PAPER_FIELD(1, length) : CUSTOM_PAPER_FIELD(1, width), 5u);\n}\n", 2),
+    ("modules/featureset/fsmain/optiondialogs/custompaper/Name.cpp",
+     "void F(uint8_t* bytes, const char* n) {\n  std::memcpy(bytes + CUSTOM_PAPER_WIDE_FIELD(0, name).offset, n, 64);\n}\n", 2),
+    ("core/umuipt/printerdata/data/EntryAlias.cpp",
+     "constexpr auto kCustomHeight = CUSTOM_PAPER_FIELD(1, length);\nvoid F(uint8_t* r) {\n"
+     "  const uint32_t h = ReadField(r, kCustomHeight);\n  WriteField(r, kCustomHeight, h + 1);\n}\n", 4),
+    ("core/umuipt/printerdata/data/Geometry.cpp",
+     "constexpr size_t kPrintGeometry = SETTINGS_FIELD(PaperMetrics);\nvoid F(uint8_t* s, const uint8_t* g) {\n"
+     "  std::memcpy(s + kPrintGeometry, g, 20);\n}\n", 3),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -132,6 +157,14 @@ void F(S* s, M* model, O* output) {
   if (on && &s->PageInsertFlags != nullptr && s->OhpInsertFlags == 1) return;
   std::memcpy(pages, s->PageInsertPages, sizeof pages);
   settingsmodel::DropInserts(s);
+  if (s->PaperSizeIndex == s->PrintSizeIndex && (s->PrintSizeFlags & SettingsBit::PrintSizeIsPaper)) return;
+  const uint16_t zoom = ReadField(s, SETTINGS_FIELD(ZoomPercent));
+  s->Setting400 = zoom;
+  WriteField(block, docinfo::CustomPaper, uint8_t{1});
+  const CustomPaperEntry& entry = s->CustomPaper[1];
+  if (entry.width == s->CustomPaper[0].width && ReadField(s, CUSTOM_PAPER_FIELD(1, flags)) != 0) return;
+  std::memcpy(name, FieldBytes(s, CUSTOM_PAPER_FIELD(0, name)), sizeof name);
+  std::memcpy(words, s->PaperMetrics, 20);
 }
 """,
     # The model writes them; tests plant them.

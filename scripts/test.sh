@@ -31,7 +31,7 @@ scripts/install-packages.sh
 # tested on planted files by CTest: record_layout_check_planted).
 python3 scripts/check-record-offsets.py
 # No write of the settings model's private bits (the duplex word and binding, the pages per
-# sheet, their order and flags, the poster, the booklet, the colour mode) outside the model (tested by CTest on planted files:
+# sheet, their order and flags, the poster, the booklet, the colour mode, the paper and source) outside the model (tested by CTest on planted files:
 # settings_writes_check_planted).
 python3 scripts/check-settings-writes.py
 

@@ -14,6 +14,7 @@
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelJobStorage.h"
 #include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/HostProcess.h"
@@ -75,12 +76,10 @@ bool Send(HDC hdc, uint32_t escape, const Block* in, size_t inBytes, void* out, 
 // policy login password stays with the rendering side: a DEVMODE handed to GDI is written
 // into the spool file and the job's information, so it carries no password.
 void MergeJobInfo(const privesc::JobInfoBuffer& answer, BYTE* settings, bool groupA) {
-  constexpr size_t groupAFirst = SETTINGS_FIELD(PolicyUserName).offset;
-  constexpr size_t groupAEnd = SETTINGS_FIELD(PolicyChanges).end();
-  std::vector<BYTE> keep(settings + groupAFirst, settings + groupAEnd);
+  const std::vector<uint8_t> keep = settingsmodel::PolicyLoginAndValues(settings);
   privesc::JobInfoToSettings(answer, settings);
-  if (!groupA) std::memcpy(settings + groupAFirst, keep.data(), keep.size());
-  std::memset(FieldBytes(settings, SETTINGS_FIELD(PolicyPassword)), 0, sizeof(DriverSettingsFields{}.PolicyPassword));
+  if (!groupA) settingsmodel::RestorePolicyLoginAndValues(settings, keep);
+  settingsmodel::ClearPolicyPassword(settings);
 }
 
 // CREATEDCPRE and RESETDCPRE: a complete driver DEVMODE for GDI, in a movable block.
@@ -275,7 +274,7 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
       return Cancelled(true, doc);
     privesc::SettingPairOutput pair{};
     if (Send(hdc, privesc::kGetSettingPair, static_cast<BYTE*>(nullptr), 0, &pair, sizeof pair)) {
-      WriteField(settings, SETTINGS_FIELD(MediaTypeIndex), pair.MediaTypeIndex);
+      settingsmodel::SetMediaType(settings, pair.MediaTypeIndex);
       if (current) current->dmMediaType = pair.MediaType;
     }
     if (ReadField(model, modelrec::Model::Word282) == kSpecialMediaClass && current &&

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ConstraintRecords.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -161,11 +162,6 @@ int CDMConstraint::ComputeFitScale(DEVMODEW* devmode) {
   int x = 0;
   int y = 0;
   const int fit = ComputeFitPercent(devmode, ReadField(s, SETTINGS_FIELD(PrintSizeIndex)), &x, &y, false);
-  using SettingsBit::PrintSizePercentMask;
-  uint32_t flags = ReadField(s, SETTINGS_FIELD(PrintSizeFlags));
-  flags &= ~((PrintSizePercentMask << SettingsBit::PrintSizeXShift) | (PrintSizePercentMask << SettingsBit::PrintSizeYShift));
-  flags |= (static_cast<uint32_t>(x) & PrintSizePercentMask) << SettingsBit::PrintSizeXShift;
-  flags |= (static_cast<uint32_t>(y) & PrintSizePercentMask) << SettingsBit::PrintSizeYShift;
-  WriteField(s, SETTINGS_FIELD(PrintSizeFlags), flags);
+  settingsmodel::SetFitPercents(s, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
   return fit;
 }

@@ -7,6 +7,7 @@
 #include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelJobStorage.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -76,19 +77,16 @@ void CDMConstraint::ResolveLayout(DEVMODEW* devmode) {
     settingsmodel::SetCellsTurned(s, TurnsCells(pages));
   }
   if (ReadField(s, SETTINGS_FIELD(LongPaperFlag)) != 0) {
-    WriteField(s, SETTINGS_FIELD(LongPaperFlag), 0);
+    settingsmodel::SetLongPaper(s, false);
     devmode->dmPaperSize = DefaultPaperCode(devmode);
-    WriteField(s, SETTINGS_FIELD(PaperSizeIndex), PaperIndexOfDevMode(devmode));
-    WriteField(s, SETTINGS_FIELD(PrintSizeIndex), ReadField(s, SETTINGS_FIELD(PaperSizeIndex)));
-    Put(s, sb::PrintSizeIsPaper, true);
+    settingsmodel::ChoosePaperFollowed(s, PaperIndexOfDevMode(devmode));
   }
   settingsmodel::KeepModelsDuplexKind(s, model);
   if (Has(s, sb::PrintSizeIsPaper) &&
       ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) == ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) &&
       devmode->dmPaperSize != kFormUser && devmode->dmPaperSize <= kLastPrintedForm) {
     const uint16_t index = PaperIndexOfDevMode(devmode);
-    WriteField(s, SETTINGS_FIELD(PaperSizeIndex), index);
-    WriteField(s, SETTINGS_FIELD(PrintSizeIndex), index);
+    settingsmodel::ChoosePaper(s, index);
   }
 
   LoadPaperRecord(devmode);

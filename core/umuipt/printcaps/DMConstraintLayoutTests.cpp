@@ -5,6 +5,7 @@
 #include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -30,7 +31,6 @@ constexpr uint16_t kPunchFourHoles = 4;
 // The output destination that collates by itself.
 constexpr uint16_t kBinCollating = 18;
 // Long paper: the least user-defined height, thousandths of an inch.
-constexpr uint32_t kLongPaperHeight = 18510;
 // The user-interface language whose default paper is Letter.
 constexpr uint16_t kLanguageUsEnglish = 0x409;
 
@@ -262,11 +262,7 @@ bool CDMConstraint::NeedsJobBuffering(const ModelRecord* model, const DriverSett
 bool CDMConstraint::IsLongPaper() {
   DriverSettingsRecord* s = printerData_ ? printerData_->GetDriverSettings() : nullptr;
   if (!s) return false;
-  // User-defined sizes are held in thousandths of an inch whatever unit the user chose.
-  const bool longPaper = ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) >= PaperCount() &&
-                         ReadField(s, CUSTOM_PAPER_FIELD(1, length)) >= kLongPaperHeight;
-  WriteField(s, SETTINGS_FIELD(LongPaperFlag), static_cast<uint8_t>(longPaper ? 1 : 0));
-  return longPaper;
+  return settingsmodel::MarkLongPaper(s, PaperCount());
 }
 
 int16_t CDMConstraint::DefaultPaperCode(const DEVMODEW* devmode) {

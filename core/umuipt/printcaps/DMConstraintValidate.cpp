@@ -7,6 +7,7 @@
 #include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelJobStorage.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -70,21 +71,13 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
   if (ModelHas(model, mb::MediaTypesOffered)) fields |= DM_MEDIATYPE;
   devmode->dmFields = fields | DM_PAPERLENGTH | DM_PAPERWIDTH;
 
-  if (!IsPrintSizeFeedable(devmode)) WriteField(s, SETTINGS_FIELD(PrintSizeIndex), 0);
+  if (!IsPrintSizeFeedable(devmode)) settingsmodel::SetPrintSize(s, 0);
 
   // Hosts that hand over a form of their own keep the document size they chose.
   WCHAR host[MAX_PATH + 1] = {};
   GetModuleFileNameW(nullptr, host, MAX_PATH);
-  if (!IsDocumentSizeKeepingHost(host)) {
-    if (Has(s, SettingsBit::PrintSizeIsPaper))
-      WriteField(s, SETTINGS_FIELD(PaperSizeIndex), ReadField(s, SETTINGS_FIELD(PrintSizeIndex)));
-    else if (devmode->dmPaperSize >= kFirstUserForm)
-      WriteField(s, SETTINGS_FIELD(PaperSizeIndex),
-                 static_cast<uint16_t>(PaperCount() + devmode->dmPaperSize - kFirstUserForm));
-  }
-  Put(s, SettingsBit::PrintSizeIsPaper,
-      ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) == ReadField(s, SETTINGS_FIELD(PrintSizeIndex)) &&
-          !Has(s, SettingsBit::Centred));
+  const int customForm = devmode->dmPaperSize >= kFirstUserForm ? devmode->dmPaperSize - kFirstUserForm : -1;
+  settingsmodel::TakeDevModePaperSize(s, IsDocumentSizeKeepingHost(host), customForm, PaperCount());
 
   // Scaling and centring from the fit of the document onto the print size.
   const int fit = ComputeFitScale(devmode);

@@ -4,6 +4,7 @@
 
 #include "DevModeToTicketWriters.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printschema/PrintSchemaKeywords.h"
@@ -57,13 +58,13 @@ void ApplyUniversalDefaultPaper(CApiPrinterData* printer, uint8_t* settings) {
       ReadField(settings, SETTINGS_FIELD(UniversalPaperCode)) != 999)
     return;
   const uint16_t code = IsLetterLanguage(UserLanguage()) ? 380 : 385;
-  WriteField(settings, SETTINGS_FIELD(UniversalPaperCode), code);
-  WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), 0);
+  settingsmodel::SetUniversalPaperCode(settings, code);
+  settingsmodel::SetPrintSize(settings, 0);
   const int papers = printer->CountCapabilities(modelrec::kCatPaper);
   for (int i = 0; i < papers; ++i) {
     const ModelCapabilityRecord* paper = printer->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
     if (paper && modelrec::Value(paper, modelrec::Paper::StringId) == code)
-      WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(i));  // the last match wins
+      settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(i));  // the last match wins
   }
 }
 

@@ -9,6 +9,7 @@
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -216,8 +217,8 @@ HRESULT ReadScaling(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature,
     dm->dmScale = 100;
   } else if (chosen.Keyword(u"FitApplicationMediaSizeToPageMediaSize")) {
     dm->dmScale = 100;
-    WriteField(s, SETTINGS_FIELD(PrintSizeFlags), ReadField(s, SETTINGS_FIELD(PrintSizeFlags)) & ~SettingsBit::PrintSizeIsPaper.mask);
-    WriteField(s, SETTINGS_FIELD(ScalingPercent), uint16_t{100});
+    settingsmodel::SetPrintSizeFollowsPaper(s, false);
+    settingsmodel::SetScalingPercent(s, uint16_t{100});
   }
   return S_OK;
 }
@@ -262,10 +263,10 @@ HRESULT ReadInputBin(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature
     (void)NamedBinCode(c, n, &source);
   }
   dm->dmDefaultSource = source;
-  WriteField(s, SETTINGS_FIELD(InputBinIndex), InputBinIndex(c, source));
+  settingsmodel::SetInputBin(s, InputBinIndex(c, source));
   if (source != DMBIN_AUTO) {
     if (!IsAutomaticMediaType(dm->dmMediaType)) dm->dmMediaType = AutomaticMediaType(c);
-    WriteField(s, SETTINGS_FIELD(MediaTypeIndex), MediaTypeIndex(c, dm->dmMediaType));
+    settingsmodel::SetMediaType(s, MediaTypeIndex(c, dm->dmMediaType));
   }
   return S_OK;
 }
@@ -283,10 +284,10 @@ HRESULT ReadMediaType(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
         type = m.type;
     dm->dmMediaType = type;
   }
-  WriteField(s, SETTINGS_FIELD(MediaTypeIndex), MediaTypeIndex(c, dm->dmMediaType));
+  settingsmodel::SetMediaType(s, MediaTypeIndex(c, dm->dmMediaType));
   if (!ModelFlag(c, modelrec::ModelBit::MediaTypeKeepsSource) && !IsAutomaticMediaType(dm->dmMediaType)) {
     dm->dmDefaultSource = DMBIN_AUTO;
-    WriteField(s, SETTINGS_FIELD(InputBinIndex), InputBinIndex(c, DMBIN_AUTO));
+    settingsmodel::SetInputBin(s, InputBinIndex(c, DMBIN_AUTO));
   }
   return S_OK;
 }

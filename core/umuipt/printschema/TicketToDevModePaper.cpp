@@ -9,6 +9,7 @@
 
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
@@ -161,7 +162,7 @@ HRESULT ReadMediaSize(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
       }
       break;
     }
-    WriteField(s, SETTINGS_FIELD(PrintSizeIndex), index);
+    settingsmodel::SetPrintSize(s, index);
     // The public paper code goes with the index: the constraint pass takes the paper from it.
     if (const ModelCapabilityRecord* paper = c.printer->FindCapability(modelrec::kCatPaper, index))
       dm->dmPaperSize = static_cast<short>(modelrec::Value(paper, modelrec::Paper::Code));
@@ -187,35 +188,22 @@ HRESULT ReadMediaSize(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
       dm->dmPaperSize = DMPAPER_USER;
       dm->dmPaperWidth = static_cast<short>(w);
       dm->dmPaperLength = static_cast<short>(l);
-      uint32_t kind = ReadField(s, CUSTOM_PAPER_FIELD(0, flags));
-      kind = (kind & ~SettingsBit::CustomPaperUnitsMask) | SettingsBit::CustomPaperUnitMillimetre;
-      WriteField(s, CUSTOM_PAPER_FIELD(0, flags), kind);
-      WriteField(s, CUSTOM_PAPER_FIELD(0, width), w);
-      WriteField(s, CUSTOM_PAPER_FIELD(0, length), l);
+      settingsmodel::SetCustomPaperUnits(s, false, 0, SettingsBit::CustomPaperUnitMillimetre);
+      settingsmodel::SetCustomPaperSize(s, false, 0, w, l);
     } else {
       const bool tenths = (ReadField(s, CUSTOM_PAPER_FIELD(1, flags)) & SettingsBit::CustomPaperUnitsMask) ==
                           SettingsBit::CustomPaperUnitMillimetre;
       const float unit = tenths ? 100.0f : 25.4f;
       const uint16_t form = static_cast<uint16_t>(code - kFirstCustomForm);
-      WriteField(s, CUSTOM_PAPER_FIELD(1, width), static_cast<uint32_t>(static_cast<float>(width) / unit));
-      WriteField(s, CUSTOM_PAPER_FIELD(1, length), static_cast<uint32_t>(static_cast<float>(height) / unit));
-      WriteField(s, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(papers + form));
-      WriteField(s, CUSTOM_PAPER_FIELD(1, number), form);
+      settingsmodel::SetCustomPaperSize(s, false, 1, static_cast<uint32_t>(static_cast<float>(width) / unit),
+                                        static_cast<uint32_t>(static_cast<float>(height) / unit));
+      settingsmodel::SetPrintSize(s, static_cast<uint16_t>(papers + form));
+      settingsmodel::SetCustomPaperNumber(s, false, 1, form);
     }
   }
   // The print size follows the paper, except in the photo applications.
-  const uint16_t paperIndex = ReadField(s, SETTINGS_FIELD(PrintSizeIndex));
-  if (!PhotoApplication()) {
-    if (ReadField(s, SETTINGS_FIELD(PrintSizeFlags)) & SettingsBit::PrintSizeIsPaper)
-      WriteField(s, SETTINGS_FIELD(PaperSizeIndex), paperIndex);
-    else if (dm->dmPaperSize >= kFirstCustomForm)
-      WriteField(s, SETTINGS_FIELD(PaperSizeIndex), static_cast<uint16_t>(papers + dm->dmPaperSize - kFirstCustomForm));
-  }
-  uint32_t flags = ReadField(s, SETTINGS_FIELD(PrintSizeFlags));
-  const bool linked = ReadField(s, SETTINGS_FIELD(PaperSizeIndex)) == paperIndex &&
-                      !(ReadField(s, SETTINGS_FIELD(CentringWord)) & SettingsBit::Centred);
-  flags = linked ? (flags | SettingsBit::PrintSizeIsPaper.mask) : (flags & ~SettingsBit::PrintSizeIsPaper.mask);
-  WriteField(s, SETTINGS_FIELD(PrintSizeFlags), flags);
+  const int customForm = dm->dmPaperSize >= kFirstCustomForm ? dm->dmPaperSize - kFirstCustomForm : -1;
+  settingsmodel::TakeDevModePaperSize(s, PhotoApplication(), customForm, papers);
   return S_OK;
 }
 

@@ -11,6 +11,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelJobStorage.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -72,7 +73,8 @@ HRESULT ReadCustomLength(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* ele
   const bool tenths = (ReadField(s, CUSTOM_PAPER_FIELD(1, flags)) & SettingsBit::CustomPaperUnitsMask) ==
                       SettingsBit::CustomPaperUnitMillimetre;
   const auto value = static_cast<uint32_t>(tenths ? whole / 100 : static_cast<int64_t>(static_cast<double>(whole) / 25.4));
-  WriteField(s, height ? CUSTOM_PAPER_FIELD(1, length) : CUSTOM_PAPER_FIELD(1, width), value);
+  if (height) settingsmodel::SetCustomPaperLength(s, false, 1, value);
+  else settingsmodel::SetCustomPaperWidth(s, false, 1, value);
   return S_OK;
 }
 
@@ -137,7 +139,7 @@ HRESULT ReadScalingValue(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* ele
   const HRESULT hr = NumberValue(ticket, element, &number);
   if (hr != S_OK) return hr;
   int64_t percent = 0;
-  if (WholeWithin(number, 20, 500, &percent)) WriteField(s, SETTINGS_FIELD(ScalingPercent), static_cast<uint16_t>(percent));
+  if (WholeWithin(number, 20, 500, &percent)) settingsmodel::SetScalingPercent(s, static_cast<uint16_t>(percent));
   return S_OK;
 }
 

@@ -117,7 +117,7 @@ void CJobPrompt::ApplyServerPolicies(CApiPrinterData* data, CApiQvPolicyMgrDlg* 
   uint32_t length = sizeof user;
   if (policy->GetVzpmSetting(kSettingUserName, user, &length)) {
     user[std::size(user) - 1] = 0;
-    std::memcpy(FieldText(r, SETTINGS_FIELD(PolicyUserName)), user, sizeof user);
+    settingsmodel::SetPolicyUserName(r, user, sizeof user);
   }
   // As stored (sealed for the user), or the marker when longer than the field
   // (DriverSettingsLayout.h); no stored password leaves the field empty.

@@ -120,7 +120,7 @@ void ApplyPolicyManagerPolicies(CPrinterData* pd, CApiQvPolicyMgrDlg* policy, Se
   uint32_t length = sizeof user;
   if (policy->GetVzpmSetting(kPolicySettingUserId, user, &length)) {
     user[321] = 0;
-    std::memcpy(FieldBytes(r, SETTINGS_FIELD(PolicyUserName)), user, sizeof user);
+    settingsmodel::SetPolicyUserName(r, user, sizeof user);
   }
   // The stored login password as the policy manager stores it, sealed for the user, or the
   // marker when it is longer than the field (DriverSettingsLayout.h).

@@ -10,6 +10,7 @@
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/DebugMessage.h"
 #include "userdriver/DocumentInfoLayout.h"
 #include "userdriver/UserDriver.h"
@@ -107,30 +108,25 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
 
   const bool firstOn = ReadField(block, docinfo::CustomPaper) != 0;
   const bool secondOn = ReadField(block, docinfo::QualityOverride) != 0;
-  auto setCustom = [&](CustomPaperEntry& paper, uint32_t width, uint32_t length) {
-    paper.length = length * 10;
-    paper.width = width * 10;
-    paper.flags = (paper.flags & ~SettingsBit::CustomPaperUnitsMask) | SettingsBit::CustomPaperUnitMillimetre;
-    std::memset(paper.name, 0, sizeof paper.name);
-    std::memcpy(paper.name, kCustomPaperName, sizeof kCustomPaperName);
+  auto setCustom = [&](size_t entry, uint32_t width, uint32_t length) {
+    settingsmodel::SetCustomPaperSize(s, false, entry, width * 10, length * 10);
+    settingsmodel::SetCustomPaperUnits(s, false, entry, SettingsBit::CustomPaperUnitMillimetre);
+    settingsmodel::SetCustomPaperName(s, false, entry, kCustomPaperName, sizeof kCustomPaperName);
   };
-  if (secondOn)
-    setCustom(s->CustomPaper[1], ReadField(block, docinfo::PrintSizeWidth), ReadField(block, docinfo::PrintSizeLength));
-  if (firstOn)
-    setCustom(s->CustomPaper[0], ReadField(block, docinfo::CustomWidth), ReadField(block, docinfo::CustomLength));
+  if (secondOn) setCustom(1, ReadField(block, docinfo::PrintSizeWidth), ReadField(block, docinfo::PrintSizeLength));
+  if (firstOn) setCustom(0, ReadField(block, docinfo::CustomWidth), ReadField(block, docinfo::CustomLength));
 
   if (firstOn != secondOn) {
-    s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
+    settingsmodel::SetPrintSizeFollowsPaper(s, false);
   } else if (firstOn) {
     if (ReadField(block, docinfo::PrintSizeLength) != ReadField(block, docinfo::CustomLength))
-      s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
+      settingsmodel::SetPrintSizeFollowsPaper(s, false);
     if (ReadField(block, docinfo::PrintSizeWidth) != ReadField(block, docinfo::CustomWidth))
-      s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
+      settingsmodel::SetPrintSizeFollowsPaper(s, false);
   }
   const uint16_t paper = ReadField(block, docinfo::ModelPaperCode);
   if (paper && !firstOn && !secondOn) {
-    if (paper == ReadField(block, docinfo::PrintPaperCode)) s->PrintSizeFlags |= SettingsBit::PrintSizeIsPaper;
-    else s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
+    settingsmodel::SetPrintSizeFollowsPaper(s, paper == ReadField(block, docinfo::PrintPaperCode));
   }
 
   if (const uint16_t scaling = ReadField(block, docinfo::ScalingPercent)) s->ScalingFactor = scaling / 100.0f;

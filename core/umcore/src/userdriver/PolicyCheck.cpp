@@ -118,12 +118,12 @@ bool CUserDriver::RunPolicyCheck(CPrintJob* job) {
   uint32_t length = kUserIdBytes;
   manager->GetVzpmSetting(kPolicySettingUserId, userId, &length);
   userId[std::size(userId) - 1] = 0;
-  std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyUserName).offset, userId, sizeof userId);
+  settingsmodel::SetPolicyUserName(settings, userId, sizeof userId);
   char16_t password[kPasswordBytes / sizeof(char16_t)] = {};
   length = kPasswordBytes;
   manager->GetVzpmSetting(kPolicySettingPasswordText, password, &length);
   password[std::size(password) - 1] = 0;
-  std::memset(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, 0, kPasswordBytes);
+  settingsmodel::ClearPolicyPassword(settings);
   (void)TakeStoredPassword(manager, settings);  // none stored leaves the field empty
 
   const std::u16string server = SetupText(setup, SetupField::PolicyServer);
@@ -147,7 +147,7 @@ bool CUserDriver::RunPolicyCheck(CPrintJob* job) {
     length = kUserIdBytes;
     if (manager->GetVzpmSetting(kPolicySettingUserId, userId, &length)) {
       userId[std::size(userId) - 1] = 0;
-      std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyUserName).offset, userId, sizeof userId);
+      settingsmodel::SetPolicyUserName(settings, userId, sizeof userId);
     }
     (void)TakeStoredPassword(manager, settings);  // a failed read keeps the field read before the login
   }

@@ -12,6 +12,8 @@
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelJobStorage.h"
+#include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "fsposter/ApiPoster.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -149,10 +151,10 @@ int PositionOf(CApiPrinterData* pd, uint16_t category, TypedField<T> field, T va
 void ApplyDocumentInfoFields(CApiPrinterData* pd, DriverSettingsRecord* s, DEVMODEW* dm, const uint8_t* block) {
   if (const uint16_t code = ReadField(block, docinfo::ModelPaperCode)) {
     const int at = PositionOf(pd, modelrec::kCatPaper, modelrec::Paper::Code, code);
-    WriteField(s, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(at < 0 ? 0 : at));
+    settingsmodel::SetPrintSize(s, static_cast<uint16_t>(at < 0 ? 0 : at));
   }
   if (const uint16_t media = ReadField(block, docinfo::MediaType)) dm->dmMediaType = media;
-  if (ReadField(block, docinfo::QualityOverride)) WriteField(s, SETTINGS_FIELD(PrintSizeIndex), kQualityOverrideIndex);
+  if (ReadField(block, docinfo::QualityOverride)) settingsmodel::SetPrintSize(s, kQualityOverrideIndex);
   if (ReadField(block, docinfo::CustomPaper)) dm->dmPaperSize = kCustomPaperSize;
 }
 
@@ -218,8 +220,8 @@ void SaveLogin(const DriverSettingsRecord* s, PolicyLogin* login) {
 }
 
 void RestoreLogin(DriverSettingsRecord* s, const PolicyLogin& login) {
-  std::memcpy(FieldBytes(s, SETTINGS_FIELD(PolicyUserName)), login.user, sizeof login.user);
-  std::memcpy(FieldBytes(s, SETTINGS_FIELD(PolicyPassword)), login.password, sizeof login.password);
+  settingsmodel::SetPolicyUserName(s, login.user, sizeof login.user);
+  settingsmodel::SetPolicyPassword(s, login.password, sizeof login.password);
 }
 
 }  // namespace
@@ -323,7 +325,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   if (held) {
     settingsmodel::SetUserBoxMode(settings, kept.mode);
     settingsmodel::SetUserBoxNumber(settings, kept.number);
-    std::memcpy(FieldBytes(settings, SETTINGS_FIELD(UserBoxPassword)), kept.password, sizeof kept.password);
+    settingsmodel::SetUserBoxPassword(settings, kept.password, sizeof kept.password);
   }
   if (entry->mixedPaperAccepted) ApplyMixedPaper(settings);
   if (!held) {
@@ -337,7 +339,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
     ApplyBinding(settings, jobDm, block);
     const int at = PositionOf(pd, modelrec::kCatMediaType, modelrec::MediaType::Value,
                               static_cast<uint16_t>(jobDm->dmMediaType));
-    WriteField(settings, SETTINGS_FIELD(MediaTypeIndex), static_cast<uint16_t>(at < 0 ? 0 : at));
+    settingsmodel::SetMediaType(settings, static_cast<uint16_t>(at < 0 ? 0 : at));
   }
 
   if (extended) RestoreExtended(job, pd, settings, layout, ext, entry->mixedPaperAccepted);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -278,8 +279,7 @@ bool CPrinterData::ApplyPrivateRecords(const DEVMODEW* source) {
       ModelCapabilityRecord* paper = GetCurrentPageSize();
       DriverSettingsRecord* settings = GetDriverSettings();
       if (paper && settings && !ansi && paper->dwLength >= modelrec::Paper::LandscapeLength.end())
-        std::memcpy(FieldBytes(settings, settings::PageGeometry), FieldBytes(paper, modelrec::Paper::Geometry),
-                    sizeof(decltype(settings::PageGeometry)::type));
+        settingsmodel::SetPageSizeGeometry(settings, FieldBytes(paper, modelrec::Paper::Geometry));
     }
     return true;
   } catch (...) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -22,9 +23,6 @@ using modelrec::kCatPaper;
 using modelrec::kCatPaperExtra;
 namespace Paper = modelrec::Paper;
 
-// The settings record's two copies of a paper geometry: the print size's and the page size's.
-constexpr size_t kPrintGeometry = SETTINGS_FIELD(PaperMetrics);
-constexpr size_t kPageGeometry = SETTINGS_FIELD(PaperMetricsCopy);
 constexpr size_t kGeometryBytes = Paper::kGeometryWords * sizeof(uint16_t);
 static_assert(kGeometryBytes == sizeof(DriverSettingsFields::PaperMetrics));
 
@@ -139,7 +137,7 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPaperSize() {
     if (!paper) return nullptr;
     m_pPrintSizePaper = paper;
     ApplyPaperExtras(paper, ReadField(paper, Paper::Code));
-    std::memcpy(reinterpret_cast<BYTE*>(settings) + kPrintGeometry, FieldBytes(paper, Paper::Geometry), kGeometryBytes);
+    settingsmodel::SetPrintSizeGeometry(settings, FieldBytes(paper, Paper::Geometry));
     m_wPrintSizeItem = k;
   }
   return m_pPrintSizePaper;
@@ -157,10 +155,8 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() {
       ModelCapabilityRecord* paper = FindCapability(kCatPaper, item);
       if (!paper) break;
       if (static_cast<int16_t>(ReadField(paper, Paper::Code)) == code) {
-        if (m_pPageSizePaper)
-          std::memcpy(reinterpret_cast<BYTE*>(settings) + kPageGeometry, FieldBytes(m_pPageSizePaper, Paper::Geometry),
-                      kGeometryBytes);
-        WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), item);
+        if (m_pPageSizePaper) settingsmodel::SetPageSizeGeometry(settings, FieldBytes(m_pPageSizePaper, Paper::Geometry));
+        settingsmodel::SetPaperSize(settings, item);
         break;
       }
     }
@@ -181,7 +177,7 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() {
       *dm.paperSize = w == 2159 ? DMPAPER_LETTER : DMPAPER_A4;
     }
     if (*dm.paperSize != DMPAPER_USER && *dm.paperSize >= kFirstCustomCode)
-      WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), static_cast<uint16_t>(n + (*dm.paperSize - kFirstCustomCode)));
+      settingsmodel::SetPaperSize(settings, static_cast<uint16_t>(n + (*dm.paperSize - kFirstCustomCode)));
   }
   uint16_t k = ReadField(settings, SETTINGS_FIELD(PaperSizeIndex));
   if (k < n && (!w || !l)) {
@@ -190,7 +186,7 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() {
       if (!paper) return nullptr;
       m_pPageSizePaper = paper;
       ApplyPaperExtras(paper, static_cast<uint16_t>(*dm.paperSize));
-      std::memcpy(reinterpret_cast<BYTE*>(settings) + kPageGeometry, FieldBytes(paper, Paper::Geometry), kGeometryBytes);
+      settingsmodel::SetPageSizeGeometry(settings, FieldBytes(paper, Paper::Geometry));
       m_wPageSizeItem = k;
     }
     return m_pPageSizePaper;
@@ -226,23 +222,23 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
   bool available = (count > 0 && index < count) || (dm.ok() && w && l);
   if (!available) DefaultPaperSize(&w, &l);
 
-  auto install = [&](std::unique_ptr<BYTE[]>& record, size_t geometryOffset) -> ModelCapabilityRecord* {
+  auto install = [&](std::unique_ptr<BYTE[]>& record, bool printGeometry) -> ModelCapabilityRecord* {
     auto* paper = reinterpret_cast<ModelCapabilityRecord*>(record.get());
     (printSize ? m_pPrintSizePaper : m_pPageSizePaper) = paper;
-    std::memcpy(reinterpret_cast<BYTE*>(settings) + geometryOffset, FieldBytes(record.get(), Paper::Geometry),
-                kGeometryBytes);
+    if (printGeometry) settingsmodel::SetPrintSizeGeometry(settings, FieldBytes(record.get(), Paper::Geometry));
+    else settingsmodel::SetPageSizeGeometry(settings, FieldBytes(record.get(), Paper::Geometry));
     return paper;
   };
 
   if (printSize && IsPellorCustom(settings, kPrintCustom)) {
     if (!FillCustomPaperRecord(m_pCustomPrintPaper, CustomWidth(settings, kPrintCustom), CustomLength(settings, kPrintCustom), 0))
       return nullptr;
-    return install(m_pCustomPrintPaper, kPrintGeometry);
+    return install(m_pCustomPrintPaper, true);
   }
   if (IsPellorCustom(settings, kPageCustom)) {
     if (!FillCustomPaperRecord(m_pCustomPagePaper, CustomWidth(settings, kPageCustom), CustomLength(settings, kPageCustom), 0))
       return nullptr;
-    return install(m_pCustomPagePaper, kPageGeometry);
+    return install(m_pCustomPagePaper, false);
   }
   if (!w || !l) {
     if (count == 0) {
@@ -268,7 +264,7 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
     uint8_t variant = ReadField(setup, SetupField::PdlId);
     if (!FillCustomPaperRecord(record, w, l, variant)) return nullptr;
   }
-  return install(record, printSize ? kPrintGeometry : kPageGeometry);
+  return install(record, printSize);
 }
 
 bool CPrinterData::FillCustomPaperRecord(std::unique_ptr<BYTE[]>& record, uint16_t w, uint16_t l, uint8_t variant) {

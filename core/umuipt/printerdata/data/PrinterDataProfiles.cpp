@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -156,7 +157,7 @@ bool CPrinterData::BlendSnapshot(DEVMODEW* snapshot, uint32_t snapshotBytes) {
     }
     if (Holds(settings, bound::PrintSizeItem)) {
       const uint16_t item = ReadField(settings, bound::PrintSizeItem);
-      if (item > 999) WriteField(settings, bound::PrintSizeItem, static_cast<uint16_t>(item - 1000));
+      if (item > 999) settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(item - 1000));
     }
   }
   namespace wm = watermarkblock;

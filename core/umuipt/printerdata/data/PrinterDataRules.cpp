@@ -12,6 +12,7 @@
 #include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -40,7 +41,6 @@ constexpr auto kOffsetX = SETTINGS_FIELD(Float516);
 constexpr auto kOffsetY = SETTINGS_FIELD(Float520);
 constexpr auto kColour540 = SETTINGS_FIELD(DefaultPrintQuality);
 constexpr auto kNibbleCopy = SETTINGS_FIELD(DimPrintChoice);
-constexpr auto kPaperString = SETTINGS_FIELD(UniversalPaperCode);
 constexpr auto kColour1004 = SETTINGS_FIELD(Setting1004);
 constexpr auto kWord1030 = SETTINGS_FIELD(CentringWord);
 constexpr auto kRuleFlags = SETTINGS_FIELD(PolicyFlags);
@@ -123,7 +123,7 @@ void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
   if (!r || !GetModelInfo()) return;
   uint16_t pages = ReadField(r, kRulePagesPerSheet);
   if (pages <= 1) return;
-  WriteField(r, kZoomFactor, 100);
+  settingsmodel::SetScalingPercent(r, 100);
   WriteField(r, kScale, static_cast<float>(ReadField(r, kZoom) * ReadField(r, kZoomFactor)) / 10000.0f);
   SetPosterToOnePage(r);
   if (pages != 2 && settingsmodel::BookletOn(r)) {
@@ -231,9 +231,9 @@ void CPrinterData::ApplyPhotoPaperRule(DEVMODEW* devmode) {
   }
   if (found < 0) return;
   settingsmodel::SetPolicyFlag(r, SettingsBit::PolicyChangedPaper, found != ReadField(r, kPrintItem));
-  WriteField(r, kPrintItem, static_cast<uint16_t>(found));
+  settingsmodel::SetPrintSize(r, static_cast<uint16_t>(found));
   if (GetUniversalFlag() && found < papers)
-    WriteField(r, kPaperString, ReadField(FindCapability(kCatPaper, static_cast<uint16_t>(found)), Paper::StringId));
+    settingsmodel::SetUniversalPaperCode(r, ReadField(FindCapability(kCatPaper, static_cast<uint16_t>(found)), Paper::StringId));
   int x = 0, y = 0;
   int z = ComputeFitZoom(static_cast<uint16_t>(found), &x, &y, false);
   uint32_t fit = ReadField(r, kFitZoom) & SettingsBit::PrintSizeIsPaper;
@@ -241,9 +241,9 @@ void CPrinterData::ApplyPhotoPaperRule(DEVMODEW* devmode) {
   fit |= (static_cast<uint32_t>(y) & 0xFFF) << 19;
   if (ReadField(r, kPageItem) == ReadField(r, kPrintItem)) fit |= 0x80000000u;
   else fit &= ~0x80000000u;
-  WriteField(r, kFitZoom, fit);
+  settingsmodel::SetPrintSizeFlags(r, fit, ~0u);
   z = std::max(z, 20);
-  WriteField(r, kZoom, static_cast<uint16_t>(z));
+  settingsmodel::SetZoomPercent(r, static_cast<uint16_t>(z));
   WriteField(r, kScale, static_cast<float>(z * ReadField(r, kZoomFactor)) / 10000.0f);
   x = static_cast<int>((fit >> 7) & 0xFFF);
   y = static_cast<int>((fit >> 19) & 0xFFF);

@@ -11,6 +11,7 @@
 #include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelJobStorage.h"
 #include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -132,10 +133,14 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
       break;
     }
   }
-  r->PaperSizeIndex = r->PrintSizeIndex = paperIndex;
-  if (const ModelCapabilityRecord* p = papers ? pd->FindCapability(kCatPaper, paperIndex) : nullptr)
+  settingsmodel::ChoosePaper(r, paperIndex);
+  if (const ModelCapabilityRecord* p = papers ? pd->FindCapability(kCatPaper, paperIndex) : nullptr) {
+    uint16_t geometry[modelrec::Paper::kGeometryWords];
     for (size_t i = 0; i < modelrec::Paper::kGeometryWords; ++i)
-      r->PaperMetrics[i] = r->PaperMetricsCopy[i] = modelrec::Value(p, FieldElement(modelrec::Paper::Geometry, i));
+      geometry[i] = modelrec::Value(p, FieldElement(modelrec::Paper::Geometry, i));
+    settingsmodel::SetPrintSizeGeometry(r, geometry);
+    settingsmodel::SetPageSizeGeometry(r, geometry);
+  }
 
   settingsmodel::ResetDuplex(r, false);
   settingsmodel::FirstCoversAndInserts(r, InsertMediaType(pd));
@@ -147,14 +152,11 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
 
   uint32_t units = language == 1033 ? 0 : 2;
   if (setup) units = ReadField(setup, SetupField::Units) & 0xF;
-  for (CustomPaperEntry& e : r->CustomPaper) {
-    e.width = units == 2 ? 8268 : 8500;
-    e.length = units == 2 ? 11694 : 11000;
-    e.flags = units;
-  }
+  settingsmodel::DefaultCustomPapers(r, units);
 
-  r->PrintSizeFlags = SettingsBit::PrintSizeIsPaper;
-  r->ZoomPercent = r->ScalingPercent = 100;
+  settingsmodel::SetPrintSizeFlags(r, SettingsBit::PrintSizeIsPaper.mask, ~0u);
+  settingsmodel::SetZoomPercent(r, 100);
+  settingsmodel::SetScalingPercent(r, 100);
   r->ModelResolutionCode = ModelField(pd, Model::DefaultResolutionItem);
   DefaultColor(pd, r);
   r->Staple = 2;
@@ -201,7 +203,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->BindingWord2 = 2 | (2 << 2);
   r->BindingEdge = 1u << SettingsBit::BindingClassShift;
   r->TrappingValue = ModelHas(pd, ModelBit::Trapping) ? ModelField(pd, Model::TrappingValue) : 0;
-  r->UniversalPaperCode = 999;
+  settingsmodel::SetUniversalPaperCode(r, 999);
   r->Setting996 = 1;
   r->StatusMonitor = 2;
   r->Setting1004 = 3;
@@ -337,26 +339,18 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   // The custom entries are checked against the paper index as repaired below, so that a second
   // validation of the repaired record changes nothing.
   const int papers = pd->CountCapabilities(kCatPaper);
-  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField(pd, Model::DefaultPaperItem);
+  if (r->PaperSizeIndex >= papers) settingsmodel::SetPaperSize(r, ModelField(pd, Model::DefaultPaperItem));
   const uint32_t units = pd->GetSetupData() ? ReadField(pd->GetSetupData(), SetupField::Units) & 0xF
                                             : (pd->GetUILanguage() == 1033 ? 0 : 2);
-  for (CustomPaperEntry& e : r->CustomPaper) {
-    e.name[31] = 0;
-    if (static_cast<int>(e.number) > static_cast<int>(r->PaperSizeIndex) - papers) e.number = 0;
-    if ((e.flags & 0xF) != 0 && (e.flags & 0xF) != 2) e.flags = (e.flags & ~0xFu) | units;
-  }
+  settingsmodel::RepairCustomPapers(r, papers, units);
 
-  if (r->ScalingPercent < 20) r->ScalingPercent = 20;
-  if (r->ScalingPercent > 500) r->ScalingPercent = 500;
-  if (r->ZoomPercent < 20) r->ZoomPercent = 20;
+  settingsmodel::RepairScaling(r);
   // The count as the custom paper list reads it: a value of any other size counts no size.
   const uint32_t customCount = custompaperlist::ReadCount(pd);
-  if (r->PrintSizeIndex >= papers + static_cast<int64_t>(customCount)) r->PrintSizeIndex = 0;
-  for (int shift : {7, 19})
-    if (((r->PrintSizeFlags >> shift) & 0xFFF) < 20) r->PrintSizeFlags = (r->PrintSizeFlags & ~(0xFFFu << shift)) | (20u << shift);
+  if (r->PrintSizeIndex >= papers + static_cast<int64_t>(customCount)) settingsmodel::SetPrintSize(r, 0);
 
-  if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) r->InputBinIndex = ModelField(pd, Model::DefaultInputBinItem);
-  if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) r->MediaTypeIndex = ModelField(pd, Model::DefaultMediaTypeItem);
+  if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) settingsmodel::SetInputBin(r, ModelField(pd, Model::DefaultInputBinItem));
+  if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) settingsmodel::SetMediaType(r, ModelField(pd, Model::DefaultMediaTypeItem));
 
   if (!(r->FractionSetting >= 0.0)) r->FractionSetting = 0.0;
   if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
@@ -475,8 +469,8 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
   bool english = printerData->GetUILanguage() == 1033;
   bool updateDefault = false;
   if (r->UniversalPaperCode == 999) {
-    r->UniversalPaperCode = english ? 380 : 385;
-    if (d) d->UniversalPaperCode = r->UniversalPaperCode;
+    settingsmodel::SetUniversalPaperCode(r, english ? 380 : 385);
+    if (d) settingsmodel::SetUniversalPaperCode(d, r->UniversalPaperCode);
     updateDefault = true;
   } else if (!english && r->UniversalPaperCode == 385) {
     updateDefault = true;
@@ -498,12 +492,12 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
       }
     }
     bool both = r->PrintSizeFlags & SettingsBit::PrintSizeIsPaper;
-    r->PrintSizeIndex = index;
-    if (both) r->PaperSizeIndex = index;
+    settingsmodel::SetPrintSize(r, index);
+    if (both) settingsmodel::SetPaperSize(r, index);
     if (updateDefault && d) {
-      d->PrintSizeIndex = index;
-      if (both) d->PaperSizeIndex = index;
-      d->MediaTypeIndex = r->MediaTypeIndex;
+      settingsmodel::SetPrintSize(d, index);
+      if (both) settingsmodel::SetPaperSize(d, index);
+      settingsmodel::SetMediaType(d, r->MediaTypeIndex);
     }
   }
   uint32_t colourClass = (modelrec::Value(model, Model::FlagsB) >> 26) & 0xF;

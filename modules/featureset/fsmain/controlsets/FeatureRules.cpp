@@ -11,6 +11,7 @@
 #include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelJobStorage.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -61,7 +62,6 @@ constexpr std::initializer_list<uint32_t> kInsertFreePdls = {1, 2};
 constexpr std::initializer_list<uint32_t> kTurnedNup = {2, 6, 12};
 constexpr uint32_t kDpiOfKind[4] = {1200, 600, 600, 300};
 constexpr uint8_t kCustomFlagOfKind[4] = {0, 1, 0, 0};
-constexpr uint32_t kLongPaperLength = 18510;  // thousandths of an inch (18.51 in)
 
 template <size_t N>
 std::unique_ptr<uint8_t[]> CopyRecord(const ModelCapabilityRecord* record) {
@@ -469,11 +469,7 @@ bool CAPIMainControlSet::IsLongPaper() {
   Objects o = Gather();
   if (!o.pd || !o.settings) return false;
   m_wPaperCount = static_cast<uint16_t>(std::max(o.pd->CountCapabilities(modelrec::kCatPaper), 0));
-  // The custom size is kept in thousandths of an inch whatever unit the user chose, so one
-  // bound serves every unit.
-  const bool longPaper = IsCustomSize(o.settings) && o.settings->CustomPaper[1].length >= kLongPaperLength;
-  o.settings->LongPaperFlag = longPaper ? 1 : 0;
-  return longPaper;
+  return settingsmodel::MarkLongPaper(o.settings, m_wPaperCount);
 }
 
 void CAPIMainControlSet::ApplyStaplePositionConstraints() {

@@ -5,13 +5,13 @@
 
 #include "preview/PrintWindow.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace {
 
-constexpr auto kOutputPaperIndex = SETTINGS_FIELD(PrintSizeIndex);
 constexpr auto kPaperWord = SETTINGS_FIELD(PrintSizeFlags);
 constexpr auto kPagesPerSheet = SETTINGS_FIELD(NupPages);
 constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
@@ -45,8 +45,7 @@ void ReplaceLargePaperWithA4(CApiPrinterData* data, const DEVMODEW* devMode, Dri
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* record = data->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
     if (modelrec::Value(record, modelrec::Paper::Code) != kPaperA4) continue;
-    WriteField(settings, kOutputPaperIndex, static_cast<uint16_t>(i));
-    WriteField(settings, kPaperWord, ReadField(settings, kPaperWord) & ~SettingsBit::PrintSizeIsPaper);
+    settingsmodel::PrintOnOtherPaper(settings, static_cast<uint16_t>(i));
     return;
   }
 }

@@ -12,6 +12,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelCovers.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
 #include "pdlkit/ApiPDL.h"
@@ -28,7 +29,6 @@ constexpr auto kEngineDuplexFlags = SETTINGS_FIELD(DuplexFlags);
 constexpr auto kEngineBookletFlags = SETTINGS_FIELD(BookletFlags);
 constexpr auto kCoverFlags = SETTINGS_FIELD(CoverFlags);
 constexpr auto kEngineDocumentPaperIndex = SETTINGS_FIELD(PaperSizeIndex);
-constexpr auto kEngineOutputPaperIndex = SETTINGS_FIELD(PrintSizeIndex);
 constexpr auto kEnginePrintSizeWord = SETTINGS_FIELD(PrintSizeFlags);
 constexpr auto kEngineScalingPercent = SETTINGS_FIELD(ScalingPercent);
 constexpr auto kEnginePagesPerSheet = SETTINGS_FIELD(NupPages);
@@ -188,7 +188,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
                     ((static_cast<uint32_t>(devMode->dmOrientation) & 0xF) << kSheetOrientationShift);
   }
   if (IsNup() && keepPaperSize) {
-    WriteField(settings, kEnginePrintSizeWord, ReadField(settings, kEnginePrintSizeWord) | SettingsBit::PrintSizeIsPaper);
+    settingsmodel::SetPrintSizeFollowsPaper(settings, true);
     WriteField(settings, kEngineZoomFactor, zoomFactor);
   }
   if (IsLaterCellOfSheet() && devMode->dmPaperSize != firstCellPaper) MatchSheetPaper();
@@ -326,7 +326,7 @@ void CMainFeatureSet::ComputeFitScale() {
   if (!data || !settings || !devMode) return;
   const uint32_t printSize = ReadField(settings, kEnginePrintSizeWord);
   if (printSize & SettingsBit::PrintSizeIsPaper) {
-    WriteField(settings, kEngineOutputPaperIndex, ReadField(settings, kEngineDocumentPaperIndex));
+    settingsmodel::SetPrintSize(settings, ReadField(settings, kEngineDocumentPaperIndex));
     const bool gutter = ReadField(settings, kEngineGutterX) != 0 || ReadField(settings, kEngineGutterY) != 0;
     if (!gutter || IsNup()) return;
   }
@@ -359,11 +359,7 @@ void CMainFeatureSet::ComputeFitScale() {
   const float fitY = static_cast<float>(ReadField(output, length) - gutterY) / static_cast<float>(documentLength);
   const int32_t percentX = static_cast<int32_t>(fitX * 100.0f);
   const int32_t percentY = static_cast<int32_t>(fitY * 100.0f);
-  namespace SB = SettingsBit;
-  uint32_t word = printSize & ~((SB::PrintSizePercentMask << SB::PrintSizeXShift) | (SB::PrintSizePercentMask << SB::PrintSizeYShift));
-  word |= (static_cast<uint32_t>(percentX) & SB::PrintSizePercentMask) << SB::PrintSizeXShift;
-  word |= (static_cast<uint32_t>(percentY) & SB::PrintSizePercentMask) << SB::PrintSizeYShift;
-  WriteField(settings, kEnginePrintSizeWord, word);
+  settingsmodel::SetFitPercents(settings, static_cast<uint32_t>(percentX), static_cast<uint32_t>(percentY));
   const float zoom = static_cast<float>(std::min(percentX, percentY) * ReadField(settings, kEngineScalingPercent)) / 10000.0f;
   WriteField(settings, kEngineZoomFactor, zoom);
   WriteField(settings, kImageShiftX, 0.0f);
@@ -379,8 +375,7 @@ void CMainFeatureSet::MatchSheetPaper() {
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* paper = data->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
     if (paper && ReadField(paper, modelrec::Paper::Code) == firstCellPaper) {
-      WriteField(settings, kEngineOutputPaperIndex, static_cast<uint16_t>(i));
-      WriteField(settings, kEnginePrintSizeWord, printSize & ~SettingsBit::PrintSizeIsPaper);
+      settingsmodel::PrintOnOtherPaper(settings, static_cast<uint16_t>(i));
       return;
     }
   }

@@ -9,6 +9,7 @@
 
 #include "panel/PreviewDrawing.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "win/devmode.h"
 #include "win/drawing.h"
 #include "win/gdi.h"
@@ -348,7 +349,7 @@ void CPagePreview::DrawZoomedPage(HDC dc, const RECT& p, int clipX, int clipY) {
   double mv = std::max(2.0, 10 * scale), mh = std::max(1.0, 8 * scale);
   double spacing = (Height(p2) - 2 * mv) / (m_in.pageOrientation == DMORIENT_PORTRAIT ? 28 : 20);
   if ((f->CentringWord & SettingsBit::Centred) && otherPaper && f->ZoomPercent > 100) {
-    if (f->ZoomPercent > preview::kLayoutPercentMost) f->ZoomPercent = preview::kLayoutPercentMost;
+    if (f->ZoomPercent > preview::kLayoutPercentMost) settingsmodel::SetZoomPercent(f, preview::kLayoutPercentMost);
     const double k = (f->ZoomPercent - 100) / 100.0;
     mv -= mv * k;
     mh -= mh * k;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "win/devmode.h"
 
@@ -68,7 +69,7 @@ Extent FitToAspect(const PreviewInputs& in, double bw, double bh, int o, bool sh
     DriverSettingsFields* s = Settings(in);
     if ((s->CentringWord & SettingsBit::Centred) && s->PaperSizeIndex != s->PrintSizeIndex) {
       if (s->ZoomPercent >= 101) {
-        if (s->ZoomPercent > kLayoutPercentMost) s->ZoomPercent = kLayoutPercentMost;
+        if (s->ZoomPercent > kLayoutPercentMost) settingsmodel::SetZoomPercent(s, kLayoutPercentMost);
         const double k = (s->ZoomPercent - 100) / 100.0;
         return {bw - bw * k, bh - bh * k};
       }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "job/PlugInWrapFS.h"
 #include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
@@ -78,9 +79,7 @@ bool CPlugInFSHelper::BeginExtraPage(bool mark, int32_t paperSize) {
   settingsmodel::SetCellsTurned(settings, false);
   settingsmodel::SetBookletOn(settings, false);
   settingsmodel::SetDuplexOn(settings, false);
-  if (mark)
-    WriteField(settings, SETTINGS_FIELD(PrintSizeFlags),
-               ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) | SettingsBit::PrintSizeIsPaper);
+  if (mark) settingsmodel::SetPrintSizeFollowsPaper(settings, true);
   if (paperSize != -1) devmode->dmPaperSize = static_cast<short>(paperSize);
   printerData->RefreshModules();
   job->ApplyDevMode();

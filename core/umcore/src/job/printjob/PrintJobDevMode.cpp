@@ -7,6 +7,7 @@
 #include "fsmain/ApiFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "job/ObjBitmap.h"
 #include "job/PrintJob.h"
 #include "pdlkit/ApiPDL.h"
@@ -73,9 +74,8 @@ void CPrintJob::ApplyDevMode() {
     const int papers = m_printerData->CountCapabilities(kPaperCategory);
     for (int i = 0; i < papers; ++i)
       if (PaperCode(m_printerData->FindCapability(kPaperCategory, static_cast<uint16_t>(i))) == DMPAPER_A4) {
-        WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(i));
+        settingsmodel::PrintOnOtherPaper(settings, static_cast<uint16_t>(i));
         sizeFlags &= ~SettingsBit::PrintSizeIsPaper;
-        WriteField(settings, SETTINGS_FIELD(PrintSizeFlags), sizeFlags);
         break;
       }
   }
@@ -83,7 +83,7 @@ void CPrintJob::ApplyDevMode() {
   const bool surfaceIsNew = !m_pageSurface;
   if (surfaceIsNew) GetBitmapObject(-1);
   if (sizeFlags & SettingsBit::PrintSizeIsPaper)
-    WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), ReadField(settings, SETTINGS_FIELD(PaperSizeIndex)));
+    settingsmodel::SetPrintSize(settings, ReadField(settings, SETTINGS_FIELD(PaperSizeIndex)));
 
   // Long papers are measured upright.
   int32_t paperSize[2] = {};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "optiondialogs/custompaper/CustomPaperSizes.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -749,23 +750,17 @@ void CAdvancedPaperDlg::WriteBack() {
   DriverSettingsRecord* settings = PrivateRecord();
   CApiPrinterData* pd = PrinterData();
   if (!settings || !pd || !m_pModelRecord) return;
-  uint32_t flags = ReadField(settings, SettingsBit::PaperListOption.field);
-  flags = m_option ? (flags | SettingsBit::PaperListOption) : (flags & ~SettingsBit::PaperListOption.mask);
-  ::WriteField(settings, SettingsBit::PaperListOption.field, flags);
+  settingsmodel::SetPaperListOption(settings, m_option);
   if (m_pDevMode) m_pDevMode->dmPaperSize = static_cast<short>(m_paperCode);
-  ::WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), m_paperIndex);
-  ::WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), m_printSizeIndex);
-  const uint32_t sizeFlags = ReadField(settings, SettingsBit::PrintSizeIsPaper.field);
+  settingsmodel::SetPaperSize(settings, m_paperIndex);
+  settingsmodel::SetPrintSize(settings, m_printSizeIndex);
   const bool pdf = m_pSetupData && ReadField(m_pSetupData, SetupField::PdlId) == PdlLanguage::Pdf;
   const bool same = !pdf && m_paperIndex == m_printSizeIndex;
-  ::WriteField(settings, SettingsBit::PrintSizeIsPaper.field,
-               same ? (sizeFlags | SettingsBit::PrintSizeIsPaper) : (sizeFlags & ~SettingsBit::PrintSizeIsPaper.mask));
+  settingsmodel::SetPrintSizeFollowsPaper(settings, same);
   // With PDF the stored list stays as it is; so does a list this paper source did not show.
   if (pdf || !m_customListed) return;
 
   const bool wide = m_form == custompaperlist::Form::Wide;
-  const auto blockFlags = wide ? CUSTOM_PAPER_WIDE_FIELD(0, flags) : CUSTOM_PAPER_FIELD(0, flags);
-  uint32_t block = ReadField(settings, blockFlags);
   const int sel = Selection();
   const bool customChosen = sel >= 0 && m_items[static_cast<size_t>(sel)].custom;
   const size_t chosen = customChosen ? m_items[static_cast<size_t>(sel)].index : 0;
@@ -792,32 +787,18 @@ void CAdvancedPaperDlg::WriteBack() {
     if (m_narrowList) *m_narrowList = narrowList;
   }
   if (!written) debugmsg::Failure("CAdvancedPaperDlg::WriteBack", "the custom paper list could not be stored");
-  if (m_entries.empty()) {
-    ::WriteField(settings, blockFlags, block & ~SettingsBit::CustomPaperListExists);
-    return;
-  }
-  block |= SettingsBit::CustomPaperListExists;
-  if (!customChosen) {
-    ::WriteField(settings, blockFlags, block);
-    return;
-  }
+  settingsmodel::MarkCustomPaperList(settings, wide, !m_entries.empty());
+  if (m_entries.empty() || !customChosen) return;
   const CustomPaperSizeW& entry = m_entries[chosen];
-  block = (block & ~SettingsBit::CustomPaperUnitsMask) | (entry.unit & SettingsBit::CustomPaperUnitsMask);
-  ::WriteField(settings, blockFlags, block);
-  auto* bytes = reinterpret_cast<uint8_t*>(settings);
   if (wide) {
-    ::WriteField(settings, CUSTOM_PAPER_WIDE_FIELD(0, width), entry.width);
-    ::WriteField(settings, CUSTOM_PAPER_WIDE_FIELD(0, length), entry.length);
-    ::WriteField(settings, CUSTOM_PAPER_WIDE_FIELD(0, number), static_cast<uint16_t>(chosen));
-    std::memcpy(bytes + CUSTOM_PAPER_WIDE_FIELD(0, name).offset, entry.name.data(), sizeof entry.name);
+    settingsmodel::TakeCustomPaper(settings, true, 0, entry.width, entry.length, static_cast<uint16_t>(chosen), entry.unit,
+                                   entry.name.data(), sizeof entry.name);
   } else {
-    ::WriteField(settings, CUSTOM_PAPER_FIELD(0, width), entry.width);
-    ::WriteField(settings, CUSTOM_PAPER_FIELD(0, length), entry.length);
-    ::WriteField(settings, CUSTOM_PAPER_FIELD(0, number), static_cast<uint16_t>(chosen));
     char converted[kNarrowNameBytes] = {};
     WideToNarrow(converted, sizeof converted, std::u16string(entry.Name()).c_str(), false);
     CustomPaperSize stored;
     stored.SetName(converted);
-    std::memcpy(bytes + CUSTOM_PAPER_FIELD(0, name).offset, stored.name.data(), sizeof stored.name);
+    settingsmodel::TakeCustomPaper(settings, false, 0, entry.width, entry.length, static_cast<uint16_t>(chosen), entry.unit,
+                                   stored.name.data(), sizeof stored.name);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "optiondialogs/custompaper/AdvancedPaperDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -62,17 +63,14 @@ uint16_t CustomPaperSizes::CheckPageSize(CApiPrinterData* data, DriverSettingsRe
   if (Count() == 0 && !Load(data))
     debugmsg::Failure("CustomPaperSizes::CheckPageSize", "the custom paper sizes cannot be read; none are offered");
   const bool wide = Form() == custompaperlist::Form::Wide;
-  const auto flagsField = wide ? CUSTOM_PAPER_WIDE_FIELD(0, flags) : CUSTOM_PAPER_FIELD(0, flags);
-  const uint32_t flags = ReadField(settings, flagsField);
   const bool listed = Count() > 0;
-  WriteField(settings, flagsField,
-             listed ? (flags | SettingsBit::CustomPaperListExists) : (flags & ~SettingsBit::CustomPaperListExists));
+  settingsmodel::MarkCustomPaperList(settings, wide, listed);
   if (devmode && static_cast<uint16_t>(devmode->dmPaperSize) >= custompaperlist::kFirstPaperCode && !listed) {
     const uint16_t code = custompaper::DefaultPaperCode(data, settings);
     devmode->dmPaperSize = static_cast<short>(code);
     const uint16_t index = custompaper::FirstModelPaperWith(data, code);
-    WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), index == custompaper::kNoModelPaper ? uint16_t{0} : index);
-    WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), uint16_t{0});
+    settingsmodel::SetPaperSize(settings, index == custompaper::kNoModelPaper ? uint16_t{0} : index);
+    settingsmodel::SetPrintSize(settings, uint16_t{0});
   }
   return ReadField(settings, SETTINGS_FIELD(PaperSizeIndex));
 }
@@ -96,25 +94,14 @@ bool CustomPaperSizes::FitsSource(size_t k, const ModelCapabilityRecord* bin) co
 bool CustomPaperSizes::CopyInto(DriverSettingsRecord* settings, size_t k, Block block) const {
   if (!settings || k >= Count()) return false;
   const size_t i = static_cast<size_t>(block);
-  auto* bytes = reinterpret_cast<uint8_t*>(settings);
   if (Form() == custompaperlist::Form::Wide) {
     const CustomPaperSizeW& entry = m_list.wide[k];
-    WriteField(settings, CUSTOM_PAPER_WIDE_FIELD(i, width), entry.width);
-    WriteField(settings, CUSTOM_PAPER_WIDE_FIELD(i, length), entry.length);
-    WriteField(settings, CUSTOM_PAPER_WIDE_FIELD(i, number), static_cast<uint16_t>(k));
-    const uint32_t flags = ReadField(settings, CUSTOM_PAPER_WIDE_FIELD(i, flags));
-    WriteField(settings, CUSTOM_PAPER_WIDE_FIELD(i, flags),
-               (flags & ~SettingsBit::CustomPaperUnitsMask) | (entry.unit & SettingsBit::CustomPaperUnitsMask));
-    std::memcpy(bytes + CUSTOM_PAPER_WIDE_FIELD(i, name).offset, entry.name.data(), sizeof entry.name);
+    settingsmodel::TakeCustomPaper(settings, true, i, entry.width, entry.length, static_cast<uint16_t>(k), entry.unit,
+                                   entry.name.data(), sizeof entry.name);
   } else {
     const CustomPaperSize& entry = m_list.narrow[k];
-    WriteField(settings, CUSTOM_PAPER_FIELD(i, width), entry.width);
-    WriteField(settings, CUSTOM_PAPER_FIELD(i, length), entry.length);
-    WriteField(settings, CUSTOM_PAPER_FIELD(i, number), static_cast<uint16_t>(k));
-    const uint32_t flags = ReadField(settings, CUSTOM_PAPER_FIELD(i, flags));
-    WriteField(settings, CUSTOM_PAPER_FIELD(i, flags),
-               (flags & ~SettingsBit::CustomPaperUnitsMask) | (entry.unit & SettingsBit::CustomPaperUnitsMask));
-    std::memcpy(bytes + CUSTOM_PAPER_FIELD(i, name).offset, entry.name.data(), sizeof entry.name);
+    settingsmodel::TakeCustomPaper(settings, false, i, entry.width, entry.length, static_cast<uint16_t>(k), entry.unit,
+                                   entry.name.data(), sizeof entry.name);
   }
   return true;
 }

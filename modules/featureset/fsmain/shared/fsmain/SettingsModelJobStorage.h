@@ -36,6 +36,7 @@
 //   ClearJobStorageCode          -                                  JobStorageCode bytes 0-4
 //   SetUserBoxMode               -                                  UserBoxMode
 //   SetUserBoxNumber             -                                  UserBoxNumber
+//   SetUserBoxPassword           -                                  UserBoxPassword (the bytes given)
 //   SetCustomJobName             -                                  CustomJobName
 //   SetJobNameFromApplication    -                                  JobNameFromApplication
 //   SetJobNameOverwrite          -                                  JobNameOverwrite
@@ -112,6 +113,8 @@ void ClearJobStorageCode(void* settings);
 
 void SetUserBoxMode(void* settings, uint16_t mode);
 void SetUserBoxNumber(void* settings, uint16_t number);
+// The user box's password field, the caller's bytes copied whole (at most the field's size).
+void SetUserBoxPassword(void* settings, const void* password, size_t bytes);
 
 // Whether the job's name is the custom text (JobNameText) rather than the document's.
 void SetCustomJobName(void* settings, bool on);

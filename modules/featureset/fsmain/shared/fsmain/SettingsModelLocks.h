@@ -56,15 +56,21 @@
 //                                                                    PolicyNupPages, PolicyMailPageLimit,
 //                                                                    PolicyChanges, the group policy
 //   SetLockKey               -                                       LockKeyOn
+//   SetPolicyUserName        -                                       PolicyUserName (the bytes given)
+//   SetPolicyPassword        -                                       PolicyPassword (the bytes given)
+//   ClearPolicyPassword      -                                       PolicyPassword (zero)
+//   PolicyLoginAndValues     PolicyUserName to PolicyChanges         -
+//   RestorePolicyLoginAndValues  -                                   PolicyUserName to PolicyChanges
 //
-// The login's user name and its sealed password (PolicyUserName, PolicyPassword) are written
-// by the policy checks that read them from the policy manager, through the sealing helpers
-// (printerdata/SealedSecret.h); these operations only clear, keep or carry them as they are
-// and never log them.
+// The login's user name and its sealed password (PolicyUserName, PolicyPassword) are read
+// from the policy manager by the policy checks, through the sealing helpers
+// (printerdata/SealedSecret.h); these operations only put, clear, keep or carry the bytes
+// they are given and never log them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DataTypes.h"
@@ -138,5 +144,17 @@ void TakeJobInfoPolicy(void* settings, const void* block);
 
 // The lock-key command goes with the job's status.
 void SetLockKey(void* settings, bool on);
+
+// The policy login's user name and password fields, the caller's bytes copied whole (at most
+// the field's size; the rest of the field as it was). The caller wipes its own copy.
+void SetPolicyUserName(void* settings, const void* user, size_t bytes);
+void SetPolicyPassword(void* settings, const void* password, size_t bytes);
+// The password field zeroed whole.
+void ClearPolicyPassword(void* settings);
+
+// The login and the policy's values as they stand (the bytes from PolicyUserName to the end of
+// PolicyChanges), to be put back whole after a merge that must not change them.
+std::vector<uint8_t> PolicyLoginAndValues(const void* settings);
+void RestorePolicyLoginAndValues(void* settings, const std::vector<uint8_t>& kept);
 
 }  // namespace settingsmodel

@@ -168,4 +168,10 @@ void TerminateUserBoxPassword(void* settings) {
   if (settings) FieldText(settings, SETTINGS_FIELD(UserBoxPassword))[sizeof(DriverSettingsFields::UserBoxPassword) - 1] = 0;
 }
 
+void SetUserBoxPassword(void* settings, const void* password, size_t bytes) {
+  if (!settings || !password) return;
+  std::memcpy(FieldBytes(settings, SETTINGS_FIELD(UserBoxPassword)), password,
+              std::min(bytes, sizeof(DriverSettingsFields::UserBoxPassword)));
+}
+
 }  // namespace settingsmodel

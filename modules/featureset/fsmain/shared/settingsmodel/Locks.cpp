@@ -26,6 +26,7 @@ constexpr size_t kGroupMarkerCount = sizeof(DriverSettingsFields::GroupPolicyMar
 // The login and the policy's values, up to the group policy's markers; the group's part after.
 constexpr size_t kPolicyLoginFirst = SETTINGS_FIELD(PolicyUserName).offset;
 constexpr size_t kGroupPolicyFirst = SETTINGS_FIELD(GroupPolicyMarkers).offset;
+constexpr size_t kPolicyValuesEnd = SETTINGS_FIELD(PolicyChanges).end();
 constexpr size_t kGroupPolicyEnd = SETTINGS_FIELD(GroupPolicyMailPageLimit).end();
 // The pages per sheet a stored policy value may hold besides one.
 constexpr uint8_t kPolicyPagesCounts[] = {2, 4, 6, 9, 12, 16, 25};
@@ -231,6 +232,33 @@ void TakeJobInfoPolicy(void* settings, const void* block) {
 
 void SetLockKey(void* settings, bool on) {
   if (settings) PutPolicyBit(settings, SB::LockKeyOn, on);
+}
+
+void SetPolicyUserName(void* settings, const void* user, size_t bytes) {
+  if (!settings || !user) return;
+  std::memcpy(FieldBytes(settings, SETTINGS_FIELD(PolicyUserName)), user,
+              std::min(bytes, sizeof(DriverSettingsFields::PolicyUserName)));
+}
+
+void SetPolicyPassword(void* settings, const void* password, size_t bytes) {
+  if (!settings || !password) return;
+  std::memcpy(FieldBytes(settings, SETTINGS_FIELD(PolicyPassword)), password,
+              std::min(bytes, sizeof(DriverSettingsFields::PolicyPassword)));
+}
+
+void ClearPolicyPassword(void* settings) {
+  if (settings) std::memset(FieldBytes(settings, SETTINGS_FIELD(PolicyPassword)), 0, sizeof(DriverSettingsFields::PolicyPassword));
+}
+
+std::vector<uint8_t> PolicyLoginAndValues(const void* settings) {
+  if (!settings) return {};
+  const auto* bytes = static_cast<const uint8_t*>(settings);
+  return {bytes + kPolicyLoginFirst, bytes + kPolicyValuesEnd};
+}
+
+void RestorePolicyLoginAndValues(void* settings, const std::vector<uint8_t>& kept) {
+  if (!settings || kept.size() != kPolicyValuesEnd - kPolicyLoginFirst) return;
+  std::memcpy(static_cast<uint8_t*>(settings) + kPolicyLoginFirst, kept.data(), kept.size());
 }
 
 }  // namespace settingsmodel

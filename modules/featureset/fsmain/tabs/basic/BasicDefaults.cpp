@@ -4,6 +4,7 @@
 #include "tabs/basic/BasicDefaults.h"
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
@@ -49,9 +50,9 @@ int LastPaperWithId(const std::vector<uint16_t>& ids, uint16_t id) {
 void RestoreLayoutDefaults(const DriverSettingsFields* d, const uint8_t* finisher, SetupData* setup,
                            DriverSettingsFields* c) {
   if (!d || !c) return;
-  CopyBit(d, c, SettingsBit::PaperListOption);
+  settingsmodel::SetPaperListOption(c, rules::On(d, SettingsBit::PaperListOption));
   if (!rules::On(c, SettingsBit::DuplexForced)) WriteField(c, kSettingsDuplexToRestore, ReadField(d, kSettingsDuplexToRestore));
-  if (rules::On(c, SettingsBit::PagesPerSheetForced) && c->LongPaperFlag) c->LongPaperFlag = 0;
+  if (rules::On(c, SettingsBit::PagesPerSheetForced) && c->LongPaperFlag) settingsmodel::SetLongPaper(c, false);
   if (c->LongPaperFlag || d->LongPaperFlag) {
     if (MayRestoreNup(setup, c)) RestoreNup(d, c);
     settingsmodel::RestoreJobStorage(c, rules::On(d, SettingsBit::JobStorageOn), rules::On(d, SettingsBit::JobStorageAltOn),
@@ -74,21 +75,21 @@ void RestorePrintSizeDefault(bool universal, const std::vector<uint16_t>& paperI
                              const SetupData* setup, DriverSettingsFields* d, DriverSettingsFields* c) {
   if (!d || !c) return;
   if (!universal) {
-    if (!(ForcedNupHolds(setup, c) && d->LongPaperFlag)) c->PrintSizeIndex = d->PrintSizeIndex;
+    if (!(ForcedNupHolds(setup, c) && d->LongPaperFlag)) settingsmodel::SetPrintSize(c, d->PrintSizeIndex);
     return;
   }
   const bool none = d->UniversalPaperCode == kNoUniversalPaperId;
-  if (none) d->UniversalPaperCode = language == kUsEnglish ? kLetterId : kA4Id;
-  c->PrintSizeIndex = d->UniversalPaperCode < kFirstPaperId
-                          ? static_cast<uint16_t>(paperIds.size() + d->UniversalPaperCode)
-                          : uint16_t{0};
+  if (none) settingsmodel::SetUniversalPaperCode(d, language == kUsEnglish ? kLetterId : kA4Id);
+  settingsmodel::SetPrintSize(c, d->UniversalPaperCode < kFirstPaperId
+                                     ? static_cast<uint16_t>(paperIds.size() + d->UniversalPaperCode)
+                                     : uint16_t{0});
   if (const int named = LastPaperWithId(paperIds, d->UniversalPaperCode); named >= 0)
-    c->PrintSizeIndex = static_cast<uint16_t>(named);
-  c->UniversalPaperCode = d->UniversalPaperCode;
+    settingsmodel::SetPrintSize(c, static_cast<uint16_t>(named));
+  settingsmodel::SetUniversalPaperCode(c, d->UniversalPaperCode);
   // The default that named no paper now names the chosen one, with its sizes and media type.
   if (none) {
-    d->PrintSizeIndex = d->PaperSizeIndex = c->PrintSizeIndex;
-    d->MediaTypeIndex = c->MediaTypeIndex;
+    settingsmodel::ChoosePaper(d, c->PrintSizeIndex);
+    settingsmodel::SetMediaType(d, c->MediaTypeIndex);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -394,22 +395,22 @@ void CControlSetBasic::ApplyPrinterDefaults() {
   basicrules::RestoreLayoutDefaults(d, CurrentFinisher(), m_pSetup, s);
   m_pDevMode->dmOrientation = m_pPrinterDefaultDevMode->dmOrientation;
   rules::Put(s, SettingsBit::Rotated, rules::On(d, SettingsBit::Rotated));
-  if (!rules::On(m_pSetup, SetupUiFlag::SourceFixed)) s->InputBinIndex = d->InputBinIndex;
-  if (rules::Model(m_pModel, MB::MediaTypesOffered)) s->MediaTypeIndex = d->MediaTypeIndex;
+  if (!rules::On(m_pSetup, SetupUiFlag::SourceFixed)) settingsmodel::SetInputBin(s, d->InputBinIndex);
+  if (rules::Model(m_pModel, MB::MediaTypesOffered)) settingsmodel::SetMediaType(s, d->MediaTypeIndex);
   const bool universal = pd->GetUniversalFlag();
   std::vector<uint16_t> paperIds;
   if (universal)
     for (uint16_t i = 0; const ModelCapabilityRecord* paper = pd->FindCapability(modelrec::kCatPaper, i); ++i)
       paperIds.push_back(modelrec::Value(paper, modelrec::Paper::StringId));
   basicrules::RestorePrintSizeDefault(universal, paperIds, pd->GetUILanguage(), m_pSetup, d, s);
-  s->PaperSizeIndex = d->PaperSizeIndex;
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, rules::On(d, SettingsBit::PrintSizeIsPaper));
+  settingsmodel::SetPaperSize(s, d->PaperSizeIndex);
+  settingsmodel::SetPrintSizeFollowsPaper(s, rules::On(d, SettingsBit::PrintSizeIsPaper));
   // The universal driver's document paper follows a print size that follows it.
-  if (universal && rules::On(s, SettingsBit::PrintSizeIsPaper)) s->PaperSizeIndex = s->PrintSizeIndex;
+  if (universal && rules::On(s, SettingsBit::PrintSizeIsPaper)) settingsmodel::SetPaperSize(s, s->PrintSizeIndex);
   m_pDevMode->dmPaperSize = static_cast<int16_t>(s->PaperSizeIndex < m_wPaperCount
                                                      ? PaperCode(s->PaperSizeIndex)
                                                      : kCustomPaperCodeBase + (s->PaperSizeIndex - m_wPaperCount));
-  s->ZoomPercent = d->ZoomPercent;
+  settingsmodel::SetZoomPercent(s, d->ZoomPercent);
   (void)SelectSource();
   (void)FillMediaTypeList();
   (void)SelectMediaType();

@@ -7,6 +7,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelCovers.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "optiondialogs/mailbox/MailboxDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
@@ -179,7 +180,7 @@ bool CControlSetBasic::SelectSource() {
       found = i;
       m_pDevMode->dmDefaultSource = static_cast<int16_t>(High(v));
       if (combined) {
-        s->MediaTypeIndex = static_cast<uint16_t>(m_nAutoMediaIndex);
+        settingsmodel::SetMediaType(s, static_cast<uint16_t>(m_nAutoMediaIndex));
         m_pDevMode->dmMediaType = defaultMedia;
       }
     }
@@ -188,7 +189,7 @@ bool CControlSetBasic::SelectSource() {
     const LRESULT v = ListData(list, i);
     if (High(v) == kAutoSource && Low(v) == s->MediaTypeIndex) {
       found = i;
-      s->InputBinIndex = static_cast<uint16_t>(m_nAutoSourceIndex);
+      settingsmodel::SetInputBin(s, static_cast<uint16_t>(m_nAutoSourceIndex));
       m_pDevMode->dmDefaultSource = kAutoSource;
     }
   }
@@ -233,7 +234,7 @@ bool CControlSetBasic::SelectMediaType() {
       SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
       return true;
     }
-  s->MediaTypeIndex = Low(ListData(list, 0));
+  settingsmodel::SetMediaType(s, Low(ListData(list, 0)));
   m_pDevMode->dmMediaType = High(ListData(list, 0));
   SendMessageW(list, CB_SETCURSEL, 0, 0);
   return true;
@@ -262,10 +263,10 @@ uint16_t CControlSetBasic::FindPaperIndexByCode() {
 void CControlSetBasic::SetPrintSizeToDefault() {
   const uint16_t code = DefaultPaperCode();
   DriverSettingsFields* s = S();
-  s->PrintSizeIndex = m_wPaperCount;
+  settingsmodel::SetPrintSize(s, m_wPaperCount);
   for (int i = 0; i < m_nPapers; ++i)
     if (PaperCode(i) == code) {
-      s->PrintSizeIndex = static_cast<uint16_t>(i);
+      settingsmodel::SetPrintSize(s, static_cast<uint16_t>(i));
       return;
     }
 }
@@ -342,7 +343,7 @@ void CControlSetBasic::OnCustomSize() {
     debugmsg::Failure("CControlSetBasic::OnCustomSize", "the custom paper sizes cannot be read");
   if (!FillPrintSizeList()) {
     m_pDevMode->dmPaperSize = static_cast<int16_t>(DefaultPaperCode());
-    s->PaperSizeIndex = FindPaperIndexByCode();
+    settingsmodel::SetPaperSize(s, FindPaperIndexByCode());
   }
   (void)SelectPrintSize(false);
   if (answer == 1 && !IsSameAsPrinterDefault()) {
@@ -377,21 +378,21 @@ bool CControlSetBasic::SelectPrintSize(bool follow) {
     if (page < m_wPaperCount &&
         (code == kNeverFollows || ((code == kA3 || code == kB4) && (rules::On(s, SettingsBit::PaperForced) ||
                                                                      !rules::Model(m_pModel, MB::LargePapers))))) {
-      rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
+      settingsmodel::SetPrintSizeFollowsPaper(s, false);
       if (follow) SetPrintSizeToDefault();
       follow = false;
     }
-    if (follow || rules::On(s, SettingsBit::PrintSizeIsPaper)) s->PrintSizeIndex = page;
+    if (follow || rules::On(s, SettingsBit::PrintSizeIsPaper)) settingsmodel::SetPrintSize(s, page);
     for (LRESULT i = 0; i < n; ++i)
       if (Low(ListData(list, i)) == s->PrintSizeIndex) {
         SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
         return true;
       }
     SetPrintSizeToDefault();
-    rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
+    settingsmodel::SetPrintSizeFollowsPaper(s, false);
     follow = false;
   }
-  s->PrintSizeIndex = Low(ListData(list, 0));
+  settingsmodel::SetPrintSize(s, Low(ListData(list, 0)));
   SendMessageW(list, CB_SETCURSEL, 0, 0);
   return true;
 }
@@ -459,15 +460,12 @@ void CControlSetBasic::UpdateZoom() {
   DriverSettingsFields* s = S();
   int h = 100, v = 100;
   m_nFitZoom = ComputeZoomRatio(s->PrintSizeIndex, &h, &v, false);
-  const uint32_t keep = s->PrintSizeFlags & ~((SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeXShift) |
-                                              (SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeYShift));
-  s->PrintSizeFlags = keep | ((static_cast<uint32_t>(h) & SettingsBit::PrintSizePercentMask) << SettingsBit::PrintSizeXShift) |
-                      ((static_cast<uint32_t>(v) & SettingsBit::PrintSizePercentMask) << SettingsBit::PrintSizeYShift);
+  settingsmodel::SetFitPercents(s, static_cast<uint32_t>(h), static_cast<uint32_t>(v));
 }
 
 void CControlSetBasic::SetZoom(int percent) {
   m_nZoom = percent < kMinZoom ? kMinZoom : (percent < m_nFitZoom ? percent : m_nFitZoom);
-  S()->ZoomPercent = static_cast<uint16_t>(m_nZoom);
+  settingsmodel::SetZoomPercent(S(), static_cast<uint16_t>(m_nZoom));
 }
 
 void CControlSetBasic::RebuildPrintSizeList(bool follow) {
@@ -482,16 +480,16 @@ void CControlSetBasic::OnPrintSizeChange() {
   DriverSettingsFields* s = S();
   if (v < 0 || Low(v) == s->PrintSizeIndex) return;
   MarkChanged();
-  s->PrintSizeIndex = Low(v);
+  settingsmodel::SetPrintSize(s, Low(v));
   if (CApiPrinterData* pd = GetPrinterData(); pd && pd->GetUniversalFlag()) {
     const int n = pd->CountCapabilities(modelrec::kCatPaper);
     const ModelCapabilityRecord* r = s->PrintSizeIndex < n ? pd->FindCapability(modelrec::kCatPaper, s->PrintSizeIndex) : nullptr;
-    s->UniversalPaperCode = r ? modelrec::Value(r, modelrec::Paper::StringId) : static_cast<uint16_t>(s->PrintSizeIndex - n);
+    settingsmodel::SetUniversalPaperCode(s, r ? modelrec::Value(r, modelrec::Paper::StringId) : static_cast<uint16_t>(s->PrintSizeIndex - n));
   }
   ApplyCustomPrintSize();
   UpdateZoom();
   SetZoom(m_nFitZoom);
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, s->PaperSizeIndex == s->PrintSizeIndex);
+  settingsmodel::MarkPrintSizeFollows(s);
   RecheckDuplex();
   ApplyLongPaperRules();
   ApplyConstraints();
@@ -567,17 +565,17 @@ void CControlSetBasic::OnSourceChange() {
     if (High(v) == kAutoSource) {
       if (Low(v) == s->MediaTypeIndex) {
         if (rules::Model(m_pModel, MB::UserMediaType)) {
-          s->InputBinIndex = static_cast<uint16_t>(m_nAutoSourceIndex);
+          settingsmodel::SetInputBin(s, static_cast<uint16_t>(m_nAutoSourceIndex));
           m_pDevMode->dmDefaultSource = kAutoSource;
         }
         return;
       }
-      s->MediaTypeIndex = Low(v);
-      s->InputBinIndex = static_cast<uint16_t>(m_nAutoSourceIndex);
+      settingsmodel::SetMediaType(s, Low(v));
+      settingsmodel::SetInputBin(s, static_cast<uint16_t>(m_nAutoSourceIndex));
     } else {
       if (Low(v) == s->InputBinIndex) return;
-      s->InputBinIndex = Low(v);
-      s->MediaTypeIndex = static_cast<uint16_t>(m_nAutoMediaIndex);
+      settingsmodel::SetInputBin(s, Low(v));
+      settingsmodel::SetMediaType(s, static_cast<uint16_t>(m_nAutoMediaIndex));
     }
     const uint16_t defaultMedia = DefaultMediaCode();
     m_pDevMode->dmMediaType = m_nMedia > 0 && s->MediaTypeIndex < m_nMedia
@@ -585,21 +583,21 @@ void CControlSetBasic::OnSourceChange() {
                                   : defaultMedia;
   } else {
     if (Low(v) == s->InputBinIndex) return;
-    s->InputBinIndex = Low(v);
+    settingsmodel::SetInputBin(s, Low(v));
   }
   m_pDevMode->dmDefaultSource = static_cast<int16_t>(High(v));
   MarkChanged();
   FollowSourcePaperKind();
   if (!FillPrintSizeList()) debugmsg::Failure("CControlSetBasic::OnSourceChange", "the print-size list cannot be filled");
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
+  settingsmodel::SetPrintSizeFollowsPaper(s, false);
   (void)SelectPrintSize(false);
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, s->PaperSizeIndex == s->PrintSizeIndex);
+  settingsmodel::MarkPrintSizeFollows(s);
   UpdateZoom();
   SetZoom(m_nFitZoom);
   if (rules::Model(m_pModel, MB::MediaTypesOffered) && !combined) {
     (void)FillMediaTypeList();
     const LRESULT first = ListCount(Item(kMedia)) > 0 ? ListData(Item(kMedia), 0) : -1;
-    s->MediaTypeIndex = first >= 0 ? Low(first) : 0;
+    settingsmodel::SetMediaType(s, first >= 0 ? Low(first) : 0);
     if (first >= 0) m_pDevMode->dmMediaType = High(first);
     (void)SelectMediaType();
   }
@@ -616,14 +614,14 @@ void CControlSetBasic::OnMediaTypeChange() {
   DriverSettingsFields* s = S();
   if (v < 0 || Low(v) == s->MediaTypeIndex) return;
   MarkChanged();
-  s->MediaTypeIndex = Low(v);
+  settingsmodel::SetMediaType(s, Low(v));
   m_pDevMode->dmMediaType = High(v);
   // The printer picks the tray that holds the media type: the job goes back to the first
   // source (automatic selection) unless the model feeds a media type from the chosen source.
   const uint16_t sourceBefore = s->InputBinIndex;
   if (rules::Model(m_pModel, MB::MediaTypesOffered) && !rules::Model(m_pModel, MB::MediaTypeKeepsSource)) {
     if (!FillSourceList()) debugmsg::Failure("CControlSetBasic::OnMediaTypeChange", "the source list cannot be filled");
-    s->InputBinIndex = 0;
+    settingsmodel::SetInputBin(s, 0);
     if (m_pSources && m_nSources > 0)
       m_pDevMode->dmDefaultSource = static_cast<int16_t>(modelrec::Value(m_pSources[0].record, modelrec::InputBin::Value));
     (void)SelectSource();

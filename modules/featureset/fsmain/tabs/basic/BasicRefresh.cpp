@@ -11,6 +11,7 @@
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
@@ -89,7 +90,7 @@ void CControlSetBasic::ApplyClientOptionFlags() {
 void CControlSetBasic::RefreshPageSize() {
   CApiPrinterData* pd = GetPrinterData();
   DriverSettingsFields* s = S();
-  s->PaperSizeIndex = rules::Model(m_pModel, modelrec::Model::DefaultPaperItem);
+  settingsmodel::SetPaperSize(s, rules::Model(m_pModel, modelrec::Model::DefaultPaperItem));
   const int paperCount = pd->CountCapabilities(modelrec::kCatPaper);
   const bool wide = custompaperlist::FormOf(pd) == custompaperlist::Form::Wide;
   const int code = m_pDevMode->dmPaperSize;
@@ -98,22 +99,13 @@ void CControlSetBasic::RefreshPageSize() {
     // A size the application gave in the DEVMODE, in tenths of a millimetre.
     const uint32_t width = static_cast<uint32_t>(static_cast<int32_t>(m_pDevMode->dmPaperWidth));
     const uint32_t length = static_cast<uint32_t>(static_cast<int32_t>(m_pDevMode->dmPaperLength));
-    if (wide) {
-      CustomPaperEntryW& b = s->CustomPaperW[0];
-      b.flags = (b.flags & ~kUnitMask) | kUnitTenthMillimetre;
-      b.width = width;
-      b.length = length;
-    } else {
-      CustomPaperEntry& b = s->CustomPaper[0];
-      b.flags = (b.flags & ~kUnitMask) | kUnitTenthMillimetre;
-      b.width = width;
-      b.length = length;
-    }
+    settingsmodel::SetCustomPaperFlags(s, wide, 0, kUnitTenthMillimetre, kUnitMask);
+    settingsmodel::SetCustomPaperSize(s, wide, 0, width, length);
     return;
   }
   if (!standard) {
     const int n = code - kFirstCustomCode;
-    s->PaperSizeIndex = static_cast<uint16_t>(paperCount + n);
+    settingsmodel::SetPaperSize(s, static_cast<uint16_t>(paperCount + n));
     const bool loaded = m_customSizes.Load(pd);
     if (loaded && m_customSizes.CopyInto(m_pSettings, static_cast<size_t>(n), CustomPaperSizes::Block::PageSize)) return;
     // A size the list no longer holds gives way to the default paper.
@@ -123,11 +115,11 @@ void CControlSetBasic::RefreshPageSize() {
   }
   uint16_t at = 0;
   if (FindModelPaper(pd, static_cast<uint16_t>(m_pDevMode->dmPaperSize), &at)) {
-    s->PaperSizeIndex = at;
+    settingsmodel::SetPaperSize(s, at);
     return;
   }
   m_pDevMode->dmPaperSize = static_cast<int16_t>(DefaultPaperCode());
-  if (FindModelPaper(pd, static_cast<uint16_t>(m_pDevMode->dmPaperSize), &at)) s->PaperSizeIndex = at;
+  if (FindModelPaper(pd, static_cast<uint16_t>(m_pDevMode->dmPaperSize), &at)) settingsmodel::SetPaperSize(s, at);
 }
 
 void CControlSetBasic::WritePaperDimensions() {
@@ -152,7 +144,7 @@ void CControlSetBasic::WritePaperDimensions() {
 void CControlSetBasic::RefreshSource() {
   DriverSettingsFields* s = S();
   const uint16_t modelSource = rules::Model(m_pModel, modelrec::Model::DefaultInputBinItem);
-  s->InputBinIndex = modelSource;
+  settingsmodel::SetInputBin(s, modelSource);
   if (m_pDevMode->dmDefaultSource >= kSourceWithMediaBase) {
     m_pDevMode->dmMediaType = static_cast<DWORD>(m_pDevMode->dmDefaultSource - kSourceWithMediaBase);
     m_pDevMode->dmDefaultSource = kAutomaticSource;
@@ -163,14 +155,14 @@ void CControlSetBasic::RefreshSource() {
     if (reassigned && !m_pCommon->GetBinReassignTable(&m_pReassign)) m_pReassign = nullptr;
   }
   const int item = CurrentSourceItem();
-  if (item >= 0) s->InputBinIndex = static_cast<uint16_t>(item);
+  if (item >= 0) settingsmodel::SetInputBin(s, static_cast<uint16_t>(item));
   if (!m_pSources) return;
 
   // A source the printer does not have installed cannot feed the job, nor its covers and
   // interleaved sheets: the model's default source takes its place.
   (void)m_pCommon->SetMediaSourceInstallFlag(m_pSources, m_nSources, ReadField(m_pSetup, SetupField::InstalledOptions));
   if (s->InputBinIndex < m_nSources && !m_pSources[s->InputBinIndex].flag && modelSource < m_nSources) {
-    s->InputBinIndex = modelSource;
+    settingsmodel::SetInputBin(s, modelSource);
     m_pDevMode->dmDefaultSource =
         static_cast<int16_t>(reassigned && m_pReassign ? m_pReassign[modelSource] >> 16
                                                        : modelrec::Value(m_pSources[modelSource].record, modelrec::InputBin::Value));
@@ -197,16 +189,16 @@ void CControlSetBasic::RefreshMedia() {
   for (int j = 0; j < m_nMedia; ++j)
     if (ReadField(m_pMedia[j].bytes, modelrec::MediaType::Value) == wanted) found = j;
   if (found < 0) {
-    s->MediaTypeIndex = rules::Model(m_pModel, modelrec::Model::DefaultMediaTypeItem);
+    settingsmodel::SetMediaType(s, rules::Model(m_pModel, modelrec::Model::DefaultMediaTypeItem));
     return;
   }
-  s->MediaTypeIndex = static_cast<uint16_t>(found);
+  settingsmodel::SetMediaType(s, static_cast<uint16_t>(found));
   const uint16_t code = ReadField(m_pMedia[found].bytes, modelrec::MediaType::Value);
   if (rules::On(m_pSetup, SetupFlag::MediaTypeSources) && code == kPlainPaperMedia && m_pDevMode->dmDefaultSource == kAutomaticSource) {
     // The combined mode lists the automatic source on plain paper under the first media.
     m_pDevMode->dmMediaType = kFirstMedia;
     if (found + 1 < m_nMedia && ReadField(m_pMedia[found + 1].bytes, modelrec::MediaType::Value) == kFirstMedia)
-      s->MediaTypeIndex = static_cast<uint16_t>(found + 1);
+      settingsmodel::SetMediaType(s, static_cast<uint16_t>(found + 1));
     return;
   }
   m_pDevMode->dmMediaType = code;
@@ -259,15 +251,15 @@ void CControlSetBasic::Refresh(CApiPrinterData*) {
   RefreshClientBlock();
   RefreshPageSize();
   WritePaperDimensions();
-  if (rules::On(s, SettingsBit::PrintSizeIsPaper)) s->PrintSizeIndex = s->PaperSizeIndex;
+  if (rules::On(s, SettingsBit::PrintSizeIsPaper)) settingsmodel::SetPrintSize(s, s->PaperSizeIndex);
   // A policy's pages per sheet cannot be printed on a long paper: the default paper replaces
   // a long paper chosen before the policy came.
   if (rules::On(s, SettingsBit::PagesPerSheetForced) && s->LongPaperFlag) {
-    s->LongPaperFlag = 0;
+    settingsmodel::SetLongPaper(s, false);
     m_pDevMode->dmPaperSize = static_cast<int16_t>(DefaultPaperCode());
-    s->PaperSizeIndex = FindPaperIndexByCode();
-    s->PrintSizeIndex = 0;
-    rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
+    settingsmodel::SetPaperSize(s, FindPaperIndexByCode());
+    settingsmodel::SetPrintSize(s, 0);
+    settingsmodel::SetPrintSizeFollowsPaper(s, true);
   }
   RefreshSource();
   RefreshMedia();
@@ -289,8 +281,7 @@ void CControlSetBasic::Refresh(CApiPrinterData*) {
   if (rules::PdlCode(m_pSetup) == PdlLanguage::Pdf) {
     rules::Put(s, SettingsBit::Rotated, false);
     if (s->PaperSizeIndex >= pd->CountCapabilities(modelrec::kCatPaper)) {
-      s->PaperSizeIndex = s->PrintSizeIndex = 0;
-      rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
+      settingsmodel::ChoosePaperFollowed(s, 0);
     }
   }
 

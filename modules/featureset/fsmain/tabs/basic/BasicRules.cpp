@@ -12,6 +12,7 @@
 #include "tabs/basic/BasicIds.h"
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -104,7 +105,7 @@ void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemo
   if (!s || !memory) return;
   if (posterGrid) *posterGrid = posterblock::kOneByOne;
   settingsmodel::SetPosterOn(s, false);
-  s->ScalingPercent = 100;
+  settingsmodel::SetScalingPercent(s, 100);
   if (s->NupPages != 1) {
     WriteField(s, kSettingsSavedNupPages, s->NupPages);
     WriteField(s, kSettingsSavedNupBorders, uint32_t{rules::On(s, SettingsBit::NupBorders)});
@@ -122,7 +123,7 @@ void ApplyLongPaper(DriverSettingsFields* s, uint32_t* posterGrid, LongPaperMemo
     settingsmodel::StopJobStorage(s);
     memory->jobStorageSaved = true;
   }
-  s->LongPaperFlag = 1;
+  settingsmodel::SetLongPaper(s, true);
 }
 
 bool LeaveLongPaper(const SetupData* setup, DriverSettingsFields* s, LongPaperMemory* memory) {

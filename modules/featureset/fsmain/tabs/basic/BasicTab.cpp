@@ -9,6 +9,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -152,9 +153,7 @@ bool CControlSetBasic::OnSetActive() {
   CApiPrinterData* data = GetPrinterData();
   const bool customRead = m_customSizes.Load(data);
   if (!customRead) debugmsg::Failure("CControlSetBasic::OnSetActive", "the custom paper sizes cannot be read");
-  CustomPaperEntry& pageBlock = s->CustomPaper[0];
-  pageBlock.flags = customRead && m_customSizes.Count() ? (pageBlock.flags | SettingsBit::CustomPaperListExists)
-                                                        : (pageBlock.flags & ~SettingsBit::CustomPaperListExists);
+  settingsmodel::MarkCustomPaperList(s, false, customRead && m_customSizes.Count());
   if (s->PrintSizeIndex >= m_wPaperCount) ApplyCustomPrintSize();
   EnableItem(kCustomSize, rules::Model(m_pModel, MB::CustomPaperSizes) && rules::PdlCode(m_pSetup) != PdlLanguage::Pdf);
 
@@ -259,7 +258,7 @@ bool CControlSetBasic::OnKillActive() {
   DriverSettingsFields* s = S();
   UpdateZoom();
   const bool follows = s->PaperSizeIndex == s->PrintSizeIndex && !rules::On(s, SettingsBit::Centred);
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, follows);
+  settingsmodel::SetPrintSizeFollowsPaper(s, follows);
   s->ScalingFactor = static_cast<float>(m_nFitZoom) * static_cast<float>(s->ScalingPercent) / 10000.0f;
   const uint32_t zx = (s->PrintSizeFlags >> SettingsBit::PrintSizeXShift) & SettingsBit::PrintSizePercentMask;
   const uint32_t zy = (s->PrintSizeFlags >> SettingsBit::PrintSizeYShift) & SettingsBit::PrintSizePercentMask;

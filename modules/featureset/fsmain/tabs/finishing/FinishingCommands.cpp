@@ -5,6 +5,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "optiondialogs/stapleposition/StaplePosDlg.h"
 #include "panel/PanelDlg.h"
@@ -176,7 +177,7 @@ bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling)
   m_stapleSheets = 0;
   settingsmodel::SetNupPages(s, kBookletPages);
   settingsmodel::SetPageOrder(s, kBookletOrder);
-  if (touchScaling) WriteField(s, SETTINGS_FIELD(ScalingPercent), kFullScale);
+  if (touchScaling) settingsmodel::SetScalingPercent(s, kFullScale);
   ApplyConstraints();
   if (CPanelDlg* panel = Panel()) {
     panel->RefreshProfileState(!m_profileSignalTaken);

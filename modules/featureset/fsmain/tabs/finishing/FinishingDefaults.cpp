@@ -4,6 +4,7 @@
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -110,7 +111,7 @@ void CControlSetFinishing::OnRestoreDefaults() {
   const DriverSettingsFields* d = DefaultSettings(GetPrinterData());
   DriverSettingsFields* s = S();
   if (!d || !s) return;
-  if (s->LongPaperFlag) s->PrintSizeIndex = d->PrintSizeIndex;
+  if (s->LongPaperFlag) settingsmodel::SetPrintSize(s, d->PrintSizeIndex);
   WriteField(s, SETTINGS_FIELD(BindingEdge), ReadField(d, SETTINGS_FIELD(BindingEdge)));
   WriteField(s, SETTINGS_FIELD(BindingWord2), ReadField(d, SETTINGS_FIELD(BindingWord2)));
   if (rules::Model(m_pModel, MB::BindingEdges)) {

@@ -11,6 +11,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 #include "optiondialogs/poster/AdvPosterDlg.h"
 #include "panel/PanelDlg.h"
@@ -470,7 +471,7 @@ void CControlSetLayout2::SetScalingText(int value) {
   if (value < kScalingMin) value = kScalingMin;
   if (value > kScalingMax) value = kScalingMax;
   m_currentScaling = value;
-  S()->ScalingPercent = static_cast<uint16_t>(value);
+  settingsmodel::SetScalingPercent(S(), static_cast<uint16_t>(value));
   // The edit's notification of the tab's own text is no user's command.
   const bool setting = m_settingScaling;
   m_settingScaling = true;
@@ -485,7 +486,7 @@ void CControlSetLayout2::OnScalingEdit(int notification) {
   GetDlgItemTextA(Page(), kScaling, text, sizeof text);
   const layoutrules::ScalingEdit r =
       layoutrules::FilterScalingText(text, notification == EN_KILLFOCUS, S()->ScalingPercent, kScalingMin, kScalingMax);
-  S()->ScalingPercent = static_cast<uint16_t>(r.scaling);
+  settingsmodel::SetScalingPercent(S(), static_cast<uint16_t>(r.scaling));
   if (r.textSet) {
     m_settingScaling = true;
     SetDlgItemTextA(Page(), kScaling, r.text.c_str());
@@ -728,8 +729,7 @@ void CControlSetLayout2::ApplyPosterExclusions() {
   }
   settingsmodel::SetNupPages(s, 1);
   ClearForOnePage();
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
-  s->PrintSizeIndex = s->PaperSizeIndex;
+  settingsmodel::PrintSizeToPaper(s);
 }
 
 void CControlSetLayout2::ClearForOnePage() {
@@ -740,9 +740,7 @@ void CControlSetLayout2::ClearForOnePage() {
   s->GutterA = 0;
   s->GutterB = 0;
   rules::Put(s, SettingsBit::GutterNoReduce, false);
-  rules::Put(s, SettingsBit::PrintSizeBit6, false);
-  s->ZoomPercent = 100;
-  s->ScalingPercent = 100;
+  settingsmodel::ResetScaling(s);
   settingsmodel::SetBookletOn(s, false);
 }
 
@@ -832,7 +830,7 @@ void CControlSetLayout2::ResetToDefaults() {
   DriverSettingsFields* s = S();
   m_bookletToggled = false;
   m_bookletWasOn = false;
-  if (s->LongPaperFlag) s->PrintSizeIndex = d->PrintSizeIndex;
+  if (s->LongPaperFlag) settingsmodel::SetPrintSize(s, d->PrintSizeIndex);
   const bool policyHolds = ReadField(m_pSetup, SetupField::PolicyOn) && rules::On(s, SettingsBit::PagesPerSheetForced) &&
                            s->NupPages == s->PolicyNupPages;
   if (!policyHolds) {
@@ -886,7 +884,7 @@ void CControlSetLayout2::ResetToDefaults() {
   LoadPosterSettings();
   m_resetEnabled = false;
   UpdateNupRotation();
-  s->ScalingPercent = d->ScalingPercent;
+  settingsmodel::SetScalingPercent(s, d->ScalingPercent);
   SetScalingText(s->ScalingPercent);
   SendDlgItemMessageW(Page(), kScalingSpin, UDM_SETPOS, 0, MAKELPARAM(s->ScalingPercent, 0));
   if (!MarkHidden()) {

@@ -7,6 +7,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/DebugMessage.h"
@@ -129,13 +130,9 @@ void CControlSetLayout2::StoreFitPercents() {
   if (!s) return;
   int h = 100, v = 100;
   (void)GetFitPercent(s->PrintSizeIndex, &h, &v);
-  const uint32_t mask = (SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeXShift) |
-                        (SettingsBit::PrintSizePercentMask << SettingsBit::PrintSizeYShift);
-  s->PrintSizeFlags = (s->PrintSizeFlags & ~mask) |
-                      ((static_cast<uint32_t>(h) & SettingsBit::PrintSizePercentMask) << SettingsBit::PrintSizeXShift) |
-                      ((static_cast<uint32_t>(v) & SettingsBit::PrintSizePercentMask) << SettingsBit::PrintSizeYShift);
+  settingsmodel::SetFitPercents(s, static_cast<uint32_t>(h), static_cast<uint32_t>(v));
 }
 
 void CControlSetLayout2::ClampFitScale(int percent) {
-  if (S()) S()->ZoomPercent = static_cast<uint16_t>(std::clamp(percent, kScalingMin, kScalingMax));
+  if (S()) settingsmodel::SetZoomPercent(S(), static_cast<uint16_t>(std::clamp(percent, kScalingMin, kScalingMax)));
 }

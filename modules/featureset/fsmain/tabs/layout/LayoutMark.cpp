@@ -6,6 +6,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelCovers.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -56,7 +57,7 @@ void CControlSetLayout2::ApplyMarkOption() {
   if (m_markOptionOn) {
     SetPagesPerSheet(1);
     ClearForOnePage();
-    rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
+    settingsmodel::SetPrintSizeFollowsPaper(s, false);
     DisableNupGroup();
     DisableBookletGroup();
     DisableScaling();
@@ -78,7 +79,7 @@ void CControlSetLayout2::ApplyMarkOption() {
     }
     if (DuplexFixed()) DisablePoster();
     if (s->NupPages == 1 && !rules::On(s, SettingsBit::BookletOn) && m_gutterButtonEnabled) EnableControl(kAdvanced, true);
-    if (s->PrintSizeIndex == s->PaperSizeIndex) rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
+    if (s->PrintSizeIndex == s->PaperSizeIndex) settingsmodel::SetPrintSizeFollowsPaper(s, true);
   }
   if (!rules::On(s, SettingsBit::BookletAvailable)) {
     settingsmodel::SetBookletOn(s, false);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <vector>
 
+#include "fsmain/SettingsModelJobStorage.h"
 #include "fsmain/SettingsModelLocks.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrivateEscapeLayout.h"
@@ -340,6 +342,40 @@ TEST(Locks, StoredPolicyValuesAreRepaired) {
   sm::ForgetPolicyLogin(nullptr, true);
   sm::CopyPolicyValues(nullptr, &s, ~0u, true);
   EXPECT_EQ(sm::MailSheetLimit(nullptr, 4), 0);
+}
+
+TEST(Locks, TheLoginsBytesArePutWithinTheirFieldsAndKeptWhole) {
+  DriverSettingsFields s{};
+  std::memset(&s, 0x5A, sizeof s);
+  std::vector<uint8_t> user(sizeof s.PolicyUserName + 8, 0x11);  // longer than the field
+  sm::SetPolicyUserName(&s, user.data(), user.size());
+  EXPECT_TRUE(std::all_of(std::begin(s.PolicyUserName), std::end(s.PolicyUserName), [](char16_t c) { return c == 0x1111; }));
+  EXPECT_EQ(s.PolicyPassword[0], 0x5A);  // the field after stays
+  const uint8_t shortPassword[4] = {1, 2, 3, 4};
+  sm::SetPolicyPassword(&s, shortPassword, sizeof shortPassword);
+  EXPECT_EQ(s.PolicyPassword[3], 4);
+  EXPECT_EQ(s.PolicyPassword[4], 0x5A);  // the rest of the field as it was
+  sm::ClearPolicyPassword(&s);
+  EXPECT_TRUE(std::all_of(std::begin(s.PolicyPassword), std::end(s.PolicyPassword), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(s.reserved1814[0], 0x5A);
+
+  const std::vector<uint8_t> kept = sm::PolicyLoginAndValues(&s);
+  ASSERT_EQ(kept.size(), offsetof(DriverSettingsFields, PolicyChanges) + sizeof s.PolicyChanges -
+                             offsetof(DriverSettingsFields, PolicyUserName));
+  DriverSettingsFields other{};
+  other.GroupPolicyPaper = 7;
+  sm::RestorePolicyLoginAndValues(&other, kept);
+  EXPECT_EQ(std::memcmp(other.PolicyUserName, s.PolicyUserName, kept.size()), 0);
+  EXPECT_EQ(other.GroupPolicyPaper, 7);  // the group policy's part is not the login's
+  DriverSettingsFields untouched{};
+  sm::RestorePolicyLoginAndValues(&untouched, std::vector<uint8_t>(kept.begin(), kept.end() - 1));
+  EXPECT_EQ(untouched.PolicyFlags, 0u);  // a block of another size is refused
+
+  uint8_t box[sizeof s.UserBoxPassword + 4];
+  std::memset(box, 'p', sizeof box);
+  sm::SetUserBoxPassword(&s, box, sizeof box);
+  EXPECT_EQ(s.UserBoxPassword[sizeof s.UserBoxPassword - 1], 'p');
+  EXPECT_EQ(s.reserved887, 0x5A);
 }
 
 }  // namespace
