@@ -1,14 +1,15 @@
 // Two printing-preferences sheets open in one process, the one opened second closed first, as
 // the printing system opens them and driven by the sheet driver as a user drives them: each
 // sheet's tabs hook only their own sheet window, so the first sheet, once the second is gone,
-// still answers its maker link with the About box, keeps its panel beside it and reaches its
-// own procedure under the hooks.
+// still answers its maker link with the About box and its "Profile..." button, keeps its panel
+// beside it and reaches its own procedure under the hooks.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PanelSummary.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/window.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kAboutControl = 30000;  // the maker picture or "About...", beside OK and Cancel
+constexpr int kProfileButton = 30001;  // "Profile..."
 
 class TwoSheets : public ::testing::Test {
  protected:
@@ -75,6 +77,14 @@ TEST_F(TwoSheets, TheSheetClosedFirstLeavesTheOtherWhole) {
         EXPECT_TRUE(PanelFollows(a.Window(), 30)) << "the first sheet's panel after the second closed";
         ASSERT_TRUE(a.Page(1));
         EXPECT_TRUE(AboutOpens(a));
+        // "Profile..." reaches the sheet owner, which opens the profile module's page
+        // (RunProfile of VZPFQX64.dll); the sample driver has no profile module, so the owner
+        // names the file it cannot open.
+        std::string debug;
+        platform::SetDebugOutputSink([&](const std::string& text) { debug += text; });
+        EXPECT_TRUE(a.Click(kProfileButton));
+        platform::SetDebugOutputSink({});
+        EXPECT_NE(debug.find("VZPFQX64.dll"), std::string::npos) << debug;
         EXPECT_TRUE(a.Cancel());
       });
   EXPECT_TRUE(first.shown) << first.why;
