@@ -45,9 +45,13 @@ void CompactChain(HWND window, Chain* chain) {
   std::erase_if(chain->subclasses, [](const Subclass& s) { return s.removed; });
   chain->cursor = 0;
   if (!chain->subclasses.empty()) return;
-  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != &ChainProc) return;
-  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(chain->original));
-  RemovePropW(window, kChainProperty);
+  // A window destroyed inside one of the chain's messages is gone by now, its property with it.
+  const bool alive = IsWindow(window);
+  if (alive && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != &ChainProc) return;
+  if (alive) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(chain->original));
+    RemovePropW(window, kChainProperty);
+  }
   delete chain;
 }
 
