@@ -1,4 +1,4 @@
-// The Device tab's identity and its sheet procedure.
+// The Device tab's identity and its hook on the sheet window.
 #include "tabs/device/DeviceTab.h"
 
 #include "fsmain/ApiCtrlSetCollection.h"

@@ -27,7 +27,7 @@ class CControlSetDevice : public CAPIMainControlSet {
   int GetSubID() override { return 0; }
   SIZE GetPanelSize() override { return {0, 0}; }
   bool CreatePanel(HWND) override { return false; }
-  // Puts the Device procedure on the sheet window (once) and names this tab as the active one.
+  // Puts the Device hook on the sheet window (once) and names this tab as the active one.
   bool OnSetActive() override;
   // Takes the hook off again.
   bool OnKillActive() override;

@@ -1,5 +1,5 @@
 // The tab page frame: the page window, its template and size, the common activation steps,
-// the sheet procedure and the settings-lock check.
+// the tab's hook on the sheet window and the settings-lock check.
 #include "fsmain/SettingsModel.h"
 #include "tabs/frame/TabPage.h"
 
