@@ -505,7 +505,7 @@ bool CUIManager::OnSheetButton(WPARAM wParam, LPARAM lParam) {
 LRESULT CUIManager::OnCommand(HWND pageDialog, UINT message, WPARAM wParam, LPARAM lParam) {
   PageWindowRecord* record = Record(m_activePageIndex);
   if (message == WM_COMMAND && record && m_printerData) {
-    auto* settings = m_printerData->FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId);
+    DriverSettingsRecord* settings = m_printerData->GetDriverSettings();  // the DEVMODE's main private record
     const HWND sender = reinterpret_cast<HWND>(lParam);
     if (sender && sender == record->aboutControl) {
       HMODULE main = GetModuleHandleW(u"VZFSQX64.dll");
