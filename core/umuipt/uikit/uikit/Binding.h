@@ -4,12 +4,13 @@
 // library links another for it).
 //
 // A dialog or a page keeps its object in DWLP_USER, a plain window in GWLP_USERDATA or in the
-// first pointer of its extra bytes; nothing else in the system reads or writes those slots. The object travels in the creation
-// parameter (a property-sheet page: its PROPSHEETPAGE's lParam) and is bound by the window's
-// first message of its own (WM_INITDIALOG, WM_NCCREATE); every later message finds it there,
-// and WM_NCDESTROY, the window's last message, reaches it and then unbinds it. So two windows
-// of one class open at once each reach their own object, and a message before the binding
-// (WM_SETFONT) or after WM_NCDESTROY reaches none.
+// first pointer of its extra bytes; nothing else in the system reads or writes those slots.
+// The object travels in the creation parameter (a property-sheet page: found from its
+// PROPSHEETPAGE) and is bound by the window's first message of its own (WM_INITDIALOG,
+// WM_NCCREATE); every later message finds it there, and WM_NCDESTROY, the window's last
+// message, reaches it and then unbinds it. So two windows of one class open at once each reach
+// their own object, and a message before the binding (WM_SETFONT) or after WM_NCDESTROY
+// reaches none.
 
 #include <functional>
 #include <type_traits>
@@ -17,7 +18,6 @@
 #include <windows.h>
 
 #include "win/dialog.h"
-#include "win/prsht.h"
 #include "win/window.h"
 
 namespace uikit {
@@ -50,19 +50,13 @@ inline void Unbind(HWND dialog) {
 }
 
 // Where WM_INITDIALOG's object comes from: the creation parameter (DialogBoxParam,
-// CreateDialogParam and their indirect forms) ...
+// CreateDialogParam and their indirect forms). A dialog whose object is found otherwise (a
+// property-sheet page's, from its PROPSHEETPAGE) gives DialogProc a From of its own with the
+// same Object.
 struct FromCreationParam {
   template <class T>
   static T* Object(HWND, LPARAM lParam) {
     return reinterpret_cast<T*>(lParam);
-  }
-};
-// ... or a property-sheet page's PROPSHEETPAGE lParam.
-struct FromSheetPage {
-  template <class T>
-  static T* Object(HWND, LPARAM lParam) {
-    const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
-    return page ? reinterpret_cast<T*>(page->lParam) : nullptr;
   }
 };
 
