@@ -34,6 +34,10 @@ python3 scripts/check-record-offsets.py
 # sheet, their order and flags, the poster, the booklet, the colour mode, the paper and source) outside the model (tested by CTest on planted files:
 # settings_writes_check_planted).
 python3 scripts/check-settings-writes.py
+# Every dialog, page and window binds its object through the user-interface kit
+# (core/umuipt/uikit), and nothing else keeps an object in a window (tested by CTest on planted
+# files: ui_binding_check_planted).
+python3 scripts/check-ui-binding.py
 
 BUILD=${BUILD_DIR:-build-fuzz}
 GCC_BUILD=${GCC_BUILD_DIR:-build-gcc}

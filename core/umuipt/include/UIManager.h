@@ -80,7 +80,7 @@ class CUIManager : public CApiUIManager {
   const PageWindowRecord* PageRecord(int index) const;
   size_t LoadedModuleCount() const { return m_loadedModules.size(); }
 
-  // Notifications of the pages (PageDialogProc).
+  // Notifications of the pages (the pages' dialog procedure in PropertySheets.cpp).
   int OnSetActive(HWND frame, HWND pageDialog, int pageIndex);
   int OnKillActive(int pageIndex);
   int OnApply(int pageIndex);
@@ -149,7 +149,16 @@ class CUIManager : public CApiUIManager {
   void CreateSheetControls(int pageIndex);
   void CreatePageFonts();
   void RetitleUniversalSheet();
-  static LRESULT CALLBACK PageButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK PageButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR refData);
+  // The owner's hook on the sheet window: the clicks of the sheet-wide "About..." control and
+  // "Profile..." button (children of the sheet window, whose own procedure does not know them)
+  // reach OnCommand. A window subclass of the owner's own, so the tabs' hooks run before it.
+  static LRESULT CALLBACK SheetHookProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR refData);
+  // OnCommand for a click of the active page's about control or profile button; false for
+  // any other command.
+  bool OnSheetButton(WPARAM wParam, LPARAM lParam);
   void PaintAboutControl(HWND control, HDC dc);
   bool OnAboutSetCursor(HWND cursorWindow);
   void CloseCancelledUniversalSheet();
@@ -157,7 +166,6 @@ class CUIManager : public CApiUIManager {
   SIZE GetPageSizeInPixels();
   PageWindowRecord* Record(int index);
 
-  WNDPROC m_savedButtonProcs[36] = {};  // entry 33: the about picture's own procedure
   CTransparentBitmap m_aboutImage;
   bool m_aboutIsPicture = false;
   HMODULE m_moduleHandle;
@@ -187,6 +195,7 @@ class CUIManager : public CApiUIManager {
   int16_t m_uiFontPointSize = 8;
   std::u16string m_uiFontFace;
   HWND m_frameWindow = nullptr;
+  HWND m_hookedFrame = nullptr;  // the sheet window SheetHookProc is on
   HWND m_panelToggleButton = nullptr;
   HWND m_panelParentWindow = nullptr;
   HWND m_lastProfileButton = nullptr;

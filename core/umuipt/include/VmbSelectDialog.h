@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "umuipt/DialogBinding.h"
+#include "uikit/DialogBinding.h"
 
 class CPrinterData;
 

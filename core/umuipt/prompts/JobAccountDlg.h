@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "UserIDList.h"
-#include "umuipt/DialogBinding.h"
+#include "uikit/DialogBinding.h"
 #include "printerdata/DataTypes.h"
 
 class CApiPrinterData;

@@ -17,7 +17,7 @@
 #include "win/devmode.h"
 #include "win/window.h"
 
-#include "umuipt/DialogBinding.h"
+#include "uikit/DialogBinding.h"
 
 class CApiPrinterData;
 class CPrinterCommonData;

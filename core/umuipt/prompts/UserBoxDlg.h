@@ -21,7 +21,7 @@
 
 #include "JobPrompt.h"
 #include "printerdata/DataTypes.h"
-#include "umuipt/DialogBinding.h"
+#include "uikit/DialogBinding.h"
 
 class CApiPrinterData;
 

@@ -1,6 +1,6 @@
 // The two sheet exports and ShowUI, the common property-sheet host's callback behind both
 // sheets: INIT binds the printer and builds the pages, GET_INFO_HEADER names the sheet,
-// SET_RESULT writes the result DEVMODE, DESTROY frees everything. PageDialogProc binds each
+// SET_RESULT writes the result DEVMODE, DESTROY frees everything. The pages' procedure binds each
 // page dialog to its page and routes its notifications to the sheet owner.
 #include <cstring>
 #include <new>
@@ -20,6 +20,7 @@
 #include "printerdata/HostProcess.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "uikit/Binding.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
 
@@ -78,51 +79,56 @@ LONG CALLBACK DeviceSheetCallback(PCPSUICBPARAM param) {
   return CPSUICB_ACTION_ITEMS_APPLIED;
 }
 
-INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* binding = reinterpret_cast<SheetPageBinding*>(GetWindowLongPtrW(page, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG: {
-      auto* psp = reinterpret_cast<PROPSHEETPAGEW*>(lParam);
-      auto* record = psp ? reinterpret_cast<SheetRecord*>(psp->lParam) : nullptr;
-      if (!record || !record->owner) return 0;
-      HWND frame = GetParent(page);
-      // Each sheet knows its own kind: a device sheet opened while a document sheet is open
-      // (or the other way round) must not change how the other's pages are laid out.
-      const bool documentSheet = (record->owner->GetSheetFlags() & sheetui::kSheetKindDocument) != 0;
-      if (documentSheet && record->applicationSheet == 0) {
-        // Printing preferences: no Apply; Cancel and OK move one place to the right.
-        HWND apply = GetDlgItem(frame, sheetui::kApplyButtonId);
-        if (apply && IsWindowVisible(apply)) {
-          RECT applyRect{}, cancelRect{};
-          HWND cancel = GetDlgItem(frame, IDCANCEL), ok = GetDlgItem(frame, IDOK);
-          GetWindowRect(apply, &applyRect);
-          GetWindowRect(cancel, &cancelRect);
-          ShowWindow(apply, SW_HIDE);
-          auto moveTo = [&](HWND w, RECT to) {
-            RECT r{};
-            GetWindowRect(w, &r);
-            POINT p{to.left, to.top};
-            ScreenToClient(frame, &p);
-            MoveWindow(w, p.x, p.y, r.right - r.left, r.bottom - r.top, TRUE);
-          };
-          moveTo(cancel, applyRect);
-          moveTo(ok, cancelRect);
-        } else {
-          ShowWindow(apply, SW_HIDE);
-        }
+// The binding of a sheet page, made at its WM_INITDIALOG: the page's sheet record and its index
+// among the sheet's pages. A printing-preferences sheet (a document sheet not opened by an
+// application) first loses its Apply button, Cancel and OK moving one place to the right. No
+// binding for a page that is none of the sheet's.
+struct NewPageBinding {
+  template <class T>
+  static T* Object(HWND page, LPARAM lParam) {
+    auto* psp = reinterpret_cast<PROPSHEETPAGEW*>(lParam);
+    auto* record = psp ? reinterpret_cast<SheetRecord*>(psp->lParam) : nullptr;
+    if (!record || !record->owner) return nullptr;
+    HWND frame = GetParent(page);
+    // Each sheet knows its own kind: a device sheet opened while a document sheet is open
+    // (or the other way round) must not change how the other's pages are laid out.
+    const bool documentSheet = (record->owner->GetSheetFlags() & sheetui::kSheetKindDocument) != 0;
+    if (documentSheet && record->applicationSheet == 0) {
+      // Printing preferences: no Apply; Cancel and OK move one place to the right.
+      HWND apply = GetDlgItem(frame, sheetui::kApplyButtonId);
+      if (apply && IsWindowVisible(apply)) {
+        RECT applyRect{}, cancelRect{};
+        HWND cancel = GetDlgItem(frame, IDCANCEL), ok = GetDlgItem(frame, IDOK);
+        GetWindowRect(apply, &applyRect);
+        GetWindowRect(cancel, &cancelRect);
+        ShowWindow(apply, SW_HIDE);
+        auto moveTo = [&](HWND w, RECT to) {
+          RECT r{};
+          GetWindowRect(w, &r);
+          POINT p{to.left, to.top};
+          ScreenToClient(frame, &p);
+          MoveWindow(w, p.x, p.y, r.right - r.left, r.bottom - r.top, TRUE);
+        };
+        moveTo(cancel, applyRect);
+        moveTo(ok, cancelRect);
+      } else {
+        ShowWindow(apply, SW_HIDE);
       }
-      if (!psp->pszTitle) return 0;
-      uint32_t index = 0;
-      while (index < record->pageCount && std::u16string(record->tabNames[index]) != psp->pszTitle) ++index;
-      if (index >= record->pageCount) return 0;  // a page that is none of the sheet's
-      auto* b = new (std::nothrow) SheetPageBinding{record, index};
-      if (!b) return 0;
-      SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(b));
-      record->owner->InitPage(page, static_cast<int>(index), record->applicationSheet);
-      return 0;
     }
+    if (!psp->pszTitle) return nullptr;
+    uint32_t index = 0;
+    while (index < record->pageCount && std::u16string(record->tabNames[index]) != psp->pszTitle) ++index;
+    if (index >= record->pageCount) return nullptr;  // a page that is none of the sheet's
+    return new (std::nothrow) SheetPageBinding{record, index};
+  }
+};
+
+INT_PTR PageMessage(SheetPageBinding* binding, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      binding->record->owner->InitPage(page, static_cast<int>(binding->pageIndex), binding->record->applicationSheet);
+      return 0;
     case WM_NOTIFY: {
-      if (!binding) return 0;
       CUIManager* owner = binding->record->owner;
       const int index = static_cast<int>(binding->pageIndex);
       auto* notify = reinterpret_cast<PSHNOTIFY*>(lParam);
@@ -150,11 +156,9 @@ INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM l
       }
     }
     case WM_COMMAND:
-      if (binding) return binding->record->owner->OnCommand(page, message, wParam, lParam);
-      return 0;
-    case WM_DESTROY:
-      delete binding;
-      SetWindowLongPtrW(page, DWLP_USER, 0);
+      return binding->record->owner->OnCommand(page, message, wParam, lParam);
+    case WM_NCDESTROY:
+      delete binding;  // the kit unbinds the page after its last message
       return 0;
     default:
       return 0;
@@ -174,7 +178,7 @@ LONG AddPages(PPROPSHEETUI_INFO info, SheetRecord* record, uint32_t sheetKind) {
     d.cbSize = sizeof d;
     d.IconID = static_cast<ULONG_PTR>(record->owner->GetPageIconID(static_cast<int>(i), static_cast<int>(sheetKind), &isHandle));
     d.Flags = isHandle ? DPF_ICONID_AS_HICON : 0;
-    d.DlgProc = PageDialogProc;
+    d.DlgProc = uikit::DialogProc<SheetPageBinding, &PageMessage, NewPageBinding>;
     d.pTabName = record->tabNames[i];
     d.DlgTemplateID = sheetui::kPageTemplateId;
     OPTITEM& o = record->optItems[i];

@@ -13,6 +13,7 @@
 #include "printerdata/ModuleFolder.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
 
 namespace {
@@ -71,6 +72,8 @@ CUIManager::CUIManager(HMODULE module, uint32_t apiMode) : m_moduleHandle(module
 }
 
 CUIManager::~CUIManager() {
+  if (m_hookedFrame && IsWindow(m_hookedFrame))
+    (void)RemoveWindowSubclass(m_hookedFrame, &SheetHookProc, reinterpret_cast<UINT_PTR>(this));
   if (m_ownsPrinterData) delete m_printerData;
   m_printerData = nullptr;
   for (auto& page : m_pageWindows)

@@ -17,6 +17,8 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "uikit/Binding.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/prsht.h"
 #include "win/resources.h"
@@ -25,44 +27,30 @@ namespace {
 
 constexpr uint16_t kLangArabic = 1, kLangHebrew = 13, kLangFarsi = 41, kLangRomanian = 24;
 
-INT_PTR CALLBACK PageNavigatorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR NavigatorMessage(CUIManager* owner, UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND) return 0;
-  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-  if (!owner) return 0;
   if (LOWORD(wParam) == sheetui::kNavigatorPrevious) owner->ShowPreviousControlSets();
   if (LOWORD(wParam) == sheetui::kNavigatorNext) owner->ShowNextControlSets();
   return 0;
 }
 
-constexpr WCHAR kSavedProc[] = u"JwSavedProc";
-
 // The "Profile..." button and the panel toggle answer help requests with the sheet's help;
 // every other message goes to the button's own procedure.
-LRESULT CALLBACK HelpButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(button, GWLP_USERDATA));
-  auto saved = reinterpret_cast<WNDPROC>(GetPropW(button, kSavedProc));
-  if (owner && (message == WM_HELP || message == WM_CONTEXTMENU)) {
+LRESULT CALLBACK HelpButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData) {
+  auto* owner = reinterpret_cast<CUIManager*>(refData);
+  if (message == WM_HELP || message == WM_CONTEXTMENU) {
     if (GetDlgCtrlID(button) == sheetui::kPanelToggleId) owner->ShowButtonContextHelp(sheetui::kPanelToggleId);
     else owner->ShowTopicHelp("IDH_Profile.htm");
     return 1;
   }
-  if (message == WM_NCDESTROY) {
-    RemovePropW(button, kSavedProc);
-    if (saved) SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
-  }
-  return saved ? CallWindowProcW(saved, button, message, wParam, lParam) : DefWindowProcW(button, message, wParam, lParam);
+  return DefSubclassProc(button, message, wParam, lParam);
 }
 
 void SubclassForHelp(HWND button, CUIManager* owner) {
-  if (!button || GetPropW(button, kSavedProc)) return;
-  SetWindowLongPtrW(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
-  auto saved = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpButtonProc)));
-  SetPropW(button, kSavedProc, reinterpret_cast<HANDLE>(saved));
+  if (button) (void)SetWindowSubclass(button, &HelpButtonProc, 0, reinterpret_cast<DWORD_PTR>(owner));
 }
 
 constexpr DWORD kMakerPictureStyle = 0x10E;  // SS_BITMAP | SS_NOTIFY
-constexpr size_t kAboutProcSlot = 33;         // the about control's own procedure
 
 RECT ClientRectOf(HWND frame, HWND control) {
   RECT r{};
@@ -182,6 +170,12 @@ void CUIManager::InitPage(HWND pageDialog, int pageIndex, uint8_t applicationShe
   if (!record) return;
   m_sheetWindow = m_frameWindow = GetParent(pageDialog);
   m_panelParentWindow = m_frameWindow;
+  if (m_hookedFrame != m_frameWindow && m_frameWindow) {
+    if (SetWindowSubclass(m_frameWindow, &SheetHookProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this)))
+      m_hookedFrame = m_frameWindow;
+    else
+      debugmsg::Failure("CUIManager::InitPage", "the sheet window takes no hook: About... and Profile... open nothing");
+  }
   SetWindowLongPtrW(m_frameWindow, GWL_EXSTYLE, GetWindowLongPtrW(m_frameWindow, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
   RECT pageRect{};
   GetWindowRect(pageDialog, &pageRect);
@@ -192,15 +186,15 @@ void CUIManager::InitPage(HWND pageDialog, int pageIndex, uint8_t applicationShe
                       pageRect.right - pageRect.left, pageRect.bottom - pageRect.top, pageDialog, nullptr,
                       m_moduleHandle, nullptr);
   if (record->groupCount > 1) {
-    record->navigatorWindow = CreateDialogParamW(m_moduleHandle, MAKEINTRESOURCEW(sheetui::kNavigatorTemplateId),
-                                                 record->pageWindow, PageNavigatorProc, 0);
+    record->navigatorWindow =
+        CreateDialogParamW(m_moduleHandle, MAKEINTRESOURCEW(sheetui::kNavigatorTemplateId), record->pageWindow,
+                           uikit::DialogProc<CUIManager, &NavigatorMessage>, reinterpret_cast<LPARAM>(this));
     if (record->navigatorWindow) {
       RECT nav{};
       GetWindowRect(record->navigatorWindow, &nav);
       const int height = nav.bottom - nav.top;
       MoveWindow(record->navigatorWindow, 2, (pageRect.bottom - pageRect.top) - height - 2, nav.right - nav.left,
                  height, FALSE);
-      SetWindowLongPtrW(record->navigatorWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
       ShowWindow(record->navigatorWindow, SW_SHOW);
     }
   }
@@ -284,9 +278,7 @@ void CUIManager::CreateSheetControls(int pageIndex) {
     if (record->aboutControl) {
       m_aboutImage.Release();
       m_aboutImage.CreateFromBitmap(picture);
-      m_savedButtonProcs[kAboutProcSlot] = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(record->aboutControl, GWLP_WNDPROC));
-      SetWindowLongPtrW(record->aboutControl, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      SetWindowLongPtrW(record->aboutControl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PageButtonProc));
+      (void)SetWindowSubclass(record->aboutControl, &PageButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
     }
     DeleteObject(picture);
     m_aboutIsPicture = record->aboutControl != nullptr;
@@ -401,10 +393,9 @@ int CUIManager::OnSetActive(HWND frame, HWND pageDialog, int pageIndex) {
   return 0;
 }
 
-LRESULT CALLBACK CUIManager::PageButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(control, GWLP_USERDATA));
-  if (!owner) return 0;
-  WNDPROC saved = owner->m_savedButtonProcs[kAboutProcSlot];
+LRESULT CALLBACK CUIManager::PageButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR refData) {
+  auto* owner = reinterpret_cast<CUIManager*>(refData);
   if (message == WM_SETCURSOR) return owner->OnAboutSetCursor(reinterpret_cast<HWND>(wParam)) ? TRUE : FALSE;
   if (message == WM_HELP) return 1;
   if (message == WM_PAINT) {
@@ -421,7 +412,7 @@ LRESULT CALLBACK CUIManager::PageButtonProc(HWND control, UINT message, WPARAM w
     EndPaint(control, &ps);
     return 0;
   }
-  return saved ? CallWindowProcW(saved, control, message, wParam, lParam) : 0;
+  return DefSubclassProc(control, message, wParam, lParam);
 }
 
 void CUIManager::PaintAboutControl(HWND control, HDC dc) {
@@ -532,10 +523,30 @@ void CUIManager::ShowPreviousControlSets() {
   CreatePanels(m_activePageIndex, false);
 }
 
+LRESULT CALLBACK CUIManager::SheetHookProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR refData) {
+  auto* owner = reinterpret_cast<CUIManager*>(refData);
+  if (message == WM_COMMAND && owner->OnSheetButton(wParam, lParam)) return 0;
+  if (message == WM_NCDESTROY) owner->m_hookedFrame = nullptr;  // the window takes every hook off as it goes
+  return DefSubclassProc(sheet, message, wParam, lParam);
+}
+
+bool CUIManager::OnSheetButton(WPARAM wParam, LPARAM lParam) {
+  const PageWindowRecord* record = Record(m_activePageIndex);
+  const HWND sender = reinterpret_cast<HWND>(lParam);
+  // BN_CLICKED and the picture's STN_CLICKED are both 0.
+  if (!record || !sender || HIWORD(wParam) != BN_CLICKED ||
+      (sender != record->aboutControl && sender != record->profileButton))
+    return false;
+  HWND page = m_activePageWindow ? m_activePageWindow : GetParent(record->pageWindow);
+  (void)OnCommand(page, WM_COMMAND, wParam, lParam);
+  return true;
+}
+
 LRESULT CUIManager::OnCommand(HWND pageDialog, UINT message, WPARAM wParam, LPARAM lParam) {
   PageWindowRecord* record = Record(m_activePageIndex);
   if (message == WM_COMMAND && record && m_printerData) {
-    auto* settings = m_printerData->FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId);
+    DriverSettingsRecord* settings = m_printerData->GetDriverSettings();  // the DEVMODE's main private record
     const HWND sender = reinterpret_cast<HWND>(lParam);
     if (sender && sender == record->aboutControl) {
       HMODULE main = GetModuleHandleW(u"VZFSQX64.dll");

@@ -6,6 +6,7 @@
 #include "DialogTemplatePatch.h"
 #include "UIManager.h"
 #include "printerdata/PrinterData.h"
+#include "uikit/Binding.h"
 #include "win/dialog.h"
 #include "win/prsht.h"
 
@@ -13,14 +14,11 @@ namespace {
 
 // The dialog gets its owner as its creation parameter, so two sheets on two threads do not
 // share a process-wide pointer.
-INT_PTR CALLBACK ControlSetDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR ControlSetDialogMessage(CUIManager* owner, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
-    if (auto* owner = reinterpret_cast<CUIManager*>(lParam)) owner->InitControlSetDialog(dialog);
+    owner->InitControlSetDialog(dialog);
     return 0;
   }
-  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-  if (!owner) return 0;
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
     owner->SetDialogAccepted(true);
     EndDialog(dialog, IDOK);
@@ -165,8 +163,8 @@ uint8_t CUIManager::RunControlSetDialog(HWND parent, int subId) {
     GlobalFree(block);
     return 0;
   }
-  DialogBoxIndirectParamW(m_moduleHandle, reinterpret_cast<LPCDLGTEMPLATEW>(copy), parent, ControlSetDialogProc,
-                          reinterpret_cast<LPARAM>(this));
+  DialogBoxIndirectParamW(m_moduleHandle, reinterpret_cast<LPCDLGTEMPLATEW>(copy), parent,
+                          uikit::DialogProc<CUIManager, &ControlSetDialogMessage>, reinterpret_cast<LPARAM>(this));
   GlobalUnlock(block);
   GlobalFree(block);
   return 1;

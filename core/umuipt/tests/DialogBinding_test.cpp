@@ -1,6 +1,6 @@
 // The binding of a dialog object to its window: each open dialog reaches its own object from
 // WM_INITDIALOG to WM_NCDESTROY and none outside that span; the control-text helpers.
-#include "umuipt/DialogBinding.h"
+#include "uikit/DialogBinding.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 
 #include "ResourceHandler.h"
 #include "printerdata/DebugMessage.h"
+#include "uikit/Binding.h"
 #include "win/help.h"
 
 using namespace policymgr;
@@ -61,9 +62,10 @@ bool CLoginDlg::RunLogin(HWND parent) {
 // The object comes as the dialog's creation parameter, so logins of several threads each
 // find their own.
 INT_PTR CALLBACK CLoginDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) SetWindowLongPtrW(window, GWLP_USERDATA, lParam);
-  auto* self = reinterpret_cast<CLoginDlg*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return 0;
+  return uikit::DialogProc<CLoginDlg, &CLoginDlg::OnMessage>(window, message, wParam, lParam);
+}
+
+INT_PTR CLoginDlg::OnMessage(CLoginDlg* self, HWND window, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: self->OnInitDialog(window); return 0;
     case WM_SHOWWINDOW: self->CenterOnParent(); return 0;

@@ -31,6 +31,7 @@ class CLoginDlg : public CQvPolicyMgrDlg {
   static void GetWindowsUserName(WCHAR* buffer, size_t capacity);
 
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR OnMessage(CLoginDlg* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND window);
   void CenterOnParent();
   void OnCommand(WPARAM wParam);

@@ -3,6 +3,7 @@
 #include "ResourceHandler.h"
 #include "settings/PolicyText.h"
 #include "settings/QvPolicyMgrDlg.h"
+#include "uikit/Binding.h"
 
 using namespace policymgr;
 
@@ -22,9 +23,11 @@ bool BoxVisible(HWND page, int id) {
 }  // namespace
 
 INT_PTR CALLBACK CQvPolicyMgrDlg::PolicyPageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) SetWindowLongPtrW(window, GWLP_USERDATA, lParam);
-  auto* self = reinterpret_cast<CQvPolicyMgrDlg*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self && message == WM_COMMAND) self->OnCommand(wParam);
+  return uikit::DialogProc<CQvPolicyMgrDlg, &CQvPolicyMgrDlg::OnPageMessage>(window, message, wParam, lParam);
+}
+
+INT_PTR CQvPolicyMgrDlg::OnPageMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND) OnCommand(wParam);
   return 0;
 }
 
@@ -48,7 +51,6 @@ bool CQvPolicyMgrDlg::ShowPage(HWND parent, const PolicyPageOffset* offset) {
     m_page = CreateDialogParamW(m_module, MAKEINTRESOURCEW(id), parent, PolicyPageDialogProc,
                                 reinterpret_cast<LPARAM>(this));
   }
-  if (m_page) SetWindowLongPtrW(m_page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (!InitPage()) return true;
   if (offset && (offset->x || offset->y)) {
     RECT r{};

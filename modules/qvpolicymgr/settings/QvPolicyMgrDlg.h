@@ -169,6 +169,7 @@ class CQvPolicyMgrDlg : public CApiQvPolicyMgrDlg {
   // decoded), which raises the box's change notification and so its filter.
   void PutBoxText(HWND window, int id, const WCHAR* field);
   static INT_PTR CALLBACK PolicyPageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<CResourceHandler> m_strings;
   HWND m_page = nullptr;

@@ -834,5 +834,18 @@ PLATAPI BOOL WINAPI ImageList_DragMove(int x, int y);
 PLATAPI BOOL WINAPI ImageList_DragShowNolock(BOOL show);
 PLATAPI BOOL WINAPI ImageList_DragLeave(HWND lock);
 PLATAPI void WINAPI ImageList_EndDrag();
+
+// Window subclasses, one chain per window: each subclass is a procedure and an id with its
+// reference data; the newest runs first and DefSubclassProc passes a message to the one
+// installed before it, the last to the window's own procedure. Setting a pair again replaces
+// its reference data; removing one, from inside a message too, leaves the others running, and
+// the window's own procedure is back once none is left. WM_NCDESTROY goes through the chain,
+// then every subclass is removed.
+typedef LRESULT(CALLBACK* SUBCLASSPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR refData);
+PLATAPI BOOL WINAPI SetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR refData);
+PLATAPI BOOL WINAPI GetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* refData);
+PLATAPI BOOL WINAPI RemoveWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id);
+PLATAPI LRESULT WINAPI DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }
 #define ImageList_AddIcon(list, icon) ImageList_ReplaceIcon(list, -1, icon)

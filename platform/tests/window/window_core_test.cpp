@@ -3,6 +3,7 @@
 // timers, focus and the cursor's confinement.
 #include <windows.h>
 
+#include "win/commctrl.h"
 #include "win/dialog.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,52 @@ TEST(WindowTable, SubclassingChainsToThePreviousProcedure) {
   GetWindowTextW(edit, text, 8);
   EXPECT_EQ(std::u16string(text), u"42");  // the edit's own procedure kept it
   DestroyWindow(edit);
+}
+
+// Subclasses that log WM_SETTEXT with their reference data; the one with data 2 removes
+// itself inside the message, the one with data 3 removes the subclass with data 1.
+std::vector<DWORD_PTR> g_chainLog;
+LRESULT CALLBACK ChainLoggingProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
+  if (m == WM_SETTEXT) {
+    g_chainLog.push_back(ref);
+    if (ref == 2) {
+      EXPECT_TRUE(RemoveWindowSubclass(w, ChainLoggingProc, id));
+    }
+    if (ref == 3) {
+      EXPECT_TRUE(RemoveWindowSubclass(w, ChainLoggingProc, 1));
+    }
+  }
+  if (m == WM_NCDESTROY) g_chainLog.push_back(100 + ref);
+  return DefSubclassProc(w, m, wp, lp);
+}
+
+TEST(WindowTable, SubclassChainsRunNewestFirstAndLeaveInAnyOrder) {
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+  const auto own = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+  for (UINT_PTR id : {1, 2}) ASSERT_TRUE(SetWindowSubclass(edit, ChainLoggingProc, id, id));
+  SetWindowTextW(edit, u"a");
+  SetWindowTextW(edit, u"b");
+  EXPECT_EQ(g_chainLog, (std::vector<DWORD_PTR>{2, 1, 1})) << "newest first; a subclass removed inside a message is gone";
+  WCHAR text[8];
+  GetWindowTextW(edit, text, 8);
+  EXPECT_EQ(std::u16string(text), u"b");  // the edit's own procedure ran under the chain
+  // A subclass removing an older one while both run: the older one is skipped at once.
+  g_chainLog.clear();
+  ASSERT_TRUE(SetWindowSubclass(edit, ChainLoggingProc, 3, 3));
+  SetWindowTextW(edit, u"c");
+  EXPECT_EQ(g_chainLog, (std::vector<DWORD_PTR>{3}));
+  DWORD_PTR ref = 0;
+  EXPECT_TRUE(GetWindowSubclass(edit, ChainLoggingProc, 3, &ref));
+  EXPECT_EQ(ref, 3u);
+  EXPECT_FALSE(GetWindowSubclass(edit, ChainLoggingProc, 1, &ref));
+  EXPECT_FALSE(RemoveWindowSubclass(edit, ChainLoggingProc, 1)) << "removed once";
+  EXPECT_TRUE(RemoveWindowSubclass(edit, ChainLoggingProc, 3));
+  EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), own) << "no subclass left: the window's own procedure is back";
+  // The chain sees WM_NCDESTROY, then is gone with the window.
+  g_chainLog.clear();
+  ASSERT_TRUE(SetWindowSubclass(edit, ChainLoggingProc, 4, 4));
+  DestroyWindow(edit);
+  EXPECT_EQ(g_chainLog, (std::vector<DWORD_PTR>{104}));
 }
 
 TEST(MessageQueue, PostedMessagesInOrderThenQuit) {

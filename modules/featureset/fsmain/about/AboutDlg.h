@@ -5,7 +5,7 @@
 //
 // Each dialog derives from BaseDlg, runs a template of the resource module modally and reaches
 // the printer data only through the collection it is given (never deleted here). Each
-// reaches its object through the shared dialog binding (umuipt/DialogBinding.h), so every
+// reaches its object through the shared dialog binding (uikit/DialogBinding.h), so every
 // open dialog has its own.
 #pragma once
 
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "controlsets/BaseDlg.h"
-#include "umuipt/DialogBinding.h"
+#include "uikit/DialogBinding.h"
 
 class CApiCtrlSetCollection;
 class CApiPrinterData;

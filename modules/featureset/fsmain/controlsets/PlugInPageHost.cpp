@@ -13,6 +13,7 @@
 #include "printerdata/ApiPlugInModule.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "uikit/Binding.h"
 #include "win/dialog.h"
 #include "win/fonts.h"
 #include "win/system.h"
@@ -65,13 +66,12 @@ void PlugInPageHost::DoModal(PlugInPageHost* host, HMODULE templateModule, HWND 
 }
 
 INT_PTR CALLBACK PlugInPageHost::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG && lParam) {
-    auto* host = reinterpret_cast<PlugInPageHost*>(lParam);
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
-    host->m_hWnd = dialog;
-  }
-  auto* host = reinterpret_cast<PlugInPageHost*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-  return host ? host->OnMessage(message, wParam, lParam) : 0;
+  return uikit::DialogProc<PlugInPageHost, &PlugInPageHost::Dispatch>(dialog, message, wParam, lParam);
+}
+
+INT_PTR PlugInPageHost::Dispatch(PlugInPageHost* host, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) host->m_hWnd = dialog;
+  return host->OnMessage(message, wParam, lParam);
 }
 
 INT_PTR PlugInPageHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,6 +44,7 @@ class PlugInPageHost {
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR Dispatch(PlugInPageHost* host, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   uint16_t DialogLanguage();

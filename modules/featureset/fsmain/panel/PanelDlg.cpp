@@ -21,6 +21,7 @@
 #include "printerdata/HostProcess.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "uikit/Binding.h"
 #include "umuipt/ApiUIManager.h"
 #include "win/dialog.h"
 #include "win/drawing.h"
@@ -93,7 +94,7 @@ CPanelDlg::CPanelDlg(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlS
 CPanelDlg::~CPanelDlg() {
   if (m_panelWindow && IsWindow(m_panelWindow)) {
     // The window outlives no object: its procedure no longer finds this one.
-    SetWindowLongPtrW(m_panelWindow, GWLP_USERDATA, 0);
+    uikit::Unbind(m_panelWindow);
     DestroyWindow(m_panelWindow);
   }
   for (HBITMAP& bitmap : m_modeButtonBitmaps)
@@ -319,14 +320,10 @@ void CPanelDlg::GrowDlgItem(HWND dialog, int id, int dx, int dy) {
 }
 
 INT_PTR CALLBACK CPanelDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  CPanelDlg* self = nullptr;
-  if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<CPanelDlg*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, lParam);
-  } else {
-    self = reinterpret_cast<CPanelDlg*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  }
-  if (!self) return 0;
+  return uikit::DialogProc<CPanelDlg, &CPanelDlg::OnMessage>(window, message, wParam, lParam);
+}
+
+INT_PTR CPanelDlg::OnMessage(CPanelDlg* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: self->OnInitDialog(window); return 1;
     case WM_COMMAND: return self->OnCommand(wParam);

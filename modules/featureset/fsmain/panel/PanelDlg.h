@@ -186,6 +186,7 @@ class CPanelDlg : public BaseDlg {
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR OnMessage(CPanelDlg* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND window);
   INT_PTR OnCommand(WPARAM wParam);
   INT_PTR OnNotify(const NMHDR* header);

@@ -11,6 +11,7 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBitmap.h"
+#include "uikit/Binding.h"
 #include "umcore/ApiPrintJob.h"
 #include "win/window.h"
 
@@ -25,8 +26,6 @@ constexpr int kInvalidateLeft = 30;
 constexpr int kInvalidateTop = 70;
 constexpr size_t kNameHead = 39;
 constexpr size_t kNameTail = 8;
-
-CPrintWindow* g_creating = nullptr;
 
 }  // namespace
 
@@ -248,12 +247,8 @@ void CPrintWindow::ShowPage(int, int, int, int, CApiObjBitmap* page) {
 }
 
 LRESULT CALLBACK CPrintWindow::WndProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CPrintWindow*>(GetWindowLongPtrW(window, 0));
-  if (!self && g_creating) {
-    self = g_creating;
-    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(self));
-  }
-  return self ? self->HandleMessage(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+  return uikit::WindowProc<CPrintWindow, &CPrintWindow::HandleMessage, uikit::InExtraBytes>(window, message, wParam,
+                                                                                           lParam);
 }
 
 LRESULT CPrintWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "uikit/Binding.h"
 #include "win/sync.h"
 
 namespace {
@@ -15,9 +16,6 @@ constexpr char16_t kTitle[] = u"RavevaVudiv";
 constexpr DWORD kStartWait = 10000;
 constexpr DWORD kCloseWait = 5000;
 constexpr DWORD kStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-// The window being created, bound to its window on the first message it gets.
-std::atomic<CPrintWindow*> g_currentInstance{nullptr};
 
 LPCWSTR Wide(const char16_t* text) { return reinterpret_cast<LPCWSTR>(text); }
 
@@ -84,9 +82,10 @@ void CPrintWindow::RunWindow() {
     m_class.hInstance = m_module;
     m_atom = RegisterClassW(&m_class);
   }
-  g_currentInstance = this;
+  // The window's object is its creation parameter: two jobs opening their windows at once each
+  // bind their own.
   m_window = CreateWindowExW(m_exStyle, Wide(kClassName), Wide(kTitle), kStyle, frame.left, frame.top,
-                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, m_module, nullptr);
+                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, m_module, this);
   if (!m_window) {
     char text[96];
     std::snprintf(text, sizeof text, "The window could not be created (error %lu).",
@@ -204,10 +203,6 @@ LRESULT CPrintWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
 }
 
 LRESULT CALLBACK CPrintWindow::WndProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CPrintWindow*>(GetWindowLongPtrW(window, 0));
-  if (!self) {
-    self = g_currentInstance.load();
-    if (self) SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(self));
-  }
-  return self ? self->HandleMessage(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+  return uikit::WindowProc<CPrintWindow, &CPrintWindow::HandleMessage, uikit::InExtraBytes>(window, message, wParam,
+                                                                                           lParam);
 }

@@ -15,16 +15,17 @@
 
 class CApiModuleMgr;
 class CApiCtrlSetCollection;
-struct DevmodePrivateRecord;
+struct DriverSettingsRecord;
 
 using ModuleGetClassFn = void*(const char* className, unsigned hostVersion);
 using ModuleInstallFn = int(CApiModuleMgr* host, int argument);
 using ModuleCommandFn = int(int command, CApiModuleMgr* host, int argument, ...);
 
 // The sheet owner's About and Profile buttons: RunAbout of the basic feature set (owner
-// window, the DEVMODE's main private record, a collection of the module, the module) and
-// RunProfile of the profile module (owner window, its collection, the module); both answer 0.
-using ModuleRunAboutFn = int(HWND owner, DevmodePrivateRecord* mainRecord, CApiCtrlSetCollection* collection,
+// window, the DEVMODE's main private record (the driver settings record), a collection of the
+// module, the module) and RunProfile of the profile module (owner window, its collection, the
+// module); both answer 0. Each is called through exactly the type it is defined with.
+using ModuleRunAboutFn = int(HWND owner, DriverSettingsRecord* mainRecord, CApiCtrlSetCollection* collection,
                              HMODULE module);
 using ModuleRunProfileFn = int(HWND owner, CApiCtrlSetCollection* collection, HMODULE module);
 

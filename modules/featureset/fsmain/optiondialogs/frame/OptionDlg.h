@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "controlsets/BaseDlg.h"
-#include "umuipt/DialogBinding.h"
+#include "uikit/DialogBinding.h"
 
 class COptionDlg : public BaseDlg, public CBoundDialog {
  public:

@@ -33,7 +33,7 @@ class CControlSetBasic : public CTabPage {
   int GetTitleID() override { return basictab::kTitleId; }
   int GetSubID() override { return 0; }
   // The page brought up to date with the settings: lists refilled and selected, the groups'
-  // rules applied, the sheet procedure on the sheet; false before the page is filled.
+  // rules applied, the tab's hook on the sheet window; false before the page is filled.
   bool OnSetActive() override;
   // The page's choices written into the DEVMODE and the settings record (zoom, copies,
   // collate, staple and punch against the output bin), the rules run and the sheet's own

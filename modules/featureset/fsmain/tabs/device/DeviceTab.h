@@ -1,11 +1,11 @@
 // CControlSetDevice: the Device tab, so far the least the sheet and the tab frame rely on: its
-// identity (id 500, title 15, no summary) and its procedure on the property-sheet window while
+// identity (id 500, title 15, no summary) and its hook on the property-sheet window while
 // its page is active, which answers the sheet's F1 and right-click help. Its page, its
 // settings and its place in the collection come with the tab itself; until then it has no
 // page and the collection does not create it.
 //
-// The procedure it replaces is kept on the sheet window itself (property
-// kSavedProcProperty), so two sheets of one process each keep their own.
+// The hook is a window subclass of the tab's own on that sheet window, so two sheets of one
+// process each keep theirs, and the tab's leaving or going takes off only its own.
 #pragma once
 
 #include <windows.h>
@@ -18,17 +18,19 @@ class CControlSetDevice : public CAPIMainControlSet {
   static constexpr int kTitleId = 15;
   // The help id the sheet's right-click help passes while the Device page is active.
   static constexpr int kContextHelpId = 1071;
-  static constexpr char kSavedProcProperty[] = "Device_SheetProc";
 
   CControlSetDevice();
-  ~CControlSetDevice() override = default;
+  // Takes the tab's hook off the sheet window when it is still there.
+  ~CControlSetDevice() override;
 
   int GetTitleID() override { return kTitleId; }
   int GetSubID() override { return 0; }
   SIZE GetPanelSize() override { return {0, 0}; }
   bool CreatePanel(HWND) override { return false; }
-  // Puts the Device procedure on the sheet window (once) and names this tab as the active one.
+  // Puts the Device hook on the sheet window (once) and names this tab as the active one.
   bool OnSetActive() override;
+  // Takes the hook off again.
+  bool OnKillActive() override;
   bool OnReset() override { return false; }
   bool OnApply() override { return true; }
   void Refresh(CApiPrinterData*) override {}
@@ -37,7 +39,13 @@ class CControlSetDevice : public CAPIMainControlSet {
 
   // The same on a given sheet window (what OnSetActive does on the sheet owner's).
   void InstallSheetProc(HWND sheet);
+  // The sheet window the hook is on, or null.
+  HWND HookedSheet() const { return m_hookedSheet; }
 
  private:
-  static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
+  void RemoveSheetProc();
+  static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                            DWORD_PTR refData);
+
+  HWND m_hookedSheet = nullptr;
 };

@@ -1,5 +1,5 @@
 // The tab page frame: the page window, its template and size, the common activation steps,
-// the sheet procedure and the settings-lock check.
+// the tab's hook on the sheet window and the settings-lock check.
 #include "fsmain/SettingsModel.h"
 #include "tabs/frame/TabPage.h"
 
@@ -18,7 +18,9 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/SettingsLockPassword.h"
+#include "uikit/Binding.h"
 #include "umuipt/ApiUIManager.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/help.h"
 #include "win/system.h"
@@ -91,14 +93,12 @@ CTabPage::~CTabPage() {
   // The page window clears its link to the tab before it goes, so its WM_DESTROY no longer
   // reaches the tab: the tab unlinks the panel itself.
   UnlinkPanel();
-  // A tab that goes while its procedure is on the sheet window gives the window its own back
-  // and leaves no property naming it.
-  if (m_hInstalledSheet && IsWindow(m_hInstalledSheet)) {
-    if (m_savedSheetProc)
-      SetWindowLongPtrW(m_hInstalledSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_savedSheetProc));
-    if (GetPropA(m_hInstalledSheet, kActiveTabProperty) == static_cast<CAPIMainControlSet*>(this))
-      RemovePropA(m_hInstalledSheet, kActiveTabProperty);
-  }
+  // A tab that goes while its hook is on the sheet window takes only its own hook off (the
+  // sheet's other subclasses stay as they are) and leaves no property naming it.
+  RemoveSheetProc();
+  if (m_hInstalledSheet && IsWindow(m_hInstalledSheet) &&
+      GetPropA(m_hInstalledSheet, kActiveTabProperty) == static_cast<CAPIMainControlSet*>(this))
+    RemovePropA(m_hInstalledSheet, kActiveTabProperty);
 }
 
 HWND CTabPage::SheetWindow() {
@@ -211,18 +211,21 @@ void CTabPage::MarkActiveTab() {
 void CTabPage::InstallSheetProc() {
   HWND sheet = SheetWindow();
   if (!sheet) return;
-  const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC));
-  if (m_savedSheetProc && current == &SheetSubclassProc) return;
-  m_savedSheetProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SheetSubclassProc)));
+  if (m_hHookedSheet && m_hHookedSheet != sheet) RemoveSheetProc();
+  // Taken off and put on again, so the hook of the tab activated last runs first.
+  (void)RemoveWindowSubclass(sheet, &SheetSubclassProc, reinterpret_cast<UINT_PTR>(this));
+  if (!SetWindowSubclass(sheet, &SheetSubclassProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this))) {
+    debugmsg::Failure("CTabPage::InstallSheetProc", "the sheet window takes no hook");
+    return;
+  }
+  m_hHookedSheet = sheet;
   m_hInstalledSheet = sheet;
 }
 
 void CTabPage::RemoveSheetProc() {
-  HWND sheet = SheetWindow();
-  if (!sheet || !m_savedSheetProc) return;
-  SetWindowLongPtrW(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_savedSheetProc));
-  m_savedSheetProc = nullptr;
+  if (m_hHookedSheet && IsWindow(m_hHookedSheet))
+    (void)RemoveWindowSubclass(m_hHookedSheet, &SheetSubclassProc, reinterpret_cast<UINT_PTR>(this));
+  m_hHookedSheet = nullptr;
 }
 
 void CTabPage::FollowPanel() {
@@ -283,7 +286,9 @@ void CTabPage::OnSheetMoveEnd() {
 }
 
 void CTabPage::UnlinkPanel() {
-  if (!m_pCollection) return;
+  // A tab never linked to the sheet's panel leaves it alone: the About box's own collection
+  // names the same sheet, and its tabs, never filled, go when the box closes.
+  if (!m_pCollection || !m_pPanel) return;
   HWND sheet = SheetWindow();
   m_pPanel = sheet && IsWindow(sheet) ? static_cast<CPanelDlg*>(GetPropW(sheet, CPanelDlg::kSheetProperty)) : nullptr;
   if (m_pPanel) {
@@ -296,38 +301,36 @@ void CTabPage::UnlinkPanel() {
   m_bPanelShown = false;
 }
 
-LRESULT CALLBACK CTabPage::SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* named = static_cast<CAPIMainControlSet*>(GetPropA(sheet, kActiveTabProperty));
-  CTabPage* tab = dynamic_cast<CTabPage*>(named);
+LRESULT CALLBACK CTabPage::SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR refData) {
+  auto* tab = reinterpret_cast<CTabPage*>(refData);
   switch (message) {
     case WM_MOVE:
       // The panel beside the sheet follows it; the sheet itself needs nothing more.
-      if (tab) tab->OnSheetMove(sheet, wParam, lParam);
+      tab->OnSheetMove(sheet, wParam, lParam);
       return 0;
     case WM_COMMAND:
-      if (tab && tab->OnSheetCommand(sheet, wParam, reinterpret_cast<HWND>(lParam))) return 1;
+      if (tab->OnSheetCommand(sheet, wParam, reinterpret_cast<HWND>(lParam))) return 1;
       break;
     case WM_HELP:
-      if (named) (void)named->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
+      (void)tab->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
       return 1;
     case WM_CONTEXTMENU:
-      if (const int helpId = tab ? tab->SheetContextHelpId() : 0) {
+      if (const int helpId = tab->SheetContextHelpId()) {
         (void)tab->CallSmallHelp(reinterpret_cast<HWND>(wParam), helpId);
         return 1;
       }
       break;
     case WM_EXITSIZEMOVE:
-      if (tab) tab->OnSheetMoveEnd();
+      tab->OnSheetMoveEnd();
       break;  // the sheet ends its move too
+    case WM_NCDESTROY:
+      tab->m_hHookedSheet = nullptr;  // the window takes every hook off as it goes
+      break;
     default:
       break;
   }
-  WNDPROC saved = tab ? tab->m_savedSheetProc : nullptr;
-  if (!saved) {
-    debugmsg::Failure("CTabPage::SheetSubclassProc", "no active tab holds the sheet's own procedure");
-    return DefWindowProcW(sheet, message, wParam, lParam);
-  }
-  return CallWindowProcW(saved, sheet, message, wParam, lParam);
+  return DefSubclassProc(sheet, message, wParam, lParam);
 }
 
 bool CTabPage::SubclassPageEdit(int controlId, bool wantAllKeys) {
@@ -345,7 +348,7 @@ bool CTabPage::SubclassPageEdit(int controlId, bool wantAllKeys) {
 }
 
 LRESULT CALLBACK CTabPage::EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* tab = reinterpret_cast<CTabPage*>(GetWindowLongPtrW(GetParent(edit), GWLP_USERDATA));
+  auto* tab = uikit::BoundTo<CTabPage>(GetParent(edit));
   const int id = GetDlgCtrlID(edit);
   if (message == WM_SETFOCUS) {
     SetPropA(edit, kEditFocusProperty, reinterpret_cast<HANDLE>(1));
@@ -440,6 +443,5 @@ INT_PTR CTabPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR CALLBACK CTabPage::PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* tab = reinterpret_cast<CTabPage*>(GetWindowLongPtrW(page, GWLP_USERDATA));
-  return tab ? tab->OnMessage(message, wParam, lParam) : 0;
+  return uikit::DialogProc<CTabPage, &CTabPage::OnMessage>(page, message, wParam, lParam);
 }

@@ -2,8 +2,8 @@
 // that follow them) stand on. It owns the tab's page window (a modeless dialog from the
 // resource module, created once and re-parented by the sheet owner), chooses the page's
 // template by language and Windows version, measures it, fills it once (InitPanel), puts its
-// own procedure on the property-sheet window while its page is active and takes it off when
-// the page is left, runs the common steps of activation (duplex re-check, PDL code, the
+// own hook on the property-sheet window (a window subclass of its own, beside the sheet's
+// others) while its page is active and takes it off when the page is left or goes, runs the common steps of activation (duplex re-check, PDL code, the
 // sheet's "Tab_Hwnd" property), links the tab to the sheet's one panel (CPanelDlg, kept in
 // the sheet's "pPanel" property: made by the first page filled on the sheet, shown and hidden
 // by the sheet's panel toggle, moved with the sheet, deleted when the first page of the sheet
@@ -16,6 +16,8 @@
 #pragma once
 
 #include <windows.h>
+
+#include "win/commctrl.h"
 
 #include <cstdint>
 
@@ -41,7 +43,7 @@ class CTabPage : public CAPIMainControlSet {
   // Id 1000 and the stored size 240 x 150; the Windows version seen now chooses the Western
   // template form later.
   CTabPage();
-  // Gives the sheet window its own procedure back and drops the property naming this tab when
+  // Takes the tab's hook off the sheet window and drops the property naming this tab when
   // they are still there, unlinks the panel as the page's destruction does, then destroys the
   // page window.
   ~CTabPage() override;
@@ -64,8 +66,8 @@ class CTabPage : public CAPIMainControlSet {
   uint16_t ChooseTemplateID(HMODULE module = nullptr);
   HWND Page() const { return m_page.Window(); }
   bool IsInitialised() const { return m_bInitialised; }
-  // The procedure the frame replaced on the sheet window while its page is active, or null.
-  WNDPROC SavedSheetProc() const { return m_savedSheetProc; }
+  // The sheet window the tab's hook is on while its page is active, or null.
+  HWND HookedSheet() const { return m_hHookedSheet; }
   HWND UnlockButton() const { return m_hUnlockButton; }
   // The sheet's panel this tab is linked to (null before the page is filled and after it is
   // destroyed), and whether the tab last saw it shown.
@@ -114,9 +116,10 @@ class CTabPage : public CAPIMainControlSet {
   void FollowPdlCode();
   // E: the sheet window names this tab as the active one.
   void MarkActiveTab();
-  // F: this tab's procedure on the sheet window (once; a second activation installs nothing).
+  // F: this tab's hook on the sheet window, run before the sheet's own procedure and before
+  // any hook put on earlier (once: a second activation adds no second hook).
   void InstallSheetProc();
-  // The tail of a successful leaving: the replaced procedure back on the sheet window.
+  // The tail of a successful leaving: the tab's hook off the sheet window, the others kept.
   void RemoveSheetProc();
   // I: the panel-shown flag follows whether the panel is visible.
   void FollowPanel();
@@ -132,8 +135,9 @@ class CTabPage : public CAPIMainControlSet {
   void OnSheetMove(HWND sheet, WPARAM wParam, LPARAM lParam);
   // The end of a move or resize of the sheet: the shown panel repaints its preview area.
   void OnSheetMoveEnd();
-  // The page is destroyed: the first page of the sheet destroys and deletes the panel and
-  // clears the sheet's property; later pages only drop their link.
+  // The page is destroyed: the first page of the sheet linked to the panel destroys and
+  // deletes it and clears the sheet's property; later pages only drop their link, and a tab
+  // never linked to it does nothing.
   void UnlinkPanel();
   // The printer value "Qv_UpdateProfile" (per user when the printer data is write-protected)
   // read as 1 says the current profile changed: it is written back as 0 and the panel reloads
@@ -193,14 +197,15 @@ class CTabPage : public CAPIMainControlSet {
   bool InitPanel();
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                            DWORD_PTR refData);
   static LRESULT CALLBACK EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ButtonSubclassProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
 
   CTabPageWindow m_page;
   bool m_bInitialised = false;
-  WNDPROC m_savedSheetProc = nullptr;
-  HWND m_hInstalledSheet = nullptr;  // the sheet window the tab last named itself on or sub-classed
+  HWND m_hHookedSheet = nullptr;     // the sheet window the tab's hook is on
+  HWND m_hInstalledSheet = nullptr;  // the sheet window the tab last named itself on
   HWND m_hUnlockButton = nullptr;
   CPanelDlg* m_pPanel = nullptr;  // the sheet's; deleted by the first page of the sheet destroyed
   bool m_bPanelShown = false;

@@ -2,6 +2,7 @@
 // tab's action for it once, and a tab's key letters press their buttons.
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "tabs/frame/TabPage.h"
+#include "uikit/Binding.h"
 #include "umuipt/ApiUIManager.h"
 #include "win/dialog.h"
 
@@ -26,7 +27,7 @@ bool CTabPage::SubclassPageButton(HWND button) {
 // key, so the key reaches it once and the sheet's default button is not pressed. Leaving the
 // button (Tab or a click elsewhere) clears the mark, so a later Enter query does not act.
 LRESULT CALLBACK CTabPage::ButtonSubclassProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* tab = reinterpret_cast<CTabPage*>(GetWindowLongPtrW(GetParent(button), GWLP_USERDATA));
+  auto* tab = uikit::BoundTo<CTabPage>(GetParent(button));
   auto original = reinterpret_cast<WNDPROC>(GetPropA(button, kButtonProcProperty));
   switch (message) {
     case WM_SETFOCUS:

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "printerdata/DebugMessage.h"
+#include "uikit/Binding.h"
 #include "win/dialog.h"
 
 CTabPageWindow::~CTabPageWindow() {
   if (!m_hPage) return;
   HWND page = m_hPage;
   m_hPage = nullptr;
-  SetWindowLongPtrW(page, GWLP_USERDATA, 0);
+  uikit::Unbind(page);
   DestroyWindow(page);
 }
 
@@ -26,14 +27,13 @@ bool CTabPageWindow::Make(HWND parent, HMODULE module, const std::function<uint1
     debugmsg::Failure(operation, "no page template");
     return false;
   }
-  m_hPage = CreateDialogParamW(module, MAKEINTRESOURCEW(templateId), parent, proc, 0);
+  m_hPage = CreateDialogParamW(module, MAKEINTRESOURCEW(templateId), parent, proc, reinterpret_cast<LPARAM>(owner));
   if (!m_hPage) {
     const std::string detail = "template " + std::to_string(templateId) + ", error " + std::to_string(GetLastError()) +
                                (module ? "" : ", no resource module");
     debugmsg::Failure(operation, "the page cannot be made", detail.c_str());
     return false;
   }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
   return true;
 }
 

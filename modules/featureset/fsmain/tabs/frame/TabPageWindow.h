@@ -1,8 +1,9 @@
 // CTabPageWindow: the page window of a tab, a modeless dialog from the resource module. It is
 // made once (under the desktop window when the sheet owner measures it before the sheet
 // exists), re-parented by each CreatePanel, and destroyed with its owner; the owning tab is
-// kept in the window's GWLP_USERDATA for the page's dialog procedure, and cleared before the
-// window is destroyed, so the page's last messages no longer reach a tab that is going.
+// bound to the window by the user-interface kit's binding (the creation parameter of a
+// uikit::DialogProc procedure), and unbound before the window is destroyed, so the page's
+// last messages no longer reach a tab that is going.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +23,8 @@ class CTabPageWindow {
   HWND Window() const { return m_hPage; }
 
   // The page under parent: the existing window re-parented, or one made from the template
-  // that chooseTemplate answers (0: none) with proc as its dialog procedure and owner in its
-  // GWLP_USERDATA. False, with a debug line naming the operation, when none can be made.
+  // that chooseTemplate answers (0: none) with proc as its dialog procedure and owner as its
+  // creation parameter. False, with a debug line naming the operation, when none can be made.
   bool Make(HWND parent, HMODULE module, const std::function<uint16_t()>& chooseTemplate, DLGPROC proc, void* owner,
             const char* operation);
   // The page's size, the page made under the desktop window first when it does not exist;

@@ -9,6 +9,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
+#include "uikit/Binding.h"
 #include "win/dialog.h"
 
 namespace {
@@ -183,8 +184,11 @@ void CControlSetRender::OnPanelCommand(int controlId, int notification) {
   }
 }
 
-INT_PTR CALLBACK CControlSetRender::PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
-  auto* self = reinterpret_cast<CControlSetRender*>(GetWindowLongPtrW(page, GWLP_USERDATA));
-  if (self && message == WM_COMMAND) self->OnPanelCommand(LOWORD(wParam), HIWORD(wParam));
+INT_PTR CALLBACK CControlSetRender::PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  return uikit::DialogProc<CControlSetRender, &CControlSetRender::OnPanelMessage>(page, message, wParam, lParam);
+}
+
+INT_PTR CControlSetRender::OnPanelMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND) OnPanelCommand(LOWORD(wParam), HIWORD(wParam));
   return 0;
 }

@@ -72,6 +72,7 @@ class CControlSetRender : public CAPIMainControlSet {
   void ShowModuleList(bool show);
   void RunColorCorrection();
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   CTabPageWindow m_page;
   bool m_bInitialised = false;

@@ -1,7 +1,7 @@
 // The tab page frame: the template choice of every tab that stands on it, and a test tab on
 // the frame on a printer of the sample printers' machine, in a sheet window of the headless
-// window layer: its page made, measured and filled once, its procedure on the sheet
-// window while it is active, the duplex re-check and PDL code of its activation, and the
+// window layer: its page made, measured and filled once, its hook on the sheet window
+// while it is active, the duplex re-check and PDL code of its activation, and the
 // settings-lock check run from its unlock button as a user runs it, and the one panel of a
 // sheet two such tabs share, driven as a user drives the sheet.
 #include <gtest/gtest.h>
@@ -258,19 +258,16 @@ TEST_F(TabPageFrame, WithoutItsRecordsThePageIsNotFilledAndActivationDoesNothing
   EXPECT_FALSE(lone.CreatePanel(sheet));
   EXPECT_FALSE(lone.OnReset());
   EXPECT_FALSE(lone.OnSetActive());
-  EXPECT_EQ(lone.SavedSheetProc(), nullptr);
+  EXPECT_EQ(lone.HookedSheet(), nullptr);
 }
 
-TEST_F(TabPageFrame, TheSheetProcedureIsTheTabsWhileItsPageIsActive) {
+TEST_F(TabPageFrame, TheTabsHookIsOnTheSheetWhileItsPageIsActive) {
   ASSERT_TRUE(tab.CreatePanel(sheet));
   g_sheetMessages = 0;  // what the panel's making sent the sheet
-  const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC));
+  const auto original = GetWindowLongPtrW(sheet, GWLP_WNDPROC);
   tab.OnSetActive();
-  const auto installed = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC));
-  EXPECT_NE(installed, original);
-  EXPECT_EQ(tab.SavedSheetProc(), original);
   tab.OnSetActive();
-  EXPECT_EQ(tab.SavedSheetProc(), original) << "a second activation installs nothing";
+  EXPECT_EQ(tab.HookedSheet(), sheet);
 
   // Moving and help stay with the tab; everything else reaches the sheet's own procedure.
   EXPECT_EQ(SendMessageW(sheet, WM_MOVE, 0, MAKELPARAM(5, 5)), 0);
@@ -281,8 +278,8 @@ TEST_F(TabPageFrame, TheSheetProcedureIsTheTabsWhileItsPageIsActive) {
   EXPECT_EQ(g_sheetMessages, 1);
 
   ASSERT_TRUE(tab.OnKillActive());
-  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC)), original);
-  EXPECT_EQ(tab.SavedSheetProc(), nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(sheet, GWLP_WNDPROC), original);
+  EXPECT_EQ(tab.HookedSheet(), nullptr);
   SendMessageW(sheet, WM_MOVE, 0, MAKELPARAM(6, 6));
   EXPECT_EQ(g_sheetMessages, 2) << "after leaving the sheet has its own procedure back";
 
@@ -292,9 +289,31 @@ TEST_F(TabPageFrame, TheSheetProcedureIsTheTabsWhileItsPageIsActive) {
     ASSERT_TRUE(gone.CreatePanel(sheet));
     gone.OnSetActive();
   }
-  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC)), original)
+  EXPECT_EQ(GetWindowLongPtrW(sheet, GWLP_WNDPROC), original)
       << "a tab deleted while active leaves no procedure of its own behind";
   EXPECT_EQ(GetPropA(sheet, CTabPage::kActiveTabProperty), nullptr);
+}
+
+// Two tabs of one page are active together; the one made first is torn down while the other
+// stays: the sheet keeps its own procedure under the other's hook, and the other's help and
+// leaving still work.
+TEST_F(TabPageFrame, ATabTornDownFirstLeavesTheOthersHookAndTheSheetsProcedure) {
+  ASSERT_TRUE(tab.CreatePanel(sheet));
+  const auto original = GetWindowLongPtrW(sheet, GWLP_WNDPROC);
+  FrameTab* first = new FrameTab;
+  first->SetCollection(&collection);
+  ASSERT_TRUE(first->CreatePanel(sheet));
+  first->OnSetActive();
+  tab.OnSetActive();
+  delete first;
+  g_sheetMessages = 0;
+  SendMessageW(sheet, WM_USER, 0, 0);
+  EXPECT_EQ(g_sheetMessages, 1) << "the sheet's own procedure is still under the hooks";
+  HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, 1, sheet, 0, {1, 1}};
+  EXPECT_EQ(SendMessageW(sheet, WM_HELP, 0, reinterpret_cast<LPARAM>(&help)), 1);
+  EXPECT_EQ(g_sheetMessages, 1) << "the remaining tab's hook answers the sheet's help";
+  ASSERT_TRUE(tab.OnKillActive());
+  EXPECT_EQ(GetWindowLongPtrW(sheet, GWLP_WNDPROC), original);
 }
 
 TEST_F(TabPageFrame, ActivationRechecksDuplexAndFollowsThePdlCode) {
@@ -468,7 +487,8 @@ TEST_F(TabPageFrame, TheDeviceTabsTitleAndSheetProcedure) {
   EXPECT_EQ(calls[1], "CallSmallHelp window " + Hex(item) + " help 1071 with collection");
   SendMessageW(sheet, WM_USER, 0, 0);
   EXPECT_EQ(g_sheetMessages, 1) << "everything else reaches the sheet's own procedure, installed once";
-  SetWindowLongPtrW(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+  ASSERT_TRUE(device.OnKillActive());
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC)), original) << "leaving takes the hook off";
 }
 
 }  // namespace
@@ -594,7 +614,7 @@ TEST_F(PanelLinkSheet, OnePanelPerSheetFollowsThePagesTheToggleAndTheSheet) {
     const int leavings = tab.leavings;
     EXPECT_EQ(SendMessageW(frame, WM_COMMAND, MAKEWPARAM(kProfile, BN_CLICKED), reinterpret_cast<LPARAM>(owner.profileButton)), 0);
     EXPECT_EQ(tab.leavings, leavings + 1);
-    ASSERT_TRUE(user.Page(1));  // the leaving took the tab's procedure off; activation puts it back
+    ASSERT_TRUE(user.Page(1));  // the leaving took the tab's hook off; activation puts it back
     ASSERT_TRUE(user.Page(0));
     tab.refuseLeaving = true;
     EXPECT_EQ(SendMessageW(frame, WM_COMMAND, MAKEWPARAM(kAbout, BN_CLICKED), reinterpret_cast<LPARAM>(owner.aboutControl)), 1);

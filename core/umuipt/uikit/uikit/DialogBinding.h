@@ -1,16 +1,13 @@
 #pragma once
-// The one binding of a dialog object to its window, shared by every dialog of the user
-// interface and of the modules (header only: no library links another for it).
-//
-// The object travels in the creation parameter: WM_INITDIALOG stores it in the window's
-// DWLP_USER, every later message finds it there, and WM_NCDESTROY, the window's last message,
-// clears both sides. So two dialogs of one class open at once each reach their own object,
-// and a message before WM_INITDIALOG (WM_SETFONT) or after WM_NCDESTROY reaches none.
+// A dialog class over the kit's binding (uikit/Binding.h): its template run modally or made
+// modeless with the object bound, the window known from WM_INITDIALOG to WM_NCDESTROY, and
+// its items' texts.
 
 #include <string>
 
 #include <windows.h>
 
+#include "uikit/Binding.h"
 #include "win/dialog.h"
 #include "win/window.h"
 
@@ -25,9 +22,7 @@ class CBoundDialog {
   HWND Window() const { return m_window; }
 
   // The object bound to a dialog window, or null.
-  static CBoundDialog* BoundTo(HWND window) {
-    return window ? reinterpret_cast<CBoundDialog*>(GetWindowLongPtrW(window, DWLP_USER)) : nullptr;
-  }
+  static CBoundDialog* BoundTo(HWND window) { return uikit::BoundTo<CBoundDialog>(window); }
 
  protected:
   // Runs the dialog of a template modally with this object bound to it; the answer of
@@ -70,23 +65,14 @@ class CBoundDialog {
   }
 
  private:
-  static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    CBoundDialog* self = nullptr;
-    if (message == WM_INITDIALOG) {
-      self = reinterpret_cast<CBoundDialog*>(lParam);
-      if (!self) return FALSE;
-      SetWindowLongPtrW(window, DWLP_USER, lParam);
-      self->m_window = window;
-    } else {
-      self = BoundTo(window);
-      if (!self) return FALSE;
-    }
+  static INT_PTR Dispatch(CBoundDialog* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) self->m_window = window;
     const INT_PTR answer = self->OnMessage(message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-      SetWindowLongPtrW(window, DWLP_USER, 0);
-      self->m_window = nullptr;
-    }
+    if (message == WM_NCDESTROY) self->m_window = nullptr;
     return answer;
+  }
+  static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return uikit::DialogProc<CBoundDialog, &CBoundDialog::Dispatch>(window, message, wParam, lParam);
   }
 
   HWND m_window = nullptr;
