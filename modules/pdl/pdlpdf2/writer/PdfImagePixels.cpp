@@ -39,6 +39,38 @@ bool Reserve(std::vector<uint8_t>* data, uint64_t n) {
   return true;
 }
 
+// Room for the n bytes of the samples at the end of their buffer; null without it.
+uint8_t* Take(Samples* out, uint64_t n) {
+  if (n == 0 || n > kMaxBytes || !out->buffer) return nullptr;
+  uint8_t* room = out->buffer->Extend(static_cast<uint32_t>(n));
+  if (!room) {
+    debugmsg::Failure("CImage::SetImageData", "out of memory for the image's samples");
+    return nullptr;
+  }
+  out->size = n;
+  return room;
+}
+
+// One row of 24-bit pixels, red at redAt (0 or 2), ORed with the option colour; answers
+// whether some pixel's channels differ.
+template <uint32_t RedAt>
+bool Row24(const uint8_t* from, uint8_t* to, uint32_t width, uint8_t orRed, uint8_t orGreen, uint8_t orBlue, bool grey) {
+  if (grey) {
+    for (uint32_t x = 0; x < width; ++x, from += 3, to += 3)
+      to[0] = to[1] = to[2] = GreyOf(from[RedAt] | orRed, from[1] | orGreen, from[2 - RedAt] | orBlue);
+    return false;
+  }
+  uint32_t differ = 0;
+  for (uint32_t x = 0; x < width; ++x, from += 3, to += 3) {
+    const uint8_t red = from[RedAt] | orRed, green = from[1] | orGreen, blue = from[2 - RedAt] | orBlue;
+    differ |= static_cast<uint32_t>(red ^ green) | static_cast<uint32_t>(green ^ blue);
+    to[0] = red;
+    to[1] = green;
+    to[2] = blue;
+  }
+  return differ != 0;
+}
+
 }  // namespace
 
 uint32_t SourceStride(uint32_t width, uint32_t bitsPerPixel) {
@@ -54,32 +86,24 @@ bool ConvertIndexed(const Bitmap& source, uint32_t width, uint32_t height, Sampl
   uint32_t bitsPerPixel = source.header->biBitCount;
   uint32_t stride = SourceStride(width, bitsPerPixel);
   uint64_t row = (uint64_t{width} * bitsPerPixel + 7) / 8;
-  if (stride == 0 || !Reserve(&out->data, row * height)) return false;
+  uint8_t* to = stride == 0 ? nullptr : Take(out, row * height);
+  if (!to) return false;
   for (uint32_t y = 0; y < height; ++y)
-    std::memcpy(out->data.data() + y * row, source.bits + uint64_t{y} * stride, static_cast<size_t>(row));
+    std::memcpy(to + y * row, source.bits + uint64_t{y} * stride, static_cast<size_t>(row));
   return true;
 }
 
 bool Convert24(const Bitmap& source, uint32_t width, uint32_t height, COLORREF orColor, bool grey, Samples* out) {
   uint32_t stride = SourceStride(width, 24);
-  if (stride == 0 || !Reserve(&out->data, uint64_t{width} * height * 3)) return false;
+  uint8_t* to = stride == 0 ? nullptr : Take(out, uint64_t{width} * height * 3);
+  if (!to) return false;
   const uint8_t orRed = GetRValue(orColor), orGreen = GetGValue(orColor), orBlue = GetBValue(orColor);
   if (!grey && orColor != 0 && (orRed != orGreen || orGreen != orBlue)) out->color = true;
-  const uint32_t redAt = source.rgbPixels ? 0 : 2;
-  uint8_t* to = out->data.data();
-  for (uint32_t y = 0; y < height; ++y) {
+  for (uint32_t y = 0; y < height; ++y, to += uint64_t{width} * 3) {
     const uint8_t* from = source.bits + uint64_t{y} * stride;
-    for (uint32_t x = 0; x < width; ++x, from += 3, to += 3) {
-      const uint8_t red = from[redAt] | orRed, green = from[1] | orGreen, blue = from[2 - redAt] | orBlue;
-      if (grey) {
-        to[0] = to[1] = to[2] = GreyOf(red, green, blue);
-        continue;
-      }
-      if (orColor == 0 && !out->color && (red != green || green != blue)) out->color = true;
-      to[0] = red;
-      to[1] = green;
-      to[2] = blue;
-    }
+    const bool differ = source.rgbPixels ? Row24<0>(from, to, width, orRed, orGreen, orBlue, grey)
+                                         : Row24<2>(from, to, width, orRed, orGreen, orBlue, grey);
+    if (differ && orColor == 0) out->color = true;
   }
   return true;
 }
@@ -96,9 +120,9 @@ bool ConvertMasked(const Bitmap& source, uint32_t width, uint32_t height, bool g
   const Channel red = MakeChannel(masks[0]), green = MakeChannel(masks[1]), blue = MakeChannel(masks[2]);
 
   uint32_t stride = SourceStride(width, bitsPerPixel);
-  if (stride == 0 || !Reserve(&out->data, uint64_t{width} * height * 3)) return false;
+  uint8_t* to = stride == 0 ? nullptr : Take(out, uint64_t{width} * height * 3);
+  if (!to) return false;
   const uint32_t step = bitsPerPixel / 8;
-  uint8_t* to = out->data.data();
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* from = source.bits + uint64_t{y} * stride;
     for (uint32_t x = 0; x < width; ++x, from += step, to += 3) {
