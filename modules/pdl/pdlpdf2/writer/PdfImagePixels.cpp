@@ -51,26 +51,6 @@ uint8_t* Take(Samples* out, uint64_t n) {
   return room;
 }
 
-// One row of 24-bit pixels, red at redAt (0 or 2), ORed with the option colour; answers
-// whether some pixel's channels differ.
-template <uint32_t RedAt>
-bool Row24(const uint8_t* from, uint8_t* to, uint32_t width, uint8_t orRed, uint8_t orGreen, uint8_t orBlue, bool grey) {
-  if (grey) {
-    for (uint32_t x = 0; x < width; ++x, from += 3, to += 3)
-      to[0] = to[1] = to[2] = GreyOf(from[RedAt] | orRed, from[1] | orGreen, from[2 - RedAt] | orBlue);
-    return false;
-  }
-  uint32_t differ = 0;
-  for (uint32_t x = 0; x < width; ++x, from += 3, to += 3) {
-    const uint8_t red = from[RedAt] | orRed, green = from[1] | orGreen, blue = from[2 - RedAt] | orBlue;
-    differ |= static_cast<uint32_t>(red ^ green) | static_cast<uint32_t>(green ^ blue);
-    to[0] = red;
-    to[1] = green;
-    to[2] = blue;
-  }
-  return differ != 0;
-}
-
 }  // namespace
 
 uint32_t SourceStride(uint32_t width, uint32_t bitsPerPixel) {
@@ -99,11 +79,20 @@ bool Convert24(const Bitmap& source, uint32_t width, uint32_t height, COLORREF o
   if (!to) return false;
   const uint8_t orRed = GetRValue(orColor), orGreen = GetGValue(orColor), orBlue = GetBValue(orColor);
   if (!grey && orColor != 0 && (orRed != orGreen || orGreen != orBlue)) out->color = true;
-  for (uint32_t y = 0; y < height; ++y, to += uint64_t{width} * 3) {
+  const uint32_t redAt = source.rgbPixels ? 0 : 2;
+  for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* from = source.bits + uint64_t{y} * stride;
-    const bool differ = source.rgbPixels ? Row24<0>(from, to, width, orRed, orGreen, orBlue, grey)
-                                         : Row24<2>(from, to, width, orRed, orGreen, orBlue, grey);
-    if (differ && orColor == 0) out->color = true;
+    for (uint32_t x = 0; x < width; ++x, from += 3, to += 3) {
+      const uint8_t red = from[redAt] | orRed, green = from[1] | orGreen, blue = from[2 - redAt] | orBlue;
+      if (grey) {
+        to[0] = to[1] = to[2] = GreyOf(red, green, blue);
+        continue;
+      }
+      if (orColor == 0 && !out->color && (red != green || green != blue)) out->color = true;
+      to[0] = red;
+      to[1] = green;
+      to[2] = blue;
+    }
   }
   return true;
 }
