@@ -3,6 +3,7 @@
 // when their whole byte strings are; a key too large to keep a copy of is known by its MD5.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
