@@ -222,7 +222,7 @@ class CPdlPdf : public CPdlBase {
   // kComposedKept. A key of at most kComposedKeyMaxBytes is kept whole and compared whole (the
   // copies at most kComposedKeysBytes in all); a larger one by its MD5 alone.
   static constexpr size_t kComposedKept = 64;
-  static constexpr uint64_t kComposedKeyMaxBytes = uint64_t{2} << 20;
-  static constexpr uint64_t kComposedKeysBytes = uint64_t{8} << 20;
+  static constexpr uint64_t kComposedKeyMaxBytes = uint64_t{1} << 20;
+  static constexpr uint64_t kComposedKeysBytes = uint64_t{4} << 20;
   std::vector<ComposedOperand> m_composed;
 };
