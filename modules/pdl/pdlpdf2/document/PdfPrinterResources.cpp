@@ -193,17 +193,13 @@ CImage* CPdfPageLevel::AddImage(const BITMAPINFOHEADER* header, const uint8_t* b
   return image;
 }
 
-CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options, bool kept,
-                                 const uint8_t* givenDigest) {
+CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options, bool kept) {
   const BITMAPINFOHEADER* header = bitmap ? bitmap->GetInfoHeader() : nullptr;
   if (!m_page || !header) return nullptr;
   const uint8_t* bits = bitmap->GetBits();
   const RGBQUAD* colors = bitmap->GetColorTable();
   uint8_t digest[16];
-  if (givenDigest)
-    std::memcpy(digest, givenDigest, sizeof digest);
-  else
-    DigestBitmap(*header, bits, colors, options, digest, kept);
+  DigestBitmap(*header, bits, colors, options, digest, kept);
   // The digest counts the option bits but does not tell them apart, and leaves out the decode
   // values and the mask: the page's images are told apart by the whole form, as later pages'.
   const ImageOptions form = options ? *options : ImageOptions{};
@@ -340,10 +336,9 @@ CImage* CPdfPageLevel::DrawImage(CApiObjBitmap* bitmap, const float* matrix, con
   return PlaceImage(NewImage(bitmap, options), matrix, options, ownLevel);
 }
 
-CImage* CPdfPageLevel::DrawComposedImage(CApiObjBitmap* bitmap, const uint8_t* digest, const float* matrix,
-                                         const ImageOptions* options) {
+CImage* CPdfPageLevel::DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) {
   const bool ownLevel = !(options && (options->flags & kImageOptionPlaced));
-  return PlaceImage(NewImage(bitmap, options, false, digest), matrix, options, ownLevel);
+  return PlaceImage(NewImage(bitmap, options, false), matrix, options, ownLevel);
 }
 
 CImage* CPdfPageLevel::DrawImageOfDigest(const uint8_t digest[16], const float* matrix, const ImageOptions* options) {

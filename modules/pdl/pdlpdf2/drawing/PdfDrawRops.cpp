@@ -17,7 +17,6 @@
 #include <new>
 #include <utility>
 
-#include "CipherPrimitives.h"
 #include "PdfDrawSupport.h"
 #include "PdfImage.h"
 #include "PdfOperandKey.h"
@@ -235,27 +234,6 @@ const uint8_t* CPdlPdf::FindComposed(const OperandKey& key, uint8_t hashed[16]) 
   return nullptr;
 }
 
-namespace {
-
-// What a composed operand's image digest is taken of before its key, so that a key's bytes are
-// not taken for a bitmap's.
-constexpr char kComposedDigestMark[] = "composed raster-operation operand";
-
-}  // namespace
-
-void CPdlPdf::ComposedDigest(const OperandKey& key, const uint8_t hashed[16], uint8_t digest[16]) {
-  uint8_t keyDigest[16];
-  if (key.Size() > kComposedKeyMaxBytes)
-    std::memcpy(keyDigest, hashed, sizeof keyDigest);
-  else
-    key.Digest(keyDigest);
-  Md5Context md5;
-  Md5Init(&md5);
-  Md5Update(&md5, reinterpret_cast<const uint8_t*>(kComposedDigestMark), sizeof kComposedDigestMark - 1);
-  Md5Update(&md5, keyDigest, sizeof keyDigest);
-  Md5Final(digest, &md5);
-}
-
 bool CPdlPdf::KeepComposedKey(const OperandKey& key, const uint8_t hashed[16], ComposedOperand* composed) {
   composed->byDigest = key.Size() > kComposedKeyMaxBytes;
   if (!composed->byDigest) return key.CopyTo(&composed->input);
@@ -316,10 +294,6 @@ bool CPdlPdf::DrawComposedOperand(uint8_t operand, const RasterBlit& blit) {
   // memory for it the operand is composed again when drawn again.
   ComposedOperand noted{};
   keyed = keyed && KeepComposedKey(key, hashed, &noted);
-  // The image is known by the digest of the key, which stands for its pixels: the same inputs
-  // compose the same pixels.
-  uint8_t digest[16];
-  if (keyed) ComposedDigest(key, hashed, digest);
   area->CreateDib(nullptr);
   if (!area->GetBits()) return false;
   BitBltOp clear{};
@@ -350,7 +324,7 @@ bool CPdlPdf::DrawComposedOperand(uint8_t operand, const RasterBlit& blit) {
     drawn = filter->RenderBitBlt(&op, 1);
   }
   if (drawn != 1) return false;
-  const CImage* image = m_printer->DrawComposedImage(area.get(), keyed ? digest : nullptr, matrix, &options);
+  const CImage* image = m_printer->DrawComposedImage(area.get(), matrix, &options);
   if (keyed && image) NoteComposed(std::move(noted), image->GetDigest());
   return true;
 }

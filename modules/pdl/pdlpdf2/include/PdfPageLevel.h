@@ -164,8 +164,7 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
   CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
   CImage* DrawImageOfDigest(const uint8_t digest[16], const float* matrix, const ImageOptions* options) override;
-  CImage* DrawComposedImage(CApiObjBitmap* bitmap, const uint8_t* digest, const float* matrix,
-                            const ImageOptions* options) override;
+  CImage* DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                      const float* matrix, const ImageOptions* options) override;
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
@@ -259,8 +258,7 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   void WriteGrey(COLORREF color);
   CFont* CurrentFont() const;
   // kept: the bitmap's bytes are kept to recognise it by (DigestBitmap).
-  CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options, bool kept = true,
-                   const uint8_t* givenDigest = nullptr);
+  CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options, bool kept = true);
   // The image of the page or of an earlier page with that digest's share key under the form;
   // null when there is none.
   CImage* FindImage(const uint8_t digest[16], const ImageOptions& form);

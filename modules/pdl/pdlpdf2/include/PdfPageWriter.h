@@ -80,11 +80,8 @@ class CApiPdfPageWriter {
   // earlier page of the document. Null, and nothing drawn, when the document holds none.
   virtual CImage* DrawImageOfDigest(const uint8_t digest[16], const float* matrix, const ImageOptions* options) = 0;
   // DrawImage for a bitmap its caller finds again by a key of its own (and draws again with
-  // DrawImageOfDigest): its bytes are not kept to be recognised by when drawn again. A digest
-  // given stands for the bitmap's content (the caller's key of what the bitmap was made from)
-  // and is the image's digest; without one the bitmap's own is taken.
-  virtual CImage* DrawComposedImage(CApiObjBitmap* bitmap, const uint8_t* digest, const float* matrix,
-                                    const ImageOptions* options) = 0;
+  // DrawImageOfDigest): its bytes are not kept to be recognised by when drawn again.
+  virtual CImage* DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) = 0;
   virtual CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                              const float* matrix, const ImageOptions* options) = 0;
   virtual CExtGState* UseExtGState(const PdfExtGStateParams& params) = 0;

@@ -167,9 +167,6 @@ class CPdlPdf : public CPdlBase {
     uint8_t hashed[16];
     uint8_t digest[16];
   };
-  // The image digest of the operand composed from the key's inputs: the MD5 of a mark and of
-  // the key's MD5 (hashed, for a key too large to keep).
-  static void ComposedDigest(const pdfdraw::OperandKey& key, const uint8_t hashed[16], uint8_t digest[16]);
   // The key as the entry keeps it (whole, or its MD5 hashed); false without memory for it.
   bool KeepComposedKey(const pdfdraw::OperandKey& key, const uint8_t hashed[16], ComposedOperand* composed);
   void NoteComposed(ComposedOperand composed, const uint8_t digest[16]);

@@ -73,8 +73,7 @@ class Recorder : public CApiPdfPageWriter {
   CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
   CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
   CImage* DrawImageOfDigest(const uint8_t*, const float*, const ImageOptions*) override { return nullptr; }
-  CImage* DrawComposedImage(CApiObjBitmap* bitmap, const uint8_t*, const float* matrix,
-                            const ImageOptions* options) override {
+  CImage* DrawComposedImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override {
     return DrawImage(bitmap, matrix, options);
   }
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;

@@ -108,9 +108,7 @@ class WriterRecorder : public CApiPdfDocumentWriter, public CApiPdfPageWriter {
   CPattern* UsePattern(CApiObjBrush*, bool, bool) override { return nullptr; }
   CImage* DrawImage(CApiObjBitmap*, const float*, const ImageOptions*) override { return nullptr; }
   CImage* DrawImageOfDigest(const uint8_t*, const float*, const ImageOptions*) override { return nullptr; }
-  CImage* DrawComposedImage(CApiObjBitmap*, const uint8_t*, const float*, const ImageOptions*) override {
-    return nullptr;
-  }
+  CImage* DrawComposedImage(CApiObjBitmap*, const float*, const ImageOptions*) override { return nullptr; }
   CImage* DrawBitmap(const BITMAPINFOHEADER*, const uint8_t*, const RGBQUAD*, const float*,
                      const ImageOptions*) override {
     return nullptr;
