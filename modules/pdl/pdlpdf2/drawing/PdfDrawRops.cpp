@@ -15,10 +15,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
-#include "CipherPrimitives.h"
 #include "PdfDrawSupport.h"
 #include "PdfImage.h"
+#include "PdfOperandKey.h"
 #include "PdlPdf.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjBitmap.h"
@@ -98,21 +99,9 @@ namespace {
 bool ReadsSource(uint8_t operand) { return (((operand >> 2) ^ operand) & 0x33) != 0; }
 bool ReadsPattern(uint8_t operand) { return (((operand >> 4) ^ operand) & 0x0F) != 0; }
 
-void KeyValue(Md5Context* md5, uint64_t value, int bytes) {
-  uint8_t le[8];
-  for (int i = 0; i < bytes; ++i) le[i] = static_cast<uint8_t>(value >> (8 * i));
-  Md5Update(md5, le, static_cast<uint32_t>(bytes));
-}
+void KeyValue(OperandKey* key, uint64_t value, int bytes) { key->Value(value, bytes); }
 
-void KeyBytes(Md5Context* md5, const uint8_t* bytes, uint64_t count) {
-  KeyValue(md5, count, 8);
-  // Md5Update takes 32-bit counts.
-  for (uint64_t at = 0; at < count;) {
-    const uint32_t step = count - at > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(count - at);
-    Md5Update(md5, bytes + at, step);
-    at += step;
-  }
-}
+void KeyBytes(OperandKey* key, const uint8_t* bytes, uint64_t count) { key->Bytes(bytes, count); }
 
 // The bytes of the rows a bitmap's header describes, no more than the image size it gives; 0
 // for a header that describes no pixels.
@@ -126,14 +115,14 @@ uint64_t RowBytes(const BITMAPINFOHEADER& header) {
 
 // A job bitmap as a blit reads it: its header, its colour table (or the masks of a bit-field
 // bitmap) and its pixels.
-void KeyBitmap(Md5Context* md5, CApiObjBitmap* bitmap) {
+void KeyBitmap(OperandKey* key, CApiObjBitmap* bitmap) {
   const BITMAPINFOHEADER* header = bitmap ? bitmap->GetInfoHeader() : nullptr;
   if (!header) {
-    KeyValue(md5, 0, 1);
+    KeyValue(key, 0, 1);
     return;
   }
-  KeyValue(md5, 1, 1);
-  Md5Update(md5, reinterpret_cast<const uint8_t*>(header), sizeof *header);
+  KeyValue(key, 1, 1);
+  key->Raw(reinterpret_cast<const uint8_t*>(header), sizeof *header);
   uint64_t tableBytes = 0;
   if (header->biBitCount <= 8) {
     const uint32_t all = 1u << header->biBitCount;
@@ -142,54 +131,52 @@ void KeyBitmap(Md5Context* md5, CApiObjBitmap* bitmap) {
     tableBytes = 3 * sizeof(DWORD);
   }
   const RGBQUAD* table = bitmap->GetColorTable();
-  KeyBytes(md5, reinterpret_cast<const uint8_t*>(table), table ? tableBytes : 0);
+  KeyBytes(key, reinterpret_cast<const uint8_t*>(table), table ? tableBytes : 0);
   const BYTE* bits = bitmap->GetBits();
-  KeyBytes(md5, bits, bits ? RowBytes(*header) : 0);
+  KeyBytes(key, bits, bits ? RowBytes(*header) : 0);
 }
 
 // A brush's pattern DIB (header, colour table, pixels up to the end of its rows), whose pixels
 // start at bits; false when it cannot be bounded so.
-bool KeyPackedDib(Md5Context* md5, const BITMAPINFO* dib, const BYTE* bits) {
+bool KeyPackedDib(OperandKey* key, const BITMAPINFO* dib, const BYTE* bits) {
   const auto* start = reinterpret_cast<const uint8_t*>(dib);
   if (!bits || bits < start + sizeof(BITMAPINFOHEADER) || dib->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
     return false;
-  KeyBytes(md5, start, static_cast<uint64_t>(bits - start));
-  KeyBytes(md5, bits, RowBytes(dib->bmiHeader));
+  KeyBytes(key, start, static_cast<uint64_t>(bits - start));
+  KeyBytes(key, bits, RowBytes(dib->bmiHeader));
   return true;
 }
 
 }  // namespace
 
 bool CPdlPdf::KeyOperand(uint8_t operand, const RasterBlit& blit, CApiObjBrush* brush, int32_t width, int32_t height,
-                         uint8_t key[16]) {
-  Md5Context md5;
-  Md5Init(&md5);
-  KeyValue(&md5, operand, 1);
-  KeyValue(&md5, static_cast<uint32_t>(width), 4);
-  KeyValue(&md5, static_cast<uint32_t>(height), 4);
+                         OperandKey* key) {
+  KeyValue(key, operand, 1);
+  KeyValue(key, static_cast<uint32_t>(width), 4);
+  KeyValue(key, static_cast<uint32_t>(height), 4);
   if (ReadsSource(operand)) {
     if (blit.stretch) {
       const StretchBltOp& op = *blit.stretch;
-      KeyValue(&md5, 1, 1);
+      KeyValue(key, 1, 1);
       for (int32_t value : {op.sourceX, op.sourceY, op.sourceWidth, op.sourceHeight, op.halftoneX, op.halftoneY})
-        KeyValue(&md5, static_cast<uint32_t>(value), 4);
-      KeyValue(&md5, op.stretchMode, 4);
+        KeyValue(key, static_cast<uint32_t>(value), 4);
+      KeyValue(key, op.stretchMode, 4);
       // The colour adjustment of a halftoning stretch, by its values.
-      KeyBytes(&md5, reinterpret_cast<const uint8_t*>(op.colorAdjustment),
+      KeyBytes(key, reinterpret_cast<const uint8_t*>(op.colorAdjustment),
                op.colorAdjustment ? sizeof(COLORADJUSTMENT) : 0);
-      KeyBitmap(&md5, op.source);
+      KeyBitmap(key, op.source);
     } else if (blit.blit) {
-      KeyValue(&md5, 2, 1);
-      KeyValue(&md5, static_cast<uint32_t>(blit.blit->sourceX), 4);
-      KeyValue(&md5, static_cast<uint32_t>(blit.blit->sourceY), 4);
-      KeyBitmap(&md5, blit.blit->source);
+      KeyValue(key, 2, 1);
+      KeyValue(key, static_cast<uint32_t>(blit.blit->sourceX), 4);
+      KeyValue(key, static_cast<uint32_t>(blit.blit->sourceY), 4);
+      KeyBitmap(key, blit.blit->source);
     } else {
-      KeyValue(&md5, 0, 1);
+      KeyValue(key, 0, 1);
     }
   }
   if (ReadsPattern(operand)) {
     if (!brush) {
-      KeyValue(&md5, 0, 1);
+      KeyValue(key, 0, 1);
     } else {
       // The brush as the filter paints it: realised for the area first (the filter would
       // realise it so when it paints), then its values and pattern.
@@ -197,45 +184,48 @@ bool CPdlPdf::KeyOperand(uint8_t operand, const RasterBlit& blit, CApiObjBrush* 
       const LOGBRUSH* log = brush->GetLogBrush();
       const POINT* origin = brush->GetOrigin();
       if (!log) return false;
-      KeyValue(&md5, 1, 1);
-      KeyValue(&md5, log->lbStyle, 4);
-      KeyValue(&md5, log->lbColor, 4);
-      KeyValue(&md5, brush->GetForeColor(), 4);
-      KeyValue(&md5, brush->GetBackColor(), 4);
-      KeyValue(&md5, origin ? 1u : 0u, 1);
+      KeyValue(key, 1, 1);
+      KeyValue(key, log->lbStyle, 4);
+      KeyValue(key, log->lbColor, 4);
+      KeyValue(key, brush->GetForeColor(), 4);
+      KeyValue(key, brush->GetBackColor(), 4);
+      KeyValue(key, origin ? 1u : 0u, 1);
       if (origin) {
-        KeyValue(&md5, static_cast<uint32_t>(origin->x), 4);
-        KeyValue(&md5, static_cast<uint32_t>(origin->y), 4);
+        KeyValue(key, static_cast<uint32_t>(origin->x), 4);
+        KeyValue(key, static_cast<uint32_t>(origin->y), 4);
       }
       // The brush's own pattern, and the pattern DIB its logical brush points to, which is
       // this brush's or the record's (a copy's logical brush keeps the record's): another is
       // not bounded, and the operand is not keyed.
       const BITMAPINFO* own = brush->GetPatternDib();
-      if (own && !KeyPackedDib(&md5, own, brush->GetPatternBits())) return false;
+      if (own && !KeyPackedDib(key, own, brush->GetPatternBits())) return false;
       const auto* pointed = reinterpret_cast<const BITMAPINFO*>(log->lbHatch);
       if (log->lbStyle == BS_DIBPATTERN || log->lbStyle == BS_DIBPATTERNPT || log->lbStyle == BS_DIBPATTERN8X8) {
         if (!pointed) {
-          KeyValue(&md5, 0, 1);
+          KeyValue(key, 0, 1);
         } else if (pointed == own) {
-          KeyValue(&md5, 1, 1);
+          KeyValue(key, 1, 1);
         } else if (blit.brush && pointed == blit.brush->GetPatternDib()) {
-          KeyValue(&md5, 2, 1);
-          if (!KeyPackedDib(&md5, pointed, blit.brush->GetPatternBits())) return false;
+          KeyValue(key, 2, 1);
+          if (!KeyPackedDib(key, pointed, blit.brush->GetPatternBits())) return false;
         } else {
           return false;
         }
       } else {
-        KeyValue(&md5, static_cast<uint64_t>(log->lbHatch), 8);
+        KeyValue(key, static_cast<uint64_t>(log->lbHatch), 8);
       }
     }
   }
-  Md5Final(key, &md5);
   return true;
 }
 
-const uint8_t* CPdlPdf::FindComposed(const uint8_t key[16]) {
+const uint8_t* CPdlPdf::FindComposed(const OperandKey& key, uint8_t hashed[16]) {
+  const bool byDigest = key.Size() > kComposedKeyMaxBytes;
+  if (byDigest) key.Digest(hashed);
   for (size_t i = 0; i < m_composed.size(); ++i) {
-    if (std::memcmp(m_composed[i].key, key, 16) != 0) continue;
+    const ComposedOperand& kept = m_composed[i];
+    if (kept.byDigest != byDigest) continue;
+    if (byDigest ? std::memcmp(kept.hashed, hashed, 16) != 0 : !key.SameAs(kept.input)) continue;
     // The most recent first.
     std::rotate(m_composed.begin(), m_composed.begin() + static_cast<ptrdiff_t>(i),
                 m_composed.begin() + static_cast<ptrdiff_t>(i + 1));
@@ -244,13 +234,23 @@ const uint8_t* CPdlPdf::FindComposed(const uint8_t key[16]) {
   return nullptr;
 }
 
-void CPdlPdf::NoteComposed(const uint8_t key[16], const uint8_t digest[16]) {
-  ComposedOperand composed{};
-  std::memcpy(composed.key, key, sizeof composed.key);
+bool CPdlPdf::KeepComposedKey(const OperandKey& key, const uint8_t hashed[16], ComposedOperand* composed) {
+  composed->byDigest = key.Size() > kComposedKeyMaxBytes;
+  if (!composed->byDigest) return key.CopyTo(&composed->input);
+  std::memcpy(composed->hashed, hashed, sizeof composed->hashed);
+  return true;
+}
+
+void CPdlPdf::NoteComposed(ComposedOperand composed, const uint8_t digest[16]) {
   std::memcpy(composed.digest, digest, sizeof composed.digest);
   try {
-    if (m_composed.size() >= kComposedKept) m_composed.pop_back();
-    m_composed.insert(m_composed.begin(), composed);
+    uint64_t held = composed.input.size();
+    for (const ComposedOperand& kept : m_composed) held += kept.input.size();
+    while (!m_composed.empty() && (m_composed.size() >= kComposedKept || held > kComposedKeysBytes)) {
+      held -= m_composed.back().input.size();
+      m_composed.pop_back();
+    }
+    m_composed.insert(m_composed.begin(), std::move(composed));
   } catch (const std::bad_alloc&) {
     // Not kept: composed again when drawn again.
   }
@@ -284,11 +284,16 @@ bool CPdlPdf::DrawComposedOperand(uint8_t operand, const RasterBlit& blit) {
                            static_cast<float>(blit.dest.top)};
   const ImageOptions options;
   // An operand of equal inputs was composed before in the document: its image is drawn again.
-  uint8_t key[16];
-  const bool keyed = KeyOperand(operand, blit, brush.get(), width, height, key);
+  OperandKey key;
+  uint8_t hashed[16] = {};
+  bool keyed = KeyOperand(operand, blit, brush.get(), width, height, &key) && !key.Failed();
   if (keyed)
-    if (const uint8_t* digest = FindComposed(key))
+    if (const uint8_t* digest = FindComposed(key, hashed))
       if (m_printer->DrawImageOfDigest(digest, matrix, &options)) return true;
+  // The key is kept as it is now, before the filter reads (and may realise) its inputs; without
+  // memory for it the operand is composed again when drawn again.
+  ComposedOperand noted{};
+  keyed = keyed && KeepComposedKey(key, hashed, &noted);
   area->CreateDib(nullptr);
   if (!area->GetBits()) return false;
   BitBltOp clear{};
@@ -320,7 +325,7 @@ bool CPdlPdf::DrawComposedOperand(uint8_t operand, const RasterBlit& blit) {
   }
   if (drawn != 1) return false;
   const CImage* image = m_printer->DrawComposedImage(area.get(), matrix, &options);
-  if (keyed && image) NoteComposed(key, image->GetDigest());
+  if (keyed && image) NoteComposed(std::move(noted), image->GetDigest());
   return true;
 }
 

@@ -29,6 +29,9 @@ class CByteBuffer {
   int AppendByte(uint8_t value);
   // n when the bytes were stored; 0 for no data or when the buffer could not grow.
   uint32_t Append(const void* data, uint32_t n);
+  // n more used bytes for the caller to write, their contents unset; null (and nothing
+  // changed) for none or when the buffer could not grow.
+  uint8_t* Extend(uint32_t n);
   // Copies the used bytes into destination when it is given and holds them all; answers the
   // used size in any case.
   uint32_t CopyOut(void* destination, uint32_t capacity) const;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ByteBuffer.h"
+
 namespace pdfimage {
 
 // The bitmap as the drawing operations hand it: header, rows and colour table (or null).
@@ -25,8 +27,12 @@ uint32_t SourceStride(uint32_t width, uint32_t bitsPerPixel);
 // The 0.3 / 0.59 / 0.11 grey of a colour, truncated; computed in integers so white stays 255.
 uint8_t GreyOf(uint8_t red, uint8_t green, uint8_t blue);
 
+// The samples are written straight into the end of the buffer given (an image's stream data),
+// which a failed conversion may leave longer.
 struct Samples {
-  std::vector<uint8_t> data;
+  explicit Samples(CByteBuffer* into) : buffer(into) {}
+  CByteBuffer* buffer;
+  uint64_t size = 0;   // the bytes written
   bool color = false;  // some pixel's channels differ (never set by the grey conversion)
 };
 

@@ -14,6 +14,7 @@
 
 #include "PdfDocumentWriter.h"
 #include "PdfImage.h"
+#include "PdfOperandKey.h"
 #include "PdfPageWriter.h"
 #include "PdfPrinter.h"
 #include "jobcontrol/PDLInit.h"
@@ -154,10 +155,21 @@ class CPdlPdf : public CPdlBase {
   // the area, its colours, pattern and origin (when it reads the pattern). False when an input
   // cannot be keyed by its content: the operand is then composed every time.
   bool KeyOperand(uint8_t operand, const RasterBlit& blit, CApiObjBrush* brush, int32_t width, int32_t height,
-                  uint8_t key[16]);
-  // The image digest of the operand composed from the key's inputs; null when none is kept.
-  const uint8_t* FindComposed(const uint8_t key[16]);
-  void NoteComposed(const uint8_t key[16], const uint8_t digest[16]);
+                  pdfdraw::OperandKey* key);
+  // The image digest of the operand composed from the key's inputs; null when none is kept. A
+  // key too large to keep is found by its MD5, which is given back in hashed for NoteComposed.
+  const uint8_t* FindComposed(const pdfdraw::OperandKey& key, uint8_t hashed[16]);
+  // An operand the document's filter composed: the key of its inputs and the digest of the
+  // image it was drawn as.
+  struct ComposedOperand {
+    std::vector<uint8_t> input;
+    bool byDigest;
+    uint8_t hashed[16];
+    uint8_t digest[16];
+  };
+  // The key as the entry keeps it (whole, or its MD5 hashed); false without memory for it.
+  bool KeepComposedKey(const pdfdraw::OperandKey& key, const uint8_t hashed[16], ComposedOperand* composed);
+  void NoteComposed(ComposedOperand composed, const uint8_t digest[16]);
   // A new 24-bit bitmap of that size, white; null without a render filter or memory.
   CApiObjBitmap* MakeWhiteArea(int32_t width, int32_t height);
   // The rectangle filled with the brush, or with the inverted colour of a solid brush; false
@@ -203,12 +215,11 @@ class CPdlPdf : public CPdlBase {
   // The content length right after the last step of the pending blit sequence.
   uint32_t m_sequenceEnd = 0;
   uint8_t m_sheetContinues = 0;
-  // The operands the document's filter composed, by the key of their inputs, with the digest
-  // of the image each was drawn as; the most recent first, at most kComposedKept.
-  struct ComposedOperand {
-    uint8_t key[16];
-    uint8_t digest[16];
-  };
+  // The operands the document's filter composed (m_composed), the most recent first, at most
+  // kComposedKept. A key of at most kComposedKeyMaxBytes is kept whole and compared whole (the
+  // copies at most kComposedKeysBytes in all); a larger one by its MD5 alone.
   static constexpr size_t kComposedKept = 64;
+  static constexpr uint64_t kComposedKeyMaxBytes = uint64_t{1} << 20;
+  static constexpr uint64_t kComposedKeysBytes = uint64_t{4} << 20;
   std::vector<ComposedOperand> m_composed;
 };

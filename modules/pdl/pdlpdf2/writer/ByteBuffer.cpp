@@ -43,6 +43,14 @@ uint32_t CByteBuffer::Append(const void* data, uint32_t n) {
   return n;
 }
 
+uint8_t* CByteBuffer::Extend(uint32_t n) {
+  if (n == 0 || !Grow(n)) return nullptr;
+  uint8_t* added = m_data + m_used;
+  m_used += n;
+  m_free -= n;
+  return added;
+}
+
 uint32_t CByteBuffer::CopyOut(void* destination, uint32_t capacity) const {
   if (destination && capacity >= m_used && m_used) std::memcpy(destination, m_data, m_used);
   return m_used;

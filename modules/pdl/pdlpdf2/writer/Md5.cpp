@@ -28,22 +28,22 @@ inline void Md5Step(uint32_t v[4], const uint32_t x[16]) {
   constexpr int round = Step / 16;
   uint32_t& a = v[(4 - Step % 4) % 4];
   const uint32_t b = v[(5 - Step % 4) % 4], c = v[(6 - Step % 4) % 4], d = v[(7 - Step % 4) % 4];
-  uint32_t f;
-  int index;
+  constexpr int index = round == 0 ? Step : round == 1 ? (5 * Step + 1) % 16 : round == 2 ? (3 * Step + 5) % 16 : (7 * Step) % 16;
+  // The word and the constant are added first: they do not wait for the previous step.
+  uint32_t sum = a + kSine[Step] + x[index];
   if constexpr (round == 0) {
-    f = (b & c) | (~b & d);
-    index = Step;
+    sum += d ^ (b & (c ^ d));
   } else if constexpr (round == 1) {
-    f = (d & b) | (~d & c);
-    index = (5 * Step + 1) % 16;
+    // (d & b) | (~d & c) as a sum of its two disjoint parts, the second of which does not
+    // wait for b.
+    sum += ~d & c;
+    sum += d & b;
   } else if constexpr (round == 2) {
-    f = b ^ c ^ d;
-    index = (3 * Step + 5) % 16;
+    sum += b ^ c ^ d;
   } else {
-    f = c ^ (b | ~d);
-    index = (7 * Step) % 16;
+    sum += c ^ (b | ~d);
   }
-  a = b + RotateLeft(a + f + kSine[Step] + x[index], kShift[round][Step % 4]);
+  a = b + RotateLeft(sum, kShift[round][Step % 4]);
 }
 
 template <size_t... Steps>

@@ -75,11 +75,16 @@ uint16_t CImage::SetImageData(const BITMAPINFOHEADER* header, const uint8_t* bit
   // An indexed image without its lookup table cannot be read; a stencil needs none.
   if (colorSpace == kPdfColorSpaceIndexed && !source.palette && !m_imageMask) return 0;
 
-  pdfimage::Samples samples;
+  // The samples are converted straight into the stream's data.
+  m_data->Reset();
+  m_length = 0;
+  m_filterCount = 0;
+  m_encoded = false;
+  pdfimage::Samples samples(m_data.get());
   bool converted = bitCount <= 8    ? pdfimage::ConvertIndexed(source, width, height, &samples)
                    : bitCount == 24 ? pdfimage::Convert24(source, width, height, m_options.color, m_grey, &samples)
                                     : pdfimage::ConvertMasked(source, width, height, m_grey, &samples);
-  if (!converted || samples.data.empty()) return 0;
+  if (!converted || samples.size == 0) return 0;
 
   std::vector<RGBQUAD> entries;
   if (bitCount <= 8 && source.palette) {
@@ -106,11 +111,7 @@ uint16_t CImage::SetImageData(const BITMAPINFOHEADER* header, const uint8_t* bit
     }
   }
 
-  m_data->Reset();
-  m_length = 0;
-  m_filterCount = 0;
-  m_encoded = false;
-  if (AppendBytes(samples.data.data(), static_cast<uint32_t>(samples.data.size())) != samples.data.size()) return 0;
+  m_length = static_cast<uint32_t>(samples.size);
   m_palette = std::move(entries);
   m_paletteStream.reset();
   m_color = samples.color;

@@ -39,6 +39,18 @@ bool Reserve(std::vector<uint8_t>* data, uint64_t n) {
   return true;
 }
 
+// Room for the n bytes of the samples at the end of their buffer; null without it.
+uint8_t* Take(Samples* out, uint64_t n) {
+  if (n == 0 || n > kMaxBytes || !out->buffer) return nullptr;
+  uint8_t* room = out->buffer->Extend(static_cast<uint32_t>(n));
+  if (!room) {
+    debugmsg::Failure("CImage::SetImageData", "out of memory for the image's samples");
+    return nullptr;
+  }
+  out->size = n;
+  return room;
+}
+
 }  // namespace
 
 uint32_t SourceStride(uint32_t width, uint32_t bitsPerPixel) {
@@ -54,19 +66,20 @@ bool ConvertIndexed(const Bitmap& source, uint32_t width, uint32_t height, Sampl
   uint32_t bitsPerPixel = source.header->biBitCount;
   uint32_t stride = SourceStride(width, bitsPerPixel);
   uint64_t row = (uint64_t{width} * bitsPerPixel + 7) / 8;
-  if (stride == 0 || !Reserve(&out->data, row * height)) return false;
+  uint8_t* to = stride == 0 ? nullptr : Take(out, row * height);
+  if (!to) return false;
   for (uint32_t y = 0; y < height; ++y)
-    std::memcpy(out->data.data() + y * row, source.bits + uint64_t{y} * stride, static_cast<size_t>(row));
+    std::memcpy(to + y * row, source.bits + uint64_t{y} * stride, static_cast<size_t>(row));
   return true;
 }
 
 bool Convert24(const Bitmap& source, uint32_t width, uint32_t height, COLORREF orColor, bool grey, Samples* out) {
   uint32_t stride = SourceStride(width, 24);
-  if (stride == 0 || !Reserve(&out->data, uint64_t{width} * height * 3)) return false;
+  uint8_t* to = stride == 0 ? nullptr : Take(out, uint64_t{width} * height * 3);
+  if (!to) return false;
   const uint8_t orRed = GetRValue(orColor), orGreen = GetGValue(orColor), orBlue = GetBValue(orColor);
   if (!grey && orColor != 0 && (orRed != orGreen || orGreen != orBlue)) out->color = true;
   const uint32_t redAt = source.rgbPixels ? 0 : 2;
-  uint8_t* to = out->data.data();
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* from = source.bits + uint64_t{y} * stride;
     for (uint32_t x = 0; x < width; ++x, from += 3, to += 3) {
@@ -96,9 +109,9 @@ bool ConvertMasked(const Bitmap& source, uint32_t width, uint32_t height, bool g
   const Channel red = MakeChannel(masks[0]), green = MakeChannel(masks[1]), blue = MakeChannel(masks[2]);
 
   uint32_t stride = SourceStride(width, bitsPerPixel);
-  if (stride == 0 || !Reserve(&out->data, uint64_t{width} * height * 3)) return false;
+  uint8_t* to = stride == 0 ? nullptr : Take(out, uint64_t{width} * height * 3);
+  if (!to) return false;
   const uint32_t step = bitsPerPixel / 8;
-  uint8_t* to = out->data.data();
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* from = source.bits + uint64_t{y} * stride;
     for (uint32_t x = 0; x < width; ++x, from += step, to += 3) {

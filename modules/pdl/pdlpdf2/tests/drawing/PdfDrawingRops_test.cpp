@@ -269,6 +269,38 @@ void StretchOperand(CPdlPdf& pdl, const OperandInputs& in) {
   pdl.StretchBlt(0, &op);
 }
 
+// The operand of the inputs composed on a page, drawn again on the next page without being
+// composed, then changed and composed again; the second page shows the changed result.
+void ComposedOnceThenAgain(ComposingFilter& filter, OperandInputs& in, void (*change)(OperandInputs&),
+                           const std::array<int, 3>& shown) {
+  PageWriter w;
+  w.job.renderFilter = &filter;
+  w.job.makeBitmap = [] { return new CObjBitmap(); };
+  w.job.makeBrush = [] { return new CObjBrush(nullptr); };
+  CPdlPdf pdl{w.document, w.printer};
+  pdl.Attach(&w.job);
+  filter.composed = 0;
+  w.StartPage();
+  StretchOperand(pdl, in);
+  EXPECT_EQ(filter.composed, 1);
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+  w.StartPage();
+  StretchOperand(pdl, in);
+  EXPECT_EQ(filter.composed, 1) << "the same inputs on the next page";
+  change(in);
+  StretchOperand(pdl, in);
+  EXPECT_EQ(filter.composed, 2) << "composed again";
+  w.printer.EndPage();
+  const std::string path = pdftest::SaveTemp("composed-operand.pdf", w.Finish());
+  EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+  pdftest::RgbPage page;
+  std::string why;
+  ASSERT_TRUE(pdftest::RenderRgb(path, 2, 60, &page, &why)) << why;
+  // The square's centre at 60 dpi: a pixel is 10 device pixels, the printable area starts at (10, 10).
+  EXPECT_TRUE(Near(page.At(40, 40), shown));
+}
+
 // An operand is composed once per document by the content of everything it is made of: the
 // same inputs on a later page draw the image written for them without the filter; an input
 // changed, each one in turn, composes it again, and the page shows the new result.
@@ -312,34 +344,24 @@ TEST(PdfComposedOperands, AreComposedAgainWhenAnyInputChanges) {
   ASSERT_NE(filter.standIn, nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    PageWriter w;
-    w.job.renderFilter = &filter;
-    w.job.makeBitmap = [] { return new CObjBitmap(); };
-    w.job.makeBrush = [] { return new CObjBrush(nullptr); };
-    CPdlPdf pdl{w.document, w.printer};
-    pdl.Attach(&w.job);
-    filter.composed = 0;
     OperandInputs in;
-    w.StartPage();
-    StretchOperand(pdl, in);
-    EXPECT_EQ(filter.composed, 1);
-    w.printer.ClosePageContent();
-    w.printer.EndPage();
-    w.StartPage();
-    StretchOperand(pdl, in);
-    EXPECT_EQ(filter.composed, 1) << "the same inputs on the next page";
-    c.change(in);
-    StretchOperand(pdl, in);
-    EXPECT_EQ(filter.composed, 2) << "composed again";
-    w.printer.EndPage();
-    const std::string path = pdftest::SaveTemp("composed-operand.pdf", w.Finish());
-    EXPECT_TRUE(pdftest::QpdfCheckClean(path));
-    pdftest::RgbPage page;
-    std::string why;
-    ASSERT_TRUE(pdftest::RenderRgb(path, 2, 60, &page, &why)) << why;
-    // The square's centre at 60 dpi: a pixel is 10 device pixels, the printable area starts at (10, 10).
-    EXPECT_TRUE(Near(page.At(40, 40), c.shown));
+    ComposedOnceThenAgain(filter, in, c.change, c.shown);
   }
+}
+
+// A source too large for its key to be kept whole is found again by the key's digest: the
+// same inputs are still composed once, and a changed pixel composes them again.
+TEST(PdfComposedOperands, AnOperandOfALargeSourceIsComposedOnceAndAgainWhenItChanges) {
+  ComposingFilter filter;
+  ASSERT_NE(filter.standIn, nullptr);
+  OperandInputs in;
+  // 512 bytes a row, 2.1 MB: white in the first pixel of every byte.
+  in.source = std::make_unique<TestBitmap>(4096, 4200, 1, 0x80);
+  in.source->colors = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  in.source->header.biClrUsed = 2;
+  ComposedOnceThenAgain(
+      filter, in, [](OperandInputs& changed) { std::fill(changed.source->bits.begin(), changed.source->bits.end(), 0); },
+      {0, 0, 0});
 }
 
 }  // namespace pdfdrawingrops
