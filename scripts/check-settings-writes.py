@@ -54,8 +54,9 @@ and a statement writes when it is a Put, SetBits or WriteField (of any width or 
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags), or of a
 custom paper entry's member, constexpr auto kWidth = CUSTOM_PAPER_FIELD(1, width)),
 or an assignment (=, |=, &=, ^=) to one of the members, or a member's address given to a call,
-or a memcpy, memset or memmove into one, or a loop over one by a reference that is not const (a custom paper entry is written through its members
-too, or a reference or pointer to it that is not const). Reads
+or a memcpy, memset or memmove into one, or a loop over one's elements by a reference that is
+not const (a custom paper entry is written through its members too, or a reference or pointer
+to it that is not const). Reads
 (ReadField, ReadBit, On, Has, a member read) pass. The model's bits of the same names
 (ModelBit::ManualDuplex) and the private escape's output fields are not the settings record's.
 
