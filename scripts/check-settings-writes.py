@@ -23,9 +23,10 @@ them (the groups of GROUPS below):
     ColourMatchPreset or MonitorSimulationOn), the ink and monitor simulations (ColorOption1
     and ColorOption2), the colour reproduction ColorReprod, the PrintGreys bit, the grey
     adjustment (GrayscaleA, GrayscaleB) and the custom monitor simulation's profile
-    (ColorProfileChoice, ColorProfilePrimaries); not the colour adjustment's own fields
-    (ColorAdjFlags, ColorAdjListId, ColorAdjHue, ColorAdjValues, ColorAdj), which its dialogs
-    still write;
+    (ColorProfileChoice, ColorProfilePrimaries);
+  - the colour adjustment: its method and hue detail ColorAdjFlags, the preview's sample kind
+    ColorAdjListId, the hue rotation ColorAdjHue, the twelve values ColorAdjValues and the
+    chosen preset ColorAdj;
   - covers and inserts: the page list (PageListFlags to PageListValue2, FinishingBlocked among
     its bits), the covers (CoverFlags, CoverOptions), the page inserts (PageInsertFlags,
     PageInsertPages) and the transparencies (OhpInsertFlags), with their media and bin sources;
@@ -53,8 +54,9 @@ and a statement writes when it is a Put, SetBits or WriteField (of any width or 
 them (or a file's own alias of the field, constexpr auto kLayout = SETTINGS_FIELD(NupFlags), or of a
 custom paper entry's member, constexpr auto kWidth = CUSTOM_PAPER_FIELD(1, width)),
 or an assignment (=, |=, &=, ^=) to one of the members, or a member's address given to a call,
-or a memcpy, memset or memmove into one (a custom paper entry is written through its members
-too, or a reference or pointer to it that is not const). Reads
+or a memcpy, memset or memmove into one, or a loop over one's elements by a reference that is
+not const (a custom paper entry is written through its members too, or a reference or pointer
+to it that is not const). Reads
 (ReadField, ReadBit, On, Has, a member read) pass. The model's bits of the same names
 (ModelBit::ManualDuplex) and the private escape's output fields are not the settings record's.
 
@@ -111,6 +113,7 @@ GROUPS = {
               r"InputBinIndex|MediaTypeIndex|PaperSizeIndex|PrintSizeIndex|PrintSizeFlags|ZoomPercent|"
               r"ScalingPercent|UniversalPaperCode|LongPaperFlag|PaperMetrics(?:Copy)?\b|CustomPaperW?\b|"
               r"CUSTOM_PAPER(?:_WIDE)?_FIELD"),
+    "colour adjustment": (None, r"(?<![A-Za-z0-9_])ColorAdj(?:Flags|ListId|Hue|Values)?(?![A-Za-z0-9_])"),
 }
 BITS = "(?:" + "|".join(bits for bits, _ in GROUPS.values() if bits) + ")"
 FIELDS = "(?:" + "|".join(fields for _, fields in GROUPS.values() if fields) + ")"
@@ -140,6 +143,8 @@ ADDRESSED = re.compile(r"(?:[(,={]|\breturn)\s*&\s*\w+\s*(?:->|\.)\s*" + FIELDS 
 ENTRY_ASSIGNS = re.compile(r"(?:->|\.)\s*CustomPaperW?\s*\[[^\]]*\]\s*\.\s*\w+\s*(?:\[[^\]]*\])?\s*[|&^]?=(?!=)")
 ENTRY_HANDLE = re.compile(r"(?<!const )\bCustomPaperEntryW?\s*[&*]")
 MEMORY_WRITE = re.compile(r"\b(?:std::)?mem(?:cpy|set|move)\s*\(")
+# A loop over a member array by a reference that is not const writes its elements.
+LOOP_REFERENCE = re.compile(r"\bfor\s*\(\s*(?!const\b)[\w:]+\s*&{1,2}\s*\w+\s*:\s*\w+\s*(?:->|\.)\s*" + FIELDS)
 
 
 def strip_comments(text):
@@ -218,7 +223,8 @@ def writes(stmt, aliases):
         target = (call_arguments(plain, m.end() - 1) or [""])[0]
         if NAMES_FIELD.search(target) or (aliases and aliases.search(target)):
             return True
-    return bool(ASSIGNS.search(plain) or ADDRESSED.search(plain) or ENTRY_ASSIGNS.search(plain) or ENTRY_HANDLE.search(plain))
+    return bool(ASSIGNS.search(plain) or ADDRESSED.search(plain) or ENTRY_ASSIGNS.search(plain) or ENTRY_HANDLE.search(plain)
+                or LOOP_REFERENCE.search(plain))
 
 
 def findings_in(path, rel):

@@ -2,9 +2,9 @@
 """Tests scripts/check-settings-writes.py on planted files in a temporary tree.
 
 Every planted write must be refused on its own line (duplex, pages per sheet, the poster, the booklet, the colour
-mode, the covers and inserts, the paper, job storage and the policy's values, by name, through a file's own alias of the
-field, a member's address or a memory copy into it); the reads beside them, the saved copies of the pages per
-sheet, a bit tested to choose a command, a colour adjustment field, the setup data's and the escapes' fields of
+mode, the colour adjustment, the covers and inserts, the paper, job storage and the policy's values, by name, through a file's own alias of the
+field, a member's address, a memory copy into it or a loop's reference to its elements); the reads beside them, the saved copies of the pages per
+sheet, a bit tested to choose a command, the setup data's and the escapes' fields of
 the same names, the model's own files and the tests must pass. Exits 0 when the checker behaves, 1 with the
 differences otherwise.
 
@@ -118,6 +118,22 @@ WRITES = [
     ("core/umuipt/printerdata/data/Geometry.cpp",
      "constexpr size_t kPrintGeometry = SETTINGS_FIELD(PaperMetrics);\nvoid F(uint8_t* s, const uint8_t* g) {\n"
      "  std::memcpy(s + kPrintGeometry, g, 20);\n}\n", 3),
+    ("modules/featureset/fsmain/colour/Preset.cpp", "void F(S* s, int32_t id) {\n  s->ColorAdj = id;\n}\n", 2),
+    ("core/umuipt/printschema/Method.cpp",
+     "void F(uint8_t* s) {\n  WriteField(s, SETTINGS_FIELD(ColorAdjFlags),\n"
+     "             (ReadField(s, SETTINGS_FIELD(ColorAdjFlags)) & ~3u) | 1u);\n}\n", 2),
+    ("core/umuipt/printschema/Level.cpp",
+     "void F(uint8_t* s, size_t i, float v) {\n  WriteField(s, SETTINGS_ELEMENT(ColorAdjValues, 9 + i), v);\n}\n", 2),
+    ("modules/featureset/fsmain/colour/Mirror.cpp",
+     "void F(S* s, const float* v) {\n  std::memcpy(s->ColorAdjValues, v, 48);\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/imaging/Clear.cpp",
+     "void F(S* s) {\n  s->ColorAdjHue = 0;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/imaging/ClearValues.cpp",
+     "void F(S* s) {\n  for (float& v : s->ColorAdjValues) v = 0;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/imaging/ClearLoop.cpp",
+     "void F(S* s) {\n  for (auto &v : s->ColorAdjValues) v = 0;\n}\n", 2),
+    ("modules/featureset/fsmain/tabs/imaging/Sample.cpp",
+     "void F(S* s, const S* d) {\n  s->ColorAdjListId = d->ColorAdjListId;\n}\n", 2),
     ("modules/featureset/fsmain/tabs/frame/Separator.cpp",
      "void F(S* s) {\n  // a comment: Put(s, SB::DuplexOn, true);\n  rules::Put(s, SB::DuplexSeparator, false);\n}\n", 3),
 ]
@@ -144,7 +160,12 @@ void F(S* s, M* model, O* output) {
   Keep(result, sizeof result, GetUniversalColorMode() ? files.colour : files.mono);
   if ((ReadField(s, SETTINGS_FIELD(ColorMode)) & 7) == 2 && s->ColorReprod == 21) return;
   settingsmodel::SetColourMode(s, 2);
-  s->ColorAdj = 0;
+  if (s->ColorAdj == 0 && s->ColorAdjHue != 0.0f && (s->ColorAdjFlags & SettingsBit::ColourAdjMethodMask) == 3) return;
+  for (const float& v : s->ColorAdjValues) if (v != 0) return;
+  for (float v : s->ColorAdjValues) if (v != 0) return;
+  ColorAdjustValues values;
+  values.hueRotation = HueRotationDegrees(s);
+  settingsmodel::ChooseAdjustmentPreset(s, 0);
   WriteField(setup, SetupField::JobStorage, 1u);
   Put(job, pjl::LineValueText(view.SettingText(kSettingsStorageText)) + "\r\n");
   WriteField(output, PRIVESC_FIELD(PromptBlock, UserBoxNumber), ReadField(s, SETTINGS_FIELD(UserBoxNumber)));

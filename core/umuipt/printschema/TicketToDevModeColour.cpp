@@ -8,6 +8,7 @@
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -214,16 +215,12 @@ HRESULT ReadColorAdjustment(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* 
   if (chosen.hr != S_OK) return FAILED(chosen.hr) ? chosen.hr : S_OK;
   const std::u16string& n = chosen.name.local;
   if (chosen.name.Keyword()) {
-    if (n == u"None") WriteField(s, SETTINGS_FIELD(ColorAdj), 0);
+    if (n == u"None") settingsmodel::ChooseAdjustmentPreset(s, 0);
   } else if (chosen.name.Private()) {
     const uint32_t method = n == u"RGB" ? 1 : n == u"HSL" ? 3 : 0;
-    if (method != 0) {
-      if (ReadField(s, SETTINGS_FIELD(ColorAdj)) == 0) WriteField(s, SETTINGS_FIELD(ColorAdj), 1);
-      WriteField(s, SETTINGS_FIELD(ColorAdjFlags),
-                 (ReadField(s, SETTINGS_FIELD(ColorAdjFlags)) & ~SettingsBit::ColourAdjMethodMask) | method);
-    }
+    if (method != 0) settingsmodel::TicketAdjustmentMethod(s, method);
   } else {
-    WriteField(s, SETTINGS_FIELD(ColorAdj), 0);
+    settingsmodel::ChooseAdjustmentPreset(s, 0);
   }
   return S_OK;
 }

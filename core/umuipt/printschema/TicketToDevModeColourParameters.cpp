@@ -10,6 +10,7 @@
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "printerdata/ModelRecordLayout.h"
 
 namespace pt2dm {
@@ -115,7 +116,7 @@ HRESULT ReadColorAdjustmentId(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement
   bool read = false;
   const HRESULT hr = NumberWhen(c, ticket, element, dm, [](const uint8_t*) { return true; }, &s, &number, &read);
   int64_t id = 0;
-  if (read && WholeWithin(number, 0, 3, &id)) WriteField(s, SETTINGS_FIELD(ColorAdj), static_cast<int32_t>(id));
+  if (read && WholeWithin(number, 0, 3, &id)) settingsmodel::ChooseAdjustmentPreset(s, static_cast<int32_t>(id));
   return hr;
 }
 
@@ -128,7 +129,7 @@ HRESULT ReadHslValue(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element
   if (!read || which > 9) return hr;
   if (which == 0) {
     int64_t hue = 0;
-    if (WholeWithin(number, -180, 180, &hue)) WriteField(s, SETTINGS_FIELD(ColorAdjHue), static_cast<float>(hue));
+    if (WholeWithin(number, -180, 180, &hue)) settingsmodel::SetAdjustmentHue(s, static_cast<float>(hue));
     return S_OK;
   }
   // Where each value is kept among the twelve: red, yellow, green, cyan, blue, magenta,
@@ -138,7 +139,7 @@ HRESULT ReadHslValue(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element
   if (!(value >= -10.0f && value <= 10.0f)) return S_OK;
   // The six hues are kept with the opposite sign, except by the newer colour engine.
   if (which <= 6 && !ModelFlag(c, modelrec::ModelBit::HueSignKept)) value = 0.0f - value;
-  WriteField(s, SETTINGS_ELEMENT(ColorAdjValues, kStored[which]), value);
+  settingsmodel::SetAdjustmentValue(s, kStored[which], value);
   return S_OK;
 }
 
@@ -149,7 +150,8 @@ HRESULT ReadRgbLevel(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element
   const HRESULT hr = NumberWhen(c, ticket, element, dm, [](const uint8_t* r) { return Adjusting(r, kAdjustRgb); }, &s,
                                 &number, &read);
   const float value = static_cast<float>(number);
-  if (read && which < 3 && value >= -10.0f && value <= 10.0f) WriteField(s, SETTINGS_ELEMENT(ColorAdjValues, 9 + which), value);
+  if (read && which < 3 && value >= -10.0f && value <= 10.0f)
+    settingsmodel::SetAdjustmentValue(s, SettingsBit::ColourAdjustChannelsFirst + which, value);
   return hr;
 }
 

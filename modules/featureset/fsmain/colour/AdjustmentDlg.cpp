@@ -12,6 +12,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -172,7 +173,7 @@ void AdjustmentDlg::PresetChanged() {
   const auto id = static_cast<int32_t>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
   DriverSettingsFields* s = Settings();
   if (id == s->ColorAdj) return;
-  s->ColorAdj = id;
+  settingsmodel::ChooseAdjustmentPreset(s, id);
   m_selected = id;
   ApplyPreset(id);
   UpdateAdvancedButton();
@@ -314,7 +315,7 @@ void AdjustmentDlg::NotifyPanel() {
 void AdjustmentDlg::WriteBack() {
   DriverSettingsFields* s = Settings();
   if (m_presetForm) {
-    s->ColorAdj = m_selected;
+    settingsmodel::ChooseAdjustmentPreset(s, m_selected);
   } else {
     settingsmodel::SetGreyAdjustment(s, m_brightness.value, m_contrast.value);
   }

@@ -12,6 +12,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -285,8 +286,7 @@ void CCOLORADVDLG2::LoadPreset(int32_t id) {
   std::copy(std::begin(entry.curve.point), std::end(entry.curve.point), m_curve);
   m_working = entry.values;
   DriverSettingsFields* s = Settings();
-  s->ColorAdjFlags = (s->ColorAdjFlags & ~SettingsBit::ColourAdjMethodMask) |
-                     (static_cast<uint32_t>(m_method) & SettingsBit::ColourAdjMethodMask);
+  settingsmodel::SetAdjustmentMethod(s, static_cast<uint32_t>(m_method));
 }
 
 void CCOLORADVDLG2::SyncControls() {
@@ -798,7 +798,7 @@ void CCOLORADVDLG2::WriteBack() {
   DriverSettingsFields* s = Settings();
   const int32_t id = m_selectedIndex + 1;
   ApplyColorEntry(CColorListEntry(id, m_working, m_method, m_target, m_sampleKind, {}), s);
-  s->ColorAdj = id;
+  settingsmodel::ChooseAdjustmentPreset(s, id);
   KeepEdits();
   CApiPrinterData* data = PrinterData();
   if (!data || !WriteColorList(*data, m_presets))

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "fsmain/SettingsModelColourAdjustment.h"
+
 static_assert(sizeof(DriverSettingsFields::ColorAdjHue) + sizeof(DriverSettingsFields::ColorAdjValues) ==
               sizeof(ColorAdjustValues));
 static_assert(offsetof(DriverSettingsFields, ColorAdjValues) ==
@@ -135,18 +137,14 @@ bool CColorList::Find(int32_t id) {
 }
 
 void ApplyColorEntry(const CColorListEntry& entry, DriverSettingsFields* settings) {
-  using namespace SettingsBit;
-  const uint32_t method = static_cast<uint32_t>(entry.method) & ColourAdjMethodMask;
-  const uint32_t target = static_cast<uint32_t>(entry.hueTarget) & ColourAdjHueTargetMask;
-  settings->ColorAdjFlags = (settings->ColorAdjFlags & ~(ColourAdjMethodMask | ColourAdjHueTargetMask << ColourAdjHueTargetShift)) |
-                            method | target << ColourAdjHueTargetShift;
-  settings->ColorAdjListId = static_cast<uint32_t>(entry.sampleKind);
+  float values[settingsmodel::kAdjustmentValues];
+  static_assert(sizeof values == sizeof(DriverSettingsFields::ColorAdjValues));
+  std::memcpy(values, reinterpret_cast<const uint8_t*>(&entry.values) + offsetof(ColorAdjustValues, sectorHue),
+              sizeof values);
   // The settings hold the hue rotation as a float (the job control, the checks of the record
   // and the panel read it so); the preset holds whole degrees.
-  settings->ColorAdjHue = static_cast<float>(entry.values.hueRotation);
-  std::memcpy(settings->ColorAdjValues,
-              reinterpret_cast<const uint8_t*>(&entry.values) + offsetof(ColorAdjustValues, sectorHue),
-              sizeof settings->ColorAdjValues);
+  settingsmodel::ApplyAdjustment(settings, static_cast<uint32_t>(entry.method), static_cast<uint32_t>(entry.hueTarget),
+                                 static_cast<uint32_t>(entry.sampleKind), entry.values.hueRotation, values);
 }
 
 ColorAdjustValues ColorValuesOf(const DriverSettingsFields* settings) {

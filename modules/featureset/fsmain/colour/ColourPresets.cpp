@@ -39,20 +39,12 @@ bool Load(CApiPrinterData* printer, CColorList& list) {
 SettingsMirror::SettingsMirror(const DriverSettingsFields* settings) {
   if (!settings) return;
   m_taken = true;
-  m_flags = settings->ColorAdjFlags;
-  m_sampleKind = settings->ColorAdjListId;
-  m_hue = settings->ColorAdjHue;
-  std::memcpy(m_values, settings->ColorAdjValues, sizeof m_values);
-  m_id = settings->ColorAdj;
+  m_state = settingsmodel::SaveAdjustment(settings);
 }
 
 void SettingsMirror::Restore(DriverSettingsFields* settings) const {
   if (!m_taken || !settings) return;
-  settings->ColorAdjFlags = m_flags;
-  settings->ColorAdjListId = m_sampleKind;
-  settings->ColorAdjHue = m_hue;
-  std::memcpy(settings->ColorAdjValues, m_values, sizeof m_values);
-  settings->ColorAdj = m_id;
+  settingsmodel::RestoreAdjustment(settings, m_state);
 }
 
 }  // namespace colourpresets

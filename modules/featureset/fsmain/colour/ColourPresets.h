@@ -7,6 +7,7 @@
 
 #include "colour/ColourList.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "printerdata/DataTypes.h"
 
 class CApiPrinterData;
@@ -33,9 +34,7 @@ class SettingsMirror {
 
  private:
   bool m_taken = false;
-  uint32_t m_flags = 0, m_sampleKind = 0;
-  float m_hue = 0, m_values[12] = {};
-  int32_t m_id = 0;
+  settingsmodel::AdjustmentState m_state;
 };
 
 }  // namespace colourpresets

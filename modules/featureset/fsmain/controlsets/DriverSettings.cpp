@@ -8,6 +8,7 @@
 
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelJobStorage.h"
 #include "fsmain/SettingsModelLocks.h"
@@ -184,8 +185,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   }
   r->Setting544 = -1;
   r->ResolutionEnhancement = 1;
-  r->ColorAdjFlags = 1;
-  r->ColorAdjListId = 2;
+  settingsmodel::ResetAdjustment(r);
   settingsmodel::ResetColourProfile(r);
   r->ImageFlags = static_cast<uint16_t>((ModelHas(pd, ModelBit::ImageRefinementDefault) ? 1u : 0u) |
                                         (ModelHas(pd, ModelBit::ImageBit10Default) ? 1u << 10 : 0u) |
@@ -378,16 +378,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (r->ResolutionX < 300 || r->ResolutionX > 1200 || r->ResolutionY < 300 || r->ResolutionY > 1200) return false;
   if (r->DefaultPrintQuality < -1 || r->DefaultPrintQuality > 3 || r->Setting544 < -1 || r->Setting544 > 3) return false;
 
-  if (r->ColorAdjListId >= 65536) {
-    r->ColorAdjListId = 0;
-    return false;
-  }
-  if (!InRange(r->ColorAdjHue, -180, 180)) return false;
-  // Indexed, not ranged: a reference to the whole array would claim an alignment that a
-  // record at an odd offset does not have.
-  for (size_t i = 0; i < std::extent_v<decltype(r->ColorAdjValues)>; ++i)
-    if (!InRange(r->ColorAdjValues[i], -10, 10)) return false;
-  if (r->ColorAdj < 0 || r->ColorAdj > 3) r->ColorAdj = 0;
+  if (!settingsmodel::RepairAdjustment(r)) return false;
   if ((r->ColorProfileChoice & 0xF) > 5 || ((r->ColorProfileChoice >> 4) & 0xF) > 5) return false;
   if (!settingsmodel::RepairColourPrimaries(r)) return false;
 

@@ -2,8 +2,8 @@
 // options of ColorFlags, the colour correction and its simulations, the colour reproduction,
 // printing greys, the grey adjustment, the custom monitor simulation's profile, and the colour
 // adjustment's first values where a rule resets them together with the correction (the
-// adjustment's own choices are its dialogs'). scripts/check-settings-writes.py refuses a write
-// of these bits and fields anywhere else. The settings are the driver's private settings record
+// adjustment's own operations are SettingsModelColourAdjustment.h's).
+// scripts/check-settings-writes.py refuses a write of these bits and fields anywhere else. The settings are the driver's private settings record
 // given as its bytes; on a null record every operation writes nothing, and a read answers
 // colour (0), no system correction left, the primaries in range.
 //

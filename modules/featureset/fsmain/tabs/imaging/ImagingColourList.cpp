@@ -7,6 +7,7 @@
 #include "colour/ColourListStore.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -34,8 +35,7 @@ void CControlSetImagingv2::ApplyColorListEntry() {
 void CControlSetImagingv2::ClearColorListValues() {
   DriverSettingsFields* s = S();
   if (!s) return;
-  s->ColorAdjHue = 0;
-  for (float& v : s->ColorAdjValues) v = 0;
+  settingsmodel::ClearAdjustmentValues(s);
 }
 
 void CControlSetImagingv2::ApplyColorListChoice() {
@@ -44,7 +44,7 @@ void CControlSetImagingv2::ApplyColorListChoice() {
   if (GreyscaleLine()) {
     if (m_adjustAlt == 0) settingsmodel::SetGreyAdjustment(s, 0, 0);
   } else {
-    s->ColorAdj = m_adjustValue;
+    settingsmodel::ChooseAdjustmentPreset(s, m_adjustValue);
     if (m_adjustValue)
       ApplyColorListEntry();
     else

@@ -9,6 +9,7 @@
 #include "colour/ColorAdvDlg.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "optiondialogs/colourcorrection/CorrectionDlg.h"
 #include "optiondialogs/customquality/QualityCustomDlg.h"
 #include "optiondialogs/fontsettings/FontDlg.h"
@@ -263,7 +264,7 @@ void CControlSetImagingv2::OnColourAdjustList(int code) {
       ProfileLine();
     }
   }
-  s->ColorAdj = m_adjustValue;
+  settingsmodel::ChooseAdjustmentPreset(s, m_adjustValue);
   if (!Panel()) return;
   if (GreyscaleLine())
     Panel()->SetGrayscale(s->GrayscaleA, s->GrayscaleB, m_pSummaryNode);

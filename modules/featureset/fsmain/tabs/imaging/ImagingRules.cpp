@@ -7,6 +7,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "fsmain/SettingsModelJobStorage.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
@@ -456,8 +457,7 @@ bool CControlSetImagingv2::CopyPrinterDefaults() {
   settingsmodel::SetMonitorSimulation(s, d->ColorOption2);
   settingsmodel::SetInkSimulation(s, d->ColorOption1);
   if (rules::OneOf(ColourClass(), {2, 4, 5, 6})) {
-    s->ColorAdj = d->ColorAdj;
-    s->ColorAdjListId = d->ColorAdjListId;
+    settingsmodel::TakeAdjustmentChoice(s, d);
   }
   settingsmodel::SetReproduction(s, d->ColorReprod);
   m_imageModeChoice = ChoiceOfReproduction(rules::On(s, SB::CorrectionDriver) ? s->ColorReprod : kReproductionOff,

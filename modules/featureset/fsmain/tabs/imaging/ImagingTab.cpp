@@ -3,6 +3,7 @@
 // helpers the other files share.
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
 #include "tabs/imaging/ImagingTab.h"
 
 #include "win/commctrl.h"
@@ -615,7 +616,7 @@ bool CControlSetImagingv2::OnKillActive() {
     if (value >= 0) settingsmodel::SetReproduction(s, static_cast<uint16_t>(value));
   }
   if (m_adjustAlt == 0) settingsmodel::SetGreyAdjustment(s, 0, 0);
-  s->ColorAdj = m_adjustValue;
+  settingsmodel::ChooseAdjustmentPreset(s, m_adjustValue);
   if (m_adjustValue)
     ApplyColorListEntry();
   else
