@@ -169,8 +169,12 @@ LRESULT CALLBACK CSheetState::SheetProc(HWND sheet, UINT message, WPARAM wParam,
   }
   --state->m_depth;
   if (state->m_depth == 0 && state->m_goPending) {
-    state->Release();  // its hook is off: an unanswered message goes on along the chain
-    delete state;
+    state->m_goPending = false;
+    // A tab may have come back while the message was passed on; the record then stays.
+    if (state->m_pages.empty() && state->m_active.empty()) {
+      state->Release();  // its hook is off: an unanswered message goes on along the chain
+      delete state;
+    }
   }
   return answered ? answer : DefSubclassProc(sheet, message, wParam, lParam);
 }
