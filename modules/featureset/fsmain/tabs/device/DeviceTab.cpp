@@ -24,7 +24,7 @@ bool CControlSetDevice::OnKillActive() {
 }
 
 CControlSetDevice::~CControlSetDevice() {
-  if (CSheetState* state = CSheetState::Of(m_sheet)) state->TabGone(static_cast<CAPIMainControlSet*>(this), this);
+  CSheetState::TabGone(m_sheet, static_cast<CAPIMainControlSet*>(this), this);
 }
 
 HWND CControlSetDevice::HookedSheet() const {

@@ -53,7 +53,6 @@ CPanelDlg* CSheetState::PageMade(CSheetTab* tab, DriverSettingsRecord* settings,
 bool CSheetState::HasPage(const CSheetTab* tab) const { return Holds(m_pages, tab); }
 
 void CSheetState::Name(CAPIMainControlSet* tab) {
-  m_named = tab;
   SetPropA(m_sheet, kActiveTabProperty, tab);
 }
 
@@ -105,14 +104,14 @@ void CSheetState::PageDestroyed(CSheetTab* tab) {
   GoWhenUnused();
 }
 
-void CSheetState::TabGone(CAPIMainControlSet* named, CSheetTab* tab) {
-  DestroyPanelOf(tab);
-  Drop(m_active, tab);
-  if (m_named == named) {
-    m_named = nullptr;
-    if (GetPropA(m_sheet, kActiveTabProperty) == named) RemovePropA(m_sheet, kActiveTabProperty);
+void CSheetState::TabGone(HWND sheet, CAPIMainControlSet* named, CSheetTab* tab) {
+  if (CSheetState* state = Of(sheet)) {
+    state->DestroyPanelOf(tab);
+    state->Drop(state->m_active, tab);
+    state->GoWhenUnused();
   }
-  GoWhenUnused();
+  // Named by a record that went before it, the tab still leaves no property naming it.
+  if (sheet && IsWindow(sheet) && GetPropA(sheet, kActiveTabProperty) == named) RemovePropA(sheet, kActiveTabProperty);
 }
 
 void CSheetState::GoWhenUnused() {
@@ -135,7 +134,6 @@ void CSheetState::Release() {
     delete m_panel;
     m_panel = nullptr;
   }
-  if (m_named && GetPropA(m_sheet, kActiveTabProperty) == m_named) RemovePropA(m_sheet, kActiveTabProperty);
   RemovePropA(m_sheet, kStateProperty);
 }
 

@@ -10,7 +10,8 @@
 // one activated last first, until one answers; with none active the sheet has its own
 // procedure alone. No tab hooks the sheet itself.
 //
-// The record lives while a tab has a page made on the sheet or is active there, and is found
+// The record lives while a tab has a page made on the sheet or is active there (the properties
+// stay as they are when it goes: "Tab_Hwnd" until the tab it names goes), and is found
 // through the sheet window (a property private to this module), so two sheets of one process
 // each have their own and the sheet closed first takes only its own. Everything runs on the
 // sheet's thread.
@@ -78,9 +79,10 @@ class CSheetState {
   // takes "pPanel" off (the tabs whose pages go later find none); the tab is left as well. A
   // tab without a page made on the sheet changes nothing.
   void PageDestroyed(CSheetTab* tab);
-  // The tab object goes: its page destroyed and left, and "Tab_Hwnd" taken off when it names
-  // it (named: the same tab as the sheet's other modules see it).
-  void TabGone(CAPIMainControlSet* named, CSheetTab* tab);
+  // The tab object goes from the sheet window (with or without a record): its page destroyed
+  // and left, and "Tab_Hwnd" taken off when it names it (named: the same tab as the sheet's
+  // other modules see it).
+  static void TabGone(HWND sheet, CAPIMainControlSet* named, CSheetTab* tab);
 
  private:
   explicit CSheetState(HWND sheet) : m_sheet(sheet) {}
@@ -97,7 +99,6 @@ class CSheetState {
   HWND m_sheet;
   std::vector<CSheetTab*> m_pages;   // tabs with their page made on the sheet
   std::vector<CSheetTab*> m_active;  // active tabs, the one activated last first
-  CAPIMainControlSet* m_named = nullptr;
   CPanelDlg* m_panel = nullptr;      // owned
   bool m_panelShown = false;
   bool m_hooked = false;

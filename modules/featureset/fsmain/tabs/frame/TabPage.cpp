@@ -94,7 +94,7 @@ CTabPage::~CTabPage() {
   // The page window clears its link to the tab before it goes, so its WM_DESTROY no longer
   // reaches the tab: the sheet's record hears of the page's end from here, and leaves no
   // property naming the tab.
-  if (CSheetState* state = State()) state->TabGone(static_cast<CAPIMainControlSet*>(this), this);
+  CSheetState::TabGone(m_hSheet, static_cast<CAPIMainControlSet*>(this), this);
   m_hSheet = nullptr;
 }
 

@@ -495,6 +495,8 @@ TEST_F(TabPageFrame, TheDeviceTabsTitleAndSheetProcedure) {
   EXPECT_EQ(g_sheetMessages, 1) << "everything else reaches the sheet's own procedure, installed once";
   ASSERT_TRUE(device.OnKillActive());
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC)), original) << "leaving takes the hook off";
+  EXPECT_EQ(GetPropA(sheet, CTabPage::kActiveTabProperty), static_cast<CAPIMainControlSet*>(&device))
+      << "the sheet names the tab until another is named";
 }
 
 }  // namespace
