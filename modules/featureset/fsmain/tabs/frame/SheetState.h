@@ -10,11 +10,11 @@
 // one activated last first, until one answers; with none active the sheet has its own
 // procedure alone. No tab hooks the sheet itself.
 //
-// The record lives while a tab has a page made on the sheet or is active there (the properties
-// stay as they are when it goes: "Tab_Hwnd" until the tab it names goes), and is found
-// through the sheet window (a property private to this module), so two sheets of one process
-// each have their own and the sheet closed first takes only its own. Everything runs on the
-// sheet's thread.
+// The record lives while a tab has a page made on the sheet or is active there ("pPanel" goes
+// with the panel; "Tab_Hwnd" stays until the tab it names goes, the record gone or not), and
+// is found through the sheet window (a property private to this module), so two sheets of one
+// process each have their own and the sheet closed first takes only its own. Everything runs
+// on the sheet's thread.
 #pragma once
 
 #include <windows.h>
@@ -53,8 +53,8 @@ class CSheetState {
   HWND Sheet() const { return m_sheet; }
 
   // A tab's page is made on the sheet: the sheet's panel is made once (with the settings and
-  // the collection of the first page) and created, kept in "pPanel" and answered; null when
-  // it cannot be made. The tab counts as one with a page until PageDestroyed.
+  // the collection of the first page) and created, kept in "pPanel" and answered. The tab
+  // counts as one with a page until PageDestroyed.
   CPanelDlg* PageMade(CSheetTab* tab, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection);
   // The sheet's panel (null before a page is made and after the first page is destroyed).
   CPanelDlg* Panel() const { return m_panel; }
@@ -69,12 +69,12 @@ class CSheetState {
   // The tab's page is active: the tab answers the sheet's messages first (once however often
   // it is activated). False when the sheet window takes no subclass.
   bool Activated(CSheetTab* tab);
+  bool IsActive(const CSheetTab* tab) const;
   // The calls below may end the record (when no tab has a page or is active any more, or,
   // while the sheet's message is passed on, once that message is through): the caller uses
   // it no further.
   // The tab's page was left: it answers no more of the sheet's messages.
   void Left(CSheetTab* tab);
-  bool IsActive(const CSheetTab* tab) const;
   // The tab's page is destroyed: the first page destroyed destroys and deletes the panel and
   // takes "pPanel" off (the tabs whose pages go later find none); the tab is left as well. A
   // tab without a page made on the sheet changes nothing.
