@@ -1,9 +1,8 @@
-// The Device tab's identity and its hook on the sheet window.
+// The Device tab's identity and its answers to the sheet's help.
 #include "tabs/device/DeviceTab.h"
 
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/DebugMessage.h"
-#include "tabs/frame/TabPage.h"
 #include "umuipt/ApiUIManager.h"
 #include "win/commctrl.h"
 #include "win/help.h"
@@ -24,38 +23,38 @@ bool CControlSetDevice::OnKillActive() {
   return true;
 }
 
-CControlSetDevice::~CControlSetDevice() { RemoveSheetProc(); }
+CControlSetDevice::~CControlSetDevice() {
+  CSheetState::TabGone(m_sheet, static_cast<CAPIMainControlSet*>(this), this);
+}
+
+HWND CControlSetDevice::HookedSheet() const {
+  const CSheetState* state = CSheetState::Of(m_sheet);
+  return state && state->IsActive(this) ? m_sheet : nullptr;
+}
 
 void CControlSetDevice::InstallSheetProc(HWND sheet) {
-  if (!sheet) return;
-  if (m_hookedSheet && m_hookedSheet != sheet) RemoveSheetProc();
-  if (!SetWindowSubclass(sheet, &SheetSubclassProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this)))
-    debugmsg::Failure("CControlSetDevice::InstallSheetProc", "the sheet window takes no hook");
-  else
-    m_hookedSheet = sheet;
-  SetPropA(sheet, CTabPage::kActiveTabProperty, static_cast<CAPIMainControlSet*>(this));
+  CSheetState* state = CSheetState::For(sheet);
+  if (!state) return;
+  if (m_sheet && m_sheet != sheet) RemoveSheetProc();
+  m_sheet = sheet;
+  (void)state->Activated(this);  // a refusal is reported there
+  state->Name(static_cast<CAPIMainControlSet*>(this));
 }
 
 void CControlSetDevice::RemoveSheetProc() {
-  if (m_hookedSheet && IsWindow(m_hookedSheet)) {
-    (void)RemoveWindowSubclass(m_hookedSheet, &SheetSubclassProc, reinterpret_cast<UINT_PTR>(this));
-    if (GetPropA(m_hookedSheet, CTabPage::kActiveTabProperty) == static_cast<CAPIMainControlSet*>(this))
-      RemovePropA(m_hookedSheet, CTabPage::kActiveTabProperty);
-  }
-  m_hookedSheet = nullptr;
+  if (CSheetState* state = CSheetState::Of(m_sheet)) state->Left(this);
 }
 
-LRESULT CALLBACK CControlSetDevice::SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                      DWORD_PTR refData) {
-  auto* tab = reinterpret_cast<CControlSetDevice*>(refData);
+bool CControlSetDevice::OnSheetMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
   if (message == WM_HELP) {
-    (void)tab->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
-    return 1;
+    (void)CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
+    *answer = 1;
+    return true;
   }
   if (message == WM_CONTEXTMENU) {
-    (void)tab->CallSmallHelp(reinterpret_cast<HWND>(wParam), kContextHelpId);
-    return 1;
+    (void)CallSmallHelp(reinterpret_cast<HWND>(wParam), kContextHelpId);
+    *answer = 1;
+    return true;
   }
-  if (message == WM_NCDESTROY) tab->m_hookedSheet = nullptr;  // the window takes every hook off as it goes
-  return DefSubclassProc(sheet, message, wParam, lParam);
+  return false;
 }

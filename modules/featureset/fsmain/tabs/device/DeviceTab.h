@@ -1,18 +1,17 @@
 // CControlSetDevice: the Device tab, so far the least the sheet and the tab frame rely on: its
-// identity (id 500, title 15, no summary) and its hook on the property-sheet window while
-// its page is active, which answers the sheet's F1 and right-click help. Its page, its
-// settings and its place in the collection come with the tab itself; until then it has no
-// page and the collection does not create it.
-//
-// The hook is a window subclass of the tab's own on that sheet window, so two sheets of one
-// process each keep theirs, and the tab's leaving or going takes off only its own.
+// identity (id 500, title 15, no summary) and, while its page is active, its answers to the
+// property-sheet window's F1 and right-click help, which reach it through the sheet's record
+// (CSheetState) as they reach the other tabs. Its page, its settings and its place in the
+// collection come with the tab itself; until then it has no page and the collection does not
+// create it.
 #pragma once
 
 #include <windows.h>
 
 #include "controlsets/ApiMainControlSet.h"
+#include "tabs/frame/SheetState.h"
 
-class CControlSetDevice : public CAPIMainControlSet {
+class CControlSetDevice : public CAPIMainControlSet, public CSheetTab {
  public:
   static constexpr int kId = 500;
   static constexpr int kTitleId = 15;
@@ -20,16 +19,16 @@ class CControlSetDevice : public CAPIMainControlSet {
   static constexpr int kContextHelpId = 1071;
 
   CControlSetDevice();
-  // Takes the tab's hook off the sheet window when it is still there.
+  // Tells the sheet's record the tab goes, when the sheet is still there.
   ~CControlSetDevice() override;
 
   int GetTitleID() override { return kTitleId; }
   int GetSubID() override { return 0; }
   SIZE GetPanelSize() override { return {0, 0}; }
   bool CreatePanel(HWND) override { return false; }
-  // Puts the Device hook on the sheet window (once) and names this tab as the active one.
+  // The sheet's help reaches this tab, which the sheet names as the active one.
   bool OnSetActive() override;
-  // Takes the hook off again.
+  // The sheet's help reaches it no more.
   bool OnKillActive() override;
   bool OnReset() override { return false; }
   bool OnApply() override { return true; }
@@ -39,13 +38,12 @@ class CControlSetDevice : public CAPIMainControlSet {
 
   // The same on a given sheet window (what OnSetActive does on the sheet owner's).
   void InstallSheetProc(HWND sheet);
-  // The sheet window the hook is on, or null.
-  HWND HookedSheet() const { return m_hookedSheet; }
+  // The sheet window whose help reaches the tab, or null.
+  HWND HookedSheet() const;
 
  private:
   void RemoveSheetProc();
-  static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                            DWORD_PTR refData);
+  bool OnSheetMessage(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) override;
 
-  HWND m_hookedSheet = nullptr;
+  HWND m_sheet = nullptr;  // the sheet window the tab was last activated on
 };

@@ -1,5 +1,6 @@
 // The tab page frame: the page window, its template and size, the common activation steps,
-// the tab's hook on the sheet window and the settings-lock check.
+// the page's events told to the sheet's record, the sheet's messages while the page is active, and the
+// settings-lock check.
 #include "fsmain/SettingsModel.h"
 #include "tabs/frame/TabPage.h"
 
@@ -91,14 +92,25 @@ CTabPage::CTabPage() {
 
 CTabPage::~CTabPage() {
   // The page window clears its link to the tab before it goes, so its WM_DESTROY no longer
-  // reaches the tab: the tab unlinks the panel itself.
-  UnlinkPanel();
-  // A tab that goes while its hook is on the sheet window takes only its own hook off (the
-  // sheet's other subclasses stay as they are) and leaves no property naming it.
-  RemoveSheetProc();
-  if (m_hInstalledSheet && IsWindow(m_hInstalledSheet) &&
-      GetPropA(m_hInstalledSheet, kActiveTabProperty) == static_cast<CAPIMainControlSet*>(this))
-    RemovePropA(m_hInstalledSheet, kActiveTabProperty);
+  // reaches the tab: the sheet's record hears of the page's end from here, and leaves no
+  // property naming the tab.
+  CSheetState::TabGone(m_hSheet, static_cast<CAPIMainControlSet*>(this), this);
+  m_hSheet = nullptr;
+}
+
+HWND CTabPage::HookedSheet() const {
+  const CSheetState* state = State();
+  return state && state->IsActive(this) ? m_hSheet : nullptr;
+}
+
+CPanelDlg* CTabPage::Panel() const {
+  const CSheetState* state = State();
+  return state && state->HasPage(this) ? state->Panel() : nullptr;
+}
+
+bool CTabPage::IsPanelShown() const {
+  const CSheetState* state = State();
+  return state && state->HasPage(this) && state->IsPanelShown();
 }
 
 HWND CTabPage::SheetWindow() {
@@ -154,14 +166,13 @@ bool CTabPage::InitPanel() {
   // The sheet's one panel: the first page filled on the sheet makes it, the others take it
   // from the sheet's property. It stands beside the sheet, so the sheet is its parent.
   HWND sheet = SheetWindow();
-  if (sheet) {
-    m_pPanel = static_cast<CPanelDlg*>(GetPropW(sheet, CPanelDlg::kSheetProperty));
-    if (!m_pPanel) m_pPanel = new CPanelDlg(sheet, m_pSettings, m_pCollection);
-    (void)m_pPanel->Create(sheet, m_pSettings, m_pCollection);  // 1: made before
+  if (CSheetState* state = CSheetState::For(sheet)) {
+    if (m_hSheet && m_hSheet != sheet) RemoveSheetProc();
+    m_hSheet = sheet;
+    (void)state->PageMade(this, m_pSettings, m_pCollection);
     if (TogglesPanelOnFill()) (void)OnSheetCommand(sheet, 0, nullptr);
   }
   MarkActiveTab();
-  if (sheet) SetPropW(sheet, CPanelDlg::kSheetProperty, m_pPanel);
   if (!FillPage()) return false;
   (void)CallReLayOut(Page(), PageHelpId());  // a missing entry point is skipped
   m_bInitialised = true;
@@ -202,52 +213,51 @@ void CTabPage::FollowPdlCode() {
 }
 
 void CTabPage::MarkActiveTab() {
-  if (HWND sheet = SheetWindow()) {
-    SetPropA(sheet, kActiveTabProperty, static_cast<CAPIMainControlSet*>(this));
-    m_hInstalledSheet = sheet;
-  }
+  HWND sheet = SheetWindow();
+  CSheetState* state = CSheetState::For(sheet);
+  if (!state) return;
+  // A tab moved to another sheet is done with the one it was on.
+  if (m_hSheet && m_hSheet != sheet) RemoveSheetProc();
+  m_hSheet = sheet;
+  state->Name(static_cast<CAPIMainControlSet*>(this));
 }
 
 void CTabPage::InstallSheetProc() {
   HWND sheet = SheetWindow();
-  if (!sheet) return;
-  if (m_hHookedSheet && m_hHookedSheet != sheet) RemoveSheetProc();
-  // Taken off and put on again, so the hook of the tab activated last runs first.
-  (void)RemoveWindowSubclass(sheet, &SheetSubclassProc, reinterpret_cast<UINT_PTR>(this));
-  if (!SetWindowSubclass(sheet, &SheetSubclassProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this))) {
-    debugmsg::Failure("CTabPage::InstallSheetProc", "the sheet window takes no hook");
-    return;
-  }
-  m_hHookedSheet = sheet;
-  m_hInstalledSheet = sheet;
+  CSheetState* state = CSheetState::For(sheet);
+  if (!state) return;
+  if (m_hSheet && m_hSheet != sheet) RemoveSheetProc();
+  m_hSheet = sheet;
+  (void)state->Activated(this);  // a refusal is reported there
 }
 
 void CTabPage::RemoveSheetProc() {
-  if (m_hHookedSheet && IsWindow(m_hHookedSheet))
-    (void)RemoveWindowSubclass(m_hHookedSheet, &SheetSubclassProc, reinterpret_cast<UINT_PTR>(this));
-  m_hHookedSheet = nullptr;
+  if (CSheetState* state = State()) state->Left(this);
 }
 
 void CTabPage::FollowPanel() {
-  if (m_pPanel) m_bPanelShown = m_pPanel->IsVisible();
+  CSheetState* state = State();
+  if (CPanelDlg* panel = Panel()) state->SetPanelShown(panel->IsVisible());
 }
 
 void CTabPage::RefreshPreview(bool refresh) {
   CApiPrinterData* pd = GetPrinterData();
   const DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
-  if (!m_pPanel || !refresh) return;
+  CPanelDlg* panel = Panel();
+  if (!panel || !refresh) return;
   const uint32_t layout = poster ? ReadField(poster, posterblock::Layout) : posterblock::kOneByOne;
   if (poster && layout != posterblock::kOneByOne) {
-    m_pPanel->SetPosterLine(layout);
-    m_pPanel->EnterPreviewMode();
+    panel->SetPosterLine(layout);
+    panel->EnterPreviewMode();
   } else if (m_pSettings && Fields(m_pSettings)->NupPages > 1) {
-    m_pPanel->ShowPagePreview(false);
-    (void)m_pPanel->RefreshProfileState();
+    panel->ShowPagePreview(false);
+    (void)panel->RefreshProfileState();
   }
 }
 
 bool CTabPage::OnSheetCommand(HWND, WPARAM wParam, HWND control) {
-  if (!m_pPanel) return false;
+  CPanelDlg* panel = Panel();
+  if (!panel) return false;
   OnSheetCommandId(LOWORD(wParam));
   CApiUIManager* owner = m_pCollection ? m_pCollection->GetUIManager() : nullptr;
   HWND toggle = owner ? owner->GetPanelToggleButton() : nullptr;
@@ -257,13 +267,14 @@ bool CTabPage::OnSheetCommand(HWND, WPARAM wParam, HWND control) {
   // Before the sheet owner has its toggle (while the first page is built) the call without a
   // control is the toggle's.
   if (control == toggle) {
-    if (m_bPanelShown) {
-      m_pPanel->Hide();
+    CSheetState* state = State();
+    if (state->IsPanelShown()) {
+      panel->Hide();
     } else {
-      if (!m_pPanel->IsCreated()) (void)m_pPanel->Create(SheetWindow(), m_pSettings, m_pCollection);
-      m_pPanel->Show();
+      if (!panel->IsCreated()) (void)panel->Create(SheetWindow(), m_pSettings, m_pCollection);
+      panel->Show();
     }
-    m_bPanelShown = !m_bPanelShown;
+    state->SetPanelShown(!state->IsPanelShown());
     if (toggle) SetFocus(toggle);
     return true;
   }
@@ -278,59 +289,50 @@ bool CTabPage::OnSheetCommand(HWND, WPARAM wParam, HWND control) {
 }
 
 void CTabPage::OnSheetMove(HWND, WPARAM, LPARAM) {
-  if (m_pPanel && m_pPanel->IsVisible()) m_pPanel->MoveBesideSheet();
+  CPanelDlg* panel = Panel();
+  if (panel && panel->IsVisible()) panel->MoveBesideSheet();
 }
 
 void CTabPage::OnSheetMoveEnd() {
-  if (m_pPanel && m_pPanel->IsVisible()) m_pPanel->RedrawPreviewArea();
+  CPanelDlg* panel = Panel();
+  if (panel && panel->IsVisible()) panel->RedrawPreviewArea();
 }
 
 void CTabPage::UnlinkPanel() {
   // A tab never linked to the sheet's panel leaves it alone: the About box's own collection
   // names the same sheet, and its tabs, never filled, go when the box closes.
-  if (!m_pCollection || !m_pPanel) return;
-  HWND sheet = SheetWindow();
-  m_pPanel = sheet && IsWindow(sheet) ? static_cast<CPanelDlg*>(GetPropW(sheet, CPanelDlg::kSheetProperty)) : nullptr;
-  if (m_pPanel) {
-    (void)m_pPanel->Destroy();
-    SetPropW(sheet, CPanelDlg::kSheetProperty, nullptr);
-    RemovePropW(sheet, CPanelDlg::kSheetProperty);
-    delete m_pPanel;
-  }
-  m_pPanel = nullptr;
-  m_bPanelShown = false;
+  if (!m_pCollection) return;
+  if (CSheetState* state = State()) state->PageDestroyed(this);
 }
 
-LRESULT CALLBACK CTabPage::SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                             DWORD_PTR refData) {
-  auto* tab = reinterpret_cast<CTabPage*>(refData);
+bool CTabPage::OnSheetMessage(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
   switch (message) {
     case WM_MOVE:
       // The panel beside the sheet follows it; the sheet itself needs nothing more.
-      tab->OnSheetMove(sheet, wParam, lParam);
-      return 0;
+      OnSheetMove(sheet, wParam, lParam);
+      *answer = 0;
+      return true;
     case WM_COMMAND:
-      if (tab->OnSheetCommand(sheet, wParam, reinterpret_cast<HWND>(lParam))) return 1;
-      break;
+      if (!OnSheetCommand(sheet, wParam, reinterpret_cast<HWND>(lParam))) return false;
+      *answer = 1;
+      return true;
     case WM_HELP:
-      (void)tab->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
-      return 1;
+      (void)CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
+      *answer = 1;
+      return true;
     case WM_CONTEXTMENU:
-      if (const int helpId = tab->SheetContextHelpId()) {
-        (void)tab->CallSmallHelp(reinterpret_cast<HWND>(wParam), helpId);
-        return 1;
+      if (const int helpId = SheetContextHelpId()) {
+        (void)CallSmallHelp(reinterpret_cast<HWND>(wParam), helpId);
+        *answer = 1;
+        return true;
       }
-      break;
+      return false;
     case WM_EXITSIZEMOVE:
-      tab->OnSheetMoveEnd();
-      break;  // the sheet ends its move too
-    case WM_NCDESTROY:
-      tab->m_hHookedSheet = nullptr;  // the window takes every hook off as it goes
-      break;
+      OnSheetMoveEnd();
+      return false;  // the sheet ends its move too
     default:
-      break;
+      return false;
   }
-  return DefSubclassProc(sheet, message, wParam, lParam);
 }
 
 bool CTabPage::SubclassPageEdit(int controlId, bool wantAllKeys) {
@@ -367,7 +369,8 @@ LRESULT CALLBACK CTabPage::EditSubclassProc(HWND edit, UINT message, WPARAM wPar
 }
 
 void CTabPage::ConsumeProfileUpdate() {
-  if (TakeProfileSignal("Qv_UpdateProfile") && m_pPanel) m_pPanel->UpdateProfileName(true);
+  if (!TakeProfileSignal("Qv_UpdateProfile")) return;
+  if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(true);
 }
 
 bool CTabPage::TakeProfileSignal(const char* name) {

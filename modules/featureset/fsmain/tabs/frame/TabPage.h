@@ -1,14 +1,14 @@
 // CTabPage: the page frame the Job, Layout, Publishing and Plug-ins tabs (and the later tabs
 // that follow them) stand on. It owns the tab's page window (a modeless dialog from the
 // resource module, created once and re-parented by the sheet owner), chooses the page's
-// template by language and Windows version, measures it, fills it once (InitPanel), puts its
-// own hook on the property-sheet window (a window subclass of its own, beside the sheet's
-// others) while its page is active and takes it off when the page is left or goes, runs the common steps of activation (duplex re-check, PDL code, the
-// sheet's "Tab_Hwnd" property), links the tab to the sheet's one panel (CPanelDlg, kept in
-// the sheet's "pPanel" property: made by the first page filled on the sheet, shown and hidden
-// by the sheet's panel toggle, moved with the sheet, deleted when the first page of the sheet
-// is destroyed), answers the page's help, and checks the settings-lock password when the
-// tab's unlock button is pressed.
+// template by language and Windows version, measures it, fills it once (InitPanel), hands the
+// sheet's record (CSheetState) the page's events, so that the sheet's messages reach the tab
+// while its page is active, runs the common steps of activation (duplex re-check, PDL code,
+// the sheet's "Tab_Hwnd" property), links the tab to the sheet's one panel (CPanelDlg, held by
+// the sheet's record and kept in the sheet's "pPanel" property: made by the first page filled
+// on the sheet, shown and hidden by the sheet's panel toggle, moved with the sheet, deleted
+// when the first page of the sheet is destroyed), answers the page's help, and checks the
+// settings-lock password when the tab's unlock button is pressed.
 //
 // A tab supplies its templates, its help id, its page filling (FillPage), its command handler
 // and, where its Part says so, an unlock button (SetUnlockButton). The frame never frees the
@@ -22,15 +22,16 @@
 #include <cstdint>
 
 #include "controlsets/ApiMainControlSet.h"
+#include "tabs/frame/SheetState.h"
 #include "tabs/frame/TabPageWindow.h"
 #include "tabs/frame/TabTemplates.h"
 
 class CPanelDlg;
 
-class CTabPage : public CAPIMainControlSet {
+class CTabPage : public CAPIMainControlSet, public CSheetTab {
  public:
   // The sheet window's property naming the tab whose page is active.
-  static constexpr char kActiveTabProperty[] = "Tab_Hwnd";
+  static constexpr const char* kActiveTabProperty = CSheetState::kActiveTabProperty;
   // The unlock button a tab puts beside its locked controls.
   static constexpr int kUnlockButtonId = 9999;
   // The message of a wrong password: text and caption.
@@ -43,9 +44,9 @@ class CTabPage : public CAPIMainControlSet {
   // Id 1000 and the stored size 240 x 150; the Windows version seen now chooses the Western
   // template form later.
   CTabPage();
-  // Takes the tab's hook off the sheet window and drops the property naming this tab when
-  // they are still there, unlinks the panel as the page's destruction does, then destroys the
-  // page window.
+  // Tells the sheet's record the tab goes (its page left and destroyed, the panel unlinked as
+  // the page's destruction does, the property naming this tab dropped when it still names
+  // it), then destroys the page window.
   ~CTabPage() override;
 
   // The page's size, the page made first (hidden under the desktop window) when needed.
@@ -66,13 +67,13 @@ class CTabPage : public CAPIMainControlSet {
   uint16_t ChooseTemplateID(HMODULE module = nullptr);
   HWND Page() const { return m_page.Window(); }
   bool IsInitialised() const { return m_bInitialised; }
-  // The sheet window the tab's hook is on while its page is active, or null.
-  HWND HookedSheet() const { return m_hHookedSheet; }
+  // The sheet window whose messages reach the tab while its page is active, or null.
+  HWND HookedSheet() const;
   HWND UnlockButton() const { return m_hUnlockButton; }
   // The sheet's panel this tab is linked to (null before the page is filled and after it is
   // destroyed), and whether the tab last saw it shown.
-  CPanelDlg* Panel() const { return m_pPanel; }
-  bool IsPanelShown() const { return m_bPanelShown; }
+  CPanelDlg* Panel() const;
+  bool IsPanelShown() const;
   bool IsUnlockedForSheet() const { return m_bUnlockedForSheet; }
   // The Windows major version templates are chosen for; tests set what the sheet would see.
   void SetWindowsMajor(DWORD now, DWORD atConstruction) {
@@ -116,10 +117,10 @@ class CTabPage : public CAPIMainControlSet {
   void FollowPdlCode();
   // E: the sheet window names this tab as the active one.
   void MarkActiveTab();
-  // F: this tab's hook on the sheet window, run before the sheet's own procedure and before
-  // any hook put on earlier (once: a second activation adds no second hook).
+  // F: the sheet's record is told the page is active: the sheet's messages reach this tab
+  // before the sheet's own procedure and before any hook put on the sheet earlier.
   void InstallSheetProc();
-  // The tail of a successful leaving: the tab's hook off the sheet window, the others kept.
+  // The tail of a successful leaving: the sheet's record is told the page was left.
   void RemoveSheetProc();
   // I: the panel-shown flag follows whether the panel is visible.
   void FollowPanel();
@@ -197,18 +198,16 @@ class CTabPage : public CAPIMainControlSet {
   bool InitPanel();
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                            DWORD_PTR refData);
+  // The sheet's messages while the page is active: moving, the sheet's commands and help.
+  bool OnSheetMessage(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) override;
+  CSheetState* State() const { return CSheetState::Of(m_hSheet); }
   static LRESULT CALLBACK EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ButtonSubclassProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
 
   CTabPageWindow m_page;
   bool m_bInitialised = false;
-  HWND m_hHookedSheet = nullptr;     // the sheet window the tab's hook is on
-  HWND m_hInstalledSheet = nullptr;  // the sheet window the tab last named itself on
+  HWND m_hSheet = nullptr;  // the sheet window the tab's page was made or activated on
   HWND m_hUnlockButton = nullptr;
-  CPanelDlg* m_pPanel = nullptr;  // the sheet's; deleted by the first page of the sheet destroyed
-  bool m_bPanelShown = false;
   bool m_bUnlockedForSheet = false;
   DWORD m_windowsMajor = 0;
   DWORD m_windowsMajorAtConstruction = 0;

@@ -295,8 +295,8 @@ TEST_F(TabPageFrame, TheTabsHookIsOnTheSheetWhileItsPageIsActive) {
 }
 
 // Two tabs of one page are active together; the one made first is torn down while the other
-// stays: the sheet keeps its own procedure under the other's hook, and the other's help and
-// leaving still work.
+// stays: the panel goes with it for both, the sheet keeps its own procedure under the other's
+// hook, and the other's help and leaving still work.
 TEST_F(TabPageFrame, ATabTornDownFirstLeavesTheOthersHookAndTheSheetsProcedure) {
   ASSERT_TRUE(tab.CreatePanel(sheet));
   const auto original = GetWindowLongPtrW(sheet, GWLP_WNDPROC);
@@ -305,7 +305,13 @@ TEST_F(TabPageFrame, ATabTornDownFirstLeavesTheOthersHookAndTheSheetsProcedure) 
   ASSERT_TRUE(first->CreatePanel(sheet));
   first->OnSetActive();
   tab.OnSetActive();
+  ASSERT_NE(tab.Panel(), nullptr);
   delete first;
+  // The first page torn down took the sheet's panel with it: the other tab holds none, and
+  // the sheet's moving reaches no panel.
+  EXPECT_EQ(tab.Panel(), nullptr);
+  EXPECT_EQ(GetPropW(sheet, CPanelDlg::kSheetProperty), nullptr);
+  EXPECT_EQ(SendMessageW(sheet, WM_MOVE, 0, MAKELPARAM(7, 7)), 0);
   g_sheetMessages = 0;
   SendMessageW(sheet, WM_USER, 0, 0);
   EXPECT_EQ(g_sheetMessages, 1) << "the sheet's own procedure is still under the hooks";
@@ -489,6 +495,8 @@ TEST_F(TabPageFrame, TheDeviceTabsTitleAndSheetProcedure) {
   EXPECT_EQ(g_sheetMessages, 1) << "everything else reaches the sheet's own procedure, installed once";
   ASSERT_TRUE(device.OnKillActive());
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC)), original) << "leaving takes the hook off";
+  EXPECT_EQ(GetPropA(sheet, CTabPage::kActiveTabProperty), static_cast<CAPIMainControlSet*>(&device))
+      << "the sheet names the tab until another is named";
 }
 
 }  // namespace

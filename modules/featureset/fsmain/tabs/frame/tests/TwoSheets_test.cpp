@@ -1,13 +1,14 @@
-// Two printing-preferences sheets open in one process, the one opened second closed first, as
+// Two printing-preferences sheets open in one process, one closed while the other stays, as
 // the printing system opens them and driven by the sheet driver as a user drives them: each
-// sheet's tabs hook only their own sheet window, so the first sheet, once the second is gone,
-// still answers its maker link with the About box and its "Profile..." button, keeps its panel
-// beside it and reaches its own procedure under the hooks.
+// sheet has its own record of its tabs and panel, so the sheet that stays, once the other is
+// gone, still answers its maker link with the About box and its "Profile..." button, keeps its
+// panel beside it, names the tab of the page it shows and reaches its own procedure.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PanelSummary.h"
+#include "fsmain/ApiControlSet.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "sheetdriver.h"
@@ -39,6 +40,27 @@ class TwoSheets : public ::testing::Test {
     });
     EXPECT_TRUE(sheet.Click(kAboutControl));
     return opened;
+  }
+  // What the sheet tells other modules of itself: the tab it names active ("Tab_Hwnd") and
+  // its panel ("pPanel").
+  struct Seen {
+    void* tab;
+    void* panel;
+    bool operator==(const Seen&) const = default;
+  };
+  static Seen SeenOn(HWND sheet) { return {GetPropA(sheet, "Tab_Hwnd"), GetPropW(sheet, u"pPanel")}; }
+  // The title of the tab the sheet names active, 0 without one.
+  static int ActiveTitle(HWND sheet) {
+    auto* tab = static_cast<CApiControlSet*>(GetPropA(sheet, "Tab_Hwnd"));
+    return tab ? tab->GetTitleID() : 0;
+  }
+  // Shows the page and answers what the sheet then names: its active tab is the page's.
+  static Seen Show(sheetdriver::Driver& sheet, int page) {
+    EXPECT_TRUE(sheet.Page(page));
+    const Seen seen = SeenOn(sheet.Window());
+    EXPECT_NE(seen.tab, nullptr) << "page " << page;
+    EXPECT_NE(seen.panel, nullptr) << "page " << page;
+    return seen;
   }
   // Moves the sheet and answers whether its panel stands against its left edge there.
   static bool PanelFollows(HWND sheet, int dx) {
@@ -89,6 +111,47 @@ TEST_F(TwoSheets, TheSheetClosedFirstLeavesTheOtherWhole) {
       });
   EXPECT_TRUE(first.shown) << first.why;
   EXPECT_TRUE(secondShown);
+  EXPECT_EQ(first.failures, "");
+}
+
+// Pages shown in turn on both sheets: each sheet names the tab of its own page and keeps its
+// own panel, whichever sheet changed page last; once the second sheet is closed the first
+// still names the tab of its page, holds the same panel beside it and follows its pages.
+TEST_F(TwoSheets, PagesShownInTurnKeepEachSheetsActiveTabAndPanel) {
+  const sheetdriver::SheetOutcome first =
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& a) {
+        const Seen a0 = Show(a, 0);
+        const Seen a1 = Show(a, 1);
+        EXPECT_NE(a1.tab, a0.tab) << "each page's tab";
+        EXPECT_EQ(a1.panel, a0.panel) << "one panel per sheet";
+        const int a1Title = ActiveTitle(a.Window());
+        const sheetdriver::SheetOutcome second =
+            sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& b) {
+              const Seen b1 = Show(b, 1);
+              EXPECT_NE(b1.panel, a1.panel) << "a panel of the second sheet's own";
+              EXPECT_NE(b1.tab, a1.tab);
+              EXPECT_TRUE(SeenOn(a.Window()) == a1) << "the first sheet untouched by the second's page";
+              const Seen b0 = Show(b, 0);
+              EXPECT_TRUE(Show(a, 0) == a0) << "the first sheet's page while the second is open";
+              EXPECT_TRUE(SeenOn(b.Window()) == b0) << "the second sheet untouched by the first's page";
+              EXPECT_TRUE(Show(a, 1) == a1);
+              EXPECT_TRUE(Show(b, 1) == b1);
+              EXPECT_TRUE(b.Cancel());
+            });
+        EXPECT_TRUE(second.shown) << second.why;
+        EXPECT_EQ(second.failures, "");
+        // The second sheet went while its second page was active; the first is whole.
+        EXPECT_TRUE(SeenOn(a.Window()) == a1) << "the first sheet after the second closed";
+        EXPECT_EQ(ActiveTitle(a.Window()), a1Title);
+        ASSERT_NE(panelsummary::PanelBeside(a.Window()), nullptr);
+        EXPECT_TRUE(PanelFollows(a.Window(), 25));
+        EXPECT_TRUE(Show(a, 0) == a0);
+        EXPECT_TRUE(PanelFollows(a.Window(), -15));
+        EXPECT_TRUE(Show(a, 1) == a1);
+        EXPECT_TRUE(AboutOpens(a));
+        EXPECT_TRUE(a.Cancel());
+      });
+  EXPECT_TRUE(first.shown) << first.why;
   EXPECT_EQ(first.failures, "");
 }
 
