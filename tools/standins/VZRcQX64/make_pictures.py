@@ -20,13 +20,16 @@ MARK_TEXT = "ZEMBRIA ORLO"
 def mark_pixels(width, height, colour):
     """The maker's mark: its name in the colour, underlined, on the background, centred
     across the top third of the picture at the largest whole scale that band holds. The about
-    box writes the product's name, version and copyright over the rest."""
+    box writes the product's name, version and copyright over the rest, and fills its frame
+    around a smaller picture with the colour of pixel (10, 10): the mark leaves that pixel to
+    the background, its top 11 rows kept clear when the picture is tall enough."""
     text_width = len(MARK_TEXT) * 6 - 1
     if text_width + 2 > width or height < 11:
         sys.exit("make_pictures.py: a mark needs at least %d x 11 pixels" % (text_width + 2))
     band = max(11, height // 3)
-    k = max(1, min((width - 2) // text_width, (band - 2) // 9))
-    left, top = (width - text_width * k) // 2, (band - 9 * k) // 2
+    margin = 11 if band >= 11 + 9 + 2 else 0
+    k = max(1, min((width - 2) // text_width, (band - margin - 2) // 9))
+    left, top = (width - text_width * k) // 2, margin + (band - margin - 9 * k) // 2
     rows = [[None] * width for _ in range(height)]
     for n, letter in enumerate(MARK_TEXT):
         for y, line in enumerate(GLYPHS[letter]):
