@@ -512,6 +512,45 @@ TEST_F(ImagingSheet, PicturesOfThePage) {
   }
 }
 
+// The colour note beside the page's two pictures, after each language's widening: it holds
+// its text and touches neither picture, left to right and right to left.
+TEST_F(ImagingSheet, TheColourNoteHoldsItsTextClearOfThePictures) {
+  const std::pair<const char16_t*, LANGID> rows[] = {
+      {testmachine::kMono, 0x409}, {testmachine::kMono, 0x40D}, {testmachine::kMono, 0x401},
+      {testmachine::kMono, 0x429}, {testmachine::kColour, 0x40D}, {testmachine::kColour, 0x401}};
+  for (const auto& [printer, language] : rows) {
+    SCOPED_TRACE(language);
+    SCOPED_TRACE(Narrow(printer));
+    platform::SetUserLangId(language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+      HWND note = d.Control(kColourNote);
+      ASSERT_TRUE(note && d.Visible(kColourNote));
+      RECT n{};
+      GetWindowRect(note, &n);
+      for (int picture : {1986, 1987}) {
+        RECT p{}, overlap{};
+        GetWindowRect(d.Control(picture), &p);
+        EXPECT_FALSE(IntersectRect(&overlap, &n, &p)) << picture;
+      }
+      WCHAR text[128] = {};
+      const int length = GetWindowTextW(note, text, 128);
+      HDC dc = GetDC(note);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text, length, &extent);
+      SelectObject(dc, old);
+      ReleaseDC(note, dc);
+      EXPECT_GT(length, 0);
+      EXPECT_LE(extent.cx, n.right - n.left) << Narrow(text);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
 // A page with a red bar: printed in colour it stays red, in black and white it turns grey.
 printhost::Document RedBar(const GDIINFO& gi) {
   printhost::Document document;
