@@ -551,6 +551,66 @@ TEST_F(ImagingSheet, TheColourNoteHoldsItsTextClearOfThePictures) {
   }
 }
 
+// The texts of a window's shown controls (a list's chosen item for a list) that are written
+// in Latin letters without a Hebrew one: those a Hebrew user reads in English. Names stay
+// as they are.
+std::string LatinTexts(HWND window) {
+  std::vector<std::u16string> texts;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM list) -> BOOL {
+        if (!IsWindowVisible(child)) return TRUE;
+        WCHAR text[256] = {};
+        WCHAR kind[32] = {};
+        GetClassNameW(child, kind, 32);
+        if (std::u16string(kind) == u"ComboBox") {
+          const LRESULT chosen = SendMessageW(child, CB_GETCURSEL, 0, 0);
+          if (chosen >= 0) SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(text));
+        } else {
+          GetWindowTextW(child, text, 256);
+        }
+        reinterpret_cast<std::vector<std::u16string>*>(list)->push_back(text);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  WCHAR title[256] = {};
+  GetWindowTextW(window, title, 256);
+  texts.push_back(title);
+  std::string latin;
+  for (const std::u16string& text : texts) {
+    bool letters = false, hebrew = false;
+    for (char16_t c : text) {
+      letters |= (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+      hebrew |= c >= 0x05D0 && c <= 0x05EA;
+    }
+    if (letters && !hebrew && text != u"DimPrint" && text != u"PCL") latin += "\"" + Narrow(text) + "\" ";
+  }
+  return latin;
+}
+
+// In Hebrew the Imaging page and the dialogs it opens show Hebrew texts.
+TEST_F(ImagingSheet, InHebrewThePageAndItsDialogsReadInHebrew) {
+  Language(testmachine::kColour, PdlLanguage::PclXl);
+  platform::SetUserLangId(0x40D);
+  std::vector<std::string> seen;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+    seen.push_back("page: " + LatinTexts(GetParent(d.Control(kColourNote))));
+    for (int button : {kFonts, kGraphics}) {
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        seen.push_back("dialog: " + LatinTexts(dialog.Window()));
+        dialog.Cancel();
+      });
+      d.Click(button);
+    }
+    d.Cancel();
+  });
+  platform::SetUserLangId(0x409);
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(seen, (std::vector<std::string>{"page: ", "dialog: ", "dialog: "}));
+}
+
 // A page with a red bar: printed in colour it stays red, in black and white it turns grey.
 printhost::Document RedBar(const GDIINFO& gi) {
   printhost::Document document;
