@@ -44,6 +44,19 @@ def mark_pixels(width, height, colour):
     return rows
 
 
+def logo_pixels(width, height, colour):
+    """The about box's logo: the maker's mark, and two bands in the colour under the texts the
+    box writes in white (the product's name at 0.41 of the height, 14 points; the copyright
+    lines from 0.53 of the height plus 45 pixels to the bottom), the edition line between them
+    written in black on the background."""
+    rows = mark_pixels(width, height, colour)
+    title, edition = int(0.41 * height), int(0.53 * height)
+    for top, bottom in ((title - 2, edition - 1), (edition + 43, height)):
+        for y in range(max(0, top), min(height, bottom)):
+            rows[y] = [colour] * width
+    return rows
+
+
 def hue_pixel(hue, lightness):
     """The fully saturated colour of a hue (degrees) at a lightness of 0 to 1, as bytes."""
     import colorsys
@@ -124,6 +137,8 @@ def shape_pixels(width, height, shape, colour, scale):
         return ICONS[name](width, height, colour, variant)
     if shape == "mark":
         return mark_pixels(width, height, colour)
+    if shape == "logo":
+        return logo_pixels(width, height, colour)
     if shape == "sample":
         return sample_pixels(width, height, colour)
     if shape == "scene":

@@ -152,10 +152,11 @@ TEST_F(AboutBox, OpensItsPagesAndClosesAsAUserDoes) {
 // The texts written over the logo stand whole inside its frame: the product title and the
 // three copyright lines are the white ink, four bands of rows; the copyright lines are alike
 // in height (each has capitals and descenders) and none runs into the frame's last row or
-// column, where the drawing is cut.
+// column, where the drawing is cut. The white texts stand on a dark ground.
 TEST_F(AboutBox, TheLogoHoldsTheTitleAndEveryCopyrightLineWhole) {
   struct Band {
     int top, bottom, right;
+    COLORREF ground;
   };
   std::vector<Band> bands;
   RECT frame{};
@@ -179,8 +180,11 @@ TEST_F(AboutBox, TheLogoHoldsTheTitleAndEveryCopyrightLineWhole) {
                                  int right = -1;
                                  for (int x = frame.left; x < frame.right; ++x)
                                    if (GetPixel(dc, x, y) == RGB(255, 255, 255)) right = x;
-                                 if (right >= 0 && !inBand) bands.push_back({y, y + 1, right});
-                                 if (right >= 0) bands.back() = {bands.back().top, y + 1, std::max(bands.back().right, right)};
+                                 // The ground of a line: the picture just before its start.
+                                 if (right >= 0 && !inBand)
+                                   bands.push_back({y, y + 1, right, GetPixel(dc, frame.left + (frame.right - frame.left) / 4 - 3, y)});
+                                 if (right >= 0)
+                                   bands.back() = {bands.back().top, y + 1, std::max(bands.back().right, right), bands.back().ground};
                                  inBand = right >= 0;
                                }
                                DeleteDC(dc);
@@ -195,6 +199,10 @@ TEST_F(AboutBox, TheLogoHoldsTheTitleAndEveryCopyrightLineWhole) {
     EXPECT_EQ(bands[i].bottom - bands[i].top, bands[1].bottom - bands[1].top) << "a line cut at the bottom";
     EXPECT_LT(bands[i].bottom, frame.bottom);
     EXPECT_LT(bands[i].right, frame.right - 1) << "a line cut at the right";
+  }
+  for (const Band& band : bands) {
+    const COLORREF g = band.ground;
+    EXPECT_LT(GetRValue(g) * 3 + GetGValue(g) * 6 + GetBValue(g), 1200) << "white on a light ground, " << std::hex << g;
   }
 }
 
