@@ -20,13 +20,16 @@ MARK_TEXT = "ZEMBRIA ORLO"
 def mark_pixels(width, height, colour):
     """The maker's mark: its name in the colour, underlined, on the background, centred
     across the top third of the picture at the largest whole scale that band holds. The about
-    box writes the product's name, version and copyright over the rest."""
+    box writes the product's name, version and copyright over the rest, and fills its frame
+    around a smaller picture with the colour of pixel (10, 10): the mark leaves that pixel to
+    the background, its top 11 rows kept clear when the picture is tall enough."""
     text_width = len(MARK_TEXT) * 6 - 1
     if text_width + 2 > width or height < 11:
         sys.exit("make_pictures.py: a mark needs at least %d x 11 pixels" % (text_width + 2))
     band = max(11, height // 3)
-    k = max(1, min((width - 2) // text_width, (band - 2) // 9))
-    left, top = (width - text_width * k) // 2, (band - 9 * k) // 2
+    margin = 11 if band >= 11 + 9 + 2 else 0
+    k = max(1, min((width - 2) // text_width, (band - margin - 2) // 9))
+    left, top = (width - text_width * k) // 2, margin + (band - margin - 9 * k) // 2
     rows = [[None] * width for _ in range(height)]
     for n, letter in enumerate(MARK_TEXT):
         for y, line in enumerate(GLYPHS[letter]):
@@ -38,6 +41,19 @@ def mark_pixels(width, height, colour):
     for x in range(left, left + text_width * k):
         for dy in range(k):
             rows[top + 8 * k + dy][x] = colour
+    return rows
+
+
+def logo_pixels(width, height, colour):
+    """The about box's logo: the maker's mark, and two bands in the colour under the texts the
+    box writes in white (the product's name at 0.41 of the height, 14 points; the copyright
+    lines from 0.53 of the height plus 45 pixels to the bottom), the edition line between them
+    written in black on the background."""
+    rows = mark_pixels(width, height, colour)
+    title, edition = int(0.41 * height), int(0.53 * height)
+    for top, bottom in ((title - 2, edition - 1), (edition + 43, height)):
+        for y in range(max(0, top), min(height, bottom)):
+            rows[y] = [colour] * width
     return rows
 
 
@@ -121,6 +137,8 @@ def shape_pixels(width, height, shape, colour, scale):
         return ICONS[name](width, height, colour, variant)
     if shape == "mark":
         return mark_pixels(width, height, colour)
+    if shape == "logo":
+        return logo_pixels(width, height, colour)
     if shape == "sample":
         return sample_pixels(width, height, colour)
     if shape == "scene":

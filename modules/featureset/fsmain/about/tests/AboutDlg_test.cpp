@@ -5,12 +5,16 @@
 // saved as PNG under dialog-pictures/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "about/AboutDlg.h"
 #include "AboutFixture.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "win/dialog.h"
 #include "controlsets/RuleHelpers.h"
+#include "platform/ui.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/prsht.h"
 
@@ -143,6 +147,63 @@ TEST_F(AboutBox, OpensItsPagesAndClosesAsAUserDoes) {
 
   EXPECT_EQ(g_setActive, 1) << "closing the box tells the active page";
   DestroyWindow(page);
+}
+
+// The texts written over the logo stand whole inside its frame: the product title and the
+// three copyright lines are the white ink, four bands of rows; the copyright lines are alike
+// in height (each has capitals and descenders) and none runs into the frame's last row or
+// column, where the drawing is cut. The white texts stand on a dark ground.
+TEST_F(AboutBox, TheLogoHoldsTheTitleAndEveryCopyrightLineWhole) {
+  struct Band {
+    int top, bottom, right;
+    COLORREF ground;
+  };
+  std::vector<Band> bands;
+  RECT frame{};
+  std::pair<COLORREF, COLORREF> edge;
+  const sheetdriver::DialogOutcome run =
+      sheetdriver::RunDialog([&] { (void)RunAboutBox(nullptr, pd.GetDriverSettings(), &collection); },
+                             [&](sheetdriver::Driver& d) {
+                               RECT window{};
+                               GetWindowRect(d.Window(), &window);
+                               GetWindowRect(d.Control(1112), &frame);
+                               OffsetRect(&frame, -window.left, -window.top);
+                               HBITMAP picture = platform::RenderWindow(d.Window());
+                               HDC dc = CreateCompatibleDC(nullptr);
+                               SelectObject(dc, picture);
+                               // Around a logo smaller than its frame the frame takes the
+                               // logo's background, the dialog's colour here.
+                               const int middle = (frame.top + frame.bottom) / 2;
+                               edge = {GetPixel(dc, frame.left, middle), GetPixel(dc, frame.left - 1, middle)};
+                               bool inBand = false;
+                               for (int y = frame.top; y < frame.bottom; ++y) {
+                                 int right = -1;
+                                 for (int x = frame.left; x < frame.right; ++x)
+                                   if (GetPixel(dc, x, y) == RGB(255, 255, 255)) right = x;
+                                 // The ground of a line: the picture just before its start.
+                                 if (right >= 0 && !inBand)
+                                   bands.push_back({y, y + 1, right, GetPixel(dc, frame.left + (frame.right - frame.left) / 4 - 3, y)});
+                                 if (right >= 0)
+                                   bands.back() = {bands.back().top, y + 1, std::max(bands.back().right, right), bands.back().ground};
+                                 inBand = right >= 0;
+                               }
+                               DeleteDC(dc);
+                               DeleteObject(picture);
+                               d.Ok();
+                             });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(edge.first, edge.second) << "the frame is filled with the mark's colour";
+  ASSERT_EQ(bands.size(), 4u) << "the title and three copyright lines";
+  for (size_t i = 1; i < bands.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bands[i].bottom - bands[i].top, bands[1].bottom - bands[1].top) << "a line cut at the bottom";
+    EXPECT_LT(bands[i].bottom, frame.bottom);
+    EXPECT_LT(bands[i].right, frame.right - 1) << "a line cut at the right";
+  }
+  for (const Band& band : bands) {
+    const COLORREF g = band.ground;
+    EXPECT_LT(GetRValue(g) * 3 + GetGValue(g) * 6 + GetBValue(g), 1200) << "white on a light ground, " << std::hex << g;
+  }
 }
 
 TEST_F(AboutBox, ClosingWhileTheDevicePageIsActiveTellsNoPage) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
@@ -70,8 +71,9 @@ void CControlSetLayout2::FillNupList() {
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
   for (size_t i = 0; i < sizeof kNupValues / sizeof kNupValues[0]; ++i) {
     const std::string text = std::to_string(kNupValues[i]);
-    const std::u16string wide(text.begin(), text.end());
-    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    WCHAR wide[400] = {};
+    NarrowToWide(wide, text.c_str(), false);
+    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
     SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
   }
 }
@@ -556,12 +558,14 @@ bool CControlSetLayout2::FillPosterSizeList() {
   if (!pd || !m_pModel) return false;
   HWND list = GetDlgItem(Page(), kPosterSizes);
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  auto narrow = [pd](uint32_t id) {
+  // The unit words go through the tab's code page and the entries back, so that a unit
+  // written in the language's letters reaches the list as it was written.
+  std::vector<char> bytes(16384);
+  auto narrow = [&](uint32_t id) {
     WCHAR text[64] = {};
     pd->LoadString(id, text, 64, nullptr, false);
-    std::string out;
-    for (const WCHAR* p = text; *p; ++p) out.push_back(static_cast<char>(*p < 0x80 ? *p : '?'));
-    return out;
+    WideToNarrow(bytes.data(), text, false);
+    return std::string(bytes.data());
   };
   const bool second = SecondFamily();
   const std::string unit = ReadField(m_pSetup, SetupField::Units) == 2 ? narrow(kPosterMillimetreWord)
@@ -570,8 +574,9 @@ bool CControlSetLayout2::FillPosterSizeList() {
   for (int n = 2; n <= 5; ++n) {
     const std::string text = layoutrules::PosterSizeText(n, PosterExtent(n, true), PosterExtent(n, false), unit,
                                                          custompaperlist::UsesDecimalComma(m_wUiLanguage), second);
-    const std::u16string wide(text.begin(), text.end());
-    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    WCHAR wide[400] = {};
+    NarrowToWide(wide, text.c_str(), false);
+    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
     if (at < 0) {
       debugmsg::Failure("CControlSetLayout2::FillPosterSizeList", "the list refused an entry");
       return false;

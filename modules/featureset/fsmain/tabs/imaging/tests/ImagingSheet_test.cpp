@@ -512,6 +512,105 @@ TEST_F(ImagingSheet, PicturesOfThePage) {
   }
 }
 
+// The colour note beside the page's two pictures, after each language's widening: it holds
+// its text and touches neither picture, left to right and right to left.
+TEST_F(ImagingSheet, TheColourNoteHoldsItsTextClearOfThePictures) {
+  const std::pair<const char16_t*, LANGID> rows[] = {
+      {testmachine::kMono, 0x409}, {testmachine::kMono, 0x40D}, {testmachine::kMono, 0x401},
+      {testmachine::kMono, 0x429}, {testmachine::kColour, 0x40D}, {testmachine::kColour, 0x401}};
+  for (const auto& [printer, language] : rows) {
+    SCOPED_TRACE(language);
+    SCOPED_TRACE(Narrow(printer));
+    platform::SetUserLangId(language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+      HWND note = d.Control(kColourNote);
+      ASSERT_TRUE(note && d.Visible(kColourNote));
+      RECT n{};
+      GetWindowRect(note, &n);
+      for (int picture : {1986, 1987}) {
+        RECT p{}, overlap{};
+        GetWindowRect(d.Control(picture), &p);
+        EXPECT_FALSE(IntersectRect(&overlap, &n, &p)) << picture;
+      }
+      WCHAR text[128] = {};
+      const int length = GetWindowTextW(note, text, 128);
+      HDC dc = GetDC(note);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text, length, &extent);
+      SelectObject(dc, old);
+      ReleaseDC(note, dc);
+      EXPECT_GT(length, 0);
+      EXPECT_LE(extent.cx, n.right - n.left) << Narrow(text);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
+// The texts of a window's shown controls (a list's chosen item for a list) that are written
+// in Latin letters without a Hebrew one: those a Hebrew user reads in English. Names stay
+// as they are.
+std::string LatinTexts(HWND window) {
+  std::vector<std::u16string> texts;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM list) -> BOOL {
+        if (!IsWindowVisible(child)) return TRUE;
+        WCHAR text[256] = {};
+        WCHAR kind[32] = {};
+        GetClassNameW(child, kind, 32);
+        if (std::u16string(kind) == u"ComboBox") {
+          const LRESULT chosen = SendMessageW(child, CB_GETCURSEL, 0, 0);
+          if (chosen >= 0) SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(text));
+        } else {
+          GetWindowTextW(child, text, 256);
+        }
+        reinterpret_cast<std::vector<std::u16string>*>(list)->push_back(text);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  WCHAR title[256] = {};
+  GetWindowTextW(window, title, 256);
+  texts.push_back(title);
+  std::string latin;
+  for (const std::u16string& text : texts) {
+    bool letters = false, hebrew = false;
+    for (char16_t c : text) {
+      letters |= (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+      hebrew |= c >= 0x05D0 && c <= 0x05EA;
+    }
+    if (letters && !hebrew && text != u"DimPrint" && text != u"PCL") latin += "\"" + Narrow(text) + "\" ";
+  }
+  return latin;
+}
+
+// In Hebrew the Imaging page and the dialogs it opens show Hebrew texts.
+TEST_F(ImagingSheet, InHebrewThePageAndItsDialogsReadInHebrew) {
+  Language(testmachine::kColour, PdlLanguage::PclXl);
+  platform::SetUserLangId(0x40D);
+  std::vector<std::string> seen;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+    seen.push_back("page: " + LatinTexts(GetParent(d.Control(kColourNote))));
+    for (int button : {kFonts, kGraphics}) {
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        seen.push_back("dialog: " + LatinTexts(dialog.Window()));
+        dialog.Cancel();
+      });
+      d.Click(button);
+    }
+    d.Cancel();
+  });
+  platform::SetUserLangId(0x409);
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(seen, (std::vector<std::string>{"page: ", "dialog: ", "dialog: "}));
+}
+
 // A page with a red bar: printed in colour it stays red, in black and white it turns grey.
 printhost::Document RedBar(const GDIINFO& gi) {
   printhost::Document document;

@@ -756,6 +756,32 @@ TEST_F(LayoutSheet, WithoutBookletsThePosterGroupTakesTheBookletsColumn) {
   }
 }
 
+// A unit word in the language's letters reaches the poster sizes as written: each entry ends
+// in the Hebrew word for millimetres.
+TEST_F(LayoutSheet, PosterSizesKeepAUnitWrittenInHebrew) {
+  platform::SetUserLangId(0x040D);
+  std::vector<std::u16string> entries;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(1));
+    HWND list = d.Control(Tab::kPosterSizes);
+    ASSERT_NE(list, nullptr);
+    const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      WCHAR text[128] = {};
+      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      entries.emplace_back(text);
+    }
+    d.Cancel();
+  });
+  platform::SetUserLangId(0x0409);
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(entries.size(), 4u);
+  for (const std::u16string& entry : entries) {
+    EXPECT_EQ(entry.find(u'?'), std::u16string::npos) << std::string(entry.begin(), entry.end());
+    EXPECT_TRUE(entry.ends_with(u" \u05DE\u05F4\u05DE)")) << std::string(entry.begin(), entry.end());
+  }
+}
+
 // Right to left: the tab and its dialogs in Hebrew.
 TEST_F(LayoutSheet, RightToLeftPictures) {
   platform::SetUserLangId(0x040D);
