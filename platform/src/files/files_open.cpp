@@ -234,7 +234,12 @@ std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, 
     SetLastError(ERROR_SHARING_VIOLATION);
     return nullptr;
   }
-  if (*existed && mayTruncate && ftruncate(fd, 0) != 0) return FailOpen(errno, path);
+  // An empty file is not truncated but only stamped as written: after a truncation to nothing
+  // ext4 writes the file's new bytes to the disk when it is closed (its guard for a file rewritten
+  // in place), which a temporary file deleted on close never needs and which the close waits for.
+  static const timespec kWrittenNow[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+  if (*existed && mayTruncate && (st.st_size ? ftruncate(fd, 0) : futimens(fd, kWrittenNow)) != 0)
+    return FailOpen(errno, path);
   // A temporary file of this process (a document's data) opened to be deleted on close,
   // without letting others delete it: it is this handle's alone, so its name goes now and the
   // file never outlives the process, even one that is killed. Other files keep their names

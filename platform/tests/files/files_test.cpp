@@ -147,6 +147,22 @@ TEST_F(Files, CreationDispositions) {
     if (r.contentAfter) EXPECT_EQ(zotest::ReadHostFile(Host(Narrow(name.substr(3)))), r.contentAfter);
     else EXPECT_FALSE(fs::exists(Host(Narrow(name.substr(3)))));
   }
+  // A file emptied by its opening is written then, also one that was empty already.
+  for (DWORD disposition : {DWORD{CREATE_ALWAYS}, DWORD{TRUNCATE_EXISTING}}) {
+    for (const char* before : {"", "old"}) {
+      SCOPED_TRACE(std::to_string(disposition) + " over \"" + before + "\"");
+      Put(u"C:\\stamped.txt", before);
+      const timespec old[2] = {{1577934245, 0}, {1577934245, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, Host("stamped.txt").c_str(), old, 0), 0);
+      HANDLE h = Open(u"C:\\stamped.txt", GENERIC_WRITE, 0, disposition);
+      ASSERT_NE(h, INVALID_HANDLE_VALUE);
+      CloseHandle(h);
+      struct stat st;
+      ASSERT_EQ(stat(Host("stamped.txt").c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, 0);
+      EXPECT_GT(st.st_mtim.tv_sec, 1577934245);
+    }
+  }
 }
 
 TEST_F(Files, ShareModes) {
