@@ -285,17 +285,32 @@ DWORD ToFile(Job& job, const std::string& target, const Deadline& deadline) {
   Fd out(CreateCopyBeside(job, target, &e));
   if (out.get() < 0) return e;
   const std::string copy = job.deliveryFile;
+  // A large job's bytes start for the disk while the rest are copied, so that the sync below
+  // waits for less. A start that fails needs no answer: the sync reports every failed write.
+  constexpr off_t kWriteBackStart = 1 << 20;
+  off_t written = 0, started = 0;
   e = ReadSpool(job, [&](const char* p, size_t n) {
-    return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
+    if (!WriteAll(out.get(), p, n)) return StreamError(errno);
+    written += static_cast<off_t>(n);
+    if (written - started >= kWriteBackStart) {
+      sync_file_range(out.get(), started, written - started, SYNC_FILE_RANGE_WRITE);
+      started = written;
+    }
+    return DWORD(ERROR_SUCCESS);
   });
   // The bytes and the file's size are what a reader after a crash needs; its times and the
   // like are not worth the wait. A new file's size and blocks are written by fdatasync too.
   if (!e && fdatasync(out.get()) != 0) e = ERROR_WRITE_FAULT;
+  // The previous job's file is held open across the rename, so that its blocks are freed only
+  // once the new entry is durable: a file system without a journal frees them at the rename,
+  // and a power loss before the folder's sync would bring the old entry back over freed blocks.
+  Fd previous(!e && replaces ? open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
   const bool placed = !e && rename(copy.c_str(), target.c_str()) == 0;
   if (!e && !placed) e = ERROR_WRITE_FAULT;
   // The rename is durable only once the folder is: a power loss before it would bring back
   // the previous job under the name of one reported printed.
   if (placed && !SyncFolderOf(target)) e = ERROR_WRITE_FAULT;
+  previous.Close();
   if (placed && replaces && fchmod(out.get(), st.st_mode & 0777) != 0)
     Debug("EndDocPrinter", "the job is in " + target + " but keeps owner-only permissions: " + std::strerror(errno));
   if (!out.Close() && !e) e = ERROR_WRITE_FAULT;

@@ -1501,9 +1501,10 @@ TEST_F(Spooler, CopyLeftByADeliveryKilledBeforeItsRenameIsPrivateAndRemoved) {
 }
 
 // A job is printed only once its bytes are durable: when the disk fails the sync of the
-// delivery's copy (a document held in memory, delivered at once) or of the spool file (a job
-// that waits in the queue of a paused printer), EndDocPrinter fails with a write fault, the job
-// is an error, the port's file stays the previous job and no copy is left beside it.
+// delivery's copy (a document held in memory or one too large to be held, delivered at once)
+// or of the spool file (a job that waits in the queue of a paused printer), EndDocPrinter fails
+// with a write fault, the job is an error, the port's file stays the previous job and no copy
+// is left beside it.
 TEST_F(Spooler, AJobWhoseBytesCannotBeMadeDurableFailsAndReplacesNothing) {
   ASSERT_TRUE(AddTestPrinter(u"Direct", u"OutPort", 0));
   ASSERT_TRUE(AddTestPrinter(u"Paused", u"OutPort", 0));
@@ -1512,9 +1513,11 @@ TEST_F(Spooler, AJobWhoseBytesCannotBeMadeDurableFailsAndReplacesNothing) {
     ASSERT_TRUE(SetPrinterW(paused, 0, nullptr, PRINTER_CONTROL_PAUSE));
     ClosePrinter(paused);
   }
-  const std::string data = RandomBytes(100000, 12);
-  for (const char16_t* printer : {u"Direct", u"Paused"}) {
-    SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)));
+  const std::string held = RandomBytes(100000, 12), spooled = RandomBytes(400000, 14);
+  for (auto [printer, data] : {std::pair<const char16_t*, const std::string&>{u"Direct", held},
+                               {u"Direct", spooled}, {u"Paused", held}}) {
+    SCOPED_TRACE(std::string(printer, printer + std::char_traits<char16_t>::length(printer)) + " " +
+                 std::to_string(data.size()));
     WriteHostFile(outFile_, "the previous job");
     const EndDocResult r = EndDocWithFailingSyncs(printer, data, false);
     ASSERT_NE(r.job, 0u);
