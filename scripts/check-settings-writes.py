@@ -67,6 +67,8 @@ import pathlib
 import re
 import sys
 
+import sourcecheck
+
 # The settings model's own files, the only writers: its headers (fsmain/SettingsModel.h and
 # one fsmain/SettingsModel<Group>.h a group of operations) and the sources of its folder.
 MODEL_HEADERS = re.compile(r"modules/featureset/fsmain/shared/fsmain/SettingsModel\w*\.h")
@@ -74,8 +76,6 @@ MODEL_SOURCES = "modules/featureset/fsmain/shared/settingsmodel/"
 # The record's layout header names the bits and fields; it writes none.
 LAYOUT_FILES = {"modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h"}
 PRODUCT_ROOTS = ("core", "modules", "tools", "platform")
-SKIP_PARTS = {"tests", "testsupport", "fuzz", "bench", "benchmarks"}
-SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
 # The bits and fields each group of the model owns: (bits, fields), each a regular expression
 # of names. A bit is written through its Bit constant; a field through its SETTINGS_FIELD name.
@@ -238,27 +238,16 @@ def findings_in(path, rel):
             yield f"{rel}:{line + offset}: a write of the settings model's bits outside the model: {lines[offset].strip()}"
 
 
-def product_sources(root):
-    for top in PRODUCT_ROOTS:
-        base = root / top
-        if not base.is_dir():
-            continue
-        for path in sorted(base.rglob("*")):
-            if path.suffix not in SUFFIXES or not path.is_file():
-                continue
-            rel = path.relative_to(root).as_posix()
-            parts = set(rel.split("/")[:-1])
-            name = path.name
-            if parts & SKIP_PARTS or name.endswith(("_test.cpp", "_fuzz.cpp", "_bench.cpp")) or name.startswith("build"):
-                continue
-            if MODEL_HEADERS.fullmatch(rel) or rel.startswith(MODEL_SOURCES) or rel in LAYOUT_FILES:
-                continue
+def model_free_sources(root):
+    """The product's sources but the model's own files and the layout header."""
+    for path, rel in sourcecheck.product_sources(root, PRODUCT_ROOTS):
+        if not (MODEL_HEADERS.fullmatch(rel) or rel.startswith(MODEL_SOURCES) or rel in LAYOUT_FILES):
             yield path, rel
 
 
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
-    found = [f for path, rel in product_sources(root) for f in findings_in(path, rel)]
+    found = [f for path, rel in model_free_sources(root) for f in findings_in(path, rel)]
     for f in found:
         print(f)
     return 1 if found else 0

@@ -20,10 +20,10 @@ import pathlib
 import re
 import sys
 
+import sourcecheck
+
 KIT = "core/umuipt/uikit/"
 PRODUCT_ROOTS = ("core", "modules", "tools")
-SKIP_PARTS = {"tests", "testsupport", "fuzz", "bench", "benchmarks"}
-SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
 SLOT = re.compile(r"\b(?:GWLP_USERDATA|GWL_USERDATA|DWLP_USER)\b")
 EXTRA_BYTES = re.compile(r"\bSet(?:Window|Class)Long(?:Ptr)?[AW]?\s*\(\s*[^,;()]+(?:\([^()]*\))?\s*,\s*\d+\s*,")
@@ -38,21 +38,14 @@ def code_lines(text):
 
 
 def findings(root):
-    for top in PRODUCT_ROOTS:
-        base = root / top
-        if not base.is_dir():
+    for path, rel in sourcecheck.product_sources(root, PRODUCT_ROOTS):
+        if rel.startswith(KIT):
             continue
-        for path in sorted(base.rglob("*")):
-            if path.suffix not in SUFFIXES or not path.is_file():
-                continue
-            rel = path.relative_to(root).as_posix()
-            if rel.startswith(KIT) or SKIP_PARTS & set(pathlib.PurePosixPath(rel).parts[:-1]):
-                continue
-            text = path.read_text(encoding="utf-8", errors="replace")
-            raw = text.split("\n")
-            for number, line in enumerate(code_lines(text), 1):
-                if SLOT.search(line) or EXTRA_BYTES.search(line):
-                    yield f"{rel}:{number}: {raw[number - 1].strip()}"
+        text = path.read_text(encoding="utf-8", errors="replace")
+        raw = text.split("\n")
+        for number, line in enumerate(code_lines(text), 1):
+            if SLOT.search(line) or EXTRA_BYTES.search(line):
+                yield f"{rel}:{number}: {raw[number - 1].strip()}"
 
 
 def main(argv):

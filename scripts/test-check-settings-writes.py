@@ -11,9 +11,9 @@ differences otherwise.
 Usage: test-check-settings-writes.py
 """
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+import sourcecheck
 
 CHECKER = pathlib.Path(__file__).resolve().parent / "check-settings-writes.py"
 
@@ -198,33 +198,8 @@ void F(S* s, M* model, O* output) {
 }
 
 
-def run(root):
-    return subprocess.run([sys.executable, str(CHECKER), str(root)], capture_output=True, text=True)
-
-
 def main():
-    failures = []
-    with tempfile.TemporaryDirectory() as tmp:
-        root = pathlib.Path(tmp)
-        for rel, text in READS.items():
-            (root / rel).parent.mkdir(parents=True, exist_ok=True)
-            (root / rel).write_text(text)
-        clean = run(root)
-        if clean.returncode != 0 or clean.stdout:
-            failures.append("reads, the model and the tests were refused:\n" + clean.stdout + clean.stderr)
-        for rel, text, line in WRITES:
-            (root / rel).parent.mkdir(parents=True, exist_ok=True)
-            (root / rel).write_text(text)
-        found = run(root)
-        if found.returncode != 1:
-            failures.append(f"the planted writes: exit {found.returncode}, not 1")
-        named = [l.split(": ")[0] for l in found.stdout.splitlines()]
-        for rel, _, line in WRITES:
-            if f"{rel}:{line}" not in named:
-                failures.append(f"not refused: {rel}:{line}")
-        extra = [n for n in named if n not in {f"{rel}:{line}" for rel, _, line in WRITES}]
-        if extra:
-            failures.append("refused beyond the planted writes: " + ", ".join(extra))
+    failures = sourcecheck.planted_failures(CHECKER, READS, WRITES, "writes")
     for f in failures:
         print(f)
     return 1 if failures else 0

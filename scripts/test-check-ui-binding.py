@@ -9,9 +9,9 @@ and strings must pass. Exits 0 when the checker behaves, 1 with the differences 
 Usage: test-check-ui-binding.py
 """
 import pathlib
-import subprocess
 import sys
-import tempfile
+
+import sourcecheck
 
 CHECKER = pathlib.Path(__file__).resolve().parent / "check-ui-binding.py"
 
@@ -51,32 +51,8 @@ void F(HWND page, HWND button, HWND sheet, C* self) {
 }
 
 
-def run(root):
-    return subprocess.run([sys.executable, str(CHECKER), str(root)], capture_output=True, text=True)
-
-
 def main():
-    failures = []
-    with tempfile.TemporaryDirectory() as tmp:
-        root = pathlib.Path(tmp)
-        for rel, text in PASSES.items():
-            (root / rel).parent.mkdir(parents=True, exist_ok=True)
-            (root / rel).write_text(text)
-        clean = run(root)
-        if clean.returncode != 0 or clean.stdout:
-            failures.append("the kit, the tests and the other longs were refused:\n" + clean.stdout + clean.stderr)
-        for rel, text, _ in BINDINGS:
-            (root / rel).parent.mkdir(parents=True, exist_ok=True)
-            (root / rel).write_text(text)
-        found = run(root)
-        if found.returncode != 1:
-            failures.append(f"the planted bindings: exit {found.returncode}, not 1")
-        named = [l.split(": ")[0] for l in found.stdout.splitlines()]
-        expected = {f"{rel}:{line}" for rel, _, line in BINDINGS}
-        failures += [f"not refused: {n}" for n in sorted(expected - set(named))]
-        extra = [n for n in named if n not in expected]
-        if extra:
-            failures.append("refused beyond the planted bindings: " + ", ".join(extra))
+    failures = sourcecheck.planted_failures(CHECKER, PASSES, BINDINGS, "bindings")
     for f in failures:
         print(f)
     return 1 if failures else 0
