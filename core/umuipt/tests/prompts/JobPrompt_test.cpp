@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JobPrompt.h"
@@ -53,6 +54,17 @@ class JobPromptTest : public ::testing::Test {
     WriteField(s, SetupField::LoginAsk, 0);
     WriteField(s, SetupField::AccountFixedCode, 1);
   }
+  // The user's stored group policy made anew with these values.
+  static void StoreGroupPolicies(const std::vector<std::pair<const char16_t*, DWORD>>& values) {
+    RegDeleteKeyW(HKEY_CURRENT_USER, kGroupPolicyKey);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kGroupPolicyKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [name, value] : values)
+      RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+  }
+  static constexpr const char16_t* kGroupPolicyKey = u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings";
   promptmachine::LibraryCache cache_;
 };
 
@@ -108,13 +120,7 @@ TEST_F(JobPromptTest, AUserTheListDoesNotKnowIsRefusedWithoutAdministration) {
 }
 
 TEST_F(JobPromptTest, TheGroupPolicyThatRefusesPrintingCancelsTheJob) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD refuse = 1;
-  RegSetValueExW(key, u"Policy Print", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&refuse), sizeof refuse);
-  RegCloseKey(key);
+  StoreGroupPolicies({{u"Policy Print", 1}});
   CPrinterData pd;
   Bind(&pd);
   WriteField(pd.GetSetupData(), SetupField::AccountFixedCode, 1);
@@ -177,14 +183,7 @@ TEST_F(JobPromptTest, StoredGroupPoliciesSetThePolicyBlock) {
       {"four pages per sheet", {{u"Policy Nup", 4}}, SettingsBit::PagesPerSheetForced, 0, 4},
   };
   for (const Case& c : cases) {
-    HKEY key = nullptr;
-    RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings");
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    for (const auto& [name, value] : c.values)
-      RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
+    StoreGroupPolicies(c.values);
     CPrinterData pd;
     Bind(&pd);
     CJobPrompt::ApplyStoredPolicies(&pd);
@@ -274,14 +273,7 @@ TEST_F(PolicyManagerStep, AMailProgramsLimitPastTheFieldStaysAtItsTop) {
   }
 
   // The user's stored group policy counts the same way, into both limits.
-  HKEY key = nullptr;
-  RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings");
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD limit = 40000;
-  RegSetValueExW(key, u"Policy Outlook", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&limit), sizeof limit);
-  RegCloseKey(key);
+  StoreGroupPolicies({{u"Policy Outlook", 40000}});
   CPrinterData stored;
   Bind(&stored);
   DriverSettingsRecord* r = stored.GetDriverSettings();
@@ -292,7 +284,7 @@ TEST_F(PolicyManagerStep, AMailProgramsLimitPastTheFieldStaysAtItsTop) {
   EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyMailPageLimit)), 0xFFFF);
   EXPECT_EQ(ReadField(r, SETTINGS_FIELD(GroupPolicyMailPageLimit)), 0xFFFF);
   EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, SettingsBit::GroupMarkerMailPageLimit)), 1);
-  RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings");
+  RegDeleteKeyW(HKEY_CURRENT_USER, kGroupPolicyKey);
 }
 
 TEST_F(PolicyManagerStep, ARefusedLoginOrPrintingCancelsTheJob) {
