@@ -122,6 +122,10 @@ class CAPIMainControlSet : public CApiControlSet {
   void MoveWindowBy(HWND parent, HWND control, int dx, int dy);
   void AutoSizeDlgItem(HWND parent, int controlId, int extra);
   bool GetDlgItemClientRect(int controlId, RECT* out, HWND window);
+  // Draws a "PNGS" picture of the resource module (or, without it there, of the owner
+  // window's instance) centred on the owner's control, at least 1 pixel inside its edges and
+  // scaled down to fit; false when the control or the picture cannot be found.
+  bool DrawPngButton(HWND owner, HDC dc, uint32_t pictureId, int controlId);
   int HitTestDlgItem(int controlId, LPARAM point, HWND window);
   void AdjustControlForLanguage(uint16_t language, HWND parent, HWND control);
   void AdjustLayoutForLanguage(uint16_t language, HWND panel, HWND control, int pageId);
@@ -165,6 +169,9 @@ class CAPIMainControlSet : public CApiControlSet {
   bool IsMediaRuleSatisfied();
   bool CanRotateAnyMedia();
   bool CheckMediaRotationRule();
+  // Whether the printer has a storage device that jobs can be kept on: the model and setup
+  // bits CheckMediaRotationRule weighs.
+  bool IsJobStorageDeviceUsable() { return CheckMediaRotationRule(); }
   bool IsBindingEdgeAvailable();
   bool NeedsJobBuffering();
   int GetInsertConflictLevel();

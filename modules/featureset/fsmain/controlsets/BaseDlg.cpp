@@ -109,9 +109,8 @@ HMODULE PictureModule(HWND dialog, HMODULE resourceModule, LPCWSTR type, uint32_
   return resourceModule ? resourceModule : instance;
 }
 
-// Draws the bitmap over what the DC holds, with the pixels of the transparent colour left
-// out: a monochrome mask (white where transparent) and its inverse combine background and
-// image with SRCAND and SRCPAINT.
+}  // namespace
+
 void BlitTransparent(HDC dc, int x, int y, int width, int height, HBITMAP source, COLORREF transparent, DWORD rop) {
   BITMAP info{};
   GetObjectW(source, sizeof info, &info);
@@ -154,8 +153,6 @@ void BlitTransparent(HDC dc, int x, int y, int width, int height, HBITMAP source
   DeleteDC(maskDc);
   DeleteDC(inverseDc);
 }
-
-}  // namespace
 
 HBITMAP LoadPngResource(HMODULE module, uint32_t id, COLORREF background) {
   if (!module) return nullptr;

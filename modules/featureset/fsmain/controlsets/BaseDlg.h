@@ -40,6 +40,11 @@ struct CaptionTextEntry {
 // transparent pixels composed over the background (by default the dialogs' transparent colour
 // RGB(0, 128, 128)); null when the module, the resource or the decoding fails.
 HBITMAP LoadPngResource(HMODULE module, uint32_t id, COLORREF background = RGB(0, 128, 128));
+// Draws the bitmap at (x, y) in width x height over what the DC holds, with the pixels of the
+// transparent colour (CLR_INVALID: the colour of its top-left pixel) left out: a monochrome
+// mask (white where transparent) and its inverse combine background and image with SRCAND and
+// SRCPAINT (rop SRCCOPY), or the image goes with rop.
+void BlitTransparent(HDC dc, int x, int y, int width, int height, HBITMAP source, COLORREF transparent, DWORD rop);
 
 // Where a picture is drawn: its resource id, the control's rectangle in the dialog's client
 // coordinates, the offset inside it and the size to draw.

@@ -1,10 +1,12 @@
 // The tab base's helpers that every tab calls: the code page and font of the user-interface
 // language, panel texts, help entry points, layout helpers and the port and model tests.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "controlsets/ApiMainControlSet.h"
+#include "controlsets/BaseDlg.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/ResourceModuleEntries.h"
@@ -18,6 +20,8 @@ constexpr uint16_t kLangArabic = 1, kLangHebrew = 13, kLangFarsi = 41, kLangJapa
 constexpr uint16_t kLangChineseSimplified = 192, kLangChineseTraditional = 193, kLangEnglish = 9;
 constexpr uint16_t kLangFrench = 12, kLangPortuguese = 22;
 constexpr LANGID kFrenchCanada = 3084, kPortuguesePortugal = 2070;
+// The transparent colour of the resource module's PNG pictures.
+constexpr COLORREF kButtonPngTransparent = RGB(0, 128, 128);
 
 struct CodePageOf {
   std::initializer_list<uint32_t> languages;
@@ -284,6 +288,35 @@ bool CAPIMainControlSet::GetDlgItemClientRect(int controlId, RECT* out, HWND win
   HWND control = GetDlgItem(window, controlId);
   if (!out || !control || !GetWindowRect(control, out)) return false;
   MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(out), 2);
+  return true;
+}
+
+bool CAPIMainControlSet::DrawPngButton(HWND owner, HDC dc, uint32_t pictureId, int controlId) {
+  RECT r{};
+  if (!dc || !GetDlgItemClientRect(controlId, &r, owner)) return false;
+  HBITMAP picture = LoadPngResource(m_hResourceModule ? m_hResourceModule : LoadResourceModule(), pictureId,
+                                    kButtonPngTransparent);
+  if (!picture) picture = LoadPngResource(reinterpret_cast<HMODULE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
+                                          pictureId, kButtonPngTransparent);
+  if (!picture) return false;
+  BITMAP info{};
+  GetObjectW(picture, sizeof info, &info);
+  const int room = std::max<int>(0, r.right - r.left - 2), roomHeight = std::max<int>(0, r.bottom - r.top - 2);
+  // A larger picture is scaled down whole, keeping its proportions.
+  int width = info.bmWidth, height = info.bmHeight;
+  if (width > room || height > roomHeight) {
+    if (int64_t{room} * height <= int64_t{roomHeight} * width) {
+      height = width ? static_cast<int>(int64_t{height} * room / width) : 0;
+      width = room;
+    } else {
+      width = height ? static_cast<int>(int64_t{width} * roomHeight / height) : 0;
+      height = roomHeight;
+    }
+  }
+  if (width > 0 && height > 0)
+    BlitTransparent(dc, r.left + (r.right - r.left - width) / 2, r.top + (r.bottom - r.top - height) / 2, width, height,
+                    picture, kButtonPngTransparent, SRCCOPY);
+  DeleteObject(picture);
   return true;
 }
 

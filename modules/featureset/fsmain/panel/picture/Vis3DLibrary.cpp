@@ -18,6 +18,8 @@ namespace {
 
 constexpr char16_t kSharedFiles[] = u"SOFTWARE\\Zembria Orlo\\Shared Files";
 constexpr size_t kLongestStoredName = 260;
+// ComputeOptionFeatureMask's mode that counts the options by their list state.
+constexpr int kCountByState = 1;
 
 bool ReadSharedValue(const char16_t* name, DWORD* value) {
   HKEY key = nullptr;
@@ -46,6 +48,16 @@ void DeleteSharedValue(const char16_t* name) {
   RegCloseKey(key);
 }
 
+// The input bins the installed-options mask makes available, marked installed, added to the
+// options' mask; the options' mask alone for a model without input bins.
+uint32_t WithInputBins(CPrinterCommonData& common, uint32_t mask, uint32_t installed) {
+  InstallItem* inputs = nullptr;
+  int inputCount = 0;
+  if (!common.GetInputBins(&inputs, &inputCount)) return mask;
+  common.SetMediaSourceInstallFlag(inputs, inputCount, installed);
+  return common.ComputeBinFeatureMask(inputs, inputCount, mask);
+}
+
 }  // namespace
 
 std::string NarrowPlain(const char16_t* text) {
@@ -72,14 +84,16 @@ uint32_t OptionMask(CPrinterCommonData& common, uint32_t installed, std::vector<
     for (int i = 0; i < optionCount; ++i)
       if (options[i].installed && options[i].record)
         installedCodes->push_back(ReadField(options[i].record, modelrec::Option::Code));
-  uint32_t mask = common.ComputeOptionFeatureMask(options, optionCount, 0);
-  InstallItem* inputs = nullptr;
-  int inputCount = 0;
-  if (common.GetInputBins(&inputs, &inputCount)) {
-    common.SetMediaSourceInstallFlag(inputs, inputCount, installed);
-    mask = common.ComputeBinFeatureMask(inputs, inputCount, mask);
-  }
-  return mask;
+  return WithInputBins(common, common.ComputeOptionFeatureMask(options, optionCount, 0), installed);
+}
+
+uint32_t OptionMaskOfStates(CPrinterCommonData& common, const std::vector<uint16_t>& states, uint32_t installed) {
+  OptionItem* options = nullptr;
+  int optionCount = 0;
+  if (!common.GetInstalledOptionItems(&options, &optionCount)) optionCount = 0;
+  for (int i = 0; i < optionCount; ++i)
+    options[i].state = static_cast<size_t>(i) < states.size() ? states[static_cast<size_t>(i)] : 0;
+  return WithInputBins(common, common.ComputeOptionFeatureMask(options, optionCount, kCountByState), installed);
 }
 
 uint16_t PictureVariant(const ModelRecord* model) {

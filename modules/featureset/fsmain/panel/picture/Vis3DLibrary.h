@@ -38,6 +38,10 @@ std::string NarrowPlain(const char16_t* text);
 // (marked installed from the setup data's installed-options mask first). installedCodes, when
 // given, receives the option code of each installed option.
 uint32_t OptionMask(CPrinterCommonData& common, uint32_t installed, std::vector<uint16_t>* installedCodes = nullptr);
+// The same from an option list's states instead of the installed flags: options[i] is the
+// state of installable option i (an option counts when it is on, 2, or fixed, 5; options past
+// the end of the list count as off), installed the list's installed-options mask.
+uint32_t OptionMaskOfStates(CPrinterCommonData& common, const std::vector<uint16_t>& states, uint32_t installed);
 // The picture's colour variant for the model: 1 for a colour picture, except for model kinds
 // 3, 7 and 8 and models that switch it off; the model's own variant word where it gives one.
 uint16_t PictureVariant(const ModelRecord* model);
