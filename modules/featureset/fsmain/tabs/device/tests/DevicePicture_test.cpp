@@ -179,6 +179,10 @@ struct World {
   }
   SetupData* Setup() { return pd.GetSetupData(); }
   void Installed(uint32_t mask) { WriteField(Setup(), SetupField::InstalledOptions, mask); }
+  // The third installable option installed, or removed when it was.
+  void ToggleThirdOption() {
+    rules::Put(Setup(), SetupInstalledOption::Option2, !ReadBit(Setup(), SetupInstalledOption::Option2));
+  }
   // The page as painted now, as a 32-bit picture.
   COLORREF Pixel(int x, int y) {
     HBITMAP shot = platform::RenderWindow(page);
@@ -397,7 +401,7 @@ TEST_F(DevicePictureTest, ActivationReusesTheCachedPictureOnlyWhileItFits) {
   } cases[] = {
       {"nothing changed", [](World&, const std::string&) {}, false},
       {"an option installed",
-       [](World& w, const std::string&) { w.Installed(ReadField(w.Setup(), SetupField::InstalledOptions) ^ 0x4u); },
+       [](World& w, const std::string&) { w.ToggleThirdOption(); },
        true},
       {"the file gone", [](World&, const std::string& file) { fs::remove(file); }, true},
       {"the file cut short",
@@ -448,10 +452,9 @@ TEST_F(DevicePictureTest, TheStoredOptionsNameThePictureInTheFile) {
     w->picture.InitDevicePicture();
   }
   auto w = Open();
-  const uint32_t before = ReadField(w->Setup(), SetupField::InstalledOptions);
   uint32_t stored = 0;
   ASSERT_TRUE(Dword(w->pd, "Device3DOptions", &stored));
-  w->Installed(before ^ 0x4u);
+  w->ToggleThirdOption();
   w->picture.InitDevicePicture();
   ASSERT_NE(w->picture.InitialMask(), stored);
   uint32_t now = 0;
@@ -537,11 +540,12 @@ TEST_F(DevicePictureTest, ACacheFileThatCannotBeWrittenDropsTheValues) {
 // values are read when the user's store has none, and counted as not written there.
 TEST_F(DevicePictureTest, AUserWithoutWriteAccessKeepsTheValuesInTheUserStore) {
   InstallLibrary();
-  uint32_t adminSize = 0;
+  uint32_t adminSize = 0, adminOptions = 0;
   {
     auto admin = Open();
     admin->picture.InitDevicePicture();
     ASSERT_TRUE(Dword(admin->pd, "Device3DBmpSize", &adminSize));
+    ASSERT_TRUE(Dword(admin->pd, "Device3DOptions", &adminOptions));
   }
   const std::u16string owner = platform::CurrentUser();
   const bool ownerAdmin = platform::CurrentUserIsAdministrator();
@@ -549,7 +553,7 @@ TEST_F(DevicePictureTest, AUserWithoutWriteAccessKeepsTheValuesInTheUserStore) {
   {
     auto w = Open();
     ASSERT_TRUE(w->pd.IsPrinterDataWriteProtected());
-    w->Installed(ReadField(w->Setup(), SetupField::InstalledOptions) ^ 0x4u);
+    w->ToggleThirdOption();
     w->picture.InitDevicePicture();
     ForgetCalls();
     w->picture.OnActivate();
@@ -567,8 +571,7 @@ TEST_F(DevicePictureTest, AUserWithoutWriteAccessKeepsTheValuesInTheUserStore) {
   ASSERT_TRUE(printer.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
   uint32_t options = 0;
   ASSERT_TRUE(Dword(printer, "Device3DOptions", &options));
-  EXPECT_NE(options, ReadField(printer.GetSetupData(), SetupField::InstalledOptions) ^ 0x4u)
-      << "the printer's own values stay";
+  EXPECT_EQ(options, adminOptions) << "the printer's own values stay";
 }
 
 // The machine switches as for the side panel: no library stores "Show3D" = 0 and the area
