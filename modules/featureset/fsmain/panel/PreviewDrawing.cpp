@@ -108,7 +108,7 @@ void Ellipse(HDC dc, const RECT& box, COLORREF fill, HPEN pen) {
   if (pen) SelectObject(dc, oldPen);
 }
 
-HFONT MenuFont(HDC dc, const WCHAR* face, int height, int weight, int fallbackHeight) {
+HFONT MenuFont(HDC dc, const WCHAR* face, int height, int weight, int fallbackHeight, BYTE charSet) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   LOGFONTW font{};
@@ -121,6 +121,7 @@ HFONT MenuFont(HDC dc, const WCHAR* face, int height, int weight, int fallbackHe
     (void)dc;
   }
   font.lfWeight = weight;
+  if (charSet != DEFAULT_CHARSET) font.lfCharSet = charSet;
   if (face) {
     size_t i = 0;
     for (; face[i] && i + 1 < LF_FACESIZE; ++i) font.lfFaceName[i] = face[i];

@@ -44,9 +44,10 @@ void FillPolygonOutlined(HDC dc, const std::vector<POINT>& points, COLORREF colo
 // An ellipse in the box, filled in the colour and outlined with a pen (null: the current one).
 void Ellipse(HDC dc, const RECT& box, COLORREF fill, HPEN pen);
 // The system menu font with the given face (null: its own), height (0: its own) and weight;
-// with the metrics unreadable, DEFAULT_CHARSET with that face and the fallback height. The
-// caller deletes it.
-HFONT MenuFont(HDC dc, const WCHAR* face, int height, int weight, int fallbackHeight);
+// with the metrics unreadable, DEFAULT_CHARSET with that face and the fallback height. A
+// character set other than DEFAULT_CHARSET replaces the font's (the face must then have the
+// set's letters). The caller deletes it.
+HFONT MenuFont(HDC dc, const WCHAR* face, int height, int weight, int fallbackHeight, BYTE charSet = DEFAULT_CHARSET);
 // Text in the colour on a transparent background at (x, y) in the font.
 void Text(HDC dc, int x, int y, const WCHAR* text, COLORREF color, HFONT font);
 

@@ -40,6 +40,22 @@ constexpr int kLargeNameHeight = 24, kSmallNameHeight = 18;
 constexpr int kLargeNamePoints = 14, kSmallNamePoints = 11;
 constexpr int kNameWeight = 600;
 
+// The character set of a code page, as the system's menu font has it on a system of that
+// language; DEFAULT_CHARSET for the Western code pages and unknown ones.
+BYTE CharSetOfCodePage(UINT codePage) {
+  static constexpr struct {
+    UINT codePage;
+    BYTE charSet;
+  } kSets[] = {{874, THAI_CHARSET},         {932, SHIFTJIS_CHARSET},  {936, GB2312_CHARSET},
+               {949, HANGEUL_CHARSET},      {950, CHINESEBIG5_CHARSET}, {1250, EASTEUROPE_CHARSET},
+               {1251, RUSSIAN_CHARSET},     {1253, GREEK_CHARSET},    {1254, TURKISH_CHARSET},
+               {1255, HEBREW_CHARSET},      {1256, ARABIC_CHARSET},   {1257, BALTIC_CHARSET},
+               {1258, VIETNAMESE_CHARSET}};
+  for (const auto& set : kSets)
+    if (set.codePage == codePage) return set.charSet;
+  return DEFAULT_CHARSET;
+}
+
 size_t Length(const WCHAR* text) {
   size_t n = 0;
   while (text && text[n]) ++n;
@@ -410,7 +426,10 @@ void CDevicePicture::DrawModelName(HDC dc) {
   metrics.cbSize = sizeof metrics;
   const bool systemMetrics = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != 0;
   const int fontHeight = NameFontHeight(universal, Length(first), systemMetrics, GetDeviceCaps(memory, LOGPIXELSY));
-  HFONT font = preview::MenuFont(dc, u"Arial", systemMetrics ? fontHeight : 0, kNameWeight, fontHeight);
+  // The tab's language decides the letters the face must have, as it decides the menu font's
+  // on a system of that language.
+  HFONT font = preview::MenuFont(dc, u"Arial", systemMetrics ? fontHeight : 0, kNameWeight, fontHeight,
+                                 CharSetOfCodePage(m_tab ? m_tab->GetCodePage() : 0));
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   const COLORREF oldColour = SetTextColor(dc, kNameColour);
   const COLORREF oldBack = SetBkColor(dc, RGB(0, 0, 0));

@@ -154,6 +154,7 @@ struct World {
     collection.SetPrinterData(&pd);
     if (!collection.PreparePrivateBlock(&pd)) return false;
     tab.SetCollection(&collection);
+    tab.SelectCodePage();  // as the tab's texts set it
     ModelRecord* model = pd.GetModelInfo();
     const uint32_t flags = ReadField(model, modelrec::Model::FlagsB) &
                           ~((MB::KindMask << MB::KindShift) | (MB::SubKindMask << MB::SubKindShift));
@@ -666,6 +667,18 @@ TEST_F(DevicePictureTest, ThePaintedArea) {
     EXPECT_EQ(w->Pixel(32, 32), RGB(0, 0, 0));
     SetShared(u"Show3D", 2);
   }
+}
+
+// The model-name box in a right-to-left language: the resource module's Hebrew lines, centred.
+TEST_F(DevicePictureTest, TheModelNameBoxInHebrew) {
+  platform::SetUserLangId(0x040D);
+  {
+    auto w = Open(testmachine::kMono);
+    w->picture.InitDevicePicture();
+    ASSERT_EQ(w->picture.State(), 0u);
+    EXPECT_EQ(zotest::CompareWithReference(w->page, std::string(REFERENCE_DIR) + "/no-picture-hebrew.png"), "");
+  }
+  platform::SetUserLangId(0x0409);
 }
 
 }  // namespace
