@@ -91,7 +91,7 @@ void CDevicePicture::InitDevicePicture() {
   if (!m_data) return;
   // The universal driver's area is the model-name box only.
   if (m_data->GetUniversalFlag()) return;
-  m_perUserStorage = m_data->IsPrinterDataWriteProtected();
+  if (!m_perUserStorageKnown) m_perUserStorage = m_data->IsPrinterDataWriteProtected();
   m_directory = vis3d::NarrowPlain(m_data->GetDriverDirectory() ? m_data->GetDriverDirectory() : u"");
   m_cache = std::make_unique<vis3d::PictureCache>(m_data, m_directory, "Device", m_perUserStorage, kDevicePathLimit);
   // Vis3Da_SetAlert is the panel's alone: a library without it still serves the tab.

@@ -47,6 +47,13 @@ class CDevicePicture {
   void SetRecords(CApiPrinterData* printerData, SetupData* setup, const ModelRecord* model,
                   DriverSettingsRecord* settings);
 
+  // Whether the printer values go to the user's store (the printer data cannot be written),
+  // as the tab found it; without it the initialisation asks the printer data.
+  void SetPerUserStorage(bool perUserStorage) {
+    m_perUserStorageKnown = true;
+    m_perUserStorage = perUserStorage;
+  }
+
   // The tab's initialisation (not for the universal driver, whose area always shows the
   // model-name box): the library loaded and bound by the machine switches, the stored cache
   // state read, the picture of the setup data's options made and saved.
@@ -149,7 +156,7 @@ class CDevicePicture {
   uint32_t m_bitmapSize = 0;
   std::vector<uint8_t> m_picture;
   uint32_t m_lastOptionsWritten = 0, m_lastBitmapSizeWritten = 0;
-  bool m_perUserStorage = false;
+  bool m_perUserStorage = false, m_perUserStorageKnown = false;
   HBITMAP m_noPictureBitmap = nullptr;
   bool m_storageIconShown = false, m_languageLogoShown = false;
 };
