@@ -616,6 +616,7 @@ TEST_F(DevicePictureTest, TheUniversalDriverNamesTheModelInTheBox) {
   EXPECT_EQ(w->picture.State(), 0u);
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(w->picture.UniversalModelName(), std::u16string(w->pd.GetDriverName()));
+  EXPECT_EQ(zotest::CompareWithReference(w->page, std::string(REFERENCE_DIR) + "/universal.png"), "");
   const std::u16string off = u"Vendor\\Office Model";
   ASSERT_TRUE(w->pd.SetPrinterDataValue("UniversalModelName", REG_SZ, off.c_str(),
                                         static_cast<uint32_t>((off.size() + 1) * 2)));
