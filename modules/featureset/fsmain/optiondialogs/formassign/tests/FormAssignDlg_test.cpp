@@ -457,11 +457,13 @@ TEST_F(FormAssign, ChoicesAreStoredAfterOkOnly) {
 }
 
 // A custom size the stored form names but the list no longer holds shows an empty name, keeps
-// its number and selects nothing; one the list holds is named from the sorted list.
+// its number and selects nothing; one the list holds is named from the list sorted without
+// regard to case, a later entry before an earlier one of an equal name.
 TEST_F(FormAssign, StoredCustomFormsAreNamedFromTheSortedList) {
   Install(0);
-  StoreCustom({NarrowBytes("zeta", 2000, 2000, 2, 0), NarrowBytes("Alpha", 2000, 2000, 2, 0)});
-  Store(Bytes({{1, kMonoPapers + 1}, {2, kMonoPapers + 5}}));
+  StoreCustom({NarrowBytes("zeta", 2000, 2000, 2, 0), NarrowBytes("Alpha", 2000, 2000, 2, 0),
+               NarrowBytes("ALPHA", 2000, 2000, 2, 0)});
+  Store(Bytes({{1, kMonoPapers + 2}, {2, kMonoPapers + 5}}));
   std::vector<std::string> tree;
   int selected = -2;
   EXPECT_EQ(Run([&](sheetdriver::Driver& d) {
@@ -473,8 +475,47 @@ TEST_F(FormAssign, StoredCustomFormsAreNamedFromTheSortedList) {
             }),
             1);
   EXPECT_EQ(tree, (std::vector<std::string>{"Manual Feed: <Alpha>", "Tray 1: <>"}));
-  EXPECT_EQ(selected, kMonoPapers + 1);
-  EXPECT_EQ(FromBytes(*Stored()), (Entries{{1, kMonoPapers + 1}, {2, kMonoPapers + 5}, {3, 0}}));
+  EXPECT_EQ(selected, kMonoPapers + 2) << "no form, the model papers, ALPHA, Alpha";
+  EXPECT_EQ(FromBytes(*Stored()), (Entries{{1, kMonoPapers + 2}, {2, kMonoPapers + 5}, {3, 0}}));
+}
+
+// Under a Vietnamese user interface the printer's custom sizes are the wide entries (80 bytes,
+// UTF-16 names), which every reader and writer of the list takes then; the dialog offers them
+// by name as under any other language.
+TEST_F(FormAssign, UnderAVietnameseUserInterfaceTheWideListIsOffered) {
+  data->uiLanguage = 0x042A;
+  const auto wide = [](const std::u16string& name, uint32_t width, uint32_t length) {
+    std::vector<uint8_t> out;
+    for (char16_t c : name) {
+      out.push_back(static_cast<uint8_t>(c & 0xFF));
+      out.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    out.resize(64, 0);
+    for (uint32_t v : {width, length, 2u, 0u})
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return out;
+  };
+  std::vector<uint8_t> bytes = wide(u"Zed", 2000, 2000);
+  const std::vector<uint8_t> second = wide(u"alpha", 1500, 2000);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  const uint32_t count = 2;
+  ASSERT_TRUE(data->SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, sizeof count));
+  ASSERT_TRUE(data->SetPrinterDataValue("JwCPSData", REG_BINARY, bytes.data(), static_cast<uint32_t>(bytes.size())));
+  reinterpret_cast<DriverSettingsFields*>(&record)->CustomPaperW[0].flags |= SettingsBit::CustomPaperListExists;
+  Store(Bytes({{1, kMonoPapers + 2}}));
+  std::vector<std::pair<std::string, LRESULT>> forms;
+  std::vector<std::string> tree;
+  Run([&](sheetdriver::Driver& d) {
+    tree = TrayTexts(d);
+    ClickTray(d, 0);
+    forms = Forms(d);
+    d.Cancel();
+  });
+  ASSERT_EQ(forms.size(), kMonoPapers + 3u);
+  EXPECT_EQ(forms[kMonoPapers + 1], (std::pair<std::string, LRESULT>{"alpha", kMonoPapers + 1}));
+  EXPECT_EQ(forms[kMonoPapers + 2], (std::pair<std::string, LRESULT>{"Zed", kMonoPapers + 2}));
+  ASSERT_FALSE(tree.empty());
+  EXPECT_EQ(tree[0], "Manual Feed: <Zed>");
 }
 
 // When the printer's data cannot be had the dialog shows no tray and OK stores what the tray
