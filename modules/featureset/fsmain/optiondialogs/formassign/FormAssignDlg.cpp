@@ -25,8 +25,6 @@ namespace OptionState = modelrec::OptionState;
 
 // Tray limits times this, plus a half, are thousandths of an inch.
 constexpr double kThousandthInchPerTenthMillimetre = 3.937;
-// The characters of a tree text the tree asks for.
-constexpr size_t kTreeTextBytes = 260;
 
 // The C library's case-insensitive comparison of narrow names (the "C" locale: ASCII letters
 // fold, every other byte compares as itself).
