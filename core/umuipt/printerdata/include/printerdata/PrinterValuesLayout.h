@@ -42,3 +42,16 @@ constexpr TypedField<char16_t[260]> Name{0};  // UTF-16, zero-terminated within 
 constexpr size_t kSize = 520;
 static_assert(Name.end() == kSize);
 }  // namespace profilenamevalue
+
+// "JwFormToTray": REG_BINARY, the form loaded in each input tray (every input bin but the
+// automatic one), one entry per tray in capability order. A missing value: no form anywhere.
+namespace formtotray {
+constexpr char kValue[] = "JwFormToTray";
+constexpr TypedField<uint16_t> BinItem{0};  // the item number of the tray's input-bin record
+// 0 no form; 1 to P model paper item + 1 (P: the model's paper count); P + 1 + k the custom
+// size at position k of the custom paper list sorted by name (case-insensitive).
+constexpr TypedField<uint16_t> Form{2};
+constexpr size_t kEntrySize = 4;
+static_assert(Form.end() == kEntrySize);
+constexpr uint16_t kNoForm = 0;
+}  // namespace formtotray

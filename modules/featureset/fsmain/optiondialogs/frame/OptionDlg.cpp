@@ -26,7 +26,8 @@ INT_PTR COptionDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApiCtr
   Init(parent, settings, collection);
   m_okFlag = 0;
   const uint16_t id = GetTemplateID();
-  const INT_PTR answer = RunModal(ResourceModule(), MAKEINTRESOURCEW(id), parent);
+  const INT_PTR answer = m_narrowWithoutHelp ? RunModalA(ResourceModule(), MAKEINTRESOURCEA(id), parent)
+                                             : RunModal(ResourceModule(), MAKEINTRESOURCEW(id), parent);
   if (answer == -1) debugmsg::Failure("COptionDlg::DoModal", "the template cannot be made", std::to_string(id).c_str());
   return answer;
 }
@@ -52,12 +53,17 @@ INT_PTR COptionDlg::InitDialog() {
   texts.push_back({IDCANCEL, kCancelString});
   const CaptionTextEntry caption[] = {{m_numbers.titleStringId, m_title}};
   SetControlTexts(Window(), texts.data(), static_cast<int>(texts.size()), caption, 1);
-  SetWindowTextW(Window(), m_title);
+  if (m_narrowWithoutHelp) {
+    char caption[kNarrowTextBytes] = {};
+    SetWindowTextA(Window(), WideToNarrow(caption, sizeof caption, m_title, false));
+  } else {
+    SetWindowTextW(Window(), m_title);
+  }
   if (!OnInitDialog()) {
     End(0);
     return 1;
   }
-  ReLayOutControls(Window(), static_cast<int>(m_numbers.reLayoutId));
+  if (!m_narrowWithoutHelp) ReLayOutControls(Window(), static_cast<int>(m_numbers.reLayoutId));
   ShowWindow(Window(), SW_SHOW);
   return 1;
 }
@@ -95,9 +101,11 @@ INT_PTR COptionDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnDestroy();
       return 1;
     case WM_HELP:
+      if (m_narrowWithoutHelp) return 0;
       (void)CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), static_cast<int>(m_numbers.bigHelpId));
       return 1;
     case WM_CONTEXTMENU:
+      if (m_narrowWithoutHelp) return 0;
       (void)CallSmallHelp(reinterpret_cast<HWND>(wParam), static_cast<int>(m_numbers.smallHelpId));
       return 1;
     default:

@@ -91,6 +91,12 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   // A message the frame does not dispatch; answers 0 unless a class handles it.
   virtual INT_PTR OnOtherMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
 
+  // The departures of the form-to-tray dialog from the frame, set by its constructor: its
+  // template made with DialogBoxParamA (a dialog of narrow texts, the caption put in as narrow
+  // text in the dialog code page), no answer to WM_HELP and WM_CONTEXTMENU, and no call of
+  // "ReLayOutDlg_Controls".
+  void RunNarrowWithoutHelpOrReLayout() { m_narrowWithoutHelp = true; }
+
   // Sub-classing. An edit: its text limit, its focus flag, Enter moves the focus to the Enter
   // target, Tab is sent again as a keystroke. The Cancel button: whether it holds the focus.
   // False when the control does not exist.
@@ -122,4 +128,5 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   WCHAR m_title[kTitleChars] = {};
   int m_enterTarget = 0;
   bool m_cancelHoldsFocus = false;
+  bool m_narrowWithoutHelp = false;
 };
