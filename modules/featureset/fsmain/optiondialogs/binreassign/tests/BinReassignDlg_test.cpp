@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "testmachine.h"
 #include "win/dialog.h"
 #include "win/spooler.h"
+#include "win/system.h"
 #include "zotest.h"
 
 namespace {
@@ -679,7 +682,8 @@ TEST_F(BinReassignDialog, TheShownOptionsCloseTheirGaps) {
 }
 
 // On a model whose duplex unit takes the bin of code 14, that bin is not listed while the unit
-// is installed; a Reset over changed numbers lists every bin again.
+// is installed; a Reset with no number changed leaves the list, one over changed numbers lists
+// every bin again.
 TEST_F(BinReassignDialog, TheDuplexUnitsBinIsLeftOutWhileInstalled) {
   struct Row {
     const char* name;
@@ -700,6 +704,8 @@ TEST_F(BinReassignDialog, TheDuplexUnitsBinIsLeftOutWhileInstalled) {
     p.SetBits(SetupFlag::DeviceFlag.mask, row.installed);
     p.Run([&](sheetdriver::Driver& d) {
       EXPECT_EQ(Plain(Rows(d)), row.rows);
+      d.Click(Dlg::kReset);
+      EXPECT_EQ(Plain(Rows(d)), row.rows) << "Reset with no number changed leaves the list";
       d.Select(Dlg::kList, 1);
       d.Type(Dlg::kNumber, u"500");
       d.Click(Dlg::kSet);
@@ -803,6 +809,82 @@ TEST_F(BinReassignDialog, TheTemplateFollowsTheUserInterfaceLanguage) {
     EXPECT_EQ(run.failures, "");
     EXPECT_EQ(dialog.UiLanguage(), row.override.value_or(row.language));
     EXPECT_EQ(mirrored, row.rightToLeft);
+  }
+}
+
+// Help and the re-layout go to the resource module with the dialog's help number 601: F1 on a
+// control, a right click on it, and the re-layout as the dialog opens.
+TEST_F(BinReassignDialog, HelpAndReLayoutTakeTheDialogsNumber) {
+  std::mutex lock;
+  std::vector<std::string> calls;
+  platform::SetDebugOutputSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> g(lock);
+    if (line.rfind("VZRcQX64: ", 0) == 0) calls.push_back(line.substr(10));
+  });
+  Printer p(testmachine::kMono);
+  HWND window = nullptr, box = nullptr;
+  p.Run([&](sheetdriver::Driver& d) {
+    window = d.Window();
+    box = d.Control(Dlg::kIgnoreCollation);
+    d.Click(Dlg::kIgnoreCollation);
+    d.Press(sheetdriver::Key::F1);
+    d.RightClick(Dlg::kIgnoreCollation);
+    d.Cancel();
+  });
+  platform::SetDebugOutputSink(nullptr);
+  const auto hex = [](const void* h) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", h);
+    return std::string(text);
+  };
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "ReLayOutDlg_Controls window " + hex(window) + " dialog 601 with collection",
+                       "CallBigHelp item " + hex(box) + " context 601 control 1806 with collection",
+                       "CallSmallHelp window " + hex(box) + " help 601 with collection",
+                   }));
+}
+
+// The widths some user-interface languages change, against the English dialog: Reset wider in
+// Dutch and Lithuanian, the list label narrower in Hungarian and Thai (on a system of another
+// language) and wider in Japanese and Korean, the dialog narrower and the two template lines
+// wider in Swedish. (The stand-in's tables fall back to the English texts for these languages,
+// so only the rule changes the widths.)
+TEST_F(BinReassignDialog, SomeLanguagesWidenOrNarrowControls) {
+  const auto widths = [](uint16_t language) {
+    Printer p(testmachine::kMono, language);
+    std::vector<int> w;
+    p.Run([&](sheetdriver::Driver& d) {
+      for (int id : {Dlg::kReset, Dlg::kListLabel, Dlg::kFrameA, Dlg::kFrameB}) {
+        RECT r{};
+        GetWindowRect(d.Control(id), &r);
+        w.push_back(static_cast<int>(r.right - r.left));
+      }
+      RECT client{};
+      GetClientRect(d.Window(), &client);
+      w.push_back(static_cast<int>(client.right));
+      d.Cancel();
+    });
+    return w;
+  };
+  ASSERT_NE(GetSystemDefaultLangID(), 0x0411);
+  ASSERT_NE(GetSystemDefaultLangID(), 0x0412);
+  ASSERT_NE(GetSystemDefaultLangID(), 0x041E);
+  const std::vector<int> english = widths(0x0409);
+  struct Row {
+    const char* name;
+    uint16_t language;
+    std::vector<int> delta;  // Reset, list label, line 1031, line 1032, the dialog
+  } rows[] = {
+      {"Dutch", 0x0413, {30, 0, 0, 0, 0}},       {"Lithuanian", 0x0427, {75, 0, 0, 0, 0}},
+      {"Hungarian", 0x040E, {0, -10, 5, 5, 0}},  {"Japanese", 0x0411, {0, 40, 0, 0, 0}},
+      {"Korean", 0x0412, {0, 40, 0, 0, 0}},      {"Swedish", 0x041D, {0, 0, 5, 5, -5}},
+      {"Thai", 0x041E, {0, -25, 0, 0, 0}},       {"German", 0x0407, {0, 0, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<int> w = widths(row.language);
+    ASSERT_EQ(w.size(), english.size());
+    for (size_t i = 0; i < w.size(); ++i) EXPECT_EQ(w[i] - english[i], row.delta[i]) << "width " << i;
   }
 }
 
