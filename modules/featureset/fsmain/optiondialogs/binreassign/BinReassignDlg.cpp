@@ -35,8 +35,6 @@ constexpr char kValueName[] = "BinReassign";
 constexpr uint32_t kNameChars = 400;
 // Pixels the list label gets beyond its text.
 constexpr int kLabelMargin = 8;
-// Average characters between two default tab stops.
-constexpr int kTabStopChars = 8;
 
 // User-interface languages the dialog treats apart (primary languages, low byte).
 enum : uint32_t {
@@ -73,27 +71,9 @@ bool In(uint16_t value, std::initializer_list<uint16_t> values) {
 }
 bool InRange(uint16_t value, uint16_t first, uint16_t last) { return value >= first && value <= last; }
 
-// The width of a text with tabs at the default stops (every kTabStopChars average characters
-// of the context's font), as the window system's tabbed extent measures it.
+// The low 16 bits of the text's tabbed extent at the default tab stops.
 int TabbedWidth(HDC dc, const std::u16string& text) {
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  const int stop = std::max<int>(1, kTabStopChars * metrics.tmAveCharWidth);
-  int x = 0;
-  size_t from = 0;
-  for (;;) {
-    const size_t tab = text.find(u'\t', from);
-    const size_t end = tab == std::u16string::npos ? text.size() : tab;
-    if (end > from) {
-      SIZE size{};
-      GetTextExtentPoint32W(dc, text.c_str() + from, static_cast<int>(end - from), &size);
-      x += size.cx;
-    }
-    if (tab == std::u16string::npos) break;
-    x = (x / stop + 1) * stop;
-    from = tab + 1;
-  }
-  return x & 0xFFFF;
+  return LOWORD(GetTabbedTextExtentW(dc, text.c_str(), static_cast<int>(text.size()), 0, nullptr));
 }
 
 std::u16string Decimal(uint32_t value) {
