@@ -440,6 +440,10 @@ PLATAPI BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA metrics);
 // TA_RTLREADING reading order).
 PLATAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
 PLATAPI BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size);
+// Width and height (low and high word) of the text with its tabs expanded: to the stops of
+// tabStops (count tabCount; one stop gives the distance of evenly spaced stops), and past the
+// last one or without stops every 8 average character widths of the DC's font. 0 on failure.
+PLATAPI DWORD WINAPI GetTabbedTextExtentW(HDC hdc, LPCWSTR text, int count, int tabCount, const INT* tabStops);
 // Advance widths of the characters first..last (a character the font lacks has the width
 // of its missing glyph).
 PLATAPI BOOL WINAPI GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths);

@@ -108,6 +108,32 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
   return TRUE;
 }
 
+DWORD WINAPI GetTabbedTextExtentW(HDC hdc, LPCWSTR text, int count, int tabCount, const INT* tabStops) {
+  if (count < 0 || (!text && count > 0) || tabCount < 0 || (tabCount > 0 && !tabStops)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  TEXTMETRICW metrics{};
+  if (!GetTextMetricsW(hdc, &metrics)) return 0;
+  const int even = tabCount == 1 ? tabStops[0] : 8 * metrics.tmAveCharWidth;
+  const auto next = [&](int x) {
+    if (tabCount > 1)
+      for (int i = 0; i < tabCount; ++i)
+        if (tabStops[i] > x) return tabStops[i];
+    return even > 0 ? (x / even + 1) * even : x;
+  };
+  int x = 0, from = 0;
+  for (int i = 0; i <= count; ++i) {
+    if (i < count && text[i] != u'\t') continue;
+    SIZE size{};
+    if (i > from && !GetTextExtentPoint32W(hdc, text + from, i - from, &size)) return 0;
+    x += size.cx;
+    if (i < count) x = next(x);
+    from = i + 1;
+  }
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(metrics.tmHeight)));
+}
+
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size) {
   if (count < 0 || (!text && count > 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);

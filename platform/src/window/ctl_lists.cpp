@@ -245,7 +245,22 @@ void DrawItem(HDC hdc, HWND window, ListData* d, int index, RECT row, bool selec
     RECT t = row;
     t.left += 2;
     const std::u16string& text = d->items[static_cast<size_t>(index)].text;
-    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (!combo && (style & LBS_USETABSTOPS)) {
+      // Each tab moves the rest to the next default stop, as GetTabbedTextExtentW places it.
+      size_t from = 0;
+      for (;;) {
+        const size_t tab = text.find(u'\t', from);
+        const size_t end = tab == std::u16string::npos ? text.size() : tab;
+        const DWORD extent = GetTabbedTextExtentW(hdc, text.c_str(), static_cast<int>(from), 0, nullptr);
+        RECT part = t;
+        part.left = t.left + LOWORD(extent);
+        if (end > from) DrawTextW(hdc, text.c_str() + from, static_cast<int>(end - from), &part, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        if (tab == std::u16string::npos) break;
+        from = tab + 1;
+      }
+    } else {
+      DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
   }
   if (focus) DrawFocusRect(hdc, &row);
 }

@@ -396,6 +396,48 @@ TEST(FontMetrics, CharacterHeightMatchesFreeType) {
   }
 }
 
+// Tabs move the text to the next stop: every 8 average widths by default, evenly spaced for
+// one stop given, at the stops given for several (the default spacing past the last).
+TEST(FontMetrics, TabbedExtentMovesTextToTheNextStop) {
+  FontDc dc(MakeFont(u"DejaVu Sans", -20));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  const auto width = [&](const std::u16string& text) {
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size));
+    return static_cast<int>(size.cx);
+  };
+  const int stop = 8 * tm.tmAveCharWidth, ab = width(u"ab");
+  ASSERT_LT(ab, stop);
+  const INT even[] = {30};
+  const auto next30 = [](int x) { return (x / 30 + 1) * 30; };
+  const INT stops[] = {100, 150};
+  struct Row {
+    const char* name;
+    std::u16string text;
+    int tabCount;
+    const INT* tabStops;
+    int expected;
+  } rows[] = {
+      {"no tab", u"ab", 0, nullptr, ab},
+      {"empty", u"", 0, nullptr, 0},
+      {"a tab alone", u"\t", 0, nullptr, stop},
+      {"text after a tab", u"ab\tab", 0, nullptr, stop + ab},
+      {"two tabs", u"ab\t\t", 0, nullptr, 2 * stop},
+      {"text as wide as a stop goes to the next", std::u16string(20, u'W') + u"\t", 0, nullptr,
+       (width(std::u16string(20, u'W')) / stop + 1) * stop},
+      {"one stop: its spacing", u"ab\tab\t", 1, even, next30(next30(ab) + ab)},
+      {"several stops, then the default", u"\t\t\t", 2, stops, (150 / stop + 1) * stop},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const DWORD extent = GetTabbedTextExtentW(dc, row.text.c_str(), static_cast<int>(row.text.size()), row.tabCount, row.tabStops);
+    EXPECT_EQ(LOWORD(extent), row.expected);
+    EXPECT_EQ(HIWORD(extent), tm.tmHeight);
+  }
+  EXPECT_EQ(GetTabbedTextExtentW(dc, u"ab", -1, 0, nullptr), 0u) << "a negative count";
+}
+
 TEST(FontMetrics, CellHeightAndWidthScale) {
   FreeTypeFace ft(platform::FontFileForFace(u"Liberation Sans"));
   ASSERT_NE(nullptr, ft.os2);

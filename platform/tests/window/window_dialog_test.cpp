@@ -499,6 +499,50 @@ TEST(ListBoxScrolling, TheChosenItemIsScrolledIntoView) {
   DestroyWindow(host);
 }
 
+// A list box made with LBS_USETABSTOPS draws the text after a tab from the next default stop
+// (as GetTabbedTextExtentW measures it in the list's font); without the style the tab moves
+// nothing.
+TEST(ListBoxTabs, TextAfterATabStartsAtTheNextStop) {
+  HWND host = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 60, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(host, nullptr);
+  const auto firstInk = [](HWND list) {
+    HBITMAP picture = platform::RenderWindow(list);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, picture);
+    int first = -1;
+    for (int x = 0; x < 280 && first < 0; ++x)
+      for (int y = 0; y < 12; ++y)
+        if (GetPixel(dc, x, y) != GetSysColor(COLOR_WINDOW)) {
+          first = x;
+          break;
+        }
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return first;
+  };
+  HWND tabbed = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_USETABSTOPS, 0, 0, 280, 30, host, nullptr,
+                                nullptr, nullptr);
+  HWND plain = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE, 0, 30, 280, 30, host, nullptr, nullptr, nullptr);
+  HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+  for (HWND list : {tabbed, plain}) {
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"\tX"));
+  }
+  HDC dc = GetDC(tabbed);
+  HGDIOBJ old = SelectObject(dc, font);
+  const int stop = LOWORD(GetTabbedTextExtentW(dc, u"\t", 1, 0, nullptr));
+  SelectObject(dc, old);
+  ReleaseDC(tabbed, dc);
+  ASSERT_GT(stop, 20);
+  const int tabbedInk = firstInk(tabbed), plainInk = firstInk(plain);
+  ASSERT_GE(plainInk, 0);
+  EXPECT_LT(plainInk, 8) << "without the style the tab moves nothing";
+  EXPECT_GE(tabbedInk, stop) << "the X starts at the stop";
+  EXPECT_LT(tabbedInk, stop + 8);
+  DestroyWindow(host);
+}
+
 // A list box made with WS_HSCROLL shows its horizontal bar only while LB_SETHORIZONTALEXTENT's
 // extent is wider than the list (kept disabled under LBS_DISABLENOSCROLL), and scrolls the
 // items within that extent.

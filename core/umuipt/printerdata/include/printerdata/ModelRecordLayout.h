@@ -193,6 +193,11 @@ constexpr Bit AccountCodeVariable{Model::FlagsC, 1u << 26}; // the account code 
 constexpr Bit DuplexModeSwapped{Model::FlagsC, 1u << 28};  // PCL XL: long and short edge swap on turned pages
 constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
 constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
+// The bin reassignment dialog's names of FlagsC bits named above.
+constexpr Bit Bin14HiddenWithDuplex = FlagsCBasePart;     // the input bin of code 14 is not offered while the duplex unit is installed
+constexpr Bit DuplexUnitWhenInstalled = CustomSizeDuplex; // an optional duplex unit counts only when installed
+constexpr Bit DuplexByPort = ManualDuplex;                 // duplex depends on the printer's port
+constexpr Bit NoReverseOrderOptions = FaceUpAlwaysReversed;  // the output order is not the user's choice
 // CodeWord (+202).
 constexpr Bit NoIllustratorAscii{Model::CodeWord, 1u << 1};  // ZPDL: an Illustrator job keeps binary output
 constexpr Bit LetterA4Papers{Model::CodeWord, 1u << 3};    // the model's paper set is Letter and A4

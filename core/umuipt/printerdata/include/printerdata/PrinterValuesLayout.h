@@ -10,7 +10,7 @@
 
 // "BinReassign": entry i for input-bin item i, in capability order.
 namespace binreassign {
-constexpr TypedField<uint16_t> Reserved{0};  // not read by the printer data
+constexpr TypedField<uint16_t> Position{0};  // the input-bin record's position (the printer data goes by the entry's place)
 constexpr TypedField<int16_t> Bin{2};        // the bin value that item i answers to
 constexpr size_t kEntrySize = 4;
 }  // namespace binreassign

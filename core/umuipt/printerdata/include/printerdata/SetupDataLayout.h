@@ -219,6 +219,7 @@ constexpr Bit MonochromeDevice{SetupField::Flags, 1u << 10};  // the device prin
 constexpr Bit FaceDownReverseOff{SetupField::Flags, 1u << 11}; // face-down output is not reversed (set by default)
 constexpr Bit AppCollateIgnored{SetupField::Flags, 1u << 12}; // the settings, not the application, decide collation
 constexpr Bit ClearedBit13{SetupField::Flags, 1u << 13};      // clear by default and after upgrades
+constexpr Bit NetworkPortDuplex = ClearedBit13;                // duplex allowed on a network port (models whose duplex depends on the port)
 constexpr Bit PdlChanged{SetupField::Flags, 1u << 14};
 constexpr Bit MediaTypeSources{SetupField::Flags, 1u << 15};  // media types are offered as paper sources
 constexpr Bit SecurityWatermark{SetupField::Flags, 1u << 16};  // the security watermark module is installed

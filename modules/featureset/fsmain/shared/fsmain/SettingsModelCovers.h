@@ -16,6 +16,8 @@
 //   DropInserts                  -                                       CoverOn, PageInsertsOn, OhpInsertOn
 //                                                                        (off)
 //   DropCover                    -                                       CoverOn (off)
+//   DropPageInserts              -                                       PageInsertsOn, PageInsertOption1,
+//                                                                        PageInsertPrinted (off)
 //   DropTransparencies           -                                       OhpInsertOn, OhpInsertOption (off)
 //   FitInsertsToSheets           BookletOn, DuplexOn                     the covers, inserts and
 //                                                                        transparencies a booklet, a
@@ -77,6 +79,8 @@ bool CoverInsideWanted(const void* settings);
 // No cover, no page inserts, no transparency interleaving; their sides and sources stay.
 void DropInserts(void* settings);
 void DropCover(void* settings);
+// No page inserts, their option and printed sides off with them (the pages and sources stay).
+void DropPageInserts(void* settings);
 void DropTransparencies(void* settings);
 
 // The extras the sheets' layout refuses on a model that prints them itself: a booklet has

@@ -78,6 +78,13 @@ void DropCover(void* settings) {
   if (settings) Put(settings, SB::CoverOn, false);
 }
 
+void DropPageInserts(void* settings) {
+  if (!settings) return;
+  Put(settings, SB::PageInsertsOn, false);
+  Put(settings, SB::PageInsertOption1, false);
+  Put(settings, SB::PageInsertPrinted, false);
+}
+
 void DropTransparencies(void* settings) {
   if (!settings) return;
   Put(settings, SB::OhpInsertOn, false);

@@ -290,6 +290,8 @@ TEST(SettingsModelCovers, DroppingExtrasTouchesOnlyTheirSwitchesAndANullRecordIs
   EXPECT_EQ(s.CoverFlags, ~0u);
   sm::DropCover(&s);
   EXPECT_EQ(s.CoverFlags, ~CoverOn.mask);
+  sm::DropPageInserts(&s);
+  EXPECT_EQ(s.PageInsertFlags, ~0x7u) << "on, its option and its printed side off; the pages stay";
   sm::SetPageListCover(&s, false);
   EXPECT_EQ(s.PageListFlags, ~PageListFlag0.mask);
 
@@ -308,6 +310,7 @@ TEST(SettingsModelCovers, DroppingExtrasTouchesOnlyTheirSwitchesAndANullRecordIs
   sm::DropCoveredInsertPages(nullptr);
   sm::ReplaceUninstalledInsertBins(nullptr, 0, 4, 0);
   sm::DropInserts(nullptr);
+  sm::DropPageInserts(nullptr);
   EXPECT_FALSE(sm::AnyInsertOn(nullptr));
   EXPECT_FALSE(sm::CoverInsideWanted(nullptr));
 }
