@@ -336,16 +336,6 @@ void CUserDlg::OnCommand(int controlId, int notification) {
   }
 }
 
-bool CUserDlg::OnOk() {
-  // The fields are taken when they lose the focus; OK by the Enter key keeps the focus in
-  // the field, so the last text is taken here as well.
-  if (!IsDoubleByte() && IsWindowEnabled(GetDlgItem(Window(), kUserName))) {
-    TakeField(kUserName, m_userName);
-    TakeField(kDepartment, m_department);
-  }
-  return true;
-}
-
 void CUserDlg::WriteDword(const char* name, uint32_t value) {
   if (!PrinterData()->SetPrinterDataValue(name, REG_DWORD, &value, sizeof value))
     debugmsg::Failure("CUserDlg::WriteBack", "the printer value was not written", name);

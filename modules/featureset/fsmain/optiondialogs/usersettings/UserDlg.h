@@ -83,7 +83,6 @@ class CUserDlg : public COptionDlg {
  protected:
   bool OnInitDialog() override;
   void OnCommand(int controlId, int notification) override;
-  bool OnOk() override;
   void WriteBack() override;
 
  private:

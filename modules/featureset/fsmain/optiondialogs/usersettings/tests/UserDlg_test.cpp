@@ -433,6 +433,19 @@ TEST_F(UserDialog, WhatOkStores) {
   }
 }
 
+// Enter in a field is OK with the focus still in the field: the text typed last is stored.
+TEST_F(UserDialog, EnterInAFieldStoresWhatWasTyped) {
+  SetText(SetupField::UserName, "Ann Smith");
+  EXPECT_EQ(Run([&](sheetdriver::Driver& d) {
+              d.Type(D::kDepartment, u"Front Desk");
+              d.Type(D::kUserName, u"Carl Berg");
+              d.Press(sheetdriver::Key::Return);
+            }),
+            1);
+  EXPECT_EQ(Read().userName, "Carl Berg");
+  EXPECT_EQ(Read().department, "Front Desk");
+}
+
 // Cancel and the close box store nothing, whatever the user changed: the cached setup data
 // keeps every byte and neither printer value is written, not even a missing "IsUserSetChange".
 TEST_F(UserDialog, CancelStoresNothing) {
