@@ -117,6 +117,10 @@ class UserDialog : public BaseDialog {
   }
   void SetValue(const char* name, uint32_t v) { ASSERT_TRUE(data->SetPrinterDataValue(name, REG_DWORD, &v, sizeof v)); }
   SetupData* Cache() { return data->GetSetupData(); }
+  void Override(bool on, uint32_t language) {
+    WriteField(Cache(), SetupField::LanguageOverrideOn, uint8_t{on});
+    WriteField(Cache(), SetupField::LanguageOverride, language);
+  }
   void SetText(TypedField<char[32]> field, const char* text) {
     std::memset(FieldText(Cache(), field), 0, 32);
     std::strncpy(FieldText(Cache(), field), text, 31);
@@ -212,8 +216,9 @@ TEST(UserDialogTexts, CutToWholeCharacters) {
   }
 }
 
-// As the dialog opens: the language list and the item it selects, the units checked, the texts
-// of the user fields and whether the language row is there, from the stored settings.
+// As the dialog opens on either sample printer: the language list and the item it selects, the
+// units checked, the texts of the user fields and whether the language row is there, from the
+// stored settings.
 TEST_F(UserDialog, WhatTheDialogShowsFromTheStoredSettings) {
   struct Row {
     const char* what;
@@ -239,10 +244,11 @@ TEST_F(UserDialog, WhatTheDialogShowsFromTheStoredSettings) {
       {"Japanese screens: no language row", kJapanese, true, 1031, std::nullopt, 0, u"", D::kMillimetres},
       {"Hebrew screens: no language row", kHebrew, false, 0, 1u, 0, u"", D::kInches},
   };
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour})
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Use(&pd, row.uiLanguage);
-    SetOverride(row.overrideOn, static_cast<uint16_t>(row.overrideLanguage));
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer) + ": " + row.what);
+    Open(printer, kEnglishUs, row.uiLanguage);
+    Override(row.overrideOn, row.overrideLanguage);
     WriteField(Cache(), SetupField::Units, row.storedUnits);
     if (row.unitsChosen) SetValue(D::kUnitsChosenValue, *row.unitsChosen);
     SetText(SetupField::UserName, "Ann Smith");
@@ -276,13 +282,15 @@ TEST_F(UserDialog, WhatTheDialogShowsFromTheStoredSettings) {
 
 // The layout: the units group takes the place of the hidden group, everything below it moves
 // up with it and the dialog shrinks by as much; without the language row the rows below it
-// move up by its frame's height and the dialog shrinks again.
+// move up by its frame's height and the dialog shrinks again. A Russian dialog widens the
+// language label.
 TEST_F(UserDialog, TheLayoutClosesTheHiddenRows) {
   struct Geometry {
-    int unitsTop = 0, okTop = 0, ruleTop = 0, height = 0, rowHeight = 0, userBottom = 0;
+    int unitsTop = 0, okTop = 0, ruleTop = 0, height = 0, rowHeight = 0, userBottom = 0, labelWidth = 0;
   };
-  auto measure = [&](uint16_t uiLanguage) {
+  auto measure = [&](uint16_t uiLanguage, uint32_t override = 0) {
     Use(&pd, uiLanguage);
+    Override(override != 0, override);
     Geometry g;
     Run([&](sheetdriver::Driver& d) {
       RECT r{};
@@ -296,6 +304,8 @@ TEST_F(UserDialog, TheLayoutClosesTheHiddenRows) {
       g.ruleTop = r.top;
       BaseDlg::GetDlgItemClientRect(D::kLanguageRow, &r, d.Window());
       g.rowHeight = r.bottom - r.top;
+      BaseDlg::GetDlgItemClientRect(D::kLanguageLabel, &r, d.Window());
+      g.labelWidth = r.right - r.left;
       GetWindowRect(d.Window(), &r);
       g.height = r.bottom - r.top;
       RECT client{};
@@ -305,7 +315,7 @@ TEST_F(UserDialog, TheLayoutClosesTheHiddenRows) {
     });
     return g;
   };
-  const Geometry english = measure(kEnglishUs), japanese = measure(kJapanese);
+  const Geometry english = measure(kEnglishUs), japanese = measure(kJapanese), russian = measure(kEnglishUs, 1049);
   EXPECT_GT(english.unitsTop, english.userBottom) << "the units group stands below the user group";
   EXPECT_LT(english.unitsTop - english.userBottom, 20) << "with no gap where the hidden group was";
   EXPECT_EQ(japanese.unitsTop, english.unitsTop);
@@ -313,11 +323,12 @@ TEST_F(UserDialog, TheLayoutClosesTheHiddenRows) {
   EXPECT_EQ(english.okTop - japanese.okTop, english.rowHeight);
   EXPECT_EQ(english.ruleTop - japanese.ruleTop, english.rowHeight);
   EXPECT_EQ(english.height - japanese.height, english.rowHeight);
+  EXPECT_EQ(russian.labelWidth - english.labelWidth, 25) << "the Russian label's longer text";
 }
 
-// What OK stores: the language and its override flag, the units (and that a user chose them),
-// the texts, the light-mode bit as it was, the printer language chosen again where the
-// language asks for it, and "UserLangID" with the override.
+// What OK stores on either sample printer: the language and its override flag, the units (and
+// that a user chose them), the texts, the light-mode bit as it was, the printer language
+// chosen again where the language asks for it, and "UserLangID" with the override.
 TEST_F(UserDialog, WhatOkStores) {
   struct Start {
     uint16_t uiLanguage = kEnglishUs;
@@ -395,10 +406,11 @@ TEST_F(UserDialog, WhatOkStores) {
        [](sheetdriver::Driver& d) { d.Type(D::kDepartment, u"Gr\u00FC\u00DFe"); },
        {1031, 0, 2, "Ann Smith", "Gr\xFC\xDF" "e", PdlLanguage::PclXl, 0, false, 1u, std::nullopt}},
   };
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour})
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Use(&pd, row.start.uiLanguage);
-    SetOverride(row.start.overrideOn, static_cast<uint16_t>(row.start.overrideLanguage));
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer) + ": " + row.what);
+    Open(printer, kEnglishUs, row.start.uiLanguage);
+    Override(row.start.overrideOn, row.start.overrideLanguage);
     WriteField(Cache(), SetupField::PdlId, row.start.pdl);
     WriteField(Cache(), SetupField::PdlRecordNumber, uint8_t{0});
     WriteField(Cache(), SetupField::Units, uint16_t{7});
@@ -462,7 +474,7 @@ TEST_F(UserDialog, CancelStoresNothing) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Use(&pd, kGerman);
-    SetOverride(row.overrideOn, 1036);
+    Override(row.overrideOn, 1036);
     WriteField(Cache(), SetupField::PdlId, kZorbitalk);
     if (row.unitsChosen) SetValue(D::kUnitsChosenValue, *row.unitsChosen);
     // The frame's binding loads the DEVMODE, which marks the setup data so; that is no change
