@@ -445,6 +445,26 @@ TEST_F(UserDialog, WhatOkStores) {
   }
 }
 
+// The resource module's re-layout, F1 on a control and a right click all get the dialog's
+// number 203.
+TEST_F(UserDialog, HelpAndReLayoutTakeTheDialogsNumber) {
+  HWND window = nullptr, name = nullptr;
+  EXPECT_EQ(Run([&](sheetdriver::Driver& d) {
+              window = d.Window();
+              name = d.Control(D::kUserName);
+              d.Type(D::kUserName, u"A");
+              d.Press(sheetdriver::Key::F1);
+              d.RightClick(D::kUserName);
+              d.Cancel();
+            }),
+            0);
+  EXPECT_EQ(EntryCalls(), (std::vector<std::string>{
+                              "ReLayOutDlg_Controls window " + Hex(window) + " dialog 203 with collection",
+                              "CallBigHelp item " + Hex(name) + " context 203 control 1164 with collection",
+                              "CallSmallHelp window " + Hex(name) + " help 203 with collection",
+                          }));
+}
+
 // Enter in a field is OK with the focus still in the field: the text typed last is stored.
 TEST_F(UserDialog, EnterInAFieldStoresWhatWasTyped) {
   SetText(SetupField::UserName, "Ann Smith");
