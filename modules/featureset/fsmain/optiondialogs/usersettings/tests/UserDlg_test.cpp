@@ -260,11 +260,11 @@ TEST_F(UserDialog, WhatTheDialogShowsFromTheStoredSettings) {
                 EXPECT_TRUE(d.Enabled(D::kUserName));
                 EXPECT_EQ(d.Checked(D::kInches), row.checked == D::kInches ? BST_CHECKED : BST_UNCHECKED);
                 EXPECT_EQ(d.Checked(D::kMillimetres), row.checked == D::kMillimetres ? BST_CHECKED : BST_UNCHECKED);
-                const bool row_shown = !row.selected.empty();
-                EXPECT_EQ(d.Visible(D::kLanguageList), row_shown);
-                EXPECT_EQ(d.Visible(D::kLanguageLabel), row_shown);
-                EXPECT_EQ(d.Visible(D::kLanguageNote), row_shown);
-                if (row_shown) {
+                const bool rowShown = !row.selected.empty();
+                EXPECT_EQ(d.Visible(D::kLanguageList), rowShown);
+                EXPECT_EQ(d.Visible(D::kLanguageLabel), rowShown);
+                EXPECT_EQ(d.Visible(D::kLanguageNote), rowShown);
+                if (rowShown) {
                   if (row.uiLanguage == kEnglishUs) {
                     EXPECT_EQ(Items(d, D::kLanguageList), kEnglishList);
                   }
@@ -341,8 +341,9 @@ TEST_F(UserDialog, WhatOkStores) {
     const char* what;
     Start start;
     Act act;
-    Stored after;  // only the fields named below are compared: language, override, units,
-                   // texts, printer language, light mode, the two values
+    // After OK; its pdlNumber is not read: a printer language chosen again must come with the
+    // module number the printer data answers for it.
+    Stored after;
   };
   const auto pick = [](const char16_t* name) { return [name](sheetdriver::Driver& d) { d.SelectText(D::kLanguageList, name); }; };
   const auto none = [](sheetdriver::Driver&) {};
