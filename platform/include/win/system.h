@@ -109,6 +109,8 @@ static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
 #define LOCALE_INVARIANT 0x007f
 #define LOCALE_USER_DEFAULT 0x0400
 #define LOCALE_SYSTEM_DEFAULT 0x0800
+#define LCID_INSTALLED 0x00000001
+#define LCID_SUPPORTED 0x00000002
 
 #define LOCALE_NOUSEROVERRIDE 0x80000000
 #define LOCALE_USE_CP_ACP 0x40000000
@@ -292,6 +294,10 @@ PLATAPI BOOL WINAPI SetThreadLocale(LCID locale);
 // ERROR_INVALID_PARAMETER and an unknown type ERROR_INVALID_FLAGS. With
 // LOCALE_RETURN_NUMBER a numeric value is stored as a DWORD (answer 2 for W, 4 for A).
 PLATAPI int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);
+// Whether the locale is one of the platform's table, by its whole LANGID and the default sort
+// (no primary-language fallback): every locale there counts as installed and as supported.
+// Flags other than LCID_INSTALLED or LCID_SUPPORTED answer FALSE.
+PLATAPI BOOL WINAPI IsValidLocale(LCID locale, DWORD flags);
 PLATAPI int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);
 // Dates and times in a locale's form (the pictures and flags are told above).
 PLATAPI int WINAPI GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LPWSTR out,

@@ -153,4 +153,11 @@ int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size) {
   return LocaleInfo(locale, type, data, size);
 }
 
+BOOL WINAPI IsValidLocale(LCID locale, DWORD flags) {
+  if (flags != LCID_INSTALLED && flags != LCID_SUPPORTED) return FALSE;
+  if (locale >> 16 != SORT_DEFAULT) return FALSE;
+  const plat::LocaleRow* row = plat::FindLocale(LANGIDFROMLCID(locale));
+  return row && row->id == LANGIDFROMLCID(locale) ? TRUE : FALSE;
+}
+
 }  // extern "C"

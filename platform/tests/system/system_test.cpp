@@ -193,6 +193,21 @@ TEST_F(SystemTest, LocaleInfoSizesAndErrors) {
 
 // Dates and times in a locale's own pictures or a given one, with the flags the driver uses:
 // a forced 24-hour clock, left-out seconds and markers, sizes and the refused combinations.
+// A locale is valid by its whole LANGID with the default sort: a neutral language, a
+// sub-language the table lacks, another sort and an unknown flag are not.
+TEST_F(SystemTest, ValidLocalesAreTheTablesOwn) {
+  struct Row {
+    LCID locale;
+    DWORD flags;
+    BOOL valid;
+  } rows[] = {
+      {0x0409, LCID_INSTALLED, TRUE},  {0x0816, LCID_SUPPORTED, TRUE},  {0x0410, LCID_INSTALLED, TRUE},
+      {0x0009, LCID_INSTALLED, FALSE}, {0x0418, LCID_INSTALLED, FALSE}, {0x0427, LCID_INSTALLED, FALSE},
+      {MAKELCID(0x0407, 1), LCID_INSTALLED, FALSE}, {0x0409, 0, FALSE}, {0x0409, 3, FALSE},
+  };
+  for (const Row& row : rows) EXPECT_EQ(IsValidLocale(row.locale, row.flags), row.valid) << std::hex << row.locale;
+}
+
 TEST_F(SystemTest, DateAndTimeFormatsFollowTheLocaleOrThePicture) {
   const SYSTEMTIME t{2026, 3, 0, 7, 14, 5, 9, 0};  // a Saturday, 2:05:09 PM
   struct Case {
