@@ -24,9 +24,6 @@ namespace MB = modelrec::ModelBit;
 
 // The printer value of the ID-tracking password.
 constexpr char kIdTrackingPassword[] = "IDTPassword";
-// The class the security watermark module's "FeatureSet%d" record names.
-constexpr char kSecurityWatermarkClass[] = "CSecurityWatermarkControlSets";
-constexpr int kMostFeatureSets = 32;
 // The configuration tool: the newer one in the driver directory, else the older one's
 // installation record.
 constexpr char16_t kNewerConfigTool[] = u"zact2.exe";
@@ -488,19 +485,10 @@ bool CControlSetDevice::IsClientPolicyManager() {
   return ReadField(m_pSetup, SetupField::PolicyInstalled) != 0 && m_policyOn != 0;
 }
 
-bool CControlSetDevice::IsSecurityPlugInInstalled() {
-  CApiPrinterData* pd = GetPrinterData();
-  if (!pd) return false;
-  for (int n = 1; n <= kMostFeatureSets; ++n) {
-    char name[24];
-    std::snprintf(name, sizeof name, "FeatureSet%d", n);
-    ModuleEntryRecord record{};
-    if (!pd->GetModuleRecord(name, &record)) break;
-    record.szUIClass[sizeof record.szUIClass - 1] = 0;
-    if (std::strcmp(record.szUIClass, kSecurityWatermarkClass) == 0) return true;
-  }
-  return false;
-}
+// The setup data says whether the security watermark module is installed, as the printer
+// data's module rebuild reads it: the module records the sheet owner has read need not be
+// read again.
+bool CControlSetDevice::IsSecurityPlugInInstalled() { return rules::On(m_pSetup, SetupFlag::SecurityWatermark); }
 
 bool CControlSetDevice::IsIDTrackingPasswordSet() {
   CApiPrinterData* pd = GetPrinterData();

@@ -168,7 +168,7 @@ bool CControlSetDevice::OnReset() {
   if (!m_pSnapshot) return false;
   // The cancel-restores rule puts the setup data back as it was at filling, its PDL language
   // included, with the lock password the user has now.
-  if (rules::On(m_pSetup, SetupUiFlag::CancelRestoresSetup) && ReadField(m_pSnapshot.get(), SetupField::PdlId) != 0) {
+  if (rules::On(m_pSetup, SetupUiFlag::CancelRestoresSetup) && ReadField(m_pSnapshot.get(), SetupField::PdlId) != PdlLanguage::PclXl) {
     std::memcpy(FieldBytes(m_pSnapshot.get(), SetupField::LockPasswordCopy), FieldBytes(m_pSetup, SetupField::LockPasswordCopy),
                 SetupField::LockPasswordCopy.end() - SetupField::LockPasswordCopy.offset);
     std::memcpy(m_pSetup, m_pSnapshot.get(), sizeof(SetupData));

@@ -171,7 +171,7 @@ class CControlSetDevice : public CAPIMainControlSet, public CSheetTab, public CD
   bool IsClientJobAccounting();
   bool IsClientUserLogin();
   bool IsClientPolicyManager();
-  // Whether a "FeatureSet%d" record names the security watermark module.
+  // Whether the security watermark module is installed.
   bool IsSecurityPlugInInstalled();
   // Whether the printer value "IDTPassword" holds a password.
   bool IsIDTrackingPasswordSet();
