@@ -21,6 +21,8 @@
 #include "win/compstui.h"
 #include "win/dialog.h"
 #include "win/printui.h"
+#include "win/registry.h"
+#include "win/spooler.h"
 #include "zotest.h"
 
 namespace {
@@ -370,6 +372,94 @@ TEST_F(DeviceSheet, RamDiskStepsAndTheMemoryMinimum) {
   ASSERT_EQ(r.why, "");
   EXPECT_FALSE(enabled);
   EXPECT_FALSE(ReadBit(Stored(testmachine::kColour).data(), SetupFlag::RamDisk)) << "the RAM disk is off";
+}
+
+// Moves a printer to another port, as the administrator does on the printer's Ports page.
+bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access)) return false;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool moved = needed && GetPrinterW(h, 2, info.data(), needed, &needed);
+  if (moved) {
+    auto* two = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    two->pPortName = const_cast<WCHAR*>(port);
+    two->pDevMode = nullptr;  // the printer's DEVMODE stays
+    moved = SetPrinterW(h, 2, info.data(), 0);
+  }
+  ClosePrinter(h);
+  return moved;
+}
+
+// The older configuration tool's installation record, which says the tool is there.
+constexpr char kToolKey[] = "Software\\Wow6432Node\\Zembria Orlo\\BIDI Support\\";
+void SetToolInstalled(bool installed) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kToolKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  if (installed) {
+    const char path[] = "C:\\Tools\\";
+    EXPECT_EQ(RegSetValueExA(key, "InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path), ERROR_SUCCESS);
+  } else {
+    RegDeleteValueA(key, "InstallPath");
+  }
+  RegCloseKey(key);
+}
+
+// A model that can be asked for its options, on a network port with the configuration tool
+// installed, shows the Auto Configuration button in the memory's row and moves the memory and
+// RAM-disk rows below it, once however often the page is shown; when the tool goes, the next
+// activation hides the button and puts the rows back.
+TEST_F(DeviceSheet, AutoConfigurationButtonAndTheMemoryRows) {
+  constexpr uint32_t kColourFlagsC = 0x80900000;
+  ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kColour, kColourFlagsC,
+                                       kColourFlagsC | MB::AutoConfigOffered.mask),
+            "");
+  ASSERT_EQ(zotest::RunZoadmin(machine, {"add-port", "IP_9", "tcp", "127.0.0.1", "9"}).code, 0);
+  ASSERT_TRUE(MovePrinterToPort(testmachine::kColour, u"IP_9"));
+  Store(testmachine::kColour, [](SetupData* s) { PlainSetup(s, 2048); });
+  SetToolInstalled(true);
+  struct Seen {
+    bool shown, enabled;
+    LONG button, memory, memoryLabel, ramDisk;
+  };
+  std::vector<Seen> seen;
+  const sheetdriver::SheetOutcome r = OnDevicePage(Properties(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    HWND page = GetParent(d.Control(D::kMemory));
+    auto top = [&](int id) {
+      RECT rect{};
+      GetWindowRect(d.Control(id), &rect);
+      MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+      return rect.top;
+    };
+    auto look = [&] {
+      seen.push_back({d.Visible(D::kAutoConfig), d.Enabled(D::kAutoConfig), top(D::kAutoConfig), top(D::kMemory),
+                      top(D::kMemoryLabel), top(D::kRamDisk)});
+    };
+    look();
+    ASSERT_TRUE(d.Page(0));
+    ASSERT_TRUE(d.Page(1));
+    look();
+    SetToolInstalled(false);
+    ASSERT_TRUE(d.Page(0));
+    ASSERT_TRUE(d.Page(1));
+    look();
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[0].shown);
+  EXPECT_TRUE(seen[0].enabled) << "a printer of this machine reaches its device";
+  EXPECT_GT(seen[0].memory, seen[0].button + 10) << "the memory row below the button";
+  EXPECT_GT(seen[0].ramDisk, seen[0].memory);
+  EXPECT_EQ(seen[1].memory, seen[0].memory) << "moved once";
+  EXPECT_EQ(seen[1].memoryLabel, seen[0].memoryLabel);
+  EXPECT_FALSE(seen[2].shown);
+  EXPECT_EQ(seen[2].memory, seen[2].button) << "the memory row back in the button's";
+  EXPECT_EQ(seen[2].ramDisk - seen[2].memory, seen[0].ramDisk - seen[0].memory);
 }
 
 // A user without the right to change the printer's settings sees every device control greyed;
