@@ -374,6 +374,77 @@ TEST_F(DeviceSheet, RamDiskStepsAndTheMemoryMinimum) {
   EXPECT_FALSE(ReadBit(Stored(testmachine::kColour).data(), SetupFlag::RamDisk)) << "the RAM disk is off";
 }
 
+// The model's and the device language's withholdings: a model without the PDL settings
+// button gives its place to the user settings and administrator buttons; a model whose memory
+// is fixed greys the memory row; a ZORBITALK device greys the user settings, administrator and
+// bin reassignment buttons.
+TEST_F(DeviceSheet, ControlsWithheldByTheModelAndTheDeviceLanguage) {
+  // The mono model's flags C, then its code word and flags E and F, all clear.
+  const std::string flagsC("\x00\x00\x10\x80", 4), zeros(12, '\0');
+  auto words = [&](uint32_t flagsE, uint32_t flagsF) {
+    std::string run = flagsC + std::string(4, '\0');
+    for (uint32_t w : {flagsE, flagsF})
+      for (int i = 0; i < 4; ++i) run += static_cast<char>((w >> (8 * i)) & 0xFF);
+    return run;
+  };
+  struct Row {
+    const char* what;
+    uint32_t flagsE, flagsF;
+    uint8_t pdl;
+    std::vector<int> disabled;
+    bool pdlButton;
+  };
+  const Row rows[] = {
+      {"nothing withheld", 0, 0, PdlLanguage::Pcl5e, {}, true},
+      {"no PDL settings button", MB::NoPdlSettingsButton.mask, 0, PdlLanguage::Pcl5e, {D::kPdlSettings}, false},
+      {"the memory fixed", 0, MB::MemoryFixed.mask, PdlLanguage::Pcl5e,
+       {D::kMemoryLabel, D::kMemory, D::kMemorySpin, D::kMemoryUnit}, true},
+      {"a ZORBITALK device", 0, 0, PdlLanguage::Zorbitalk, {D::kUserSettings, D::kAdministrator, D::kBinReassign}, true},
+  };
+  constexpr int kControls[] = {D::kUserSettings, D::kAdministrator, D::kPdlSettings, D::kBinReassign, D::kFormAssign,
+                               D::kMemoryLabel,  D::kMemory,        D::kMemorySpin,  D::kMemoryUnit};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string edited = words(row.flagsE, row.flagsF);
+    const bool edit = edited != flagsC + zeros;
+    if (edit) {
+      ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kMono, flagsC + zeros, edited), "");
+    }
+    Store(testmachine::kMono, [&](SetupData* s) {
+      PlainSetup(s, 128);
+      WriteField(s, SetupField::PdlId, row.pdl);
+    });
+    std::vector<int> disabled;
+    bool pdlButton = false, separators = false;
+    LONG userLeft = 0, administratorLeft = 0, formLeft = 0;
+    const sheetdriver::SheetOutcome r = OnDevicePage(Properties(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      for (int id : kControls)
+        if (!d.Enabled(id)) disabled.push_back(id);
+      pdlButton = d.Visible(D::kPdlSettings);
+      separators = d.Visible(1833) || d.Visible(1838);
+      auto left = [&](int id) {
+        RECT rect{};
+        GetWindowRect(d.Control(id), &rect);
+        return rect.left;
+      };
+      userLeft = left(D::kUserSettings);
+      administratorLeft = left(D::kAdministrator);
+      formLeft = left(D::kFormAssign);
+      d.Cancel();
+    });
+    if (edit) {
+      ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kMono, edited, flagsC + zeros), "");
+    }
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(disabled, row.disabled);
+    EXPECT_EQ(pdlButton, row.pdlButton);
+    EXPECT_EQ(separators, row.pdlButton) << "the PDL button's separators go with it";
+    EXPECT_EQ(userLeft, administratorLeft) << "one column";
+    EXPECT_EQ(userLeft == formLeft, !row.pdlButton) << "in the PDL button's column once it is gone";
+  }
+}
+
 // Moves a printer to another port, as the administrator does on the printer's Ports page.
 bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
   HANDLE h = nullptr;
