@@ -334,6 +334,30 @@ TEST_F(DeviceSheet, RamDiskFieldAndItsRange) {
     EXPECT_EQ(ReadField(after.data(), SetupField::RamDiskSize), row.storedSize);
     EXPECT_EQ(ReadBit(after.data(), SetupFlag::RamDisk), row.storedOn);
   }
+
+  // Reserve 999: the model's RAM-size table gives the largest RAM disk for each memory size
+  // (the colour model's: 0, 64, 128, 256 for 1024, 2048, 4096 MB).
+  constexpr uint32_t kOffered = kColourFlagsA | MB::RamDiskOffered.mask;
+  const std::string flagsA(reinterpret_cast<const char*>(&kOffered), 4);
+  ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, std::string(2, '\0') + flagsA,
+                                        std::string("\xE7\x03", 2) + flagsA),
+            "");
+  for (const auto& [memory, largest] : std::vector<std::pair<uint32_t, std::u16string>>{{2048, u"64"}, {1024, u"1"}}) {
+    SCOPED_TRACE(memory);
+    Store(testmachine::kColour, [&](SetupData* s) {
+      PlainSetup(s, memory);
+      WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::RamDisk.mask);
+    });
+    std::u16string shown;
+    const sheetdriver::SheetOutcome r = OnDevicePage(Properties(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      d.Type(D::kRamDisk, u"5000");
+      Leave(d, D::kRamDisk);
+      shown = d.Text(D::kRamDisk);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(shown, largest);
+  }
 }
 
 // The RAM-disk up-down steps the size by one (the arrow keys of its field); with less memory
