@@ -231,6 +231,10 @@ void CControlSetDevice::Refresh(CApiPrinterData* printerData) {
   m_pDevMode = printerData->GetDevMode();
   m_pModel = printerData->GetModelInfo();
   m_pSetup = printerData->GetSetupData();
+  // The option list and the picture work on the same records.
+  if (!m_bInitialised) return;
+  m_options.Bind(printerData, m_pSetup, m_pModel, nullptr, this);
+  m_picture.SetRecords(printerData, m_pSetup, m_pModel, m_pSettings);
 }
 
 HWND CControlSetDevice::HookedSheet() const {
