@@ -342,7 +342,9 @@ TEST_F(DeviceSheet, RamDiskFieldAndItsRange) {
   ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, std::string(2, '\0') + flagsA,
                                         std::string("\xE7\x03", 2) + flagsA),
             "");
-  for (const auto& [memory, largest] : std::vector<std::pair<uint32_t, std::u16string>>{{2048, u"64"}, {1024, u"1"}}) {
+  for (const auto& limit : std::vector<std::pair<uint32_t, std::u16string>>{{2048, u"64"}, {1024, u"1"}}) {
+    const uint32_t memory = limit.first;
+    const std::u16string& largest = limit.second;
     SCOPED_TRACE(memory);
     Store(testmachine::kColour, [&](SetupData* s) {
       PlainSetup(s, memory);
