@@ -568,12 +568,21 @@ TEST_F(DeviceSheet, LockedDownWithoutTheChangeRight) {
   constexpr int kDeviceControls[] = {D::kUserSettings, D::kAdministrator, D::kPdlSettings, D::kBinReassign,
                                      D::kFormAssign,   D::kMemoryLabel,   D::kMemory,      D::kMemorySpin,
                                      D::kMemoryUnit};
+  // The model's user login (flags E, after its flags C and code word).
+  const std::string flagsC("\x00\x00\x90\x80", 4);
+  constexpr uint32_t kLogin = MB::UserLoginSupported.mask;
+  ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, flagsC + std::string(8, '\0'),
+                                        flagsC + std::string(4, '\0') + std::string(reinterpret_cast<const char*>(&kLogin), 4)),
+            "");
   struct Row {
     const char* what;
-    bool accounting;
+    bool accounting, login, policy;
     std::vector<int> enabled;
   };
-  const Row rows[] = {{"no client settings", false, {}}, {"client job accounting", true, {D::kAdministrator}}};
+  const Row rows[] = {{"no client settings", false, false, false, {}},
+                      {"client job accounting", true, false, false, {D::kAdministrator}},
+                      {"client user login", false, true, false, {D::kAdministrator}},
+                      {"client policy manager", false, false, true, {D::kAdministrator}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Store(testmachine::kColour, [&](SetupData* s) {
@@ -581,6 +590,9 @@ TEST_F(DeviceSheet, LockedDownWithoutTheChangeRight) {
       WriteField(s, SetupField::UiFlags,
                  row.accounting ? ReadField(s, SetupField::UiFlags) | SetupUiFlag::JobAccounting.mask
                                 : ReadField(s, SetupField::UiFlags) & ~SetupUiFlag::JobAccounting.mask);
+      WriteField(s, SetupField::LoginOn, uint8_t{row.login});
+      WriteField(s, SetupField::PolicyInstalled, uint8_t{row.policy});
+      WriteField(s, SetupField::PolicyOn, uint8_t{row.policy});
     });
     const std::u16string owner = platform::CurrentUser();
     const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
