@@ -105,18 +105,28 @@ void PlainSetup(SetupData* s, uint32_t memory) {
                                                  SetupFlag::SecondStorage.mask));
 }
 
+// The printing system's General page, then the Device page; the Render page after it while
+// the printer value "Debug" is 1.
 TEST_F(DeviceSheet, TheDevicePageComesFirstAmongTheDriversPages) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
-    SCOPED_TRACE(Name(printer));
-    std::vector<std::u16string> titles;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Properties(printer), [&](sheetdriver::Driver& d) {
-      titles = d.PageTitles();
-      d.Cancel();
-    });
-    ASSERT_EQ(r.why, "");
-    EXPECT_EQ(r.failures, "");
-    ASSERT_EQ(titles.size(), 2u) << "the printing system's General page, then the Device page";
-    EXPECT_EQ(titles[1], u"Device Settings");
+    for (const uint32_t debug : {0u, 1u}) {
+      SCOPED_TRACE(Name(printer) + " Debug " + std::to_string(debug));
+      {
+        CPrinterData pd;
+        ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+        ASSERT_TRUE(pd.SetPrinterDataValue("Debug", REG_DWORD, &debug, sizeof debug));
+      }
+      std::vector<std::u16string> titles;
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Properties(printer), [&](sheetdriver::Driver& d) {
+        titles = d.PageTitles();
+        d.Cancel();
+      });
+      ASSERT_EQ(r.why, "");
+      EXPECT_EQ(r.failures, "");
+      std::vector<std::u16string> expected = {u"General", u"Device Settings"};
+      if (debug) expected.push_back(u"Render");
+      EXPECT_EQ(titles, expected);
+    }
   }
 }
 
