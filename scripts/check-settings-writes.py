@@ -102,7 +102,7 @@ GROUPS = {
                            r"|OhpInsertBinSource"),
     "job storage": (r"JobStorageOn|JobStoragePrivate|JobStorageAltUser|JobStorageAltOn|JobProcessOn|TandemPrint"
                     r"|JobReserveOff|CustomJobName|JobNameFromApplication",
-                    r"(?<!SetupField::)JobStorage(?:Code|Alt2?|Options)?\b|SecondAccessCode|JobNameFlags|JobNameText"
+                    r"(?<!SetupField::)(?<!\w)JobStorage(?:Code|Alt2?|Options)?\b|SecondAccessCode|JobNameFlags|JobNameText"
                     r"|JobNameAppFlags|JobNameOverwrite|UserBox(?:Mode|Number|Password)\b"
                     r"|kSettingsStorageText|kSettingsJobProcessBox"),
     "locks": (r"LockKeyOn|PrintingRefused|MonochromeForced|PaperForced|PagesPerSheetForced|QuickPrintTabOnly"

@@ -276,7 +276,10 @@ TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {
     d.Cancel();
   });
   EXPECT_EQ(r.answer, CPSUI_CANCEL);
-  EXPECT_EQ(titles.size(), 3u);
+  // The test module's tabs and the main feature set's Device page, which has no title here:
+  // this machine has no resource module to give it one.
+  ASSERT_EQ(titles.size(), 4u);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), u""), 1);
 }
 
 // Opened as the printing system opens them, the sheets carry the printer's name and their

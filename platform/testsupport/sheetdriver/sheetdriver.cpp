@@ -661,6 +661,7 @@ SheetOutcome OpenSheet(const SheetRequest& request, const std::function<void(Dri
   deviceHeader.cbSize = sizeof deviceHeader;
   deviceHeader.hPrinter = printer;
   deviceHeader.pszPrinterName = name.data();
+  deviceHeader.Flags = request.deviceFlags;
   const LPARAM header = document ? reinterpret_cast<LPARAM>(&documentHeader) : reinterpret_cast<LPARAM>(&deviceHeader);
 
   auto failures = std::make_shared<std::string>();

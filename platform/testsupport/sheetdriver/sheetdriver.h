@@ -165,6 +165,9 @@ struct SheetRequest {
   // Document sheets: how the caller asks (DOCUMENTPROPERTYHEADER.fMode). The default opens
   // printing preferences as the Printers folder does: the user's own settings.
   DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT;
+  // Device sheets: DEVICEPROPERTYHEADER.Flags (DPS_NOPERMISSION: the user may not change the
+  // printer's settings).
+  WORD deviceFlags = 0;
   // The application's DEVMODE, handed in as pdmIn (give DM_IN_BUFFER in mode); empty: none.
   std::vector<BYTE> devmodeIn;
   // true: as an application's DocumentProperties opens it, the driver's sheet function handed

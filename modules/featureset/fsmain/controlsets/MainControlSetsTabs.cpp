@@ -9,6 +9,7 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterCommonData.h"
 #include "tabs/basic/BasicTab.h"
+#include "tabs/device/DeviceTab.h"
 #include "tabs/finishing/FinishingTab.h"
 #include "tabs/imaging/ImagingTab.h"
 #include "tabs/layout/LayoutTab.h"
@@ -40,6 +41,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   AdoptTab(MainTab::kFinishing, new (std::nothrow) CControlSetFinishing());
   AdoptTab(MainTab::kLayout, new (std::nothrow) CControlSetLayout2());
   AdoptTab(MainTab::kImaging, new (std::nothrow) CControlSetImagingv2());
+  AdoptTab(MainTab::kDevice, new (std::nothrow) CControlSetDevice());
 }
 
 CMainControlSets::~CMainControlSets() {

@@ -68,7 +68,8 @@ constexpr TypedField<uint16_t> MaxCopyCount{176};
 constexpr TypedField<uint16_t> Word178{178};
 constexpr uint16_t kPdlClassMediaByCommand = 11;         // Word178: media type by ZORBITALK, not PCL XL
 constexpr uint32_t kSeriesWithoutClosingUel = 15;        // CodeWord series: no second UEL at the job's end
-constexpr TypedField<uint16_t> FinisherClass{184};        // 3 and 5 are the fold finishers
+constexpr TypedField<uint16_t> FinisherClass{184};
+constexpr TypedField<uint16_t> RamDiskReserve{188};     // MB the RAM disk leaves of the memory (0: 9; 999: the RAM-size table)        // 3 and 5 are the fold finishers
 constexpr uint16_t kJobStorageModelKind = 3;              // FinisherClass: job storage without a storage option
 constexpr TypedField<uint32_t> FlagsA{190};
 constexpr TypedField<uint32_t> FlagsB{194};
@@ -336,6 +337,13 @@ constexpr Bit DimPrintSteps = MonochromeOption;            // CodeWord bit 22: t
 constexpr Bit NoPresetCorrections = TwoImageModes;  // two image modes: no corrections PrinterSettings to Graph
 constexpr Bit NoGlossMode = GlossHidden;            // no gloss check box, so no gloss mode offered
 constexpr Bit NoGraphCorrection = SecondColourVocabulary;  // FlagsF bit 21
+// The Device tab reads these bits under its own names (and two of its own).
+constexpr Bit RamDiskOffered = SorterCopiesOff;            // FlagsA bit 7: the RAM disk's size is asked
+constexpr Bit AltOptionNames = FlagsCBasePart;             // FlagsC bit 2: options may carry an alternative name
+constexpr Bit AutoConfigOffered{Model::FlagsC, 1u << 16};  // the device's options can be asked of it
+constexpr Bit NoPdlSettingsButton = SingleRasterBand;      // FlagsE bit 31: no PDL settings button
+constexpr Bit MemoryFixed{Model::FlagsF, 1u << 1};         // the memory size cannot be changed
+constexpr Bit NewerAutoConfig = BidiModelCheck;            // FlagsF bit 20: the newer auto configuration
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).

@@ -283,6 +283,7 @@ constexpr Bit AccountingPrompt = JobAccountingVariant;     // the account ID is 
 constexpr Bit ColourPageCountByDevice = JpegPassThroughOff;  // the device sets the colour page counting
 constexpr Bit ColourRestricted = MonochromeLock;           // colour only where a document permits it
 constexpr Bit ResolutionHeld = LockSecurityEnable;         // the device fixes the resolution at 600 dpi
+constexpr Bit CancelRestoresSetup = LockSecurityEnable;    // the Device tab's cancel puts the setup data back
 }  // namespace SetupUiFlag
 
 // The PdfPermissions values (offset 488); the PDF flag bits are in SetupPdfBit below.
