@@ -44,7 +44,8 @@ Stored Read(CApiPrinterData* pd, std::vector<uint8_t>* bytes) {
   if (bytes) Wipe(*bytes);
   if (!pd || !bytes) return Stored::None;
   uint32_t size = 0;
-  if (!pd->GetPrinterDataValue(kValue, nullptr, &size) || size == 0) return Stored::None;
+  (void)pd->GetPrinterDataValue(kValue, nullptr, &size);  // a size query: only the size counts
+  if (size == 0) return Stored::None;
   try {
     bytes->assign(size, 0);
   } catch (const std::bad_alloc&) {
