@@ -127,7 +127,7 @@ void CDeviceOptions::FollowInstalled(uint16_t type, bool installed) {
   } else if (type == O::kTypeDuplexUnit) {
     SetSetupFlag(SetupFlag::DeviceFlag, installed);
     if (m_tree) InvalidateRect(m_tree, nullptr, TRUE);
-    WriteDuplexSupported(installed);
+    PublishDuplexUnit(installed);
   } else if (type == O::kTypeTandemUnit) {
     SetSetupFlag(SetupFlag::TandemUnit, installed);
   } else if (type == O::kTypeSecondStorage) {
@@ -135,7 +135,7 @@ void CDeviceOptions::FollowInstalled(uint16_t type, bool installed) {
   }
 }
 
-void CDeviceOptions::WriteDuplexSupported(bool present) {
+void CDeviceOptions::PublishDuplexUnit(bool present) {
   const WCHAR* name = m_pd ? m_pd->GetPrinterName() : nullptr;
   if (!name || !*name) return;
   // The key is named by the printer's local name in the tab's code page, as the spooler keys it.
@@ -154,13 +154,12 @@ void CDeviceOptions::WriteDuplexSupported(bool present) {
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS) {
-    // The directory service's copy only: the device flag carries the choice to the driver.
-    debugmsg::Failure("CDeviceOptions::WriteDuplexSupported", "the DsDriver key cannot be opened");
+    debugmsg::Failure("CDeviceOptions::PublishDuplexUnit", "the DsDriver key cannot be opened");
     return;
   }
   const BYTE value = present ? 1 : 0;
   if (RegSetValueExW(key, kDuplexSupportedValue, 0, REG_BINARY, &value, 1) != ERROR_SUCCESS)
-    debugmsg::Failure("CDeviceOptions::WriteDuplexSupported", "the value cannot be written");
+    debugmsg::Failure("CDeviceOptions::PublishDuplexUnit", "the value cannot be written");
   RegCloseKey(key);
 }
 

@@ -127,6 +127,11 @@ class CDeviceOptions {
   LRESULT OnNotify(HWND dialog, WPARAM wParam, const NMHDR* header);
   // Destroys the tree's state image list (the tab's destruction).
   void DestroyStateImages();
+  // Writes the printer's directory-service duplex value (kDuplexSupportedValue), as every
+  // change of a duplex unit does at once; a sheet that is cancelled puts the value of the
+  // restored setup data back with it. A failure is left in the debug output only: the value
+  // is the directory service's copy, the setup data's flag is what the driver reads.
+  void PublishDuplexUnit(bool present);
 
   // The list as loaded, in option order.
   int Count() const { return m_count; }
@@ -162,7 +167,6 @@ class CDeviceOptions {
   void SetSetupFlag(uint32_t mask, bool on);
   // The device flag of an option type, installed or not, with what follows it.
   void FollowInstalled(uint16_t type, bool installed);
-  void WriteDuplexSupported(bool present);
   void SetItemPicture(HTREEITEM item, OptionState state);
   HTREEITEM InsertOptionItem(OptionState state, int index);
   int ItemText(const NMHDR* header, bool wide);

@@ -55,18 +55,18 @@ TEST_F(OptionPage, SampleOptionListsFromTheModelAndTheStoredMask) {
     uint32_t flags;  // of the setup data's device flags the list keeps
     bool settingsButton;
   } rows[] = {
-      {"M420DN, nothing installed", testmachine::kMono, 0, {{5, 1901, 2, 0, 0}, {1, 1902, 1, 0, 0}}, {kOff, kOff}, 0, false},
-      {"M420DN, the duplex unit", testmachine::kMono, 0x1, {{5, 1901, 2, 0, 0}, {1, 1902, 1, 0, 0}}, {kOn, kOff},
+      {"M420DN, nothing installed", testmachine::kMono, 0, {{5, 1921, 2, 0, 0}, {1, 1922, 1, 0, 0}}, {kOff, kOff}, 0, false},
+      {"M420DN, the duplex unit", testmachine::kMono, 0x1, {{5, 1921, 2, 0, 0}, {1, 1922, 1, 0, 0}}, {kOn, kOff},
        SetupFlag::DeviceFlag, false},
       {"C750MF, nothing installed", testmachine::kColour, 0,
-       {{1, 1903, 1, 0, 0}, {1, 1904, 1, 0, 0x1}, {13, 1905, 2, 0, 0}, {8, 1906, 2, 0, 0x4}, {3, kHardDiskName, 3, 0, 0}},
+       {{1, 1923, 1, 0, 0}, {1, 1924, 1, 0, 0x1}, {13, 1925, 2, 0, 0}, {8, 1926, 2, 0, 0x4}, {3, kHardDiskName, 3, 0, 0}},
        {kOff, kUnavailable, kOff, kUnavailable, kOff}, 0, true},
       {"C750MF, everything", testmachine::kColour, 0x1F,
-       {{1, 1903, 1, 0, 0}, {1, 1904, 1, 0, 0x1}, {13, 1905, 2, 0, 0}, {8, 1906, 2, 0, 0x4}, {3, kHardDiskName, 3, 0, 0}},
+       {{1, 1923, 1, 0, 0}, {1, 1924, 1, 0, 0x1}, {13, 1925, 2, 0, 0}, {8, 1926, 2, 0, 0x4}, {3, kHardDiskName, 3, 0, 0}},
        {kOn, kOn, kOn, kOn, kOn}, SetupFlag::StorageDevice, true},
       // Stored without what it needs: the requirement makes it unavailable, and not installed.
       {"C750MF, tray 4 and the mailbox alone", testmachine::kColour, 0xA,
-       {{1, 1903, 1, 0, 0}, {1, 1904, 1, 0, 0x1}, {13, 1905, 2, 0, 0}, {8, 1906, 2, 0, 0x4}, {3, kHardDiskName, 3, 0, 0}},
+       {{1, 1923, 1, 0, 0}, {1, 1924, 1, 0, 0x1}, {13, 1925, 2, 0, 0}, {8, 1926, 2, 0, 0x4}, {3, kHardDiskName, 3, 0, 0}},
        {kOff, kUnavailable, kOff, kUnavailable, kOff}, 0, true},
   };
   for (const Row& row : rows) {
@@ -97,6 +97,8 @@ TEST_F(OptionPage, SampleOptionListsFromTheModelAndTheStoredMask) {
       if (row.states[i] == kOn || row.states[i] == kFixed) installed |= 1u << i;
     EXPECT_EQ(options->GetInstalledOptionMask(), installed);
   }
+  EXPECT_EQ(Text(0) + u", " + Text(1) + u", " + Text(2) + u", " + Text(3) + u", " + Text(4),
+            u"Tray 3, Tray 4, Finisher, Mailbox Unit, Hard Disk");
   EXPECT_EQ(Resource(kHardDiskName), u"Hard Disk") << "the hard disk without storage dialogs has the plain name";
   EXPECT_FALSE(options->HasOptionDialog(4)) << "and is not drawn as a link";
 }
