@@ -149,6 +149,17 @@ TEST_F(OptionPage, ClicksOnTheTreeAsAUserMakesThem) {
   }
   EXPECT_EQ(options->GetInstalledOptionMask(), 0x14u);
   EXPECT_EQ(SetupFlags() & SetupFlag::StorageDevice, SetupFlag::StorageDevice.mask);
+
+  // A rebuild (the auto configuration's) replaces the items and the pictures of the list
+  // before, from the stored mask.
+  WriteField(pd->GetSetupData(), SetupField::InstalledOptions, options->GetInstalledOptionMask());
+  ASSERT_TRUE(options->LoadOptionList());
+  ASSERT_TRUE(options->CreateOptionStateImages());
+  ASSERT_TRUE(options->FillOptionTree());
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 5);
+  EXPECT_EQ(Names(Pictures()), Names({kOff, kOff, kOn, kOff, kOn}));
+  Click(2, false);
+  EXPECT_EQ(options->State(2), kOff);
 }
 
 // Every operation from every state on one hard disk: the new state (the tree's picture too),
