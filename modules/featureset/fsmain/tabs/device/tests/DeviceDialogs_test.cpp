@@ -278,6 +278,7 @@ TEST_F(DeviceDialogs, TheAdministratorFlow) {
     if (row.message) {
       EXPECT_EQ(boxes[0].text, Resource(D::kWrongPasswordText));
       EXPECT_EQ(boxes[0].caption, Resource(D::kWrongPasswordCaption));
+      EXPECT_EQ(boxes[0].text + u" / " + boxes[0].caption, u"The password is not correct. / Administrator Settings");
       EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     }
     const bool refused = !row.client && std::find(row.calls.begin(), row.calls.end(), "administrator") == row.calls.end();
