@@ -214,18 +214,11 @@ class OptionPage : public ::testing::Test {
     d.Drag(p, p);
     EXPECT_EQ(d.Failures(), "");
   }
-  // A double click: the button goes down and up, then down again (WM_LBUTTONDBLCLK) and up,
-  // at one place, the cursor there.
+  // A double click on the option's label, as a user's mouse makes it.
   void DoubleClick(int index) {
-    POINT p = At(index, true);
-    MapWindowPoints(page, tree, &p, 1);
-    POINT screen = p;
-    ClientToScreen(tree, &screen);
-    SetCursorPos(screen.x, screen.y);
-    const LPARAM at = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
-      PostMessageW(tree, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
-    platform::PumpMessages();
+    sheetdriver::Driver d(page);
+    d.DoubleClick(At(index, true));
+    EXPECT_EQ(d.Failures(), "");
   }
   // The option's text as the tree asks for it, wide or narrow, into a buffer of that size.
   std::u16string Text(int index, bool wide = true, int capacity = 260) {
