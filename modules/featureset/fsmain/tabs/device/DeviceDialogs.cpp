@@ -19,19 +19,19 @@ namespace B = modelrec::ModelBit;
 namespace O = modelrec::Option;
 using modelrec::Value;
 
-void Wipe(CDeviceDialogRuns::TypedPassword& typed) {
+void WipeTyped(CDeviceDialogRuns::TypedPassword& typed) {
   volatile char* p = typed.data();
   for (size_t i = 0; i < typed.size(); ++i) p[i] = 0;
 }
 
 // A dialog's answer counts as OK only when it is 1; -1 is a dialog that could not be made.
-bool Accepted(INT_PTR answer) { return answer == IDOK; }
+bool DialogAccepted(INT_PTR answer) { return answer == IDOK; }
 
 }  // namespace
 
 INT_PTR CDeviceDialogRunsPending::RunPasswordPrompt(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*,
                                                     TypedPassword& typed) {
-  Wipe(typed);
+  WipeTyped(typed);
   debugmsg::Failure("CPsdConfDlg::DoModal", "the administrator password prompt is not built yet");
   return 0;
 }
@@ -66,7 +66,7 @@ CDeviceDialogs::~CDeviceDialogs() {
   std::fill(m_stored.begin(), m_stored.end(), uint8_t{0});
 }
 
-void CDeviceDialogs::ClearTyped() { Wipe(m_typed); }
+void CDeviceDialogs::ClearTyped() { WipeTyped(m_typed); }
 
 uint32_t CDeviceDialogs::RamDiskNoticeText(const ModelRecord* model) {
   const uint32_t word = Value(model, M::FlagsA);
@@ -167,7 +167,7 @@ CDeviceDialogs::StoredPassword CDeviceDialogs::ReadAdminPassword() {
 
 bool CDeviceDialogs::AskAdminPassword() {
   ClearTyped();
-  if (Accepted(m_runs->RunPasswordPrompt(m_owner, m_settings, m_collection, m_typed))) {
+  if (DialogAccepted(m_runs->RunPasswordPrompt(m_owner, m_settings, m_collection, m_typed))) {
     m_typed.back() = 0;
     return true;
   }
@@ -183,7 +183,7 @@ bool CDeviceDialogs::IsAdminPasswordMatch() {
 }
 
 bool CDeviceDialogs::OnAdministrator(bool clientSettingsApply) {
-  if (clientSettingsApply) return Accepted(m_runs->RunClientAdminSettings(m_owner, m_settings, m_collection));
+  if (clientSettingsApply) return DialogAccepted(m_runs->RunClientAdminSettings(m_owner, m_settings, m_collection));
   switch (ReadAdminPassword()) {
     case StoredPassword::Unreadable:
       FocusAdministratorButton();
@@ -202,5 +202,5 @@ bool CDeviceDialogs::OnAdministrator(bool clientSettingsApply) {
     case StoredPassword::None:
       break;
   }
-  return Accepted(m_runs->RunAdminSettings(m_owner, m_settings, m_collection));
+  return DialogAccepted(m_runs->RunAdminSettings(m_owner, m_settings, m_collection));
 }

@@ -1,6 +1,5 @@
 #include "tabs/device/DeviceOptions.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -19,24 +18,24 @@ namespace O = modelrec::Option;
 using modelrec::Value;
 
 // The model classes and subclasses the type rules name.
-constexpr uint32_t kClassOne = 1, kClassTwo = 2;
+constexpr uint32_t kOptionClassOne = 1, kOptionClassTwo = 2;
 constexpr uint32_t kFeederSubclassOfOne = 18, kFeederSubclassOfTwo = 16;
 
-std::atomic<bool> g_panelReady{false};
+std::atomic<bool> g_devicePanelReady{false};
 
-bool Installed(OptionState s) { return s == OptionState::On || s == OptionState::Fixed; }
+bool IsInstalledState(OptionState s) { return s == OptionState::On || s == OptionState::Fixed; }
 
-bool HasBit(uint32_t mask, int i) { return i >= 0 && i < CDeviceOptions::kMaxOptions && ((mask >> i) & 1u) != 0; }
+bool HasOptionBit(uint32_t mask, int i) { return i >= 0 && i < CDeviceOptions::kMaxOptions && ((mask >> i) & 1u) != 0; }
 
-bool IsHardDisk(uint16_t type) { return type == O::kTypeHardDisk || type == O::kTypeHardDiskToo; }
+bool IsHardDiskType(uint16_t type) { return type == O::kTypeHardDisk || type == O::kTypeHardDiskToo; }
 
-bool IsPunchType(uint16_t type) {
+bool IsPunchOptionType(uint16_t type) {
   return type == O::kTypePunchUnit || type == O::kTypeFinisherPunch || type == O::kTypeFeederPunch ||
          type == O::kTypeSecondPunch;
 }
 
 template <size_t N>
-bool OneOf(uint32_t value, const uint32_t (&values)[N]) {
+bool IsOneOf(uint32_t value, const uint32_t (&values)[N]) {
   return std::find(std::begin(values), std::end(values), value) != std::end(values);
 }
 
@@ -49,8 +48,8 @@ CDeviceOptions::~CDeviceOptions() {
   }
 }
 
-void CDeviceOptions::SetPanelReady() { g_panelReady = true; }
-bool CDeviceOptions::PanelReady() { return g_panelReady; }
+void CDeviceOptions::SetPanelReady() { g_devicePanelReady = true; }
+bool CDeviceOptions::PanelReady() { return g_devicePanelReady; }
 
 void CDeviceOptions::Bind(CApiPrinterData* printerData, SetupData* setup, const ModelRecord* model, HWND tree,
                           CDeviceOptionsHost* host) {
@@ -74,7 +73,7 @@ uint32_t CDeviceOptions::ModelSubclass() const {
 
 bool CDeviceOptions::IsFeederModel() const {
   const uint32_t cls = ModelClass(), sub = ModelSubclass();
-  return (cls == kClassOne && sub == kFeederSubclassOfOne) || (cls == kClassTwo && sub == kFeederSubclassOfTwo);
+  return (cls == kOptionClassOne && sub == kFeederSubclassOfOne) || (cls == kOptionClassTwo && sub == kFeederSubclassOfTwo);
 }
 
 bool CDeviceOptions::RamDiskUsable() const {
@@ -82,7 +81,7 @@ bool CDeviceOptions::RamDiskUsable() const {
 }
 
 bool CDeviceOptions::IsInstalled(int index) const {
-  return index >= 0 && index < m_count && Installed(m_list[static_cast<size_t>(index)].state);
+  return index >= 0 && index < m_count && IsInstalledState(m_list[static_cast<size_t>(index)].state);
 }
 
 HTREEITEM CDeviceOptions::Item(int index) const {
@@ -118,7 +117,7 @@ void CDeviceOptions::SetSetupFlag(uint32_t mask, bool on) {
 }
 
 void CDeviceOptions::FollowInstalled(uint16_t type, bool installed) {
-  if (IsHardDisk(type)) {
+  if (IsHardDiskType(type)) {
     SetSetupFlag(SetupFlag::StorageDevice, installed);
   } else if (type == O::kTypeRamDisk) {
     SetSetupFlag(SetupFlag::RamDisk, installed);
@@ -185,7 +184,7 @@ bool CDeviceOptions::LoadOptionList() {
     m_count = i + 1;
     if (Value(record, O::Kind) == O::kKindSettingsButton) m_hasKindThree = true;
     // Written into the record itself, so that every later reader of it names the disk alike.
-    if (IsHardDisk(Value(record, O::Type)) && plainHardDisk)
+    if (IsHardDiskType(Value(record, O::Type)) && plainHardDisk)
       WriteFieldIn(record, record->dwLength, O::NameId, kPlainHardDiskName);
   }
   const uint32_t mask = m_setup ? ReadField(m_setup, SetupField::InstalledOptions) : 0;
@@ -193,11 +192,11 @@ bool CDeviceOptions::LoadOptionList() {
   for (int i = 0; i < m_count; ++i) {
     Entry& e = m_list[static_cast<size_t>(i)];
     const uint16_t type = Type(i);
-    if (HasBit(mask, i)) {
+    if (HasOptionBit(mask, i)) {
       const bool fixed = (i == 0 && (codeWord & B::FirstOptionFixedWhenInstalled)) ||
                          (codeWord & B::InstalledOptionsFixed) || (i == 0 && IsFirstOptionFixed());
       e.state = fixed ? OptionState::Fixed : OptionState::On;
-      if (IsHardDisk(type)) SetSetupFlag(SetupFlag::StorageDevice, true);
+      if (IsHardDiskType(type)) SetSetupFlag(SetupFlag::StorageDevice, true);
       else if (type == O::kTypeRamDisk) SetSetupFlag(SetupFlag::RamDisk, true);
       else if (type == O::kTypeDuplexUnit) SetSetupFlag(SetupFlag::DeviceFlag, true);
       else if (type == O::kTypeTandemUnit) SetSetupFlag(SetupFlag::TandemUnit, true);
@@ -320,7 +319,7 @@ bool CDeviceOptions::SetOptionState(HTREEITEM item, OptionOperation operation, b
   bool userChange = false;
   switch (operation) {
     case OptionOperation::Install:
-      if (Installed(old)) return true;
+      if (IsInstalledState(old)) return true;
       if (old == OptionState::Off) now = OptionState::On;
       break;
     case OptionOperation::Remove:
@@ -352,12 +351,12 @@ bool CDeviceOptions::SetOptionState(HTREEITEM item, OptionOperation operation, b
   const uint16_t type = Type(index);
   // The device flags follow what is installed: an option that is blocked or made unavailable
   // is no longer installed, so it gives its flag up as a removed one does.
-  if (Installed(now)) FollowInstalled(type, true);
-  else if (now == OptionState::Off || Installed(old)) FollowInstalled(type, false);
+  if (IsInstalledState(now)) FollowInstalled(type, true);
+  else if (now == OptionState::Off || IsInstalledState(old)) FollowInstalled(type, false);
 
   const uint32_t conflicts = ConflictMask(index);
   bool released = false;
-  if (userChange && Installed(now)) {
+  if (userChange && IsInstalledState(now)) {
     BlockConflictingOptions(conflicts);
   } else if (userChange && now == OptionState::Off) {
     ReleaseConflictingOptions(conflicts, item, redraw);
@@ -379,26 +378,26 @@ bool CDeviceOptions::SetOptionState(HTREEITEM item, OptionOperation operation, b
   }
   if (m_pd) m_model = m_pd->GetModelInfo();
   const uint32_t subclassesReleasedTwice[] = {3, 4, 12};
-  if (released && ModelClass() == kClassOne && OneOf(ModelSubclass(), subclassesReleasedTwice))
+  if (released && ModelClass() == kOptionClassOne && IsOneOf(ModelSubclass(), subclassesReleasedTwice))
     ReleaseConflictingOptions(conflicts, item, redraw);
   return true;
 }
 
 void CDeviceOptions::BlockConflictingOptions(uint32_t mask) {
   for (int i = 0; i < kMaxOptions && i < m_count; ++i)
-    if (HasBit(mask, i)) SetOptionState(Item(i), OptionOperation::Block, true);
+    if (HasOptionBit(mask, i)) SetOptionState(Item(i), OptionOperation::Block, true);
 }
 
 void CDeviceOptions::ReleaseConflictingOptions(uint32_t mask, HTREEITEM item, bool redraw) {
   const bool exceptionModel = (ModelWord(M::FlagsC) & B::EitherOfFirstTwo) != 0;
   for (int i = 0; i < kMaxOptions && i < m_count; ++i) {
-    if (!HasBit(mask, i)) continue;
+    if (!HasOptionBit(mask, i)) continue;
     bool stillBlocked = false;
     for (int j = 0; j < m_count && !stillBlocked; ++j) {
       if (Item(j) == item || !IsInstalled(j)) continue;
       // An installed option of type 28 imposes nothing on the release of exactly option 1.
       if (Type(j) == O::kTypeConflictException && mask == 2 && exceptionModel) continue;
-      stillBlocked = HasBit(ConflictMask(j), i);
+      stillBlocked = HasOptionBit(ConflictMask(j), i);
     }
     if (stillBlocked) continue;
     if (Type(i) == O::kTypeRamDisk && !RamDiskUsable())
@@ -412,7 +411,7 @@ void CDeviceOptions::ReleaseConflictingOptions(uint32_t mask, HTREEITEM item, bo
 // with its verdict in *available.
 bool CDeviceOptions::TypeRule(int index, uint16_t type, bool* available) const {
   const uint32_t installed = GetInstalledOptionMask();
-  auto either = [&](int a, int b) { return HasBit(installed, a) || HasBit(installed, b); };
+  auto either = [&](int a, int b) { return HasOptionBit(installed, a) || HasOptionBit(installed, b); };
   const uint32_t cls = ModelClass(), sub = ModelSubclass();
   if (type == O::kTypeRamDisk) {
     *available = RamDiskUsable();
@@ -428,24 +427,24 @@ bool CDeviceOptions::TypeRule(int index, uint16_t type, bool* available) const {
   }
   const uint32_t subclassesA[] = {25, 28};
   if ((type == O::kTypeFinisherPunch || type == O::kTypeSubclassRule31 || type == O::kTypeSubclassRule35) &&
-      cls == kClassTwo && OneOf(sub, subclassesA)) {
-    *available = HasBit(installed, 3);
+      cls == kOptionClassTwo && IsOneOf(sub, subclassesA)) {
+    *available = HasOptionBit(installed, 3);
     return true;
   }
   const uint32_t byNameOfOne[] = {33, 34, 35, 40}, byNameOfTwo[] = {40, 48};
   if ((type == O::kTypeByNameRule33 || type == O::kTypeByNameRule34) &&
-      ((cls == kClassOne && OneOf(sub, byNameOfOne)) || (cls == kClassTwo && OneOf(sub, byNameOfTwo)))) {
+      ((cls == kOptionClassOne && IsOneOf(sub, byNameOfOne)) || (cls == kOptionClassTwo && IsOneOf(sub, byNameOfTwo)))) {
     const uint32_t name = NameId(index);
     const uint32_t firstPair[] = {1033, 6803}, secondPair[] = {1034, 6804}, thirdPair[] = {1049, 6805};
-    if (OneOf(name, firstPair)) *available = either(1, 2);
-    else if (OneOf(name, secondPair)) *available = either(3, 4);
-    else if (OneOf(name, thirdPair)) *available = either(5, 6);
+    if (IsOneOf(name, firstPair)) *available = either(1, 2);
+    else if (IsOneOf(name, secondPair)) *available = either(3, 4);
+    else if (IsOneOf(name, thirdPair)) *available = either(5, 6);
     else return false;
     return true;
   }
   const uint32_t subclassesB[] = {39, 42, 43, 44};
   if ((type == O::kTypeSubclassRule15 || type == O::kTypeSubclassRule39 || type == O::kTypeSubclassRule40) &&
-      cls == kClassTwo && OneOf(sub, subclassesB)) {
+      cls == kOptionClassTwo && IsOneOf(sub, subclassesB)) {
     *available = either(1, 2);
     return true;
   }
@@ -463,15 +462,15 @@ void CDeviceOptions::ApplyOptionRequirements(uint32_t requirementMask, HTREEITEM
   const uint32_t installed = GetInstalledOptionMask();
   bool available = true;
   if (requirementMask == 3 && (ModelWord(M::FlagsC) & B::EitherOfFirstTwo)) {
-    available = HasBit(installed, 0) || HasBit(installed, 1);
+    available = HasOptionBit(installed, 0) || HasOptionBit(installed, 1);
   } else {
     for (int i = 0; i < kMaxOptions; ++i)
-      if (HasBit(requirementMask, i) && !HasBit(installed, i)) available = false;
+      if (HasOptionBit(requirementMask, i) && !HasOptionBit(installed, i)) available = false;
   }
   const uint16_t type = Type(index);
   const uint32_t fixedSubclasses[] = {39, 44};
-  if ((type == O::kTypeFixedRule36 || type == O::kTypeFixedRule38) && ModelClass() == kClassTwo &&
-      OneOf(ModelSubclass(), fixedSubclasses))
+  if ((type == O::kTypeFixedRule36 || type == O::kTypeFixedRule38) && ModelClass() == kOptionClassTwo &&
+      IsOneOf(ModelSubclass(), fixedSubclasses))
     SetOptionState(item, OptionOperation::Fix, redraw);
   else
     TypeRule(index, type, &available);
@@ -483,18 +482,18 @@ void CDeviceOptions::ApplyOptionRequirements(uint32_t requirementMask, HTREEITEM
 uint32_t CDeviceOptions::GetInstalledOptionMask() const {
   uint32_t mask = 0;
   for (int i = 0; i < m_count && i < kMaxOptions; ++i)
-    if (Installed(m_list[static_cast<size_t>(i)].state)) mask |= 1u << i;
+    if (IsInstalledState(m_list[static_cast<size_t>(i)].state)) mask |= 1u << i;
   return mask;
 }
 
 bool CDeviceOptions::HasOptionDialog(int index) const {
   const uint16_t type = Type(index);
   if (index < 0 || index >= m_count) return false;
-  if (IsHardDisk(type)) {
+  if (IsHardDiskType(type)) {
     const bool plain = m_setup && ReadField(m_setup, SetupField::PdlId) == PdlLanguage::Zorbitalk;
     return !plain && ((ModelWord(M::FlagsA) & B::VirtualMailboxes) || (ModelWord(M::FlagsE) & B::HardDiskUserBoxes));
   }
-  if (IsPunchType(type)) return (ModelWord(M::FlagsC) & B::OptionDialogs) != 0;
+  if (IsPunchOptionType(type)) return (ModelWord(M::FlagsC) & B::OptionDialogs) != 0;
   return false;
 }
 
@@ -596,7 +595,7 @@ LRESULT CDeviceOptions::OnNotify(HWND dialog, WPARAM, const NMHDR* header) {
       HTREEITEM item = ItemAtMessage(&flags);
       const int index = FindOptionIndex(item);
       if (index < 0 || !(flags & TVHT_ONITEMLABEL) || item != m_labelItem) return 0;
-      if (m_host && Installed(GetOptionItemState(item))) m_host->OpenOptionDialog(index, false);
+      if (m_host && IsInstalledState(GetOptionItemState(item))) m_host->OpenOptionDialog(index, false);
       return 0;
     }
     case TVN_GETDISPINFOW:
