@@ -102,6 +102,10 @@ uint16_t CDeviceOptions::NameId(int index) const {
   return index >= 0 && index < m_count ? Value(m_list[static_cast<size_t>(index)].record, O::NameId) : 0;
 }
 
+uint16_t CDeviceOptions::Kind(int index) const {
+  return index >= 0 && index < m_count ? Value(m_list[static_cast<size_t>(index)].record, O::Kind) : 0;
+}
+
 uint32_t CDeviceOptions::ConflictMask(int index) const {
   return index >= 0 && index < m_count ? Value(m_list[static_cast<size_t>(index)].record, O::Conflicts) : 0;
 }

@@ -140,6 +140,7 @@ class CDeviceOptions {
   OptionState State(int index) const;
   uint16_t Type(int index) const;
   uint16_t NameId(int index) const;
+  uint16_t Kind(int index) const;
   uint32_t ConflictMask(int index) const;
   uint32_t RequirementMask(int index) const;
   // The item whose label was clicked last (null: none).

@@ -82,6 +82,7 @@ TEST_F(OptionPage, SampleOptionListsFromTheModelAndTheStoredMask) {
       const OptionSpec& r = row.records[static_cast<size_t>(i)];
       EXPECT_EQ(options->Type(i), r.type) << i;
       EXPECT_EQ(options->NameId(i), r.name) << i;
+      EXPECT_EQ(options->Kind(i), r.kind) << i;
       EXPECT_EQ(options->ConflictMask(i), r.conflicts) << i;
       EXPECT_EQ(options->RequirementMask(i), r.requirements) << i;
       EXPECT_EQ(Text(i), Resource(r.name)) << i;
