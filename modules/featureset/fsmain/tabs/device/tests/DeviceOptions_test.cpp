@@ -222,25 +222,28 @@ TEST_F(OptionPage, BlockingAndReleasingWithSharedConflicts) {
     std::vector<int> clicks;  // state pictures clicked, in order
     std::vector<S> states;
     int releaser = -1;  // then this option's conflicts are released
+    size_t dialogs = 0;  // the ticks that installed an option
   } rows[] = {
-      {"ticked: option 2 blocked", {{1, 1903, 0, 0x4}, {1, 1904}, {1, 1905}}, false, {0}, {kOn, kOff, kBlocked}},
-      {"unticked: option 2 free again", {{1, 1903, 0, 0x4}, {1, 1904}, {1, 1905}}, false, {0, 0}, {kOff, kOff, kOff}},
+      {"ticked: option 2 blocked", {{1, 1903, 0, 0x4}, {1, 1904}, {1, 1905}}, false, {0}, {kOn, kOff, kBlocked}, -1, 1},
+      {"unticked: option 2 free again", {{1, 1903, 0, 0x4}, {1, 1904}, {1, 1905}}, false, {0, 0}, {kOff, kOff, kOff},
+       -1, 1},
       {"a blocked option cannot be ticked", {{1, 1903, 0, 0x4}, {1, 1904}, {1, 1905}}, false, {0, 2},
-       {kOn, kOff, kBlocked}},
+       {kOn, kOff, kBlocked}, -1, 1},
       {"another installed option still names option 2",
-       {{1, 1903, 0, 0x4}, {1, 1904, 0, 0xC}, {1, 1905}, {1, 1906}}, false, {0, 1, 1}, {kOn, kOff, kBlocked, kOff}},
+       {{1, 1903, 0, 0x4}, {1, 1904, 0, 0xC}, {1, 1905}, {1, 1906}}, false, {0, 1, 1}, {kOn, kOff, kBlocked, kOff},
+       -1, 2},
       {"two conflicts: one kept, one lifted", {{1, 1903, 0, 0x4}, {1, 1904, 0, 0xC}, {1, 1905}, {1, 1906}}, false,
-       {1, 0, 1}, {kOn, kOff, kBlocked, kOff}},
+       {1, 0, 1}, {kOn, kOff, kBlocked, kOff}, -1, 2},
       {"an installed option blocked loses its own blocks", {{1, 1903, 0, 0x2}, {1, 1904, 0, 0x4}, {1, 1905}}, false,
-       {1, 0}, {kOn, kBlocked, kOff}},
+       {1, 0}, {kOn, kBlocked, kOff}, -1, 2},
       // Option 2's release of option 1 as the memory rule makes it (not a click, after which
       // every installed option blocks its conflicts again).
       {"type 28 keeps option 1 blocked", {{28, 1903, 0, 0x2}, {1, 1904}, {1, 1905, 0, 0x2}}, false, {0, 2},
-       {kOn, kBlocked, kOn}, 2},
+       {kOn, kBlocked, kOn}, 2, 2},
       {"type 28 imposes nothing on option 1's release", {{28, 1903, 0, 0x2}, {1, 1904}, {1, 1905, 0, 0x2}}, true,
-       {0, 2}, {kOn, kOff, kOn}, 2},
+       {0, 2}, {kOn, kOff, kOn}, 2, 2},
       {"type 28 and a release of more than option 1", {{28, 1903, 0, 0x2}, {1, 1904}, {1, 1905}, {1, 1906, 0, 0x6}},
-       true, {0, 3}, {kOn, kBlocked, kOff, kOn}, 3},
+       true, {0, 3}, {kOn, kBlocked, kOff, kOn}, 3, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -253,6 +256,8 @@ TEST_F(OptionPage, BlockingAndReleasingWithSharedConflicts) {
     if (row.releaser >= 0) {
       options->ReleaseConflictingOptions(options->ConflictMask(row.releaser), options->Item(row.releaser), true);
     }
+    // Only a tick that installed an option asks for its dialog; a click on a blocked one none.
+    EXPECT_EQ(host.dialogs.size(), row.dialogs);
     EXPECT_EQ(Names(States()), Names(row.states));
     EXPECT_EQ(Names(Pictures()), Names(row.states));
   }
