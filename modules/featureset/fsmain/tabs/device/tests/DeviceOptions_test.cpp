@@ -487,10 +487,11 @@ TEST_F(OptionPage, MissingRecordsAndPictures) {
   EXPECT_EQ(options->State(0), kOn) << "without pictures the states still work";
 }
 
-// The state pictures as a person sees them: one option in each state.
+// The state pictures as a person sees them: one option in each state, the second one's text
+// drawn as a link (it has a settings dialog) through the tree's custom drawing.
 TEST_F(OptionPage, StatePicturesAsAPersonSeesThem) {
-  pd->options = std::vector<OptionSpec>{{1, 1903, 0, 0x4}, {1, 1904}, {1, 1905}, {1, 1906, 0, 0, 0x80}, {1, 1907}};
-  pd->modelEdits = {{M::CodeWord, B::InstalledOptionsFixed.mask}};
+  pd->options = std::vector<OptionSpec>{{1, 1923, 0, 0x4}, {9, 1924}, {1, 1925}, {1, 1926, 0, 0, 0x80}, {1, 1927}};
+  pd->modelEdits = {{M::CodeWord, B::InstalledOptionsFixed.mask}, {M::FlagsC, B::OptionDialogs.mask}};
   Open(testmachine::kColour, 0x10);
   ShowList();
   Click(0, false);
