@@ -307,6 +307,14 @@ BOOL WINAPI SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM 
   return TRUE;
 }
 
+// A posted message carries the cursor's place when it was posted (MSG.pt, GetMessagePos), as
+// the mouse's messages do in Windows.
+static POINT CursorNow() {
+  POINT at{};
+  GetCursorPos(&at);
+  return at;
+}
+
 BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!window) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
   DWORD owner = ThreadOf(window);
@@ -320,7 +328,7 @@ BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  q->posted.push_back(MSG{window, message, wParam, lParam, GetTickCount(), {0, 0}});
+  q->posted.push_back(MSG{window, message, wParam, lParam, GetTickCount(), CursorNow()});
   q->wake.notify_all();
   return TRUE;
 }
@@ -333,7 +341,7 @@ BOOL WINAPI PostThreadMessageW(DWORD thread, UINT message, WPARAM wParam, LPARAM
   }
   std::lock_guard<std::mutex> g(q->lock);
   if (q->ended) return FALSE;
-  q->posted.push_back(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}});
+  q->posted.push_back(MSG{nullptr, message, wParam, lParam, GetTickCount(), CursorNow()});
   q->wake.notify_all();
   return TRUE;
 }

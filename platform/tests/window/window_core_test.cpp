@@ -306,6 +306,30 @@ TEST(MessageQueue, PostedMessagesInOrderThenQuit) {
   EXPECT_FALSE(PostMessageW(w, WM_APP, 0, 0));
 }
 
+// A handler of a posted message finds where the cursor was when it was posted.
+TEST(MessageQueue, PostedMessagesCarryTheCursorPosition) {
+  RegisterLogging(u"ZoCoreMessagePos");
+  HWND w = CreateWindowExW(0, u"ZoCoreMessagePos", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(SetCursorPos(40, 30));
+  PostMessageW(w, WM_APP + 1, 0, 0);
+  ASSERT_TRUE(SetCursorPos(70, 60));
+  PostMessageW(w, WM_APP + 2, 0, 0);
+  MSG msg;
+  std::vector<POINT> seen;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    const DWORD at = GetMessagePos();
+    seen.push_back(POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+    EXPECT_EQ(msg.pt.x, seen.back().x);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].x, 40);
+  EXPECT_EQ(seen[0].y, 30);
+  EXPECT_EQ(seen[1].x, 70);
+  EXPECT_EQ(seen[1].y, 60);
+  DestroyWindow(w);
+  SetCursorPos(0, 0);
+}
+
 TEST(MessageQueue, TimersFireFromTheLoopUntilKilled) {
   RegisterLogging(u"ZoCoreTimer");
   HWND w = CreateWindowExW(0, u"ZoCoreTimer", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);

@@ -297,6 +297,20 @@ bool Driver::Drag(POINT from, POINT to) {
   return true;
 }
 
+bool Driver::DoubleClick(POINT at) {
+  RECT client{};
+  GetClientRect(window_, &client);
+  if (!PtInRect(&client, at)) {
+    Fail("double click at " + std::to_string(at.x) + "," + std::to_string(at.y) + ": outside the window");
+    return false;
+  }
+  PostMouse(window_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMouse(window_, WM_LBUTTONUP, 0, at);
+  PostMouse(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMouse(window_, WM_LBUTTONUP, 0, at);
+  return true;
+}
+
 void Driver::PressWithAlt(char letter) {
   const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
   if (upper < 'A' || upper > 'Z') {

@@ -68,6 +68,11 @@ class Driver {
   // confined (ClipCursor) it stops at the rectangle's edge and so do the mouse's messages.
   // False, with a failure, when from is outside the window.
   bool Drag(POINT from, POINT to);
+  // A double click with the left button at a point of the window's client area, on the window
+  // shown there as for Drag: down, up, then the second press as WM_LBUTTONDBLCLK (as a window
+  // whose class takes double clicks gets it) and up, the cursor there. False, with a failure,
+  // when the point is outside the window.
+  bool DoubleClick(POINT at);
   // A key to the focus window.
   void Press(Key key);
   // Alt held with a letter key (A-Z), as a user presses Alt+S: a hot key of that combination

@@ -541,11 +541,13 @@ def edge(w, h, colour, variant="portrait-left"):
 
 
 def check(w, h, colour, variant=""):
-    """The option tree's states: a check box, ticked ("on") or empty, in the colour's frame;
-    "radio-on" and "radio-off" the round forms; "none" nothing; "mask" the shape that the
-    images cover, black on white."""
+    """The option tree's states, each a check box over the same square, so that one mask fits
+    them all: empty ("off", or no variant) in the colour's frame, ticked ("on"), "blocked" (a
+    grey box crossed: another option excludes it), "unavailable" (a grey empty box), "fixed"
+    (a grey ticked box: installed and not to be removed); "radio-on" and "radio-off" the
+    round forms; "none" nothing; "mask" the square the images cover, black on white."""
     c = Canvas(w, h)
-    s = min(w, h) * 3 // 4
+    s = min(w, h) - 1 if min(w, h) <= 16 else min(w, h) * 3 // 4
     x0, y0 = (w - s) // 2, (h - s) // 2
     x1, y1 = x0 + s - 1, y0 + s - 1
     if variant == "none":
@@ -560,6 +562,25 @@ def check(w, h, colour, variant=""):
         c.ring((x0 + x1) / 2.0, (y0 + y1) / 2.0, r - 1, colour)
         if variant == "radio-on":
             c.disc((x0 + x1) / 2.0, (y0 + y1) / 2.0, r / 2.5, colour)
+        return c.done()
+
+    def tick(ink):
+        thick = 2 if s < 20 else 3
+        c.line(x0 + s * 0.22, y0 + s * 0.50, x0 + s * 0.42, y0 + s * 0.70, ink, thick)
+        c.line(x0 + s * 0.42, y0 + s * 0.70, x0 + s * 0.78, y0 + s * 0.26, ink, thick)
+
+    if variant in ("blocked", "unavailable", "fixed"):
+        c.box(x0, y0, x1, y1, PALE, MID)
+        if variant == "blocked":
+            c.line(x0 + 3, y0 + 3, x1 - 3, y1 - 3, MID)
+            c.line(x0 + 3, y1 - 3, x1 - 3, y0 + 3, MID)
+        if variant == "fixed":
+            tick(MID)
+        return c.done()
+    if s < 20:
+        c.box(x0, y0, x1, y1, WHITE, colour)
+        if variant == "on":
+            tick(colour)
         return c.done()
     c.box(x0, y0, x1, y1, WHITE, colour)
     c.frame(x0 + 1, y0 + 1, x1 - 1, y1 - 1, colour)

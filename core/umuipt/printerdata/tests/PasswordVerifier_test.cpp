@@ -1,6 +1,8 @@
 // The verifier of a password that is only checked: the derivation against a published
 // PBKDF2-HMAC-SHA256 vector, a fresh salt per verifier, and refusal of damaged verifiers.
 #include "printerdata/PasswordVerifier.h"
+#include "printerdata/AdminPassword.h"
+#include "printerdata/StoredStringCipher.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,47 @@ TEST(PasswordVerifier, EachVerifierHasItsOwnSaltAndOnlyTheIntactOneMatches) {
   }
   EXPECT_FALSE(pwverifier::Matches(a.data(), a.size() - 1, "Lock-Pw-77")) << "a short value";
   EXPECT_FALSE(pwverifier::Matches(nullptr, 0, "Lock-Pw-77"));
+}
+
+// The administrator password against each form "Password" may hold: its verifier, and the
+// older plain or scrambled texts, which only the identical text matches; damaged or odd values
+// match nothing they do not hold.
+TEST(AdminPassword, TheStoredFormsAndWhatMatchesThem) {
+  const std::vector<uint8_t> verifier = pwverifier::Make("Secret1");
+  ASSERT_EQ(verifier.size(), pwverifier::kVerifierBytes);
+  std::vector<uint8_t> damaged = verifier;
+  damaged[pwverifier::kHashOffset] ^= 1;
+  std::vector<uint8_t> scrambled(adminpassword::kOldFieldBytes, 0);
+  ASSERT_EQ(CStoredStringCipher().Encode(scrambled.data(), "Secret1", adminpassword::kOldFieldBytes),
+            adminpassword::kOldFieldBytes);
+  std::vector<uint8_t> plainField(adminpassword::kOldFieldBytes, 0);
+  std::memcpy(plainField.data(), "Secret1", 7);
+  auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  const std::string longText(100, 'A');
+  struct Row {
+    const char* what;
+    std::vector<uint8_t> stored;
+    const char* typed;
+    bool match;
+  } rows[] = {
+      {"the verifier", verifier, "Secret1", true},
+      {"the verifier, another text", verifier, "Secret", false},
+      {"the verifier, other letters", verifier, "SECRET1", false},
+      {"the verifier, nothing typed", verifier, "", false},
+      {"a damaged verifier", damaged, "Secret1", false},
+      {"a verifier cut short", std::vector<uint8_t>(verifier.begin(), verifier.end() - 1), "Secret1", false},
+      {"an older text and its terminator", bytes(std::string("Secret1") + '\0'), "Secret1", true},
+      {"an older text without terminator", bytes("Secret1"), "Secret1", true},
+      {"an older text, a longer one typed", bytes("Secret1"), "Secret12", false},
+      {"an older text, other letters", bytes("Secret1"), "secret1", false},
+      {"an older field of text and zeros", plainField, "Secret1", true},
+      {"an older scrambled field", scrambled, "Secret1", true},
+      {"an older scrambled field, another text", scrambled, "Secret2", false},
+      {"zeros", std::vector<uint8_t>(adminpassword::kOldFieldBytes, 0), "", false},
+      {"nothing", {}, "Secret1", false},
+      {"a text longer than any field", bytes(longText), longText.c_str(), false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(adminpassword::Matches(row.stored, row.typed), row.match) << row.what;
 }
 
 }  // namespace

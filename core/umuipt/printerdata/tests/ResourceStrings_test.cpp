@@ -468,9 +468,9 @@ TEST_F(PrinterDataStrings, SecondStringsModule) {
   Bind(pd);
   EXPECT_EQ(pd.Text(21), "Finisher");
   EXPECT_EQ(pd.Text(1101), "Upper Tray") << "the second module comes first";
-  EXPECT_EQ(pd.Text(1102), "Tray 2");
+  EXPECT_EQ(pd.Text(1102), "Administrator Settings");
   EXPECT_EQ(pd.Text(5925), "Staple (Finisher)");
-  EXPECT_EQ(pd.Text(1101, true), "Tray 1") << "not with the English flag";
+  EXPECT_EQ(pd.Text(1101, true), "The password is not correct.") << "not with the English flag";
 
   pd.SetModelFlags(1u << 27, 0x8000);
   EXPECT_EQ(pd.Text(21), "Booklet Finisher") << "id 21 becomes 50";
@@ -487,7 +487,7 @@ TEST_F(PrinterDataStrings, SecondStringsModule) {
 
   StringsPrinterData without;
   Bind(without);
-  EXPECT_EQ(without.Text(1101), "Fach 1");
+  EXPECT_EQ(without.Text(1101), "Das Kennwort ist falsch.");
 }
 
 TEST_F(PrinterDataStrings, MissingResourceModuleIsTriedOnce) {

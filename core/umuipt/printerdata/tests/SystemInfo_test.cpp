@@ -62,7 +62,7 @@ class SystemInfoPrinterData : public CPrinterData {
   DEVMODEW* GetDevMode() override { return devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data()); }
   DriverSettingsRecord* GetDriverSettings() override { return withSettings ? &settings : nullptr; }
   int32_t LoadString(uint32_t id, WCHAR* out, uint32_t capacity, uint8_t* form, bool english) override {
-    const char* name = id == 1901 ? "Side Feeder" : id == 1902 ? "Multi Finisher" : nullptr;
+    const char* name = id == 1921 ? "Side Feeder" : id == 1922 ? "Multi Finisher" : nullptr;
     if (!name || !out || capacity == 0) return CPrinterData::LoadString(id, out, capacity, form, english);
     uint32_t n = 0;
     for (; name[n] && n + 1 < capacity; ++n) out[n] = static_cast<WCHAR>(name[n]);

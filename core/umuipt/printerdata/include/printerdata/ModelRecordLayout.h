@@ -339,11 +339,21 @@ constexpr Bit NoGlossMode = GlossHidden;            // no gloss check box, so no
 constexpr Bit NoGraphCorrection = SecondColourVocabulary;  // FlagsF bit 21
 // The Device tab reads these bits under its own names (and two of its own).
 constexpr Bit RamDiskOffered = SorterCopiesOff;            // FlagsA bit 7: the RAM disk's size is asked
-constexpr Bit AltOptionNames = FlagsCBasePart;             // FlagsC bit 2: options may carry an alternative name
 constexpr Bit AutoConfigOffered{Model::FlagsC, 1u << 16};  // the device's options can be asked of it
 constexpr Bit NoPdlSettingsButton = SingleRasterBand;      // FlagsE bit 31: no PDL settings button
 constexpr Bit MemoryFixed{Model::FlagsF, 1u << 1};         // the memory size cannot be changed
 constexpr Bit NewerAutoConfig = BidiModelCheck;            // FlagsF bit 20: the newer auto configuration
+// The Device tab's option list and its dialogs read these bits under their own names.
+constexpr Bit VirtualMailboxes = StorageNeedsHardDisk;     // FlagsA bit 4: virtual mailboxes on the hard disk
+constexpr Bit RamDiskNoticeA = ColourDevice;               // FlagsA bits 0 and 25 choose the RAM-disk notice
+constexpr Bit RamDiskNoticeB = PrintBoxJobNames;
+constexpr Bit FirstOptionFixed = FirstOptionInstalled;     // FlagsB bit 16: option 0 is always installed
+constexpr Bit OptionDialogs = FinisherOverride;            // FlagsC bit 1: punch-type options have settings dialogs
+constexpr Bit AltOptionName = FlagsCBasePart;              // FlagsC bit 2: option type 23 may take its other name
+constexpr Bit EitherOfFirstTwo{Model::FlagsC, 1u << 24};   // a requirement mask of exactly 3: option 0 or 1
+constexpr Bit InstalledOptionsFixed = FixedOptionSet;      // CodeWord bit 4: every installed option is fixed
+constexpr Bit FirstOptionFixedWhenInstalled = BuiltInStorage;  // CodeWord bit 5
+constexpr Bit HardDiskUserBoxes = UserBoxes;               // FlagsE bit 30: user boxes on the hard disk
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
@@ -446,6 +456,36 @@ constexpr size_t kSize = 26;
 constexpr TypedField<uint16_t> Group{16};
 constexpr TypedField<uint32_t> Conflicts{18};  // bit i: option item i
 constexpr TypedField<uint32_t> Requires{22};   // bit i: option item i
+// The Device tab's option list reads Code as the option's type, Value as its name's string
+// id and Group as its kind.
+constexpr TypedField<uint16_t> Type = Code;
+constexpr TypedField<uint16_t> NameId = Value;
+constexpr TypedField<uint16_t> Kind = Group;
+constexpr uint16_t kKindSettingsButton = 3;  // any option of this kind enables the option settings button
+// The option types with a behaviour of their own in the option list and its dialogs.
+constexpr uint16_t kTypeHardDisk = 3;
+constexpr uint16_t kTypeRamDisk = 4;
+constexpr uint16_t kTypeDuplexUnit = 5;
+constexpr uint16_t kTypeHardDiskToo = 6;
+constexpr uint16_t kTypePunchUnit = 9;
+constexpr uint16_t kTypeFinisherPunch = 13;
+constexpr uint16_t kTypeSubclassRule15 = 15;
+constexpr uint16_t kTypeTandemUnit = 20;     // the setup data's TandemUnit
+constexpr uint16_t kTypeAltName = 23;        // named by the alternative string with a duplex unit
+constexpr uint16_t kTypeFeederPunch = 25;
+constexpr uint16_t kTypeFeederRule26 = 26;
+constexpr uint16_t kTypeFeederRule27 = 27;
+constexpr uint16_t kTypeConflictException = 28;
+constexpr uint16_t kTypeSubclassRule31 = 31;
+constexpr uint16_t kTypeByNameRule33 = 33;
+constexpr uint16_t kTypeByNameRule34 = 34;
+constexpr uint16_t kTypeSubclassRule35 = 35;
+constexpr uint16_t kTypeFixedRule36 = 36;
+constexpr uint16_t kTypeFixedRule38 = 38;
+constexpr uint16_t kTypeSubclassRule39 = 39;
+constexpr uint16_t kTypeSubclassRule40 = 40;
+constexpr uint16_t kTypeSecondPunch = 42;
+constexpr uint16_t kTypeSecondStorage = 43;  // the setup data's SecondStorage
 }  // namespace Option
 
 // Resolution (category 7, 30 bytes).

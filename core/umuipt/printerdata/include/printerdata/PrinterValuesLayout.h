@@ -25,7 +25,8 @@ constexpr size_t kEntrySize = 98;
 
 
 // "IDTPassword" and "SetupLockPassword": the verifier of the settings-lock password and of the
-// setup data's copy of it (printerdata/PasswordVerifier.h).
+// setup data's copy of it; "Password": that of the administrator password
+// (printerdata/PasswordVerifier.h, printerdata/AdminPassword.h).
 namespace verifierrec {
 constexpr TypedField<char[4]> Tag{0};          // "ZPV1", the form's version
 constexpr TypedField<uint32_t> Iterations{4};  // the PBKDF2 iteration count

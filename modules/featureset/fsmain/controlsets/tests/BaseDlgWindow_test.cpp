@@ -22,7 +22,7 @@
 namespace {
 
 // 32 x 32, a ticked check box filled with RGB(0, 0, 0xC0), on magenta.
-constexpr uint16_t kBitmapBox = 227;
+constexpr uint16_t kBitmapBox = 230;
 // 32 x 32, a storage box of RGB(0x20, 0x60, 0xC0) (its middle), transparent around.
 constexpr uint16_t kPngBox = 171;
 constexpr COLORREF kBoxBlue = RGB(0, 0, 0xC0);

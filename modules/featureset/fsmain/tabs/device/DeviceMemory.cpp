@@ -16,8 +16,6 @@ namespace {
 
 namespace MB = modelrec::ModelBit;
 
-// The option type of a RAM disk (category 2).
-constexpr uint16_t kRamDiskOptionType = 4;
 // The longest texts read from the fields: the typing rule's and the RAM disk's value.
 constexpr int kTypedChars = 7;
 constexpr int kValueChars = 9;
@@ -205,7 +203,7 @@ void CControlSetDevice::HideRamDiskControls() {
 
 void CControlSetDevice::BlockRamDiskOptions() {
   for (int i = 0; i < m_options.Count(); ++i) {
-    if (m_options.Type(i) != kRamDiskOptionType) continue;
+    if (m_options.Type(i) != modelrec::Option::kTypeRamDisk) continue;
     const OptionState state = m_options.State(i);
     if (state == OptionState::Off) {
       (void)m_options.SetOptionState(m_options.Item(i), OptionOperation::MakeUnavailable, true);
@@ -220,7 +218,7 @@ void CControlSetDevice::BlockRamDiskOptions() {
 void CControlSetDevice::RestoreRamDiskOptions() {
   const bool hardDisk = rules::On(m_pSetup, SetupFlag::StorageDevice);
   for (int i = 0; i < m_options.Count(); ++i) {
-    if (m_options.Type(i) != kRamDiskOptionType) continue;
+    if (m_options.Type(i) != modelrec::Option::kTypeRamDisk) continue;
     if (hardDisk) (void)m_options.SetOptionState(m_options.Item(i), OptionOperation::Block, true);
     else if (m_options.State(i) == OptionState::Unavailable)
       (void)m_options.SetOptionState(m_options.Item(i), OptionOperation::Remove, true);

@@ -8,9 +8,13 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
+#include "optiondialogs/binreassign/BinReassignDlg.h"
+#include "optiondialogs/formassign/FormAssignDlg.h"
+#include "optiondialogs/usersettings/UserDlg.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "tabs/device/DeviceDialogs.h"
 #include "tabs/device/DeviceTab.h"
 #include "uikit/Binding.h"
 #include "umuipt/ApiUIManager.h"
@@ -135,7 +139,7 @@ bool CControlSetDevice::InitPanel() {
   InitShortcuts();
   SubclassButtons();
   if (!IsRightToLeftLanguage()) AutoSizeDlgItem(Page(), kHeading, 8);
-  m_bAltNameAllowed = rules::Model(m_pModel, MB::AltOptionNames);
+  m_bAltNameAllowed = rules::Model(m_pModel, MB::AltOptionName);
   m_treeFrame = ClientRectOf(Page(), kTreeFrame);
   const RECT frame = ClientRectOf(Page(), kPictureFrame);
   m_pictureRect = {frame.left + 3, frame.top + 2, frame.right - 2, frame.bottom - 2};
@@ -181,6 +185,7 @@ bool CControlSetDevice::InitPanel() {
     ShowItem(kAutoConfig, false);
   }
   m_bInitialised = true;
+  CDeviceOptions::SetPanelReady();
   (void)CallReLayOut(Page(), kHelpPage);
   return true;
 }
@@ -453,16 +458,34 @@ LRESULT CControlSetDevice::OnNotify(WPARAM wParam, const NMHDR* header) {
 }
 
 // The buttons' dialogs belong to the dialog flow, which opens them.
-void CControlSetDevice::OnUserSettings() { debugmsg::Failure("CControlSetDevice::OnUserSettings", "the dialog is not built yet"); }
-void CControlSetDevice::OnBinReassign() { debugmsg::Failure("CControlSetDevice::OnBinReassign", "the dialog is not built yet"); }
+// The user settings, bin reassignment and form-to-tray dialogs edit the printer data
+// themselves; the tab takes nothing back from them but repaints what they change.
+void CControlSetDevice::OnUserSettings() {
+  CUserDlg dialog;
+  (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);
+  m_picture.Repaint();
+}
+void CControlSetDevice::OnBinReassign() {
+  CBinReassignDlg dialog;
+  (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);
+}
 void CControlSetDevice::OnPdlSettings() { debugmsg::Failure("CControlSetDevice::OnPdlSettings", "the dialog is not built yet"); }
-void CControlSetDevice::OnAdministrator() { debugmsg::Failure("CControlSetDevice::OnAdministrator", "the dialog is not built yet"); }
-void CControlSetDevice::OnFormAssign() { debugmsg::Failure("CControlSetDevice::OnFormAssign", "the dialog is not built yet"); }
+void CControlSetDevice::OnAdministrator() {
+  CDeviceDialogs dialogs(Page(), m_pSettings, m_pCollection, GetPrinterData());
+  (void)dialogs.OnAdministrator(IsClientJobAccounting() || IsClientUserLogin() || IsClientPolicyManager());
+}
+void CControlSetDevice::OnFormAssign() {
+  CFormAssignDlg dialog;
+  (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);
+}
 void CControlSetDevice::OnAutoConfiguration() {
   debugmsg::Failure("CControlSetDevice::OnAutoConfiguration", "the auto configuration is not built yet");
 }
-void CControlSetDevice::OnOptionsClicked() {}
-void CControlSetDevice::OpenOptionDialog(int, bool) {}
+void CControlSetDevice::OnOptionsClicked() { m_picture.FollowOptions(m_options); }
+void CControlSetDevice::OpenOptionDialog(int optionIndex, bool afterTicking) {
+  CDeviceDialogs dialogs(Page(), m_pSettings, m_pCollection, GetPrinterData());
+  (void)dialogs.OpenOptionDialog(m_options.Type(optionIndex), m_options.NameId(optionIndex), afterTicking);
+}
 
 // Client settings. They apply where the printer's settings are kept per user and the setup
 // data (with the model's or the universal driver's support) turns the client form on.

@@ -175,6 +175,13 @@ bool CControlSetDevice::OnReset() {
     CApiPrinterData* pd = GetPrinterData();
     if (!pd || !pd->SaveSetupData()) debugmsg::Failure("CControlSetDevice::OnReset", "the setup data cannot be saved");
   }
+  // A duplex unit ticked or cleared on the page was told to the directory service at once;
+  // after a cancel it says again what the stored setup data says.
+  for (int i = 0; i < m_options.Count(); ++i)
+    if (m_options.Type(i) == modelrec::Option::kTypeDuplexUnit) {
+      m_options.PublishDuplexUnit(rules::On(m_pSnapshot.get(), SetupFlag::DeviceFlag));
+      break;
+    }
   m_pSnapshot.reset();
   return true;
 }
