@@ -177,6 +177,17 @@ LRESULT CALLBACK TabControlProc(HWND tab, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
+    case WM_NCHITTEST: {
+      // Only the tabs themselves take the mouse: a click on the display area falls through to
+      // the page shown under it.
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(tab, &p);
+      for (int i = 0; i < static_cast<int>(d->items.size()); ++i) {
+        RECT t = TabRect(tab, d, i);
+        if (PtInRect(&t, p)) return HTCLIENT;
+      }
+      return HTTRANSPARENT;
+    }
     case WM_LBUTTONDOWN: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       for (int i = 0; i < static_cast<int>(d->items.size()); ++i) {

@@ -850,6 +850,14 @@ TEST(CommonControls, SelectedTabJoinsItsPage) {
   DeleteDC(dc);
   DeleteObject(picture);
   EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/tab_control.png"));
+  // Only the tabs take the mouse; the display area lets a click through to the page under it.
+  auto hit = [&](LONG x, LONG y) {
+    POINT p{x, y};
+    ClientToScreen(tab, &p);
+    return SendMessageW(tab, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+  };
+  EXPECT_EQ(hit((other.left + other.right) / 2, (other.top + other.bottom) / 2), HTCLIENT);
+  EXPECT_EQ(hit(150, 70), HTTRANSPARENT);
   DestroyWindow(parent);
 }
 

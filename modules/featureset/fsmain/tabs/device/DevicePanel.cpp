@@ -270,8 +270,10 @@ void CControlSetDevice::InitOptionTree() {
   if (!m_options.HasKindThreeOption()) m_options.DisableOptionSettingsButton();
   (void)m_options.CreateOptionStateImages();
   (void)m_options.FillOptionTree();
+  // The tree shows each state the requirements give: an option left looking tickable while a
+  // requirement is missing would take the next click as a tick.
   for (int i = 0; i < m_options.Count(); ++i)
-    m_options.ApplyOptionRequirements(m_options.RequirementMask(i), m_options.Item(i), false);
+    m_options.ApplyOptionRequirements(m_options.RequirementMask(i), m_options.Item(i), true);
   for (int i = 0; i < m_options.Count(); ++i) {
     const OptionState state = m_options.State(i);
     if (state == OptionState::On || state == OptionState::Fixed) m_options.BlockConflictingOptions(m_options.ConflictMask(i));
