@@ -13,6 +13,7 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "tabs/frame/TabTemplates.h"
 #include "umuipt/ApiUIManager.h"
 #include "win/help.h"
 #include "win/library.h"
@@ -27,24 +28,8 @@ namespace devicetab {
 namespace {
 
 // Primary languages (the low byte of the printer data's language number).
-constexpr uint16_t kArabic = 1, kGerman = 7, kEnglish = 9, kSpanish = 10, kFrench = 12, kHebrew = 13;
-constexpr uint16_t kItalian = 16, kJapanese = 17, kKorean = 18, kDutch = 19, kPortuguese = 22, kFarsi = 41;
+constexpr uint16_t kArabic = 1, kEnglish = 9, kHebrew = 13, kJapanese = 17, kKorean = 18, kFarsi = 41;
 constexpr uint16_t kChinese192 = 192, kChinese193 = 193;
-// The French and Portuguese variants without the Vista form.
-constexpr uint16_t kFrenchCanadian = 3084, kPortuguesePortugal = 2070;
-
-bool IsVistaTemplateLanguage(uint16_t language) {
-  switch (language & 0xFF) {
-    case kGerman:
-    case kEnglish:
-    case kSpanish:
-    case kItalian:
-    case kDutch: return true;
-    case kFrench: return language != kFrenchCanadian;
-    case kPortuguese: return language != kPortuguesePortugal;
-    default: return false;
-  }
-}
 
 DWORD WindowsMajor() {
   OSVERSIONINFOW version{};

@@ -14,7 +14,9 @@ constexpr uint16_t kFrenchCanadian = 0x0C0C, kPortuguesePortugal = 0x0816;
 // The first Windows major version with the Vista templates, and with the newer Western ones.
 constexpr DWORD kVistaMajor = 6, kNewerWesternMajor = 5;
 
-bool IsVistaWestern(uint16_t language) {
+}  // namespace
+
+bool IsVistaTemplateLanguage(uint16_t language) {
   switch (language & 0xFF) {
     case kGerman:
     case kEnglish:
@@ -26,8 +28,6 @@ bool IsVistaWestern(uint16_t language) {
     default: return false;
   }
 }
-
-}  // namespace
 
 TabTemplateChoice ChooseTabTemplate(const TabTemplates& t, uint16_t uiLanguage, SetupData* setup, DWORD windowsMajor,
                                     DWORD windowsMajorAtConstruction) {
@@ -56,7 +56,7 @@ TabTemplateChoice ChooseTabTemplate(const TabTemplates& t, uint16_t uiLanguage, 
     case kKorean: id = t.korean; break;
     case kChinese192: id = t.chinese192; break;
     case kChinese193: id = t.chinese193; break;
-    default: id = vista && IsVistaWestern(language) ? t.vista : western; break;
+    default: id = vista && IsVistaTemplateLanguage(language) ? t.vista : western; break;
   }
   return {id, language};
 }

@@ -25,6 +25,11 @@ struct TabTemplateChoice {
   uint16_t language;  // the language the choice was made for (the override when it counts)
 };
 
+// Whether a language takes the Western Vista form of a template: German, English, Spanish,
+// Italian, Dutch, French but Canadian French, Portuguese but Portugal's (a language number
+// whose low byte is the primary language).
+bool IsVistaTemplateLanguage(uint16_t language);
+
 // The template for a user-interface language. With setup data: for Japanese, Korean, Chinese
 // and Hebrew user interfaces its language-override byte is cleared (in memory; it is saved
 // with the next save of the setup data); for the others a set override byte makes the

@@ -194,14 +194,15 @@ TEST_F(DeviceSheetOptions, TickedOptionsAreStoredAfterOkAndNothingAfterCancel) {
         EXPECT_EQ(after, before);
         // The directory service hears again what the stored setup data says; a printer
         // without a duplex unit option never tells it anything.
-        if (row.printer == testmachine::kMono) EXPECT_EQ(DuplexSupported(row.printer), 0);
-        else EXPECT_EQ(DuplexSupported(row.printer), duplexBefore);
+        EXPECT_EQ(DuplexSupported(row.printer), row.printer == testmachine::kMono ? 0 : duplexBefore);
         continue;
       }
       EXPECT_EQ(ReadField(after.data(), SetupField::InstalledOptions), row.installed);
       EXPECT_EQ((ReadField(after.data(), SetupField::Flags) & SetupFlag::DeviceFlag.mask) != 0, row.duplexFlag);
       EXPECT_EQ((ReadField(after.data(), SetupField::Flags) & SetupFlag::StorageDevice.mask) != 0, row.storageFlag);
-      if (row.printer == testmachine::kMono) EXPECT_EQ(DuplexSupported(row.printer), row.duplexFlag ? 1 : 0);
+      if (row.printer == testmachine::kMono) {
+        EXPECT_EQ(DuplexSupported(row.printer), row.duplexFlag ? 1 : 0);
+      }
     }
   }
 }
@@ -278,7 +279,9 @@ TEST_F(DeviceSheetOptions, TheButtonsOpenTheirDialogs) {
       });
       ASSERT_EQ(r.why, "");
       EXPECT_EQ(opened, row.caption != nullptr);
-      if (row.caption) EXPECT_EQ(seen, row.caption);
+      if (row.caption) {
+        EXPECT_EQ(seen, row.caption);
+      }
     }
   }
 }
