@@ -15,6 +15,8 @@ constexpr TypedField<uint32_t> Version{4};  // 290
 constexpr TypedField<uint32_t> Flags{8};  // SetupFlags
 constexpr TypedField<int16_t> FinisherOverride{12};
 constexpr auto PunchUnitKind = FinisherOverride;  // 0 no punch unit, 1-4 its kind
+// The auto-configuration's unit-combination code (0-3) of the device's finishing units.
+constexpr auto UnitCombination = FinisherOverride;
 constexpr TypedField<uint32_t> UiFlags{16};  // SetupUiFlags
 constexpr TypedField<uint8_t> AccountFixedCode{20};  // fixed account code in use
 constexpr TypedField<uint8_t> AccountCheckList{21};
@@ -233,6 +235,12 @@ constexpr Bit SecondStorage{SetupField::Flags, 1u << 21};
 constexpr Bit DuplexUnitMark = FaceDownReverseOff;  // the tab rules set the same bit when duplex printing is chosen
 constexpr Bit LocalDuplexAllowed = ClearedBit13;    // a manual duplex is offered on a port that is not local
 constexpr Bit AboutPlugInsOff = PdlChanged;         // the About box offers no plug-in page
+// The device flags the auto-configuration keeps with the installable options of their kinds.
+constexpr Bit DuplexUnitFitted = DeviceFlag;        // option kind 5
+constexpr Bit HardDiskFitted = StorageDevice;       // option kinds 3 and 6
+constexpr Bit RamDiskUsable = RamDisk;              // option kind 4
+constexpr Bit Kind20UnitFitted = TandemUnit;        // option kind 20
+constexpr Bit Kind43UnitFitted = SecondStorage;     // option kind 43
 }  // namespace SetupFlag
 
 // InstalledOptions (offset 36): bit i is installable option i. The printer picture's feeder
