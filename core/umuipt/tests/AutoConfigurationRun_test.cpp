@@ -66,8 +66,10 @@ std::string ConfigurableSample(const std::string& model) {
 
 // A small model: the mono sample's papers, bins and resolutions, the given flags line and
 // installable options (lines of the model text), without option states.
-std::string FixtureModel(const std::string& name, const std::string& flags, const std::string& options) {
+std::string FixtureModel(const std::string& name, const std::string& flags, const std::string& options,
+                         bool memoryList = true) {
   std::string text = ReadText(std::string(ZO_MODELS_SOURCE_DIR) + "/M420DN.txt");
+  if (!memoryList) text = std::regex_replace(text, std::regex("\\nmemory [^\\n]*"), "");
   text = std::regex_replace(text, std::regex("\\nset flagsA=[^\\n]*"), "\nset " + flags);
   text = std::regex_replace(text, std::regex("\\n(option|state) [^\\n]*"), "");
   text = std::regex_replace(text, std::regex("model M420DN"), "model " + name);
@@ -85,12 +87,12 @@ constexpr uint32_t Family(uint32_t family, uint32_t variant) {
   return (family << modelrec::ModelBit::KindShift) | (variant << modelrec::ModelBit::SubKindShift);
 }
 
-// The options of the state-machine fixture: 0 B; 1 A, which excludes B; 2 C, which needs A;
-// 3 D, a duplex unit; 4 E, which needs A and B.
+// The options of the state-machine fixture: 0 B; 1 A, a unit of kind 20 (a device flag of its
+// own) which excludes B; 2 C, which needs A; 3 D, a duplex unit; 4 E, which needs A and B.
 constexpr int kB = 0, kA = 1, kC = 2, kE = 4;
 constexpr char kPairOptions[] =
     "option B string=1902 type=9\n"
-    "option A string=1901 type=9 conflicts=B\n"
+    "option A string=1901 type=20 conflicts=B\n"
     "option C string=1903 type=9 requires=A\n"
     "option D string=1904 type=5\n"
     "option E string=1905 type=9 requires=A,B\n";
@@ -242,51 +244,75 @@ class AutoConfigurationRunTest : public ::testing::Test {
 };
 
 // Every move of SetOptionState from every state, and whether it propagated: option A
-// excludes B, so a Toggle that installs A excludes B; moves other than Toggle never do.
+// excludes B, so a Toggle that installs A excludes B; moves other than Toggle never do. A
+// move that does not stop sets A's device flag for Installed and Fixed and clears it for
+// NotInstalled; a stop leaves the flag as it was.
 TEST_F(AutoConfigurationRunTest, StateMachineMovesEveryStateByEveryAction) {
   AddOffice(FixtureModel("PAIR", Flags(kMonoFlagsA, 0, kMonoFlagsC), kPairOptions));
   struct Case {
     A action;
     S old, next, b;  // A's state before and after, B's state after
+    bool stops;
   };
   // B's state after reaching the old state: Toggle installed A and excluded B.
   const Case cases[] = {
-      {A::Install, S::NotInstalled, S::Installed, S::NotInstalled}, {A::Install, S::Installed, S::Installed, S::Excluded},
-      {A::Install, S::Excluded, S::Excluded, S::NotInstalled},      {A::Install, S::Unavailable, S::Unavailable, S::NotInstalled},
-      {A::Install, S::Fixed, S::Fixed, S::NotInstalled},
-      {A::Clear, S::NotInstalled, S::NotInstalled, S::NotInstalled}, {A::Clear, S::Installed, S::NotInstalled, S::Excluded},
-      {A::Clear, S::Excluded, S::NotInstalled, S::NotInstalled},     {A::Clear, S::Unavailable, S::NotInstalled, S::NotInstalled},
-      {A::Clear, S::Fixed, S::Fixed, S::NotInstalled},
-      {A::Toggle, S::NotInstalled, S::Installed, S::Excluded},
+      {A::Install, S::NotInstalled, S::Installed, S::NotInstalled, false},
+      {A::Install, S::Installed, S::Installed, S::Excluded, true},
+      {A::Install, S::Excluded, S::Excluded, S::NotInstalled, false},
+      {A::Install, S::Unavailable, S::Unavailable, S::NotInstalled, false},
+      {A::Install, S::Fixed, S::Fixed, S::NotInstalled, true},
+      {A::Clear, S::NotInstalled, S::NotInstalled, S::NotInstalled, true},
+      {A::Clear, S::Installed, S::NotInstalled, S::Excluded, false},
+      {A::Clear, S::Excluded, S::NotInstalled, S::NotInstalled, false},
+      {A::Clear, S::Unavailable, S::NotInstalled, S::NotInstalled, false},
+      {A::Clear, S::Fixed, S::Fixed, S::NotInstalled, false},
+      {A::Toggle, S::NotInstalled, S::Installed, S::Excluded, false},
       // Removing A does not give B back: A still counts as installed while B is tested.
-      {A::Toggle, S::Installed, S::NotInstalled, S::Excluded},
-      {A::Toggle, S::Excluded, S::Excluded, S::NotInstalled},        {A::Toggle, S::Unavailable, S::Unavailable, S::NotInstalled},
-      {A::Toggle, S::Fixed, S::Fixed, S::NotInstalled},
-      {A::Exclude, S::NotInstalled, S::Excluded, S::NotInstalled},   {A::Exclude, S::Installed, S::Excluded, S::Excluded},
-      {A::Exclude, S::Excluded, S::Excluded, S::NotInstalled},       {A::Exclude, S::Unavailable, S::Unavailable, S::NotInstalled},
-      {A::Exclude, S::Fixed, S::Excluded, S::NotInstalled},
-      {A::Disable, S::NotInstalled, S::Unavailable, S::NotInstalled}, {A::Disable, S::Installed, S::Unavailable, S::Excluded},
-      {A::Disable, S::Excluded, S::Unavailable, S::NotInstalled},    {A::Disable, S::Unavailable, S::Unavailable, S::NotInstalled},
-      {A::Disable, S::Fixed, S::Unavailable, S::NotInstalled},
-      {A::Fix, S::NotInstalled, S::Fixed, S::NotInstalled},          {A::Fix, S::Installed, S::Fixed, S::Excluded},
-      {A::Fix, S::Excluded, S::Fixed, S::NotInstalled},              {A::Fix, S::Unavailable, S::Fixed, S::NotInstalled},
-      {A::Fix, S::Fixed, S::Fixed, S::NotInstalled},
+      {A::Toggle, S::Installed, S::NotInstalled, S::Excluded, false},
+      {A::Toggle, S::Excluded, S::Excluded, S::NotInstalled, false},
+      {A::Toggle, S::Unavailable, S::Unavailable, S::NotInstalled, false},
+      {A::Toggle, S::Fixed, S::Fixed, S::NotInstalled, true},
+      {A::Exclude, S::NotInstalled, S::Excluded, S::NotInstalled, false},
+      {A::Exclude, S::Installed, S::Excluded, S::Excluded, false},
+      {A::Exclude, S::Excluded, S::Excluded, S::NotInstalled, false},
+      {A::Exclude, S::Unavailable, S::Unavailable, S::NotInstalled, true},
+      {A::Exclude, S::Fixed, S::Excluded, S::NotInstalled, false},
+      {A::Disable, S::NotInstalled, S::Unavailable, S::NotInstalled, false},
+      {A::Disable, S::Installed, S::Unavailable, S::Excluded, false},
+      {A::Disable, S::Excluded, S::Unavailable, S::NotInstalled, false},
+      {A::Disable, S::Unavailable, S::Unavailable, S::NotInstalled, true},
+      {A::Disable, S::Fixed, S::Unavailable, S::NotInstalled, false},
+      {A::Fix, S::NotInstalled, S::Fixed, S::NotInstalled, false},
+      {A::Fix, S::Installed, S::Fixed, S::Excluded, false},
+      {A::Fix, S::Excluded, S::Fixed, S::NotInstalled, false},
+      {A::Fix, S::Unavailable, S::Fixed, S::NotInstalled, false},
+      {A::Fix, S::Fixed, S::Fixed, S::NotInstalled, false},
   };
   const std::map<S, A> reach = {{S::Installed, A::Toggle}, {S::Excluded, A::Exclude}, {S::Unavailable, A::Disable},
                                 {S::Fixed, A::Fix}};
+  const uint32_t flag = SetupFlag::Kind20UnitFitted;
   for (const Case& c : cases) {
-    ScriptedDevice device;
-    CZSACT run(&Open(), &device);
-    ASSERT_TRUE(run.Init());
-    ASSERT_EQ(run.StateOf(kA), S::NotInstalled);
-    if (c.old != S::NotInstalled) run.SetOptionState(kA, reach.at(c.old));
-    ASSERT_EQ(run.StateOf(kA), c.old);
-    EXPECT_TRUE(run.SetOptionState(kA, c.action));
-    const std::string what = "action " + std::to_string(static_cast<int>(c.action)) + " from " +
-                             std::to_string(static_cast<int>(c.old));
-    EXPECT_EQ(run.StateOf(kA), c.next) << what;
-    EXPECT_EQ(run.Option(kA).state, c.next) << what << ": the entry state";
-    EXPECT_EQ(run.StateOf(kB), c.b) << what << ": the excluded option";
+    for (bool flagBefore : {false, true}) {
+      ScriptedDevice device;
+      CZSACT run(&Open(), &device);
+      ASSERT_TRUE(run.Init());
+      ASSERT_EQ(run.StateOf(kA), S::NotInstalled);
+      if (c.old != S::NotInstalled) run.SetOptionState(kA, reach.at(c.old));
+      ASSERT_EQ(run.StateOf(kA), c.old);
+      const uint32_t flags = ReadField(run.Setup()->bytes, SetupField::Flags) & ~flag;
+      WriteField(run.Setup()->bytes, SetupField::Flags, flags | (flagBefore ? flag : 0u));
+      EXPECT_TRUE(run.SetOptionState(kA, c.action));
+      const std::string what = "action " + std::to_string(static_cast<int>(c.action)) + " from " +
+                               std::to_string(static_cast<int>(c.old));
+      EXPECT_EQ(run.StateOf(kA), c.next) << what;
+      EXPECT_EQ(run.Option(kA).state, c.next) << what << ": the entry state";
+      EXPECT_EQ(run.StateOf(kB), c.b) << what << ": the excluded option";
+      bool flagAfter = flagBefore;
+      if (!c.stops && (c.next == S::Installed || c.next == S::Fixed)) flagAfter = true;
+      if (!c.stops && c.next == S::NotInstalled) flagAfter = false;
+      EXPECT_EQ((ReadField(run.Setup()->bytes, SetupField::Flags) & flag) != 0, flagAfter)
+          << what << ": the device flag, set before " << flagBefore;
+    }
   }
 }
 
@@ -336,6 +362,28 @@ TEST_F(AutoConfigurationRunTest, RemovingAnOptionReleasesItsExclusionsOnlyForSom
     run.SetOptionState(kA, A::Toggle);
     EXPECT_EQ(run.StateOf(kB), c.b) << c.model;
   }
+}
+
+// A model with more installable options than the masks address: the first 32 take part,
+// each with a state of its own, the ones past 20 too. Without a memory list the device's
+// memory stays as answered.
+TEST_F(AutoConfigurationRunTest, EveryOptionTheMasksAddressHasAState) {
+  std::string options;
+  for (int i = 0; i < 34; ++i) options += "option O" + std::to_string(i) + " string=1901 type=9\n";
+  AddOffice(FixtureModel("MANY", Flags(kMonoFlagsA, 0, kMonoFlagsC), options, false), 0x80100001u);
+  ScriptedDevice device;
+  CZSACT run(&Open(), &device);
+  ASSERT_TRUE(run.Init());
+  EXPECT_EQ(run.OptionCount(), CZSACT::kMaxOptions);
+  for (int i : {0, 20, 31}) EXPECT_EQ(run.StateOf(i), S::Installed) << i;
+  EXPECT_EQ(run.StateOf(21), S::NotInstalled);
+  run.SetOptionState(31, A::Toggle);
+  run.SetOptionState(25, A::Toggle);
+  EXPECT_EQ(run.StateOf(25), S::Installed);
+  EXPECT_EQ(run.GetInstalledMask(), 0x02100001u);
+  EXPECT_EQ(run.SnapToMemoryList(300), 300u);
+  ASSERT_TRUE(run.Commit(false));
+  EXPECT_EQ(Stored(SetupField::InstalledOptions), 0x02100001u);
 }
 
 // Each kind's device flag follows its option; the duplex unit also tells the directory
