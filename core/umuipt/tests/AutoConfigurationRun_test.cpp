@@ -473,7 +473,9 @@ TEST_F(AutoConfigurationRunTest, AnswersMapOntoTheOptions) {
     std::vector<std::pair<TypedField<uint32_t>, uint32_t>> words;
     std::vector<std::pair<TypedField<uint8_t>, uint8_t>> bytes;
     std::map<int, S> states;
+    bool ramDiskTaken = false;  // the run keeps the record's RAM disk value (kRamDisk)
   };
+  constexpr uint16_t kRamDisk = 77;
   const Case cases[] = {
       {"a tray before the first cassette: q = 0, Cassette 2 found from entry 2",
        {"MP Tray", "Cassette 1", "Cassette 2"}, {}, {}, {}, {{0, S::Installed}}},
@@ -498,11 +500,14 @@ TEST_F(AutoConfigurationRunTest, AnswersMapOntoTheOptions) {
       {"the kind-28 and kind-43 units by their bytes", {}, {}, {}, {{Result::Kind28Unit, 1}, {Result::Kind43Unit, 1}},
        {{8, S::Installed}, {10, S::Installed}}},
       {"memory below the RAM disk's least: unavailable", {}, {}, {{Result::MemoryMb, 128}}, {{Result::RamDiskMode, 3}},
-       {{9, S::Unavailable}}},
+       {{9, S::Unavailable}}, false},
       {"enough memory and the RAM disk on", {}, {}, {{Result::MemoryMb, 512}}, {{Result::RamDiskMode, 3}},
-       {{9, S::Installed}}},
+       {{9, S::Installed}}, true},
       {"enough memory, the RAM disk off", {}, {}, {{Result::MemoryMb, 512}}, {}, {{9, S::Unavailable}}},
-      {"the stop feeder found", {"Cassette 1", "C2", "C3", "C4", "C5", "PF-S10"}, {}, {}, {}, {{11, S::Installed}}},
+      {"the stop feeder found from entry 6 - q, q = 1", {"Cassette 1", "C2", "C3", "C4", "C5", "PF-S10"}, {}, {}, {},
+       {{11, S::Installed}}},
+      {"q = 0: the feeder at entry 5 lies before its start", {"MP Tray", "Cassette 1", "C2", "C3", "C4", "PF-S10"}, {}, {},
+       {}, {{11, S::NotInstalled}}},
       {"the stop feeder behind the third feeder", {"Cassette 1", "C2", "C3", "C4", "C5", "PF-S30", "PF-S10"}, {}, {}, {},
        {{11, S::NotInstalled}}},
       {"the mailbox by its generic name", {}, {"Face Down", "MAILBOX"}, {}, {}, {{12, S::Installed}}},
@@ -515,10 +520,14 @@ TEST_F(AutoConfigurationRunTest, AnswersMapOntoTheOptions) {
     device.answers.outputs = c.outputs;
     for (auto [field, value] : c.words) device.answers.Set(field, value);
     for (auto [field, value] : c.bytes) device.answers.Set(field, value);
+    device.answers.Set(Result::RamDiskValue, kRamDisk);
     CZSACT run(&Open(), &device);
     ASSERT_TRUE(run.Init()) << c.what;
     ASSERT_TRUE(run.ApplyBidiResults(false)) << c.what;
     for (auto [option, state] : c.states) EXPECT_EQ(run.StateOf(option), state) << c.what << ": option " << option;
+    EXPECT_EQ(run.RamDiskValue() == kRamDisk, c.ramDiskTaken) << c.what;
+    const bool ramDiskUsable = ReadField(run.Setup()->bytes, SetupField::Flags) & SetupFlag::RamDiskUsable;
+    EXPECT_EQ(ramDiskUsable, c.ramDiskTaken) << c.what << ": the RAM disk flag";
   }
 }
 
