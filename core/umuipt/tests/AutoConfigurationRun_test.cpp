@@ -677,6 +677,12 @@ TEST_F(AutoConfigurationRunTest, CommitSavesOnlyChangesUnlessForced) {
   }
   AddOffice(FixtureModel("BUILTIN", Flags(kMonoFlagsA | modelrec::ModelBit::DuplexBuiltIn.mask, 0, kMonoFlagsC),
                          "option D string=1901 type=5 group=2\n"));
+  {
+    RunPrinterData& stored = Open();
+    const uint32_t flags = ReadField(stored.GetSetupData()->bytes, SetupField::Flags);
+    WriteField(stored.GetSetupData()->bytes, SetupField::Flags, flags & ~SetupFlag::DuplexUnitFitted);
+    ASSERT_TRUE(stored.SaveSetupData());
+  }
   device.answers.Set(Result::DuplexUnit, uint8_t{0});
   EXPECT_TRUE(Run(device));
   EXPECT_TRUE(Stored(SetupField::Flags) & SetupFlag::DuplexUnitFitted);
