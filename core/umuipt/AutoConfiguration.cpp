@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AutoConfigurationLayout.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PlainText.h"
 #include "printerdata/SetupDataLayout.h"
@@ -138,7 +139,10 @@ bool CZSACT::Init() {
   m_pSetupData = m_pPrinterData->GetSetupData();
   m_pModelRecord = m_pPrinterData->GetModelInfo();
   m_pDriverSettings = m_pPrinterData->GetDriverSettings();
-  if (!m_pSetupData || !m_pModelRecord || !m_pDriverSettings) return false;
+  if (!m_pSetupData || !m_pModelRecord || !m_pDriverSettings) {
+    debugmsg::Failure("CZSACT::Init", "the printer has no setup data, model record or driver settings");
+    return false;
+  }
   m_ramDiskValue = ReadField(m_pSetupData->bytes, SetupField::RamDiskSize);
   if (!ComputeToolUsable()) return false;
 
@@ -150,7 +154,10 @@ bool CZSACT::Init() {
     m_modelVariant = (flagsB >> modelrec::ModelBit::SubKindShift) & modelrec::ModelBit::SubKindMask;
 
   if (m_optionCount > 0) {
-    if (!LoadOptions()) return false;
+    if (!LoadOptions()) {
+      debugmsg::Failure("CZSACT::Init", "an installable option's model record is missing");
+      return false;
+    }
   } else {
     m_options.clear();
     m_stateTable.clear();
@@ -184,7 +191,10 @@ bool CZSACT::ApplyBidiResults(bool fromPrompt) {
       m_pPrinterData->DeleteRegistryTree(HKEY_CURRENT_USER, ("SOFTWARE\\Zembria Orlo\\BIDI Support\\" + name).c_str());
     }
   }
-  if (!m_pDevice->RunAutoConfigTool(*this)) return false;
+  if (!m_pDevice->RunAutoConfigTool(*this)) {
+    debugmsg::Failure("CZSACT::ApplyBidiResults", "the configuration tool gave no answers");
+    return false;
+  }
   return ReadAndMapAnswers();
 }
 
@@ -202,7 +212,11 @@ bool CZSACT::Commit(bool forceSave) {
       SetSetupFlags(SetupFlags() | SetupFlag::DuplexUnitFitted);
   }
   // A save that fails reaches the caller: the printer keeps its old configuration.
-  if (changed || forceSave) return m_pPrinterData->SaveSetupData();
+  if (changed || forceSave) {
+    if (m_pPrinterData->SaveSetupData()) return true;
+    debugmsg::Failure("CZSACT::Commit", "the setup data cannot be saved");
+    return false;
+  }
   return true;
 }
 

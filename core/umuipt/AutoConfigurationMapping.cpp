@@ -8,6 +8,7 @@
 
 #include "AutoConfiguration.h"
 #include "AutoConfigurationLayout.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PlainText.h"
 #include "printerdata/SetupDataLayout.h"
@@ -232,6 +233,11 @@ std::u16string TextOf(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
+bool Refused(const char* cause) {
+  debugmsg::Failure("CZSACT::ApplyBidiResults", cause);
+  return false;
+}
+
 struct KeyCloser {
   HKEY key = nullptr;
   ~KeyCloser() {
@@ -415,27 +421,28 @@ bool CZSACT::ReadAndMapAnswers() {
   };
   const std::string common = autoconfig::kResultKey;
   if (!open(perPrinter ? common + name + "\\" : common)) {
-    if (!perPrinter || name.rfind("\\\\", 0) != 0) return false;
+    if (!perPrinter || name.rfind("\\\\", 0) != 0) return Refused("the result key does not open");
     for (char& c : name)
       if (c == '\\') c = ',';
-    if (!open(common + name + "\\")) return false;
+    if (!open(common + name + "\\")) return Refused("the result key does not open");
   }
 
   // Only this run's answers count, and only a tool that finished: status 0.
   std::vector<uint8_t> bytes;
   if (!ReadValue(key.key, autoconfig::kRunTagValue, 2 * (m_runTag.size() + 1), false, &bytes) ||
       TextOf(bytes) != m_runTag)
-    return false;
-  if (!ReadValue(key.key, autoconfig::kStatusValue, sizeof(uint32_t), false, &bytes) || bytes.empty()) return false;
+    return Refused("the answers are not this run's");
+  if (!ReadValue(key.key, autoconfig::kStatusValue, sizeof(uint32_t), false, &bytes) || bytes.empty())
+    return Refused("the tool left no status");
   for (uint8_t b : bytes)
-    if (b) return false;
+    if (b) return Refused("the tool did not finish with status 0");
 
   if (!ReadValue(key.key, autoconfig::kModelNameValue, 2 * (autoconfig::kModelNameBytes + 1), false, &bytes))
-    return false;
+    return Refused("the model name cannot be read");
   std::string modelName = PlainNarrow(TextOf(bytes));
   if (universal && !m_pDevice->ApplyUniversalModelName(*this, &modelName)) return false;
   // A device that does not name its model is not known to be this printer, in any language.
-  if (modelName.empty()) return false;
+  if (modelName.empty()) return Refused("the device named no model");
   if (universal) m_pModelRecord = reinterpret_cast<ModelRecord*>(m_pPrinterData->FindCapability(modelrec::kCatModel, 0));
   if (!m_pModelRecord) return false;
 
@@ -445,24 +452,27 @@ bool CZSACT::ReadAndMapAnswers() {
 
   if (!universal) {
     const WCHAR* driver = m_pPrinterData->GetDriverName();
-    if (!driver || !OccursAsWord(driver, modelName)) return false;
+    if (!driver || !OccursAsWord(driver, modelName)) return Refused("the device is another model");
   } else if (m_pPrinterData->IsUniversalDriverOff() && m_pPrinterData->IsDeviceConfigOnce()) {
     const WCHAR* bound = m_pPrinterData->GetUniversalModelName();
-    if (!bound || !OccursAsWord(bound, modelName)) return false;
+    if (!bound || !OccursAsWord(bound, modelName)) return Refused("the device is another model");
   }
 
   std::vector<uint8_t> result(Result::kSize, 0);
-  if (!ReadValue(key.key, autoconfig::kResultValue, Result::kSize, true, &bytes)) return false;
+  if (!ReadValue(key.key, autoconfig::kResultValue, Result::kSize, true, &bytes))
+    return Refused("the result record cannot be read");
   if (!bytes.empty()) std::memcpy(result.data(), bytes.data(), bytes.size());
   if (universal && !m_pDevice->ApplyUniversalResult(*this, result.data(), result.size())) return false;
 
   const size_t inputCount = ReadField(result.data(), Result::InputCount);
   std::vector<uint8_t> inputs(inputCount * kInputTrayEntrySize, 0);
-  if (!ReadValue(key.key, autoconfig::kInputTraysValue, inputs.size(), false, &bytes)) return false;
+  if (!ReadValue(key.key, autoconfig::kInputTraysValue, inputs.size(), false, &bytes))
+    return Refused("the input trays cannot be read");
   if (!bytes.empty()) std::memcpy(inputs.data(), bytes.data(), bytes.size());
   const size_t outputCount = ReadField(result.data(), Result::OutputCount);
   std::vector<uint8_t> outputs(outputCount * kOutputTrayEntrySize, 0);
-  if (!ReadValue(key.key, autoconfig::kOutputTraysValue, outputs.size(), false, &bytes)) return false;
+  if (!ReadValue(key.key, autoconfig::kOutputTraysValue, outputs.size(), false, &bytes))
+    return Refused("the output units cannot be read");
   if (!bytes.empty()) std::memcpy(outputs.data(), bytes.data(), bytes.size());
   RegCloseKey(key.key);
   key.key = nullptr;
