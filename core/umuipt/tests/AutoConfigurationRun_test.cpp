@@ -103,7 +103,9 @@ class RunPrinterData : public CPrinterData {
  public:
   std::u16string driverName = u"Zembria Orlo M420DN PCL6";
   bool connection = false;
+  bool universal = false;  // the printer uses the universal driver
   const WCHAR* GetDriverName() override { return driverName.c_str(); }
+  bool GetUniversalFlag() override { return universal; }
   bool GetPrinterInfo(uint32_t level, void* buffer, uint32_t size, uint32_t* needed) override {
     const bool ok = CPrinterData::GetPrinterInfo(level, buffer, size, needed);
     static WCHAR server[] = u"\\\\printhost";
@@ -151,8 +153,16 @@ class ScriptedDevice : public AutoConfigurationDevice {
   Answers answers;
   int toolRuns = 0;
 
+  bool foreignDevice = false;
+  bool universalToolUsable = true;
+  int identifications = 0;
+
   bool CanReachTool(CZSACT&) override { return reachable; }
-  bool IdentifyUniversalDevice(CZSACT&) override { return true; }
+  bool IdentifyUniversalDevice(CZSACT& run) override {
+    ++identifications;
+    run.SetToolUsable(universalToolUsable);
+    return true;
+  }
   bool RunAutoConfigTool(CZSACT& run) override {
     ++toolRuns;
     if (!toolStarts) return false;
@@ -161,7 +171,7 @@ class ScriptedDevice : public AutoConfigurationDevice {
   }
   bool ApplyUniversalModelName(CZSACT&, std::string*) override { return true; }
   bool ApplyUniversalResult(CZSACT&, const uint8_t*, size_t) override { return true; }
-  bool IsForeignOrGenericDevice(CZSACT&) override { return false; }
+  bool IsForeignOrGenericDevice(CZSACT&) override { return foreignDevice; }
 
   void Write(const std::u16string& tag) {
     const std::u16string path = std::u16string(u"Software\\Zembria Orlo\\BIDI Support\\") + (perPrinterKey ? u"Office\\" : u"");
@@ -654,6 +664,53 @@ TEST_F(AutoConfigurationRunTest, RunConditions) {
   device.reachable = true;
   AddOffice(std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
   EXPECT_FALSE(CZSACT(&Open(), &device).Init()) << "the sample model as it ships: not configurable by the tool";
+}
+
+// A model with the per-printer result key reads the answers under the printer's own key,
+// never the common one.
+TEST_F(AutoConfigurationRunTest, PerPrinterModelsReadTheirOwnKey) {
+  const uint32_t flagsF = modelrec::ModelBit::PerPrinterAutoConfig.mask;
+  char more[32];
+  std::snprintf(more, sizeof more, "flagsF=0x%08X", flagsF);
+  AddOffice(FixtureModel("PERPRINTER", Flags(kMonoFlagsA, 0, kMonoFlagsC, more), "option D string=1901 type=5 group=2\n"));
+  for (bool ownKey : {true, false}) {
+    ScriptedDevice device;
+    device.perPrinterKey = ownKey;
+    device.answers.Set(Result::DuplexUnit, uint8_t{1});
+    EXPECT_EQ(Run(device), ownKey) << (ownKey ? "the printer's key" : "the common key");
+  }
+  EXPECT_EQ(Stored(SetupField::InstalledOptions), 1u);
+}
+
+// The universal driver: the device is identified before the tool runs; a device the tool
+// cannot configure ends the run and its commit writes nothing; a foreign or generic device
+// commits installed mask 1 whatever it answered.
+TEST_F(AutoConfigurationRunTest, UniversalDriverRuns) {
+  AddOffice(ConfigurableSample("M420DN"), 0x2);
+  const std::vector<uint8_t> before = StoredSetup();
+  ScriptedDevice device;
+  device.answers.Set(Result::DuplexUnit, uint8_t{1});
+  device.universalToolUsable = false;
+  {
+    CZSACT run(&Open(), &device);
+    pd->universal = true;
+    ASSERT_TRUE(run.Init());
+    EXPECT_FALSE(run.ApplyBidiResults(true));
+    EXPECT_EQ(device.identifications, 1);
+    EXPECT_EQ(device.toolRuns, 0);
+    EXPECT_TRUE(run.Commit(true));
+    EXPECT_EQ(StoredSetup(), before) << "a device the tool cannot configure: nothing written";
+  }
+  device.universalToolUsable = true;
+  for (bool foreign : {false, true}) {
+    device.foreignDevice = foreign;
+    CZSACT run(&Open(), &device);
+    pd->universal = true;
+    ASSERT_TRUE(run.Init());
+    ASSERT_TRUE(run.ApplyBidiResults(true)) << foreign;
+    ASSERT_TRUE(run.Commit(true));
+    EXPECT_EQ(Stored(SetupField::InstalledOptions), foreign ? 1u : 0x3u) << (foreign ? "foreign device" : "own device");
+  }
 }
 
 // Commit saves when the installed options changed or when asked to; a model with a built-in
