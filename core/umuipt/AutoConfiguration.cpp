@@ -125,9 +125,9 @@ CZSACT::CZSACT(CApiPrinterData* printerData, AutoConfigurationDevice* device)
 CZSACT::~CZSACT() = default;
 
 bool CZSACT::ComputeToolUsable() {
-  bool capable = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsC) & modelrec::ModelBit::AutoConfigurable;
+  bool capable = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsC) & modelrec::ModelBit::AutoConfigOffered;
   if (m_pPrinterData->GetUniversalFlag())
-    capable = capable || (modelrec::Value(m_pModelRecord, modelrec::Model::FlagsF) & modelrec::ModelBit::PerPrinterAutoConfig);
+    capable = capable || (modelrec::Value(m_pModelRecord, modelrec::Model::FlagsF) & modelrec::ModelBit::NewerAutoConfig);
   m_bToolUsable = capable && m_pDevice->CanReachTool(*this);
   return m_bToolUsable;
 }

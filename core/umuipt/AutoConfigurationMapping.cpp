@@ -16,7 +16,7 @@
 namespace {
 
 namespace Result = autoconfig::Result;
-namespace Kind = modelrec::OptionKind;
+namespace Option = modelrec::Option;
 using autoconfig::kInputTrayEntrySize;
 using autoconfig::kOutputTrayEntrySize;
 
@@ -106,21 +106,21 @@ const std::map<uint16_t, Candidates>& InputRows() {
 const std::map<uint16_t, std::vector<std::string>>& OutputRows() {
   static const std::map<uint16_t, std::vector<std::string>> rows = [] {
     std::map<uint16_t, std::vector<std::string>> r;
-    r[Kind::DuplexOrOutput] = Series("DU-2", 1, 2);
+    r[Option::kTypeOutputOrDuplex] = Series("DU-2", 1, 2);
     r[8] = Join({Series("MB-8", 1, 5), {"Mailbox"}});
     r[9] = Series("OU-9", 1, 2);
     r[10] = Series("OU-A", 1, 3);
     r[11] = Series("OU-B", 1, 4);
     r[12] = Series("OU-C", 1, 1);
-    r[Kind::Kind13] = Join({Series("DF-1", 1, 16), {"Document Finisher with Punch Unit"}});
+    r[Option::kTypeFinisherPunch] = Join({Series("DF-1", 1, 16), {"Document Finisher with Punch Unit"}});
     r[14] = Join({Series("JS-4", 1, 13), {"Job Separator", "JS-490"}});
     r[21] = Join({Series("IF-2", 1, 4), {"Inner Finisher"}, Series("IF-2", 11, 13)});
     r[24] = {"OU-D01"};
-    r[Kind::Kind25] = Series("OU-E", 1, 2);
-    r[Kind::Kind26] = {"OU-F01"};
-    r[Kind::Kind27] = {"OU-G01"};
+    r[Option::kTypeFeederPunch] = Series("OU-E", 1, 2);
+    r[Option::kTypeFeederRule26] = {"OU-F01"};
+    r[Option::kTypeFeederRule27] = {"OU-G01"};
     r[36] = {"OU-H01"};
-    for (uint16_t kind : {Kind::Kind31, Kind::Kind35, uint16_t{42}})
+    for (uint16_t kind : {Option::kTypeSubclassRule31, Option::kTypeSubclassRule35, Option::kTypeSecondPunch})
       r[kind] = Join({Series("SF-3", 1, 6), {"Simple Finisher"}});
     return r;
   }();
@@ -330,12 +330,12 @@ void CZSACT::MapOutputOption(int index, const uint8_t* result, const uint8_t* in
       RemoveIfInstalled(index);
   };
 
-  if (kind == Kind::DuplexUnit) return duplexRule();
-  if (kind == Kind::Kind28) {
+  if (kind == Option::kTypeDuplexUnit) return duplexRule();
+  if (kind == Option::kTypeConflictException) {
     if (ReadField(result, Result::Kind28Unit)) clearAndToggle();
     return;
   }
-  if (kind == Kind::FinisherUnit) {
+  if (kind == Option::kTypeUnitByNameId) {
     const uint16_t nameId = modelrec::Value(m_options[index].record, modelrec::Option::Value);
     if (nameId == kFinisherByName)
       MatchFeederName(index, kOutputList, result, inputs, outputs, kFinisherByNameModel, 0);
@@ -351,19 +351,19 @@ void CZSACT::MapOutputOption(int index, const uint8_t* result, const uint8_t* in
   if (row == OutputRows().end()) return;
   for (const std::string& name : row->second)
     if (MatchFeederName(index, kOutputList, result, inputs, outputs, name.c_str(), 0)) return;
-  if (kind == Kind::DuplexOrOutput) duplexRule();
+  if (kind == Option::kTypeOutputOrDuplex) duplexRule();
 }
 
 void CZSACT::MapDeviceFeature(int index, const uint8_t* result) {
   const uint16_t kind = OptionKind(index);
-  if (kind == Kind::HardDisk) {
+  if (kind == Option::kTypeHardDisk) {
     if (ReadField(result, Result::HardDisk)) {
       InstallFound(index);
       SetSetupFlags(SetupFlags() & ~SetupFlag::RamDiskUsable);
     } else {
       RemoveIfInstalled(index);
     }
-  } else if (kind == Kind::RamDisk) {
+  } else if (kind == Option::kTypeRamDisk) {
     if (ReadField(result, Result::MemoryMb) >= RamDiskMinimum()) {
       if (ReadField(result, Result::RamDiskMode) == Result::kRamDiskOn) {
         m_ramDiskValue = ReadField(result, Result::RamDiskValue);
@@ -384,7 +384,7 @@ void CZSACT::MapDeviceFeature(int index, const uint8_t* result) {
       SetOptionState(index, OptionAction::Disable);
       ForceKind4Options();
     }
-  } else if (kind == Kind::Kind43) {
+  } else if (kind == Option::kTypeSecondStorage) {
     if (ReadField(result, Result::Kind43Unit))
       InstallFound(index);
     else
@@ -396,13 +396,13 @@ void CZSACT::MapOptions(const uint8_t* result, const uint8_t* inputs, const uint
                         int* optionalInputs) {
   for (int i = 0; i < OptionCount(); ++i) {
     switch (modelrec::Value(m_options[i].record, modelrec::Option::Group)) {
-      case modelrec::OptionGroup::InputUnit:
+      case Option::kKindInputUnit:
         MapInputOption(i, result, inputs, outputs, cassetteOffset, optionalInputs);
         break;
-      case modelrec::OptionGroup::OutputUnit:
+      case Option::kKindOutputUnit:
         MapOutputOption(i, result, inputs, outputs);
         break;
-      case modelrec::OptionGroup::DeviceFeature:
+      case Option::kKindDeviceFeature:
         MapDeviceFeature(i, result);
         break;
       default:
@@ -413,7 +413,7 @@ void CZSACT::MapOptions(const uint8_t* result, const uint8_t* inputs, const uint
 
 bool CZSACT::ReadAndMapAnswers() {
   const bool universal = m_pPrinterData->GetUniversalFlag();
-  const bool perPrinter = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsF) & modelrec::ModelBit::PerPrinterAutoConfig;
+  const bool perPrinter = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsF) & modelrec::ModelBit::NewerAutoConfig;
   std::string name = ResultKeyName();
   KeyCloser key;
   auto open = [&key](const std::string& path) {

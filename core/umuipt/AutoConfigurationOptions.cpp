@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace Kind = modelrec::OptionKind;
+namespace Option = modelrec::Option;
 
 // The name string id the hard-disk options take on a printer whose setup data chooses the
 // ZORBITALK language.
@@ -37,16 +37,16 @@ constexpr uint16_t kTransitions[7][6] = {
 // The device flag of an option kind; 0 for a kind without one.
 uint32_t KindFlag(uint16_t kind) {
   switch (kind) {
-    case Kind::HardDisk:
-    case Kind::StorageDevice:
+    case Option::kTypeHardDisk:
+    case Option::kTypeHardDiskToo:
       return SetupFlag::HardDiskFitted;
-    case Kind::RamDisk:
+    case Option::kTypeRamDisk:
       return SetupFlag::RamDiskUsable;
-    case Kind::DuplexUnit:
+    case Option::kTypeDuplexUnit:
       return SetupFlag::DuplexUnitFitted;
-    case Kind::Kind20:
+    case Option::kTypeTandemUnit:
       return SetupFlag::Kind20UnitFitted;
-    case Kind::Kind43:
+    case Option::kTypeSecondStorage:
       return SetupFlag::Kind43UnitFitted;
     default:
       return 0;
@@ -101,7 +101,7 @@ bool CZSACT::LoadOptions() {
     }
     m_options[i] = {record, OptionState::NotInstalled};
     const uint16_t kind = OptionKind(i);
-    if ((kind == Kind::HardDisk || kind == Kind::StorageDevice) &&
+    if ((kind == Option::kTypeHardDisk || kind == Option::kTypeHardDiskToo) &&
         ReadField(m_pSetupData->bytes, SetupField::PdlId) == PdlLanguage::Zorbitalk)
       WriteFieldIn(record, record->dwLength, modelrec::Option::Value, kHardDiskNameZorbitalk);
   }
@@ -115,13 +115,13 @@ bool CZSACT::LoadOptions() {
   for (int i = 0; i < count && (mask >> i); ++i) {
     OptionEntry& entry = m_options[i];
     if (mask & (1u << i)) {
-      const bool fixed = (i == 0 && (codeWord & modelrec::ModelBit::FirstInstalledOptionFixed)) ||
+      const bool fixed = (i == 0 && (codeWord & modelrec::ModelBit::FirstOptionFixedWhenInstalled)) ||
                          (codeWord & modelrec::ModelBit::InstalledOptionsFixed) || (i == 0 && IsFirstOptionFixed());
       entry.state = fixed ? OptionState::Fixed : OptionState::Installed;
       SetKindFlag(OptionKind(i), true);
     } else {
       entry.state = universal && i == 0 && IsFirstOptionFixed() ? OptionState::Fixed : OptionState::NotInstalled;
-      if (OptionKind(i) == Kind::RamDisk) SetSetupFlags(SetupFlags() & ~SetupFlag::RamDiskUsable);
+      if (OptionKind(i) == Option::kTypeRamDisk) SetSetupFlags(SetupFlags() & ~SetupFlag::RamDiskUsable);
     }
   }
   return true;
@@ -208,10 +208,10 @@ bool CZSACT::SetOptionState(int index, OptionAction action) {
   const uint16_t kind = OptionKind(index);
   if (IsOn(next)) {
     SetKindFlag(kind, true);
-    if (kind == Kind::DuplexUnit) WriteDuplexValue(1);
+    if (kind == Option::kTypeDuplexUnit) WriteDuplexValue(1);
   } else if (next == static_cast<uint16_t>(OptionState::NotInstalled)) {
     SetKindFlag(kind, false);
-    if (kind == Kind::DuplexUnit) WriteDuplexValue(0);
+    if (kind == Option::kTypeDuplexUnit) WriteDuplexValue(0);
   }
 
   bool released = false;
@@ -243,14 +243,14 @@ void CZSACT::ExcludeOptions(uint32_t mask) {
 }
 
 void CZSACT::ReleaseExcludedOptions(uint32_t mask, int) {
-  const bool eitherRule = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsC) & modelrec::ModelBit::EitherFirstOptions;
+  const bool eitherRule = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsC) & modelrec::ModelBit::EitherOfFirstTwo;
   bool free = true;  // carried over from one bit to the next
   for (int i = 0; i < kMaxOptions; ++i) {
     if (!(mask & (1u << i))) continue;
     for (int j = 0; j < OptionCount(); ++j) {
       if (j == i || !IsInstalledState(j)) continue;
       uint32_t exclusions = OptionExclusions(j);
-      if (OptionKind(j) == Kind::Kind28 && mask == 2 && eitherRule) exclusions = 0;
+      if (OptionKind(j) == Option::kTypeConflictException && mask == 2 && eitherRule) exclusions = 0;
       if (exclusions & (1u << i)) {
         free = false;
         break;
@@ -258,7 +258,7 @@ void CZSACT::ReleaseExcludedOptions(uint32_t mask, int) {
       free = true;
     }
     if (free && i < OptionCount()) {
-      if (OptionKind(i) == Kind::RamDisk && MemoryMb() < RamDiskMinimum())
+      if (OptionKind(i) == Option::kTypeRamDisk && MemoryMb() < RamDiskMinimum())
         SetOptionState(i, OptionAction::Disable);
       else
         SetOptionState(i, OptionAction::Clear);
@@ -272,7 +272,7 @@ void CZSACT::CheckPrerequisites(uint32_t mask, int index) {
   if (index == 0 && familyRule && !(SetupFlags() & SetupFlag::DuplexUnitFitted)) SetOptionState(0, OptionAction::Fix);
 
   const uint16_t old = m_stateTable[index];
-  const bool eitherRule = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsC) & modelrec::ModelBit::EitherFirstOptions;
+  const bool eitherRule = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsC) & modelrec::ModelBit::EitherOfFirstTwo;
   bool met = true;
   for (int i = 0; i < kMaxOptions && (mask >> i); ++i) {
     if ((mask >> i) == 3 && eitherRule) {
@@ -288,13 +288,13 @@ void CZSACT::CheckPrerequisites(uint32_t mask, int index) {
   for (int i = 0; i < OptionCount(); ++i)
     if (IsOn(static_cast<uint16_t>(m_options[i].state))) installed |= 1u << i;
   auto has = [installed](int bit) { return (installed >> bit) & 1u; };
-  if (kind == Kind::RamDisk)
+  if (kind == Option::kTypeRamDisk)
     met = MemoryMb() >= RamDiskMinimum();
-  else if ((kind == Kind::Kind25 || kind == Kind::Kind26) && familyRule)
+  else if ((kind == Option::kTypeFeederPunch || kind == Option::kTypeFeederRule26) && familyRule)
     met = has(3) || has(4);
-  else if (kind == Kind::Kind27 && familyRule)
+  else if (kind == Option::kTypeFeederRule27 && familyRule)
     met = has(6) || has(7);
-  else if ((kind == Kind::Kind13 || kind == Kind::Kind31 || kind == Kind::Kind35) && m_modelFamily == 2 &&
+  else if ((kind == Option::kTypeFinisherPunch || kind == Option::kTypeSubclassRule31 || kind == Option::kTypeSubclassRule35) && m_modelFamily == 2 &&
            (m_modelVariant == 25 || m_modelVariant == 28))
     met = has(3);
 
@@ -314,7 +314,7 @@ uint32_t CZSACT::GetInstalledMask() {
 
 void CZSACT::UpdateKind4Options() {
   for (int i = 0; i < OptionCount(); ++i) {
-    if (OptionKind(i) != Kind::RamDisk) continue;
+    if (OptionKind(i) != Option::kTypeRamDisk) continue;
     if (SetupFlags() & SetupFlag::HardDiskFitted)
       SetOptionState(i, OptionAction::Exclude);
     else if (m_options[i].state == OptionState::Unavailable)
@@ -324,7 +324,7 @@ void CZSACT::UpdateKind4Options() {
 
 void CZSACT::ForceKind4Options() {
   for (int i = 0; i < OptionCount(); ++i) {
-    if (OptionKind(i) != Kind::RamDisk) continue;
+    if (OptionKind(i) != Option::kTypeRamDisk) continue;
     if (m_options[i].state == OptionState::NotInstalled) SetOptionState(i, OptionAction::Disable);
     if (IsOn(static_cast<uint16_t>(m_options[i].state))) {
       SetOptionState(i, OptionAction::Disable);

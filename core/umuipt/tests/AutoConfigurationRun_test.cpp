@@ -29,7 +29,7 @@ namespace Result = autoconfig::Result;
 using S = OptionState;
 using A = OptionAction;
 
-constexpr uint32_t kConfigurable = modelrec::ModelBit::AutoConfigurable.mask;
+constexpr uint32_t kConfigurable = modelrec::ModelBit::AutoConfigOffered.mask;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -329,7 +329,7 @@ TEST_F(AutoConfigurationRunTest, StateMachineMovesEveryStateByEveryAction) {
 // Prerequisites: C needs A, E needs A and B; E's either-or rule with flags C bit 24.
 TEST_F(AutoConfigurationRunTest, PrerequisitesFollowTheOptionsTheyNeed) {
   for (bool eitherRule : {false, true}) {
-    const uint32_t flagsC = kMonoFlagsC | (eitherRule ? modelrec::ModelBit::EitherFirstOptions.mask : 0u);
+    const uint32_t flagsC = kMonoFlagsC | (eitherRule ? modelrec::ModelBit::EitherOfFirstTwo.mask : 0u);
     AddOffice(FixtureModel(eitherRule ? "PAIREITHER" : "PAIR", Flags(kMonoFlagsA, 0, flagsC), kPairOptions));
     ScriptedDevice device;
     CZSACT run(&Open(), &device);
@@ -669,7 +669,7 @@ TEST_F(AutoConfigurationRunTest, RunConditions) {
 // A model with the per-printer result key reads the answers under the printer's own key,
 // never the common one.
 TEST_F(AutoConfigurationRunTest, PerPrinterModelsReadTheirOwnKey) {
-  const uint32_t flagsF = modelrec::ModelBit::PerPrinterAutoConfig.mask;
+  const uint32_t flagsF = modelrec::ModelBit::NewerAutoConfig.mask;
   char more[32];
   std::snprintf(more, sizeof more, "flagsF=0x%08X", flagsF);
   AddOffice(FixtureModel("PERPRINTER", Flags(kMonoFlagsA, 0, kMonoFlagsC, more), "option D string=1901 type=5 group=2\n"));

@@ -163,7 +163,6 @@ constexpr Bit TwoFontFiles{Model::FlagsB, 1u << 20};       // two device-font fi
 constexpr uint32_t ColourClassShift = 26;                  // bits 26-29: the colour class
 constexpr uint32_t ColourClassMask = 0xF;
 constexpr Bit FirstOptionInstalled{Model::FlagsB, 1u << 16};  // a default setup data installs option 0
-constexpr Bit FirstOptionFixed = FirstOptionInstalled;     // the auto-configuration cannot remove option 0
 constexpr Bit QualityByDefaultResolution{Model::FlagsB, 1u << 31};  // the security lock may keep a 600-dpi quality mode
 // FlagsC (+198).
 constexpr Bit ListsHelpFiles{Model::FlagsC, 1u << 0};      // context help is available for the key dialog
@@ -194,11 +193,6 @@ constexpr Bit RetentionWithRamDisk = NormalJobStorage;   // ZPDL: job retention 
 constexpr Bit AccountCodeVariable{Model::FlagsC, 1u << 26}; // the account code goes as the Z variable
 constexpr Bit DuplexModeSwapped{Model::FlagsC, 1u << 28};  // PCL XL: long and short edge swap on turned pages
 constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
-// The device's installed options can be asked through the outside auto-configuration tool.
-constexpr Bit AutoConfigurable{Model::FlagsC, 1u << 16};
-// Options 0 and 1 are either-or prerequisites (a requirement of exactly both asks for one of
-// them), and a kind-28 option's exclusions do not keep option 1 from being released.
-constexpr Bit EitherFirstOptions{Model::FlagsC, 1u << 24};
 constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
 // The bin reassignment dialog's names of FlagsC bits named above.
 constexpr Bit Bin14HiddenWithDuplex = FlagsCBasePart;     // the input bin of code 14 is not offered while the duplex unit is installed
@@ -210,9 +204,6 @@ constexpr Bit NoIllustratorAscii{Model::CodeWord, 1u << 1};  // ZPDL: an Illustr
 constexpr Bit LetterA4Papers{Model::CodeWord, 1u << 3};    // the model's paper set is Letter and A4
 constexpr Bit FixedOptionSet{Model::CodeWord, 1u << 4};    // a default setup data installs options 1, 3, 5, 6, 8, 9
 constexpr Bit BuiltInStorage{Model::CodeWord, 1u << 5};    // a built-in storage device (installed option 0)
-// The auto-configuration reads the same two bits as the options the device cannot lose.
-constexpr Bit InstalledOptionsFixed = FixedOptionSet;     // every installed option is fixed
-constexpr Bit FirstInstalledOptionFixed = BuiltInStorage; // option 0 is fixed once installed
 constexpr Bit EnvelopeSpelled{Model::CodeWord, 1u << 6};   // PCL XL media type 264 spelled "Envelope"
 constexpr Bit CodeWordBit15{Model::CodeWord, 1u << 15};
 constexpr Bit FixedOptionsDevice{Model::CodeWord, 1u << 21};  // with FixedOptions: the setup data's DeviceFlag
@@ -283,7 +274,6 @@ constexpr Bit BindingEdges{Model::FlagsF, 1u << 17};       // binding edges (fee
 constexpr Bit DeviceOrientation{Model::FlagsF, 1u << 16};  // the ZPDL device orientation feature
 constexpr Bit RejectCieColour{Model::FlagsF, 1u << 11};   // the ZPDL CIE colour rejection feature
 constexpr Bit BidiModelCheck{Model::FlagsF, 1u << 20};     // the recorded bidirectional model name decides
-constexpr Bit PerPrinterAutoConfig = BidiModelCheck;       // the tool answers under a key of the printer's own
                                                            // whether the auto-configuration timer is asked
 constexpr Bit SecondColourVocabulary{Model::FlagsF, 1u << 21}; // the colour product names of the second vocabulary
 constexpr Bit PosterUnavailable{Model::FlagsF, 1u << 0};  // the model cannot print posters
@@ -496,32 +486,15 @@ constexpr uint16_t kTypeSubclassRule39 = 39;
 constexpr uint16_t kTypeSubclassRule40 = 40;
 constexpr uint16_t kTypeSecondPunch = 42;
 constexpr uint16_t kTypeSecondStorage = 43;  // the setup data's SecondStorage
+// The auto-configuration's own: an output unit that is taken for the duplex unit when none of
+// its names is answered, and units told apart by their name ids.
+constexpr uint16_t kTypeOutputOrDuplex = 2;
+constexpr uint16_t kTypeUnitByNameId = 7;
+// The kinds by which the auto-configuration finds an option in the device's answers.
+constexpr uint16_t kKindInputUnit = 1;    // by name in the input trays
+constexpr uint16_t kKindOutputUnit = 2;   // by name in the output units, or by a flag of the result
+constexpr uint16_t kKindDeviceFeature = kKindSettingsButton;  // hard disk, RAM disk, the unit of type 43
 }  // namespace Option
-
-// Option kinds (Option::Code) that the auto-configuration gives rules of their own, and the
-// detection groups (Option::Group) by which it finds an option in the device's answers.
-namespace OptionKind {
-constexpr uint16_t DuplexOrOutput = 2;  // an output unit that may be a duplex unit
-constexpr uint16_t HardDisk = 3;
-constexpr uint16_t RamDisk = 4;
-constexpr uint16_t DuplexUnit = 5;
-constexpr uint16_t StorageDevice = 6;   // counts as a hard disk
-constexpr uint16_t FinisherUnit = 7;    // told apart by its name id
-constexpr uint16_t Kind13 = 13;
-constexpr uint16_t Kind20 = 20;
-constexpr uint16_t Kind25 = 25;
-constexpr uint16_t Kind26 = 26;
-constexpr uint16_t Kind27 = 27;
-constexpr uint16_t Kind28 = 28;
-constexpr uint16_t Kind31 = 31;
-constexpr uint16_t Kind35 = 35;
-constexpr uint16_t Kind43 = 43;
-}  // namespace OptionKind
-namespace OptionGroup {
-constexpr int16_t InputUnit = 1;     // found by name in the input trays
-constexpr int16_t OutputUnit = 2;    // found by name in the output units, or by a flag of the result
-constexpr int16_t DeviceFeature = 3; // hard disk, RAM disk, the unit of kind 43
-}  // namespace OptionGroup
 
 // Resolution (category 7, 30 bytes).
 namespace Resolution {
