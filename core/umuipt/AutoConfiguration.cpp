@@ -209,7 +209,7 @@ bool CZSACT::Commit(bool forceSave) {
     }
     WriteField(m_pSetupData->bytes, SetupField::RamDiskSize, m_ramDiskValue);
     if (modelrec::Value(m_pModelRecord, modelrec::Model::FlagsA) & modelrec::ModelBit::DuplexBuiltIn)
-      SetSetupFlags(SetupFlags() | SetupFlag::DuplexUnitFitted);
+      SetSetupFlags(SetupFlags() | SetupFlag::DeviceFlag);
   }
   // A save that fails reaches the caller: the printer keeps its old configuration.
   if (changed || forceSave) {

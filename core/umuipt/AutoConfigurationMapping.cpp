@@ -359,7 +359,7 @@ void CZSACT::MapDeviceFeature(int index, const uint8_t* result) {
   if (kind == Option::kTypeHardDisk) {
     if (ReadField(result, Result::HardDisk)) {
       InstallFound(index);
-      SetSetupFlags(SetupFlags() & ~SetupFlag::RamDiskUsable);
+      SetSetupFlags(SetupFlags() & ~SetupFlag::RamDisk);
     } else {
       RemoveIfInstalled(index);
     }
@@ -368,7 +368,7 @@ void CZSACT::MapDeviceFeature(int index, const uint8_t* result) {
       if (ReadField(result, Result::RamDiskMode) == Result::kRamDiskOn) {
         m_ramDiskValue = ReadField(result, Result::RamDiskValue);
         UpdateKind4Options();
-        SetSetupFlags(SetupFlags() | SetupFlag::RamDiskUsable);
+        SetSetupFlags(SetupFlags() | SetupFlag::RamDisk);
         SetOptionState(index, OptionAction::Clear);
         SetOptionState(index, OptionAction::Toggle);
       } else if (StateOf(index) == OptionState::Installed) {

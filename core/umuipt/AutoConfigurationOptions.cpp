@@ -39,15 +39,15 @@ uint32_t KindFlag(uint16_t kind) {
   switch (kind) {
     case Option::kTypeHardDisk:
     case Option::kTypeHardDiskToo:
-      return SetupFlag::HardDiskFitted;
+      return SetupFlag::StorageDevice;
     case Option::kTypeRamDisk:
-      return SetupFlag::RamDiskUsable;
+      return SetupFlag::RamDisk;
     case Option::kTypeDuplexUnit:
-      return SetupFlag::DuplexUnitFitted;
+      return SetupFlag::DeviceFlag;
     case Option::kTypeTandemUnit:
-      return SetupFlag::Kind20UnitFitted;
+      return SetupFlag::TandemUnit;
     case Option::kTypeSecondStorage:
-      return SetupFlag::Kind43UnitFitted;
+      return SetupFlag::SecondStorage;
     default:
       return 0;
   }
@@ -108,7 +108,7 @@ bool CZSACT::LoadOptions() {
 
   const bool universal = m_pPrinterData->GetUniversalFlag();
   const uint32_t modelFlagsA = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsA);
-  if (universal && !(modelFlagsA & modelrec::ModelBit::DuplexBuiltIn)) SetSetupFlags(SetupFlags() & ~SetupFlag::DuplexUnitFitted);
+  if (universal && !(modelFlagsA & modelrec::ModelBit::DuplexBuiltIn)) SetSetupFlags(SetupFlags() & ~SetupFlag::DeviceFlag);
 
   const uint32_t codeWord = modelrec::Value(m_pModelRecord, modelrec::Model::CodeWord);
   const uint32_t mask = ReadField(m_pSetupData->bytes, SetupField::InstalledOptions);
@@ -121,7 +121,7 @@ bool CZSACT::LoadOptions() {
       SetKindFlag(OptionKind(i), true);
     } else {
       entry.state = universal && i == 0 && IsFirstOptionFixed() ? OptionState::Fixed : OptionState::NotInstalled;
-      if (OptionKind(i) == Option::kTypeRamDisk) SetSetupFlags(SetupFlags() & ~SetupFlag::RamDiskUsable);
+      if (OptionKind(i) == Option::kTypeRamDisk) SetSetupFlags(SetupFlags() & ~SetupFlag::RamDisk);
     }
   }
   return true;
@@ -269,7 +269,7 @@ void CZSACT::ReleaseExcludedOptions(uint32_t mask, int) {
 void CZSACT::CheckPrerequisites(uint32_t mask, int index) {
   if (index < 0 || index >= OptionCount()) return;
   const bool familyRule = (m_modelFamily == 1 && m_modelVariant == 18) || (m_modelFamily == 2 && m_modelVariant == 16);
-  if (index == 0 && familyRule && !(SetupFlags() & SetupFlag::DuplexUnitFitted)) SetOptionState(0, OptionAction::Fix);
+  if (index == 0 && familyRule && !(SetupFlags() & SetupFlag::DeviceFlag)) SetOptionState(0, OptionAction::Fix);
 
   const uint16_t old = m_stateTable[index];
   const bool eitherRule = modelrec::Value(m_pModelRecord, modelrec::Model::FlagsC) & modelrec::ModelBit::EitherOfFirstTwo;
@@ -315,7 +315,7 @@ uint32_t CZSACT::GetInstalledMask() {
 void CZSACT::UpdateKind4Options() {
   for (int i = 0; i < OptionCount(); ++i) {
     if (OptionKind(i) != Option::kTypeRamDisk) continue;
-    if (SetupFlags() & SetupFlag::HardDiskFitted)
+    if (SetupFlags() & SetupFlag::StorageDevice)
       SetOptionState(i, OptionAction::Exclude);
     else if (m_options[i].state == OptionState::Unavailable)
       SetOptionState(i, OptionAction::Clear);
@@ -329,7 +329,7 @@ void CZSACT::ForceKind4Options() {
     if (IsOn(static_cast<uint16_t>(m_options[i].state))) {
       SetOptionState(i, OptionAction::Disable);
       ReleaseExcludedOptions(OptionExclusions(i), i);
-      SetSetupFlags(SetupFlags() & ~SetupFlag::RamDiskUsable);
+      SetSetupFlags(SetupFlags() & ~SetupFlag::RamDisk);
     }
   }
 }

@@ -300,7 +300,7 @@ TEST_F(AutoConfigurationRunTest, StateMachineMovesEveryStateByEveryAction) {
   };
   const std::map<S, A> reach = {{S::Installed, A::Toggle}, {S::Excluded, A::Exclude}, {S::Unavailable, A::Disable},
                                 {S::Fixed, A::Fix}};
-  const uint32_t flag = SetupFlag::Kind20UnitFitted;
+  const uint32_t flag = SetupFlag::TandemUnit;
   for (const Case& c : cases) {
     for (bool flagBefore : {false, true}) {
       ScriptedDevice device;
@@ -406,11 +406,11 @@ TEST_F(AutoConfigurationRunTest, OptionKindsKeepTheirDeviceFlags) {
   struct Case {
     int option;
     uint32_t flag;
-  } const cases[] = {{0, SetupFlag::HardDiskFitted},   {1, SetupFlag::RamDiskUsable},    {2, SetupFlag::DuplexUnitFitted},
-                     {3, SetupFlag::HardDiskFitted},   {4, SetupFlag::Kind20UnitFitted}, {5, SetupFlag::Kind43UnitFitted},
+  } const cases[] = {{0, SetupFlag::StorageDevice},   {1, SetupFlag::RamDisk},    {2, SetupFlag::DeviceFlag},
+                     {3, SetupFlag::StorageDevice},   {4, SetupFlag::TandemUnit}, {5, SetupFlag::SecondStorage},
                      {6, 0}};
-  const uint32_t allFlags = SetupFlag::HardDiskFitted | SetupFlag::RamDiskUsable | SetupFlag::DuplexUnitFitted |
-                            SetupFlag::Kind20UnitFitted | SetupFlag::Kind43UnitFitted;
+  const uint32_t allFlags = SetupFlag::StorageDevice | SetupFlag::RamDisk | SetupFlag::DeviceFlag |
+                            SetupFlag::TandemUnit | SetupFlag::SecondStorage;
   const std::u16string dsDriver = u"SYSTEM\\currentcontrolset\\control\\print\\printers\\Office\\DsDriver";
   auto duplexValue = [&dsDriver]() -> int {
     HKEY key = nullptr;
@@ -536,7 +536,7 @@ TEST_F(AutoConfigurationRunTest, AnswersMapOntoTheOptions) {
     ASSERT_TRUE(run.ApplyBidiResults(false)) << c.what;
     for (auto [option, state] : c.states) EXPECT_EQ(run.StateOf(option), state) << c.what << ": option " << option;
     EXPECT_EQ(run.RamDiskValue() == kRamDisk, c.ramDiskTaken) << c.what;
-    const bool ramDiskUsable = ReadField(run.Setup()->bytes, SetupField::Flags) & SetupFlag::RamDiskUsable;
+    const bool ramDiskUsable = ReadField(run.Setup()->bytes, SetupField::Flags) & SetupFlag::RamDisk;
     EXPECT_EQ(ramDiskUsable, c.ramDiskTaken) << c.what << ": the RAM disk flag";
   }
 }
@@ -576,12 +576,12 @@ TEST_F(AutoConfigurationRunTest, GoodRunsStoreTheDevicesOptionsOnBothSamplePrint
     uint32_t memory;
     uint32_t installed, memoryStored, flagsSet, flagsClear;
   } const cases[] = {
-      {"duplex unit answered", "M420DN", 0, {}, 1, 0, 300, 0x1, 256, SetupFlag::DuplexUnitFitted, 0},
-      {"duplex unit taken off", "M420DN", 0x3, {}, 0, 0, 384, 0x2, 512, 0, SetupFlag::DuplexUnitFitted},
+      {"duplex unit answered", "M420DN", 0, {}, 1, 0, 300, 0x1, 256, SetupFlag::DeviceFlag, 0},
+      {"duplex unit taken off", "M420DN", 0x3, {}, 0, 0, 384, 0x2, 512, 0, SetupFlag::DeviceFlag},
       {"finisher, mailbox and hard disk", "C750MF", 0, {"Document Finisher with Punch Unit", "Mailbox"}, 0, 1, 3000,
-       0x1C, 2048, SetupFlag::HardDiskFitted, 0},
+       0x1C, 2048, SetupFlag::StorageDevice, 0},
       {"a mailbox without the finisher it needs", "C750MF", 0x1C, {"Mailbox"}, 0, 0, 1024, 0, 1024, 0,
-       SetupFlag::HardDiskFitted},
+       SetupFlag::StorageDevice},
   };
   for (const Case& c : cases) {
     AddOffice(ConfigurableSample(c.model), c.installedBefore);
@@ -737,12 +737,12 @@ TEST_F(AutoConfigurationRunTest, CommitSavesOnlyChangesUnlessForced) {
   {
     RunPrinterData& stored = Open();
     const uint32_t flags = ReadField(stored.GetSetupData()->bytes, SetupField::Flags);
-    WriteField(stored.GetSetupData()->bytes, SetupField::Flags, flags & ~SetupFlag::DuplexUnitFitted);
+    WriteField(stored.GetSetupData()->bytes, SetupField::Flags, flags & ~SetupFlag::DeviceFlag);
     ASSERT_TRUE(stored.SaveSetupData());
   }
   device.answers.Set(Result::DuplexUnit, uint8_t{0});
   EXPECT_TRUE(Run(device));
-  EXPECT_TRUE(Stored(SetupField::Flags) & SetupFlag::DuplexUnitFitted);
+  EXPECT_TRUE(Stored(SetupField::Flags) & SetupFlag::DeviceFlag);
 }
 
 }  // namespace

@@ -235,12 +235,6 @@ constexpr Bit SecondStorage{SetupField::Flags, 1u << 21};
 constexpr Bit DuplexUnitMark = FaceDownReverseOff;  // the tab rules set the same bit when duplex printing is chosen
 constexpr Bit LocalDuplexAllowed = ClearedBit13;    // a manual duplex is offered on a port that is not local
 constexpr Bit AboutPlugInsOff = PdlChanged;         // the About box offers no plug-in page
-// The device flags the auto-configuration keeps with the installable options of their kinds.
-constexpr Bit DuplexUnitFitted = DeviceFlag;        // option kind 5
-constexpr Bit HardDiskFitted = StorageDevice;       // option kinds 3 and 6
-constexpr Bit RamDiskUsable = RamDisk;              // option kind 4
-constexpr Bit Kind20UnitFitted = TandemUnit;        // option kind 20
-constexpr Bit Kind43UnitFitted = SecondStorage;     // option kind 43
 }  // namespace SetupFlag
 
 // InstalledOptions (offset 36): bit i is installable option i. The printer picture's feeder
