@@ -1,34 +1,171 @@
-// Device option auto-configuration as the printer events start it: CZSACT maps the results
-// that the bidirectional tool recorded for a printer onto its setup data. The check decides,
-// per user and printer, whether a configuration update starts it: at most once per interval.
+// Device option auto-configuration: CZSACT asks a printer, through the outside configuration
+// tool, which installable options it has and how much memory, and writes the answer into the
+// printer's setup data. It shows nothing; one object serves one run: construct, Init,
+// ApplyBidiResults, Commit only after ApplyBidiResults answered true, destroy.
+//
+// The printer events start it through CheckAutoConfiguration, which decides, per user and
+// printer, whether a configuration update starts it: at most once per interval.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "printerdata/ApiPrinterData.h"
 #include "printerdata/PrinterData.h"
+
+class CZSACT;
+
+// The state of one installable option during a run.
+enum class OptionState : uint16_t {
+  NotInstalled = 1,  // available, not fitted
+  Installed = 2,
+  Excluded = 3,      // cannot be fitted together with an installed option
+  Unavailable = 4,   // its prerequisites or its memory rule are not met
+  Fixed = 5,         // fitted and not removable
+};
+
+// The moves of CZSACT::SetOptionState.
+enum class OptionAction { Install = 0, Clear = 1, Toggle = 2, Exclude = 4, Disable = 5, Fix = 6 };
+
+// The steps of a run that talk to the device or bind the universal driver to a device. A run
+// calls them through this interface; the default asks the real device, a test answers in
+// its place.
+class AutoConfigurationDevice {
+ public:
+  virtual ~AutoConfigurationDevice() = default;
+  // Whether the printer can be asked through the tool at all: the tool is installed and the
+  // printer's port is a network port.
+  virtual bool CanReachTool(CZSACT& run) = 0;
+  // The universal driver's identification of the device before the tool runs (it may bind
+  // another model, run Init again and set the tool-usable flag anew); false ends the run.
+  virtual bool IdentifyUniversalDevice(CZSACT& run) = 0;
+  // Clears the answers of any earlier run, starts the tool with run.RunTag() and waits for its
+  // answers; false when the tool could not be started or did not finish.
+  virtual bool RunAutoConfigTool(CZSACT& run) = 0;
+  // The universal driver's steps on the model name the tool answered (possibly empty; it may
+  // empty it); false ends the run.
+  virtual bool ApplyUniversalModelName(CZSACT& run, std::string* modelName) = 0;
+  // The universal driver's steps on the result record before the mapping; false ends the run.
+  virtual bool ApplyUniversalResult(CZSACT& run, const uint8_t* result, size_t size) = 0;
+  // A device that is not the maker's own, or a generic model file while the universal driver
+  // is switched on: its configuration is installed mask 1.
+  virtual bool IsForeignOrGenericDevice(CZSACT& run) = 0;
+};
+
+// The device asking of the build: the tool, SNMP and the printer's port.
+AutoConfigurationDevice& DefaultAutoConfigurationDevice();
 
 class CZSACT {
  public:
-  explicit CZSACT(CPrinterData* printerData) : m_pPrinterData(printerData) {}
-  virtual ~CZSACT() = default;
+  // One installable option: its model record (owned by the printer data) and its state.
+  struct OptionEntry {
+    ModelCapabilityRecord* record = nullptr;
+    OptionState state = OptionState::NotInstalled;
+  };
+  // The masks of the model data address options by bit: at most this many options take part.
+  static constexpr int kMaxOptions = 32;
+
+  explicit CZSACT(CApiPrinterData* printerData, AutoConfigurationDevice* device = nullptr);
+  virtual ~CZSACT();
   CZSACT(const CZSACT&) = delete;
   CZSACT& operator=(const CZSACT&) = delete;
 
-  // Loads what the mapping needs from the printer data; false when the printer has no setup
-  // data or model record.
+  // Loads the option table and the model's configuration; false without setup data, model
+  // record or driver settings, with a missing option record, or when the device cannot be
+  // asked through the tool.
   bool Init();
-  // True when recorded results were mapped onto the setup data.
-  bool ApplyBidiResults(bool force);
-  // Stores the setup data when something changed or save is set; true.
-  bool Commit(bool save);
+  // Asks the device and maps its answers onto the option states and the setup data in
+  // memory; true only when this run's answers were applied. fromPrompt lifts the conditions
+  // on the auto-configuration flag and on printer connections.
+  bool ApplyBidiResults(bool fromPrompt);
+  // Stores the installed options and the RAM disk value in the setup data and saves it when
+  // the installed options changed or forceSave is set; true.
+  bool Commit(bool forceSave);
+
+  // The option state machine.
+  bool LoadOptions();
+  void SnapshotOptionStates();
+  bool LoadMemorySizes();
+  uint32_t SnapToMemoryList(uint32_t memoryMb) const;
+  void SnapMemorySize();
+  bool SetOptionState(int index, OptionAction action);
+  void ExcludeOptions(uint32_t mask);
+  void ReleaseExcludedOptions(uint32_t mask, int index);
+  void CheckPrerequisites(uint32_t mask, int index);
+  uint32_t GetInstalledMask();
+  bool IsFirstOptionFixed() const;
+  void UpdateKind4Options();
+  void ForceKind4Options();
+  // Writes one value under HKEY_LOCAL_MACHINE, creating the key when it does not open.
+  bool WriteMachineValue(const char* subKey, const char* valueName, uint32_t type, const void* data, uint32_t size);
+
+  // The mapping of the tool's answers.
+  bool MatchFeederName(int index, int list, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
+                       const char* name, int startEntry);
+  bool ContainsTrayName(int list, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
+                        const char* name) const;
+
+  // What the steps and their tests read.
+  CApiPrinterData* PrinterData() const { return m_pPrinterData; }
+  SetupData* Setup() const { return m_pSetupData; }
+  ModelRecord* Model() const { return m_pModelRecord; }
+  int OptionCount() const { return static_cast<int>(m_options.size()); }
+  const OptionEntry& Option(int index) const { return m_options[index]; }
+  OptionState StateOf(int index) const { return static_cast<OptionState>(m_stateTable[index]); }
+  uint32_t ModelFamily() const { return m_modelFamily; }
+  uint32_t ModelVariant() const { return m_modelVariant; }
+  bool ToolUsable() const { return m_bToolUsable; }
+  void SetToolUsable(bool usable) { m_bToolUsable = usable; }
+  uint32_t RamDiskValue() const { return m_ramDiskValue; }
+  // The tag of this run, given to the tool; only answers that carry it are read.
+  const std::u16string& RunTag() const { return m_runTag; }
+  // The printer's name in the per-user result key.
+  std::string ResultKeyName();
 
  private:
-  CPrinterData* m_pPrinterData;
-  bool m_bChanged = false;
+  bool ComputeToolUsable();
+  bool ReadAndMapAnswers();
+  void MapOptions(const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs, int cassetteOffset,
+                  int* optionalInputs);
+  void MapInputOption(int index, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
+                      int cassetteOffset, int* optionalInputs);
+  void MapOutputOption(int index, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs);
+  void MapDeviceFeature(int index, const uint8_t* result);
+  void InstallFound(int index);
+  void RemoveIfInstalled(int index);
+  void SetKindFlag(uint16_t kind, bool on);
+  void WriteDuplexValue(uint8_t value);
+  uint32_t SetupFlags() const;
+  void SetSetupFlags(uint32_t flags);
+  uint32_t MemoryMb() const;
+  uint32_t RamDiskMinimum() const;
+  uint16_t OptionKind(int index) const;
+  uint32_t OptionExclusions(int index) const;
+  uint32_t OptionPrerequisites(int index) const;
+  bool IsInstalledState(int index) const;
+
+  SetupData* m_pSetupData = nullptr;
+  std::vector<OptionEntry> m_options;
+  std::vector<uint16_t> m_memorySizes;
+  int m_optionCount = 0;
+  ModelRecord* m_pModelRecord = nullptr;
+  DriverSettingsRecord* m_pDriverSettings = nullptr;
+  CApiPrinterData* m_pPrinterData;
+  uint32_t m_modelFamily = 0;
+  uint32_t m_modelVariant = 0;
+  // The state of option i, one entry per option of the table.
+  std::vector<uint16_t> m_stateTable;
+  uint32_t m_ramDiskValue = 0;
+  uint32_t m_osKind = 0;
+  bool m_bToolUsable = false;
+  AutoConfigurationDevice* m_pDevice;
+  std::u16string m_runTag;
 };
 
-// What a start does: Init, then ApplyBidiResults(0) and, when that maps something, Commit(1).
+// What a start does: Init, then ApplyBidiResults(false) and, when that maps something,
+// Commit(true).
 void StartAutoConfiguration(CPrinterData* printerData);
 
 // The check of a configuration update: only for a writable printer whose setup data has the
@@ -42,4 +179,4 @@ bool CheckAutoConfiguration(CPrinterData* printerData, const AutoConfigurationSt
 
 // The printer's name in the per-user auto-configuration keys: its registry name, one byte
 // per character, resolved to the local name. Empty when the printer has none.
-std::string AutoConfigurationKeyName(CPrinterData* printerData);
+std::string AutoConfigurationKeyName(CApiPrinterData* printerData);

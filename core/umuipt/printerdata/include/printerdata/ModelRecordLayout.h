@@ -486,6 +486,14 @@ constexpr uint16_t kTypeSubclassRule39 = 39;
 constexpr uint16_t kTypeSubclassRule40 = 40;
 constexpr uint16_t kTypeSecondPunch = 42;
 constexpr uint16_t kTypeSecondStorage = 43;  // the setup data's SecondStorage
+// The auto-configuration's own: an output unit that is taken for the duplex unit when none of
+// its names is answered, and units told apart by their name ids.
+constexpr uint16_t kTypeOutputOrDuplex = 2;
+constexpr uint16_t kTypeUnitByNameId = 7;
+// The kinds by which the auto-configuration finds an option in the device's answers.
+constexpr uint16_t kKindInputUnit = 1;    // by name in the input trays
+constexpr uint16_t kKindOutputUnit = 2;   // by name in the output units, or by a flag of the result
+constexpr uint16_t kKindDeviceFeature = kKindSettingsButton;  // hard disk, RAM disk, the unit of type 43
 }  // namespace Option
 
 // Resolution (category 7, 30 bytes).

@@ -15,6 +15,8 @@ constexpr TypedField<uint32_t> Version{4};  // 290
 constexpr TypedField<uint32_t> Flags{8};  // SetupFlags
 constexpr TypedField<int16_t> FinisherOverride{12};
 constexpr auto PunchUnitKind = FinisherOverride;  // 0 no punch unit, 1-4 its kind
+// The auto-configuration's unit-combination code (0-3) of the device's finishing units.
+constexpr auto UnitCombination = FinisherOverride;
 constexpr TypedField<uint32_t> UiFlags{16};  // SetupUiFlags
 constexpr TypedField<uint8_t> AccountFixedCode{20};  // fixed account code in use
 constexpr TypedField<uint8_t> AccountCheckList{21};
