@@ -5,6 +5,7 @@
 
 #include "AutoConfiguration.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/OptionDeviceFlags.h"
 #include "printerdata/PlainText.h"
 #include "printerdata/SetupDataLayout.h"
 
@@ -34,25 +35,6 @@ constexpr uint16_t kTransitions[7][6] = {
     /* Fix     */ {0, 5, 5, 5, 5, 5},
 };
 
-// The device flag of an option kind; 0 for a kind without one.
-uint32_t KindFlag(uint16_t kind) {
-  switch (kind) {
-    case Option::kTypeHardDisk:
-    case Option::kTypeHardDiskToo:
-      return SetupFlag::StorageDevice;
-    case Option::kTypeRamDisk:
-      return SetupFlag::RamDisk;
-    case Option::kTypeDuplexUnit:
-      return SetupFlag::DeviceFlag;
-    case Option::kTypeTandemUnit:
-      return SetupFlag::TandemUnit;
-    case Option::kTypeSecondStorage:
-      return SetupFlag::SecondStorage;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 uint32_t CZSACT::SetupFlags() const { return m_pSetupData ? ReadField(m_pSetupData->bytes, SetupField::Flags) : 0; }
@@ -78,7 +60,7 @@ uint32_t CZSACT::OptionPrerequisites(int index) const {
 bool CZSACT::IsInstalledState(int index) const { return IsOn(m_stateTable[index]); }
 
 void CZSACT::SetKindFlag(uint16_t kind, bool on) {
-  const uint32_t flag = KindFlag(kind);
+  const uint32_t flag = optionflags::OfType(kind);
   if (flag) SetSetupFlags(on ? SetupFlags() | flag : SetupFlags() & ~flag);
 }
 

@@ -7,6 +7,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/OptionDeviceFlags.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/registry.h"
 
@@ -121,20 +122,13 @@ void CDeviceOptions::SetSetupFlag(uint32_t mask, bool on) {
 }
 
 void CDeviceOptions::FollowInstalled(uint16_t type, bool installed) {
-  if (IsHardDiskType(type)) {
-    SetSetupFlag(SetupFlag::StorageDevice, installed);
-  } else if (type == O::kTypeRamDisk) {
-    SetSetupFlag(SetupFlag::RamDisk, installed);
+  if (const uint32_t flag = optionflags::OfType(type)) SetSetupFlag(flag, installed);
+  if (type == O::kTypeRamDisk) {
     if (m_host && installed && RamDiskUsable()) m_host->EnableRamDiskControls();
     if (m_host && !installed) m_host->DisableRamDiskControls();
   } else if (type == O::kTypeDuplexUnit) {
-    SetSetupFlag(SetupFlag::DeviceFlag, installed);
     if (m_tree) InvalidateRect(m_tree, nullptr, TRUE);
     PublishDuplexUnit(installed);
-  } else if (type == O::kTypeTandemUnit) {
-    SetSetupFlag(SetupFlag::TandemUnit, installed);
-  } else if (type == O::kTypeSecondStorage) {
-    SetSetupFlag(SetupFlag::SecondStorage, installed);
   }
 }
 
@@ -200,11 +194,7 @@ bool CDeviceOptions::LoadOptionList() {
       const bool fixed = (i == 0 && (codeWord & B::FirstOptionFixedWhenInstalled)) ||
                          (codeWord & B::InstalledOptionsFixed) || (i == 0 && IsFirstOptionFixed());
       e.state = fixed ? OptionState::Fixed : OptionState::On;
-      if (IsHardDiskType(type)) SetSetupFlag(SetupFlag::StorageDevice, true);
-      else if (type == O::kTypeRamDisk) SetSetupFlag(SetupFlag::RamDisk, true);
-      else if (type == O::kTypeDuplexUnit) SetSetupFlag(SetupFlag::DeviceFlag, true);
-      else if (type == O::kTypeTandemUnit) SetSetupFlag(SetupFlag::TandemUnit, true);
-      else if (type == O::kTypeSecondStorage) SetSetupFlag(SetupFlag::SecondStorage, true);
+      if (const uint32_t flag = optionflags::OfType(type)) SetSetupFlag(flag, true);
     } else {
       e.state = OptionState::Off;
       if (type == O::kTypeRamDisk) {
