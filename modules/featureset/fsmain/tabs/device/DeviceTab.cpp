@@ -49,20 +49,7 @@ bool InPrintersFolderProcess() {
 }  // namespace
 
 TemplateChoice ChooseTemplate(uint16_t uiLanguage, SetupData* setup, DWORD windowsMajor) {
-  uint16_t language = uiLanguage;
-  switch (uiLanguage & 0xFF) {
-    case kHebrew:
-    case kJapanese:
-    case kKorean:
-    case kChinese192:
-    case kChinese193:
-      if (setup) WriteField(setup, SetupField::LanguageOverrideOn, uint8_t{0});
-      break;
-    default:
-      if (setup && ReadField(setup, SetupField::LanguageOverrideOn))
-        language = static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF);
-      break;
-  }
+  const uint16_t language = TemplateLanguage(uiLanguage, setup);
   const bool vista = windowsMajor > 5;
   uint16_t id;
   switch (language & 0xFF) {

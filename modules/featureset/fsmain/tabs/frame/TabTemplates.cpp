@@ -29,9 +29,7 @@ bool IsVistaTemplateLanguage(uint16_t language) {
   }
 }
 
-TabTemplateChoice ChooseTabTemplate(const TabTemplates& t, uint16_t uiLanguage, SetupData* setup, DWORD windowsMajor,
-                                    DWORD windowsMajorAtConstruction) {
-  uint16_t language = uiLanguage;
+uint16_t TemplateLanguage(uint16_t uiLanguage, SetupData* setup) {
   switch (uiLanguage & 0xFF) {
     case kJapanese:
     case kKorean:
@@ -39,12 +37,17 @@ TabTemplateChoice ChooseTabTemplate(const TabTemplates& t, uint16_t uiLanguage, 
     case kChinese193:
     case kHebrew:
       if (setup) WriteField(setup, SetupField::LanguageOverrideOn, uint8_t{0});
-      break;
+      return uiLanguage;
     default:
       if (setup && ReadField(setup, SetupField::LanguageOverrideOn))
-        language = static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF);
-      break;
+        return static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF);
+      return uiLanguage;
   }
+}
+
+TabTemplateChoice ChooseTabTemplate(const TabTemplates& t, uint16_t uiLanguage, SetupData* setup, DWORD windowsMajor,
+                                    DWORD windowsMajorAtConstruction) {
+  const uint16_t language = TemplateLanguage(uiLanguage, setup);
   const uint16_t western = windowsMajorAtConstruction >= kNewerWesternMajor ? t.westernNewer : t.westernOld;
   const bool vista = windowsMajor >= kVistaMajor;
   uint16_t id;

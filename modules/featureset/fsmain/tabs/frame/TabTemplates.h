@@ -30,6 +30,12 @@ struct TabTemplateChoice {
 // whose low byte is the primary language).
 bool IsVistaTemplateLanguage(uint16_t language);
 
+// The language a page's template is chosen for. With setup data: for Japanese, Korean, Chinese
+// and Hebrew user interfaces its language-override byte is cleared (in memory; it is saved with
+// the next save of the setup data) and the user-interface language counts; for the others a set
+// override byte makes the override language count.
+uint16_t TemplateLanguage(uint16_t uiLanguage, SetupData* setup);
+
 // The template for a user-interface language. With setup data: for Japanese, Korean, Chinese
 // and Hebrew user interfaces its language-override byte is cleared (in memory; it is saved
 // with the next save of the setup data); for the others a set override byte makes the
