@@ -308,7 +308,6 @@ std::string CZSACT::ToolPrinterName() {
 }
 
 bool CZSACT::RunAutoConfigTool() {
-  m_bToolCancelled = false;
   m_toolCommandLine.clear();
   auto fail = [this](ToolRun run) {
     m_lastToolRun = run;
