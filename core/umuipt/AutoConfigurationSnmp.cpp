@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
 #include "printerdata/PlainText.h"
 
@@ -28,6 +29,8 @@ constexpr char kColourSupplyOid[] = ".1.3.6.1.2.1.43.11.1.1.5.1.3";  // prtMarke
 constexpr char kModelNameTail[] = ".43.5.1.1.1.1";
 constexpr char16_t kSettingsKey[] = u"SOFTWARE\\Zembria Orlo\\Settings";
 constexpr DWORD kDefaultVendorArc = 64999;
+constexpr int kListLineBytes = 256;
+constexpr char16_t kPhotoWizardKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\PhotoPrintingWizard\\";
 
 typedef int (*GetSnmpRequestFn)(const char* host, const char* oid, unsigned char* value, int valueSize, int valueType,
                                 int timeout, int retries, const char* readCommunity, const char* writeCommunity);
@@ -125,7 +128,13 @@ bool CZSACT::QueryModelName() {
   std::string model;
   if (m_bStatusAnswered)
     model = SnmpRequest(host, ".1.3.6.1.4.1." + std::to_string(VendorEnterpriseArc()) + kModelNameTail, kTextValue);
-  if (model.empty()) return false;
+  if (model.empty()) {
+    char stored[300] = {};
+    m_pPrinterData->ReadUniversalModelName(stored);
+    const bool supported = stored[0] && CheckSupportedModel(PlainWiden(stored).c_str());
+    m_pPrinterData->SetUniversalSupportedDevice(supported ? 1 : 0);
+    return supported;
+  }
   const size_t length = std::min(model.size(), sizeof m_szDeviceModelName - 1);
   std::memcpy(m_szDeviceModelName, model.data(), length);
   m_szDeviceModelName[length] = 0;
@@ -141,4 +150,73 @@ bool CZSACT::QueryColorByOid() {
   char* end = nullptr;
   const long value = std::strtol(answer.c_str(), &end, 10);
   return end && *end == 0 && (value == 3 || value == 21);
+}
+
+int CZSACT::ReadTextLine(HANDLE file, char* buffer, int size) {
+  if (!buffer || size < 3) return 0;
+  int length = 0;
+  for (;;) {
+    char c = 0;
+    DWORD read = 0;
+    if (!ReadFile(file, &c, 1, &read, nullptr) || read != 1) return 0;
+    if (length >= size - 1) return 0;
+    buffer[length++] = c;
+    if (c == '\n' && length >= 2 && buffer[length - 2] == '\r') {
+      buffer[length] = 0;
+      return length;
+    }
+  }
+}
+
+bool CZSACT::CheckSupportedModel(const WCHAR* model) {
+  uint32_t needed = 0;
+  m_pPrinterData->GetPrinterDriverInfo(2, nullptr, 0, &needed);
+  std::vector<uint64_t> driver((needed + 7) / 8 + 1);
+  if (!needed || !m_pPrinterData->GetPrinterDriverInfo(2, driver.data(), needed, &needed)) {
+    m_pPrinterData->SetUniversalZembriaDevice(0);
+    return false;
+  }
+  const char* list = "VZUPDQX64.DAT";
+  switch (modelrec::Family(m_pPrinterData->GetModelInfo())) {
+    case 1: list = "ZEZUR50QX64.DAT"; break;
+    case 2: list = "ZEZUR30QX64.DAT"; break;
+    default: break;
+  }
+  const std::u16string path = std::u16string(m_pPrinterData->GetDriverDirectory()) + PlainWiden(list);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  bool supported = false;
+  if (file != INVALID_HANDLE_VALUE) {
+    const std::string name = PlainNarrow(model);
+    char line[kListLineBytes];
+    while (!supported && ReadTextLine(file, line, sizeof line) > 0) {
+      // Fields end at every comma and at the line feed; empty fields do not count, and the
+      // last field's CR is no part of it.
+      std::vector<std::string> fields;
+      std::string field;
+      for (const char* p = line; *p; ++p) {
+        if (*p == ',' || *p == '\n') {
+          if (!field.empty()) fields.push_back(field);
+          field.clear();
+        } else {
+          field += *p;
+        }
+      }
+      if (!fields.empty() && fields.back().back() == '\r') fields.back().pop_back();
+      supported = fields.size() >= 2 && fields[0] == "S" && fields[1] == name;
+    }
+    CloseHandle(file);
+  }
+  m_pPrinterData->SetUniversalSupportedDevice(supported ? 1 : 0);
+  return supported;
+}
+
+bool CZSACT::ClearPhotoWizardCache() {
+  HKEY key = nullptr;
+  const std::u16string path = std::u16string(kPhotoWizardKey) + m_pPrinterData->GetDriverName();
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+  RegDeleteValueW(key, u"PrintCapabilites");
+  RegDeleteValueW(key, u"PrintTicket");
+  RegCloseKey(key);
+  return true;
 }

@@ -105,6 +105,16 @@ class CZSACT {
   void ReadSnmpSetting();
   bool QueryModelName();
   bool QueryColorByOid();
+  // Whether the model is listed as supported in the list of the driver model's class; the
+  // answer is recorded in the printer data.
+  bool CheckSupportedModel(const WCHAR* model);
+  // Removes the photo printing wizard's cached print settings of the driver; false when it
+  // has none.
+  bool ClearPhotoWizardCache();
+  // One line of the file with its CR LF and a terminating zero into buffer; the bytes read, 0
+  // at the end of the file, on a read error, a line of more than size - 1 bytes or a last line
+  // without CR LF.
+  static int ReadTextLine(HANDLE file, char* buffer, int size);
   const char* GetReadCommunity() const { return m_szReadCommunity; }
   const char* GetWriteCommunity() const { return m_szWriteCommunity; }
   const WCHAR* GetReadCommunityW() const { return m_wszReadCommunity; }

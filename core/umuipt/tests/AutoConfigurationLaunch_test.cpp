@@ -703,3 +703,75 @@ TEST_F(AutoConfigurationLaunchTest, WsdAddressComesFromTheInstanceThatNamesThePo
 }
 
 }  // namespace
+
+namespace {
+
+// The supported-model list of the driver model's class: lines ended by CR LF, field 0 "S",
+// field 1 the model compared exactly; an over-long line or a last line without CR LF ends the
+// reading. The answer is recorded in the printer data.
+TEST_F(AutoConfigurationLaunchTest, SupportedModelsComeFromTheClassList) {
+  const std::string longLine = "S,Long," + std::string(250, 'x') + "\r\n";
+  std::ofstream(driverDir + "/VZUPDQX64.DAT", std::ios::binary)
+      << "S,ZX 100,Color,ZO,0,ZEZUR20.MDX\r\n"
+      << "X,ZX 200\r\n"
+      << "S,,ZX 300\r\n"
+      << "S,ZX 400\r\n"
+      << longLine << "S,ZX 500\r\n"
+      << "S,ZX 600";
+  struct Case {
+    const char16_t* model;
+    bool supported;
+  };
+  const Case cases[] = {
+      {u"ZX 100", true},  {u"zx 100", false}, {u"ZX 200", false}, {u"ZX 300", true},
+      {u"ZX 400", true},  {u"ZX 500", false}, {u"ZX 600", false}, {u"ZX", false},
+  };
+  auto pd = Printer("Office", true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.model));
+    CZSACT object(pd.get());
+    pd->SetUniversalSupportedDevice(c.supported ? 0 : 1);
+    EXPECT_EQ(object.CheckSupportedModel(c.model), c.supported);
+    EXPECT_EQ(pd->IsUniversalSupportedDevice(), c.supported);
+  }
+  std::filesystem::remove(driverDir + "/VZUPDQX64.DAT");
+  CZSACT object(pd.get());
+  EXPECT_FALSE(object.CheckSupportedModel(u"ZX 100"));
+  EXPECT_FALSE(pd->IsUniversalSupportedDevice());
+}
+
+// A device that names no model is still a supported one when the stored model is listed.
+TEST_F(AutoConfigurationLaunchTest, AStoredSupportedModelStandsInForAnUnansweredName) {
+  std::ofstream(driverDir + "/VZUPDQX64.DAT", std::ios::binary) << "S,ZX 100\r\n";
+  auto pd = Printer("Office", true);
+  FakeAccess access;
+  access.port = "127.0.0.9";
+  for (const char* stored : {"ZX 100", "ZX 999"}) {
+    SCOPED_TRACE(stored);
+    const std::u16string wide = PlainWiden(stored);
+    ASSERT_TRUE(entrymachine::SetPrinterValue("Office", u"UniversalModelName", REG_SZ, wide.c_str(),
+                                              static_cast<DWORD>((wide.size() + 1) * 2)));
+    CZSACT object(pd.get());
+    object.SetDeviceAccess(&access);
+    const bool listed = std::string(stored) == "ZX 100";
+    EXPECT_EQ(object.QueryModelName(), listed);
+    EXPECT_STREQ(object.GetDeviceModelName(), "");
+    EXPECT_EQ(pd->IsUniversalSupportedDevice(), listed);
+  }
+  std::filesystem::remove(driverDir + "/VZUPDQX64.DAT");
+}
+
+TEST_F(AutoConfigurationLaunchTest, ThePhotoWizardsCachedSettingsGo) {
+  auto pd = Printer("Office", true);
+  CZSACT object(pd.get());
+  EXPECT_FALSE(object.ClearPhotoWizardCache()) << "no cache";
+  const std::u16string key =
+      u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\PhotoPrintingWizard\\" + std::u16string(pd->GetDriverName());
+  for (const char16_t* name : {u"PrintCapabilites", u"PrintTicket", u"WindowPlacement"}) SetText(HKEY_CURRENT_USER, key, name, u"x");
+  EXPECT_TRUE(object.ClearPhotoWizardCache());
+  EXPECT_FALSE(ReadValue(key, u"PrintCapabilites", nullptr));
+  EXPECT_FALSE(ReadValue(key, u"PrintTicket", nullptr));
+  EXPECT_TRUE(ReadValue(key, u"WindowPlacement", nullptr));
+}
+
+}  // namespace
