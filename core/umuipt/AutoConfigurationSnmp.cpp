@@ -220,3 +220,20 @@ bool CZSACT::ClearPhotoWizardCache() {
   RegCloseKey(key);
   return true;
 }
+
+void CZSACT::UpdateUniversalOemId() {
+  m_pPrinterData->SetUniversalOEMID(static_cast<int>(modelrec::Family(m_pPrinterData->GetModelInfo())));
+}
+
+bool CZSACT::IdentifyUniversalDevice() {
+  ReadSnmpSetting();
+  m_szDeviceModelName[0] = 0;
+  if (!QueryModelName()) return false;
+  if (m_pPrinterData->IsUniversalDriverOff() && m_pPrinterData->IsDeviceConfigOnce()) return false;
+  if (!CheckSupportedModel(PlainWiden(m_szDeviceModelName).c_str()))
+    m_pPrinterData->SetUniversalColorMode(QueryColorByOid() ? 1 : 0);
+  if (!m_pPrinterData->BindUniversalModel(m_szDeviceModelName)) return false;
+  Init();
+  UpdateUniversalOemId();
+  return true;
+}

@@ -105,6 +105,12 @@ class CZSACT {
   void ReadSnmpSetting();
   bool QueryModelName();
   bool QueryColorByOid();
+  // The universal driver's first step of a run: asks the device's model over SNMP and, unless
+  // the printer is locked to its model, binds the driver to it (reloading the model data) and
+  // records its colour and class. True when a model was bound.
+  bool IdentifyUniversalDevice();
+  // Writes "UniversalOEMID": the driver model's class when the model record says it has one.
+  void UpdateUniversalOemId();
   // Whether the model is listed as supported in the list of the driver model's class; the
   // answer is recorded in the printer data.
   bool CheckSupportedModel(const WCHAR* model);

@@ -130,6 +130,10 @@ class AutoConfigurationLaunchTest : public ::testing::Test {
     auto pd = std::make_unique<CPrinterData>();
     EXPECT_TRUE(pd->Initialize(nullptr, entrymachine::Wide(name).c_str(), environment, true, true, nullptr));
     ModelRecord* model = pd->GetModelInfo();
+    if (!model) {
+      ADD_FAILURE() << "no model record";
+      return pd;
+    }
     uint32_t flags = ReadField(model, modelrec::Model::FlagsF) &
                      ~(modelrec::ModelBit::BidiModelCheck | modelrec::ModelBit::ToolPrinterArgument);
     if (perPrinter) flags |= modelrec::ModelBit::BidiModelCheck;
@@ -772,6 +776,65 @@ TEST_F(AutoConfigurationLaunchTest, ThePhotoWizardsCachedSettingsGo) {
   EXPECT_FALSE(ReadValue(key, u"PrintCapabilites", nullptr));
   EXPECT_FALSE(ReadValue(key, u"PrintTicket", nullptr));
   EXPECT_TRUE(ReadValue(key, u"WindowPlacement", nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The universal driver binds the model the device names, unless the printer is locked to its
+// model; an unlisted model's colour comes from the device, a listed one's from the list.
+TEST_F(AutoConfigurationLaunchTest, TheUniversalDriverBindsTheDevicesModel) {
+  const std::string fixture = testing::TempDir() + "/universal-snmp.txt";
+  std::ofstream(fixture) << "127.0.0.2 site .1.3.6.1.2.1.25.3.5.1.1.1 3\n"
+                            "127.0.0.2 site .1.3.6.1.4.1.64999.43.5.1.1.1.1 \"C750MF\"\n"
+                            "127.0.0.2 site .1.3.6.1.2.1.43.11.1.1.5.1.3 21\n"
+                            "127.0.0.3 site .1.3.6.1.2.1.25.3.5.1.1.1 3\n"
+                            "127.0.0.3 site .1.3.6.1.4.1.64999.43.5.1.1.1.1 \"M420DN\"\n"
+                            "127.0.0.3 site .1.3.6.1.2.1.43.11.1.1.5.1.3 21\n";
+  setenv("ZO_SNMP_DEVICES", fixture.c_str(), 1);
+  auto WriteUniversalFiles = [this] {
+    zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/zeZuzudevu2.dll", driverDir + "/zeZuzudevu2.dll");
+    std::ofstream(driverDir + "/VZUPDQX64.DAT", std::ios::binary) << "S,C750MF\r\n";
+    const std::u16string setting = u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>site</ReadCommunity>";
+    ASSERT_TRUE(entrymachine::SetPrinterValue("Office", u"SNMPSetting", REG_SZ, setting.data(),
+                                              static_cast<DWORD>(setting.size() * 2)));
+  };
+  struct Case {
+    const char* what;
+    const char* host;
+    bool locked;
+    bool bound;
+    const char* model;  // "UniversalModelName" afterwards
+    bool colourWritten;
+  };
+  const Case cases[] = {
+      {"listed model", "127.0.0.2", false, true, "C750MF", false},
+      {"unlisted model", "127.0.0.3", false, true, "M420DN", true},
+      {"locked printer", "127.0.0.2", true, false, "", false},
+      {"no answer", "127.0.0.9", false, false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh machine: a bound model stays bound.
+    SetUp();
+    WriteUniversalFiles();
+    auto pd = Printer("Office", true);
+    pd->SetPrinterDataValue("UniversalModelName", REG_SZ, u"", 2);
+    pd->SetUniversalColorMode(0);
+    const DWORD locked = c.locked ? 1 : 0;
+    pd->SetPrinterDataValue("UniversalDriverOFF", REG_DWORD, &locked, 4);
+    pd->SetDeviceConfigOnce(locked);
+    FakeAccess access;
+    access.port = c.host;
+    CZSACT object(pd.get());
+    object.SetDeviceAccess(&access);
+    EXPECT_EQ(object.IdentifyUniversalDevice(), c.bound);
+    char model[300] = {};
+    EXPECT_STREQ(pd->ReadUniversalModelName(model), c.model);
+    EXPECT_EQ(pd->GetUniversalColorMode(), c.colourWritten);
+  }
+  unsetenv("ZO_SNMP_DEVICES");
 }
 
 }  // namespace
