@@ -99,7 +99,8 @@ class CZSACT {
   // until it has answered; true only when the tool of this run answered status 0.
   bool RunAutoConfigTool();
   // The address of the device on the WSD port (at most 259 characters and a NUL into address,
-  // left as the caller set it when none is found); false when the lookup cannot run.
+  // left as the caller set it when none is found, also when Function Discovery cannot be
+  // asked); false only without an address buffer or port name.
   bool GetWsdDeviceAddress(WCHAR* address, const char* portName);
   // The communities of the printer's "SNMPSetting" (empty when it names none).
   void ReadSnmpSetting();
