@@ -1,14 +1,16 @@
-// The device asking of a run in this build: no outside configuration tool can be reached, so
-// a run ends at Init without touching the printer.
+// The device asking of a run in this build: the printer's port and the outside configuration
+// tool, and for the universal driver the device's SNMP identification.
 #include "AutoConfiguration.h"
 
 namespace {
 
-class UnreachableDevice final : public AutoConfigurationDevice {
+class ToolDevice final : public AutoConfigurationDevice {
  public:
-  bool CanReachTool(CZSACT&) override { return false; }
-  bool IdentifyUniversalDevice(CZSACT&) override { return false; }
-  bool RunAutoConfigTool(CZSACT&) override { return false; }
+  bool CanReachTool(CZSACT& run) override { return run.GetToolInstallPath() && run.IsNetworkPort(); }
+  bool IdentifyUniversalDevice(CZSACT& run) override { return run.IdentifyUniversalDevice(); }
+  bool RunAutoConfigTool(CZSACT& run) override { return run.RunAutoConfigTool(); }
+  // The universal driver's steps on the model name and the result record that the tool
+  // answered are not built: such a run changes nothing.
   bool ApplyUniversalModelName(CZSACT&, std::string*) override { return false; }
   bool ApplyUniversalResult(CZSACT&, const uint8_t*, size_t) override { return false; }
   bool IsForeignOrGenericDevice(CZSACT&) override { return false; }
@@ -17,6 +19,6 @@ class UnreachableDevice final : public AutoConfigurationDevice {
 }  // namespace
 
 AutoConfigurationDevice& DefaultAutoConfigurationDevice() {
-  static UnreachableDevice device;
+  static ToolDevice device;
   return device;
 }

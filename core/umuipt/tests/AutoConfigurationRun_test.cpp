@@ -18,6 +18,7 @@
 #include "AutoConfigurationLayout.h"
 #include "EntryMachine.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
@@ -746,3 +747,84 @@ TEST_F(AutoConfigurationRunTest, CommitSavesOnlyChangesUnlessForced) {
 }
 
 }  // namespace
+
+namespace {
+
+// The machine beyond the registry as a run through the real tool sees it: the printer on a
+// standard TCP/IP port, and a clock that moves only when the run pauses.
+class TcpIpAccess : public CZSACT::DeviceAccess {
+ public:
+  bool PrinterPort(CApiPrinterData*, std::string* port, std::string* server) override {
+    *port = "IP_10.0.0.5";
+    server->clear();
+    return true;
+  }
+  bool Ports(const std::string&, std::vector<CZSACT::PortEntry>* ports) override {
+    *ports = {{"IP_10.0.0.5", "Standard TCP/IP Port"}};
+    return true;
+  }
+  uint64_t NowMs() override { return now; }
+  bool Pause(DWORD ms) override {
+    now += ms;
+    return true;
+  }
+  uint64_t now = 1000;
+};
+
+}  // namespace
+
+// A whole run through the build's own device asking: the tool found where it is installed,
+// started for the printer's TCP/IP port with this run's tag, its answers mapped and stored; a
+// tool that answers for another run, or fails, changes nothing.
+TEST_F(AutoConfigurationRunTest, ARunThroughTheToolStoresWhatTheDeviceAnswered) {
+  struct Case {
+    const char* what;
+    Answers::Tag tag;
+    uint8_t status;
+    bool applied;
+  } const cases[] = {
+      {"the tool answers this run", Answers::Tag::ThisRun, 0, true},
+      {"answers of an earlier run", Answers::Tag::EarlierRun, 0, false},
+      {"the tool fails", Answers::Tag::ThisRun, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddOffice(ConfigurableSample("M420DN"), 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Wow6432Node\\Zembria Orlo\\BIDI Support\\", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    PutText(key, u"InstallPath", u"C:\\Program Files\\Zact");
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    PutText(key, u"Port", u"IP_10.0.0.5");
+    RegCloseKey(key);
+    ScriptedDevice answers;  // only its answers are used: the run asks the build's device
+    answers.answers.tag = c.tag;
+    answers.answers.status = {c.status};
+    answers.answers.Set(Result::DuplexUnit, uint8_t{1}).Set(Result::MemoryMb, uint32_t{300});
+    std::u16string started;
+    platform::SetProcessStartScript([&](const platform::ProcessStartRecord& start) -> DWORD {
+      started = start.commandLine;
+      std::u16string tag;
+      for (const std::u16string& a : platform::CommandLineArguments(start.commandLine))
+        if (a.rfind(u"/R:", 0) == 0) tag = a.substr(3);
+      answers.Write(tag);
+      return 0;
+    });
+    Open().driverName = u"Zembria Orlo M420DN PCL6";
+    TcpIpAccess access;
+    CZSACT run(pd.get());
+    run.SetDeviceAccess(&access);
+    ASSERT_TRUE(run.Init());
+    EXPECT_EQ(run.ApplyBidiResults(false), c.applied);
+    platform::SetProcessStartScript(nullptr);
+    // The older tool of this model, from its installed folder, with this run's tag.
+    EXPECT_EQ(started.rfind(u"\"C:\\Program Files\\Zact\\zact.exe\" ", 0), 0u) << std::string(started.begin(), started.end());
+    EXPECT_NE(started.find(u"\"/R:" + run.RunTag() + u"\""), std::u16string::npos);
+    if (c.applied) EXPECT_TRUE(run.Commit(true));
+    EXPECT_EQ(Stored(SetupField::InstalledOptions), c.applied ? 0x1u : 0u);
+  }
+}

@@ -172,6 +172,18 @@ PLATAPI std::vector<ProcessStartRecord> ProcessStartLog();
 PLATAPI void ClearProcessStartLog();
 // The error every later start fails with (0, the default: starts succeed).
 PLATAPI void SetProcessStartError(DWORD error);
+// The program a test puts in place of the ones started: called for each CreateProcess start
+// after it was recorded (not for starts that SetProcessStartError fails), on the starting
+// thread and before CreateProcess returns, with the record as logged. Its answer is the error
+// the start then fails with (0: the start succeeds). An empty function removes it.
+using ProcessStartScript = std::function<DWORD(const ProcessStartRecord& start)>;
+PLATAPI void SetProcessStartScript(ProcessStartScript script);
+// The arguments a started program reads from its command line, split as the C runtime of
+// Windows does: the program's name ends at the next blank, or inside double quotes at the next
+// double quote; after it, 2n backslashes before a double quote give n backslashes and the
+// quote opens or closes a quoted run, 2n+1 give n backslashes and a literal double quote, a
+// "" pair inside a quoted run gives one double quote, and other backslashes are literal.
+PLATAPI std::vector<std::u16string> CommandLineArguments(const std::u16string& commandLine);
 
 // Paints the window and its visible children (each through its own WM_PAINT) and writes
 // the picture as PNG (RGB, 8 bits). RenderWindow answers the picture as a 32-bit DIB

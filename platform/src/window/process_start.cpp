@@ -18,6 +18,7 @@ struct Starts {
   std::vector<platform::ProcessStartRecord> log;
   DWORD error = 0;
   DWORD nextId = 0x4000;
+  platform::ProcessStartScript script;
 };
 Starts& StartLog() {
   static auto* s = new Starts;
@@ -48,7 +49,18 @@ BOOL StartProcess(const char* api, std::u16string application, std::u16string co
   record.flags = flags;
   record.directory = std::move(directory);
   DWORD id = 0;
+  platform::ProcessStartScript script;
+  {
+    std::lock_guard<std::mutex> g(StartLog().lock);
+    script = StartLog().script;
+  }
+  const platform::ProcessStartRecord seen = record;
   if (DWORD error = RecordStart(std::move(record), &id)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  // The script runs outside the lock: it may start programs or read the log itself.
+  if (DWORD error = script ? script(seen) : 0) {
     SetLastError(error);
     return FALSE;
   }
@@ -73,6 +85,59 @@ void ClearProcessStartLog() {
 void SetProcessStartError(DWORD error) {
   std::lock_guard<std::mutex> g(StartLog().lock);
   StartLog().error = error;
+}
+
+void SetProcessStartScript(ProcessStartScript script) {
+  std::lock_guard<std::mutex> g(StartLog().lock);
+  StartLog().script = std::move(script);
+}
+
+std::vector<std::u16string> CommandLineArguments(const std::u16string& line) {
+  std::vector<std::u16string> arguments;
+  size_t i = 0;
+  const size_t n = line.size();
+  // The program's name: no escapes.
+  std::u16string name;
+  if (i < n && line[i] == u'"') {
+    for (++i; i < n && line[i] != u'"'; ++i) name += line[i];
+    if (i < n) ++i;
+  } else {
+    for (; i < n && line[i] != u' ' && line[i] != u'\t'; ++i) name += line[i];
+  }
+  arguments.push_back(std::move(name));
+  for (;;) {
+    while (i < n && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    if (i >= n) break;
+    std::u16string argument;
+    bool quoted = false;
+    while (i < n && (quoted || (line[i] != u' ' && line[i] != u'\t'))) {
+      if (line[i] == u'\\') {
+        size_t slashes = 0;
+        while (i < n && line[i] == u'\\') ++slashes, ++i;
+        if (i < n && line[i] == u'"') {
+          argument.append(slashes / 2, u'\\');
+          if (slashes % 2) {
+            argument += u'"';
+            ++i;
+          }
+        } else {
+          argument.append(slashes, u'\\');
+        }
+      } else if (line[i] == u'"') {
+        if (quoted && i + 1 < n && line[i + 1] == u'"') {
+          argument += u'"';
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        argument += line[i++];
+      }
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
 }
 
 }  // namespace platform

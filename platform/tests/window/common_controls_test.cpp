@@ -520,6 +520,53 @@ TEST(RecordedServices, HelpRequestsAndProgramStartsAreRecordedNeverRun) {
   EXPECT_EQ(starts[3].operation, u"open");
 }
 
+// A test's program runs in place of the started one: it sees the start as recorded, and its
+// answer decides whether the start succeeds; a start the test fails never reaches it.
+TEST(RecordedServices, AStartRunsTheTestsScriptInPlaceOfTheProgram) {
+  platform::ClearProcessStartLog();
+  std::vector<std::u16string> seen;
+  platform::SetProcessStartScript([&](const platform::ProcessStartRecord& start) -> DWORD {
+    seen.push_back(start.commandLine);
+    return start.commandLine.find(u"/fail") != std::u16string::npos ? ERROR_BAD_FORMAT : 0;
+  });
+  WCHAR good[] = u"\"C:\\Tools\\tool.exe\" /ok";
+  WCHAR bad[] = u"\"C:\\Tools\\tool.exe\" /fail";
+  PROCESS_INFORMATION info{};
+  EXPECT_TRUE(CreateProcessW(u"C:\\Tools\\tool.exe", good, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+  EXPECT_FALSE(CreateProcessW(u"C:\\Tools\\tool.exe", bad, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FORMAT));
+  platform::SetProcessStartError(ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CreateProcessW(u"C:\\Tools\\tool.exe", good, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+  platform::SetProcessStartError(0);
+  platform::SetProcessStartScript(nullptr);
+  EXPECT_TRUE(CreateProcessW(u"C:\\Tools\\tool.exe", good, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], good);
+  EXPECT_EQ(seen[1], bad);
+  EXPECT_EQ(platform::ProcessStartLog().size(), 4u);
+}
+
+// The split a started program makes of its command line: the documented examples of the
+// Windows command-line rules, and a program name whose quotes take no escapes.
+TEST(RecordedServices, CommandLinesSplitAsAStartedProgramReadsThem) {
+  struct Case {
+    const char16_t* line;
+    std::vector<std::u16string> arguments;
+  };
+  const Case cases[] = {
+      {u"p \"a b c\" d e", {u"p", u"a b c", u"d", u"e"}},
+      {u"p \"ab\\\"c\" \"\\\\\" d", {u"p", u"ab\"c", u"\\", u"d"}},
+      {u"p a\\\\\\b d\"e f\"g h", {u"p", u"a\\\\\\b", u"de fg", u"h"}},
+      {u"p a\\\\\\\"b c d", {u"p", u"a\\\"b", u"c", u"d"}},
+      {u"p a\\\\\\\\\"b c\" d e", {u"p", u"a\\\\b c", u"d", u"e"}},
+      {u"\"C:\\Program Files\\t.exe\"  \t/x", {u"C:\\Program Files\\t.exe", u"/x"}},
+      {u"\"C:\\dir\\\" tail", {u"C:\\dir\\", u"tail"}},
+      {u"p \"\"", {u"p", u""}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::CommandLineArguments(c.line), c.arguments) << platform::Utf16ToUtf8(c.line);
+}
+
 }  // namespace
 
 namespace {

@@ -275,6 +275,7 @@ constexpr Bit DeviceOrientation{Model::FlagsF, 1u << 16};  // the ZPDL device or
 constexpr Bit RejectCieColour{Model::FlagsF, 1u << 11};   // the ZPDL CIE colour rejection feature
 constexpr Bit BidiModelCheck{Model::FlagsF, 1u << 20};     // the recorded bidirectional model name decides
                                                            // whether the auto-configuration timer is asked
+constexpr Bit ToolPrinterArgument{Model::FlagsF, 1u << 23};  // the newer configuration tool gets the printer's name
 constexpr Bit SecondColourVocabulary{Model::FlagsF, 1u << 21}; // the colour product names of the second vocabulary
 constexpr Bit PosterUnavailable{Model::FlagsF, 1u << 0};  // the model cannot print posters
 constexpr Bit Trapping{Model::FlagsF, 1u << 22};           // trapping value and line
