@@ -13,6 +13,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
 #include "printerdata/PlainText.h"
+#include "printerdata/VendorEnterprise.h"
 
 namespace {
 
@@ -27,26 +28,12 @@ constexpr int kRetries = 1;
 constexpr char kStatusOid[] = ".1.3.6.1.2.1.25.3.5.1.1.1";       // hrPrinterStatus
 constexpr char kColourSupplyOid[] = ".1.3.6.1.2.1.43.11.1.1.5.1.3";  // prtMarkerSuppliesType of supply 3
 constexpr char kModelNameTail[] = ".43.5.1.1.1.1";
-constexpr char16_t kSettingsKey[] = u"SOFTWARE\\Zembria Orlo\\Settings";
-constexpr DWORD kDefaultVendorArc = 64999;
 constexpr int kListLineBytes = 256;
 constexpr char16_t kPhotoWizardKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\PhotoPrintingWizard\\";
 
 typedef int (*GetSnmpRequestFn)(const char* host, const char* oid, unsigned char* value, int valueSize, int valueType,
                                 int timeout, int retries, const char* readCommunity, const char* writeCommunity);
 
-DWORD VendorEnterpriseArc() {
-  HKEY key = nullptr;
-  DWORD arc = kDefaultVendorArc;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return arc;
-  DWORD value = 0, size = sizeof value, type = 0;
-  if (RegQueryValueExW(key, u"VendorEnterpriseArc", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-          ERROR_SUCCESS &&
-      type == REG_DWORD && value)
-    arc = value;
-  RegCloseKey(key);
-  return arc;
-}
 
 // The text between <tag> and </tag>; empty when the pair is missing.
 std::u16string Field(const std::u16string& text, const std::u16string& tag) {
@@ -127,7 +114,7 @@ bool CZSACT::QueryModelName() {
   m_bStatusAnswered = !SnmpRequest(host, kStatusOid, kIntegerValue).empty();
   std::string model;
   if (m_bStatusAnswered)
-    model = SnmpRequest(host, ".1.3.6.1.4.1." + std::to_string(VendorEnterpriseArc()) + kModelNameTail, kTextValue);
+    model = SnmpRequest(host, ".1.3.6.1.4.1." + std::to_string(printerdata::VendorEnterpriseArc()) + kModelNameTail, kTextValue);
   if (model.empty()) {
     char stored[300] = {};
     m_pPrinterData->ReadUniversalModelName(stored);

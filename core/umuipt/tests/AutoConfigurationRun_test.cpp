@@ -771,8 +771,6 @@ class TcpIpAccess : public CZSACT::DeviceAccess {
   uint64_t now = 1000;
 };
 
-}  // namespace
-
 // A whole run through the build's own device asking: the tool found where it is installed,
 // started for the printer's TCP/IP port with this run's tag, its answers mapped and stored; a
 // tool that answers for another run, or fails, changes nothing.
@@ -824,7 +822,11 @@ TEST_F(AutoConfigurationRunTest, ARunThroughTheToolStoresWhatTheDeviceAnswered) 
     // The older tool of this model, from its installed folder, with this run's tag.
     EXPECT_EQ(started.rfind(u"\"C:\\Program Files\\Zact\\zact.exe\" ", 0), 0u) << std::string(started.begin(), started.end());
     EXPECT_NE(started.find(u"\"/R:" + run.RunTag() + u"\""), std::u16string::npos);
-    if (c.applied) EXPECT_TRUE(run.Commit(true));
+    if (c.applied) {
+      EXPECT_TRUE(run.Commit(true));
+    }
     EXPECT_EQ(Stored(SetupField::InstalledOptions), c.applied ? 0x1u : 0u);
   }
 }
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/VendorEnterprise.h"
 
 namespace {
 
@@ -31,6 +32,14 @@ std::string ReadCommunity() {
   return community;
 }
 
+
+typedef int (*PFN_GetSnmpRequest)(const char* address, const char* oid, unsigned char* answer, int size, int, int,
+                                  int, const char* readCommunity, const char* writeCommunity);
+
+}  // namespace
+
+namespace printerdata {
+
 uint32_t VendorEnterpriseArc() {
   HKEY key = nullptr;
   uint32_t arc = kDefaultVendorArc;
@@ -44,10 +53,7 @@ uint32_t VendorEnterpriseArc() {
   return arc;
 }
 
-typedef int (*PFN_GetSnmpRequest)(const char* address, const char* oid, unsigned char* answer, int size, int, int,
-                                  int, const char* readCommunity, const char* writeCommunity);
-
-}  // namespace
+}  // namespace printerdata
 
 uint32_t CPrinterData::ReadUniversalDword(const char* name) {
   uint32_t value = 0, size = sizeof value;
@@ -251,7 +257,7 @@ bool CPrinterData::DetectDuplexer(char* address) {
 
 namespace {
 
-std::string VendorOid(const char* tail) { return "1.3.6.1.4.1." + std::to_string(VendorEnterpriseArc()) + tail; }
+std::string VendorOid(const char* tail) { return "1.3.6.1.4.1." + std::to_string(printerdata::VendorEnterpriseArc()) + tail; }
 
 }  // namespace
 
