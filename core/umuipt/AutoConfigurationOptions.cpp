@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "AutoConfiguration.h"
+#include "printerdata/DuplexDirectoryValue.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/OptionDeviceFlags.h"
-#include "printerdata/PlainText.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace {
@@ -146,35 +146,8 @@ void CZSACT::SnapMemorySize() {
 }
 
 void CZSACT::WriteDuplexValue(uint8_t value) {
-  const char root[] = "SYSTEM\\currentcontrolset\\control\\print\\printers\\";
-  auto localName = [this](const WCHAR* name) {
-    std::string narrow = name ? PlainNarrow(name) : std::string();
-    std::vector<char> buffer(narrow.begin(), narrow.end());
-    buffer.resize(buffer.size() + kNameLength, 0);
-    return std::string(m_pPrinterData->ToPrinterKeyName(buffer.data()));
-  };
-  std::string key = root + localName(m_pPrinterData->GetPrinterName());
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PlainWiden(key).c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS)
-    RegCloseKey(opened);
-  else
-    key = root + localName(m_pPrinterData->GetRegistryPrinterName());
   // A failed write leaves the value as it was: it only tells the directory service.
-  WriteMachineValue((key + "\\DsDriver\\").c_str(), "printDuplexSupported", REG_BINARY, &value, sizeof value);
-}
-
-bool CZSACT::WriteMachineValue(const char* subKey, const char* valueName, uint32_t type, const void* data,
-                               uint32_t size) {
-  HKEY key = nullptr;
-  const std::u16string path = PlainWiden(subKey);
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS &&
-      RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS)
-    return false;
-  const LONG status =
-      RegSetValueExW(key, PlainWiden(valueName).c_str(), 0, type, static_cast<const BYTE*>(data), size);
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS;
+  (void)printerdata::PublishDuplexSupported(m_pPrinterData, value != 0);
 }
 
 bool CZSACT::SetOptionState(int index, OptionAction action) {

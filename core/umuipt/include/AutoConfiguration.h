@@ -99,8 +99,6 @@ class CZSACT {
   bool IsFirstOptionFixed() const;
   void UpdateKind4Options();
   void ForceKind4Options();
-  // Writes one value under HKEY_LOCAL_MACHINE, creating the key when it does not open.
-  bool WriteMachineValue(const char* subKey, const char* valueName, uint32_t type, const void* data, uint32_t size);
 
   // The mapping of the tool's answers.
   bool MatchFeederName(int index, int list, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,

@@ -133,31 +133,8 @@ void CDeviceOptions::FollowInstalled(uint16_t type, bool installed) {
 }
 
 void CDeviceOptions::PublishDuplexUnit(bool present) {
-  const WCHAR* name = m_pd ? m_pd->GetPrinterName() : nullptr;
-  if (!name || !*name) return;
-  // The key is named by the printer's local name in the tab's code page, as the spooler keys it.
-  const UINT codePage = m_pd->GetCodePage();
-  const int bytes = WideCharToMultiByte(codePage, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return;
-  std::string narrow(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(codePage, 0, name, -1, narrow.data(), bytes, nullptr, nullptr);
-  const char* local = m_pd->ToPrinterKeyName(narrow.data());
-  const int units = MultiByteToWideChar(codePage, 0, local, -1, nullptr, 0);
-  if (units <= 0) return;
-  std::u16string keyName(static_cast<size_t>(units), u'\0');
-  MultiByteToWideChar(codePage, 0, local, -1, keyName.data(), units);
-  keyName.resize(static_cast<size_t>(units - 1));
-  const std::u16string path = kPrintersKey + keyName + kDsDriverKey;
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    debugmsg::Failure("CDeviceOptions::PublishDuplexUnit", "the DsDriver key cannot be opened");
-    return;
-  }
-  const BYTE value = present ? 1 : 0;
-  if (RegSetValueExW(key, kDuplexSupportedValue, 0, REG_BINARY, &value, 1) != ERROR_SUCCESS)
-    debugmsg::Failure("CDeviceOptions::PublishDuplexUnit", "the value cannot be written");
-  RegCloseKey(key);
+  // A failed write is reported there and otherwise ignored: it only tells the directory service.
+  if (m_pd) (void)printerdata::PublishDuplexSupported(m_pd, present);
 }
 
 bool CDeviceOptions::IsFirstOptionFixed() const { return (ModelWord(M::FlagsB) & B::FirstOptionFixed) != 0; }

@@ -19,6 +19,8 @@
 #include "win/commctrl.h"
 
 #include <cstdint>
+
+#include "printerdata/DuplexDirectoryValue.h"
 #include <vector>
 
 #include "printerdata/RecordField.h"
@@ -69,9 +71,9 @@ class CDeviceOptions {
   static constexpr uint16_t kStateBitmaps[] = {356, 228, 227, 229, 231, 538};
   // The directory-service value of the printer's duplex unit: under HKLM kPrintersKey, the
   // printer's key name and kDsDriverKey; REG_BINARY, one byte 1 or 0.
-  static constexpr char16_t kPrintersKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\";
-  static constexpr char16_t kDsDriverKey[] = u"\\DsDriver";
-  static constexpr char16_t kDuplexSupportedValue[] = u"printDuplexSupported";
+  static constexpr const char16_t* kPrintersKey = printerdata::kPrintersKey;
+  static constexpr const char16_t* kDsDriverKey = printerdata::kDsDriverKey;
+  static constexpr const char16_t* kDuplexSupportedValue = printerdata::kDuplexSupportedValue;
 
   CDeviceOptions() = default;
   ~CDeviceOptions();
