@@ -536,15 +536,3 @@ bool CControlSetDevice::ReadMachineValue(const char* subKey, const char* valueNa
   if (read) *size = bytes;
   return read;
 }
-
-bool CControlSetDevice::WriteMachineValue(const char* subKey, const char* valueName, uint32_t type, const void* data,
-                                          uint32_t size) {
-  if (!subKey || !valueName) return false;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, subKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS &&
-      RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return false;
-  const bool written = RegSetValueExA(key, valueName, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return written;
-}

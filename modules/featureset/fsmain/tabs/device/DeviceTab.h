@@ -175,10 +175,9 @@ class CControlSetDevice : public CAPIMainControlSet, public CSheetTab, public CD
   bool IsSecurityPlugInInstalled();
   // Whether the printer value "IDTPassword" holds a password.
   bool IsIDTrackingPasswordSet();
-  // HKEY_LOCAL_MACHINE values (ANSI key and name); false on any failure.
+  // An HKEY_LOCAL_MACHINE value (ANSI key and name); false on any failure. (The picture's
+  // machine switches are written by the panel's shared 3D-library loader.)
   static bool ReadMachineValue(const char* subKey, const char* valueName, void* buffer, uint32_t* size);
-  static bool WriteMachineValue(const char* subKey, const char* valueName, uint32_t type, const void* data,
-                                uint32_t size);
 
   // The option list's host.
   void EnableRamDiskControls() override;
