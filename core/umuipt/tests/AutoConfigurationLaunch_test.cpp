@@ -1,8 +1,8 @@
 // Asking the device: the ports the tool serves, the command line it is started with for each
 // kind of port, the wait for its answers with scripted tools on a clock the test turns, the
 // SNMP communities and questions through the discovery library, and the WSD device address.
-#include "AutoConfiguration.h"
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AutoConfiguration.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "AutoConfiguration.h"
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AutoConfiguration.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 #include "EntryMachine.h"
 #include "platform/settings.h"
 #include "platform/ui.h"

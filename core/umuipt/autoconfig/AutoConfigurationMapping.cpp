@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "AutoConfiguration.h"
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AutoConfiguration.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PlainText.h"

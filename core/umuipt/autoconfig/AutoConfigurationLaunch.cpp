@@ -6,8 +6,8 @@
 // host or address, and a value that a reader could take for an option of its own is refused.
 // The SNMP community never travels on the command line (other users can read a process's
 // command line): the tool reads it from the per-user result key, which only this user can.
-#include "AutoConfiguration.h"
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AutoConfiguration.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 // The device asking of a run in this build: the printer's port and the outside configuration
 // tool, and for the universal driver the device's SNMP identification.
-#include "AutoConfiguration.h"
+#include "autoconfig/AutoConfiguration.h"
 
 namespace {
 
