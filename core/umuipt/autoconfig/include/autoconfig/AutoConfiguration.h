@@ -14,21 +14,10 @@
 #include <vector>
 
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/OptionStates.h"
 #include "printerdata/PrinterData.h"
 
 class CZSACT;
-
-// The state of one installable option during a run.
-enum class OptionState : uint16_t {
-  NotInstalled = 1,  // available, not fitted
-  Installed = 2,
-  Excluded = 3,      // cannot be fitted together with an installed option
-  Unavailable = 4,   // its prerequisites or its memory rule are not met
-  Fixed = 5,         // fitted and not removable
-};
-
-// The moves of CZSACT::SetOptionState.
-enum class OptionAction { Install = 0, Clear = 1, Toggle = 2, Exclude = 4, Disable = 5, Fix = 6 };
 
 // The steps of a run that talk to the device or bind the universal driver to a device. A run
 // calls them through this interface; the default asks the real device, a test answers in
