@@ -204,21 +204,22 @@ CZSACT::DeviceAccess* CZSACT::Access() {
   return m_pDeviceAccess ? m_pDeviceAccess : &standard;
 }
 
-const char16_t* CZSACT::ToolRunMessage(ToolRun run) {
+uint16_t CZSACT::ToolRunMessageId(ToolRun run) {
+  namespace S = autoconfig::MessageString;
   switch (run) {
     case ToolRun::NotRun:
-    case ToolRun::Answered: return u"";
-    case ToolRun::NoPort: return u"The printer's port does not lead to a device that can be asked.";
-    case ToolRun::UnsafeArgument: return u"The printer's port, name or address cannot be passed to the configuration tool.";
-    case ToolRun::NotInstalled: return u"The configuration tool is not installed.";
-    case ToolRun::StartFailed: return u"The configuration tool could not be started.";
-    case ToolRun::NoAnswerKey: return u"The configuration tool left no answers.";
-    case ToolRun::StillBusy: return u"The printer did not answer in time.";
-    case ToolRun::ToolFailed: return u"The configuration tool could not ask the printer.";
-    case ToolRun::OtherRun: return u"The answers found are not those of this run.";
-    case ToolRun::Cancelled: return u"The configuration was cancelled.";
+    case ToolRun::Answered: return 0;
+    case ToolRun::NoPort: return S::kNoPort;
+    case ToolRun::UnsafeArgument: return S::kUnsafeArgument;
+    case ToolRun::NotInstalled: return S::kNotInstalled;
+    case ToolRun::StartFailed: return S::kStartFailed;
+    case ToolRun::NoAnswerKey: return S::kNoAnswerKey;
+    case ToolRun::StillBusy: return S::kStillBusy;
+    case ToolRun::ToolFailed: return S::kToolFailed;
+    case ToolRun::OtherRun: return S::kOtherRun;
+    case ToolRun::Cancelled: return S::kCancelled;
   }
-  return u"";
+  return 0;
 }
 
 namespace {

@@ -444,7 +444,7 @@ TEST_F(AutoConfigurationLaunchTest, TheWaitTakesOnlyThisRunsAnswers) {
     Script(c.tool, &access);
     EXPECT_EQ(object.RunAutoConfigTool(), c.answered);
     EXPECT_EQ(object.GetLastToolRun(), c.run);
-    EXPECT_EQ(CZSACT::ToolRunMessage(c.run)[0] == 0, c.answered);
+    EXPECT_EQ(CZSACT::ToolRunMessageId(c.run) == 0, c.answered);
     const uint64_t waited = access.now - 5000;
     if (c.waitedItsTime) {
       EXPECT_GE(waited, 240000u);

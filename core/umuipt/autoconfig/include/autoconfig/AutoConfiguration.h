@@ -203,8 +203,9 @@ class CZSACT {
     OtherRun,       // the answers are not this run's
     Cancelled,
   };
-  // The message a user is shown for a run that did not answer (empty for Answered, NotRun).
-  static const char16_t* ToolRunMessage(ToolRun run);
+  // The resource string of the message a user is shown for a run that did not answer (0 for
+  // Answered and NotRun).
+  static uint16_t ToolRunMessageId(ToolRun run);
 
   void SetDeviceAccess(DeviceAccess* access) { m_pDeviceAccess = access; }
   // Ends a wait for the tool from any thread; the run then answers false with Cancelled.
