@@ -89,12 +89,6 @@ class CZSACT {
   void UpdateKind4Options();
   void ForceKind4Options();
 
-  // The mapping of the tool's answers.
-  bool MatchFeederName(int index, int list, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
-                       const char* name, int startEntry);
-  bool ContainsTrayName(int list, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
-                        const char* name) const;
-
   // What the steps and their tests read.
   CApiPrinterData* PrinterData() const { return m_pPrinterData; }
   SetupData* Setup() const { return m_pSetupData; }
@@ -113,16 +107,11 @@ class CZSACT {
   std::string ResultKeyName();
 
  private:
+  // The options as the shared mapping of the tool's answers moves them.
+  class Target;
+  friend class Target;
   bool ComputeToolUsable();
   bool ReadAndMapAnswers();
-  void MapOptions(const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs, int cassetteOffset,
-                  int* optionalInputs);
-  void MapInputOption(int index, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
-                      int cassetteOffset, int* optionalInputs);
-  void MapOutputOption(int index, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs);
-  void MapDeviceFeature(int index, const uint8_t* result);
-  void InstallFound(int index);
-  void RemoveIfInstalled(int index);
   void SetKindFlag(uint16_t kind, bool on);
   void WriteDuplexValue(uint8_t value);
   uint32_t SetupFlags() const;
