@@ -303,6 +303,7 @@ std::string CZSACT::ToolPrinterName() {
 
 bool CZSACT::RunAutoConfigTool() {
   m_toolCommandLine.clear();
+  m_toolResultKey.clear();
   auto fail = [this](ToolRun run) {
     m_lastToolRun = run;
     return false;
@@ -463,6 +464,7 @@ bool CZSACT::RunAutoConfigTool() {
     if (!m_toolCommandLine.empty()) m_toolCommandLine += u' ';
     m_toolCommandLine += QuoteArgument(argument);
   }
+  m_toolResultKey = resultKey;
   std::u16string line = m_toolCommandLine;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

@@ -849,6 +849,16 @@ TEST_F(Spooler, SetPrinterChangesFieldsAndDevMode) {
   b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 8, p, cb, n); }, 0);
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(b.data())->pDevMode->dmPaperSize, DMPAPER_A4);
 
+  // The printer's key carries its port, as the printing system's programs read it.
+  auto keyPort = [] {
+    WCHAR port[64] = {};
+    DWORD size = sizeof port;
+    const LONG status = RegGetValueW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office",
+                                     u"Port", RRF_RT_REG_SZ, nullptr, port, &size);
+    return status == ERROR_SUCCESS ? std::u16string(port) : std::u16string(u"(none)");
+  };
+  EXPECT_EQ(keyPort(), u"OutPort");
+
   // The record's strings point into the buffer: it stays alive while the record is used.
   b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
   info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());

@@ -202,6 +202,9 @@ class CZSACT {
   ToolRun GetLastToolRun() const { return m_lastToolRun; }
   // The command line of the last start (empty when nothing was started).
   const std::u16string& GetLastToolCommandLine() const { return m_toolCommandLine; }
+  // The per-user key under HKEY_CURRENT_USER the last start's answers go to (empty when
+  // nothing was started).
+  const std::u16string& GetLastToolResultKey() const { return m_toolResultKey; }
 
   bool IsLocalPort();
   bool IsNetworkPort();
@@ -252,6 +255,7 @@ class CZSACT {
   std::atomic<bool> m_bToolCancelled{false};
   ToolRun m_lastToolRun = ToolRun::NotRun;
   std::u16string m_toolCommandLine;
+  std::u16string m_toolResultKey;
   char m_szDeviceModelName[267] = {};
   char m_szReadCommunity[260] = {};
   char m_szWriteCommunity[260] = {};

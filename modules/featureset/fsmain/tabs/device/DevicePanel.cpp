@@ -480,9 +480,6 @@ void CControlSetDevice::OnFormAssign() {
   CFormAssignDlg dialog;
   (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);
 }
-void CControlSetDevice::OnAutoConfiguration() {
-  debugmsg::Failure("CControlSetDevice::OnAutoConfiguration", "the auto configuration is not built yet");
-}
 void CControlSetDevice::OnOptionsClicked() { m_picture.FollowOptions(m_options); }
 void CControlSetDevice::OpenOptionDialog(int optionIndex, bool afterTicking) {
   CDeviceDialogs dialogs(Page(), m_pSettings, m_pCollection, GetPrinterData());
