@@ -77,6 +77,9 @@ struct Options {
   // driver stores), and kept with it; prepareName tells the kept machines of two steps apart.
   std::function<void()> prepare{};
   std::string prepareName{};
+  // The name the product driver is installed under (empty: kDriverName), as a maker names a
+  // model's driver after the models it serves.
+  std::string driverName{};
 };
 
 // The machine of the sample printers (scripts/sample-printers.sh): Driver::kFull with the
