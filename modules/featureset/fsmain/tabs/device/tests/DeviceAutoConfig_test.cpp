@@ -223,6 +223,28 @@ TEST_F(DeviceAutoConfig, AGoodRunInstallsWhatTheDeviceAnswered) {
   }
 }
 
+// Enter on the focused button runs the configuration as a click does, and does not press the
+// sheet's default button; Tab moves on from it.
+TEST_F(DeviceAutoConfig, EnterOnTheButtonRunsIt) {
+  Store(testmachine::kMono, [](SetupData* s) { PlainSetup(s, 128); });
+  ScriptedTool tool({Tool::Kind::Answers, "M420DN", {}, {{Result::MemoryMb, 512}}, {{Result::DuplexUnit, 1}}});
+  bool openAfterEnter = false;
+  HWND focusAfterTab = nullptr;
+  const sheetdriver::SheetOutcome r = OnDevicePage(Properties(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    SetFocus(d.Control(D::kAutoConfig));
+    d.Press(sheetdriver::Key::Return);
+    openAfterEnter = d.Open();
+    SetFocus(d.Control(D::kAutoConfig));
+    d.Press(sheetdriver::Key::Tab);
+    focusAfterTab = GetFocus();
+    EXPECT_NE(focusAfterTab, d.Control(D::kAutoConfig));
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_TRUE(openAfterEnter) << "Enter is the button's, not the sheet's OK";
+  EXPECT_EQ(tool.commandLines.size(), 1u);
+  EXPECT_EQ(ReadField(Stored(testmachine::kMono).data(), SetupField::InstalledOptions), 0x1u);
+}
+
 // Cancel after a good run keeps the stored settings as they were: the run changed only the page.
 TEST_F(DeviceAutoConfig, CancelAfterAGoodRunStoresNothing) {
   Store(testmachine::kColour, [](SetupData* s) { PlainSetup(s, 2048); });
