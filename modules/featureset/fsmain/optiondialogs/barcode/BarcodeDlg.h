@@ -27,7 +27,7 @@ class CBarcodeDlg : public COptionDlg {
   static constexpr int kCornerLabel = 1456, kCorner = 1128, kOrientationLabel = 1457, kOrientation = 1337;
   static constexpr int kGroup = 1479, kPicture = 1468;
   // The landscape pictures of positions 0-7 from this id on, the portrait ones from the
-  // second; a position outside 0-7 shows the blank page of either.
+  // second; a position outside 0-7 shows position 6's picture of either.
   static constexpr uint32_t kLandscapePictures = 179, kPortraitPictures = 187;
 
   CBarcodeDlg();
