@@ -10,6 +10,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "win/dialog.h"
 #include "win/drawing.h"
+#include "win/gdi.h"
 
 namespace {
 
@@ -264,11 +265,17 @@ void CBarcodeDlg::OnCommand(int controlId, int notification) {
   MarkProfile();
 }
 
-void CBarcodeDlg::OnPaint(HDC, const PAINTSTRUCT& paint) {
+void CBarcodeDlg::OnPaint(HDC dc, const PAINTSTRUCT& paint) {
   if (!m_barcodeOn) return;
   const bool portrait = m_pDevMode && m_pDevMode->dmOrientation == DMORIENT_PORTRAIT;
+  // The picture shows the page as it is printed: a right-to-left dialog mirrors its drawing,
+  // but not the page, whose corner the list names.
+  const DWORD layout = GetLayout(dc);
+  const bool mirrored = layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0;
+  if (mirrored) SetLayout(dc, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
   if (!DrawBitmapInControl(Window(), &paint, PictureOf(m_position, portrait), kPicture))
     debugmsg::Failure("CBarcodeDlg::OnPaint", "the position's picture cannot be drawn");
+  if (mirrored) SetLayout(dc, layout);
 }
 
 void CBarcodeDlg::WriteBack() {

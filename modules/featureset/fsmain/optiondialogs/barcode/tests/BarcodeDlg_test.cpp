@@ -422,8 +422,9 @@ TEST_F(BarcodeDialog, TheLayoutFollowsTheLanguage) {
 }
 
 // The dialog over the sheet as the user sees it: on each printer in English (a portrait page
-// on the black-and-white printer, a landscape one on the colour printer) and in Hebrew, right
-// to left; the picture shows the position on the page, and none with the switch off.
+// on the black-and-white printer, a landscape one on the colour printer), in Hebrew, right to
+// left, the page's corner kept as the list names it, and in German, whose first-page text
+// takes two lines; the picture shows the position on the page, and none with the switch off.
 TEST_F(BarcodeDialog, Pictures) {
   struct Row {
     const char16_t* printer;
@@ -437,6 +438,7 @@ TEST_F(BarcodeDialog, Pictures) {
       {testmachine::kColour, 0x409, DMORIENT_LANDSCAPE, kOn | kAll | kId | Pos(7) | Corner(2), "barcode-colour.png"},
       {testmachine::kColour, 0x409, DMORIENT_PORTRAIT, Pos(7) | Corner(2), "barcode-colour-off.png"},
       {testmachine::kColour, 0x40D, DMORIENT_PORTRAIT, kOn | Pos(0) | Corner(3), "barcode-colour-he.png"},
+      {testmachine::kMono, 0x407, DMORIENT_PORTRAIT, kOn | kAll | Pos(5) | Corner(0) | kTurned, "barcode-mono-de.png"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.picture);
