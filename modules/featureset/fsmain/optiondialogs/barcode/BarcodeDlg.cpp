@@ -8,6 +8,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
+#include "win/devmode.h"
 #include "win/dialog.h"
 #include "win/drawing.h"
 #include "win/gdi.h"
