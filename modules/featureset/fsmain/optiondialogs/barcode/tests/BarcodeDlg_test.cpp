@@ -370,6 +370,8 @@ TEST_F(BarcodeDialog, TheLayoutFollowsTheLanguage) {
       {"German: a long first-page text", 0x0407, 0, kMeasured, true, false, false},
       {"French: a long all-pages text", 0x040C, 0, kMeasured, false, true, false},
       {"Hebrew: the right-to-left form as the template has it", 0x040D, 0, 0, false, false, true},
+      {"Arabic: the right-to-left form", 0x0401, 0, 0, false, false, true},
+      {"Farsi, chosen over English: the right-to-left form", 0x0409, 0x0429, 0, false, false, true},
   };
   int englishSwitch = 0;
   for (const Row& row : rows) {
