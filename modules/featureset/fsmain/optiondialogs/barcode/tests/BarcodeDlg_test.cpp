@@ -191,6 +191,7 @@ TEST_F(BarcodeDialog, WhatItShowsOfTheStoredWordAndWhatTheSheetStores) {
        [&](sheetdriver::Driver& d) {
          d.Click(D::kBarcodeOn);
          for (int id : kOptionControls) EXPECT_TRUE(d.Enabled(id)) << id;
+         EXPECT_TRUE(d.Enabled(D::kGroup)) << "the frame is enabled again with the options";
          pick(3, 0)(d);
          d.Click(D::kAllPages);
          d.Click(D::kWithId);
