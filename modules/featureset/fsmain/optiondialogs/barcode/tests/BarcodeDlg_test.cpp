@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "panel/PanelDlg.h"
 #include "platform/settings.h"
 #include "platform/storereads.h"
+#include "platform/ui.h"
 #include "platform/text.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -461,6 +464,48 @@ TEST_F(BarcodeDialog, Pictures) {
     EXPECT_EQ(r.failures, "");
     EXPECT_EQ(compared, "");
   }
+}
+
+// The resource module hears the dialog's numbers: the re-layout of 365 before it shows, and 365
+// with the control's number for F1 on a control and for a right click.
+TEST_F(BarcodeDialog, TheResourceModuleHearsItsNumbers) {
+  std::mutex lock;
+  std::vector<std::string> calls;
+  platform::SetDebugOutputSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> g(lock);
+    if (line.rfind("VZRcQX64: ", 0) == 0) calls.push_back(line.substr(10));
+  });
+  const auto hex = [](const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return std::string(text);
+  };
+  Store(testmachine::kColour, kOn | Pos(3) | Corner(1));
+  std::vector<std::string> seen, expected;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& sheet) {
+    ASSERT_TRUE(sheet.Page(0));
+    {
+      std::lock_guard<std::mutex> g(lock);
+      calls.clear();
+    }
+    OpenOver(sheet, [&](sheetdriver::Driver& d) {
+      d.ContextHelp(D::kCorner);
+      d.RightClick(D::kWithId);
+      expected = {"ReLayOutDlg_Controls window " + hex(d.Window()) + " dialog 365 with collection",
+                  "CallBigHelp item " + hex(d.Control(D::kCorner)) + " context 365 control 1128 with collection",
+                  "CallSmallHelp window " + hex(d.Control(D::kWithId)) + " help 365 with collection"};
+      {
+        std::lock_guard<std::mutex> g(lock);
+        seen = calls;
+      }
+      d.Cancel();
+    });
+    sheet.Cancel();
+  });
+  platform::SetDebugOutputSink(nullptr);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(seen, expected);
 }
 
 // Opening the dialog reads no stored value twice.
