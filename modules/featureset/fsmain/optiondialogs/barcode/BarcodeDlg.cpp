@@ -22,8 +22,10 @@ constexpr ControlTextEntry kBarcodeTexts[] = {{CBarcodeDlg::kFirstPage, 251},   
 constexpr COptionDlg::ListEntry kBarcodeCorners[] = {{440, 0}, {441, 1}, {442, 2}, {443, 3}};
 constexpr COptionDlg::ListEntry kBarcodeOrientations[] = {{444, 0}, {445, 1}};
 // The controls the switch enables and disables; disabling covers the group's frame too.
-constexpr int kBarcodeOptionControls[] = {CBarcodeDlg::kFirstPage, CBarcodeDlg::kAllPages,    CBarcodeDlg::kWithId,     CBarcodeDlg::kCornerLabel,
-                                   CBarcodeDlg::kCorner,    CBarcodeDlg::kOrientationLabel, CBarcodeDlg::kOrientation};
+constexpr int kBarcodeOptionControls[] = {CBarcodeDlg::kFirstPage,        CBarcodeDlg::kAllPages,
+                                          CBarcodeDlg::kWithId,           CBarcodeDlg::kCornerLabel,
+                                          CBarcodeDlg::kCorner,           CBarcodeDlg::kOrientationLabel,
+                                          CBarcodeDlg::kOrientation};
 // The position of each corner (rows) in each orientation (columns).
 constexpr uint32_t kBarcodePositions[4][2] = {{4, 5}, {3, 2}, {7, 6}, {0, 1}};
 // The picture a position outside 0-7 shows, counted from either page's first.
@@ -32,10 +34,10 @@ constexpr uint32_t kBarcodeOutOfRangePicture = 6;
 // The barcode word's bits this dialog owns: on, every page, identifier, position, corner and
 // orientation.
 constexpr uint32_t kBarcodeOwnedBits = SettingsBit::BarcodeOn.mask | SettingsBit::BarcodeEveryPage.mask |
-                                SettingsBit::BarcodeWithId.mask |
-                                (SettingsBit::BarcodePositionMask << SettingsBit::BarcodePositionShift) |
-                                (SettingsBit::BarcodeCornerMask << SettingsBit::BarcodeCornerShift) |
-                                SettingsBit::BarcodeTurned.mask;
+                                       SettingsBit::BarcodeWithId.mask |
+                                       (SettingsBit::BarcodePositionMask << SettingsBit::BarcodePositionShift) |
+                                       (SettingsBit::BarcodeCornerMask << SettingsBit::BarcodeCornerShift) |
+                                       SettingsBit::BarcodeTurned.mask;
 
 // Pixels the switch gets beyond its text, and what it changes by instead in the languages
 // whose texts it does not measure: Japanese, Korean, Chinese.
@@ -43,7 +45,9 @@ constexpr int kBarcodeSwitchMargin = 10;
 constexpr int kBarcodeJapaneseChange = -173, kBarcodeKoreanChange = -235, kBarcodeChineseChange = -245;
 // What the switch changes by afterwards in Japanese and in Lithuanian.
 constexpr int kBarcodeJapaneseExtra = 20, kBarcodeLithuanianExtra = -20;
-constexpr uint8_t kBarcodeJapanese = 17, kBarcodeKorean = 18, kBarcodeLithuanian = 39, kBarcodeSimplifiedChinese = 192, kBarcodeTraditionalChinese = 193;
+// The language classes of those rules.
+constexpr uint8_t kBarcodeJapanese = 17, kBarcodeKorean = 18, kBarcodeLithuanian = 39;
+constexpr uint8_t kBarcodeSimplifiedChinese = 192, kBarcodeTraditionalChinese = 193;
 // A radio text longer than this takes two lines; the widened button ends this far before the
 // identifier's box.
 constexpr int kBarcodeLongRadioChars = 24;
@@ -81,7 +85,9 @@ uint16_t CBarcodeDlg::GetTemplateID() {
   return id;
 }
 
-uint32_t CBarcodeDlg::PositionOf(uint32_t corner, uint32_t orientation) { return kBarcodePositions[corner & 3][orientation & 1]; }
+uint32_t CBarcodeDlg::PositionOf(uint32_t corner, uint32_t orientation) {
+  return kBarcodePositions[corner & 3][orientation & 1];
+}
 
 uint32_t CBarcodeDlg::PictureOf(uint32_t position, bool portrait) {
   const uint32_t first = portrait ? kPortraitPictures : kLandscapePictures;

@@ -254,7 +254,8 @@ TEST_F(BarcodeDialog, WhatItShowsOfTheStoredWordAndWhatTheSheetStores) {
     SCOPED_TRACE(row.name);
     Store(row.printer, row.word);
     INT_PTR answer = -2;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& sheet) {
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& sheet) {
       ASSERT_TRUE(sheet.Page(0));
       answer = OpenOver(sheet, [&](sheetdriver::Driver& d) {
         EXPECT_EQ(d.Title(), u"Barcode");
@@ -308,7 +309,8 @@ TEST_F(BarcodeDialog, EachChangeMarksTheProfile) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Name(printer));
     Store(printer, kOn | Pos(3) | Corner(1));
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& sheet) {
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& sheet) {
       ASSERT_TRUE(sheet.Page(0));
       const Caller c = CallerOf(sheet);
       ASSERT_NE(c.settings, nullptr);
@@ -384,7 +386,8 @@ TEST_F(BarcodeDialog, TheLayoutFollowsTheLanguage) {
     platform::SetUserLangId(row.language);
     Layout l{}, t{};
     bool mirrored = false;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& sheet) {
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& sheet) {
       ASSERT_TRUE(sheet.Page(0));
       OpenOver(sheet, [&](sheetdriver::Driver& d) {
         l = measure(d.Window());
@@ -451,7 +454,8 @@ TEST_F(BarcodeDialog, Pictures) {
     Store(row.printer, row.word, row.orientation);
     platform::SetUserLangId(row.language);
     std::string compared = "not compared";
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& sheet) {
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& sheet) {
       ASSERT_TRUE(sheet.Page(0));
       OpenOver(sheet, [&](sheetdriver::Driver& d) {
         compared = zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture);
@@ -482,7 +486,8 @@ TEST_F(BarcodeDialog, TheResourceModuleHearsItsNumbers) {
   };
   Store(testmachine::kColour, kOn | Pos(3) | Corner(1));
   std::vector<std::string> seen, expected;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& sheet) {
+  const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& sheet) {
     ASSERT_TRUE(sheet.Page(0));
     {
       std::lock_guard<std::mutex> g(lock);
@@ -514,7 +519,8 @@ TEST_F(BarcodeDialog, OpeningReadsNoValueTwice) {
     SCOPED_TRACE(Name(printer));
     Store(printer, kOn | Pos(3) | Corner(1));
     std::vector<platform::StoreRead> reads;
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& sheet) {
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& sheet) {
       ASSERT_TRUE(sheet.Page(0));
       platform::StartStoreReadLog();
       OpenOver(sheet, [&](sheetdriver::Driver& d) {
@@ -578,7 +584,8 @@ TEST_F(BarcodeDialog, TheChosenBarcodeReachesThePrintedJob) {
       WriteField(s, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn.mask | 6u);
       s->Setting480 = 0;
     });
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& sheet) {
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& sheet) {
       ASSERT_TRUE(sheet.Page(0));
       OpenOver(sheet, [&](sheetdriver::Driver& d) {
         if (row.act) row.act(d);
