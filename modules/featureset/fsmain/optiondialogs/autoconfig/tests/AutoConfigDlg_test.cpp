@@ -21,6 +21,7 @@
 #include "fsmain/CtrlSetCollectionBase.h"
 #include "optiondialogs/autoconfig/AutoConfigDlg.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -632,6 +633,24 @@ TEST_F(AutoConfigDialog, Pictures) {
       EXPECT_EQ(zotest::CompareWithReference(box, dir + row.name + "-message.png"), "");
       platform::DestroyMessageBoxWindow(box);
     });
+  }
+}
+
+// Opening the dialog reads each stored value at most once.
+TEST_F(AutoConfigDialog, OpeningReadsNoValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Narrow(printer));
+    std::vector<platform::StoreRead> reads;
+    OverSheet(printer, kEnglish, [&](sheetdriver::Driver& sheet) {
+      Run(
+          sheet, printer,
+          [&](sheetdriver::Driver& d) {
+            reads = platform::StopStoreReadLog();
+            d.Cancel();
+          },
+          [](ModelDriverPrinterData&) { platform::StartStoreReadLog(); });
+    });
+    for (const platform::StoreRead& read : reads) EXPECT_EQ(read.count, 1u) << Narrow(read.name);
   }
 }
 
