@@ -47,7 +47,8 @@ class KeyCloser {
 }  // namespace autoconfigdlg
 
 AutoConfigDlg::AutoConfigDlg(bool* configured)
-    : COptionDlg(kNumbers, autoconfigdlg::kTexts, static_cast<int>(std::size(autoconfigdlg::kTexts))), m_configured(configured) {}
+    : COptionDlg(kNumbers, autoconfigdlg::kTexts, static_cast<int>(std::size(autoconfigdlg::kTexts))),
+      m_configured(configured) {}
 
 AutoConfigDlg::~AutoConfigDlg() = default;
 
@@ -165,7 +166,8 @@ uint16_t AutoConfigDlg::ReasonFromResultKey() {
     return (ReadField(model, modelrec::Model::FlagsF) & modelrec::ModelBit::ToolPrinterArgument.mask)
                ? autoconfig::MessageString::kNoModelNameSupported
                : autoconfig::MessageString::kNoModelName;
-  if ((ReadField(model, modelrec::Model::FlagsB) & modelrec::ModelBit::FamilyMask) == autoconfigdlg::kPrefixedModelClass &&
+  const uint32_t modelClass = ReadField(model, modelrec::Model::FlagsB) & modelrec::ModelBit::FamilyMask;
+  if (modelClass == autoconfigdlg::kPrefixedModelClass &&
       (modelName.rfind("A3-", 0) == 0 || modelName.rfind("A4-", 0) == 0))
     modelName.erase(0, 3);
   // The model is the one the driver's name carries; the universal driver checks the model it

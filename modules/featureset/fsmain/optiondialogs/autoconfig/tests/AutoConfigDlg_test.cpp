@@ -12,6 +12,9 @@
 // M420DN PCL6"): the device's model name is checked against it.
 #include <gtest/gtest.h>
 
+#include "PclXLReader.h"
+#include "PrintHost.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +34,7 @@
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/dialog.h"
+#include "win/files.h"
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "zotest.h"
@@ -69,6 +73,7 @@ struct Device {
   std::optional<std::string> modelName;  // none: no "ModelName" value
   uint8_t duplex = 0, hardDisk = 0;
   uint32_t memoryMb = 0;
+  std::vector<std::string> outputs;  // the output units' names
   uint8_t status = 0;
   Tag tag = Tag::ThisRun;
   // Milliseconds of the test clock after the start at which the answers are there; none: the
@@ -77,7 +82,8 @@ struct Device {
 };
 
 void PutValue(HKEY key, const char16_t* name, DWORD type, const void* data, size_t size) {
-  ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)),
+            ERROR_SUCCESS);
 }
 void PutText(HKEY key, const char16_t* name, const std::u16string& text) {
   PutValue(key, name, REG_SZ, text.c_str(), (text.size() + 1) * sizeof(char16_t));
@@ -122,12 +128,17 @@ class ScriptedTool {
     if (device_.modelName)
       PutText(key, autoconfig::kModelNameValue, platform::Utf8ToUtf16(*device_.modelName));
     std::vector<uint8_t> result(Result::kSize, 0);
+    WriteField(result.data(), Result::OutputCount, static_cast<uint16_t>(device_.outputs.size()));
     WriteField(result.data(), Result::DuplexUnit, device_.duplex);
     WriteField(result.data(), Result::HardDisk, device_.hardDisk);
     WriteField(result.data(), Result::MemoryMb, device_.memoryMb);
     PutValue(key, autoconfig::kResultValue, REG_BINARY, result.data(), result.size());
     PutValue(key, autoconfig::kInputTraysValue, REG_BINARY, nullptr, 0);
-    PutValue(key, autoconfig::kOutputTraysValue, REG_BINARY, nullptr, 0);
+    std::vector<uint8_t> outputs(device_.outputs.size() * autoconfig::kOutputTrayEntrySize, 0);
+    for (size_t k = 0; k < device_.outputs.size(); ++k)
+      device_.outputs[k].copy(reinterpret_cast<char*>(outputs.data() + k * autoconfig::kOutputTrayEntrySize),
+                              autoconfig::kOutputTrayEntrySize);
+    PutValue(key, autoconfig::kOutputTraysValue, REG_BINARY, outputs.data(), outputs.size());
     PutValue(key, autoconfig::kStatusValue, REG_BINARY, &device_.status, 1);
     RegCloseKey(key);
   }
@@ -160,7 +171,8 @@ bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
 // configuration run reads and the platform's spooler does not write.
 void PortAsWindowsKeepsIt(const char16_t* port, const char16_t* address) {
   HKEY key = nullptr;
-  const std::u16string monitor = std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\") + port;
+  const std::u16string monitor =
+      std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\") + port;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, monitor.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   PutText(key, u"IPAddress", address);
@@ -191,7 +203,9 @@ class AutoConfigDialog : public ::testing::Test {
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
     machine = testmachine::Make(testmachine::SamplePrinters());
-    ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kMono, kMonoFlagsC, kMonoFlagsC | MB::AutoConfigOffered.mask), "");
+    ASSERT_EQ(
+        testmachine::EditModelWord(machine, testmachine::kMono, kMonoFlagsC, kMonoFlagsC | MB::AutoConfigOffered.mask),
+        "");
     ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kColour, kColourFlagsC,
                                          kColourFlagsC | MB::AutoConfigOffered.mask),
               "");
@@ -240,7 +254,7 @@ class AutoConfigDialog : public ::testing::Test {
   }
   // The printer-properties sheet of the printer open on its Device page, in the user's
   // language; the function acts on it, then the sheet is cancelled.
-  static void OverSheet(const char16_t* printer, uint16_t language, const std::function<void(sheetdriver::Driver&)>& user) {
+  static void OverSheet(const char16_t* printer, uint16_t language, const Act& user) {
     platform::SetUserLangId(language);
     sheetdriver::SheetRequest request;
     request.printer = printer;
@@ -314,7 +328,12 @@ TEST_F(AutoConfigDialog, TheBoxFromTheSetupDataAndWhatOkStores) {
       {"on, switched off, OK", testmachine::kColour, true, [&](sheetdriver::Driver& d) { click(d); d.Ok(); }, 1, false},
       {"on, switched off and on, OK", testmachine::kColour, true,
        [&](sheetdriver::Driver& d) { click(d); click(d); d.Ok(); }, 1, true},
-      {"off, switched on, Cancel", testmachine::kMono, false, [&](sheetdriver::Driver& d) { click(d); d.Cancel(); }, 0, false},
+      {"off, switched on, Cancel", testmachine::kMono, false,
+       [&](sheetdriver::Driver& d) {
+         click(d);
+         d.Cancel();
+       },
+       0, false},
       {"on, switched off, the close box", testmachine::kColour, true,
        [&](sheetdriver::Driver& d) { click(d); d.Close(); }, 0, true},
   };
@@ -394,7 +413,8 @@ TEST_F(AutoConfigDialog, ConfigureNowStoresTheAnswersOrSaysWhyNot) {
       {"the tool fails", testmachine::kMono, with(good, [](Device& d) { d.status = 3; }), 0, 64, Msg::kToolFailed},
       {"the tool is still busy when the wait ends", testmachine::kColour,
        with(answered("C750MF", 0, 1, 4096), [](Device& d) { d.after.reset(); }), 0, 1024, Msg::kStillBusy},
-      {"answers an earlier run left", testmachine::kMono, with(good, [](Device& d) { d.tag = Device::Tag::EarlierRun; }),
+      {"answers an earlier run left", testmachine::kMono,
+       with(good, [](Device& d) { d.tag = Device::Tag::EarlierRun; }),
        0, 64, Msg::kOtherRun},
       {"the device named no model", testmachine::kMono, answered("", 1, 0, 256), 0, 64, Msg::kNoModelName},
       {"the device named no model, a model whose tool gets the printer's name", testmachine::kMono,
@@ -562,7 +582,8 @@ TEST_F(AutoConfigDialog, RightToLeftMessages) {
     const char* caption;
   };
   const Row rows[] = {
-      {"Hebrew", kHebrew, std::nullopt, kRightToLeftBox, "\u05EA\u05E6\u05D5\u05E8\u05D4 \u05D0\u05D5\u05D8\u05D5\u05DE\u05D8\u05D9\u05EA"},
+      {"Hebrew", kHebrew, std::nullopt, kRightToLeftBox,
+       "\u05EA\u05E6\u05D5\u05E8\u05D4 \u05D0\u05D5\u05D8\u05D5\u05DE\u05D8\u05D9\u05EA"},
       {"English with an Arabic override", kEnglish, uint16_t{0x401}, kRightToLeftBox, nullptr},
       {"Hebrew, whose screens drop an override", kHebrew, uint16_t{0x409}, kRightToLeftBox, nullptr},
       {"English", kEnglish, std::nullopt, kPlainBox, "Auto Configuration"},
@@ -652,6 +673,68 @@ TEST_F(AutoConfigDialog, OpeningReadsNoValueTwice) {
     });
     for (const platform::StoreRead& read : reads) EXPECT_EQ(read.count, 1u) << Narrow(read.name);
   }
+}
+
+// A finisher the device reports is installed by configure now: the printing preferences then
+// offer stapling, and a job stapled there carries the staple command in its PJL.
+TEST_F(AutoConfigDialog, AFinisherTheDeviceReportsReachesTheStapledJob) {
+  constexpr int kStaple = 1258;
+  constexpr uint32_t kFinisherInstalled = 1u << 2;  // the colour sample's third option
+  const char16_t* printer = testmachine::kColour;
+  Store(printer, [](SetupData* s) { WriteField(s, SetupField::PdlId, PdlLanguage::PclXl); });
+  OverSheet(printer, kEnglish, [&](sheetdriver::Driver& sheet) {
+    Device device;
+    device.modelName = "C750MF";
+    device.memoryMb = 2048;
+    device.outputs = {"Document Finisher with Punch Unit"};
+    ScriptedTool tool(device);
+    const Outcome o = Run(sheet, printer, [&](sheetdriver::Driver& d) {
+      ConfigureNow(d, tool);
+      d.Ok();
+    });
+    EXPECT_EQ(o.stored, kFinisherInstalled);
+  });
+  // The job goes to the printer's file port.
+  ASSERT_TRUE(MovePrinterToPort(printer, u"C750MF_FILE:"));
+  bool offered = false;
+  sheetdriver::SheetRequest preferences;
+  preferences.printer = printer;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(preferences, [&](sheetdriver::Driver& d) {
+    if (d.Page(u"Finishing") && d.Enabled(kStaple)) {
+      offered = true;
+      d.Click(kStaple);
+    }
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_TRUE(offered);
+  printhost::PrintOptions options;
+  options.printer = printer;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) {
+        printhost::Document document;
+        document.name = u"Stapled";
+        printhost::Page page;
+        printhost::FillRectangle bar;
+        const LONG dpi = LONG(gi.ulLogPixelsY);
+        bar.rect = {dpi, dpi, 4 * dpi, 2 * dpi};
+        bar.fill = printhost::Fill::Solid(0x000000);
+        page.commands.push_back(bar);
+        document.pages.push_back(page);
+        return document;
+      },
+      options);
+  EXPECT_EQ(printed.pages, 1u);
+  HANDLE h = CreateFileA("C:\\out\\C750MF.prn", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  std::string bytes;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(h, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  CloseHandle(h);
+  pxlread::Job job;
+  ASSERT_EQ(pxlread::ReadJob(bytes, &job), "");
+  EXPECT_NE(job.before.find("STPL"), std::string::npos) << job.before;
 }
 
 }  // namespace
