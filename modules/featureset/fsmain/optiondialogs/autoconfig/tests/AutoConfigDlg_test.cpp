@@ -15,7 +15,9 @@
 #include "PclXLReader.h"
 #include "PrintHost.h"
 
+#include <cstdio>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -735,6 +737,41 @@ TEST_F(AutoConfigDialog, AFinisherTheDeviceReportsReachesTheStapledJob) {
   pxlread::Job job;
   ASSERT_EQ(pxlread::ReadJob(bytes, &job), "");
   EXPECT_NE(job.before.find("STPL"), std::string::npos) << job.before;
+}
+
+// Help and the re-layout go to the resource module with the dialog's number 276: the re-layout
+// as the dialog opens, F1 on a control and a right click on it.
+TEST_F(AutoConfigDialog, HelpAndReLayoutTakeTheDialogsNumber) {
+  std::mutex lock;
+  std::vector<std::string> calls;
+  platform::SetDebugOutputSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> g(lock);
+    if (line.rfind("VZRcQX64: ", 0) == 0) calls.push_back(line.substr(10));
+  });
+  HWND window = nullptr, box = nullptr;
+  OverSheet(testmachine::kMono, kEnglish, [&](sheetdriver::Driver& sheet) {
+    calls.clear();  // the sheet's own
+    Run(sheet, testmachine::kMono, [&](sheetdriver::Driver& d) {
+      window = d.Window();
+      box = d.Control(Dlg::kAutomatic);
+      d.Click(Dlg::kAutomatic);
+      d.Press(sheetdriver::Key::F1);
+      d.RightClick(Dlg::kAutomatic);
+      d.Cancel();
+    });
+    std::lock_guard<std::mutex> g(lock);
+    const auto hex = [](const void* h) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%p", h);
+      return std::string(text);
+    };
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "ReLayOutDlg_Controls window " + hex(window) + " dialog 276 with collection",
+                         "CallBigHelp item " + hex(box) + " context 276 control 1069 with collection",
+                         "CallSmallHelp window " + hex(box) + " help 276 with collection",
+                     }));
+  });
+  platform::SetDebugOutputSink(nullptr);
 }
 
 }  // namespace
