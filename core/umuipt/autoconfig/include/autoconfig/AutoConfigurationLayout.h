@@ -73,4 +73,11 @@ constexpr uint16_t kOtherRun = 1992;
 constexpr uint16_t kCancelled = 1994;
 }  // namespace MessageString
 
+// The messages read right to left, right-aligned, in Arabic, Hebrew and Farsi (the primary
+// language in the low byte of the message language).
+constexpr bool IsRightToLeftMessageLanguage(uint16_t language) {
+  const uint16_t primary = language & 0xFF;
+  return primary == 0x01 || primary == 0x0D || primary == 0x29;
+}
+
 }  // namespace autoconfig

@@ -1,7 +1,8 @@
 // The Device tab's Auto Configuration: through the auto-configuration dialog where the model
-// has it and the system is new enough, else through the configuration tool directly, whose
-// answers the tab maps onto its own option tree, memory and RAM disk. Nothing is stored here:
-// the tab stores what changed when it is applied, as after the user's own clicks.
+// has it and the system is new enough (the dialog's runs store what they found, and the page
+// then shows it), else through the configuration tool directly, whose answers the tab maps
+// onto its own option tree, memory and RAM disk; those are stored when the tab is applied, as
+// after the user's own clicks.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "autoconfig/AutoConfiguration.h"
 #include "autoconfig/AutoConfigurationLayout.h"
 #include "controlsets/RuleHelpers.h"
+#include "optiondialogs/autoconfig/AutoConfigDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -22,12 +24,6 @@ namespace {
 namespace MB = modelrec::ModelBit;
 namespace Result = autoconfig::Result;
 namespace Message = autoconfig::MessageString;
-
-// Message languages whose boxes read from right to left (primary language of the low byte).
-bool IsRightToLeftMessageLanguage(uint16_t language) {
-  const uint16_t primary = language & 0xFF;
-  return primary == 0x01 || primary == 0x0D || primary == 0x29;
-}
 
 // The tab's options as the shared mapping of the tool's answers moves them.
 class TabOptions : public autoconfig::OptionTarget {
@@ -72,7 +68,34 @@ class TabOptions : public autoconfig::OptionTarget {
 void CControlSetDevice::OnAutoConfiguration() {
   CApiPrinterData* pd = GetPrinterData();
   if (!pd || !m_bInitialised || m_pToolRun) return;
-  AutoConfigureWithTool();
+  if (rules::Model(m_pModel, MB::NewerAutoConfig) && IsVistaOrLater())
+    (void)RunAutoConfiguration();
+  else
+    AutoConfigureWithTool();
+}
+
+bool CControlSetDevice::RunAutoConfiguration() {
+  bool configured = false;
+  AutoConfigDlg dialog(&configured);
+  const bool ok = dialog.DoModal(Page(), m_pSettings, m_pCollection) == 1;
+  // After Cancel the page keeps what it shows, even when a run stored what it found.
+  if (ok && configured) ReloadAfterAutoConfiguration();
+  return ok;
+}
+
+// The dialog's runs stored their options and memory in the printer data's setup data: the page
+// shows them as if it were filled anew.
+void CControlSetDevice::ReloadAfterAutoConfiguration() {
+  SendDlgItemMessageW(Page(), kTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  m_options.DestroyStateImages();
+  InitOptionTree();
+  m_picture.FollowOptions(m_options);
+  const int index = FindMemoryIndex();
+  if (index != -1) SendDlgItemMessageW(Page(), kMemorySpin, UDM_SETPOS32, 0, index);
+  SetMemorySize(static_cast<int>(ReadField(m_pSetup, SetupField::MemorySize)));
+  if (m_bRamDiskSupported) InitRamDisk();
+  InvalidateRect(Page(), &m_pictureRect, FALSE);
+  UpdateWindow(Page());
 }
 
 uint16_t CControlSetDevice::MessageLanguage() {
@@ -84,7 +107,7 @@ uint16_t CControlSetDevice::MessageLanguage() {
 
 void CControlSetDevice::ShowAutoConfigMessage(uint16_t textId) {
   UINT type = MB_ICONEXCLAMATION;
-  if (IsRightToLeftMessageLanguage(MessageLanguage())) type |= MB_RTLREADING | MB_RIGHT;
+  if (autoconfig::IsRightToLeftMessageLanguage(MessageLanguage())) type |= MB_RTLREADING | MB_RIGHT;
   (void)ShowMessage(Page(), textId, Message::kCaption, type);
 }
 

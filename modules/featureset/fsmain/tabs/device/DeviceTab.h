@@ -252,6 +252,9 @@ class CControlSetDevice : public CAPIMainControlSet, public CSheetTab, public CD
   // Auto Configuration through the configuration tool: the tool's run, the check of the
   // device that answered and the answers mapped onto the tree, the memory and the RAM disk.
   void AutoConfigureWithTool();
+  // Auto Configuration through the auto-configuration dialog; true when it ended with OK.
+  bool RunAutoConfiguration();
+  void ReloadAfterAutoConfiguration();
   bool ApplyToolAnswers(CZSACT& run);
   // The language of the auto-configuration's messages: the setup data's override, else the
   // user interface's.

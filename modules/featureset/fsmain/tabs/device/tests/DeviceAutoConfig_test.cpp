@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
+#include "win/commctrl.h"
 #include "win/registry.h"
 #include "win/window.h"
 #include "zotest.h"
@@ -52,9 +54,9 @@ void PutText(HKEY key, const char16_t* name, const std::u16string& text) {
 }
 
 // The tool's answers under the result key, tagged; status 0xFF while it works.
-void WriteAnswers(const Tool& tool, const std::u16string& tag, uint8_t status) {
+void WriteAnswers(const Tool& tool, const std::u16string& path, const std::u16string& tag, uint8_t status) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kResultKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return;
   PutText(key, autoconfig::kRunTagValue, tool.kind == Tool::Kind::Stale ? u"an earlier run" : tag);
   PutValue(key, autoconfig::kStatusValue, REG_BINARY, &status, 1);
@@ -85,10 +87,14 @@ class ScriptedTool {
     platform::SetProcessStartScript([this](const platform::ProcessStartRecord& start) -> DWORD {
       commandLines.push_back(start.commandLine);
       if (m_tool.kind == Tool::Kind::NotStarted) return ERROR_FILE_NOT_FOUND;
-      for (const std::u16string& a : platform::CommandLineArguments(start.commandLine))
+      m_key = kResultKey;
+      for (const std::u16string& a : platform::CommandLineArguments(start.commandLine)) {
         if (a.rfind(u"/R:", 0) == 0) m_tag = a.substr(3);
+        const std::u16string perPrinter = u"/O:HKEY_CURRENT_USER\\";
+        if (a.rfind(perPrinter, 0) == 0 && a.find(u"BIDI Support\\") != std::u16string::npos) m_key = a.substr(perPrinter.size());
+      }
       const bool now = m_tool.kind != Tool::Kind::Busy && m_tool.answersAfterMs == 0;
-      WriteAnswers(m_tool, m_tag, now ? Status() : autoconfig::kStatusBusy);
+      WriteAnswers(m_tool, m_key, m_tag, now ? Status() : autoconfig::kStatusBusy);
       m_startedAt = platform::TestTicks().value_or(0);
       return 0;
     });
@@ -97,7 +103,7 @@ class ScriptedTool {
       if (m_tool.kind == Tool::Kind::Answers && m_tool.answersAfterMs && !m_answered &&
           ticks - m_startedAt >= m_tool.answersAfterMs) {
         m_answered = true;
-        WriteAnswers(m_tool, m_tag, Status());
+        WriteAnswers(m_tool, m_key, m_tag, Status());
       }
       if (onTick) onTick(ticks - kStart);
     });
@@ -114,7 +120,7 @@ class ScriptedTool {
   static constexpr ULONGLONG kStart = 1000000;
   uint8_t Status() const { return m_tool.kind == Tool::Kind::Fails ? 3 : 0; }
   Tool m_tool;
-  std::u16string m_tag;
+  std::u16string m_key, m_tag;
   ULONGLONG m_startedAt = 0;
   bool m_answered = false;
 };
@@ -243,6 +249,67 @@ TEST_F(DeviceAutoConfig, EnterOnTheButtonRunsIt) {
   EXPECT_TRUE(openAfterEnter) << "Enter is the button's, not the sheet's OK";
   EXPECT_EQ(tool.commandLines.size(), 1u);
   EXPECT_EQ(ReadField(Stored(testmachine::kMono).data(), SetupField::InstalledOptions), 0x1u);
+}
+
+// On models that offer the auto-configuration dialog the button opens it: configure now runs
+// the newer tool from the driver's folder into the printer's own result key, and OK shows
+// and keeps what the run stored; after the dialog's Cancel the page keeps what it showed.
+TEST_F(DeviceAutoConfig, ModelsWithTheDialogConfigureThroughIt) {
+  struct Row {
+    const char16_t* printer;
+    uint32_t flagsC;
+    Tool tool;
+    bool dialogOk;
+    uint32_t stored;
+    bool ticked;  // the page shows the run's options
+  };
+  const Tool mono{Tool::Kind::Answers, "M420DN", {}, {{Result::MemoryMb, 512}}, {{Result::DuplexUnit, 1}}};
+  const Tool colour{Tool::Kind::Answers, "C750MF", {"Document Finisher with Punch Unit"}, {{Result::MemoryMb, 4096}}, {}};
+  const Row rows[] = {
+      {testmachine::kMono, kMonoFlagsC, mono, true, 0x1, true},
+      {testmachine::kColour, kColourFlagsC, colour, true, 0x4, true},
+      {testmachine::kMono, kMonoFlagsC, mono, false, 0x1, false},
+  };
+  // The newer tool stands in the driver's folder.
+  std::ofstream(zotest::DriverDirectory(machine) + "/zact2.exe") << "tool";
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    const uint32_t flagsC = (printer == testmachine::kMono ? kMonoFlagsC : kColourFlagsC) | MB::AutoConfigOffered.mask;
+    const std::string c(reinterpret_cast<const char*>(&flagsC), 4);
+    const uint32_t newer = MB::NewerAutoConfig.mask;
+    ASSERT_EQ(testmachine::EditModelBytes(machine, printer, c + std::string(12, '\0'),
+                                          c + std::string(8, '\0') + std::string(reinterpret_cast<const char*>(&newer), 4)),
+              "");
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Name(row.printer) + (row.dialogOk ? " OK" : " Cancel"));
+    Store(row.printer, [](SetupData* s) { PlainSetup(s, 2048); });
+    ScriptedTool tool(row.tool);
+    bool ticked = false;
+    const sheetdriver::SheetOutcome r = OnDevicePage(Properties(row.printer), [&](sheetdriver::Driver& d) {
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        EXPECT_TRUE(dialog.Click(1016));
+        if (row.dialogOk)
+          dialog.Ok();
+        else
+          dialog.Cancel();
+      });
+      EXPECT_TRUE(d.Click(D::kAutoConfig));
+      HWND tree = d.Control(D::kTree);
+      HTREEITEM first = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+      for (HTREEITEM item = first; item; item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+        if ((SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) >> 12) == 2) ticked = true;
+      d.Cancel();  // the run stored what it found; the sheet's Cancel does not undo it
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    ASSERT_EQ(tool.commandLines.size(), 1u);
+    const std::vector<std::u16string> args = platform::CommandLineArguments(tool.commandLines[0]);
+    ASSERT_GE(args.size(), 4u);
+    EXPECT_EQ(args[0], u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zact2.exe");
+    EXPECT_EQ(args[2], u"/O:HKEY_CURRENT_USER\\Software\\Zembria Orlo\\BIDI Support\\" + std::u16string(row.printer) + u"\\");
+    EXPECT_EQ(ticked, row.ticked);
+    EXPECT_EQ(ReadField(Stored(row.printer).data(), SetupField::InstalledOptions), row.stored);
+  }
 }
 
 // Cancel after a good run keeps the stored settings as they were: the run changed only the page.
