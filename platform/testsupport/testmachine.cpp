@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "win/spooler.h"
 #include "zotest.h"
 
 namespace testmachine {
@@ -219,6 +220,24 @@ std::string EditModelWord(const std::string& machine, const char16_t* printer, u
                        static_cast<char>(v >> 24)};
   };
   return EditModelBytes(machine, printer, word(was), word(now));
+}
+
+bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access)) return false;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool moved = needed && GetPrinterW(h, 2, info.data(), needed, &needed);
+  if (moved) {
+    auto* two = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    two->pPortName = const_cast<WCHAR*>(port);
+    two->pDevMode = nullptr;  // the printer's DEVMODE stays
+    moved = SetPrinterW(h, 2, info.data(), 0);
+  }
+  ClosePrinter(h);
+  return moved;
 }
 
 }  // namespace testmachine

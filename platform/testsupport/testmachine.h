@@ -119,4 +119,8 @@ std::string EditModelWord(const std::string& machine, const char16_t* printer, u
 std::string EditModelBytes(const std::string& machine, const char16_t* printer, const std::string& was,
                            const std::string& now);
 
+// Moves a printer to another port, as the administrator does on the printer's Ports page (its
+// DEVMODE stays); false when the spooler refuses.
+bool MovePrinterToPort(const char16_t* printer, const char16_t* port);
+
 }  // namespace testmachine

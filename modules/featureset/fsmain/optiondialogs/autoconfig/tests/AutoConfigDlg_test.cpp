@@ -14,6 +14,7 @@
 
 #include "PclXLReader.h"
 #include "PrintHost.h"
+#include "SampleDocument.h"
 
 #include <cstdio>
 #include <functional>
@@ -655,18 +656,7 @@ TEST_F(AutoConfigDialog, AFinisherTheDeviceReportsReachesTheStapledJob) {
   printhost::PrintOptions options;
   options.printer = printer;
   const printhost::PrintResult printed = printhost::PrintDocument(
-      [](const GDIINFO& gi, ULONG) {
-        printhost::Document document;
-        document.name = u"Stapled";
-        printhost::Page page;
-        printhost::FillRectangle bar;
-        const LONG dpi = LONG(gi.ulLogPixelsY);
-        bar.rect = {dpi, dpi, 4 * dpi, 2 * dpi};
-        bar.fill = printhost::Fill::Solid(0x000000);
-        page.commands.push_back(bar);
-        document.pages.push_back(page);
-        return document;
-      },
+      [](const GDIINFO& gi, ULONG) { return printhost::BarDocument(gi, u"Stapled"); },
       options);
   EXPECT_EQ(printed.pages, 1u);
   HANDLE h = CreateFileA("C:\\out\\C750MF.prn", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -13,10 +13,14 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
+#include "testmachine.h"
 #include "win/registry.h"
+#include "win/window.h"
 #include "win/spooler.h"
 
 namespace devicesheet {
+
+using testmachine::MovePrinterToPort;
 
 // The Device tab's controls.
 struct D {
@@ -83,24 +87,6 @@ inline void PlainSetup(SetupData* s, uint32_t memory) {
                                                  SetupFlag::SecondStorage.mask));
 }
 
-// Moves a printer to another port, as the administrator does on the printer's Ports page.
-inline bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
-  HANDLE h = nullptr;
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access)) return false;
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  bool moved = needed && GetPrinterW(h, 2, info.data(), needed, &needed);
-  if (moved) {
-    auto* two = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    two->pPortName = const_cast<WCHAR*>(port);
-    two->pDevMode = nullptr;  // the printer's DEVMODE stays
-    moved = SetPrinterW(h, 2, info.data(), 0);
-  }
-  ClosePrinter(h);
-  return moved;
-}
 
 // The older configuration tool's installation record, which says the tool is there.
 inline constexpr char kToolKey[] = "Software\\Wow6432Node\\Zembria Orlo\\BIDI Support\\";
