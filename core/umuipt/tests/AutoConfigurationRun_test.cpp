@@ -926,6 +926,7 @@ class UniversalRunTest : public AutoConfigurationRunTest {
     return printer.ReadUniversalModelName(text);
   }
   std::string BoundModelFile() const { return "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\M420DNAC.MDX"; }
+  std::string GenericModelFile() const { return "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEZUR10.MDX"; }
 
   std::string fixture;
   std::string driverDir;
@@ -941,28 +942,37 @@ TEST_F(UniversalRunTest, TheAnsweredModelNameDecidesTheRun) {
     const char* what;
     const char* host;
     std::string answered;
-    bool arabic = false;
-    bool locked = false;
-    std::string lockedTo;    // the stored model of a locked printer
-    bool configuredBefore = false;  // the last run configured this printer: its name is known, once is set
+    bool arabic;
+    std::string lockedTo;    // non-empty: the printer is locked to this stored model, bound to
+                             // the sample's model file or, genericFile, to a generic one
+    bool genericFile;
+    std::string lastKnown;   // "UniversalLastKnownPrinterName" before the run
+    bool onceBefore;         // "UniversalDeviceConfigOnce" before the run
     bool applied;
     uint32_t mask;           // the installed options in memory after the run (and commit)
     bool reset;              // stored at once: installed mask 1, memory 4
-    std::string lastKnown;   // "UniversalLastKnownPrinterName" after the run
+    std::string lastKnownAfter;
+    bool onceAfter;
   };
   const Case cases[] = {
-      {"the device's own model", "127.0.0.2", "M420DN", false, false, "", false, true, 0x3, false, "M420DN"},
-      {"a model without a model file of its own", "127.0.0.3", "ZX 9", false, false, "", false, false, 1, true, "Office"},
-      {"no model name", "127.0.0.2", "", false, false, "", false, false, 1, true, "Office"},
-      {"no model name, Arabic", "127.0.0.2", "", true, false, "", false, false, 1, true, "Office"},
-      {"no model name, the printer configured before", "127.0.0.2", "", false, false, "", true, false, kBefore, false,
-       "Office"},
-      {"no model name, no status answer", "127.0.0.5", "", false, false, "", true, false, 1, false, "Office"},
-      {"locked, another model", "127.0.0.2", "M420DN", false, true, "C750MF", false, false, kBefore, false, ""},
-      {"locked, another model, Arabic", "127.0.0.2", "M420DN", true, true, "C750MF", false, false, kBefore, false, ""},
-      {"locked, a name that only holds its model", "127.0.0.2", "M420DN", false, true, "M420DNX", false, false, kBefore,
-       false, ""},
-      {"locked, its own model", "127.0.0.2", "M420DN", false, true, "M420DN", false, true, 0x3, false, "M420DN"},
+      {"the device's own model", "127.0.0.2", "M420DN", false, "", false, "", false, true, 0x3, false, "M420DN", false},
+      {"a model without a model file of its own", "127.0.0.3", "ZX 9", false, "", false, "", false, false, 1, true, "Office",
+       true},
+      {"no model name", "127.0.0.2", "", false, "", false, "", false, false, 1, true, "Office", true},
+      {"no model name, Arabic", "127.0.0.2", "", true, "", false, "", false, false, 1, true, "Office", true},
+      {"no model name, the printer's name known from the last run", "127.0.0.2", "", false, "", false, "Office", false,
+       false, 1, false, "Office", true},
+      {"no model name, configured once before", "127.0.0.2", "", false, "", false, "Office", true, false, kBefore, false,
+       "Office", true},
+      {"no model name, no status answer", "127.0.0.5", "", false, "", false, "Office", true, false, 1, false, "Office", true},
+      // A locked printer on a generic model file would bind the model its name lists, were the
+      // other model not refused first.
+      {"locked, another model", "127.0.0.2", "M420DN", false, "C750MF", true, "", true, false, kBefore, false, "", true},
+      {"locked, another model, Arabic", "127.0.0.2", "M420DN", true, "C750MF", true, "", true, false, kBefore, false, "",
+       true},
+      {"locked, a name that only holds its model", "127.0.0.2", "M420DN", false, "M420DNX", true, "", true, false, kBefore,
+       false, "", true},
+      {"locked, its own model", "127.0.0.2", "M420DN", false, "M420DN", false, "", true, true, 0x3, false, "M420DN", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -974,16 +984,13 @@ TEST_F(UniversalRunTest, TheAnsweredModelNameDecidesTheRun) {
         WriteField(printer.GetSetupData()->bytes, SetupField::LanguageOverride, uint32_t{0x0401});
         ASSERT_TRUE(printer.SaveSetupData());
       }
-      if (c.locked) {
+      if (!c.lockedTo.empty()) {
         SetDword(printer, "UniversalDriverOFF", 1);
-        SetDword(printer, "UniversalDeviceConfigOnce", 1);
         SetText(printer, "UniversalModelName", c.lockedTo);
-        SetText(printer, "UniversalMDXFile", BoundModelFile());
+        SetText(printer, "UniversalMDXFile", c.genericFile ? GenericModelFile() : BoundModelFile());
       }
-      if (c.configuredBefore) {
-        printer.SetLastKnownPrinterName("Office");
-        SetDword(printer, "UniversalDeviceConfigOnce", 1);
-      }
+      printer.SetLastKnownPrinterName(c.lastKnown.c_str());
+      printer.SetDeviceConfigOnce(c.onceBefore ? 1 : 0);
     }
     const std::vector<uint8_t> before = StoredSetup();
     UniversalDevice device;
@@ -1002,7 +1009,8 @@ TEST_F(UniversalRunTest, TheAnsweredModelNameDecidesTheRun) {
         EXPECT_TRUE(run.Commit(true));
       }
       EXPECT_EQ(ReadField(run.Setup()->bytes, SetupField::InstalledOptions), c.mask);
-      EXPECT_EQ(LastKnown(*pd), c.lastKnown);
+      EXPECT_EQ(LastKnown(*pd), c.lastKnownAfter);
+      EXPECT_EQ(pd->IsDeviceConfigOnce(), c.onceAfter);
     }
     if (c.applied) {
       EXPECT_EQ(Stored(SetupField::InstalledOptions), c.mask);
@@ -1059,6 +1067,8 @@ TEST_F(UniversalRunTest, TheResultRecordSetsTheUniversalValues) {
     run.SetDeviceAccess(&access);
     run.Init();
     ASSERT_TRUE(run.ApplyBidiResults(true));
+    EXPECT_EQ(ReadField(run.Setup()->bytes, SetupField::InstalledOptions), c.zembria ? 0x2u : 1u)
+        << "the setup data in memory before the commit";
     ASSERT_TRUE(run.Commit(true));
     EXPECT_EQ(pd->GetUniversalColorMode(), c.colour);
     EXPECT_EQ(LastKnown(*pd), "M420DN");
@@ -1080,14 +1090,15 @@ TEST_F(UniversalRunTest, ADeviceTheToolCannotConfigureBindsTheListedModel) {
   UniversalDevice device;
   device.reachable = false;
   SnmpAccess access;
-  access.host = "127.0.0.3";
+  access.host = "127.0.0.2";
+  OpenUniversal().SetUniversalColorMode(1);
   CZSACT run(&OpenUniversal(), &device);
   run.SetDeviceAccess(&access);
   EXPECT_FALSE(run.Init());
   EXPECT_FALSE(run.ApplyBidiResults(true));
   EXPECT_EQ(device.toolRuns, 0);
   EXPECT_EQ(StoredModel(*pd), PlainNarrow(kUniversalDriver)) << "the printer's name lists no model: the driver's";
-  EXPECT_TRUE(pd->GetUniversalColorMode());
+  EXPECT_FALSE(pd->GetUniversalColorMode()) << "a monochrome device";
   EXPECT_TRUE(pd->IsUniversalZembriaDevice());
   EXPECT_EQ(ReadField(run.Setup()->bytes, SetupField::InstalledOptions), 1u) << "a generic model file";
   EXPECT_TRUE(run.Commit(true));
