@@ -21,8 +21,8 @@ namespace {
 
 namespace Result = autoconfig::Result;
 
-// The configuration a device gets when nothing is known of it: the base model alone.
-constexpr uint32_t kBareInstalledMask = 1;
+// The configuration a device gets when nothing is known of it: the first option alone.
+constexpr uint32_t kBareInstalledMask = SetupInstalledOption::Option0.mask;
 // The memory of a printer whose device is not known yet, in MB.
 constexpr uint32_t kBareMemoryMb = 4;
 // Room for a universal-driver text value read narrow (264 units and a NUL).

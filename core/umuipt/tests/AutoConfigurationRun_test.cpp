@@ -937,7 +937,7 @@ class UniversalRunTest : public AutoConfigurationRunTest {
 // the model the printer's name lists and starts the configuration of a printer renamed since
 // with the bare device (stored at once); a printer locked to its model takes only that model.
 TEST_F(UniversalRunTest, TheAnsweredModelNameDecidesTheRun) {
-  constexpr uint32_t kBefore = 0x2;
+  constexpr uint32_t kBefore = SetupInstalledOption::Option1.mask;
   struct Case {
     const char* what;
     const char* host;
