@@ -1105,8 +1105,8 @@ TEST_F(UniversalRunTest, ADeviceTheToolCannotConfigureBindsTheListedModel) {
   EXPECT_EQ(StoredSetup(), before);
 }
 
-// A foreign or generic device: not the maker's own, or a generic model file while the
-// universal driver is on.
+// A foreign or generic device, not the maker's own or on a generic model file while the
+// universal driver is on, commits the bare configuration whatever its options' states.
 TEST_F(UniversalRunTest, ForeignOrGenericDevices) {
   AddUniversalOffice(0);
   struct Case {
@@ -1127,7 +1127,8 @@ TEST_F(UniversalRunTest, ForeignOrGenericDevices) {
     SetDword(printer, "UniversalDriverOFF", c.off ? 1 : 0);
     UniversalDevice device;
     CZSACT run(&printer, &device);
-    EXPECT_EQ(run.IsForeignOrGenericDevice(), c.foreignOrGeneric)
+    ASSERT_TRUE(run.Init());
+    EXPECT_EQ(run.GetInstalledMask(), c.foreignOrGeneric ? 1u : 0u)
         << "maker's " << c.zembria << ", file " << c.modelFile << ", off " << c.off;
   }
 }
