@@ -7,7 +7,6 @@
 // language: a device that names no model, or another model, never configures this printer.
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 #include "autoconfig/AnswerMapping.h"
