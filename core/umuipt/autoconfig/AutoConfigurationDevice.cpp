@@ -7,13 +7,19 @@ namespace {
 class ToolDevice final : public AutoConfigurationDevice {
  public:
   bool CanReachTool(CZSACT& run) override { return run.GetToolInstallPath() && run.IsNetworkPort(); }
-  bool IdentifyUniversalDevice(CZSACT& run) override { return run.IdentifyUniversalDevice(); }
+  // A device that names no model over SNMP keeps the model bound; the tool then asks it.
+  bool IdentifyUniversalDevice(CZSACT& run) override {
+    run.IdentifyUniversalDevice();
+    return run.CheckUniversalToolUsable();
+  }
   bool RunAutoConfigTool(CZSACT& run) override { return run.RunAutoConfigTool(); }
-  // The universal driver's steps on the model name and the result record that the tool
-  // answered are not built: such a run changes nothing.
-  bool ApplyUniversalModelName(CZSACT&, std::string*) override { return false; }
-  bool ApplyUniversalResult(CZSACT&, const uint8_t*, size_t) override { return false; }
-  bool IsForeignOrGenericDevice(CZSACT&) override { return false; }
+  bool ApplyUniversalModelName(CZSACT& run, std::string* modelName) override {
+    return run.ApplyUniversalModelName(modelName);
+  }
+  bool ApplyUniversalResult(CZSACT& run, const std::string& modelName, const uint8_t* result, size_t size) override {
+    return run.ApplyUniversalResult(modelName, result, size);
+  }
+  bool IsForeignOrGenericDevice(CZSACT& run) override { return run.IsForeignOrGenericDevice(); }
 };
 
 }  // namespace

@@ -521,10 +521,14 @@ bool CZSACT::ReadAndMapAnswers() {
     const WCHAR* driver = m_pPrinterData->GetDriverName();
     if (!driver || !autoconfig::OccursAsWord(driver, modelName)) return Refused("the device is another model");
   } else if (m_pPrinterData->IsUniversalDriverOff() && m_pPrinterData->IsDeviceConfigOnce()) {
-    const WCHAR* bound = m_pPrinterData->GetUniversalModelName();
-    if (!bound || !autoconfig::OccursAsWord(bound, modelName)) return Refused("the device is another model");
+    // The model the printer is locked to is the stored one: binding leaves a locked printer's
+    // model as it was.
+    char bound[300] = {};
+    m_pPrinterData->ReadUniversalModelName(bound);
+    if (!autoconfig::OccursAsWord(PlainWiden(bound), modelName)) return Refused("the device is another model");
   }
-  if (universal && !m_pDevice->ApplyUniversalResult(*this, answers.result.data(), answers.result.size())) return false;
+  if (universal && !m_pDevice->ApplyUniversalResult(*this, modelName, answers.result.data(), answers.result.size()))
+    return false;
 
   WriteField(m_pSetupData->bytes, SetupField::MemorySize, ReadField(answers.result.data(), Result::MemoryMb));
   SnapMemorySize();

@@ -37,8 +37,9 @@ class AutoConfigurationDevice {
   // The universal driver's steps on the model name the tool answered (possibly empty; it may
   // empty it); false ends the run.
   virtual bool ApplyUniversalModelName(CZSACT& run, std::string* modelName) = 0;
-  // The universal driver's steps on the result record before the mapping; false ends the run.
-  virtual bool ApplyUniversalResult(CZSACT& run, const uint8_t* result, size_t size) = 0;
+  // The universal driver's steps on the result record before the mapping, with the model name
+  // as it was compared; false ends the run.
+  virtual bool ApplyUniversalResult(CZSACT& run, const std::string& modelName, const uint8_t* result, size_t size) = 0;
   // A device that is not the maker's own, or a generic model file while the universal driver
   // is switched on: its configuration is installed mask 1.
   virtual bool IsForeignOrGenericDevice(CZSACT& run) = 0;
@@ -226,6 +227,22 @@ class CZSACT {
   bool IdentifyUniversalDevice();
   // Writes "UniversalOEMID": the driver model's class when the model record says it has one.
   void UpdateUniversalOemId();
+  // The universal driver after the identification: whether the tool can configure the model
+  // now bound. When it cannot, the printer is bound to the model its name lists and false ends
+  // the run.
+  bool CheckUniversalToolUsable();
+  // The universal driver's steps on the model name the tool answered. A printer locked to its
+  // model takes only that model; a name that binds a generic model file counts as none. No
+  // name, in every language, binds the model the printer's name lists, resets the
+  // configuration of a printer renamed since the last run and answers false.
+  bool ApplyUniversalModelName(std::string* modelName);
+  // The universal driver's steps on the result record: the device's colour, the bound model and
+  // its name, the maker's-device flag and the model data again; false when the record is
+  // missing or the model data cannot be loaded.
+  bool ApplyUniversalResult(const std::string& modelName, const uint8_t* result, size_t size);
+  // A device that is not the maker's own, or a generic model file while the universal driver
+  // is switched on.
+  bool IsForeignOrGenericDevice();
   // Whether the model is listed as supported in the list of the driver model's class; the
   // answer is recorded in the printer data.
   bool CheckSupportedModel(const WCHAR* model);
@@ -250,6 +267,12 @@ class CZSACT {
   bool WaitForToolAnswers(const std::u16string& resultKey, const std::u16string& runTag);
   // The SNMP answer of the device behind the port as text (empty when it did not answer).
   std::string SnmpRequest(const std::string& host, const std::string& oid, int valueType);
+  // The model a universal-driver printer is bound to when its device names none: the model the
+  // printer's name lists (the driver's name when it lists none), or with storedWhenOff the
+  // stored model of a printer whose universal behaviour is off.
+  std::string ListedModelName(bool storedWhenOff);
+  // The installed options of the setup data in memory.
+  void SetInstalledMask(uint32_t mask);
 
   DeviceAccess* m_pDeviceAccess = nullptr;
   std::atomic<bool> m_bToolCancelled{false};
