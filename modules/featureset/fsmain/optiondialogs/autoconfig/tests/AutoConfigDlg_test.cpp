@@ -41,7 +41,7 @@
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "zotest.h"
-#include "tabs/device/tests/DeviceSheetSupport.h"
+#include "DeviceSheetSupport.h"
 
 namespace {
 
