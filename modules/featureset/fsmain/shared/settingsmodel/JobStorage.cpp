@@ -45,6 +45,9 @@ bool JobStorageOn(const void* settings) { return settings && ReadBit(settings, S
 void SetJobStorageMode(void* settings, uint32_t mode) { PutStorageBits(settings, kStorageWord, mode, SettingsBit::JobStorageModeMask); }
 void SetJobStorageOn(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobStorageOn, on); }
 void SetJobStorageAltOn(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobStorageAltOn, on); }
+void SetJobStorageAltMode(void* settings, uint32_t mode) {
+  PutStorageBits(settings, kSecondStorageWord, mode, SettingsBit::JobStorageAltModeMask);
+}
 void SetJobStoragePrivate(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobStoragePrivate, on); }
 void SetJobProcessOn(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobProcessOn, on); }
 void SetTandemPrint(void* settings, bool on) { PutStorageBit(settings, SettingsBit::TandemPrint, on); }
@@ -84,6 +87,13 @@ void TakeRenderedStorage(void* settings, uint32_t mode, bool on) {
   SetJobStorageOn(settings, on);
 }
 
+void ChooseStorageMode(void* settings, uint32_t mode) {
+  if (!settings) return;
+  SetJobStorageMode(settings, mode);
+  if (mode == kStoredMode || mode == kPermanentMode || mode == kVirtualMailboxMode)
+    PutStorageBits(settings, kSecondStorageWord, mode, SettingsBit::JobStorageAltModeMask);
+}
+
 void ChooseJobStorageKind(void* settings, uint32_t kind) {
   if (!settings) return;
   SetJobStorageMode(settings, kind);
@@ -107,6 +117,13 @@ void SetJobStorageText(void* settings, const void* bytes, size_t size) {
 
 void ClearJobStorageCode(void* settings) {
   if (settings) std::memset(FieldBytes(settings, kSettingsStorageText), 0, kClearedStorageCodeBytes);
+}
+
+void SetAccessCode(void* settings, const uint8_t* values, size_t count) {
+  if (!settings) return;
+  uint8_t* field = FieldBytes(settings, kSettingsStorageText);
+  std::memset(field, 0, kClearedStorageCodeBytes);
+  if (values) std::memcpy(field, values, std::min(count, kClearedStorageCodeBytes - 1));
 }
 
 void SetUserBoxMode(void* settings, uint16_t mode) {
@@ -172,6 +189,10 @@ void SetUserBoxPassword(void* settings, const void* password, size_t bytes) {
   if (!settings || !password) return;
   std::memcpy(FieldBytes(settings, SETTINGS_FIELD(UserBoxPassword)), password,
               std::min(bytes, sizeof(DriverSettingsFields::UserBoxPassword)));
+}
+
+void ClearUserBoxPassword(void* settings) {
+  if (settings) std::memset(FieldBytes(settings, SETTINGS_FIELD(UserBoxPassword)), 0, sizeof(DriverSettingsFields::UserBoxPassword));
 }
 
 }  // namespace settingsmodel
