@@ -92,8 +92,9 @@ void StopJobStorage(void* settings);
 // Job storage as it was before a rule stopped it: both switches and the mode.
 void RestoreJobStorage(void* settings, bool on, bool altOn, uint32_t mode);
 
-// The record's first values: the mode whole (every switch off), the second mode 5, and the
-// first five bytes of both storage texts "4716" with its terminator.
+// The record's first values: the mode whole (every switch off), no access code (the storage
+// text's first five bytes zero), the second mode 5, and the job process's box "4716" with its
+// terminator.
 void ResetJobStorage(void* settings, uint32_t mode);
 
 // A ZPDL printer without the virtual mailbox's storage: a storage switched on to the virtual

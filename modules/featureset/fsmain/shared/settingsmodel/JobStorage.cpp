@@ -17,7 +17,7 @@ constexpr uint32_t kAccessCodeKind = 2, kPrivateKind = 3;
 // The access code's digits in the storage text.
 constexpr size_t kAccessCodeDigits = 5;
 constexpr uint32_t kFirstSecondMode = 5;
-// The first storage texts: the code and its terminator; a sixth byte of the storage text stays.
+// The job process's first box: the text and its terminator.
 constexpr char kFirstStorageCode[] = "4716";
 constexpr size_t kClearedStorageCodeBytes = 5;
 
@@ -67,7 +67,8 @@ void RestoreJobStorage(void* settings, bool on, bool altOn, uint32_t mode) {
 void ResetJobStorage(void* settings, uint32_t mode) {
   if (!settings) return;
   WriteField(settings, kStorageWord, mode);
-  std::memcpy(FieldBytes(settings, kSettingsStorageText), kFirstStorageCode, sizeof kFirstStorageCode);
+  // No access code comes with the record: a stored or private job takes the code its user types.
+  std::memset(FieldBytes(settings, kSettingsStorageText), 0, kClearedStorageCodeBytes);
   WriteField(settings, kSecondStorageWord, kFirstSecondMode);
   std::memcpy(FieldBytes(settings, kSecondStorageText), kFirstStorageCode, sizeof kFirstStorageCode);
 }

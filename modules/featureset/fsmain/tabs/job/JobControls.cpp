@@ -119,6 +119,9 @@ void CControlSetJob2::EnableStorageModes() {
       }
       Check(kStorage, true);
     } else if (second) {
+      // The older modes need the hard disk.
+      if (older)
+        for (int id : {kTemporary, kPermanent, kMailboxMode}) Enable(id, false);
       Enable(kQuickCopy, true);
       newerGroup();
     } else {
@@ -279,9 +282,10 @@ void CControlSetJob2::LoadAccessCodeEdit(bool changedToBox, bool) {
   }
   SendMessageW(edit, EM_LIMITTEXT, 4, 0);
   if (m_currentMode == kModePrivate || m_currentMode == kModeStoredJob) {
-    (m_currentMode == kModePrivate ? m_privatePrintCode : m_storedJobCode) = stored;
+    // A code that reads as 0 is the cleared one: the user types a code.
+    (m_currentMode == kModePrivate ? m_privatePrintCode : m_storedJobCode) = atoi(stored.c_str()) < 1 ? "" : stored;
     (m_currentMode == kModePrivate ? m_storedJobCode : m_privatePrintCode).clear();
-    SetEditText(kCode, stored);
+    SetEditText(kCode, m_currentMode == kModePrivate ? m_privatePrintCode : m_storedJobCode);
   } else {
     m_storedJobCode.clear();
     m_privatePrintCode.clear();
@@ -356,7 +360,8 @@ void CControlSetJob2::DisableJobNameGroup() {
 void CControlSetJob2::LoadJobNameControls() {
   SendDlgItemMessageW(Page(), kNameEdit, EM_LIMITTEXT, kJobNameBytes - 1, 0);
   SetDlgItemTextW(Page(), kNameEdit, m_jobNameText.c_str());
-  const bool locked = rules::On(m_pSetup, SetupUiFlag::LockJobTab);
+  // The name's edit and the application-name box are usable only inside a usable group.
+  const bool locked = rules::On(m_pSetup, SetupUiFlag::LockJobTab) || !IsEnabled(kApplicationName);
   Check(kApplicationName, !m_customJobName);
   Check(kCustomName, m_customJobName);
   if (m_customJobName) {

@@ -1,0 +1,348 @@
+// The Job tab on the printing-preferences sheet of both sample printers, made job-storage
+// printers, opened as the Printers folder opens it and driven by the sheet driver as a user
+// drives it: every control's state per stored mode and installed device, each mode chosen and
+// stored after OK and nothing after Cancel, the leave checks with the message each shows, and
+// the reset to the printer's defaults on an application's sheet.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "JobSheetFixture.h"
+#include "zotest.h"
+
+namespace {
+
+using namespace jobsheet;
+
+class JobSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetUserLangId(0x409);
+    platform::ClearMessageBoxLog();
+  }
+  // A fresh machine whose printer is a job-storage printer with the devices given and the
+  // stored settings edit leaves.
+  void Printer(const char16_t* printer, uint32_t devices, const storedsettings::Edit& edit = {}) {
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_EQ(MakeStorageModel(machine_, printer), "");
+    Devices(printer, devices);
+    if (edit) storedsettings::Store(printer, edit);
+  }
+  std::string machine_;
+};
+
+// The stored job storage: the switch (in the first storage word, the models' scheme), the
+// mode and whether the access code is used.
+storedsettings::Edit Stored(bool on, uint32_t mode, bool useCode = false, const char* code = nullptr) {
+  return [=](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->JobStorage = mode | (on ? SB::JobStorageOn.mask : 0) | (useCode ? SB::JobStoragePrivate.mask : 0);
+    if (code)
+      for (int i = 0; i < 5; ++i) s->JobStorageCode[i] = code[i];
+  };
+}
+
+// What the page shows of one printer and its stored settings.
+struct Shown {
+  std::string storage, name, code;
+};
+
+Shown Open(const char16_t* printer) {
+  Shown shown;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Job"));
+    shown = {StorageState(d), NameState(d), platform::Utf16ToUtf8(d.Text(kCode))};
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  return shown;
+}
+
+// Every control of the page from the stored settings, per stored mode and installed device:
+// without a device the storage group is greyed; with the hard disk both groups are usable
+// and each mode shows its own controls (the code group of modes 2 and 3 with the stored code,
+// leading zeros kept; the barcode button of Temporary); a mode the printer cannot keep shows
+// as the one it becomes (the mailbox without a mailbox list as Temporary, the user box of a
+// model without user boxes as Proof); the second storage device takes no older mode; a RAM
+// disk the model cannot store on offers nothing. The job name is usable while storage is on.
+TEST_F(JobSheet, ControlsFollowTheStoredModeAndTheInstalledDevices) {
+  const std::string offName = "appxv customx editx noappxv overwritex tandemx spool+ reset- ";
+  const std::string onName = "app+v custom+ editx noapp+v overwrite+ tandemx spool+ reset- ";
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    uint32_t devices;
+    storedsettings::Edit edit;
+    const char* storage;
+    std::string jobName;
+    const char* code;
+  };
+  const Row rows[] = {
+      {"mono, nothing installed", testmachine::kMono, 0, Stored(true, 3, false, "\x01\x02\x03\x04"),
+       "onx tempx permx vmbx ubox- quickx proofx privatexv storex box- gallery- labelx use- codex barcode- vmbbtn- "
+       "uboxbtn- ",
+       "appxv customx editx noappxv overwritex tandemx spoolx reset- ", "1234"},
+      {"mono hard disk, storage off", testmachine::kMono, kHardDisk, Stored(false, 0),
+       "on+ tempx permx vmbx ubox- quickxv proofx privatex storex box- gallery- label- use- code- barcode- vmbbtn- "
+       "uboxbtn- ",
+       offName, ""},
+      {"mono hard disk, quick copy", testmachine::kMono, kHardDisk, Stored(true, 0),
+       "on+v temp+ perm+ vmbx ubox- quick+v proof+ private+ store+ box- gallery- label- use- code- barcode- vmbbtn- "
+       "uboxbtn- ",
+       onName, ""},
+      {"mono hard disk, stored job with its code", testmachine::kMono, kHardDisk,
+       Stored(true, 2, true, "\x01\x02\x03\x04"),
+       "on+v temp+ perm+ vmbx ubox- quick+ proof+ private+ store+v box- gallery- label- use+v code+ barcode- vmbbtn- "
+       "uboxbtn- ",
+       onName, "1234"},
+      {"mono hard disk, private print", testmachine::kMono, kHardDisk, Stored(true, 3, false, "\x00\x07\x01\x06"),
+       "on+v temp+ perm+ vmbx ubox- quick+ proof+ private+v store+ box- gallery- label+ use- code+ barcode- vmbbtn- "
+       "uboxbtn- ",
+       onName, "0716"},
+      {"mono hard disk, temporary", testmachine::kMono, kHardDisk, Stored(true, 5),
+       "on+v temp+v perm+ vmbx ubox- quick+ proof+ private+ store+ box- gallery- label- use- code- barcode+ vmbbtn- "
+       "uboxbtn- ",
+       onName, ""},
+      {"mono hard disk, the mailbox without a list", testmachine::kMono, kHardDisk, Stored(true, 7),
+       "on+v temp+v perm+ vmbx ubox- quick+ proof+ private+ store+ box- gallery- label- use- code- barcode+ vmbbtn- "
+       "uboxbtn- ",
+       onName, ""},
+      {"mono hard disk, the user box", testmachine::kMono, kHardDisk, Stored(true, 10),
+       "on+v temp+ perm+ vmbx ubox- quick+ proof+v private+ store+ box- gallery- label- use- code- barcode- vmbbtn- "
+       "uboxbtn- ",
+       onName, ""},
+      {"colour second storage with a tandem unit, private print without a code", testmachine::kColour,
+       kSecond | kTandemUnit, Stored(true, 3),
+       "on+v tempx permx vmbx ubox- quick+ proof+ private+v store+ box- gallery- label+ use- code+ barcode- vmbbtn- "
+       "uboxbtn- ",
+       "app+v custom+ editx noapp+v overwrite+ tandem+ spoolx reset- ", ""},
+      {"colour RAM disk the model cannot store on", testmachine::kColour, kRamDisk, Stored(true, 1),
+       "onx tempx permx vmbx ubox- quickx proofxv privatex storex box- gallery- label- use- code- barcode- vmbbtn- "
+       "uboxbtn- ",
+       "appxv customx editx noappxv overwritex tandemx spool+ reset- ", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Printer(row.printer, row.devices, row.edit);
+    const Shown shown = Open(row.printer);
+    EXPECT_EQ(shown.storage, row.storage);
+    EXPECT_EQ(shown.name, row.jobName);
+    EXPECT_EQ(shown.code, row.code);
+  }
+}
+
+// Each mode chosen on the page reaches the settings the sheet answers and the printer keeps
+// after OK, with the code typed for it; after Cancel nothing is handed back and the stored
+// settings stay as they were.
+TEST_F(JobSheet, EachModeIsStoredAfterOkAndNothingAfterCancel) {
+  struct Row {
+    const char* name;
+    int radio;
+    bool useCode;
+    const char16_t* typed;
+    uint32_t mode, altMode;
+    bool privateOn;
+    std::string code;  // the stored code's five bytes
+  };
+  const Row rows[] = {
+      {"quick copy", kQuickCopy, false, nullptr, 0, 5, false, std::string(5, '\0')},
+      {"proof and hold", kProofHold, false, nullptr, 1, 5, false, std::string(5, '\0')},
+      {"a stored job without a code", kStoredJob, false, nullptr, 2, 5, false, std::string(5, '\0')},
+      {"a stored job with its code", kStoredJob, true, u"1234", 2, 5, true, std::string("\1\2\3\4\0", 5)},
+      {"private print", kPrivatePrint, false, u"0716", 3, 5, false, std::string("\0\7\1\6\0", 5)},
+      {"temporary", kTemporary, false, nullptr, 5, 5, false, std::string(5, '\0')},
+      {"permanent", kPermanent, false, nullptr, 6, 6, false, std::string(5, '\0')},
+  };
+  for (const Row& row : rows)
+    for (bool ok : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (ok ? ", OK" : ", Cancel"));
+      Printer(testmachine::kMono, kHardDisk, Stored(false, 1));
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Job"));
+        d.Click(kStorage);
+        d.Click(row.radio);
+        if (row.useCode) d.Click(kUseCode);
+        if (row.typed) d.Type(kCode, row.typed);
+        if (ok)
+          d.Ok();
+        else
+          d.Cancel();
+      });
+      ASSERT_EQ(r.why, "");
+      EXPECT_EQ(r.failures, "");
+      EXPECT_EQ(Messages(), "");
+      if (!ok) {
+        EXPECT_EQ(r.answer, CPSUI_CANCEL);
+        // The stored settings (and an answer, if any) keep storage off in proof and hold.
+        for (const std::vector<BYTE>* devmode : {&r.output, &r.stored}) {
+          const DriverSettingsFields* kept = devmode->empty() ? nullptr : Settings(*devmode);
+          if (kept) {
+            EXPECT_EQ(kept->JobStorage, 1u);
+          }
+        }
+        ASSERT_NE(Settings(r.stored), nullptr);
+        continue;
+      }
+      EXPECT_EQ(r.answer, CPSUI_OK);
+      for (const std::vector<BYTE>* devmode : {&r.output, &r.stored}) {
+        SCOPED_TRACE(devmode == &r.output ? "answered" : "stored");
+        const DriverSettingsFields* s = Settings(*devmode);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->JobStorage & SB::JobStorageModeMask, row.mode);
+        EXPECT_TRUE(s->JobStorage & SB::JobStorageOn.mask);
+        EXPECT_EQ((s->JobStorage & SB::JobStoragePrivate.mask) != 0, row.privateOn);
+        EXPECT_FALSE(s->JobStorageAlt & SB::JobStorageAltOn.mask) << "the model keeps its switch in the first word";
+        EXPECT_EQ(s->JobStorageAlt & SB::JobStorageAltModeMask, row.altMode);
+        EXPECT_EQ(std::string(s->JobStorageCode, 5), row.code);
+      }
+    }
+}
+
+// The leave checks: a code the printer would not take is refused with its message and the
+// page stays with the code selected; so is a custom job name left empty. Private print and a
+// stored job with its code both need four digits the user typed: there is no built-in code.
+TEST_F(JobSheet, LeavingRefusesCodesAndNamesThePrinterWouldNotTake) {
+  const std::string badCode = "Enter an access code of four digits.", noName = "Enter a job name.";
+  struct Row {
+    const char* name;
+    int radio;
+    bool useCode;
+    const char16_t* typed;
+    bool customName;
+    std::string message;  // "" accepted
+  };
+  const Row rows[] = {
+      {"private print with a letter", kPrivatePrint, false, u"12a4", false, badCode},
+      {"private print with three digits", kPrivatePrint, false, u"123", false, badCode},
+      {"private print without a code", kPrivatePrint, false, nullptr, false, badCode},
+      {"private print with four digits", kPrivatePrint, false, u"0000", false, ""},
+      {"a stored job's code with a letter", kStoredJob, true, u"12a4", false, badCode},
+      {"a stored job's code of four digits", kStoredJob, true, u"9876", false, ""},
+      {"a stored job without a code", kStoredJob, false, nullptr, false, ""},
+      {"a custom name left empty", kProofHold, false, nullptr, true, noName},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Printer(testmachine::kMono, kHardDisk, Stored(true, 0));
+    platform::ClearMessageBoxLog();
+    bool stayed = false, selected = false;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Job"));
+      d.Click(row.radio);
+      if (row.useCode) d.Click(kUseCode);
+      if (row.typed) d.Type(kCode, row.typed);
+      if (row.customName) d.Click(kCustomName);
+      d.Ok();
+      stayed = d.Open();
+      if (stayed) {
+        const int focus = row.customName ? kNameEdit : kCode;
+        DWORD start = 1, end = 0;
+        SendMessageW(d.Control(focus), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        selected = start == 0 && end == static_cast<DWORD>(d.Text(focus).size()) && GetFocus() == d.Control(focus);
+        d.Cancel();
+      }
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(Messages(), row.message);
+    EXPECT_EQ(stayed, !row.message.empty());
+    EXPECT_EQ(selected, !row.message.empty()) << "the refused value is selected, with the focus";
+    if (row.message.empty()) {
+      EXPECT_EQ(r.answer, CPSUI_OK);
+    }
+  }
+}
+
+// On an application's sheet the reset button is usable while the job settings differ from
+// the printer's defaults; it brings them back (the storage, the job name and the overwrite
+// choice) and the code typed for the document is gone, not taken from the default.
+TEST_F(JobSheet, AnApplicationsSheetResetsToThePrintersDefaults) {
+  Printer(testmachine::kMono, kHardDisk, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->JobStorage = 1;
+    std::memset(s->JobStorageCode, 0, 5);
+    s->JobNameFlags &= ~SB::CustomJobName.mask;
+    std::memset(s->JobNameText, 0, sizeof s->JobNameText);
+    s->JobNameOverwrite = 1;
+  });
+  // The application's DEVMODE: private print with its code, a custom name, no overwriting.
+  sheetdriver::SheetRequest request = Preferences(testmachine::kMono, true);
+  request.mode = DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
+    ASSERT_NE(s, nullptr);
+    s->JobStorage = 3 | SB::JobStorageOn.mask;
+    std::memcpy(s->JobStorageCode, "\x02\x04\x06\x08", 5);
+    s->JobNameFlags |= SB::CustomJobName.mask;
+    std::memcpy(s->JobNameText, "Quarterly", 10);
+    s->JobNameOverwrite = 0;
+    const DEVMODEW* dm = pd.GetDevMode();
+    const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+    request.devmodeIn.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+  }
+  std::string before, after, codeBefore, overwriteAfter;
+  bool resetAfter = true;
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Job"));
+        before = StorageState(d) + NameState(d);
+        codeBefore = platform::Utf16ToUtf8(d.Text(kCode));
+        d.Click(kReset);
+        after = StorageState(d) + NameState(d);
+        resetAfter = d.Enabled(kReset);
+        overwriteAfter = platform::Utf16ToUtf8(d.SelectionText(kOverwriteList));
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(codeBefore, "2468");
+  EXPECT_NE(before.find("private+v"), std::string::npos) << before;
+  EXPECT_NE(before.find("reset+"), std::string::npos) << before;
+  EXPECT_EQ(after.rfind("on+ ", 0), 0u) << "storage off, as the default has it: " << after;
+  EXPECT_NE(after.find("proofxv"), std::string::npos) << after;
+  EXPECT_NE(after.find("app"), std::string::npos);
+  EXPECT_FALSE(resetAfter);
+  EXPECT_EQ(overwriteAfter, "Overwrite");
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->JobStorage & (SB::JobStorageModeMask | SB::JobStorageOn.mask), 1u);
+  EXPECT_EQ(std::string(s->JobStorageCode, 5), std::string(5, '\0')) << "the typed code is not kept";
+  EXPECT_FALSE(s->JobNameFlags & SB::CustomJobName.mask);
+  EXPECT_EQ(s->JobNameOverwrite, 1);
+}
+
+// The pages' pictures per mode on both printers, in English and in Hebrew (right to left),
+// the panel beside the sheet.
+TEST_F(JobSheet, PicturesOfThePage) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    storedsettings::Edit edit;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, Stored(false, 1), "job-M420DN-off.png"},
+      {testmachine::kMono, 0x409, Stored(true, 3, false, "\x01\x02\x03\x04"), "job-M420DN-private.png"},
+      {testmachine::kMono, 0x409, Stored(true, 2, true, "\x01\x02\x03\x04"), "job-M420DN-stored.png"},
+      {testmachine::kColour, 0x409, Stored(true, 5), "job-C750MF-temporary.png"},
+      {testmachine::kColour, 0x409, Stored(true, 1), "job-C750MF-proof.png"},
+      {testmachine::kMono, 0x40D, Stored(true, 3, false, "\x01\x02\x03\x04"), "job-M420DN-private-he.png"},
+      {testmachine::kColour, 0x40D, Stored(true, 5), "job-C750MF-temporary-he.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    Printer(row.printer, kHardDisk | kTandemUnit, row.edit);
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
+}  // namespace
