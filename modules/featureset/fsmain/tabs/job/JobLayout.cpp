@@ -160,7 +160,7 @@ void CControlSetJob2::AdjustLayoutForLanguage() {
 }
 
 void CControlSetJob2::SetOverwriteListWidth() {
-  const int language = m_uiLanguage & 0xFF;
+  const int primary = m_uiLanguage & 0xFF;  // the user interface's primary language
   auto width = [&](int pixels) { SendDlgItemMessageW(Page(), kOverwriteList, CB_SETDROPPEDWIDTH, pixels, 0); };
   auto german = [&] {
     MoveBy(kNoApplicationName, 30);
@@ -171,22 +171,22 @@ void CControlSetJob2::SetOverwriteListWidth() {
     Widen(kOverwriteList, 30);
   };
   if (IsVistaOrLater()) {
-    if (language == 2) width(260);
-    else if (rules::OneOf(language, {3, 5, 6, 11, 21, 24, 27, 29})) width(200);
-    else if (language == 7) { german(); width(250); }
-    else if (rules::OneOf(language, {12, 25})) width(250);
-    else if (language == 8) width(300);
-    else if (rules::OneOf(language, {14, 20})) width(210);
-    else if (rules::OneOf(language, {16, 19})) width(220);
-    else if (language == 17) Widen(kOverwriteLabel, 30);
-    else if (language == 22) width(230);
+    if (primary == 2) width(260);
+    else if (rules::OneOf(primary, {3, 5, 6, 11, 21, 24, 27, 29})) width(200);
+    else if (primary == 7) { german(); width(250); }
+    else if (rules::OneOf(primary, {12, 25})) width(250);
+    else if (primary == 8) width(300);
+    else if (rules::OneOf(primary, {14, 20})) width(210);
+    else if (rules::OneOf(primary, {16, 19})) width(220);
+    else if (primary == 17) Widen(kOverwriteLabel, 30);
+    else if (primary == 22) width(230);
     return;
   }
-  if (language == 2) { german(); width(260); }
-  else if (rules::OneOf(language, {3, 5, 6, 14, 20, 21, 22, 24, 27, 29})) width(200);
-  else if (rules::OneOf(language, {7, 12, 25})) width(230);
-  else if (language == 8) width(300);
-  else if (language == 11) {
+  if (primary == 2) { german(); width(260); }
+  else if (rules::OneOf(primary, {3, 5, 6, 14, 20, 21, 22, 24, 27, 29})) width(200);
+  else if (rules::OneOf(primary, {7, 12, 25})) width(230);
+  else if (primary == 8) width(300);
+  else if (primary == 11) {
     width(200);
     for (int id : {kNoApplicationName, kNameEdit, kOverwriteList}) MoveBy(id, 50);
     Widen(kOverwriteLabel, 20);

@@ -1,5 +1,7 @@
 #include "tabs/job/JobRules.h"
 
+#include "win/devmode.h"
+
 #include <cstdlib>
 #include <cstring>
 

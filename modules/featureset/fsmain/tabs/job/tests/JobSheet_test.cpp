@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "JobSheetFixture.h"
+#include "PanelSummary.h"
+#include "printerdata/PrinterData.h"
 #include "zotest.h"
 
 namespace {
@@ -342,6 +344,99 @@ TEST_F(JobSheet, PicturesOfThePage) {
     platform::SetUserLangId(0x409);
     EXPECT_EQ(r.why, "");
     EXPECT_EQ(r.failures, "");
+  }
+}
+
+std::string Joined(const std::vector<std::pair<std::string, std::string>>& lines) {
+  std::string all;
+  for (const auto& [label, value] : lines) all += label + "=" + value + "; ";
+  return all;
+}
+
+// The panel beside the sheet shows the tab's branch of the summary and follows each change:
+// the storage mode chosen, storage switched off, the custom name, tandem printing and spool
+// and print.
+TEST_F(JobSheet, ThePanelSummaryFollowsTheTab) {
+  Printer(testmachine::kMono, kHardDisk | kTandemUnit, Stored(true, 1));
+  std::string before, chosen, off;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Job"));
+    HWND panel = panelsummary::PanelBeside(d.Window());
+    ASSERT_NE(panel, nullptr);
+    before = Joined(panelsummary::SummaryLines(panel));
+    d.Click(kPrivatePrint);
+    d.Type(kCode, u"1357");
+    d.Click(kCustomName);
+    d.Type(kNameEdit, u"Minutes");
+    d.Click(kTandem);
+    d.Click(kSpoolAndPrint);
+    chosen = Joined(panelsummary::SummaryLines(panel));
+    d.Click(kStorage);
+    off = Joined(panelsummary::SummaryLines(panel));
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const std::string branch = "Job=; Job Storage=";
+  EXPECT_NE(before.find(branch + "Proof and print; Job Name=Document name; Tandem Print=Off; Spool Print=Off; "),
+            std::string::npos) << before;
+  EXPECT_NE(chosen.find(branch + "Secure print; Job Name=Custom name; Tandem Print=On; Spool Print=On; "), std::string::npos)
+      << chosen;
+  EXPECT_NE(off.find(branch + "Off; Job Name=Custom name;"), std::string::npos) << off;
+}
+
+// The virtual mailbox mode with a stored mailbox list: the list gets its first mailbox
+// selected and written back when none is, and is left alone when its stored size is not what
+// its count says; leaving the page without a selected mailbox and without the print-time
+// prompt is refused with its message.
+TEST_F(JobSheet, TheMailboxModeSelectsAMailboxOfAListOfTheRightSize) {
+  constexpr uint32_t kEntry = 98, kSelected = 96;
+  struct Row {
+    const char* name;
+    uint32_t count, entries;
+    bool written;
+  } rows[] = {
+      {"two mailboxes, none selected", 2, 2, true},
+      {"a list longer than its count", 2, 3, false},
+      {"a list shorter than its count", 3, 2, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Printer(testmachine::kMono, kHardDisk, Stored(true, 0));
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+      const uint32_t count = row.count;
+      ASSERT_TRUE(pd.SetPrinterDataValue("JwVMBCount", REG_DWORD, &count, sizeof count));
+      std::vector<uint8_t> list(row.entries * kEntry, 'm');
+      for (uint32_t i = 0; i < row.entries; ++i) list[i * kEntry + kSelected] = 0;
+      ASSERT_TRUE(pd.SetPrinterDataValue("JwVMBData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+    }
+    platform::ClearMessageBoxLog();
+    bool stayed = false;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Job"));
+      EXPECT_TRUE(d.Enabled(kMailboxMode));
+      d.Click(kMailboxMode);
+      EXPECT_TRUE(d.Visible(kMailbox) && d.Enabled(kMailbox));
+      d.Click(kMailbox);  // the mailbox dialog is not at hand yet: nothing opens
+      d.Ok();
+      stayed = d.Open();
+      if (stayed) d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Messages(), "Select a virtual mailbox, or let the printer ask for one.");
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    std::vector<uint8_t> stored(4 * kEntry);
+    uint32_t size = static_cast<uint32_t>(stored.size());
+    ASSERT_TRUE(pd.GetPrinterDataValue("JwVMBData", stored.data(), &size));
+    EXPECT_EQ(size, row.entries * kEntry) << "the list keeps its size";
+    EXPECT_EQ(stored[kSelected], row.written ? 1 : 0);
+    if (row.entries > 1) {
+      EXPECT_EQ(stored[kEntry + kSelected], 0);
+    }
   }
 }
 
