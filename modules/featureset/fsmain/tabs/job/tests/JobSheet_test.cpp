@@ -440,4 +440,51 @@ TEST_F(JobSheet, TheMailboxModeSelectsAMailboxOfAListOfTheRightSize) {
   }
 }
 
+// What withholds the page: a user who may not change the printer gets every control greyed
+// (the user-box radio and spool and print aside, as the tab leaves them); the administrator's
+// lock of the Job tab greys its choices and its pictures; PDF output keeps no job in the
+// printer.
+TEST_F(JobSheet, AReadOnlySheetTheJobTabLockAndPdfWithholdTheChoices) {
+  struct Row {
+    const char* name;
+    bool permission;
+    uint32_t locks;
+    uint8_t pdl;
+    const char* storage;
+    const char* jobName;
+  };
+  const Row rows[] = {
+      {"read only", false, 0, PdlLanguage::PclXl,
+       "onxv tempx permx vmbx ubox- quickx proofxv privatex storex box- gallery- label- use- code- barcode- vmbbtn- "
+       "uboxbtn- ",
+       "appxv customx editx noappxv overwritex tandemx spool+ reset- "},
+      {"the Job tab locked", true, SetupUiFlag::LockJobTab.mask, PdlLanguage::PclXl,
+       "onxv tempx permx vmbx ubox- quickx proofxv privatex storex box- gallery- label- use- code- barcode- vmbbtn- "
+       "uboxbtn- ",
+       "appxv customx editx noappxv overwritex tandemx spoolx reset- "},
+      {"PDF output", true, 0, PdlLanguage::Pdf,
+       "onx tempx permx vmbx ubox- quickx proofxv privatex storex box- gallery- label- use- code- barcode- vmbbtn- "
+       "uboxbtn- ",
+       "appxv customx editx noappxv overwritex tandemx spool+ reset- "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Printer(testmachine::kMono, kHardDisk, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      s->JobStorage = 1 | SB::JobStorageOn.mask;
+      WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | row.locks);
+      WriteField(setup, SetupField::PdlId, row.pdl);
+    });
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
+    if (!row.permission) request.mode |= DM_NOPERMISSION;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Job"));
+      EXPECT_EQ(StorageState(d), row.storage);
+      EXPECT_EQ(NameState(d), row.jobName);
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
 }  // namespace
