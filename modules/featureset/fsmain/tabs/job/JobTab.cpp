@@ -32,7 +32,7 @@ constexpr CAPIMainControlSet::ControlText kJobControlTexts[] = {
     {JobIds::kTandem, 986},       {JobIds::kOverwriteLabel, 6702},  {JobIds::kSpoolAndPrint, 6700},
     {JobIds::kReset, 5903},       {JobIds::kCaption, 0}};
 
-constexpr uint16_t kJobWholeLanguagesNotFitted[] = {17, 192, 193, 18};
+constexpr uint16_t kJobLanguagesNotFitted[] = {17, 192, 193, 18};
 
 }  // namespace
 
@@ -144,8 +144,9 @@ bool CControlSetJob2::FillPage() {
   if ((m_uiLanguage & 0xFF) == 17)
     if (HFONT font = CreateBoxNumberFont()) SendDlgItemMessageW(Page(), kCode, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   m_avail = jobrules::StorageAvailability(Facts());
+  // Japanese, Korean and Chinese texts keep the template's widths, as right-to-left ones do.
   bool fitted = !IsRightToLeftLanguage();
-  for (uint16_t whole : kJobWholeLanguagesNotFitted) fitted = fitted && m_uiLanguage != whole;
+  for (uint16_t primary : kJobLanguagesNotFitted) fitted = fitted && (m_uiLanguage & 0xFF) != primary;
   if (fitted)
     for (int id : {kStorage, kJobNameFrame}) AutoSizeDlgItem(Page(), id, 28);
   if ((m_uiLanguage & 0xFF) == 7) Widen(kCustomName, 10);

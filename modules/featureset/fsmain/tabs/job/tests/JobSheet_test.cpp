@@ -487,4 +487,49 @@ TEST_F(JobSheet, AReadOnlySheetTheJobTabLockAndPdfWithholdTheChoices) {
   }
 }
 
+// The widths by language of the storage switch and the job-name label, where the storage
+// group is not available: against English, which fits both to their texts as the languages
+// below do (they show its texts), Greek widens them, Russian, Danish and Polish narrow the
+// switch; a Japanese user interface, not fitted (as Korean is not), has a narrower switch on
+// a Japanese system and a wider switch and label on another.
+TEST_F(JobSheet, TheControlsWidthsFollowTheLanguage) {
+  auto widths = [&](LANGID ui, LANGID system) {
+    platform::SetUserLangId(ui);
+    platform::SetSystemLangId(system);
+    std::pair<int, int> w{-1, -1};
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+      RECT a{}, b{};
+      GetWindowRect(d.Control(kStorage), &a);
+      GetWindowRect(d.Control(4100), &b);
+      w = {a.right - a.left, b.right - b.left};
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    platform::SetSystemLangId(0x409);
+    EXPECT_EQ(r.why, "");
+    return w;
+  };
+  Printer(testmachine::kMono, 0);
+  const std::pair<int, int> english = widths(0x409, 0x409);
+  struct Row {
+    const char* name;
+    LANGID ui;
+    int storage, jobName;  // against English
+  } rows[] = {{"Greek", 0x408, 10, 13}, {"Russian", 0x419, -10, 0}, {"Danish", 0x406, -6, 0}, {"Polish", 0x415, -7, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::pair<int, int> w = widths(row.ui, 0x409);
+    EXPECT_EQ(w.first - english.first, row.storage);
+    EXPECT_EQ(w.second - english.second, row.jobName);
+  }
+  // Against Korean, neither fitted nor corrected, on the same system.
+  for (LANGID system : {LANGID{0x411}, LANGID{0x409}}) {
+    SCOPED_TRACE(system == 0x411 ? "a Japanese system" : "an English system");
+    const std::pair<int, int> japanese = widths(0x411, system), korean = widths(0x412, system);
+    EXPECT_EQ(japanese.first - korean.first, system == 0x411 ? -8 : 40);
+    EXPECT_EQ(japanese.second - korean.second, system == 0x411 ? 0 : 25);
+  }
+}
+
 }  // namespace
