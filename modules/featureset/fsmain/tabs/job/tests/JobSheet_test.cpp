@@ -159,7 +159,11 @@ TEST_F(JobSheet, EachModeIsStoredAfterOkAndNothingAfterCancel) {
   for (const Row& row : rows)
     for (bool ok : {true, false}) {
       SCOPED_TRACE(std::string(row.name) + (ok ? ", OK" : ", Cancel"));
-      Printer(testmachine::kMono, kHardDisk, Stored(false, 1));
+      Printer(testmachine::kMono, kHardDisk, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+        s->JobStorage = 1;
+        s->SettingFlags &= ~(SB::Collate.mask | SB::CollateForced.mask);
+        dm->dmCollate = DMCOLLATE_FALSE;
+      });
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Job"));
         d.Click(kStorage);
@@ -197,6 +201,11 @@ TEST_F(JobSheet, EachModeIsStoredAfterOkAndNothingAfterCancel) {
         EXPECT_FALSE(s->JobStorageAlt & SB::JobStorageAltOn.mask) << "the model keeps its switch in the first word";
         EXPECT_EQ(s->JobStorageAlt & SB::JobStorageAltModeMask, row.altMode);
         EXPECT_EQ(std::string(s->JobStorageCode, 5), row.code);
+        // The printer collates a job it keeps (the setup data's storage scheme, the model
+        // without the collation exception): collate is set, in the DEVMODE too.
+        EXPECT_TRUE(s->SettingFlags & SB::Collate.mask);
+        EXPECT_TRUE(s->SettingFlags & SB::CollateForced.mask);
+        EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(devmode->data())->dmCollate, DMCOLLATE_TRUE);
       }
     }
 }
