@@ -10,6 +10,8 @@
 
 #include "JobSheetFixture.h"
 #include "PanelSummary.h"
+#include "printerdata/SettingsLockPassword.h"
+#include "tabs/frame/TabPage.h"
 #include "printerdata/PrinterData.h"
 #include "zotest.h"
 
@@ -539,6 +541,42 @@ TEST_F(JobSheet, TheControlsWidthsFollowTheLanguage) {
     EXPECT_EQ(japanese.first - korean.first, system == 0x411 ? -8 : 40);
     EXPECT_EQ(japanese.second - korean.second, system == 0x411 ? 0 : 25);
   }
+}
+
+// With a settings-lock password and the Job tab locked, the page offers its unlock button; the
+// right password opens the storage and job-name choices at once and the button goes.
+TEST_F(JobSheet, TheUnlockButtonOpensTheLockedJobTab) {
+  Printer(testmachine::kMono, kHardDisk, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    s->JobStorage = 1 | SB::JobStorageOn.mask;
+    WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::LockJobTab.mask |
+                                               SetupUiFlag::SettingsLockInForce.mask);
+  });
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(lockpassword::Store(&pd, "4711"));
+  }
+  std::string locked, opened;
+  bool gone = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Job"));
+    ASSERT_TRUE(d.Visible(CTabPage::kUnlockButtonId));
+    locked = StorageState(d) + NameState(d);
+    d.OnNextDialog([](sheetdriver::Driver& prompt) {
+      prompt.Type(1061, u"4711");
+      prompt.Ok();
+    });
+    d.Click(CTabPage::kUnlockButtonId);
+    gone = d.Control(CTabPage::kUnlockButtonId) == nullptr;
+    opened = StorageState(d) + NameState(d);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(locked.rfind("onxv tempx permx vmbx ubox- quickx proofxv", 0), 0u) << locked;
+  EXPECT_EQ(opened.rfind("on+v temp+ perm+ vmbx ubox- quick+ proof+v", 0), 0u) << opened;
+  EXPECT_NE(opened.find("app+v custom+"), std::string::npos) << opened;
 }
 
 }  // namespace
