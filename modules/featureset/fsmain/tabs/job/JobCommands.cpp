@@ -16,6 +16,9 @@ namespace MB = modelrec::ModelBit;
 
 void CControlSetJob2::OnPageCommand(int controlId, int notification, HWND control) {
   (void)control;
+  // The texts and checks the tab sets itself notify as a user's typing would: they change
+  // nothing and are no command.
+  if (m_loading) return;
   if (m_panelInitialised) {
     DriverSettingsFields* s = S();
     const int mode = jobrules::ModeOfRadio(controlId);
@@ -260,6 +263,8 @@ void CControlSetJob2::StoreJobNameText() {
 void CControlSetJob2::OnNameEdit(int notification) {
   if (notification == EN_CHANGE) {
     MarkChanged();
+    // The quotes go first, so that the text kept is the edit's without them.
+    RemoveQuotes(GetDlgItem(Page(), kNameEdit));
     WCHAR text[kJobNameBytes + 1] = {};
     GetDlgItemTextW(Page(), kNameEdit, text, kJobNameBytes + 1);
     // The longest start of the text that fits the stored field is what the tab keeps.
@@ -269,7 +274,6 @@ void CControlSetJob2::OnNameEdit(int notification) {
     WCHAR back[400] = {};
     NarrowToWide(back, narrow.data(), false);
     m_jobNameText = back;
-    RemoveQuotes(GetDlgItem(Page(), kNameEdit));
   } else if (notification == EN_KILLFOCUS) {
     StoreJobNameText();
   } else if (notification == EN_UPDATE) {

@@ -109,6 +109,7 @@ bool CControlSetJob2::ResetToPrinterDefault() {
   const DriverSettingsFields* d = DefaultRecord();
   DriverSettingsFields* s = S();
   if (!d || !s) return false;
+  const Loading loading(this);
   if (s->LongPaperFlag) settingsmodel::SetPrintSize(s, d->PrintSizeIndex);
   settingsmodel::SetJobStorageMode(s, settingsmodel::JobStorageMode(d));
   settingsmodel::SetJobStorageOn(s, rules::On(d, SB::JobStorageOn));

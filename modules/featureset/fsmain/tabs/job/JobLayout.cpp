@@ -29,6 +29,7 @@ void CControlSetJob2::RemoveQuotes(HWND edit) {
   if (kept.size() == std::char_traits<WCHAR>::length(text)) return;
   DWORD start = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  const Loading loading(this);
   SetWindowTextW(edit, kept.c_str());
   const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
   SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);

@@ -130,6 +130,7 @@ void CControlSetJob2::ApplyStorageGroupRule() {
 bool CControlSetJob2::FillPage() {
   m_pPrinterData = GetPrinterData();
   if (!m_pPrinterData) return false;
+  const Loading loading(this);
   m_uiLanguage = m_pPrinterData->GetUILanguage();
   if (ReadField(m_pSetup, SetupField::LanguageOverrideOn) && !rules::OneOf(m_uiLanguage & 0xFF, {17, 18, 192, 193, 13}))
     m_uiLanguage = static_cast<uint16_t>(ReadField(m_pSetup, SetupField::LanguageOverride));
@@ -247,6 +248,7 @@ bool CControlSetJob2::OnSetActive() {
   MarkActiveTab();
   InstallSheetProc();
   ApplyConstraints();
+  Loading loading(this);
   DriverSettingsFields* s = S();
   ReadStorageState();
   LoadJobNameState();
@@ -296,9 +298,9 @@ bool CControlSetJob2::OnSetActive() {
   }
   if (!m_pPrinterData->IsWriteAllowed()) DisableAllControls();
   (void)s;
+  loading.End();
   FollowPanel();
   RefreshPreview(m_refreshed);
-  ConsumeProfileSignal();
   if (Panel()) Panel()->UpdateAllLines();
   InvalidateRect(Page(), &m_rcStoragePicture, TRUE);
   InvalidateRect(Page(), &m_rcJobNamePicture, TRUE);

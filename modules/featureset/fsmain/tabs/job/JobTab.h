@@ -78,6 +78,19 @@ class CControlSetJob2 : public CTabPage, protected JobIds {
  private:
   DriverSettingsFields* S() const { return reinterpret_cast<DriverSettingsFields*>(m_pSettings); }
   jobrules::Facts Facts() const;
+  // The tab's own filling of its controls, from construction to End or the scope's end.
+  class Loading {
+   public:
+    explicit Loading(CControlSetJob2* tab) : m_tab(tab), m_was(tab->m_loading) { tab->m_loading = true; }
+    ~Loading() { End(); }
+    void End() { m_tab->m_loading = m_was; }
+    Loading(const Loading&) = delete;
+    Loading& operator=(const Loading&) = delete;
+
+   private:
+    CControlSetJob2* m_tab;
+    bool m_was;
+  };
 
   // Page (JobTab.cpp).
   void ReadStorageState();
@@ -194,6 +207,8 @@ class CControlSetJob2 : public CTabPage, protected JobIds {
   WCHAR m_savedPasswordChar = 0;
   HFONT m_boxNumberFont = nullptr;
   bool m_layoutAdjusted = false;
+  // While the tab itself fills its controls: the notifications that causes are not the user's.
+  bool m_loading = false;
   RECT m_rcStoragePicture{}, m_rcJobNamePicture{};
   SummaryTree* m_pSummaryTree = nullptr;
   SummaryNode* m_pSummaryNode = nullptr;

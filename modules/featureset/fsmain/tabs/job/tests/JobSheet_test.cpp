@@ -10,6 +10,7 @@
 
 #include "JobSheetFixture.h"
 #include "PanelSummary.h"
+#include "platform/storereads.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "tabs/frame/TabPage.h"
 #include "printerdata/PrinterData.h"
@@ -577,6 +578,54 @@ TEST_F(JobSheet, TheUnlockButtonOpensTheLockedJobTab) {
   EXPECT_EQ(locked.rfind("onxv tempx permx vmbx ubox- quickx proofxv", 0), 0u) << locked;
   EXPECT_EQ(opened.rfind("on+v temp+ perm+ vmbx ubox- quick+ proof+v", 0), 0u) << opened;
   EXPECT_NE(opened.find("app+v custom+"), std::string::npos) << opened;
+}
+
+// Opening the Job page (its first filling and activation) reads each stored value once: the
+// profile signal among them, which the tab's own filling of its controls does not read again.
+TEST_F(JobSheet, OpeningThePageReadsNoValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer));
+    Printer(printer, kHardDisk, Stored(true, 3, false, "\x01\x02\x03\x04"));
+    std::vector<platform::StoreRead> reads;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(0));
+      platform::StartStoreReadLog();
+      ASSERT_TRUE(d.Page(u"Job"));
+      reads = platform::StopStoreReadLog();
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(reads.empty());
+    for (const platform::StoreRead& read : reads) {
+      const std::string name = platform::Utf16ToUtf8(read.name);
+      // The printer's DEVMODE (the printer's default the tab aligns and compares with) is
+      // asked its size, then read: the spooler's two calls, once.
+      const bool devmode = name.find(":DevMode") != std::string::npos || name.find(":Default DevMode") != std::string::npos;
+      EXPECT_EQ(read.count, devmode ? 2u : 1u) << name;
+    }
+  }
+}
+
+// On an application's sheet whose job settings are the printer's defaults the reset button
+// stays greyed through the page's filling and each activation: the texts the tab puts into
+// its edits are no change of the user's.
+TEST_F(JobSheet, TheResetButtonWaitsForAChangeOfTheUsers) {
+  Printer(testmachine::kMono, kHardDisk, Stored(true, 3, false, "\x01\x02\x03\x04"));
+  std::vector<bool> enabled;
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(testmachine::kMono, true), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Job"));
+        enabled.push_back(d.Enabled(kReset));
+        ASSERT_TRUE(d.Page(0));
+        ASSERT_TRUE(d.Page(u"Job"));
+        enabled.push_back(d.Enabled(kReset));
+        d.Click(kSpoolAndPrint);  // a change of the user's is one
+        enabled.push_back(d.Enabled(kReset));
+        d.Cancel();
+      });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));
 }
 
 }  // namespace
