@@ -415,6 +415,8 @@ void CControlSetJob2::WriteBack() {
       settingsmodel::ClearJobStorageCode(s);
       break;
   }
+  // The user box's password is kept only while the job goes to the user box.
+  if (m_currentMode != kModeUserBox) settingsmodel::ClearUserBoxPassword(s);
   settingsmodel::SetCustomJobName(s, m_customJobName);
   StoreJobNameText();
   settingsmodel::SetJobNameFromApplication(s, m_customJobName ? false : m_noApplicationName);

@@ -162,8 +162,11 @@ TEST_F(JobSheet, EachModeIsStoredAfterOkAndNothingAfterCancel) {
   for (const Row& row : rows)
     for (bool ok : {true, false}) {
       SCOPED_TRACE(std::string(row.name) + (ok ? ", OK" : ", Cancel"));
+      // A code and a user box's password from an earlier job are not kept by a mode without them.
       Printer(testmachine::kMono, kHardDisk, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
         s->JobStorage = 1;
+        std::memcpy(s->JobStorageCode, "\x09\x09\x09\x09", 5);
+        std::memcpy(s->UserBoxPassword, "pw1", 4);
         s->SettingFlags &= ~(SB::Collate.mask | SB::CollateForced.mask);
         dm->dmCollate = DMCOLLATE_FALSE;
       });
@@ -188,6 +191,7 @@ TEST_F(JobSheet, EachModeIsStoredAfterOkAndNothingAfterCancel) {
           const DriverSettingsFields* kept = devmode->empty() ? nullptr : Settings(*devmode);
           if (kept) {
             EXPECT_EQ(kept->JobStorage, 1u);
+            EXPECT_EQ(std::string(kept->JobStorageCode, 4), "\x09\x09\x09\x09");
           }
         }
         ASSERT_NE(Settings(r.stored), nullptr);
@@ -204,6 +208,7 @@ TEST_F(JobSheet, EachModeIsStoredAfterOkAndNothingAfterCancel) {
         EXPECT_FALSE(s->JobStorageAlt & SB::JobStorageAltOn.mask) << "the model keeps its switch in the first word";
         EXPECT_EQ(s->JobStorageAlt & SB::JobStorageAltModeMask, row.altMode);
         EXPECT_EQ(std::string(s->JobStorageCode, 5), row.code);
+        EXPECT_EQ(std::string(s->UserBoxPassword, 4), std::string(4, '\0'));
         // The printer collates a job it keeps (the setup data's storage scheme, the model
         // without the collation exception): collate is set, in the DEVMODE too.
         EXPECT_TRUE(s->SettingFlags & SB::Collate.mask);
