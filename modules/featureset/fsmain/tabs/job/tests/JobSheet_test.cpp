@@ -633,4 +633,46 @@ TEST_F(JobSheet, TheResetButtonWaitsForAChangeOfTheUsers) {
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));
 }
 
+// A mailbox list saved as late as the mailbox selection or later makes the selection stale:
+// opening the page drops it and the print-time prompt; an older list keeps them.
+TEST_F(JobSheet, ANewerMailboxListDropsTheMailboxSelection) {
+  constexpr uint32_t kDate = (2026u << 16) | (12u << 8) | 29u, kTime = (9u << 24) | (30u << 16) | (15u << 8);
+  struct Row {
+    const char* name;
+    uint32_t listDate, listTime;
+    bool kept;
+  } rows[] = {
+      {"saved in the same second", kDate, kTime, false},
+      {"saved a day later", kDate + 1, 0, false},
+      {"saved a second earlier", kDate, kTime - (1u << 8), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Printer(testmachine::kMono, kHardDisk, [&](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+      s->JobStorage = 1 | SB::JobStorageOn.mask;
+      s->VirtualMailboxSelected = 1;
+      s->SettingFlags |= SB::AskVirtualMailbox.mask;
+      WriteField(s, kSettingsVmbSelectDate, kDate);
+      WriteField(s, kSettingsVmbSelectTime, kTime);
+    });
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+      const uint32_t count = 1, saved[2] = {row.listDate, row.listTime};
+      ASSERT_TRUE(pd.SetPrinterDataValue("JwVMBCount", REG_DWORD, &count, sizeof count));
+      ASSERT_TRUE(pd.SetPrinterDataValue("JwVMBTime", REG_BINARY, saved, sizeof saved));
+    }
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Job"));
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    const DriverSettingsFields* s = Settings(r.stored);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->VirtualMailboxSelected, row.kept ? 1 : 0);
+    EXPECT_EQ((s->SettingFlags & SB::AskVirtualMailbox.mask) != 0, row.kept);
+  }
+}
+
 }  // namespace
