@@ -190,4 +190,30 @@ TEST_F(JobPrint, HostileNamesStayInsideTheirQuotedValues) {
   EXPECT_NE(zpdl.find("/Mode 0 put @ /Type 8 put /Hold 3 put\n"), std::string::npos) << "proof and hold";
 }
 
+// Tandem printing and spool and print, switched on the tab, are the job's lines in PCL XL and
+// PCL5e; switched off again, the lines say so.
+TEST_F(JobPrint, TandemPrintingAndSpoolAndPrintReachTheJob) {
+  Devices(testmachine::kMono, kHardDisk | kTandemUnit);
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off again");
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+          ASSERT_TRUE(d.Page(u"Job"));
+          d.Click(kTandem);
+          d.Click(kSpoolAndPrint);
+          d.Ok();
+        });
+    ASSERT_EQ(r.why, "");
+    ASSERT_EQ(r.failures, "");
+    for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e}) {
+      SCOPED_TRACE("language " + std::to_string(pdl));
+      const std::string header = PjlHeader(Print(pdl, "Ann"));
+      EXPECT_EQ(pdltest::CheckPjlLines(header), "");
+      EXPECT_EQ(Lines(header, "@PJL SET OTANDEM"), on ? "@PJL SET OTANDEM=ON \r\n" : "@PJL SET OTANDEM=OFF \r\n");
+      EXPECT_EQ(Lines(header, "@PJL SET ZJOBSPOOLPRINT"),
+                on ? "@PJL SET ZJOBSPOOLPRINT=ON \r\n" : "@PJL SET ZJOBSPOOLPRINT=OFF \r\n");
+    }
+  }
+}
+
 }  // namespace
