@@ -332,7 +332,7 @@ TEST_F(JobSheet, AnApplicationsSheetResetsToThePrintersDefaults) {
 }
 
 // The pages' pictures per mode on both printers, in English and in Hebrew (right to left),
-// the panel beside the sheet.
+// and the panel beside the sheet with the tab's lines.
 TEST_F(JobSheet, PicturesOfThePage) {
   struct Row {
     const char16_t* printer;
@@ -356,6 +356,12 @@ TEST_F(JobSheet, PicturesOfThePage) {
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      // The panel beside the sheet, with the tab's summary lines, for the first row.
+      if (&row == &rows[1]) {
+        HWND panel = panelsummary::PanelBeside(d.Window());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(zotest::CompareWithReference(panel, std::string(REFERENCE_DIR) + "/job-M420DN-private-panel.png"), "");
+      }
       d.Cancel();
     });
     platform::SetUserLangId(0x409);
