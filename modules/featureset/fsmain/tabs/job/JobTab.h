@@ -62,10 +62,6 @@ class CControlSetJob2 : public CTabPage, protected JobIds {
   void SetDialogs(const JobDialogs& dialogs) { m_dialogs = dialogs; }
   static JobDialogs& DefaultDialogs();
 
-  // What the tab holds, for the checks of its callers.
-  uint16_t CurrentMode() const { return m_currentMode; }
-  bool StorageOn() const { return m_storageOn; }
-
  protected:
   TabTemplates Templates() override { return kTemplates; }
   int PageHelpId() const override { return kHelpId; }
