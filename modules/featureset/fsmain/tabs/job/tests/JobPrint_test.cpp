@@ -216,4 +216,28 @@ TEST_F(JobPrint, TandemPrintingAndSpoolAndPrintReachTheJob) {
   }
 }
 
+// On a print-box model the box number typed on the tab, padded to three digits, is the job's
+// box in PCL XL and PCL5e.
+TEST_F(JobPrint, ThePrintBoxNumberReachesTheJob) {
+  ASSERT_EQ(MakePrintBoxModel(machine_, testmachine::kMono), "");
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Job"));
+        if (d.Checked(kStorage) != BST_CHECKED) d.Click(kStorage);
+        d.Click(kPrintBox);
+        d.Type(kCode, u"7");
+        d.Click(kApplicationName);
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(r.failures, "");
+  for (uint8_t pdl : {PdlLanguage::PclXl, PdlLanguage::Pcl5e}) {
+    SCOPED_TRACE("language " + std::to_string(pdl));
+    const std::string header = PjlHeader(Print(pdl, "Ann"));
+    EXPECT_EQ(pdltest::CheckPjlLines(header), "");
+    EXPECT_EQ(Lines(header, "@PJL SET OBOX"), "@PJL SET OBOX=007\r\n");
+    EXPECT_EQ(Lines(header, "@PJL SET OJOBPROCESS"), "@PJL SET OJOBPROCESS=PRIVATEDATA \r\n");
+  }
+}
+
 }  // namespace

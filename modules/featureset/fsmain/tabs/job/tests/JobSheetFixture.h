@@ -19,6 +19,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
+#include "zotest.h"
 #include "win/compstui.h"
 
 namespace jobsheet {
@@ -64,6 +65,23 @@ inline std::string MakeStorageModel(const std::string& machine, const char16_t* 
   if (!why.empty()) return "flags A: " + why;
   return testmachine::EditModelBytes(machine, printer, Le(c) + Le(0) + Le(0) + Le(0),
                                      Le(c) + Le(0) + Le(addE) + Le(addF));
+}
+
+// The job-storage model made a print-box model: its class (the u16 at +184, six bytes before
+// flags word A) becomes 3 and flags word A gets the print box's storage bit. Call after
+// MakeStorageModel; "" or what went wrong.
+inline std::string MakePrintBoxModel(const std::string& machine, const char16_t* printer) {
+  const bool mono = std::u16string(printer) == testmachine::kMono;
+  const uint32_t a = (mono ? kMonoFlagsA : kColourFlagsA) | kStorageFlagsA;
+  const std::string model(printer, printer + std::char_traits<char16_t>::length(printer));
+  const std::string bytes = zotest::ReadHostFile(zotest::DriverDirectory(machine) + "/" + model + ".MDX");
+  const size_t at = bytes.find(Le(a));
+  if (at == std::string::npos || at < 6) return "flags A not found";
+  std::string was = bytes.substr(at - 6, 10), now = was;
+  now[0] = 3;
+  now[1] = 0;
+  now.replace(6, 4, Le(a | MB::PrintBoxStorage.mask));
+  return testmachine::EditModelBytes(machine, printer, was, now);
 }
 
 // The installed devices (the setup data's device word bits) and the printer's language; the

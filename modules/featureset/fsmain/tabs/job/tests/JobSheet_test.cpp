@@ -681,4 +681,49 @@ TEST_F(JobSheet, ANewerMailboxListDropsTheMailboxSelection) {
   }
 }
 
+// On a print-box model the print box's number is refused outside 1 to 100 with its message
+// and the page stays with the number selected; a number of one or two digits is stored with
+// leading zeros as the edit loses the focus.
+TEST_F(JobSheet, ThePrintBoxTakesBoxNumbersFromOneToAHundred) {
+  const std::string badBox = "Enter a box number from 1 to 100.";
+  struct Row {
+    const char16_t* typed;
+    std::string message;
+    const char* stored;  // the storage text, when accepted
+  } rows[] = {{u"0", badBox, nullptr}, {u"101", badBox, nullptr}, {u"1a", badBox, nullptr},
+              {u"100", "", "100"},    {u"7", "", "007"},        {u"42", "", "042"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.typed));
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_EQ(MakeStorageModel(machine_, testmachine::kMono), "");
+    ASSERT_EQ(MakePrintBoxModel(machine_, testmachine::kMono), "");
+    Devices(testmachine::kMono, kHardDisk);
+    storedsettings::Store(testmachine::kMono, Stored(true, 1));
+    platform::ClearMessageBoxLog();
+    bool stayed = false, offered = false;
+    std::string shown;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Job"));
+      offered = d.Visible(kPrintBox) && d.Enabled(kPrintBox) && d.Visible(kFormGallery);
+      d.Click(kPrintBox);
+      d.Type(kCode, row.typed);
+      d.Click(kApplicationName);  // the edit loses the focus
+      shown = platform::Utf16ToUtf8(d.Text(kCode));
+      d.Ok();
+      stayed = d.Open();
+      if (stayed) d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_TRUE(offered) << "the print box and the form gallery are the model's";
+    EXPECT_EQ(Messages(), row.message);
+    EXPECT_EQ(stayed, !row.message.empty());
+    if (!row.stored) continue;
+    EXPECT_EQ(shown, row.stored) << "the edit shows the padded number";
+    const DriverSettingsFields* s = Settings(r.stored);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->JobStorage & SB::JobStorageModeMask, 8u);
+    EXPECT_STREQ(s->JobStorageCode, row.stored);
+  }
+}
+
 }  // namespace
