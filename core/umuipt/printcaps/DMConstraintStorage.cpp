@@ -25,7 +25,6 @@ constexpr uint32_t kStorageUserBox = 10;
 constexpr uint32_t kKindWith300 = 2;
 constexpr uint16_t kSubKindWith300 = 20;
 constexpr char kBoxCode[] = "001";
-constexpr char kQuickCode[] = "4716";
 
 }  // namespace
 
@@ -80,7 +79,7 @@ void CDMConstraint::ResolveJobStorageQuality(DEVMODEW* devmode) {
     if (!(ramDiskStorage && ramDisk)) {
       if (m == kStorageBox || m == kStorageBoxPrivate) {
         next = kStorageQuick;
-        settingsmodel::SetJobStorageText(s, kQuickCode, sizeof kQuickCode);
+        settingsmodel::ClearJobStorageCode(s);  // the print box's number is no access code
         settingsmodel::SetJobStorageOn(s, false);
       }
     } else if (m != kStorageProof && m != kStoragePrivate) {

@@ -88,8 +88,9 @@ struct StorageParameter {
   printcaps::ParameterRow definition;
 };
 const StorageParameter kStorageParameters[] = {
+    // No code is offered as the default: a stored or private job takes the one its user types.
     {kAccessCode, u"AccessCode",
-     {u"JobStorageAccessCode", u"string", u"4716", nullptr, nullptr, nullptr, u"4", u"4", u"number"}},
+     {u"JobStorageAccessCode", u"string", u"", nullptr, nullptr, nullptr, u"4", u"4", u"number"}},
     {kUseAccessCode, u"UseAccessCode",
      {u"JobStorageUseAccessCode", u"string", u"Off", nullptr, nullptr, nullptr, u"3", u"2", u"characters"}},
     // The print box's selection parameter carries the name the PrintTicket converters exchange.

@@ -250,7 +250,7 @@ TEST_F(CheckerTest, JobStorageModeFollowsTheQualityAndTheStorage) {
       {"hard disk, 600 dpi private box", true, true, false, false, false, false, 2, 9, 5, nullptr, true},
       {"hard disk, 300 dpi box", true, true, false, false, false, false, 3, 8, 5, nullptr, true},
       {"hard disk, 1200 dpi box", true, true, false, false, false, false, 0, 9, 9, nullptr, true},
-      {"other class without RAM-disk storage, a box", false, false, false, false, false, false, 0, 8, 4, "4716", false},
+      {"other class without RAM-disk storage, a box: its number is dropped", false, false, false, false, false, false, 0, 8, 4, "", false},
       {"other class with RAM-disk storage", false, false, true, true, false, false, 0, 5, 1, nullptr, true},
       {"other class with a second storage device, a user box", false, false, false, false, true, false, 0, 10, 1, nullptr,
        true},

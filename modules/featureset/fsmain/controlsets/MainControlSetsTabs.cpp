@@ -12,6 +12,7 @@
 #include "tabs/device/DeviceTab.h"
 #include "tabs/finishing/FinishingTab.h"
 #include "tabs/imaging/ImagingTab.h"
+#include "tabs/job/JobTab.h"
 #include "tabs/layout/LayoutTab.h"
 #include "tabs/render/RenderTab.h"
 
@@ -41,6 +42,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   AdoptTab(MainTab::kFinishing, new (std::nothrow) CControlSetFinishing());
   AdoptTab(MainTab::kLayout, new (std::nothrow) CControlSetLayout2());
   AdoptTab(MainTab::kImaging, new (std::nothrow) CControlSetImagingv2());
+  AdoptTab(MainTab::kJob, new (std::nothrow) CControlSetJob2());
   AdoptTab(MainTab::kDevice, new (std::nothrow) CControlSetDevice());
 }
 

@@ -51,7 +51,6 @@ constexpr uint32_t kModeOff5 = 5;
 constexpr uint32_t kModeSorted = 8;
 constexpr uint32_t kModeSorted9 = 9;
 constexpr char kSortedCode[] = "001";
-constexpr char kDefaultAccessCode[] = "4716";
 
 uint32_t TonerLevel(const DriverSettingsFields* s) { return (s->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask; }
 void ClearTonerLevel(DriverSettingsFields* s) { s->SettingFlags &= ~(SB::DimPrintMask << SB::DimPrintShift); }
@@ -252,7 +251,7 @@ void CAPIMainControlSet::ApplyJobStorageConstraints() {
     if (!Model(o.model, MB::NormalJobStorage) || !storage2) {
       if (mode == kModeSorted || mode == kModeSorted9) {
         SetJobMode(s, kModeStored);
-        settingsmodel::SetJobStorageText(s, kDefaultAccessCode, sizeof kDefaultAccessCode);
+        settingsmodel::ClearJobStorageCode(s);  // the print box's number is no access code
         settingsmodel::SetJobStorageOn(s, false);
       }
     } else if (mode != kModeQuickCopy && mode != kModeProof) {

@@ -211,7 +211,7 @@ TEST_F(JobFeatures, ParametersFollowTheModel) {
     const char* value;
   } rows[] = {
       {"access code with the primary modes", &IQvPrintCapabilities::WriteJobStorage,
-       All({kStorage, Model(mb::PrimaryJobStorage)}), "zo:JobStorageAccessCode", "DefaultValue", "4716"},
+       All({kStorage, Model(mb::PrimaryJobStorage)}), "zo:JobStorageAccessCode", "DefaultValue", ""},
       {"use of the access code", &IQvPrintCapabilities::WriteJobStorage, All({kStorage, Model(mb::PrimaryJobStorage)}),
        "zo:JobStorageUseAccessCode", "MaxLength", "3"},
       {"no print box selection without a print box", &IQvPrintCapabilities::WriteJobStorage,

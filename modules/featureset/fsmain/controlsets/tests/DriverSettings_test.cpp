@@ -70,7 +70,7 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
                             WANT(UniversalPaperCode, 999), WANT(Setting1004, 3), WANT(BindingEdge, 1 << 10),
                             WANT(BindingWord2, 10), WANT(BookletFold, 0x104), WANT(ColorProfileChoice, 0x30)}),
             "");
-  EXPECT_STREQ(r->JobStorageCode, "4716");
+  EXPECT_STREQ(r->JobStorageCode, "") << "no access code comes with the record";
   // A4 monochrome model: the paper matches the DEVMODE's paper, the metrics come from it.
   const DEVMODEW* dm = pd.GetDevMode();
   const ModelCapabilityRecord* paper = pd.FindCapability(modelrec::kCatPaper, r->PaperSizeIndex);

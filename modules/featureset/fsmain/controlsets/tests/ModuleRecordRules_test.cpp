@@ -40,7 +40,7 @@ TEST_F(RulesPrinter, JobStorageStaysWithinWhatStorageAndResolutionAllow) {
       {"fold finisher with RAM disk and normal storage, 1200 dpi", 5, true, true, false, true, false, 0, 3, 3, "4716", true},
       {"fold finisher with storage, 300 dpi", 3, true, false, true, false, false, 3, 8, 5, "4716", true},
       {"fold finisher with storage, 600 dpi", 3, true, false, true, false, false, 2, 9, 5, "4716", true},
-      {"other model without storage", 0, false, false, false, false, false, 2, 8, 4, "4716", false},
+      {"other model without storage: the print box number is dropped", 0, false, false, false, false, false, 2, 8, 4, "", false},
       {"other model with RAM disk and normal storage", 0, false, true, false, true, false, 2, 4, 1, "4716", true},
       {"other model with a second storage, user box", 0, false, false, false, false, true, 2, 10, 1, "4716", true},
   };

@@ -644,6 +644,10 @@ static_assert(kSettingsBoundProfileName.end() == offsetof(DriverSettingsFields, 
 // each a number 0-9 or its digit character) or the document box name; JobStorageCode, 6
 // bytes, not always terminated. The two reserved bytes after it are never read or written.
 constexpr auto kSettingsStorageText = SETTINGS_FIELD(JobStorageCode);
+// The virtual mailbox selection's UTC date (year << 16, month << 8, day) and time (hour << 24,
+// minute << 16, second << 8), which a newer stored mailbox list makes stale.
+constexpr auto kSettingsVmbSelectDate = SETTINGS_FIELD(Setting840);
+constexpr auto kSettingsVmbSelectTime = SETTINGS_FIELD(Setting844);
 static_assert(sizeof(decltype(kSettingsStorageText)::type) == 6);
 // The box of the job process kind 2: SecondAccessCode, 5 bytes, not always terminated. The
 // three reserved bytes after it are never read or written.

@@ -19,6 +19,7 @@
 //   SetJobStorageMode            -                                  JobStorage bits 0-19
 //   SetJobStorageOn              -                                  JobStorageOn
 //   SetJobStorageAltOn           -                                  JobStorageAltOn
+//   SetJobStorageAltMode         -                                  JobStorageAlt bits 0-29
 //   SetJobStoragePrivate         -                                  JobStoragePrivate
 //   SetJobProcessOn              -                                  JobProcessOn
 //   SetTandemPrint               -                                  TandemPrint
@@ -29,14 +30,17 @@
 //                                                                   JobStorageAlt (whole), SecondAccessCode
 //   MoveStorageOffVirtualMailbox JobStorage, JobStorageAlt          either mode 7 (on) becomes 5
 //   TakeRenderedStorage          -                                  mode, JobStorageOn
+//   ChooseStorageMode            -                                  mode, second mode (modes 5-7)
 //   ChooseJobStorageKind         the kind                           mode, JobStoragePrivate (kind 2),
 //                                                                   second mode (kinds 5-7)
 //   SwitchJobStorage             -                                  JobStorageOn, JobStorageAltOn
 //   SetJobStorageText            -                                  JobStorageCode (whole)
 //   ClearJobStorageCode          -                                  JobStorageCode bytes 0-4
+//   SetAccessCode                -                                  JobStorageCode bytes 0-4
 //   SetUserBoxMode               -                                  UserBoxMode
 //   SetUserBoxNumber             -                                  UserBoxNumber
 //   SetUserBoxPassword           -                                  UserBoxPassword (the bytes given)
+//   ClearUserBoxPassword         -                                  UserBoxPassword (whole)
 //   SetCustomJobName             -                                  CustomJobName
 //   SetJobNameFromApplication    -                                  JobNameFromApplication
 //   SetJobNameOverwrite          -                                  JobNameOverwrite
@@ -75,6 +79,8 @@ bool JobStorageOn(const void* settings);
 void SetJobStorageMode(void* settings, uint32_t mode);
 void SetJobStorageOn(void* settings, bool on);
 void SetJobStorageAltOn(void* settings, bool on);
+// The second storage word's mode (bits 0-29); its switch stays.
+void SetJobStorageAltMode(void* settings, uint32_t mode);
 // Whether the job's access code is used.
 void SetJobStoragePrivate(void* settings, bool on);
 void SetJobProcessOn(void* settings, bool on);
@@ -86,8 +92,9 @@ void StopJobStorage(void* settings);
 // Job storage as it was before a rule stopped it: both switches and the mode.
 void RestoreJobStorage(void* settings, bool on, bool altOn, uint32_t mode);
 
-// The record's first values: the mode whole (every switch off), the second mode 5, and the
-// first five bytes of both storage texts "4716" with its terminator.
+// The record's first values: the mode whole (every switch off), no access code (the storage
+// text's first five bytes zero), the second mode 5, and the job process's box "4716" with its
+// terminator.
 void ResetJobStorage(void* settings, uint32_t mode);
 
 // A ZPDL printer without the virtual mailbox's storage: a storage switched on to the virtual
@@ -97,6 +104,9 @@ void MoveStorageOffVirtualMailbox(void* settings);
 // The rendering side's answer to the prompt fields' query: its mode and switch.
 void TakeRenderedStorage(void* settings, uint32_t mode, bool on);
 
+// A storage mode chosen on the Job tab: it becomes the mode and, for 5, 6 and 7 (the modes of
+// the second storage word's models), the second mode too; the switches stay.
+void ChooseStorageMode(void* settings, uint32_t mode);
 // A job storage kind chosen by name (the PrintTicket's kinds, 0 to 10): it becomes the mode
 // (kind 2, the access code's own kind, without the private switch) and, for kinds 5, 6 and 7,
 // the second mode too.
@@ -110,11 +120,16 @@ void SwitchJobStorage(void* settings, bool on, bool primary);
 void SetJobStorageText(void* settings, const void* bytes, size_t size);
 // The access code forgotten: the first five bytes zero, the sixth kept.
 void ClearJobStorageCode(void* settings);
+// The access code typed: values[0, count) (at most four, each 0-9) and zeros to the fifth
+// byte, so that no digit of an earlier code stays; the sixth byte is kept.
+void SetAccessCode(void* settings, const uint8_t* values, size_t count);
 
 void SetUserBoxMode(void* settings, uint16_t mode);
 void SetUserBoxNumber(void* settings, uint16_t number);
 // The user box's password field, the caller's bytes copied whole (at most the field's size).
 void SetUserBoxPassword(void* settings, const void* password, size_t bytes);
+// The user box's password forgotten (the whole field zero).
+void ClearUserBoxPassword(void* settings);
 
 // Whether the job's name is the custom text (JobNameText) rather than the document's.
 void SetCustomJobName(void* settings, bool on);

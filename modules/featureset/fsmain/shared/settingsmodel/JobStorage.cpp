@@ -17,7 +17,7 @@ constexpr uint32_t kAccessCodeKind = 2, kPrivateKind = 3;
 // The access code's digits in the storage text.
 constexpr size_t kAccessCodeDigits = 5;
 constexpr uint32_t kFirstSecondMode = 5;
-// The first storage texts: the code and its terminator; a sixth byte of the storage text stays.
+// The job process's first box: the text and its terminator.
 constexpr char kFirstStorageCode[] = "4716";
 constexpr size_t kClearedStorageCodeBytes = 5;
 
@@ -45,6 +45,9 @@ bool JobStorageOn(const void* settings) { return settings && ReadBit(settings, S
 void SetJobStorageMode(void* settings, uint32_t mode) { PutStorageBits(settings, kStorageWord, mode, SettingsBit::JobStorageModeMask); }
 void SetJobStorageOn(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobStorageOn, on); }
 void SetJobStorageAltOn(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobStorageAltOn, on); }
+void SetJobStorageAltMode(void* settings, uint32_t mode) {
+  PutStorageBits(settings, kSecondStorageWord, mode, SettingsBit::JobStorageAltModeMask);
+}
 void SetJobStoragePrivate(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobStoragePrivate, on); }
 void SetJobProcessOn(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobProcessOn, on); }
 void SetTandemPrint(void* settings, bool on) { PutStorageBit(settings, SettingsBit::TandemPrint, on); }
@@ -64,7 +67,8 @@ void RestoreJobStorage(void* settings, bool on, bool altOn, uint32_t mode) {
 void ResetJobStorage(void* settings, uint32_t mode) {
   if (!settings) return;
   WriteField(settings, kStorageWord, mode);
-  std::memcpy(FieldBytes(settings, kSettingsStorageText), kFirstStorageCode, sizeof kFirstStorageCode);
+  // No access code comes with the record: a stored or private job takes the code its user types.
+  std::memset(FieldBytes(settings, kSettingsStorageText), 0, kClearedStorageCodeBytes);
   WriteField(settings, kSecondStorageWord, kFirstSecondMode);
   std::memcpy(FieldBytes(settings, kSecondStorageText), kFirstStorageCode, sizeof kFirstStorageCode);
 }
@@ -82,6 +86,13 @@ void MoveStorageOffVirtualMailbox(void* settings) {
 void TakeRenderedStorage(void* settings, uint32_t mode, bool on) {
   SetJobStorageMode(settings, mode);
   SetJobStorageOn(settings, on);
+}
+
+void ChooseStorageMode(void* settings, uint32_t mode) {
+  if (!settings) return;
+  SetJobStorageMode(settings, mode);
+  if (mode == kStoredMode || mode == kPermanentMode || mode == kVirtualMailboxMode)
+    PutStorageBits(settings, kSecondStorageWord, mode, SettingsBit::JobStorageAltModeMask);
 }
 
 void ChooseJobStorageKind(void* settings, uint32_t kind) {
@@ -107,6 +118,13 @@ void SetJobStorageText(void* settings, const void* bytes, size_t size) {
 
 void ClearJobStorageCode(void* settings) {
   if (settings) std::memset(FieldBytes(settings, kSettingsStorageText), 0, kClearedStorageCodeBytes);
+}
+
+void SetAccessCode(void* settings, const uint8_t* values, size_t count) {
+  if (!settings) return;
+  uint8_t* field = FieldBytes(settings, kSettingsStorageText);
+  std::memset(field, 0, kClearedStorageCodeBytes);
+  if (values) std::memcpy(field, values, std::min(count, kClearedStorageCodeBytes - 1));
 }
 
 void SetUserBoxMode(void* settings, uint16_t mode) {
@@ -172,6 +190,10 @@ void SetUserBoxPassword(void* settings, const void* password, size_t bytes) {
   if (!settings || !password) return;
   std::memcpy(FieldBytes(settings, SETTINGS_FIELD(UserBoxPassword)), password,
               std::min(bytes, sizeof(DriverSettingsFields::UserBoxPassword)));
+}
+
+void ClearUserBoxPassword(void* settings) {
+  if (settings) std::memset(FieldBytes(settings, SETTINGS_FIELD(UserBoxPassword)), 0, sizeof(DriverSettingsFields::UserBoxPassword));
 }
 
 }  // namespace settingsmodel

@@ -61,7 +61,7 @@ TEST(JobStorage, ResetSetsTheFirstValuesAndKeepsTheCodesSixthByte) {
   sm::ResetJobStorage(&s, 8);
   EXPECT_EQ(s.JobStorage, 8u);
   EXPECT_EQ(s.JobStorageAlt, 5u);
-  EXPECT_EQ(Bytes(s.JobStorageCode, 6), std::string("4716\0" "9", 6));
+  EXPECT_EQ(Bytes(s.JobStorageCode, 6), std::string("\0\0\0\0\0" "9", 6)) << "no access code comes with the record";
   EXPECT_EQ(Bytes(s.SecondAccessCode, 5), std::string("4716\0", 5));
 }
 
