@@ -2,6 +2,8 @@
 // write-back, the page's messages and the control helpers the other files share.
 #include "tabs/job/JobTab.h"
 
+#include "optiondialogs/barcode/BarcodeDlg.h"
+
 #include <cstring>
 
 #include "controlsets/RuleHelpers.h"
@@ -37,7 +39,14 @@ constexpr uint16_t kJobLanguagesNotFitted[] = {17, 192, 193, 18};
 }  // namespace
 
 JobDialogs& CControlSetJob2::DefaultDialogs() {
-  static JobDialogs dialogs;
+  static JobDialogs dialogs = [] {
+    JobDialogs d;
+    d.barcode = [](HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection, CPanelDlg* panel) {
+      CBarcodeDlg dialog;
+      return dialog.DoModal(owner, settings, collection, panel) == 1;
+    };
+    return d;
+  }();
   return dialogs;
 }
 

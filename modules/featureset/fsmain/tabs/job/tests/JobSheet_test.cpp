@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "JobSheetFixture.h"
+#include "optiondialogs/barcode/BarcodeDlg.h"
 #include "PanelSummary.h"
 #include "platform/storereads.h"
 #include "printerdata/SettingsLockPassword.h"
@@ -216,6 +217,39 @@ TEST_F(JobSheet, EachModeIsStoredAfterOkAndNothingAfterCancel) {
         EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(devmode->data())->dmCollate, DMCOLLATE_TRUE);
       }
     }
+}
+
+// The Barcode button of a temporary job opens the barcode dialog over the Job page: what it
+// chooses is stored after the sheet's OK, nothing after the dialog's Cancel.
+TEST_F(JobSheet, TheBarcodeButtonOpensTheBarcodeDialog) {
+  for (const bool dialogOk : {true, false}) {
+    SCOPED_TRACE(dialogOk ? "the dialog's OK" : "the dialog's Cancel");
+    Printer(testmachine::kMono, kHardDisk, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->Setting480 = 0; });
+    bool opened = false;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Job"));
+      d.Click(kStorage);
+      d.Click(kTemporary);
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        opened = dialog.Enabled(CBarcodeDlg::kBarcodeOn);
+        dialog.Click(CBarcodeDlg::kBarcodeOn);
+        dialog.Click(CBarcodeDlg::kAllPages);
+        if (dialogOk)
+          dialog.Ok();
+        else
+          dialog.Cancel();
+      });
+      EXPECT_TRUE(d.Click(kBarcode));
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_TRUE(opened);
+    const DriverSettingsFields* s = Settings(r.stored);
+    ASSERT_NE(s, nullptr);
+    const uint32_t chosen = SB::BarcodeOn.mask | SB::BarcodeEveryPage.mask;
+    EXPECT_EQ(s->Setting480 & chosen, dialogOk ? chosen : 0u);
+  }
 }
 
 // The leave checks: a code the printer would not take is refused with its message and the
