@@ -36,20 +36,16 @@ INT_PTR CVMBSelectDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApi
 }
 
 bool CVMBSelectDlg::MaskHas(uint32_t index) const {
-  if (!m_pPrivateRecord || index >= mailboxlist::kMaskEntries) return false;
-  const uint8_t byte = ReadField(m_pPrivateRecord, SETTINGS_ELEMENT(VirtualMailboxEntry, index / kByteBits));
-  return (byte >> (index % kByteBits)) & 1u;
+  if (index >= mailboxlist::kMaskEntries) return false;
+  return (m_mask[index / kByteBits] >> (index % kByteBits)) & 1u;
 }
 
 void CVMBSelectDlg::SetMaskBit(uint32_t index) {
-  if (!m_pPrivateRecord || index >= mailboxlist::kMaskEntries) return;
-  const auto field = SETTINGS_ELEMENT(VirtualMailboxEntry, index / kByteBits);
-  WriteField(m_pPrivateRecord, field, static_cast<uint8_t>(ReadField(m_pPrivateRecord, field) | 1u << (index % kByteBits)));
+  if (index >= mailboxlist::kMaskEntries) return;
+  m_mask[index / kByteBits] = static_cast<uint8_t>(m_mask[index / kByteBits] | 1u << (index % kByteBits));
 }
 
-void CVMBSelectDlg::ClearMask() {
-  if (m_pPrivateRecord) std::memset(FieldBytes(m_pPrivateRecord, SETTINGS_FIELD(VirtualMailboxEntry)), 0, kMaskBytes);
-}
+void CVMBSelectDlg::ClearMask() { m_mask.fill(0); }
 
 void CVMBSelectDlg::LoadList() {
   m_list = {};
@@ -117,6 +113,7 @@ bool CVMBSelectDlg::OnInitDialog() {
   }
   if (!m_pPrivateRecord) return false;
   m_askWhenPrinting = ReadBit(m_pPrivateRecord, SettingsBit::AskVirtualMailbox);
+  std::memcpy(m_mask.data(), FieldBytes(m_pPrivateRecord, SETTINGS_FIELD(VirtualMailboxEntry)), kMaskBytes);
   LoadList();
   if (ReadBit(m_pPrivateRecord, SettingsBit::AskVirtualMailbox) && m_list.count) {
     if (!m_selected.empty()) m_selected[0] = 1;
@@ -165,6 +162,7 @@ void CVMBSelectDlg::WriteBack() {
     WriteField(m_pPrivateRecord, SETTINGS_FIELD(VirtualMailboxSelected), 1);
     SetMaskBit(static_cast<uint32_t>(i));
   }
+  std::memcpy(FieldBytes(m_pPrivateRecord, SETTINGS_FIELD(VirtualMailboxEntry)), m_mask.data(), kMaskBytes);
   const uint32_t flags = ReadField(m_pPrivateRecord, SETTINGS_FIELD(SettingFlags));
   const uint32_t ask = SettingsBit::AskVirtualMailbox.mask;
   WriteField(m_pPrivateRecord, SETTINGS_FIELD(SettingFlags), m_askWhenPrinting ? flags | ask : flags & ~ask);

@@ -10,7 +10,7 @@
 // writes into the settings record: the selection mask (bit i of the 256 for record i; records
 // beyond the 256th cannot be chosen), the selected byte, the ask-when-printing flag and the
 // selection's stamp. OK with nothing selected and the box clear tells the user and stays open;
-// Cancel writes nothing. The stored selection is dropped when the list was saved since it was
+// Cancel writes nothing, not even the stale choice the dialog drops on opening. The stored selection is dropped when the list was saved since it was
 // made, or the list's stamp cannot be read; a stale selection that had been made turns the
 // ask-when-printing flag on. A list of one mailbox selects it and leaves the box clear and
 // disabled.
@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,9 @@ class CVMBSelectDlg : public COptionDlg {
   CPanelDlg* m_panel = nullptr;
   mailboxlist::StoredList m_list;
   std::vector<uint8_t> m_selected;  // one flag a mailbox
+  // The selection mask as the dialog works on it (the settings record's form); the record gets
+  // it on OK.
+  std::array<uint8_t, 32> m_mask{};
   bool m_askWhenPrinting = false;
   bool m_boxDisabled = false;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BaseDlgFixture.h"
+#include "VmbFixture.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "optiondialogs/vmb/VMBDlg2.h"
 #include "platform/settings.h"
@@ -29,90 +30,9 @@
 namespace {
 
 using Dlg = CVMBDlg2;
-using Entry = mailboxfiles::Entry;
-using List = std::vector<Entry>;
 namespace list = mailboxlist;
 
-// 2026-12-29 12:00:00 UTC: the stamp every save of these tests writes.
-constexpr uint32_t kDate = 2026u << 16 | 12u << 8 | 29u, kTime = 12u << 24;
-
-FILETIME FixedNoon() {
-  SYSTEMTIME t{2026, 12, 2, 29, 12, 0, 0, 0};
-  FILETIME f{};
-  SystemTimeToFileTime(&t, &f);
-  return f;
-}
-
-std::string Utf8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
-
-std::string ReadMachineFile(const std::u16string& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
-}
-
-struct Printer {
-  explicit Printer(const char16_t* printerName, uint16_t language = 0x0409) : name(printerName) {
-    pd.uiLanguage = language;
-    EXPECT_TRUE(pd.Initialize(nullptr, printerName, kEnvironmentX64, true, true, nullptr));
-    WCHAR text[8];
-    pd.LoadString(915, text, 8, nullptr, false);  // the resource module, as the sheet has it loaded
-    collection.SetPrinterData(&pd);
-    std::memcpy(&record, pd.GetDriverSettings(), sizeof record);
-    for (const char* value : {list::kCountValue, list::kDataValue, list::kSecondDataValue, list::kTimeValue})
-      pd.SetPrinterDataValue(value, REG_BINARY, nullptr, 0);
-    ModelBit(modelrec::ModelBit::PrimaryJobStorage, true);
-  }
-  void Store(const List& entries) {
-    std::vector<uint8_t> records(entries.size() * mailboxrec::kEntrySize);
-    for (size_t i = 0; i < entries.size(); ++i)
-      list::FillRecord(records.data() + i * mailboxrec::kEntrySize, entries[i].name, entries[i].trays);
-    ASSERT_TRUE(list::Write(&pd, records, {1, 1}));
-  }
-  List Stored() {
-    list::StoredList read;
-    if (!list::Read(&pd, &read)) return {};
-    List entries;
-    for (uint32_t i = 0; i < read.count; ++i) entries.push_back({list::NameOf(read, i), list::TrayListOf(read, i)});
-    return entries;
-  }
-  list::Stamp Stamp() {
-    list::Stamp stamp;
-    list::ReadStamp(&pd, &stamp);
-    return stamp;
-  }
-  void ModelBit(FieldBit<uint32_t> bit, bool on) {
-    ModelRecord* model = pd.GetModelInfo();
-    const uint32_t v = ReadField(model, bit.field);
-    WriteField(model, bit.field, on ? v | bit.mask : v & ~bit.mask);
-  }
-  bool SetupPrimary() { return ReadBit(pd.GetSetupData(), SetupFlag::PrimaryJobStorage); }
-  void SetSetupPrimary(bool on) {
-    const uint32_t f = ReadField(pd.GetSetupData(), SetupField::Flags);
-    WriteField(pd.GetSetupData(), SetupField::Flags,
-               on ? f | SetupFlag::PrimaryJobStorage.mask : f & ~SetupFlag::PrimaryJobStorage.mask);
-  }
-  // Runs the dialog as the tab does; user acts on it once it shows.
-  INT_PTR Run(const std::function<void(sheetdriver::Driver&)>& user, List* held = nullptr) {
-    INT_PTR answer = -2;
-    Dlg dialog;
-    const sheetdriver::DialogOutcome run =
-        sheetdriver::RunDialog([&] { answer = dialog.DoModal(nullptr, &record, &collection); }, user);
-    EXPECT_EQ(run.failures, "");
-    if (held) *held = dialog.List();
-    return answer;
-  }
-
-  const char16_t* name;
-  DialogPrinterData pd;
-  CCtrlSetCollectionBase collection;
-  DriverSettingsRecord record = {};
-};
+using namespace vmbtest;
 
 std::vector<std::u16string> Lines(sheetdriver::Driver& d) {
   std::vector<std::u16string> lines;
@@ -126,43 +46,18 @@ std::vector<std::u16string> Lines(sheetdriver::Driver& d) {
   return lines;
 }
 
-std::string Messages() {
-  std::string texts;
-  for (const platform::MessageBoxRecord& box : platform::MessageBoxLog()) texts += Utf8(box.text) + "|";
-  return texts;
+// Runs the dialog as the Device tab does; user acts on it once it shows.
+INT_PTR RunEditor(Printer& p, const std::function<void(sheetdriver::Driver&)>& user, List* held = nullptr) {
+  INT_PTR answer = -2;
+  Dlg dialog;
+  const sheetdriver::DialogOutcome run =
+      sheetdriver::RunDialog([&] { answer = dialog.DoModal(nullptr, &p.record, &p.collection); }, user);
+  EXPECT_EQ(run.failures, "");
+  if (held) *held = dialog.List();
+  return answer;
 }
 
-constexpr const char* kClosing = "Mailbox selections made before the list changes must be made again.|";
-
-class VmbDialog : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    InitLibraryCacheLock();
-    testmachine::Make(testmachine::SamplePrinters());
-  }
-  static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
-  void SetUp() override {
-    platform::SetFixedTime(FixedNoon());
-    platform::ClearMessageBoxLog();
-    platform::SetMessageBoxResponder({});
-    CreateDirectoryW(u"C:\\lists", nullptr);
-  }
-  void TearDown() override {
-    platform::ClearFixedTime();
-    platform::SetFileDialogResponder({});
-    platform::SetMessageBoxResponder({});
-  }
-  // The file dialogs answer the paths in turn, and record what they were asked.
-  void AnswerFiles(std::vector<std::u16string> paths) {
-    // The window layer calls a copy of the responder: the answers' position is shared.
-    auto at = std::make_shared<size_t>(0);
-    platform::SetFileDialogResponder([this, paths, at](const platform::FileDialogRequest& r) {
-      asked.push_back(r);
-      return *at < paths.size() ? paths[(*at)++] : std::u16string{};
-    });
-  }
-  std::vector<platform::FileDialogRequest> asked;
-};
+class VmbDialog : public VmbTest {};
 
 const List kThree = {{u"b-box", "2"}, {u"A-box", "1,3"}, {u"c-box", "5-7"}};
 const List kSorted = {{u"A-box", "1,3"}, {u"b-box", "2"}, {u"c-box", "5-7"}};
@@ -175,7 +70,7 @@ TEST_F(VmbDialog, OpensWithTheStoredListSortedByName) {
       p.Store(stored);
       const bool any = !stored.empty();
       List held;
-      p.Run(
+      RunEditor(p, 
           [&](sheetdriver::Driver& d) {
             EXPECT_EQ(d.Title(), u"Virtual Mailboxes");
             EXPECT_EQ(Lines(d), any ? (std::vector<std::u16string>{u"A-box", u"b-box", u"c-box"})
@@ -273,7 +168,7 @@ TEST_F(VmbDialog, WhatOkStores) {
       Printer p(printer);
       p.Store(row.stored);
       platform::ClearMessageBoxLog();
-      const INT_PTR answer = p.Run([&](sheetdriver::Driver& d) {
+      const INT_PTR answer = RunEditor(p, [&](sheetdriver::Driver& d) {
         row.act(d);
         d.Ok();
       });
@@ -293,7 +188,7 @@ TEST_F(VmbDialog, CancelStoresNothing) {
     p.Store(kThree);
     WriteField(&p.record, kSettingsMailboxListPresent, 7);
     platform::ClearMessageBoxLog();
-    const INT_PTR answer = p.Run([](sheetdriver::Driver& d) {
+    const INT_PTR answer = RunEditor(p, [](sheetdriver::Driver& d) {
       d.Click(Dlg::kAdd);
       d.Select(Dlg::kList, 0);
       d.Click(Dlg::kDelete);
@@ -321,7 +216,7 @@ TEST_F(VmbDialog, TheSetupFlagFollowsTheModel) {
     p.Store({{u"One", "1"}});
     p.ModelBit(modelrec::ModelBit::PrimaryJobStorage, row.model);
     p.SetSetupPrimary(row.before);
-    p.Run([&](sheetdriver::Driver& d) { row.ok ? d.Ok() : d.Cancel(); });
+    RunEditor(p, [&](sheetdriver::Driver& d) { row.ok ? d.Ok() : d.Cancel(); });
     EXPECT_EQ(p.SetupPrimary(), row.after) << row.model << row.before << row.ok;
   }
 }
@@ -332,7 +227,7 @@ TEST_F(VmbDialog, AddStopsAt255) {
   for (int i = 0; i < 254; ++i) many.push_back({u"M" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
                                                     std::u16string(1, static_cast<char16_t>(u'A' + i / 26)), "1"});
   p.Store(many);
-  p.Run([](sheetdriver::Driver& d) {
+  RunEditor(p, [](sheetdriver::Driver& d) {
     EXPECT_TRUE(d.Enabled(Dlg::kAdd));
     d.Click(Dlg::kAdd);
     EXPECT_FALSE(d.Enabled(Dlg::kAdd));
@@ -346,7 +241,7 @@ TEST_F(VmbDialog, AddStopsAt255) {
 TEST_F(VmbDialog, NamesKeepTo31BytesInTheCodePage) {
   Printer p(testmachine::kMono, 0x0411);
   p.Store({{u"x", "1"}});
-  p.Run([](sheetdriver::Driver& d) {
+  RunEditor(p, [](sheetdriver::Driver& d) {
     d.Paste(Dlg::kName, std::u16string(16, u'\u3042'));  // 32 bytes in code page 932
     EXPECT_EQ(d.Text(Dlg::kName), std::u16string(15, u'\u3042'));
     d.Paste(Dlg::kName, u"a" + std::u16string(15, u'\u3042'));  // 31 bytes: kept
@@ -370,7 +265,7 @@ TEST_F(VmbDialog, ExportAndImport) {
   p.Store(kThree);
   AnswerFiles({csv, upper, csv});
   platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
-  p.Run([](sheetdriver::Driver& d) {
+  RunEditor(p, [](sheetdriver::Driver& d) {
     d.Click(Dlg::kExport);
     d.Click(Dlg::kExport);
     d.Click(Dlg::kExport);  // over the read-only first export, agreed
@@ -417,7 +312,7 @@ TEST_F(VmbDialog, ExportAndImport) {
     q.Store({{u"Old", "1"}});
     AnswerFiles({row.path});
     platform::ClearMessageBoxLog();
-    q.Run([&](sheetdriver::Driver& d) {
+    RunEditor(q, [&](sheetdriver::Driver& d) {
       d.Click(Dlg::kImport);
       EXPECT_EQ(Messages(), row.message);
       EXPECT_TRUE(d.Enabled(IDOK));
@@ -431,7 +326,7 @@ TEST_F(VmbDialog, KoreanAndBulgarianLayouts) {
   auto rects = [](uint16_t language) {
     std::vector<RECT> out;
     Printer p(testmachine::kMono, language);
-    p.Run([&](sheetdriver::Driver& d) {
+    RunEditor(p, [&](sheetdriver::Driver& d) {
       RECT w{};
       GetWindowRect(d.Window(), &w);
       out.push_back(w);
@@ -479,7 +374,7 @@ TEST_F(VmbDialog, Pictures) {
     Printer p(row.printer, row.language);
     p.Store(kThree);
     std::string compared = "not compared";
-    p.Run([&](sheetdriver::Driver& d) {
+    RunEditor(p, [&](sheetdriver::Driver& d) {
       compared = zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture);
       d.Cancel();
     });
