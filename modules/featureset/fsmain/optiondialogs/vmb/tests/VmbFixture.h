@@ -54,15 +54,17 @@ inline std::string ReadMachineFile(const std::u16string& path) {
 }
 
 struct Printer {
-  explicit Printer(const char16_t* printerName, uint16_t language = 0x0409) : name(printerName) {
+  // With clearList the printer's mailbox values are emptied first.
+  explicit Printer(const char16_t* printerName, uint16_t language = 0x0409, bool clearList = true) : name(printerName) {
     pd.uiLanguage = language;
     EXPECT_TRUE(pd.Initialize(nullptr, printerName, kEnvironmentX64, true, true, nullptr));
     WCHAR text[8];
     pd.LoadString(915, text, 8, nullptr, false);  // the resource module, as the sheet has it loaded
     collection.SetPrinterData(&pd);
     std::memcpy(&record, pd.GetDriverSettings(), sizeof record);
-    for (const char* value : {mailboxlist::kCountValue, mailboxlist::kDataValue, mailboxlist::kSecondDataValue, mailboxlist::kTimeValue})
-      pd.SetPrinterDataValue(value, REG_BINARY, nullptr, 0);
+    for (const char* value :
+         {mailboxlist::kCountValue, mailboxlist::kDataValue, mailboxlist::kSecondDataValue, mailboxlist::kTimeValue})
+      if (clearList) pd.SetPrinterDataValue(value, REG_BINARY, nullptr, 0);
     ModelBit(modelrec::ModelBit::PrimaryJobStorage, true);
   }
   void Store(const List& entries, mailboxlist::Stamp stamp = {1, 1}) {
