@@ -361,6 +361,16 @@ TEST_F(VmbDialog, KoreanAndBulgarianLayouts) {
   EXPECT_EQ(bulgarian[9].left - bulgarian[0].left - (english[9].left - english[0].left), dx);
 }
 
+// Opening reads the list once: the count and the records, nothing else of the mailbox values;
+// a split list its second value too.
+TEST_F(VmbDialog, OpeningReadsEachMailboxValueOnce) {
+  Printer p(testmachine::kColour);
+  p.Store(kThree);
+  platform::StartStoreReadLog();
+  RunEditor(p, [](sheetdriver::Driver& d) { d.Cancel(); });
+  EXPECT_EQ(MailboxValueReads(platform::StopStoreReadLog()), "JwVMBCount=1,JwVMBData=1,");
+}
+
 TEST_F(VmbDialog, Pictures) {
   struct Row {
     const char16_t* printer;
