@@ -132,4 +132,13 @@ bool WriteRecords(CApiPrinterData* data, const std::vector<uint8_t>& records) {
   return WriteData(data, records);
 }
 
+bool MarkFirstMailbox(CApiPrinterData* data) {
+  StoredList list;
+  if (!Read(data, &list)) return false;
+  for (uint32_t i = 0; i < list.count; ++i)
+    if (ReadField(list.records.data() + i * kEntry, mailboxrec::Mark) == 1) return true;
+  WriteField(list.records.data(), mailboxrec::Mark, 1);
+  return WriteRecords(data, list.records);
+}
+
 }  // namespace mailboxlist

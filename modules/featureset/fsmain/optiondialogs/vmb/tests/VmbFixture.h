@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@
 #include "testmachine.h"
 #include "win/files.h"
 #include "win/system.h"
+
+namespace mailboxfiles {
+// An entry as a failing check shows it: its name in UTF-8 and its tray list.
+inline void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << "{\"" << platform::Utf16ToUtf8(entry.name) << "\", \"" << entry.trays << "\"}";
+}
+}  // namespace mailboxfiles
 
 namespace vmbtest {
 
