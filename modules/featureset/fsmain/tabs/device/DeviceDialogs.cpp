@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "optiondialogs/punch/PunchDlg.h"
+#include "optiondialogs/vmb/VMBDlg2.h"
 #include "printerdata/AdminPassword.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -51,9 +52,10 @@ INT_PTR CDeviceDialogRunsPending::RunUserBoxes(HWND, DriverSettingsRecord*, CApi
   return 0;
 }
 
-INT_PTR CDeviceDialogRunsPending::RunVirtualMailboxes(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) {
-  debugmsg::Failure("CVMBDlg2::DoModal", "the virtual-mailbox dialog is not built yet");
-  return 0;
+INT_PTR CDeviceDialogRunsPending::RunVirtualMailboxes(HWND owner, DriverSettingsRecord* settings,
+                                                      CApiCtrlSetCollection* collection) {
+  CVMBDlg2 dialog;
+  return dialog.DoModal(owner, settings, collection);
 }
 
 CDeviceDialogs::CDeviceDialogs(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection,

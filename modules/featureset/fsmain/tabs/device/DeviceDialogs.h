@@ -50,7 +50,8 @@ class CDeviceDialogRuns {
   ~CDeviceDialogRuns() = default;
 };
 
-// The runs until their dialogs exist: each opens nothing and answers 0, as a Cancel does.
+// The runs until their dialogs exist: each opens nothing and answers 0, as a Cancel does; the
+// virtual-mailbox run opens CVMBDlg2.
 class CDeviceDialogRunsPending final : public CDeviceDialogRuns {
  public:
   INT_PTR RunPasswordPrompt(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*, TypedPassword& typed) override;
