@@ -624,7 +624,7 @@ TEST_F(AutoConfigDialog, OpeningReadsNoValueTwice) {
 // offer stapling, and a job stapled there carries the staple command in its PJL.
 TEST_F(AutoConfigDialog, AFinisherTheDeviceReportsReachesTheStapledJob) {
   constexpr int kStaple = 1258;
-  constexpr uint32_t kFinisherInstalled = 1u << 2;  // the colour sample's third option
+  constexpr uint32_t kFinisherInstalled = SetupInstalledOption::Option2.mask;  // the colour sample's third option
   const char16_t* printer = testmachine::kColour;
   Store(printer, [](SetupData* s) { WriteField(s, SetupField::PdlId, PdlLanguage::PclXl); });
   OverSheet(printer, kEnglish, [&](sheetdriver::Driver& sheet) {

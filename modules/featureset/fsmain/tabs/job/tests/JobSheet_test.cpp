@@ -483,7 +483,7 @@ TEST_F(JobSheet, TheMailboxModeSelectsAMailboxOfAListOfTheRightSize) {
     });
     ASSERT_EQ(r.why, "");
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(Messages(), "Select a virtual mailbox, or let the printer ask for one.");
+    EXPECT_EQ(Messages(), "Select at least one mailbox, or let the mailbox be chosen when printing.");
     CPrinterData pd;
     ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     std::vector<uint8_t> stored(4 * kEntry);
