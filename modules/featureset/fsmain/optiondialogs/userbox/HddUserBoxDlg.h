@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include "win/commctrl.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
