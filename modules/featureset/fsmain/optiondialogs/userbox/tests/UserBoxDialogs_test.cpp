@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "BaseDlgFixture.h"
+#include "PclXLReader.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "SampleDocument.h"
 #include "SheetOwnerDouble.h"
 #include "StoredSettings.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "optiondialogs/userbox/HddUserBoxDlg.h"
 #include "optiondialogs/userbox/UserBoxSelectDlg.h"
 #include "platform/text.h"
@@ -40,6 +42,8 @@ namespace {
 using Select = CUserBoxSelectDlg;
 using Hdd = CHDDUBOXDlg;
 namespace MB = modelrec::ModelBit;
+// The job-storage mode of a job stored in a user box.
+constexpr uint32_t kUserBoxStorage = 10;
 
 BoxListNode Box(const char* number, const char16_t* name, const char16_t* user, bool shared, const char* password = "") {
   BoxListNode b;
@@ -137,7 +141,7 @@ class UserBoxDialogs : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    testmachine::Make(testmachine::SamplePrinters());
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
@@ -148,7 +152,9 @@ class UserBoxDialogs : public ::testing::Test {
     platform::SetMessageBoxResponder({});
     platform::SetFileDialogResponder({});
   }
+  static std::string machine_;
 };
+std::string UserBoxDialogs::machine_;
 
 // What the selection dialog opens with: the stored mode's radio, modes 2 and 3 by the list
 // and the model's user login, the number and password of mode 1; Cancel then stores nothing.
@@ -650,6 +656,64 @@ TEST_F(UserBoxDialogs, TheDeviceTabsHardDiskOptionOpensTheDialog) {
   EXPECT_EQ(run.failures, "");
   EXPECT_EQ(choice.dialog, CDeviceDialogs::OptionDialog::UserBoxes);
   EXPECT_EQ(Describe(p.StoredList()), "0001|User Box_0001||00|; ");
+}
+
+// The box chosen in the selection dialog reaches the printed job: a PCL XL job stored in a
+// user box names the box and sends its password quoted, a backslash escaped and "@PJL" kept as
+// text; after a change to mode 0 no password is left to send.
+TEST_F(UserBoxDialogs, TheChosenBoxReachesThePrintedJob) {
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  struct Row {
+    const char* name;
+    std::function<void(sheetdriver::Driver&)> act;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"box 12",
+       [](sheetdriver::Driver& d) {
+         d.Click(Select::kModeNumber);
+         d.Type(Select::kNumber, u"12");
+         d.Type(Select::kPassword, u"p\\w@PJL");
+       },
+       {"@PJL SET HOLD=ZUSERBOX\r\n", "@PJL SET ZUSERBOXID=\"0012\"\r\n", "@PJL SET ZUSERBOXPASSWORD=\"p\\\\w@PJL\"\r\n"}},
+      {"mode 0", [](sheetdriver::Driver& d) { d.Click(Select::kModeNone); },
+       {"@PJL SET HOLD=ZUSERBOX\r\n", "@PJL SET ZUSERBOXID=\"0012\"\r\n", "@PJL SET ZUSERBOXPASSWORD=\"\"\r\n"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Printer p(testmachine::kMono);
+    p.StoreList({Box("0012", u"Plans", u"ann", true)});
+    p.S()->UserBoxMode = 1;
+    p.S()->UserBoxNumber = 12;
+    std::snprintf(p.S()->UserBoxPassword, sizeof p.S()->UserBoxPassword, "%s", "old");
+    Select dialog;
+    ASSERT_EQ(p.Run(dialog,
+                    [&](sheetdriver::Driver& d) {
+                      row.act(d);
+                      d.Ok();
+                    }),
+              1);
+    const DriverSettingsFields chosen = *p.S();
+    storedsettings::Store(testmachine::kMono, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+      WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | uint32_t{SetupFlag::StorageDevice});
+      settingsmodel::SetJobStorageMode(s, kUserBoxStorage);
+      settingsmodel::SetJobStorageOn(s, true);
+      s->UserBoxMode = chosen.UserBoxMode;
+      s->UserBoxNumber = chosen.UserBoxNumber;
+      std::memcpy(s->UserBoxPassword, chosen.UserBoxPassword, sizeof s->UserBoxPassword);
+    });
+    printhost::PrintOptions options;
+    options.printer = testmachine::kMono;
+    const printhost::PrintResult printed =
+        printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return printhost::LetterDocument(gi, 1); }, options);
+    ASSERT_EQ(printed.pages, 1u);
+    const std::string job = zotest::ReadHostFile(machine_ + "/root/out/M420DN.prn");
+    pxlread::Job read;
+    ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+    EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+    for (const std::string& line : row.lines) EXPECT_NE(read.before.find(line), std::string::npos) << line << read.before;
+  }
 }
 
 }  // namespace
