@@ -483,6 +483,26 @@ TEST_F(UserBoxDialogs, WhatTheHardDiskDialogsOkStores) {
        },
        true, "0002|Plans|ann|11|pw; ", 0, {}},
       {"Cancel after changes", [](sheetdriver::Driver& d) { d.Click(Hdd::kAdd); }, false, kStart, 99, {}},
+      {"the number of another box, not confirmed",
+       [](sheetdriver::Driver& d) {
+         platform::SetMessageBoxResponder([](const std::u16string& text, const std::u16string&, UINT) {
+           return text.find(u"another box") != std::u16string::npos ? IDCANCEL : IDOK;
+         });
+         d.Select(Hdd::kList, 1);
+         d.Type(Hdd::kNumber, u"2");
+         d.Click(Hdd::kName);
+         EXPECT_EQ(Narrow(d.Text(Hdd::kNumber)), "0004");
+         EXPECT_EQ(GetFocus(), d.Control(Hdd::kNumber));
+       },
+       true, kStart, 0, {"This number belongs to another box. Give it to this box and delete the other box?"}},
+      {"a click on Cancel after typing the number of another box",
+       [](sheetdriver::Driver& d) {
+         d.Select(Hdd::kList, 1);
+         d.Type(Hdd::kNumber, u"2");
+         platform::UserHover(d.Control(IDCANCEL));
+         d.Click(IDCANCEL);
+       },
+       false, kStart, 99, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -494,7 +514,7 @@ TEST_F(UserBoxDialogs, WhatTheHardDiskDialogsOkStores) {
     EXPECT_EQ(p.Run(dialog,
                     [&](sheetdriver::Driver& d) {
                       row.act(d);
-                      row.ok ? d.Ok() : d.Cancel();
+                      if (d.Open()) row.ok ? d.Ok() : d.Cancel();
                     },
                     uint32_t{1907}),
               row.ok ? 1 : 0);
@@ -506,6 +526,7 @@ TEST_F(UserBoxDialogs, WhatTheHardDiskDialogsOkStores) {
     messages.push_back("Make the same changes to the boxes on the printer's hard disk.");
     EXPECT_EQ(Messages(), messages);
     EXPECT_EQ(p.S()->UserBoxListPresent, row.ok ? 1 : 0);
+    platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
   }
 }
 
