@@ -643,6 +643,48 @@ TEST_F(UserBoxDialogs, ExportAndImportInBothForms) {
   }
 }
 
+// An export that cannot be written says so, and the list stays the dialog's.
+TEST_F(UserBoxDialogs, AFailedExportIsTold) {
+  Printer p(testmachine::kMono);
+  p.StoreList({Box("0002", u"Plans", u"ann", true)});
+  platform::SetFileDialogResponder([](const platform::FileDialogRequest&) { return u"C:\\no such folder\\boxes.qvu"; });
+  Hdd dialog;
+  EXPECT_EQ(p.Run(dialog,
+                  [](sheetdriver::Driver& d) {
+                    d.Click(Hdd::kExport);
+                    EXPECT_EQ(Rows(d, Hdd::kList), "0002|Plans|ann; ");
+                    d.Cancel();
+                  },
+                  uint32_t{1907}),
+            0);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"The list could not be written to the file.",
+                                                  "Make the same changes to the boxes on the printer's hard disk."}));
+}
+
+// The setup data's copy of the model's box capability: cleared at opening on a model without
+// it (also when the dialog is then cancelled), set again by OK on a model with it.
+TEST_F(UserBoxDialogs, TheSetupDataTakesTheModelsBoxCapability) {
+  for (bool capable : {false, true})
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(std::string(capable ? "capable" : "not capable") + (ok ? ", OK" : ", Cancel"));
+      Printer p(testmachine::kMono);
+      p.Model(MB::UserBoxCapability, capable);
+      SetupData* setup = p.pd.GetSetupData();
+      WriteField(setup, SetupField::Flags, capable ? ReadField(setup, SetupField::Flags) & ~uint32_t{SetupFlag::PrimaryJobStorage}
+                                                   : ReadField(setup, SetupField::Flags) | uint32_t{SetupFlag::PrimaryJobStorage});
+      Hdd dialog;
+      EXPECT_EQ(p.Run(dialog,
+                      [&](sheetdriver::Driver& d) {
+                        d.Click(Hdd::kAdd);  // OK waits for a change
+                        ok ? d.Ok() : d.Cancel();
+                      },
+                      uint32_t{1907}),
+                ok ? 1 : 0);
+      const bool flag = (ReadField(setup, SetupField::Flags) & SetupFlag::PrimaryJobStorage) != 0;
+      EXPECT_EQ(flag, capable ? ok : false);
+    }
+}
+
 TEST_F(UserBoxDialogs, HardDiskPicturesOnBothPrinters) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     const bool mono = std::u16string(printer) == testmachine::kMono;
