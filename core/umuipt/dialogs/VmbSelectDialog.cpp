@@ -4,6 +4,7 @@
 
 #include "SheetHelp.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/MailboxList.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
@@ -126,25 +127,10 @@ INT_PTR VmbSelectDialog::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 void VmbSelectDialog::LoadMailboxes() {
   m_mailboxes.clear();
   m_count = 0;
-  uint32_t count = 0, size = sizeof count;
-  if (!m_printerData->GetPrinterDataValue("JwVMBCount", &count, &size) || size != sizeof count || count == 0) return;
-  const size_t total = static_cast<size_t>(count) * mailboxrec::kEntrySize;
-  std::vector<uint8_t> list(total, 0);
-  uint32_t first = static_cast<uint32_t>(total);
-  if (!m_printerData->GetPrinterDataValue("JwVMBData", list.data(), &first)) {
-    // The first value may hold less than the whole list: ask its size, then read it.
-    uint32_t stored = 0;
-    m_printerData->GetPrinterDataValue("JwVMBData", nullptr, &stored);
-    if (stored == 0 || stored > total) return;
-    first = stored;
-    if (!m_printerData->GetPrinterDataValue("JwVMBData", list.data(), &first)) return;
-  }
-  if (first < total) {
-    uint32_t rest = static_cast<uint32_t>(total - first);
-    if (!m_printerData->GetPrinterDataValue("JwVMBData2", list.data() + first, &rest)) return;
-  }
-  m_mailboxes = std::move(list);
-  m_count = count;
+  mailboxlist::StoredList stored;
+  if (!mailboxlist::Read(m_printerData, &stored)) return;
+  m_mailboxes = std::move(stored.records);
+  m_count = stored.count;
 }
 
 void VmbSelectDialog::OnInitDialog(HWND window) {

@@ -12,6 +12,7 @@
 #include "printcaps/ConstraintMarking.h"
 #include "printcaps/DMConstraint.h"
 #include "printcaps/PrintCapabilities.h"
+#include "printerdata/MailboxList.h"
 #include "printerdata/PrinterValuesLayout.h"
 
 using printcaps::HeldElement;
@@ -241,19 +242,15 @@ HRESULT IQvPrintCapabilities::WriteJobStorage(QvPTXMLHandler* document, CApiPrin
 namespace printcaps {
 
 int ReadVirtualMailboxList(CApiPrinterData* printerData, uint32_t* count, std::vector<MailboxEntry>* entries) {
-  if (!printerData || !count || !ReadCount(printerData, {"JwVMBCount"}, count)) return 1;
+  if (!printerData || !count || !ReadCount(printerData, {mailboxlist::kCountValue}, count)) return 1;
   if (!entries) return 0;
-  std::vector<uint8_t> bytes;
-  if (!ReadValue(printerData, "JwVMBData", &bytes)) return 1;
-  const uint32_t n = std::min(*count, kMostMailboxes);
+  mailboxlist::StoredList stored;
+  if (!mailboxlist::Read(printerData, &stored)) return 1;
+  const uint32_t n = std::min(stored.count, kMostMailboxes);
   entries->assign(n, {});
   for (uint32_t i = 0; i < n; ++i) {
-    // Records the value does not hold read as empty ones.
-    uint8_t record[mailboxrec::kEntrySize] = {};
-    const size_t at = static_cast<size_t>(i) * mailboxrec::kEntrySize;
-    if (at < bytes.size()) std::memcpy(record, bytes.data() + at, std::min(sizeof record, bytes.size() - at));
-    (*entries)[i].name = WideField(record, mailboxrec::Name);
-    (*entries)[i].tray = NarrowField(record, mailboxrec::TrayList);
+    (*entries)[i].name = mailboxlist::NameOf(stored, i);
+    (*entries)[i].tray = mailboxlist::TrayListOf(stored, i);
   }
   return 0;
 }

@@ -20,8 +20,22 @@ namespace mailboxrec {
 constexpr TypedField<char16_t[32]> Name{0};  // UTF-16, zero-terminated
 constexpr TypedField<char[32]> TrayList{64};  // text, zero-terminated
 constexpr TypedField<uint8_t> Mark{96};       // 0 in every entry the virtual-mailbox dialog writes
+constexpr TypedField<uint8_t> Reserved{97};   // 0
 constexpr size_t kEntrySize = 98;
+static_assert(Reserved.end() == kEntrySize);
 }  // namespace mailboxrec
+
+// "JwVMBTime": the MailboxStamp of the virtual-mailbox list's last save, UTC. The driver
+// settings record keeps the stamp of a selection in the same encoding. Stamps are ordered by
+// date, then time, both unsigned.
+namespace mailboxstamp {
+constexpr TypedField<uint32_t> Date{0};  // year << 16 | month << 8 | day
+constexpr TypedField<uint32_t> Time{4};  // hour << 24 | minute << 16 | second << 8; the low byte 0
+constexpr size_t kSize = 8;
+static_assert(Time.end() == kSize);
+constexpr uint32_t kYearShift = 16, kMonthShift = 8, kDayShift = 0;
+constexpr uint32_t kHourShift = 24, kMinuteShift = 16, kSecondShift = 8;
+}  // namespace mailboxstamp
 
 
 // "IDTPassword" and "SetupLockPassword": the verifier of the settings-lock password and of the

@@ -636,6 +636,13 @@ inline int32_t HueRotationDegrees(const void* settings) {
 // HalfSpeedMode (+952), a byte: any value other than 0 is printing at half speed.
 inline bool HalfSpeedOn(const void* settings) { return ReadField(settings, SETTINGS_FIELD(HalfSpeedMode)) != 0; }
 
+// The virtual-mailbox selection's references (printerdata/MailboxList.h): whether the list the
+// virtual-mailbox dialog last saved holds a mailbox (1) or not (0), and the date and time of the
+// selection in the MailboxStamp encoding (UTC).
+constexpr TypedField<uint8_t> kSettingsMailboxListPresent = SETTINGS_FIELD(Setting476);
+constexpr TypedField<uint32_t> kSettingsMailboxSelectionDate = SETTINGS_FIELD(Setting840);
+constexpr TypedField<uint32_t> kSettingsMailboxSelectionTime = SETTINGS_FIELD(Setting844);
+
 // The name of the profile bound to the application: 31 characters over reserved906 and their
 // terminator in Setting937, which validation keeps 0.
 constexpr TypedField<char[32]> kSettingsBoundProfileName{offsetof(DriverSettingsFields, reserved906)};

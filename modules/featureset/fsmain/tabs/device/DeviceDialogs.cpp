@@ -6,6 +6,7 @@
 
 #include "optiondialogs/punch/PunchDlg.h"
 #include "optiondialogs/userbox/HddUserBoxDlg.h"
+#include "optiondialogs/vmb/VMBDlg2.h"
 #include "printerdata/AdminPassword.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -53,9 +54,10 @@ INT_PTR CDeviceDialogRunsPending::RunUserBoxes(HWND owner, DriverSettingsRecord*
   return dialog.DoModal(owner, settings, collection, nameId);
 }
 
-INT_PTR CDeviceDialogRunsPending::RunVirtualMailboxes(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) {
-  debugmsg::Failure("CVMBDlg2::DoModal", "the virtual-mailbox dialog is not built yet");
-  return 0;
+INT_PTR CDeviceDialogRunsPending::RunVirtualMailboxes(HWND owner, DriverSettingsRecord* settings,
+                                                      CApiCtrlSetCollection* collection) {
+  CVMBDlg2 dialog;
+  return dialog.DoModal(owner, settings, collection);
 }
 
 CDeviceDialogs::CDeviceDialogs(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection,

@@ -51,7 +51,7 @@ class CDeviceDialogRuns {
 };
 
 // The runs until their dialogs exist: each opens nothing and answers 0, as a Cancel does; the
-// hard disk's user boxes open their dialog.
+// hard disk's user boxes open their dialog, the virtual-mailbox run opens CVMBDlg2.
 class CDeviceDialogRunsPending final : public CDeviceDialogRuns {
  public:
   INT_PTR RunPasswordPrompt(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*, TypedPassword& typed) override;

@@ -9,6 +9,7 @@
 #include "jobcontrol/JobView.h"
 #include "jobcontrol/PDLInit.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/MailboxList.h"
 #include "printerdata/PrinterValuesLayout.h"
 #include "umcore/ApiPrintJob.h"
 
@@ -23,24 +24,6 @@ constexpr size_t kBinListAt = mailboxrec::TrayList.offset;
 constexpr size_t kBinListSize = sizeof(decltype(mailboxrec::TrayList)::type);
 constexpr size_t kEntryTailAt = mailboxrec::Mark.offset;
 constexpr int kListLastBin = 256;
-// More entries than any mailbox finisher offers means a damaged value.
-constexpr uint32_t kMaxEntries = 4096;
-
-// The stored size of a printer value; 0 when it is missing. (The size query itself answers
-// false: it reads no data.)
-uint32_t StoredSize(CApiPrinterData* data, const char* name) {
-  uint32_t size = 0;
-  data->GetPrinterDataValue(name, nullptr, &size);
-  return size;
-}
-
-// Reads a printer value of exactly size bytes into out; false when it is missing or of
-// another size.
-bool ReadExact(CApiPrinterData* data, const char* name, uint8_t* out, uint32_t size) {
-  if (StoredSize(data, name) != size) return false;
-  uint32_t stored = size;
-  return data->GetPrinterDataValue(name, out, &stored) && stored == size;
-}
 
 }  // namespace
 
@@ -52,26 +35,13 @@ bool CPDLInit::IsMailboxSelected(uint32_t index, const DriverSettingsRecord* set
 
 bool CPDLInit::LoadVirtualMailboxes(CApiPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
-  if (!data) return false;
-  uint32_t count = 0;
-  uint32_t size = sizeof count;
-  if (!data->GetPrinterDataValue("JwVMBCount", &count, &size) || size != sizeof count || count == 0 ||
-      count > kMaxEntries)
-    return false;
-  const uint32_t firstSize = StoredSize(data, "JwVMBData");
-  if (firstSize == 0) return false;
-  // The entries are read only as far as the count announces: a value of another size than
-  // the count gives (whole, or split into count / 2 and the rest) leaves the list unloaded.
-  const uint32_t total = count * kEntrySize;
-  std::vector<uint8_t> work(total, 0);
-  if (firstSize == total) {
-    if (!ReadExact(data, "JwVMBData", work.data(), total)) return false;
-  } else {
-    const uint32_t firstPart = count / 2 * kEntrySize;
-    if (firstSize != firstPart || !ReadExact(data, "JwVMBData", work.data(), firstPart) ||
-        !ReadExact(data, "JwVMBData2", work.data() + firstPart, total - firstPart))
-      return false;
-  }
+  mailboxlist::StoredList stored;
+  // A job goes only to trays of a list read whole: records the values did not deliver (a
+  // value shorter or longer than the count gives) leave the list unloaded.
+  if (!data || !mailboxlist::Read(data, &stored) || !stored.complete) return false;
+  const uint32_t count = stored.count;
+  const std::vector<uint8_t>& work = stored.records;
+  const size_t total = static_cast<size_t>(count) * kEntrySize;
   delete[] mailboxEntries;
   mailboxEntries = new uint8_t[total]();
   mailboxCount = count;

@@ -523,7 +523,7 @@ TEST_F(UserBoxDialogs, WhatTheHardDiskDialogsOkStores) {
     EXPECT_TRUE(userboxlist::ReadSortInfo(&p.pd, &sort));
     EXPECT_EQ(sort, row.sort);
     std::vector<std::string> messages = row.messages;
-    messages.push_back("Make the same changes to the boxes on the printer's hard disk.");
+    messages.push_back("Make the same changes on the printer's hard disk. Selections made before the list changed must be made again.");
     EXPECT_EQ(Messages(), messages);
     EXPECT_EQ(p.S()->UserBoxListPresent, row.ok ? 1 : 0);
     platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
@@ -625,10 +625,10 @@ TEST_F(UserBoxDialogs, ExportAndImportInBothForms) {
               1);
     EXPECT_EQ(Describe(q.StoredList()), "0002|Pl\"ans|ann|11|; 0004|Archive|cy|00|; ");
     EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              "The file exists already. Replace it?",
-                              "Make the same changes to the boxes on the printer's hard disk.",
-                              "The file is not a user-box list that can be read. The list is unchanged.",
-                              "Make the same changes to the boxes on the printer's hard disk.",
+                              "The file already exists. Replace it?",
+                              "Make the same changes on the printer's hard disk. Selections made before the list changed must be made again.",
+                              "The file cannot be imported: it is damaged or holds no list this driver can take. The list is unchanged.",
+                              "Make the same changes on the printer's hard disk. Selections made before the list changed must be made again.",
                           }));
     // The export file's first line names the driver (the CSV form).
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -657,8 +657,8 @@ TEST_F(UserBoxDialogs, AFailedExportIsTold) {
                   },
                   uint32_t{1907}),
             0);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"The list could not be written to the file.",
-                                                  "Make the same changes to the boxes on the printer's hard disk."}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"The list could not be written to the file. The file is unchanged.",
+                                                  "Make the same changes on the printer's hard disk. Selections made before the list changed must be made again."}));
 }
 
 // The setup data's copy of the model's box capability: cleared at opening on a model without
@@ -712,7 +712,7 @@ TEST_F(UserBoxDialogs, TheDeviceTabsHardDiskOptionOpensTheDialog) {
   const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
       [&] { choice = flow.OpenOptionDialog(modelrec::Option::kTypeHardDisk, 1927, false); },
       [](sheetdriver::Driver& d) {
-        EXPECT_EQ(Narrow(d.Title()), "Hard Disk User Boxes");
+        EXPECT_EQ(Narrow(d.Title()), "Hard Disk Boxes");
         d.Click(Hdd::kAdd);
         d.Ok();
       });
