@@ -21,7 +21,8 @@ namespace {
 
 namespace R = userboxrec;
 
-constexpr uint32_t kLargestEntries = kMostBoxes * R::kEntrySize;
+// The largest value of entries read: another writer's longer list is read whole and cut.
+constexpr uint32_t kLargestEntries = 16u << 20;
 constexpr uint32_t kLargestPasswords = kMostBoxes * R::kPasswordBytes + sealedsecret::kOverhead;
 // Older chunk letters: 'A' to 'Z'.
 constexpr int kOlderChunkLetters = 26;
@@ -213,8 +214,8 @@ bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list, bool* older) {
   if (!ReadCount(data, R::kCountValue, &count) && !ReadCount(data, R::kBareCountValue, &count)) return false;
   if (count == 0) return false;
   if (count > kMostBoxes) {
-    debugmsg::Failure("userboxlist::Load", "the stored count is above the most boxes a list holds; no list");
-    return false;
+    debugmsg::Failure("userboxlist::Load", "the stored count is above the most boxes a list holds; the first are read");
+    count = kMostBoxes;
   }
   const size_t want = static_cast<size_t>(count) * R::kEntrySize;
   std::vector<uint8_t> bytes;

@@ -359,7 +359,7 @@ TEST(UserBoxList, StoredBytesAndDamagedLists) {
   };
   const Damage cases[] = {
       {"a count of 0", 0, 2, 0},
-      {"a count above 1000", 1001, 2, 0},
+      {"a count above 1000: the first 1000", 1001, 2, 1000},
       {"a count larger than the entries", 3, 2, 3},
       {"an empty data value", 2, 0, 0},
   };

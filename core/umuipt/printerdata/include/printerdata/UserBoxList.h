@@ -30,12 +30,12 @@ struct BoxListNode {
 
 namespace userboxlist {
 
-// The most boxes a list holds: the numbers 1 to 1000 are unique. A stored count above it is
-// damage, and the list reads as unreadable.
+// The most boxes a list holds: the numbers 1 to 1000 are unique. Of a stored count above it
+// (damage, or another writer's) the first kMostBoxes entries are read.
 constexpr uint32_t kMostBoxes = 1000;
 
-// Reads the list. False, with an empty list, when there is no count, the count is 0 or above
-// kMostBoxes, or no value holds the entries; entries a split list's values do not reach are
+// Reads the list. False, with an empty list, when there is no count, the count is 0, or no
+// value holds the entries; entries a split list's values do not reach are
 // empty (zero). An older form is replaced as the header says.
 bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list);
 // The same without the replacement; *older tells whether an entry held an older form.
