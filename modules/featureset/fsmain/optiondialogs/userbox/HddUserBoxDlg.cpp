@@ -52,6 +52,11 @@ constexpr int kHddCaptionMargin = 8, kHddSharedMargin = 28;
 // Languages: right-to-left classes keep their caption widths; Vietnamese shows names in UTF-16;
 // Japanese gives the password field the Latin dialog font; window-API mode 3 is a host of
 // narrow calls.
+// The Bulgarian widening of Import and Export: the OK button's width its scale is taken
+// against, and the margin the text gets.
+constexpr uint32_t kHddBulgarian = 2;
+constexpr double kHddButtonUnits = 75.0;
+constexpr int kHddButtonMargin = 18;
 constexpr uint32_t kHddArabic = 1, kHddHebrew = 13, kHddFarsi = 41, kHddVietnamese = 42, kHddJapanese = 17;
 constexpr int kHddNarrowHost = 3;
 // The private message that applies the stored sort once the dialog shows.
@@ -302,9 +307,28 @@ bool CHDDUBOXDlg::OnInitDialog() {
     WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) & ~uint32_t{SetupFlag::PrimaryJobStorage});
   RegisterHotKey(w, kAddHotKey, MOD_ALT, 'N');
   RegisterHotKey(w, kDeleteHotKey, MOD_ALT, 'D');
+  if (language == kHddBulgarian) WidenFileButtons();
   if (ForcedShared()) CheckDlgButton(w, kShared, BST_CHECKED);
   SetFocus(GetDlgItem(w, IDOK));
   return true;
+}
+
+// The Bulgarian texts of Import and Export are longer than their buttons: both grow by what
+// the import text needs beyond its button, and what stands right of them moves by as much.
+void CHDDUBOXDlg::WidenFileButtons() {
+  HWND w = Window();
+  RECT ok{}, import{};
+  if (!GetDlgItemClientRect(IDOK, &ok, w) || !GetDlgItemClientRect(kImport, &import, w)) return;
+  char text[kNarrowTextBytes] = {};
+  GetDlgItemTextA(w, kImport, text, sizeof text);
+  const double scale = (ok.right - ok.left) / kHddButtonUnits;
+  const int growth = static_cast<int>(EstimateTextWidth(text, std::strlen(text)) * scale + 0.5 + kHddButtonMargin -
+                                      (import.right - import.left));
+  GrowItem(w, kImport, growth, 0);
+  GrowItem(w, kExport, growth, 0);
+  for (int id : {kExport, IDOK, IDCANCEL}) MoveItem(w, id, growth, 0);
+  GrowItem(w, kFileFrame, growth, 0);
+  GrowWindow(w, growth, 0);
 }
 
 bool CHDDUBOXDlg::ShowSelectedBox() {

@@ -79,6 +79,7 @@ class CHDDUBOXDlg : public COptionDlg {
   void SetRowTexts(int row, const BoxListNode& node);
   void SelectRow(int row);
   void FillFromNodes();
+  void WidenFileButtons();
   bool ShowSelectedBox();
   void UpdateButtons();
   void UpdateFields();

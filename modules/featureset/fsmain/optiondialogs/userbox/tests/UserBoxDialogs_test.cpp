@@ -685,6 +685,48 @@ TEST_F(UserBoxDialogs, TheSetupDataTakesTheModelsBoxCapability) {
     }
 }
 
+// In Bulgarian, Import and Export grow by what the import text needs beyond its button (its
+// estimated width scaled by OK's width against 75, and 18 pixels), and Export, OK, Cancel and
+// the dialog's right edge follow; other languages keep the template's places.
+TEST_F(UserBoxDialogs, BulgarianWidensTheFileButtons) {
+  auto places = [](uint16_t language) {
+    Printer p(testmachine::kMono, language);
+    std::vector<RECT> rects;
+    Hdd dialog;
+    (void)p.Run(dialog,
+                [&](sheetdriver::Driver& d) {
+                  for (int id : {Hdd::kImport, Hdd::kExport, IDOK, IDCANCEL, Hdd::kAdd}) {
+                    RECT r{};
+                    GetWindowRect(d.Control(id), &r);
+                    MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&r), 2);
+                    rects.push_back(r);
+                  }
+                  RECT client{};
+                  GetClientRect(d.Window(), &client);
+                  rects.push_back(client);
+                  d.Cancel();
+                },
+                uint32_t{1907});
+    return rects;
+  };
+  const std::vector<RECT> english = places(0x0409), bulgarian = places(0x0402), german = places(0x0407);
+  ASSERT_EQ(english.size(), 6u);
+  ASSERT_EQ(bulgarian.size(), 6u);
+  const RECT import = english[0], ok = english[2];
+  // "&Import...": & 6, I 3, m 8, p 5, o 5, r 4, t 4, three dots 6 each.
+  const int growth = static_cast<int>(53 * ((ok.right - ok.left) / 75.0) + 0.5 + 18 - (import.right - import.left));
+  ASSERT_NE(growth, 0);
+  EXPECT_EQ(bulgarian[0].left, import.left);
+  EXPECT_EQ(bulgarian[0].right, import.right + growth);
+  EXPECT_EQ(bulgarian[1].left, english[1].left + growth);
+  EXPECT_EQ(bulgarian[1].right, english[1].right + 2 * growth);
+  EXPECT_EQ(bulgarian[2].left, ok.left + growth);
+  EXPECT_EQ(bulgarian[3].left, english[3].left + growth);
+  EXPECT_EQ(bulgarian[4].left, english[4].left);
+  EXPECT_EQ(bulgarian[5].right, english[5].right + growth);
+  for (size_t i = 0; i < english.size(); ++i) EXPECT_EQ(german[i].right, english[i].right) << i;
+}
+
 TEST_F(UserBoxDialogs, HardDiskPicturesOnBothPrinters) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     const bool mono = std::u16string(printer) == testmachine::kMono;
