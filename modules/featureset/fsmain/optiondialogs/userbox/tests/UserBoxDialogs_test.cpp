@@ -727,6 +727,42 @@ TEST_F(UserBoxDialogs, BulgarianWidensTheFileButtons) {
   for (size_t i = 0; i < english.size(); ++i) EXPECT_EQ(german[i].right, english[i].right) << i;
 }
 
+// A host of narrow window calls (window-API mode 3) gets a list of more than 25 boxes split over
+// the overflow values; user names stay within the field's 20 characters either way.
+TEST_F(UserBoxDialogs, ANarrowHostGetsASplitList) {
+  for (int mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    Printer p(testmachine::kMono);
+    p.owner.apiMode = mode;
+    std::vector<BoxListNode> boxes;
+    for (int i = 1; i <= 26; ++i) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%04d", i);
+      boxes.push_back(Box(number, u"b", u"u", false));
+    }
+    p.StoreList(boxes);
+    Hdd dialog;
+    EXPECT_EQ(p.Run(dialog,
+                    [](sheetdriver::Driver& d) {
+                      d.Select(Hdd::kList, 0);
+                      d.Type(Hdd::kUserName, u"a user name of thirty chars ..");
+                      d.Ok();
+                    },
+                    uint32_t{1907}),
+              1);
+    auto size = [&](const char* name) {
+      uint32_t bytes = 0;
+      (void)p.pd.GetPrinterDataValue(name, nullptr, &bytes);
+      return bytes / userboxrec::kEntrySize;
+    };
+    EXPECT_EQ(size(userboxrec::kDataValue), mode == 3 ? 25u : 26u);
+    EXPECT_EQ(size("JwUBOXData01"), mode == 3 ? 1u : 0u);
+    const std::vector<BoxListNode> stored = p.StoredList();
+    ASSERT_EQ(stored.size(), 26u);
+    EXPECT_EQ(Narrow(stored[0].ownerName), "a user name of thirt");
+  }
+}
+
 TEST_F(UserBoxDialogs, HardDiskPicturesOnBothPrinters) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     const bool mono = std::u16string(printer) == testmachine::kMono;
