@@ -446,6 +446,14 @@ TEST_F(UserBoxDialogs, WhatTheHardDiskDialogsOkStores) {
          EXPECT_EQ(Narrow(d.Text(Hdd::kNumber)), "0007");
        },
        true, "0002|Plans|ann|11|pw; 0007|Archive|cy|00|; ", 0, {}},
+      {"another row chosen while a number is typed",
+       [](sheetdriver::Driver& d) {
+         d.Select(Hdd::kList, 1);
+         d.Type(Hdd::kNumber, u"9");
+         d.Select(Hdd::kList, 0);
+         EXPECT_EQ(Narrow(d.Text(Hdd::kName)), "Plans");
+       },
+       true, "0002|Plans|ann|11|pw; 0009|Archive|cy|00|; ", 0, {}},
       {"0 puts the number back",
        [](sheetdriver::Driver& d) {
          d.Select(Hdd::kList, 1);
