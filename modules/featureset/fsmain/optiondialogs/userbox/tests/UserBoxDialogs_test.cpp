@@ -92,6 +92,16 @@ std::vector<std::string> Messages() {
   return texts;
 }
 
+// A printer data that tells each read of a printer value (sized: with a buffer).
+class CountingPrinterData : public DialogPrinterData {
+ public:
+  bool GetPrinterDataValue(const char* name, void* buffer, uint32_t* size) override {
+    if (onRead) onRead(name, buffer != nullptr);
+    return DialogPrinterData::GetPrinterDataValue(name, buffer, size);
+  }
+  std::function<void(const char*, bool)> onRead;
+};
+
 struct Printer {
   explicit Printer(const char16_t* printerName, uint16_t language = 0x0409) : name(printerName) {
     pd.uiLanguage = language;
@@ -131,7 +141,7 @@ struct Printer {
   }
 
   const char16_t* name;
-  DialogPrinterData pd;
+  CountingPrinterData pd;
   SheetOwnerDouble owner;
   CCtrlSetCollectionBase collection;
   DriverSettingsRecord record = {};
@@ -769,6 +779,33 @@ TEST_F(UserBoxDialogs, ANarrowHostGetsASplitList) {
     ASSERT_EQ(stored.size(), 26u);
     EXPECT_EQ(Narrow(stored[0].ownerName), "a user name of thirt");
   }
+}
+
+// Opening each dialog reads each stored value of the list once: its size, then its bytes (a
+// value's size is known only so), the sealed passwords' value included.
+TEST_F(UserBoxDialogs, OpeningReadsEachStoredValueOnce) {
+  Printer p(testmachine::kMono);
+  p.StoreList({Box("0002", u"Plans", u"ann", true, "pw"), Box("0004", u"Archive", u"cy", false)});
+  ASSERT_TRUE(userboxlist::SaveSortInfo(&p.pd, 3));
+  struct Counted {
+    std::string name;
+    bool sized;
+  };
+  std::vector<Counted> reads;
+  p.pd.onRead = [&](const char* name, bool sized) { reads.push_back({name, sized}); };
+  auto summary = [&] {
+    std::string all;
+    for (const Counted& r : reads)
+      if (r.name.rfind("JwUBOX", 0) == 0 || r.name.rfind("JwUBox", 0) == 0) all += r.name + (r.sized ? "" : "?") + " ";
+    reads.clear();
+    return all;
+  };
+  Hdd hdd;
+  EXPECT_EQ(p.Run(hdd, [](sheetdriver::Driver& d) { d.Cancel(); }, uint32_t{1907}), 0);
+  EXPECT_EQ(summary(), "JwUBOXCount JwUBOXData? JwUBOXData JwUBOXPasswords? JwUBOXPasswords JwUBoxSortInfo ");
+  Select select;
+  EXPECT_EQ(p.Run(select, [](sheetdriver::Driver& d) { d.Cancel(); }), 0);
+  EXPECT_EQ(summary(), "JwUBOXCount JwUBOXData? JwUBOXData JwUBOXPasswords? JwUBOXPasswords JwUBOXTime ");
 }
 
 TEST_F(UserBoxDialogs, HardDiskPicturesOnBothPrinters) {
