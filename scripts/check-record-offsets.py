@@ -103,7 +103,7 @@ LAYOUT_HEADERS = {
     "platform/include/platform/dlgtemplate.h",
     "core/umuipt/printerdata/include/printerdata/CustomPaperListLayout.h",
     "core/umuipt/prompts/PromptRecordsLayout.h",
-    "core/umuipt/include/AutoConfigurationLayout.h",
+    "core/umuipt/autoconfig/include/autoconfig/AutoConfigurationLayout.h",
     "core/umuipt/printerdata/types/printerdata/DataTypes.h",
     "core/umuipt/printerdata/include/printerdata/DeviceFontFile.h",
     "core/umuipt/printerdata/include/printerdata/DevModeLayout.h",

@@ -1,7 +1,7 @@
 // DrvPrinterEvent: what the driver does when the spooler tells it about a printer's life.
 #include "UiEntryPoints.h"
 
-#include "AutoConfiguration.h"
+#include "autoconfig/AutoConfiguration.h"
 #include "DriverRegistration.h"
 #include "PrinterDataCache.h"
 #include "PrinterSettingsRemoval.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "win/spooler.h"
 #include "zotest.h"
 
 namespace testmachine {
@@ -60,9 +61,14 @@ bool InstallTestDriver(const std::string& dir, const std::vector<std::string>& e
   return true;
 }
 
+std::string ProductDriverName(const Options& options) {
+  return options.driverName.empty() ? kDriverName : options.driverName;
+}
+
 bool AddTheirPrinter(const std::string& dir, const Options& options, const Printer& p) {
   std::vector<std::string> add = {"add-printer", p.name, "--driver",
-                                  options.driver == Driver::kTest ? kTestDriverName : kDriverName, "--port", p.port};
+                                  options.driver == Driver::kTest ? kTestDriverName : ProductDriverName(options),
+                                  "--port", p.port};
   if (!p.modelFile.empty()) add.insert(add.end(), {"--data-file", p.modelFile});
   if (!Step(dir, add)) return false;
   if (p.asMainJob && !(Step(dir, {"initialize-printer", p.name}) && Step(dir, {"install-module", p.name, "VZPDQX64.dll"}) &&
@@ -81,7 +87,8 @@ std::string Build(const Options& options) {
     if (!InstallTestDriver(dir, options.extraFiles)) return dir;
   } else {
     fs::create_directories(dir + "/root/out");
-    const zotest::Result installed = zotest::InstallDriver(dir, ProductFiles(options.driver, options.extraFiles), kDriverName);
+    const zotest::Result installed = zotest::InstallDriver(dir, ProductFiles(options.driver, options.extraFiles),
+                                                          ProductDriverName(options));
     EXPECT_EQ(installed.code, 0) << "zoadmin install-driver: " << installed.err;
     if (installed.code != 0) return dir;
   }
@@ -108,6 +115,7 @@ std::string TemplateName(const Options& options) {
     text += "|P" + p.name + "," + p.port + "," + p.modelFile + "," + (p.asMainJob ? "main" : "") + "," + p.languageModule +
             "," + p.language;
   text += "|s" + options.prepareName;
+  if (!options.driverName.empty()) text += "|d" + options.driverName;
   uint64_t digest = 14695981039346656037ull;
   for (unsigned char c : text) digest = (digest ^ c) * 1099511628211ull;
   static const char* const kKinds[] = {"test", "pdf", "full"};
@@ -212,6 +220,24 @@ std::string EditModelWord(const std::string& machine, const char16_t* printer, u
                        static_cast<char>(v >> 24)};
   };
   return EditModelBytes(machine, printer, word(was), word(now));
+}
+
+bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access)) return false;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool moved = needed && GetPrinterW(h, 2, info.data(), needed, &needed);
+  if (moved) {
+    auto* two = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    two->pPortName = const_cast<WCHAR*>(port);
+    two->pDevMode = nullptr;  // the printer's DEVMODE stays
+    moved = SetPrinterW(h, 2, info.data(), 0);
+  }
+  ClosePrinter(h);
+  return moved;
 }
 
 }  // namespace testmachine

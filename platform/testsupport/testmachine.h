@@ -77,6 +77,9 @@ struct Options {
   // driver stores), and kept with it; prepareName tells the kept machines of two steps apart.
   std::function<void()> prepare{};
   std::string prepareName{};
+  // The name the product driver is installed under (empty: kDriverName), as a maker names a
+  // model's driver after the models it serves.
+  std::string driverName{};
 };
 
 // The machine of the sample printers (scripts/sample-printers.sh): Driver::kFull with the
@@ -115,5 +118,9 @@ std::string EditModelWord(const std::string& machine, const char16_t* printer, u
 // The same for bytes: the run was (found exactly once) becomes now, of the same length.
 std::string EditModelBytes(const std::string& machine, const char16_t* printer, const std::string& was,
                            const std::string& now);
+
+// Moves a printer to another port, as the administrator does on the printer's Ports page (its
+// DEVMODE stays); false when the spooler refuses.
+bool MovePrinterToPort(const char16_t* printer, const char16_t* port);
 
 }  // namespace testmachine

@@ -46,4 +46,17 @@ Document LetterDocument(const GDIINFO& gdiInfo, size_t pages) {
   return d;
 }
 
+Document BarDocument(const GDIINFO& gdiInfo, const std::u16string& name, COLORREF colour) {
+  Document document;
+  document.name = name;
+  Page page;
+  FillRectangle bar;
+  const LONG dpi = LONG(gdiInfo.ulLogPixelsY);
+  bar.rect = {dpi, dpi, 4 * dpi, 2 * dpi};
+  bar.fill = Fill::Solid(colour);
+  page.commands.push_back(bar);
+  document.pages.push_back(page);
+  return document;
+}
+
 }  // namespace printhost

@@ -1,8 +1,8 @@
 // Asking the device: the ports the tool serves, the command line it is started with for each
 // kind of port, the wait for its answers with scripted tools on a clock the test turns, the
 // SNMP communities and questions through the discovery library, and the WSD device address.
-#include "AutoConfiguration.h"
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AutoConfiguration.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -444,7 +444,7 @@ TEST_F(AutoConfigurationLaunchTest, TheWaitTakesOnlyThisRunsAnswers) {
     Script(c.tool, &access);
     EXPECT_EQ(object.RunAutoConfigTool(), c.answered);
     EXPECT_EQ(object.GetLastToolRun(), c.run);
-    EXPECT_EQ(CZSACT::ToolRunMessage(c.run)[0] == 0, c.answered);
+    EXPECT_EQ(CZSACT::ToolRunMessageId(c.run) == 0, c.answered);
     const uint64_t waited = access.now - 5000;
     if (c.waitedItsTime) {
       EXPECT_GE(waited, 240000u);

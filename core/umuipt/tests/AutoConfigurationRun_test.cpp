@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "AutoConfiguration.h"
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AutoConfiguration.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 #include "EntryMachine.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PlainText.h"
 #include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
 
@@ -171,7 +172,7 @@ class ScriptedDevice : public AutoConfigurationDevice {
     return true;
   }
   bool ApplyUniversalModelName(CZSACT&, std::string*) override { return true; }
-  bool ApplyUniversalResult(CZSACT&, const uint8_t*, size_t) override { return true; }
+  bool ApplyUniversalResult(CZSACT&, const std::string&, const uint8_t*, size_t) override { return true; }
   bool IsForeignOrGenericDevice(CZSACT&) override { return foreignDevice; }
 
   void Write(const std::u16string& tag) {
@@ -826,6 +827,309 @@ TEST_F(AutoConfigurationRunTest, ARunThroughTheToolStoresWhatTheDeviceAnswered) 
       EXPECT_TRUE(run.Commit(true));
     }
     EXPECT_EQ(Stored(SetupField::InstalledOptions), c.applied ? 0x1u : 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The universal driver's steps as the build takes them, with only the tool scripted: the
+// device answers SNMP through the discovery library's stand-in, and the driver's model list
+// names the sample model with its own model file.
+class UniversalDevice : public ScriptedDevice {
+ public:
+  bool IdentifyUniversalDevice(CZSACT& run) override {
+    ++identifications;
+    return DefaultAutoConfigurationDevice().IdentifyUniversalDevice(run);
+  }
+  bool ApplyUniversalModelName(CZSACT& run, std::string* modelName) override {
+    return DefaultAutoConfigurationDevice().ApplyUniversalModelName(run, modelName);
+  }
+  bool ApplyUniversalResult(CZSACT& run, const std::string& modelName, const uint8_t* result, size_t size) override {
+    return DefaultAutoConfigurationDevice().ApplyUniversalResult(run, modelName, result, size);
+  }
+  bool IsForeignOrGenericDevice(CZSACT& run) override { return DefaultAutoConfigurationDevice().IsForeignOrGenericDevice(run); }
+};
+
+// The printer's port names the device the stand-in answers for.
+class SnmpAccess : public CZSACT::DeviceAccess {
+ public:
+  std::string host = "127.0.0.2";
+  bool PrinterPort(CApiPrinterData*, std::string* port, std::string* server) override {
+    *port = host;
+    server->clear();
+    return true;
+  }
+};
+
+constexpr char16_t kUniversalDriver[] = u"Zembria Orlo Universal Printing System";
+constexpr char16_t kPhotoWizard[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\PhotoPrintingWizard\\";
+
+class UniversalRunTest : public AutoConfigurationRunTest {
+ protected:
+  void SetUp() override {
+    AutoConfigurationRunTest::SetUp();
+    fixture = zotest::TempDir() + "/universal-run-snmp.txt";
+    // .2 the sample model; .3 a model the driver has no model file of its own for; .4 answers
+    // its status but names no model; .5 does not answer.
+    std::ofstream(fixture) << "127.0.0.2 site .1.3.6.1.2.1.25.3.5.1.1.1 3\n"
+                              "127.0.0.2 site .1.3.6.1.4.1.64999.43.5.1.1.1.1 \"M420DN\"\n"
+                              "127.0.0.2 site .1.3.6.1.2.1.43.11.1.1.5.1.3 4\n"
+                              "127.0.0.3 site .1.3.6.1.2.1.25.3.5.1.1.1 3\n"
+                              "127.0.0.3 site .1.3.6.1.4.1.64999.43.5.1.1.1.1 \"ZX 9\"\n"
+                              "127.0.0.3 site .1.3.6.1.2.1.43.11.1.1.5.1.3 21\n"
+                              "127.0.0.4 site .1.3.6.1.2.1.25.3.5.1.1.1 3\n";
+    setenv("ZO_SNMP_DEVICES", fixture.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ZO_SNMP_DEVICES");
+    AutoConfigurationRunTest::TearDown();
+  }
+
+  // "Office" on the universal driver, its setup data storing the installed options given; the
+  // driver directory holds the discovery library, the generic model files and a model list
+  // whose line for the sample model names its own model file (no conversion: the file is
+  // there).
+  void AddUniversalOffice(uint32_t installed) {
+    const std::string model = ConfigurableSample("M420DN");
+    AddOffice(model, installed);
+    driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3";
+    zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/zeZuzudevu2.dll", driverDir + "/zeZuzudevu2.dll");
+    // The driver's generic model files are the configurable sample too: the tool can ask a
+    // device bound to them, which the driver has no model file of its own for.
+    for (const char* file : {"M420DNAC.MDX", "ZEZUR10.MDX", "ZEZUR20.MDX"}) zotest::ReplaceWithCopy(model, driverDir + "/" + file);
+    std::ofstream(driverDir + "/VZUPDQX64.DAT", std::ios::binary) << "S,M420DN,Mono,VZ,M420DN,M420DNAC.MDX\r\n";
+    const std::u16string setting = u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>site</ReadCommunity>";
+    ASSERT_TRUE(entrymachine::SetPrinterValue("Office", u"SNMPSetting", REG_SZ, setting.data(),
+                                              static_cast<DWORD>(setting.size() * 2)));
+  }
+  RunPrinterData& OpenUniversal() {
+    RunPrinterData& printer = Open();
+    printer.universal = true;
+    printer.driverName = kUniversalDriver;
+    return printer;
+  }
+  static void SetText(CApiPrinterData& printer, const char* name, const std::string& text) {
+    const std::u16string wide(text.begin(), text.end());
+    EXPECT_TRUE(printer.SetPrinterDataValue(name, REG_SZ, wide.c_str(), static_cast<uint32_t>((wide.size() + 1) * 2)));
+  }
+  static void SetDword(CApiPrinterData& printer, const char* name, DWORD value) {
+    EXPECT_TRUE(printer.SetPrinterDataValue(name, REG_DWORD, &value, sizeof value));
+  }
+  static std::string LastKnown(CApiPrinterData& printer) {
+    char text[300] = {};
+    return printer.GetLastKnownPrinterName(text);
+  }
+  static std::string StoredModel(CApiPrinterData& printer) {
+    char text[300] = {};
+    return printer.ReadUniversalModelName(text);
+  }
+  std::string BoundModelFile() const { return "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\M420DNAC.MDX"; }
+  std::string GenericModelFile() const { return "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEZUR10.MDX"; }
+
+  std::string fixture;
+  std::string driverDir;
+};
+
+// The model name the tool answered on a universal-driver printer. The device's own model
+// configures it; a model without a model file of its own, or no name, in every language, binds
+// the model the printer's name lists and starts the configuration of a printer renamed since
+// with the bare device (stored at once); a printer locked to its model takes only that model.
+TEST_F(UniversalRunTest, TheAnsweredModelNameDecidesTheRun) {
+  constexpr uint32_t kBefore = SetupInstalledOption::Option1.mask;
+  struct Case {
+    const char* what;
+    const char* host;
+    std::string answered;
+    bool arabic;
+    std::string lockedTo;    // non-empty: the printer is locked to this stored model, bound to
+                             // the sample's model file or, genericFile, to a generic one
+    bool genericFile;
+    std::string lastKnown;   // "UniversalLastKnownPrinterName" before the run
+    bool onceBefore;         // "UniversalDeviceConfigOnce" before the run
+    bool applied;
+    uint32_t mask;           // the installed options in memory after the run (and commit)
+    bool reset;              // stored at once: installed mask 1, memory 4
+    std::string lastKnownAfter;
+    bool onceAfter;
+  };
+  const Case cases[] = {
+      {"the device's own model", "127.0.0.2", "M420DN", false, "", false, "", false, true, 0x3, false, "M420DN", false},
+      {"a model without a model file of its own", "127.0.0.3", "ZX 9", false, "", false, "", false, false, 1, true, "Office",
+       true},
+      {"no model name", "127.0.0.2", "", false, "", false, "", false, false, 1, true, "Office", true},
+      {"no model name, Arabic", "127.0.0.2", "", true, "", false, "", false, false, 1, true, "Office", true},
+      {"no model name, the printer's name known from the last run", "127.0.0.2", "", false, "", false, "Office", false,
+       false, 1, false, "Office", true},
+      {"no model name, configured once before", "127.0.0.2", "", false, "", false, "Office", true, false, kBefore, false,
+       "Office", true},
+      {"no model name, no status answer", "127.0.0.5", "", false, "", false, "Office", true, false, 1, false, "Office", true},
+      // A locked printer on a generic model file would bind the model its name lists, were the
+      // other model not refused first.
+      {"locked, another model", "127.0.0.2", "M420DN", false, "C750MF", true, "", true, false, kBefore, false, "", true},
+      {"locked, another model, Arabic", "127.0.0.2", "M420DN", true, "C750MF", true, "", true, false, kBefore, false, "",
+       true},
+      {"locked, a name that only holds its model", "127.0.0.2", "M420DN", false, "M420DNX", true, "", true, false, kBefore,
+       false, "", true},
+      {"locked, its own model", "127.0.0.2", "M420DN", false, "M420DN", false, "", true, true, 0x3, false, "M420DN", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddUniversalOffice(kBefore);
+    {
+      RunPrinterData& printer = OpenUniversal();
+      if (c.arabic) {
+        WriteField(printer.GetSetupData()->bytes, SetupField::LanguageOverrideOn, uint8_t{1});
+        WriteField(printer.GetSetupData()->bytes, SetupField::LanguageOverride, uint32_t{0x0401});
+        ASSERT_TRUE(printer.SaveSetupData());
+      }
+      if (!c.lockedTo.empty()) {
+        SetDword(printer, "UniversalDriverOFF", 1);
+        SetText(printer, "UniversalModelName", c.lockedTo);
+        SetText(printer, "UniversalMDXFile", c.genericFile ? GenericModelFile() : BoundModelFile());
+      }
+      printer.SetLastKnownPrinterName(c.lastKnown.c_str());
+      printer.SetDeviceConfigOnce(c.onceBefore ? 1 : 0);
+    }
+    const std::vector<uint8_t> before = StoredSetup();
+    UniversalDevice device;
+    device.answers.modelName = c.answered;
+    device.answers.Set(Result::DuplexUnit, uint8_t{1});
+    SnmpAccess access;
+    access.host = c.host;
+    {
+      CZSACT run(&OpenUniversal(), &device);
+      run.SetDeviceAccess(&access);
+      run.Init();
+      const bool applied = run.ApplyBidiResults(true);
+      EXPECT_EQ(applied, c.applied);
+      EXPECT_EQ(device.toolRuns, 1);
+      if (applied) {
+        EXPECT_TRUE(run.Commit(true));
+      }
+      EXPECT_EQ(ReadField(run.Setup()->bytes, SetupField::InstalledOptions), c.mask);
+      EXPECT_EQ(LastKnown(*pd), c.lastKnownAfter);
+      EXPECT_EQ(pd->IsDeviceConfigOnce(), c.onceAfter);
+    }
+    if (c.applied) {
+      EXPECT_EQ(Stored(SetupField::InstalledOptions), c.mask);
+    } else if (c.reset) {
+      EXPECT_EQ(Stored(SetupField::InstalledOptions), 1u);
+      EXPECT_EQ(Stored(SetupField::MemorySize), 4u);
+    } else {
+      EXPECT_EQ(StoredSetup(), before) << "nothing stored";
+    }
+  }
+}
+
+// After a good universal run the printer data keeps the device: its colour by the result
+// record, its model as the last one known (a change of model drops the photo printing
+// wizard's settings of the old one), whether it is the maker's own; a device that is not
+// commits the bare configuration whatever it answered.
+TEST_F(UniversalRunTest, TheResultRecordSetsTheUniversalValues) {
+  struct Case {
+    const char* what;
+    const char* host;
+    uint32_t colourCode;
+    std::string lastKnown;
+    bool colour;
+    bool wizardCleared;
+    bool zembria;
+    uint32_t stored;
+  } const cases[] = {
+      {"a colour device, first run", "127.0.0.2", 0, "", true, true, true, 0x3},
+      {"a monochrome device, the same model as before", "127.0.0.2", 1, "M420DN", false, false, true, 0x3},
+      {"another model before", "127.0.0.2", 0, "C750MF", true, true, true, 0x3},
+      {"a device that does not name its model", "127.0.0.4", 0, "M420DN", true, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddUniversalOffice(0x2);
+    const std::u16string wizard = std::u16string(kPhotoWizard) + kUniversalDriver;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, wizard.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    PutText(key, u"PrintTicket", u"<ticket/>");
+    RegCloseKey(key);
+    {
+      RunPrinterData& printer = OpenUniversal();
+      printer.SetLastKnownPrinterName(c.lastKnown.c_str());
+      // Bound before to the sample model, which the device need not name again.
+      SetText(printer, "UniversalMDXFile", BoundModelFile());
+      printer.SetUniversalColorMode(c.colour ? 0 : 1);
+    }
+    UniversalDevice device;
+    device.answers.Set(Result::DuplexUnit, uint8_t{1}).Set(Result::ColourCode, c.colourCode);
+    SnmpAccess access;
+    access.host = c.host;
+    CZSACT run(&OpenUniversal(), &device);
+    run.SetDeviceAccess(&access);
+    run.Init();
+    ASSERT_TRUE(run.ApplyBidiResults(true));
+    EXPECT_EQ(ReadField(run.Setup()->bytes, SetupField::InstalledOptions), c.zembria ? 0x2u : 1u)
+        << "the setup data in memory before the commit";
+    ASSERT_TRUE(run.Commit(true));
+    EXPECT_EQ(pd->GetUniversalColorMode(), c.colour);
+    EXPECT_EQ(LastKnown(*pd), "M420DN");
+    EXPECT_EQ(pd->IsUniversalZembriaDevice(), c.zembria);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, wizard.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    const bool kept = RegQueryValueExW(key, u"PrintTicket", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    EXPECT_EQ(!kept, c.wizardCleared);
+    EXPECT_EQ(Stored(SetupField::InstalledOptions), c.stored);
+  }
+}
+
+// A device whose model the tool cannot configure: the printer is bound to the model its name
+// lists, the device's colour and whether it is the maker's own are kept, the tool is not
+// started and nothing is stored.
+TEST_F(UniversalRunTest, ADeviceTheToolCannotConfigureBindsTheListedModel) {
+  AddUniversalOffice(0x2);
+  const std::vector<uint8_t> before = StoredSetup();
+  UniversalDevice device;
+  device.reachable = false;
+  SnmpAccess access;
+  access.host = "127.0.0.2";
+  OpenUniversal().SetUniversalColorMode(1);
+  CZSACT run(&OpenUniversal(), &device);
+  run.SetDeviceAccess(&access);
+  EXPECT_FALSE(run.Init());
+  EXPECT_FALSE(run.ApplyBidiResults(true));
+  EXPECT_EQ(device.toolRuns, 0);
+  EXPECT_EQ(StoredModel(*pd), PlainNarrow(kUniversalDriver)) << "the printer's name lists no model: the driver's";
+  EXPECT_FALSE(pd->GetUniversalColorMode()) << "a monochrome device";
+  EXPECT_TRUE(pd->IsUniversalZembriaDevice());
+  EXPECT_EQ(ReadField(run.Setup()->bytes, SetupField::InstalledOptions), 1u) << "a generic model file";
+  EXPECT_TRUE(run.Commit(true));
+  EXPECT_EQ(StoredSetup(), before);
+}
+
+// A foreign or generic device, not the maker's own or on a generic model file while the
+// universal driver is on, commits the bare configuration whatever its options' states.
+TEST_F(UniversalRunTest, ForeignOrGenericDevices) {
+  AddUniversalOffice(0);
+  struct Case {
+    bool zembria;
+    std::string modelFile;
+    bool off;
+    bool foreignOrGeneric;
+  };
+  const std::string generic = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEZUR20.MDX";
+  const Case cases[] = {
+      {true, BoundModelFile(), false, false}, {false, BoundModelFile(), false, true}, {true, generic, false, true},
+      {true, "", false, true},                {true, generic, true, false},         {false, generic, true, true},
+  };
+  for (const Case& c : cases) {
+    RunPrinterData& printer = OpenUniversal();
+    printer.SetUniversalZembriaDevice(c.zembria ? 1 : 0);
+    SetText(printer, "UniversalMDXFile", c.modelFile);
+    SetDword(printer, "UniversalDriverOFF", c.off ? 1 : 0);
+    UniversalDevice device;
+    CZSACT run(&printer, &device);
+    ASSERT_TRUE(run.Init());
+    EXPECT_EQ(run.GetInstalledMask(), c.foreignOrGeneric ? 1u : 0u)
+        << "maker's " << c.zembria << ", file " << c.modelFile << ", off " << c.off;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "AutoConfiguration.h"
+#include "autoconfig/AutoConfiguration.h"
 #include "UiEntryPoints.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "win/types.h"
 
@@ -73,6 +74,20 @@ PLATAPI void ResetOsVersion();
 PLATAPI void SetFixedTime(const FILETIME& utc);
 PLATAPI void ClearFixedTime();
 PLATAPI std::optional<FILETIME> FixedTime();
+// A tick clock a test moves: while it is set, GetTickCount and GetTickCount64 answer it, and
+// a wait with a time-out that nothing else ends (Sleep, and MsgWaitForMultipleObjects with no
+// object signalled and no message queued) moves it on by the time-out at once instead of
+// waiting. After each move onMove is called on the waiting thread with the new count, so that
+// a test can let something happen "later" (a program's answer, a user's click) without a
+// thread of its own. Timers keep the host's clock.
+using TickMoved = std::function<void(ULONGLONG ticks)>;
+PLATAPI void SetTestTicks(ULONGLONG start, TickMoved onMove = {});
+PLATAPI void ClearTestTicks();
+// The test clock's count, or nothing while it is not set.
+PLATAPI std::optional<ULONGLONG> TestTicks();
+// Moves the test clock on by ms (nothing while it is not set) and calls its onMove; true when
+// it was moved.
+PLATAPI bool MoveTestTicks(ULONGLONG ms);
 // Offset of local time from UTC in minutes (east positive) used by the local-time calls;
 // without one, the host's time zone rules apply.
 PLATAPI void SetLocalTimeOffset(std::optional<int> minutesEastOfUtc);

@@ -36,6 +36,48 @@ extern "C" BOOL WINAPI EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPorts, DWOR
   return ok;
 }
 
+namespace {
+
+// The standard TCP/IP monitor's key of a port, where programs of the printing system read its
+// device address: "IPAddress" for an IPv4 literal, else "HostName", and "PortNumber".
+constexpr char16_t kTcpMonitorPorts[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports";
+
+bool IsIpv4Literal(const std::u16string& text) {
+  int parts = 0, digits = 0;
+  for (char16_t c : text) {
+    if (c == u'.') {
+      if (!digits) return false;
+      ++parts;
+      digits = 0;
+    } else if (c >= u'0' && c <= u'9' && digits < 3) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return digits && parts == 3;
+}
+
+bool WriteTcpMonitorKey(const std::u16string& name, const std::u16string& target, DWORD number) {
+  const reg::KeyId key = reg::Create(reg::Root(u"HKLM"), std::u16string(kTcpMonitorPorts) + u"\\" + name);
+  if (!key) return false;
+  auto text = [&](const char16_t* value, const std::u16string& content) {
+    const std::u16string stored = content + u'\0';
+    return reg::Set(key, value, REG_SZ, reinterpret_cast<const BYTE*>(stored.data()), stored.size() * sizeof(char16_t));
+  };
+  const bool literal = IsIpv4Literal(target);
+  return text(u"IPAddress", literal ? target : u"") && text(u"HostName", literal ? u"" : target) &&
+         reg::Set(key, u"PortNumber", REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+}
+
+void DeleteTcpMonitorKey(const std::u16string& name) {
+  const reg::KeyId root = reg::FindRoot(u"HKLM");
+  if (const reg::KeyId key = root ? reg::Find(root, std::u16string(kTcpMonitorPorts) + u"\\" + name) : 0)
+    reg::DeleteTree(key);
+}
+
+}  // namespace
+
 namespace platform {
 
 DWORD AddPort(const std::u16string& name, PortKind kind, const std::u16string& target, DWORD tcpPort) {
@@ -53,7 +95,9 @@ DWORD AddPort(const std::u16string& name, PortKind kind, const std::u16string& t
     q.Bind(5, kind == PortKind::Tcp ? tcpPort : 0);
     return q.Run() || ((error = ERROR_CANTWRITE), false);
   });
-  return ok ? ERROR_SUCCESS : error;
+  if (!ok) return error;
+  if (kind == PortKind::Tcp && !WriteTcpMonitorKey(name, target, tcpPort)) return ERROR_CANTWRITE;
+  return ERROR_SUCCESS;
 }
 
 DWORD SetPortTimeout(const std::u16string& name, DWORD seconds) {
@@ -81,6 +125,7 @@ DWORD DeletePort(const std::u16string& name) {
     q.Bind(1, plat::Utf16ToUtf8(plat::Fold(name)));
     return q.Run() || ((error = ERROR_CANTWRITE), false);
   });
+  if (ok) DeleteTcpMonitorKey(name);
   return ok ? ERROR_SUCCESS : error;
 }
 

@@ -241,7 +241,11 @@ bool SavePrinter(Printer& p) {
   if (p.id != 0) q.Bind(18, p.id);
   if (!q.Run()) return false;
   if (p.id == 0) p.id = sqlite3_last_insert_rowid(s->Db());
-  return true;
+  // The spooler keeps the printer's port in its key too, where programs of the printing
+  // system read it.
+  const reg::KeyId key = PrinterKey(p.name, true);
+  const std::u16string port = p.port + u'\0';
+  return key && reg::Set(key, u"Port", REG_SZ, reinterpret_cast<const BYTE*>(port.data()), port.size() * sizeof(char16_t));
 }
 
 DWORD PendingJobs(int64_t printerId) {

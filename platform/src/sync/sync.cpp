@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/settings.h"
 #include "win/sync.h"
 
 namespace {
@@ -137,6 +138,7 @@ LONG WINAPI InterlockedCompareExchange(LONG volatile* target, LONG exchange, LON
 }
 
 void WINAPI Sleep(DWORD milliseconds) {
+  if (milliseconds && milliseconds != INFINITE && platform::MoveTestTicks(milliseconds)) return;
   if (milliseconds == 0) std::this_thread::yield();
   else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

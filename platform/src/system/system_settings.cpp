@@ -168,6 +168,52 @@ std::optional<FILETIME> FixedTime() {
   return M().fixedTime;
 }
 
+namespace {
+
+struct TestClock {
+  std::mutex lock;
+  std::optional<ULONGLONG> ticks;
+  TickMoved onMove;
+};
+
+TestClock& Clock() {
+  static TestClock clock;
+  return clock;
+}
+
+}  // namespace
+
+void SetTestTicks(ULONGLONG start, TickMoved onMove) {
+  std::lock_guard<std::mutex> g(Clock().lock);
+  Clock().ticks = start;
+  Clock().onMove = std::move(onMove);
+}
+
+void ClearTestTicks() {
+  std::lock_guard<std::mutex> g(Clock().lock);
+  Clock().ticks.reset();
+  Clock().onMove = nullptr;
+}
+
+std::optional<ULONGLONG> TestTicks() {
+  std::lock_guard<std::mutex> g(Clock().lock);
+  return Clock().ticks;
+}
+
+bool MoveTestTicks(ULONGLONG ms) {
+  TickMoved onMove;
+  ULONGLONG now = 0;
+  {
+    std::lock_guard<std::mutex> g(Clock().lock);
+    if (!Clock().ticks) return false;
+    now = *Clock().ticks += ms;
+    onMove = Clock().onMove;
+  }
+  // Called without the lock: the hook may read the clock or move it again.
+  if (onMove) onMove(now);
+  return true;
+}
+
 void SetLocalTimeOffset(std::optional<int> minutesEastOfUtc) {
   std::lock_guard<std::mutex> g(M().lock);
   M().localOffset = minutesEastOfUtc;

@@ -132,6 +132,7 @@ extern "C" {
 DWORD WINAPI GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 
 ULONGLONG WINAPI GetTickCount64() {
+  if (auto ticks = platform::TestTicks()) return *ticks;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<ULONGLONG>(ts.tv_sec) * 1000 + static_cast<ULONGLONG>(ts.tv_nsec) / 1000000;

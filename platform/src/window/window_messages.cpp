@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "window/window_internal.h"
 #include "win/system.h"
@@ -453,6 +454,15 @@ DWORD WINAPI GetMessagePos(void) {
 LONG WINAPI GetMessageTime(void) { return static_cast<LONG>(MyQueue()->current.time); }
 
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD ms, DWORD) {
+  // On the test clock a wait that nothing ends moves the clock by its time-out at once.
+  if (ms != 0xFFFFFFFF && platform::TestTicks()) {
+    for (DWORD i = 0; i < count; ++i)
+      if (WaitForSingleObject(handles[i], 0) == 0) return i;
+    MSG msg;
+    if (NextMessage(&msg, nullptr, 0, 0, false, false, std::chrono::steady_clock::now())) return count;
+    platform::MoveTestTicks(ms);
+    return 0x102;  // WAIT_TIMEOUT
+  }
   // Waits in slices on the handles and the queue.
   const auto deadline = ms == 0xFFFFFFFF ? std::chrono::steady_clock::time_point::max()
                                          : std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

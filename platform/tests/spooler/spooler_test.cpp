@@ -584,9 +584,28 @@ TEST_F(Spooler, EnumPrintersAndPortsPackRecordsThenStrings) {
       [&](BYTE* b, DWORD cb, DWORD* n) { return EnumPortsW(nullptr, 1, b, cb, n, &count); }, 3 * sizeof(PORT_INFO_1W));
   EXPECT_EQ(names.size(), 3 * 8 + (6 + 8 + 5) * 2);
 
+  // The TCP/IP monitor's key of a port gives its address: an IPv4 literal as "IPAddress", a
+  // name as "HostName".
+  ASSERT_EQ(platform::AddPort(u"Named", platform::PortKind::Tcp, u"printer.example"), DWORD(ERROR_SUCCESS));
+  auto monitorValue = [](const char16_t* port, const char16_t* value) {
+    WCHAR text[64] = {};
+    DWORD size = sizeof text;
+    const std::u16string key =
+        std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\") + port;
+    return RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) == ERROR_SUCCESS
+               ? std::u16string(text)
+               : std::u16string(u"(none)");
+  };
+  EXPECT_EQ(monitorValue(u"Raw1", u"IPAddress"), u"192.0.2.7");
+  EXPECT_EQ(monitorValue(u"Raw1", u"HostName"), u"");
+  EXPECT_EQ(monitorValue(u"Named", u"IPAddress"), u"");
+  EXPECT_EQ(monitorValue(u"Named", u"HostName"), u"printer.example");
+  EXPECT_EQ(platform::DeletePort(u"Named"), DWORD(ERROR_SUCCESS));
+
   EXPECT_EQ(platform::DeletePort(u"OutPort"), DWORD(ERROR_INVALID_PARAMETER));  // in use
   EXPECT_EQ(platform::DeletePort(u"Raw1"), DWORD(ERROR_SUCCESS));
   EXPECT_EQ(platform::DeletePort(u"Raw1"), DWORD(ERROR_UNKNOWN_PORT));
+  EXPECT_EQ(monitorValue(u"Raw1", u"IPAddress"), u"(none)") << "the port's key goes with it";
 }
 
 TEST_F(Spooler, DriverInfoNamesFilesInTheDriverDirectory) {
@@ -848,6 +867,16 @@ TEST_F(Spooler, SetPrinterChangesFieldsAndDevMode) {
   ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info8), 0));
   b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 8, p, cb, n); }, 0);
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(b.data())->pDevMode->dmPaperSize, DMPAPER_A4);
+
+  // The printer's key carries its port, as the printing system's programs read it.
+  auto keyPort = [] {
+    WCHAR port[64] = {};
+    DWORD size = sizeof port;
+    const LONG status = RegGetValueW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office",
+                                     u"Port", RRF_RT_REG_SZ, nullptr, port, &size);
+    return status == ERROR_SUCCESS ? std::u16string(port) : std::u16string(u"(none)");
+  };
+  EXPECT_EQ(keyPort(), u"OutPort");
 
   // The record's strings point into the buffer: it stays alive while the record is used.
   b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);

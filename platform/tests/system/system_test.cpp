@@ -14,6 +14,7 @@
 
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "win/window.h"
 
 namespace {
 
@@ -382,6 +383,34 @@ TEST_F(SystemTest, FixedClockFromTheEnvironment) {
     EXPECT_GE(CompareFileTime(&now, &real), 0) << bad;
   }
   unsetenv("ZO_FIXED_TIME");
+}
+
+// The test clock answers the tick counts and moves by a wait's time-out at once, calling its
+// hook after each move; a queued message ends a wait without moving it; cleared, the host's
+// clock answers again.
+TEST_F(SystemTest, TestClockMovesByWaits) {
+  std::vector<ULONGLONG> moves;
+  platform::SetTestTicks(1000, [&](ULONGLONG now) { moves.push_back(now); });
+  EXPECT_EQ(GetTickCount64(), 1000u);
+  EXPECT_EQ(GetTickCount(), 1000u);
+  const auto realStart = std::chrono::steady_clock::now();
+  Sleep(200);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 240000, QS_ALLINPUT), 0x102u);
+  EXPECT_EQ(GetTickCount64(), 241200u);
+  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(5)) << "no real wait";
+  ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0));
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 500, QS_ALLINPUT), 0u) << "the message ends the wait";
+  EXPECT_EQ(GetTickCount64(), 241200u);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  EXPECT_TRUE(platform::MoveTestTicks(50));
+  EXPECT_EQ(moves, (std::vector<ULONGLONG>{1200, 241200, 241250}));
+  platform::ClearTestTicks();
+  EXPECT_FALSE(platform::MoveTestTicks(50));
+  EXPECT_FALSE(platform::TestTicks());
+  EXPECT_GT(GetTickCount64(), 0u);
+  EXPECT_NE(GetTickCount64(), 241250u);
 }
 
 TEST_F(SystemTest, MoveableGlobalMemory) {

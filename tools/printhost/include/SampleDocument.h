@@ -5,6 +5,8 @@
 // resolution and printable area.
 #pragma once
 
+#include <string>
+
 #include "Document.h"
 #include "win/winddi.h"
 
@@ -15,6 +17,10 @@ Document SampleDocument(const GDIINFO& gdiInfo, ULONG deviceFonts, size_t pages 
 // A business letter of one page, text only (a letterhead, an address block, paragraphs, a
 // rule); pages as for SampleDocument.
 Document LetterDocument(const GDIINFO& gdiInfo, size_t pages = 0);
+
+// One page with a bar of one colour an inch from the top left corner, three inches wide and
+// one high: the least document that makes a job.
+Document BarDocument(const GDIINFO& gdiInfo, const std::u16string& name, COLORREF colour = 0x000000);
 
 // A smooth landscape picture (sky, sun, hills) of 24 bits per pixel, made procedurally.
 Image PhotoImage(LONG width, LONG height);

@@ -643,6 +643,40 @@ def picture(w, h, colour, variant=""):
     return photo(w, h, colour, "on")
 
 
+# The corner of each barcode position, counter-clockwise from the bottom right (a quarter turn
+# of the page adds 2), and the positions whose barcode runs along the page's width.
+BARCODE_CORNERS = ["bottom-right", "top-right", "top-left", "bottom-left"]
+BARCODE_ACROSS = (0, 3, 4, 7)
+
+
+def barcode(w, h, colour, variant="portrait-0"):
+    """A job's barcode: a page ("portrait" or "landscape", its text in the colour) with a
+    barcode in the corner of the position (0-7), across the page or up it."""
+    c = Canvas(w, h)
+    kind, _, number = variant.partition("-")
+    position = int(number or 0)
+    if kind == "landscape":
+        ph = min(h - 2, (w - 2) * 3 // 4)
+        x0, y0, x1, y1 = 1, (h - ph) // 2, w - 2, (h - ph) // 2 + ph - 1
+    else:
+        x0, y0, x1, y1 = portrait_box(w, h)
+    page(c, x0, y0, x1, y1, tuple((v + 255) // 2 for v in colour), corner=False)
+    long_side, short_side = max(8, (x1 - x0) * 2 // 5), max(5, (x1 - x0) // 6)
+    across = position in BARCODE_ACROSS
+    bw, bh = (long_side, short_side) if across else (short_side, long_side)
+    corner = BARCODE_CORNERS[position // 2]
+    bx = x0 + 3 if corner.endswith("left") else x1 - 2 - bw
+    by = y0 + 3 if corner.startswith("top") else y1 - 2 - bh
+    c.fill(bx, by, bx + bw - 1, by + bh - 1, WHITE)
+    for i in range(0, bw if across else bh, 2):
+        thick = 1 + (i // 2) % 2
+        if across:
+            c.fill(bx + i, by, bx + min(i + thick - 1, bw - 1), by + bh - 1, BLACK)
+        else:
+            c.fill(bx, by + i, bx + bw - 1, by + min(i + thick - 1, bh - 1), BLACK)
+    return c.done(is_grey(colour))
+
+
 ICONS = {
     "printer": printer, "sheet": sheet, "staple": staple, "punch": punch, "offset": offset,
     "duplex": duplex, "binding": binding, "fold": fold, "nup": nup, "booklet": booklet,
@@ -650,4 +684,5 @@ ICONS = {
     "badge": badge, "document": document, "storage": storage, "tray": tray, "toner": toner,
     "letter": letter, "photo": photo, "smoothing": smoothing, "edge": edge, "check": check,
     "mailbox": mailbox, "layout": layout, "picture": picture, "greycard": greycard,
+    "barcode": barcode,
 }

@@ -12,22 +12,18 @@ namespace {
 
 constexpr size_t kEntry = mailboxrec::kEntrySize;
 
-uint32_t StoredSize(CApiPrinterData* data, const char* name) {
-  uint32_t size = 0;
-  (void)data->GetPrinterDataValue(name, nullptr, &size);  // a size query reads no data and answers false
-  return size;
-}
-
-// Reads the whole value (size bytes as asked before) and copies at most room bytes of it to
-// out; the bytes copied, or -1 when the read fails.
-long long ReadInto(CApiPrinterData* data, const char* name, uint32_t size, uint8_t* out, size_t room) {
-  if (size == 0) return 0;
-  std::vector<uint8_t> bytes(size);
+// Reads a value into out (room bytes) with one read when it fits: answers the value's stored
+// size (0 when it is missing or cannot be read), of which at most room bytes are in out. Only a
+// value longer than room takes a second read, of the whole value.
+uint32_t ReadInto(CApiPrinterData* data, const char* name, uint8_t* out, size_t room) {
+  uint32_t size = static_cast<uint32_t>(room);
+  if (data->GetPrinterDataValue(name, out, &size)) return size;
+  if (size <= room) return 0;
+  std::vector<uint8_t> whole(size);
   uint32_t got = size;
-  if (!data->GetPrinterDataValue(name, bytes.data(), &got)) return -1;
-  const size_t n = std::min<size_t>({got, size, room});
-  std::memcpy(out, bytes.data(), n);
-  return static_cast<long long>(n);
+  if (!data->GetPrinterDataValue(name, whole.data(), &got) || got != size) return 0;
+  std::memcpy(out, whole.data(), room);
+  return size;
 }
 
 bool WriteData(CApiPrinterData* data, const std::vector<uint8_t>& records) {
@@ -51,16 +47,11 @@ bool Read(CApiPrinterData* data, StoredList* out) {
       count > kMostStoredEntries)
     return false;
   const size_t total = static_cast<size_t>(count) * kEntry;
-  const uint32_t firstSize = StoredSize(data, kDataValue);
-  const uint32_t secondSize = firstSize == total ? 0 : StoredSize(data, kSecondDataValue);
-  if (firstSize == 0 && secondSize == 0) return false;
   std::vector<uint8_t> records(total, 0);
-  const long long first = ReadInto(data, kDataValue, firstSize, records.data(), total);
-  if (first < 0) return false;
-  const size_t at = static_cast<size_t>(first);
-  long long second = 0;
-  if (secondSize && at < total) second = ReadInto(data, kSecondDataValue, secondSize, records.data() + at, total - at);
-  if (second < 0) return false;
+  const uint32_t firstSize = ReadInto(data, kDataValue, records.data(), total);
+  const size_t at = std::min<size_t>(firstSize, total);
+  const uint32_t secondSize = at < total ? ReadInto(data, kSecondDataValue, records.data() + at, total - at) : 0;
+  if (firstSize == 0 && secondSize == 0) return false;
   out->count = count;
   out->records = std::move(records);
   out->complete = firstSize == total || (firstSize % kEntry == 0 && firstSize + secondSize == total);
@@ -139,6 +130,15 @@ bool Write(CApiPrinterData* data, const std::vector<uint8_t>& records, const Sta
 bool WriteRecords(CApiPrinterData* data, const std::vector<uint8_t>& records) {
   if (!data || records.size() % kEntry != 0) return false;
   return WriteData(data, records);
+}
+
+bool MarkFirstMailbox(CApiPrinterData* data) {
+  StoredList list;
+  if (!Read(data, &list)) return false;
+  for (uint32_t i = 0; i < list.count; ++i)
+    if (ReadField(list.records.data() + i * kEntry, mailboxrec::Mark) == 1) return true;
+  WriteField(list.records.data(), mailboxrec::Mark, 1);
+  return WriteRecords(data, list.records);
 }
 
 }  // namespace mailboxlist

@@ -77,5 +77,10 @@ bool Write(CApiPrinterData* data, const std::vector<uint8_t>& records, const Sta
 // Writes the records back by the same rule, leaving the count and the stamp alone (a change of
 // the records' marks); false when a write fails.
 bool WriteRecords(CApiPrinterData* data, const std::vector<uint8_t>& records);
+// The Job tab's mark as a document's job storage becomes the virtual mailbox: record 0's mark
+// becomes 1 unless a record carries it already, and the records are written back (count and
+// stamp alone). True when the mark is there afterwards; false without a list or when the write
+// fails.
+bool MarkFirstMailbox(CApiPrinterData* data);
 
 }  // namespace mailboxlist

@@ -238,9 +238,11 @@ constexpr Bit AboutPlugInsOff = PdlChanged;         // the About box offers no p
 }  // namespace SetupFlag
 
 // InstalledOptions (offset 36): bit i is installable option i. The printer picture's feeder
-// rule reads options 1, 3 and 4; the capabilities tests install option 2 (a finisher).
+// rule reads options 1, 3 and 4; the capabilities tests install option 2 (a finisher). The
+// universal driver configures a device it knows nothing of with option 0 alone.
 namespace SetupInstalledOption {
 using Bit = FieldBit<uint32_t>;
+constexpr Bit Option0{SetupField::InstalledOptions, 1u << 0};
 constexpr Bit Option1{SetupField::InstalledOptions, 1u << 1};
 constexpr Bit Option2{SetupField::InstalledOptions, 1u << 2};
 constexpr Bit Option3{SetupField::InstalledOptions, 1u << 3};

@@ -14,6 +14,7 @@
 #include "Document.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
+#include "SampleDocument.h"
 #include "colour/AdjustmentDlg.h"
 #include "colour/ColourListStore.h"
 #include "fsmain/CtrlSetCollectionBase.h"
@@ -97,18 +98,7 @@ TEST(ColourJob, APresetPickedInTheDialogReachesTheZpdlJob) {
   printhost::PrintOptions options;
   options.printer = testmachine::kColour;
   const printhost::PrintResult printed = printhost::PrintDocument(
-      [](const GDIINFO& gi, ULONG) {
-        printhost::Document document;
-        document.name = u"Colour adjustment";
-        printhost::Page page;
-        printhost::FillRectangle bar;
-        const LONG dpi = LONG(gi.ulLogPixelsY);
-        bar.rect = {dpi, dpi, 4 * dpi, 2 * dpi};
-        bar.fill = printhost::Fill::Solid(0x2080C0);
-        page.commands.push_back(bar);
-        document.pages.push_back(page);
-        return document;
-      },
+      [](const GDIINFO& gi, ULONG) { return printhost::BarDocument(gi, u"Colour adjustment", 0x2080C0); },
       options);
   EXPECT_EQ(printed.pages, 1u);
   const std::string job = ReadAll(dir + "/root/out/C750MF.prn");

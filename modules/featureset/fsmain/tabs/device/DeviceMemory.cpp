@@ -205,10 +205,10 @@ void CControlSetDevice::BlockRamDiskOptions() {
   for (int i = 0; i < m_options.Count(); ++i) {
     if (m_options.Type(i) != modelrec::Option::kTypeRamDisk) continue;
     const OptionState state = m_options.State(i);
-    if (state == OptionState::Off) {
-      (void)m_options.SetOptionState(m_options.Item(i), OptionOperation::MakeUnavailable, true);
-    } else if (state == OptionState::On || state == OptionState::Fixed) {
-      (void)m_options.SetOptionState(m_options.Item(i), OptionOperation::MakeUnavailable, true);
+    if (state == OptionState::NotInstalled) {
+      (void)m_options.SetOptionState(m_options.Item(i), OptionAction::Disable, true);
+    } else if (state == OptionState::Installed || state == OptionState::Fixed) {
+      (void)m_options.SetOptionState(m_options.Item(i), OptionAction::Disable, true);
       m_options.ReleaseConflictingOptions(m_options.ConflictMask(i), m_options.Item(i), true);
       DisableRamDiskControls();
     }
@@ -219,9 +219,9 @@ void CControlSetDevice::RestoreRamDiskOptions() {
   const bool hardDisk = rules::On(m_pSetup, SetupFlag::StorageDevice);
   for (int i = 0; i < m_options.Count(); ++i) {
     if (m_options.Type(i) != modelrec::Option::kTypeRamDisk) continue;
-    if (hardDisk) (void)m_options.SetOptionState(m_options.Item(i), OptionOperation::Block, true);
+    if (hardDisk) (void)m_options.SetOptionState(m_options.Item(i), OptionAction::Exclude, true);
     else if (m_options.State(i) == OptionState::Unavailable)
-      (void)m_options.SetOptionState(m_options.Item(i), OptionOperation::Remove, true);
+      (void)m_options.SetOptionState(m_options.Item(i), OptionAction::Clear, true);
   }
 }
 

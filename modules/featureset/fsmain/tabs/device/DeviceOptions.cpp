@@ -24,7 +24,7 @@ constexpr uint32_t kFeederSubclassOfOne = 18, kFeederSubclassOfTwo = 16;
 
 std::atomic<bool> g_devicePanelReady{false};
 
-bool IsInstalledState(OptionState s) { return s == OptionState::On || s == OptionState::Fixed; }
+bool IsInstalledState(OptionState s) { return s == OptionState::Installed || s == OptionState::Fixed; }
 
 bool HasOptionBit(uint32_t mask, int i) { return i >= 0 && i < CDeviceOptions::kMaxOptions && ((mask >> i) & 1u) != 0; }
 
@@ -92,7 +92,7 @@ HTREEITEM CDeviceOptions::Item(int index) const {
 }
 
 OptionState CDeviceOptions::State(int index) const {
-  return index >= 0 && index < m_count ? m_list[static_cast<size_t>(index)].state : OptionState::Off;
+  return index >= 0 && index < m_count ? m_list[static_cast<size_t>(index)].state : OptionState::NotInstalled;
 }
 
 uint16_t CDeviceOptions::Type(int index) const {
@@ -155,7 +155,7 @@ bool CDeviceOptions::LoadOptionList() {
       m_count = i;
       return false;
     }
-    m_list.push_back({record, OptionState::Off});
+    m_list.push_back({record, OptionState::NotInstalled});
     m_count = i + 1;
     if (Value(record, O::Kind) == O::kKindSettingsButton) m_hasKindThree = true;
     // Written into the record itself, so that every later reader of it names the disk alike.
@@ -170,10 +170,10 @@ bool CDeviceOptions::LoadOptionList() {
     if (HasOptionBit(mask, i)) {
       const bool fixed = (i == 0 && (codeWord & B::FirstOptionFixedWhenInstalled)) ||
                          (codeWord & B::InstalledOptionsFixed) || (i == 0 && IsFirstOptionFixed());
-      e.state = fixed ? OptionState::Fixed : OptionState::On;
+      e.state = fixed ? OptionState::Fixed : OptionState::Installed;
       if (const uint32_t flag = optionflags::OfType(type)) SetSetupFlag(flag, true);
     } else {
-      e.state = OptionState::Off;
+      e.state = OptionState::NotInstalled;
       if (type == O::kTypeRamDisk) {
         SetSetupFlag(SetupFlag::RamDisk, false);
         if (m_host) m_host->DisableRamDiskControls();
@@ -265,7 +265,7 @@ OptionState CDeviceOptions::GetOptionItemState(HTREEITEM item) const {
     t.stateMask = TVIS_STATEIMAGEMASK;
     if (SendMessageW(m_tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&t))) {
       const UINT picture = (t.state & TVIS_STATEIMAGEMASK) >> 12;
-      if (picture >= static_cast<UINT>(OptionState::Off) && picture <= static_cast<UINT>(OptionState::Fixed))
+      if (picture >= static_cast<UINT>(OptionState::NotInstalled) && picture <= static_cast<UINT>(OptionState::Fixed))
         return static_cast<OptionState>(picture);
     }
   }
@@ -282,37 +282,37 @@ void CDeviceOptions::SetItemPicture(HTREEITEM item, OptionState state) {
   SendMessageW(m_tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&t));
 }
 
-bool CDeviceOptions::SetOptionState(HTREEITEM item, OptionOperation operation, bool redraw) {
+bool CDeviceOptions::SetOptionState(HTREEITEM item, OptionAction operation, bool redraw) {
   const int index = FindOptionIndex(item);
   if (index < 0) return true;
   const OptionState old = GetOptionItemState(item);
   OptionState now = old;
   bool userChange = false;
   switch (operation) {
-    case OptionOperation::Install:
+    case OptionAction::Install:
       if (IsInstalledState(old)) return true;
-      if (old == OptionState::Off) now = OptionState::On;
+      if (old == OptionState::NotInstalled) now = OptionState::Installed;
       break;
-    case OptionOperation::Remove:
-      if (old == OptionState::Off) return true;
-      if (old != OptionState::Fixed) now = OptionState::Off;
+    case OptionAction::Clear:
+      if (old == OptionState::NotInstalled) return true;
+      if (old != OptionState::Fixed) now = OptionState::NotInstalled;
       break;
-    case OptionOperation::Toggle:
+    case OptionAction::Toggle:
       if (old == OptionState::Fixed) return true;
-      if (old == OptionState::Off || old == OptionState::On) {
-        now = old == OptionState::Off ? OptionState::On : OptionState::Off;
+      if (old == OptionState::NotInstalled || old == OptionState::Installed) {
+        now = old == OptionState::NotInstalled ? OptionState::Installed : OptionState::NotInstalled;
         userChange = true;
       }
       break;
-    case OptionOperation::Block:
+    case OptionAction::Exclude:
       if (old == OptionState::Unavailable) return true;
-      now = OptionState::Blocked;
+      now = OptionState::Excluded;
       break;
-    case OptionOperation::MakeUnavailable:
+    case OptionAction::Disable:
       if (old == OptionState::Unavailable) return true;
       now = OptionState::Unavailable;
       break;
-    case OptionOperation::Fix:
+    case OptionAction::Fix:
       now = OptionState::Fixed;
       break;
     default:
@@ -323,19 +323,19 @@ bool CDeviceOptions::SetOptionState(HTREEITEM item, OptionOperation operation, b
   // The device flags follow what is installed: an option that is blocked or made unavailable
   // is no longer installed, so it gives its flag up as a removed one does.
   if (IsInstalledState(now)) FollowInstalled(type, true);
-  else if (now == OptionState::Off || IsInstalledState(old)) FollowInstalled(type, false);
+  else if (now == OptionState::NotInstalled || IsInstalledState(old)) FollowInstalled(type, false);
 
   const uint32_t conflicts = ConflictMask(index);
   bool released = false;
   if (userChange && IsInstalledState(now)) {
     BlockConflictingOptions(conflicts);
-  } else if (userChange && now == OptionState::Off) {
+  } else if (userChange && now == OptionState::NotInstalled) {
     ReleaseConflictingOptions(conflicts, item, redraw);
     released = true;
   }
-  const bool leftForBlock = IsFeederModel() ? (now == OptionState::Blocked || now == OptionState::Unavailable)
-                                            : now == OptionState::Blocked;
-  if (leftForBlock && old == OptionState::On) {
+  const bool leftForBlock = IsFeederModel() ? (now == OptionState::Excluded || now == OptionState::Unavailable)
+                                            : now == OptionState::Excluded;
+  if (leftForBlock && old == OptionState::Installed) {
     ReleaseConflictingOptions(conflicts, item, redraw);
     released = true;
   }
@@ -356,7 +356,7 @@ bool CDeviceOptions::SetOptionState(HTREEITEM item, OptionOperation operation, b
 
 void CDeviceOptions::BlockConflictingOptions(uint32_t mask) {
   for (int i = 0; i < kMaxOptions && i < m_count; ++i)
-    if (HasOptionBit(mask, i)) SetOptionState(Item(i), OptionOperation::Block, true);
+    if (HasOptionBit(mask, i)) SetOptionState(Item(i), OptionAction::Exclude, true);
 }
 
 void CDeviceOptions::ReleaseConflictingOptions(uint32_t mask, HTREEITEM item, bool redraw) {
@@ -372,9 +372,9 @@ void CDeviceOptions::ReleaseConflictingOptions(uint32_t mask, HTREEITEM item, bo
     }
     if (stillBlocked) continue;
     if (Type(i) == O::kTypeRamDisk && !RamDiskUsable())
-      SetOptionState(Item(i), OptionOperation::MakeUnavailable, redraw);
+      SetOptionState(Item(i), OptionAction::Disable, redraw);
     else
-      SetOptionState(Item(i), OptionOperation::Remove, redraw);
+      SetOptionState(Item(i), OptionAction::Clear, redraw);
   }
 }
 
@@ -428,7 +428,7 @@ void CDeviceOptions::ApplyOptionRequirements(uint32_t requirementMask, HTREEITEM
   const OptionState current = GetOptionItemState(item);
   if (m_pd) m_model = m_pd->GetModelInfo();
   const bool duplexUnit = m_setup && (ReadField(m_setup, SetupField::Flags) & SetupFlag::DeviceFlag);
-  if (index == 0 && IsFeederModel() && !duplexUnit) SetOptionState(item, OptionOperation::Fix, redraw);
+  if (index == 0 && IsFeederModel() && !duplexUnit) SetOptionState(item, OptionAction::Fix, redraw);
 
   const uint32_t installed = GetInstalledOptionMask();
   bool available = true;
@@ -442,12 +442,12 @@ void CDeviceOptions::ApplyOptionRequirements(uint32_t requirementMask, HTREEITEM
   const uint32_t fixedSubclasses[] = {39, 44};
   if ((type == O::kTypeFixedRule36 || type == O::kTypeFixedRule38) && ModelClass() == kOptionClassTwo &&
       IsOneOf(ModelSubclass(), fixedSubclasses))
-    SetOptionState(item, OptionOperation::Fix, redraw);
+    SetOptionState(item, OptionAction::Fix, redraw);
   else
     TypeRule(index, type, &available);
 
-  if (!available) SetOptionState(item, OptionOperation::MakeUnavailable, redraw);
-  else if (current == OptionState::Unavailable) SetOptionState(item, OptionOperation::Remove, redraw);
+  if (!available) SetOptionState(item, OptionAction::Disable, redraw);
+  else if (current == OptionState::Unavailable) SetOptionState(item, OptionAction::Clear, redraw);
 }
 
 uint32_t CDeviceOptions::GetInstalledOptionMask() const {
@@ -554,9 +554,9 @@ LRESULT CDeviceOptions::OnNotify(HWND dialog, WPARAM, const NMHDR* header) {
       } else if (flags & (TVHT_ONITEMICON | TVHT_ONITEMSTATEICON)) {
         m_labelItem = item;
         const OptionState before = State(index);
-        SetOptionState(item, OptionOperation::Toggle, true);
+        SetOptionState(item, OptionAction::Toggle, true);
         if (m_host) m_host->OnOptionsClicked();
-        if (m_host && before == OptionState::Off && State(index) == OptionState::On) m_host->OpenOptionDialog(index, true);
+        if (m_host && before == OptionState::NotInstalled && State(index) == OptionState::Installed) m_host->OpenOptionDialog(index, true);
       }
       return 0;
     }

@@ -23,6 +23,7 @@
 #include "printerdata/DuplexDirectoryValue.h"
 #include <vector>
 
+#include "printerdata/OptionStates.h"
 #include "printerdata/RecordField.h"
 
 class CApiPrinterData;
@@ -30,11 +31,6 @@ struct SetupData;
 struct ModelRecord;
 struct ModelCapabilityRecord;
 
-// The state of one option; also the state-image index of its tree item.
-enum class OptionState : uint16_t { Off = 1, On = 2, Blocked = 3, Unavailable = 4, Fixed = 5 };
-
-// What SetOptionState does to an option.
-enum class OptionOperation : int { Install = 0, Remove = 1, Toggle = 2, Block = 4, MakeUnavailable = 5, Fix = 6 };
 
 // What the option list asks of the tab that shows it.
 class CDeviceOptionsHost {
@@ -105,7 +101,7 @@ class CDeviceOptions {
   bool FillOptionTree();
   // The state machine on the option of the tree item: true always (an item that is not one of
   // the list's changes nothing).
-  bool SetOptionState(HTREEITEM item, OptionOperation operation, bool redraw);
+  bool SetOptionState(HTREEITEM item, OptionAction operation, bool redraw);
   // Block on every option of the mask, from bit 0.
   void BlockConflictingOptions(uint32_t mask);
   // Lifts the blocks of the mask's options that no installed option but item's still imposes.

@@ -276,7 +276,7 @@ void CControlSetDevice::InitOptionTree() {
     m_options.ApplyOptionRequirements(m_options.RequirementMask(i), m_options.Item(i), true);
   for (int i = 0; i < m_options.Count(); ++i) {
     const OptionState state = m_options.State(i);
-    if (state == OptionState::On || state == OptionState::Fixed) m_options.BlockConflictingOptions(m_options.ConflictMask(i));
+    if (state == OptionState::Installed || state == OptionState::Fixed) m_options.BlockConflictingOptions(m_options.ConflictMask(i));
   }
 }
 
@@ -479,9 +479,6 @@ void CControlSetDevice::OnAdministrator() {
 void CControlSetDevice::OnFormAssign() {
   CFormAssignDlg dialog;
   (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);
-}
-void CControlSetDevice::OnAutoConfiguration() {
-  debugmsg::Failure("CControlSetDevice::OnAutoConfiguration", "the auto configuration is not built yet");
 }
 void CControlSetDevice::OnOptionsClicked() { m_picture.FollowOptions(m_options); }
 void CControlSetDevice::OpenOptionDialog(int optionIndex, bool afterTicking) {

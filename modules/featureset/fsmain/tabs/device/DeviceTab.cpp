@@ -235,6 +235,10 @@ void CControlSetDevice::RemoveSheetProc() {
 }
 
 bool CControlSetDevice::OnSheetMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+  if (OnSheetCloseDuringRun(message, wParam, lParam)) {
+    *answer = 0;
+    return true;
+  }
   if (message == WM_HELP) {
     (void)CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
     *answer = 1;

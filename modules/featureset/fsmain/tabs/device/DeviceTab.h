@@ -29,6 +29,8 @@
 #include "tabs/frame/SheetState.h"
 #include "tabs/frame/TabPageWindow.h"
 
+class CZSACT;
+
 namespace devicetab {
 // Templates.
 constexpr uint16_t kTemplateOld = 199, kTemplateJapanese = 213, kTemplateKorean = 214;
@@ -199,6 +201,8 @@ class CControlSetDevice : public CAPIMainControlSet, public CSheetTab, public CD
   void BlockRamDiskOptions();
   void RestoreRamDiskOptions();
   bool IsRamDiskSupported() const;
+  // The RAM-disk size the device answered, shown by the next range update.
+  void TakeRamDiskSize(uint32_t megabytes);
   int SnapMemorySize(int megabytes) const { return devicetab::SnapToTable(m_memoryTable, megabytes); }
 
  private:
@@ -245,6 +249,21 @@ class CControlSetDevice : public CAPIMainControlSet, public CSheetTab, public CD
   void OnFormAssign();
   void OnAutoConfiguration();
 
+  // Auto Configuration through the configuration tool: the tool's run, the check of the
+  // device that answered and the answers mapped onto the tree, the memory and the RAM disk.
+  void AutoConfigureWithTool();
+  // Auto Configuration through the auto-configuration dialog; true when it ended with OK.
+  bool RunAutoConfiguration();
+  void ReloadAfterAutoConfiguration();
+  bool ApplyToolAnswers(CZSACT& run);
+  // The language of the auto-configuration's messages: the setup data's override, else the
+  // user interface's.
+  uint16_t MessageLanguage();
+  void ShowAutoConfigMessage(uint16_t textId);
+  // A close of the sheet while the tool runs: the run is cancelled and the close held until
+  // it has returned. True when the message was held.
+  bool OnSheetCloseDuringRun(UINT message, WPARAM wParam, LPARAM lParam);
+
   HWND Item(int id) const { return Page() ? GetDlgItem(Page(), id) : nullptr; }
   void EnableItem(int id, bool on);
   void ShowItem(int id, bool on);
@@ -256,6 +275,13 @@ class CControlSetDevice : public CAPIMainControlSet, public CSheetTab, public CD
   CDeviceOptions m_options;
   CDevicePicture m_picture;
   HWND m_sheet = nullptr;  // the sheet window the tab was last activated on
+  CZSACT* m_pToolRun = nullptr;  // the configuration tool's run while it waits
+  struct HeldClose {
+    bool held = false;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+  } m_heldClose;
 
   bool m_bIdTrackingLock = false;
   const ModelRecord* m_pModel = nullptr;           // borrowed from the printer data

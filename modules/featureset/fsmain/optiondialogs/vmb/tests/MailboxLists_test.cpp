@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BaseDlgFixture.h"
+#include "VmbFixture.h"
 #include "optiondialogs/listfiles/ListFileLayout.h"
 #include "optiondialogs/vmb/MailboxFiles.h"
 #include "optiondialogs/vmb/TrayList.h"
@@ -28,11 +29,11 @@ class LimitedPrinterData : public DialogPrinterData {
   bool SetPrinterDataValue(const char* name, uint32_t type, const void* data, uint32_t size) override {
     writes.push_back(name);
     if (std::string(name) == list::kDataValue && size > dataLimit) return false;
-    if (refuseAll) return false;
+    if (refuseData && (std::string(name) == list::kDataValue || std::string(name) == list::kSecondDataValue)) return false;
     return DialogPrinterData::SetPrinterDataValue(name, type, data, size);
   }
   uint32_t dataLimit = 0xFFFFFFFF;
-  bool refuseAll = false;
+  bool refuseData = false;
   std::vector<std::string> writes;
 };
 
@@ -156,13 +157,37 @@ TEST_F(MailboxLists, SplitWriteAndReadBack) {
 
 TEST_F(MailboxLists, AListThatCannotBeStoredLeavesTheCountAsItWas) {
   ASSERT_TRUE(list::Write(&pd, Records(2), {1, 2}));
-  pd.refuseAll = true;
+  pd.refuseData = true;
   EXPECT_FALSE(list::Write(&pd, Records(5), {3, 4}));
-  pd.refuseAll = false;
+  EXPECT_FALSE(list::WriteRecords(&pd, Records(5)));
+  pd.refuseData = false;
   list::StoredList read;
   ASSERT_TRUE(list::Read(&pd, &read));
   EXPECT_EQ(read.count, 2u);
   EXPECT_EQ(read.records, Records(2));
+  list::Stamp stamp;
+  ASSERT_TRUE(list::ReadStamp(&pd, &stamp));
+  EXPECT_EQ(stamp, (list::Stamp{1, 2}));
+}
+
+// The Job tab's mark: record 0 gets it when no record has it, the count and stamp stay; a list
+// that has it is not written again.
+TEST_F(MailboxLists, TheFirstMailboxIsMarkedOnce) {
+  ASSERT_TRUE(list::Write(&pd, Records(3), {1, 2}));
+  pd.writes.clear();
+  ASSERT_TRUE(list::MarkFirstMailbox(&pd));
+  EXPECT_EQ(pd.writes, std::vector<std::string>{list::kDataValue});
+  std::vector<uint8_t> marked = Records(3);
+  marked[mailboxrec::Mark] = 1;
+  EXPECT_EQ(Value(&pd, list::kDataValue), marked);
+  list::Stamp stamp;
+  ASSERT_TRUE(list::ReadStamp(&pd, &stamp));
+  EXPECT_EQ(stamp, (list::Stamp{1, 2}));
+  pd.writes.clear();
+  ASSERT_TRUE(list::MarkFirstMailbox(&pd));
+  EXPECT_TRUE(pd.writes.empty());
+  SetUp();
+  EXPECT_FALSE(list::MarkFirstMailbox(&pd));
 }
 
 TEST_F(MailboxLists, WhatReadersFindInStoredValues) {

@@ -263,15 +263,16 @@ TEST_F(VmbDialog, ExportAndImport) {
   }
   Printer p(testmachine::kColour);
   p.Store(kThree);
-  AnswerFiles({csv, upper, csv});
+  AnswerFiles({csv, upper, csv, u"C:\\no such folder\\boxes.csv"});
   platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
   RunEditor(p, [](sheetdriver::Driver& d) {
     d.Click(Dlg::kExport);
     d.Click(Dlg::kExport);
     d.Click(Dlg::kExport);  // over the read-only first export, agreed
+    d.Click(Dlg::kExport);  // into a folder that is not there: told
     d.Cancel();
   });
-  ASSERT_EQ(asked.size(), 3u);
+  ASSERT_EQ(asked.size(), 4u);
   EXPECT_TRUE(asked[0].save);
   EXPECT_EQ(asked[0].title, u"Export Mailbox List");
   EXPECT_EQ(asked[0].defaultExtension, u"csv");
@@ -284,7 +285,8 @@ TEST_F(VmbDialog, ExportAndImport) {
   const std::string listFile = ReadMachineFile(upper);
   EXPECT_EQ(listFile.size(), 20u + 3 * 64);
   EXPECT_EQ(listFile.substr(0, 8), std::string("VMBLIST\0", 8));
-  EXPECT_EQ(Messages(), "The file already exists. Replace it?|" + std::string(kClosing));
+  EXPECT_EQ(Messages(), "The file already exists. Replace it?|The list could not be written to the file. The file is "
+                        "unchanged.|" + std::string(kClosing));
 
   struct Row {
     const char* what;
@@ -359,6 +361,16 @@ TEST_F(VmbDialog, KoreanAndBulgarianLayouts) {
   EXPECT_EQ((bulgarian[0].right - bulgarian[0].left) - (english[0].right - english[0].left), dx);
   EXPECT_EQ((bulgarian[7].right - bulgarian[7].left) - (english[7].right - english[7].left), dx);
   EXPECT_EQ(bulgarian[9].left - bulgarian[0].left - (english[9].left - english[0].left), dx);
+}
+
+// Opening reads the list once: the count and the records, nothing else of the mailbox values;
+// a split list its second value too.
+TEST_F(VmbDialog, OpeningReadsEachMailboxValueOnce) {
+  Printer p(testmachine::kColour);
+  p.Store(kThree);
+  platform::StartStoreReadLog();
+  RunEditor(p, [](sheetdriver::Driver& d) { d.Cancel(); });
+  EXPECT_EQ(MailboxValueReads(platform::StopStoreReadLog()), "JwVMBCount=1,JwVMBData=1,");
 }
 
 TEST_F(VmbDialog, Pictures) {

@@ -195,6 +195,19 @@ TEST_F(VmbSelect, MailboxesPastTheMaskSetNoBit) {
   EXPECT_EQ(ReadField(&p.record, SETTINGS_FIELD(Setting480)), ReadField(&guard[0], SETTINGS_FIELD(Setting480)));
 }
 
+TEST_F(VmbSelect, OpeningReadsEachMailboxValueOnce) {
+  Printer p(testmachine::kMono);
+  p.Store(kOffices, kSaved);
+  SetSelectionStamp(&p.record, kAfter);
+  platform::StartStoreReadLog();
+  RunOverSheet(p, [](sheetdriver::Driver& d) {
+    const std::string reads = MailboxValueReads(platform::StoreReadLog());
+    EXPECT_EQ(reads, "JwVMBCount=1,JwVMBData=1,JwVMBTime=1,");
+    d.Cancel();
+  });
+  platform::StopStoreReadLog();
+}
+
 TEST_F(VmbSelect, Pictures) {
   struct Row {
     const char16_t* printer;

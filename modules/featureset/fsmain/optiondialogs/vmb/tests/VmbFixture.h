@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,19 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/files.h"
 #include "win/system.h"
+
+namespace mailboxfiles {
+// An entry as a failing check shows it: its name in UTF-8 and its tray list.
+inline void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << "{\"" << platform::Utf16ToUtf8(entry.name) << "\", \"" << entry.trays << "\"}";
+}
+}  // namespace mailboxfiles
 
 namespace vmbtest {
 
@@ -102,6 +111,17 @@ struct Printer {
   CCtrlSetCollectionBase collection;
   DriverSettingsRecord record = {};
 };
+
+// How often each mailbox value was read while the log was on ("JwVMBData=1,"), by name.
+inline std::string MailboxValueReads(const std::vector<platform::StoreRead>& log) {
+  std::string reads;
+  for (const platform::StoreRead& read : log) {
+    const std::string name = platform::Utf16ToUtf8(read.name);
+    const size_t at = name.rfind("\\JwVMB");
+    if (at != std::string::npos) reads += name.substr(at + 1) + "=" + std::to_string(read.count) + ",";
+  }
+  return reads;
+}
 
 inline std::string Messages() {
   std::string texts;

@@ -181,24 +181,8 @@ class FirstRunUser {
   bool ownerIsAdministrator_;
 };
 
-// Moves a printer to another port, as the administrator does on the printer's Ports page.
-bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
-  HANDLE h = nullptr;
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access)) return false;
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  bool moved = needed && GetPrinterW(h, 2, info.data(), needed, &needed);
-  if (moved) {
-    auto* two = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    two->pPortName = const_cast<WCHAR*>(port);
-    two->pDevMode = nullptr;  // the printer's DEVMODE stays
-    moved = SetPrinterW(h, 2, info.data(), 0);
-  }
-  ClosePrinter(h);
-  return moved;
-}
+
+using testmachine::MovePrinterToPort;
 
 class BasicSheet : public ::testing::Test {
  protected:

@@ -171,7 +171,7 @@ class OptionPage : public ::testing::Test {
     options->FillOptionTree();
     for (int i = 0; i < options->Count(); ++i) {
       options->ApplyOptionRequirements(options->RequirementMask(i), options->Item(i), true);
-      if (options->State(i) == OptionState::On || options->State(i) == OptionState::Fixed)
+      if (options->State(i) == OptionState::Installed || options->State(i) == OptionState::Fixed)
         options->BlockConflictingOptions(options->ConflictMask(i));
     }
     CDeviceOptions::SetPanelReady();

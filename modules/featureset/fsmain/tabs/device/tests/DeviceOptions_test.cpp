@@ -14,11 +14,11 @@ namespace {
 
 using namespace deviceoptions;
 using S = OptionState;
-using Op = OptionOperation;
+using Op = OptionAction;
 namespace M = modelrec::Model;
 namespace B = modelrec::ModelBit;
 
-constexpr S kOff = S::Off, kOn = S::On, kBlocked = S::Blocked, kUnavailable = S::Unavailable, kFixed = S::Fixed;
+constexpr S kOff = S::NotInstalled, kOn = S::Installed, kBlocked = S::Excluded, kUnavailable = S::Unavailable, kFixed = S::Fixed;
 
 std::string Names(const std::vector<S>& states) {
   static const char* const names[] = {"?", "Off", "On", "Blocked", "Unavailable", "Fixed"};
@@ -173,14 +173,14 @@ TEST_F(OptionPage, StateMachineByOperationAndState) {
   HTREEITEM item = options->Item(0);
   // How each state is reached from Off.
   auto reach = [&](S s) {
-    options->SetOptionState(item, Op::Remove, true);
+    options->SetOptionState(item, Op::Clear, true);
     options->SetOptionState(item, Op::Fix, true);
-    options->SetOptionState(item, Op::MakeUnavailable, true);
-    options->SetOptionState(item, Op::Remove, true);
+    options->SetOptionState(item, Op::Disable, true);
+    options->SetOptionState(item, Op::Clear, true);
     switch (s) {
-      case S::On: options->SetOptionState(item, Op::Install, true); break;
-      case S::Blocked: options->SetOptionState(item, Op::Block, true); break;
-      case S::Unavailable: options->SetOptionState(item, Op::MakeUnavailable, true); break;
+      case S::Installed: options->SetOptionState(item, Op::Install, true); break;
+      case S::Excluded: options->SetOptionState(item, Op::Exclude, true); break;
+      case S::Unavailable: options->SetOptionState(item, Op::Disable, true); break;
       case S::Fixed: options->SetOptionState(item, Op::Fix, true); break;
       default: break;
     }
@@ -192,10 +192,10 @@ TEST_F(OptionPage, StateMachineByOperationAndState) {
     S to[5];  // from Off, On, Blocked, Unavailable, Fixed
   } rows[] = {
       {Op::Install, {kOn, kOn, kBlocked, kUnavailable, kFixed}},
-      {Op::Remove, {kOff, kOff, kOff, kOff, kFixed}},
+      {Op::Clear, {kOff, kOff, kOff, kOff, kFixed}},
       {Op::Toggle, {kOn, kOff, kBlocked, kUnavailable, kFixed}},
-      {Op::Block, {kBlocked, kBlocked, kBlocked, kUnavailable, kBlocked}},
-      {Op::MakeUnavailable, {kUnavailable, kUnavailable, kUnavailable, kUnavailable, kUnavailable}},
+      {Op::Exclude, {kBlocked, kBlocked, kBlocked, kUnavailable, kBlocked}},
+      {Op::Disable, {kUnavailable, kUnavailable, kUnavailable, kUnavailable, kUnavailable}},
       {Op::Fix, {kFixed, kFixed, kFixed, kFixed, kFixed}},
   };
   for (const Row& row : rows)

@@ -38,8 +38,8 @@ namespace fs = std::filesystem;
 namespace MB = modelrec::ModelBit;
 using P = CDevicePicture;
 
-constexpr uint16_t kOff = static_cast<uint16_t>(OptionState::Off), kOn = static_cast<uint16_t>(OptionState::On),
-                   kBlocked = static_cast<uint16_t>(OptionState::Blocked),
+constexpr uint16_t kOff = static_cast<uint16_t>(OptionState::NotInstalled), kOn = static_cast<uint16_t>(OptionState::Installed),
+                   kBlocked = static_cast<uint16_t>(OptionState::Excluded),
                    kFixed = static_cast<uint16_t>(OptionState::Fixed);
 
 std::vector<std::string> Lines(const std::string& path) {

@@ -12,6 +12,8 @@
 
 #include "PclXLReader.h"
 #include "PrintHost.h"
+#include "SampleDocument.h"
+#include "DeviceSheetSupport.h"
 #include "platform/settings.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -87,25 +89,14 @@ std::string LastJob(const char* file) {
   return bytes;
 }
 
+using devicesheet::Store;
+using devicesheet::Stored;
+
 class DeviceSheetOptions : public ::testing::Test {
  protected:
   void SetUp() override {
     testmachine::Make(testmachine::SamplePrinters());
     platform::SetUserLangId(0x409);
-  }
-  static void Store(const char16_t* printer, const std::function<void(SetupData*)>& change) {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-    SetupData* s = pd.GetSetupData();
-    ASSERT_NE(s, nullptr);
-    change(s);
-    ASSERT_TRUE(pd.SaveSetupData());
-  }
-  static std::vector<uint8_t> Stored(const char16_t* printer) {
-    CPrinterData pd;
-    EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-    const SetupData* s = pd.GetSetupData();
-    return s ? std::vector<uint8_t>(s->bytes, s->bytes + sizeof s->bytes) : std::vector<uint8_t>{};
   }
   // Nothing installed, the printer language given; the user's own document settings go.
   static void Plain(const char16_t* printer, uint8_t pdl) {
@@ -233,18 +224,7 @@ TEST_F(DeviceSheetOptions, AFinisherInstalledOnTheDeviceTabOffersStaplingInTheJo
     printhost::PrintOptions options;
     options.printer = printer;
     const printhost::PrintResult printed = printhost::PrintDocument(
-        [](const GDIINFO& gi, ULONG) {
-          printhost::Document document;
-          document.name = u"Stapled";
-          printhost::Page page;
-          printhost::FillRectangle bar;
-          const LONG dpi = LONG(gi.ulLogPixelsY);
-          bar.rect = {dpi, dpi, 4 * dpi, 2 * dpi};
-          bar.fill = printhost::Fill::Solid(0x000000);
-          page.commands.push_back(bar);
-          document.pages.push_back(page);
-          return document;
-        },
+        [](const GDIINFO& gi, ULONG) { return printhost::BarDocument(gi, u"Stapled"); },
         options);
     EXPECT_EQ(printed.pages, 1u);
     pxlread::Job read;

@@ -24,68 +24,17 @@
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "zotest.h"
+#include "DeviceSheetSupport.h"
 
 namespace {
 
-// The Device tab's controls.
-struct D {
-  static constexpr int kHeading = 1326, kAutoConfig = 1324, kTree = 1214, kUserSettings = 1339;
-  static constexpr int kAdministrator = 1417, kPdlSettings = 1341, kBinReassign = 1340, kFormAssign = 1418;
-  static constexpr int kMemoryLabel = 1306, kMemory = 1335, kMemorySpin = 1336, kMemoryUnit = 1012;
-  static constexpr int kRamDiskLabel = 1281, kRamDisk = 1282, kRamDiskSpin = 1283, kHiddenLine = 1328;
-};
-namespace MB = modelrec::ModelBit;
-
-// The sample models' flag words as their files hold them.
-constexpr uint32_t kMonoFlagsA = 0x0000010C, kColourFlagsA = 0x0000090D;
-
-std::string Name(const char16_t* printer) {
-  const std::u16string n = printer;
-  return std::string(n.begin(), n.end());
-}
+using namespace devicesheet;
 
 class DeviceSheet : public ::testing::Test {
  protected:
   void SetUp() override { machine = testmachine::Make(testmachine::SamplePrinters()); }
   void TearDown() override { platform::SetUserLangId(0x409); }
 
-  // The printer's setup data as the function leaves it, stored.
-  static void Store(const char16_t* printer, const std::function<void(SetupData*)>& change) {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-    SetupData* s = pd.GetSetupData();
-    ASSERT_NE(s, nullptr);
-    change(s);
-    ASSERT_TRUE(pd.SaveSetupData());
-  }
-  static std::vector<uint8_t> Stored(const char16_t* printer) {
-    CPrinterData pd;
-    EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-    const SetupData* s = pd.GetSetupData();
-    return s ? std::vector<uint8_t>(s->bytes, s->bytes + sizeof s->bytes) : std::vector<uint8_t>{};
-  }
-  static sheetdriver::SheetRequest Properties(const char16_t* printer) {
-    sheetdriver::SheetRequest request;
-    request.printer = printer;
-    request.kind = sheetdriver::SheetKind::Device;
-    return request;
-  }
-  // The sheet open on the Device page; the function acts on it, then the sheet is closed with
-  // OK unless it did so.
-  static sheetdriver::SheetOutcome OnDevicePage(const sheetdriver::SheetRequest& request,
-                                                const std::function<void(sheetdriver::Driver&)>& user) {
-    return sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
-      // The printing system's General page comes first, in the user's language.
-      ASSERT_TRUE(d.Page(1));
-      user(d);
-      if (d.Open()) d.Ok();
-    });
-  }
-  // Leaves the field as a user does: the focus moves on.
-  static void Leave(sheetdriver::Driver& d, int id) {
-    SetFocus(d.Control(id));
-    d.Press(sheetdriver::Key::Tab);
-  }
   // The colour model with a RAM disk (flags A bit 7), as a copy of its model file.
   void OfferRamDisk() {
     ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kColour, kColourFlagsA,
@@ -94,16 +43,6 @@ class DeviceSheet : public ::testing::Test {
   }
   std::string machine;
 };
-
-// A setup data with nothing installed and the memory given.
-void PlainSetup(SetupData* s, uint32_t memory) {
-  WriteField(s, SetupField::InstalledOptions, 0u);
-  WriteField(s, SetupField::MemorySize, memory);
-  WriteField(s, SetupField::RamDiskSize, 0u);
-  WriteField(s, SetupField::Flags,
-             ReadField(s, SetupField::Flags) & ~(SetupFlag::StorageDevice.mask | SetupFlag::RamDisk.mask |
-                                                 SetupFlag::SecondStorage.mask));
-}
 
 // The printing system's General page, then the Device page; the Render page after it while
 // the printer value "Debug" is 1.
@@ -479,40 +418,6 @@ TEST_F(DeviceSheet, ControlsWithheldByTheModelAndTheDeviceLanguage) {
     EXPECT_EQ(userLeft, administratorLeft) << "one column";
     EXPECT_EQ(userLeft == formLeft, !row.pdlButton) << "in the PDL button's column once it is gone";
   }
-}
-
-// Moves a printer to another port, as the administrator does on the printer's Ports page.
-bool MovePrinterToPort(const char16_t* printer, const char16_t* port) {
-  HANDLE h = nullptr;
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access)) return false;
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  bool moved = needed && GetPrinterW(h, 2, info.data(), needed, &needed);
-  if (moved) {
-    auto* two = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    two->pPortName = const_cast<WCHAR*>(port);
-    two->pDevMode = nullptr;  // the printer's DEVMODE stays
-    moved = SetPrinterW(h, 2, info.data(), 0);
-  }
-  ClosePrinter(h);
-  return moved;
-}
-
-// The older configuration tool's installation record, which says the tool is there.
-constexpr char kToolKey[] = "Software\\Wow6432Node\\Zembria Orlo\\BIDI Support\\";
-void SetToolInstalled(bool installed) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kToolKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  if (installed) {
-    const char path[] = "C:\\Tools\\";
-    EXPECT_EQ(RegSetValueExA(key, "InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path), ERROR_SUCCESS);
-  } else {
-    RegDeleteValueA(key, "InstallPath");
-  }
-  RegCloseKey(key);
 }
 
 // A model that can be asked for its options, on a network port with the configuration tool

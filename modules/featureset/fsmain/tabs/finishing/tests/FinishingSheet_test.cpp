@@ -16,6 +16,7 @@
 #include "PclXLReader.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
+#include "SampleDocument.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -380,18 +381,7 @@ TEST_F(FinishingSheet, StaplePunchAndBinChosenOnTheTabReachThePrintedJob) {
     printhost::PrintOptions options;
     options.printer = testmachine::kColour;
     const printhost::PrintResult printed = printhost::PrintDocument(
-        [](const GDIINFO& gi, ULONG) {
-          printhost::Document document;
-          document.name = u"Finishing";
-          printhost::Page page;
-          printhost::FillRectangle bar;
-          const LONG dpi = LONG(gi.ulLogPixelsY);
-          bar.rect = {dpi, dpi, 4 * dpi, 2 * dpi};
-          bar.fill = printhost::Fill::Solid(0x000000);
-          page.commands.push_back(bar);
-          document.pages.push_back(page);
-          return document;
-        },
+        [](const GDIINFO& gi, ULONG) { return printhost::BarDocument(gi, u"Finishing"); },
         options);
     EXPECT_EQ(printed.pages, 1u);
     const std::string job = LastJob("C:\\out\\C750MF.prn");

@@ -2,7 +2,7 @@
 // library, and the communities they travel with. The communities come from the printer's
 // "SNMPSetting" only: a printer that names none is not asked, rather than asked with a
 // community nobody configured.
-#include "AutoConfiguration.h"
+#include "autoconfig/AutoConfiguration.h"
 
 #include <algorithm>
 #include <cstdlib>

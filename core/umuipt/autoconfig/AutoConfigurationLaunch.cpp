@@ -6,8 +6,8 @@
 // host or address, and a value that a reader could take for an option of its own is refused.
 // The SNMP community never travels on the command line (other users can read a process's
 // command line): the tool reads it from the per-user result key, which only this user can.
-#include "AutoConfiguration.h"
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AutoConfiguration.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 
 #include <algorithm>
 #include <atomic>
@@ -204,21 +204,22 @@ CZSACT::DeviceAccess* CZSACT::Access() {
   return m_pDeviceAccess ? m_pDeviceAccess : &standard;
 }
 
-const char16_t* CZSACT::ToolRunMessage(ToolRun run) {
+uint16_t CZSACT::ToolRunMessageId(ToolRun run) {
+  namespace S = autoconfig::MessageString;
   switch (run) {
     case ToolRun::NotRun:
-    case ToolRun::Answered: return u"";
-    case ToolRun::NoPort: return u"The printer's port does not lead to a device that can be asked.";
-    case ToolRun::UnsafeArgument: return u"The printer's port, name or address cannot be passed to the configuration tool.";
-    case ToolRun::NotInstalled: return u"The configuration tool is not installed.";
-    case ToolRun::StartFailed: return u"The configuration tool could not be started.";
-    case ToolRun::NoAnswerKey: return u"The configuration tool left no answers.";
-    case ToolRun::StillBusy: return u"The printer did not answer in time.";
-    case ToolRun::ToolFailed: return u"The configuration tool could not ask the printer.";
-    case ToolRun::OtherRun: return u"The answers found are not those of this run.";
-    case ToolRun::Cancelled: return u"The configuration was cancelled.";
+    case ToolRun::Answered: return 0;
+    case ToolRun::NoPort: return S::kNoPort;
+    case ToolRun::UnsafeArgument: return S::kUnsafeArgument;
+    case ToolRun::NotInstalled: return S::kNotInstalled;
+    case ToolRun::StartFailed: return S::kStartFailed;
+    case ToolRun::NoAnswerKey: return S::kNoAnswerKey;
+    case ToolRun::StillBusy: return S::kStillBusy;
+    case ToolRun::ToolFailed: return S::kToolFailed;
+    case ToolRun::OtherRun: return S::kOtherRun;
+    case ToolRun::Cancelled: return S::kCancelled;
   }
-  return u"";
+  return 0;
 }
 
 namespace {
@@ -302,6 +303,7 @@ std::string CZSACT::ToolPrinterName() {
 
 bool CZSACT::RunAutoConfigTool() {
   m_toolCommandLine.clear();
+  m_toolResultKey.clear();
   auto fail = [this](ToolRun run) {
     m_lastToolRun = run;
     return false;
@@ -462,6 +464,7 @@ bool CZSACT::RunAutoConfigTool() {
     if (!m_toolCommandLine.empty()) m_toolCommandLine += u' ';
     m_toolCommandLine += QuoteArgument(argument);
   }
+  m_toolResultKey = resultKey;
   std::u16string line = m_toolCommandLine;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

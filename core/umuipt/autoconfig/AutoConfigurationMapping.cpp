@@ -1,13 +1,16 @@
 // The mapping of the auto-configuration tool's answers: the device's model name, its result
 // record and its input and output units, read from the result key, become option states, the
-// device memory, the RAM disk value and the unit-combination code of the setup data.
+// device memory, the RAM disk value and the unit-combination code of the setup data. The
+// reading and the table of units are shared with the Device tab, which maps the same answers
+// onto its tree.
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "AutoConfiguration.h"
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AnswerMapping.h"
+#include "autoconfig/AutoConfiguration.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PlainText.h"
@@ -192,21 +195,6 @@ int OptionalInputCount(const uint8_t* result, const uint8_t* inputs) {
   return count;
 }
 
-// The name occurs in the text as a whole word, in its exact letters: "M42" is not part of
-// "Zembria M420DN".
-bool OccursAsWord(const std::u16string& text, const std::string& name) {
-  if (name.empty()) return false;
-  const std::u16string wide = PlainWiden(name);
-  auto boundary = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'(' || c == u')' || c == u','; };
-  for (size_t at = text.find(wide); at != std::u16string::npos; at = text.find(wide, at + 1)) {
-    const bool startOk = at == 0 || boundary(text[at - 1]);
-    const size_t end = at + wide.size();
-    const bool endOk = end == text.size() || boundary(text[end]);
-    if (startOk && endOk) return true;
-  }
-  return false;
-}
-
 // Reads a value into bytes: at most limit bytes, a longer value fails unless truncate is set
 // (then its first limit bytes are read).
 bool ReadValue(HKEY key, const char16_t* name, size_t limit, bool truncate, std::vector<uint8_t>* out,
@@ -247,30 +235,78 @@ struct KeyCloser {
 
 }  // namespace
 
-bool CZSACT::ContainsTrayName(int list, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
-                              const char* name) const {
-  const List l = ListOf(list, result, inputs, outputs);
-  for (size_t k = 0; k < l.count; ++k)
-    if (SameNameIgnoringCase(EntryText(l.entries + k * l.stride, l.stride), name)) return true;
+namespace autoconfig {
+
+bool OccursAsWord(const std::u16string& text, const std::string& name) {
+  if (name.empty()) return false;
+  const std::u16string wide = PlainWiden(name);
+  auto boundary = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'(' || c == u')' || c == u','; };
+  for (size_t at = text.find(wide); at != std::u16string::npos; at = text.find(wide, at + 1)) {
+    const bool startOk = at == 0 || boundary(text[at - 1]);
+    const size_t end = at + wide.size();
+    const bool endOk = end == text.size() || boundary(text[end]);
+    if (startOk && endOk) return true;
+  }
   return false;
 }
 
-void CZSACT::InstallFound(int index) {
-  if (StateOf(index) == OptionState::NotInstalled) {
-    SetOptionState(index, OptionAction::Toggle);
-  } else if (StateOf(index) == OptionState::Excluded) {
-    SetOptionState(index, OptionAction::Clear);
-    SetOptionState(index, OptionAction::Toggle);
+std::string ComparableModelName(const ModelRecord* model, std::string name) {
+  if ((modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::FamilyMask) == kPrefixedModelClass &&
+      (name.rfind("A3-", 0) == 0 || name.rfind("A4-", 0) == 0))
+    name.erase(0, 3);
+  return name;
+}
+
+AnswerRead ReadToolAnswers(HKEY key, const std::u16string& runTag, ToolAnswers* answers) {
+  std::vector<uint8_t> bytes;
+  if (!ReadValue(key, kRunTagValue, 2 * (runTag.size() + 1), false, &bytes) || TextOf(bytes) != runTag)
+    return AnswerRead::OtherRun;
+  if (!ReadValue(key, kStatusValue, sizeof(uint32_t), false, &bytes) || bytes.empty()) return AnswerRead::NotFinished;
+  for (uint8_t b : bytes)
+    if (b) return AnswerRead::NotFinished;
+  if (!ReadValue(key, kModelNameValue, 2 * (kModelNameBytes + 1), false, &bytes)) return AnswerRead::Unreadable;
+  answers->modelName = PlainNarrow(TextOf(bytes));
+
+  answers->result.assign(Result::kSize, 0);
+  if (!ReadValue(key, kResultValue, Result::kSize, true, &bytes)) return AnswerRead::Unreadable;
+  if (!bytes.empty()) std::memcpy(answers->result.data(), bytes.data(), bytes.size());
+  answers->inputs.assign(ReadField(answers->result.data(), Result::InputCount) * kInputTrayEntrySize, 0);
+  if (!ReadValue(key, kInputTraysValue, answers->inputs.size(), false, &bytes)) return AnswerRead::Unreadable;
+  if (!bytes.empty()) std::memcpy(answers->inputs.data(), bytes.data(), bytes.size());
+  answers->outputs.assign(ReadField(answers->result.data(), Result::OutputCount) * kOutputTrayEntrySize, 0);
+  if (!ReadValue(key, kOutputTraysValue, answers->outputs.size(), false, &bytes)) return AnswerRead::Unreadable;
+  if (!bytes.empty()) std::memcpy(answers->outputs.data(), bytes.data(), bytes.size());
+  return AnswerRead::Read;
+}
+
+void InstallFound(OptionTarget& target, int index) {
+  if (target.StateOf(index) == OptionState::NotInstalled) {
+    target.Move(index, OptionAction::Toggle);
+  } else if (target.StateOf(index) == OptionState::Excluded) {
+    target.Move(index, OptionAction::Clear);
+    target.Move(index, OptionAction::Toggle);
   }
 }
 
-void CZSACT::RemoveIfInstalled(int index) {
-  if (StateOf(index) == OptionState::Installed) SetOptionState(index, OptionAction::Toggle);
+void RemoveIfInstalled(OptionTarget& target, int index) {
+  if (target.StateOf(index) == OptionState::Installed) target.Move(index, OptionAction::Toggle);
 }
 
-bool CZSACT::MatchFeederName(int index, int list, const uint8_t* result, const uint8_t* inputs,
-                             const uint8_t* outputs, const char* name, int startEntry) {
-  const List l = ListOf(list, result, inputs, outputs);
+void ForceInstall(OptionTarget& target, int index) {
+  target.Move(index, OptionAction::Clear);
+  target.Move(index, OptionAction::Toggle);
+}
+
+}  // namespace autoconfig
+
+namespace {
+
+using autoconfig::OptionTarget;
+using autoconfig::ToolAnswers;
+
+// Searches the list from startEntry for the name and installs the option when it is found,
+// uninstalls it when not; true when found.
+bool MatchUnitName(OptionTarget& target, int index, const List& l, const char* name, int startEntry) {
   const bool stops = !std::strcmp(name, kStopFeederA) || !std::strcmp(name, kStopFeederB);
   bool found = false;
   for (size_t k = startEntry < 0 ? 0 : static_cast<size_t>(startEntry); k < l.count; ++k) {
@@ -282,20 +318,29 @@ bool CZSACT::MatchFeederName(int index, int list, const uint8_t* result, const u
     }
   }
   if (found)
-    InstallFound(index);
+    autoconfig::InstallFound(target, index);
   else
-    RemoveIfInstalled(index);
+    autoconfig::RemoveIfInstalled(target, index);
   return found;
 }
 
-void CZSACT::MapInputOption(int index, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
-                            int cassetteOffset, int* optionalInputs) {
-  const uint16_t nameId = modelrec::Value(m_options[index].record, modelrec::Option::Value);
+bool ListHasName(const List& l, const char* name) {
+  for (size_t k = 0; k < l.count; ++k)
+    if (SameNameIgnoringCase(EntryText(l.entries + k * l.stride, l.stride), name)) return true;
+  return false;
+}
+
+struct Lists {
+  List inputs, outputs;
+};
+
+void MapInputOption(OptionTarget& target, int index, const Lists& lists, int cassetteOffset, int* optionalInputs) {
+  const uint16_t nameId = target.OptionNameId(index);
   if (nameId == kOptionalInputUnit) {
     if (*optionalInputs > 0)
-      InstallFound(index);
+      autoconfig::InstallFound(target, index);
     else
-      RemoveIfInstalled(index);
+      autoconfig::RemoveIfInstalled(target, index);
     --*optionalInputs;
     return;
   }
@@ -304,112 +349,139 @@ void CZSACT::MapInputOption(int index, const uint8_t* result, const uint8_t* inp
   bool matched = false;
   for (const Candidate& c : row->second) {
     const int start = c.minusQ ? c.base - cassetteOffset : c.base;
-    if (MatchFeederName(index, kInputList, result, inputs, outputs, c.name.c_str(), start)) {
+    if (MatchUnitName(target, index, lists.inputs, c.name.c_str(), start)) {
       matched = true;
       break;
     }
   }
-  if (!matched && nameId == kLargeCapacityTray && !ContainsTrayName(kInputList, result, inputs, outputs, "Cassette 4"))
-    MatchFeederName(index, kInputList, result, inputs, outputs, "Cassette 3", 0);
+  if (!matched && nameId == kLargeCapacityTray && !ListHasName(lists.inputs, "Cassette 4"))
+    MatchUnitName(target, index, lists.inputs, "Cassette 3", 0);
 }
 
-void CZSACT::MapOutputOption(int index, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs) {
-  const uint16_t kind = OptionKind(index);
+void MapOutputOption(OptionTarget& target, int index, const Lists& lists, const uint8_t* result) {
+  const uint16_t kind = target.OptionType(index);
   const uint32_t units = ReadField(result, Result::UnitCount);
   const uint32_t first = ReadField(result, Result::FirstUnitType);
   const uint32_t second = ReadField(result, Result::SecondUnitType);
   auto pair = [&](uint32_t a, uint32_t b) { return units >= 2 && ((first == a && second == b) || (first == b && second == a)); };
-  auto clearAndToggle = [this, index] {
-    SetOptionState(index, OptionAction::Clear);
-    SetOptionState(index, OptionAction::Toggle);
-  };
   auto duplexRule = [&] {
     if (ReadField(result, Result::DuplexUnit))
-      InstallFound(index);
+      autoconfig::InstallFound(target, index);
     else
-      RemoveIfInstalled(index);
+      autoconfig::RemoveIfInstalled(target, index);
   };
 
   if (kind == Option::kTypeDuplexUnit) return duplexRule();
   if (kind == Option::kTypeConflictException) {
-    if (ReadField(result, Result::Kind28Unit)) clearAndToggle();
+    if (ReadField(result, Result::Kind28Unit)) autoconfig::ForceInstall(target, index);
     return;
   }
   if (kind == Option::kTypeUnitByNameId) {
-    const uint16_t nameId = modelrec::Value(m_options[index].record, modelrec::Option::Value);
+    const uint16_t nameId = target.OptionNameId(index);
     if (nameId == kFinisherByName)
-      MatchFeederName(index, kOutputList, result, inputs, outputs, kFinisherByNameModel, 0);
-    else if (nameId == kFinisherSingle && units == 1 && first == 2)
-      clearAndToggle();
-    else if (nameId == kFinisherWithType3 && pair(2, 3))
-      clearAndToggle();
-    else if (nameId == kFinisherWithType4 && pair(2, 4))
-      clearAndToggle();
+      MatchUnitName(target, index, lists.outputs, kFinisherByNameModel, 0);
+    else if ((nameId == kFinisherSingle && units == 1 && first == 2) || (nameId == kFinisherWithType3 && pair(2, 3)) ||
+             (nameId == kFinisherWithType4 && pair(2, 4)))
+      autoconfig::ForceInstall(target, index);
     return;
   }
   const auto row = OutputRows().find(kind);
   if (row == OutputRows().end()) return;
   for (const std::string& name : row->second)
-    if (MatchFeederName(index, kOutputList, result, inputs, outputs, name.c_str(), 0)) return;
+    if (MatchUnitName(target, index, lists.outputs, name.c_str(), 0)) return;
   if (kind == Option::kTypeOutputOrDuplex) duplexRule();
 }
 
-void CZSACT::MapDeviceFeature(int index, const uint8_t* result) {
-  const uint16_t kind = OptionKind(index);
+void MapDeviceFeature(OptionTarget& target, int index, const uint8_t* result) {
+  const uint16_t kind = target.OptionType(index);
   if (kind == Option::kTypeHardDisk) {
     if (ReadField(result, Result::HardDisk)) {
-      InstallFound(index);
-      SetSetupFlags(SetupFlags() & ~SetupFlag::RamDisk);
+      autoconfig::InstallFound(target, index);
+      target.HardDiskFound();
     } else {
-      RemoveIfInstalled(index);
+      autoconfig::RemoveIfInstalled(target, index);
     }
   } else if (kind == Option::kTypeRamDisk) {
-    if (ReadField(result, Result::MemoryMb) >= RamDiskMinimum()) {
-      if (ReadField(result, Result::RamDiskMode) == Result::kRamDiskOn) {
-        m_ramDiskValue = ReadField(result, Result::RamDiskValue);
-        UpdateKind4Options();
-        SetSetupFlags(SetupFlags() | SetupFlag::RamDisk);
-        SetOptionState(index, OptionAction::Clear);
-        SetOptionState(index, OptionAction::Toggle);
-      } else if (StateOf(index) == OptionState::Installed) {
-        UpdateKind4Options();
-        SetOptionState(index, OptionAction::Toggle);
-      } else {
-        UpdateKind4Options();
-        SetOptionState(index, OptionAction::Disable);
-        ForceKind4Options();
-      }
-    } else {
-      UpdateKind4Options();
-      SetOptionState(index, OptionAction::Disable);
-      ForceKind4Options();
-    }
+    target.MapRamDisk(index, result);
   } else if (kind == Option::kTypeSecondStorage) {
     if (ReadField(result, Result::Kind43Unit))
-      InstallFound(index);
+      autoconfig::InstallFound(target, index);
     else
-      RemoveIfInstalled(index);
+      autoconfig::RemoveIfInstalled(target, index);
   }
 }
 
-void CZSACT::MapOptions(const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs, int cassetteOffset,
-                        int* optionalInputs) {
-  for (int i = 0; i < OptionCount(); ++i) {
-    switch (modelrec::Value(m_options[i].record, modelrec::Option::Group)) {
-      case Option::kKindInputUnit:
-        MapInputOption(i, result, inputs, outputs, cassetteOffset, optionalInputs);
-        break;
-      case Option::kKindOutputUnit:
-        MapOutputOption(i, result, inputs, outputs);
-        break;
-      case Option::kKindDeviceFeature:
-        MapDeviceFeature(i, result);
-        break;
-      default:
-        break;
+}  // namespace
+
+namespace autoconfig {
+
+void MapToolAnswers(OptionTarget& target, const ToolAnswers& answers) {
+  const uint8_t* result = answers.result.data();
+  const Lists lists{ListOf(kInputList, result, answers.inputs.data(), nullptr),
+                    ListOf(kOutputList, result, nullptr, answers.outputs.data())};
+  const int q = CassetteOffset(result, answers.inputs.data());
+  for (int pass = 0; pass < 2; ++pass) {
+    int optionalInputs = OptionalInputCount(result, answers.inputs.data());
+    for (int i = 0; i < target.OptionCount(); ++i) {
+      switch (target.OptionGroup(i)) {
+        case Option::kKindInputUnit: MapInputOption(target, i, lists, q, &optionalInputs); break;
+        case Option::kKindOutputUnit: MapOutputOption(target, i, lists, result); break;
+        case Option::kKindDeviceFeature: MapDeviceFeature(target, i, result); break;
+        default: break;
+      }
     }
   }
 }
+
+int UnitCombinationCode(const uint8_t* result) {
+  const uint32_t units = ReadField(result, Result::UnitCount);
+  const uint32_t first = ReadField(result, Result::FirstUnitType);
+  const uint32_t second = ReadField(result, Result::SecondUnitType);
+  auto pair = [&](uint32_t a, uint32_t b) { return (first == a && second == b) || (first == b && second == a); };
+  if ((units == 1 && first == 2) || (units >= 2 && first + second == 2)) return 1;
+  if (units >= 2 && pair(2, 3)) return 2;
+  if (units >= 2 && pair(2, 4)) return 3;
+  if (units == 0 && first == 0 && second == 0) return 0;
+  return -1;
+}
+
+}  // namespace autoconfig
+
+// The auto-configuration object's own options: its state table, and its RAM-disk rule.
+class CZSACT::Target : public autoconfig::OptionTarget {
+ public:
+  explicit Target(CZSACT& run) : m_run(run) {}
+  int OptionCount() const override { return m_run.OptionCount(); }
+  uint16_t OptionGroup(int index) const override {
+    return modelrec::Value(m_run.m_options[index].record, modelrec::Option::Group);
+  }
+  uint16_t OptionType(int index) const override { return m_run.OptionKind(index); }
+  uint16_t OptionNameId(int index) const override {
+    return modelrec::Value(m_run.m_options[index].record, modelrec::Option::Value);
+  }
+  OptionState StateOf(int index) const override { return m_run.StateOf(index); }
+  void Move(int index, OptionAction action) override { m_run.SetOptionState(index, action); }
+  void HardDiskFound() override { m_run.SetSetupFlags(m_run.SetupFlags() & ~SetupFlag::RamDisk); }
+  void MapRamDisk(int index, const uint8_t* result) override {
+    if (ReadField(result, Result::MemoryMb) >= m_run.RamDiskMinimum() &&
+        ReadField(result, Result::RamDiskMode) == Result::kRamDiskOn) {
+      m_run.m_ramDiskValue = ReadField(result, Result::RamDiskValue);
+      m_run.UpdateKind4Options();
+      m_run.SetSetupFlags(m_run.SetupFlags() | SetupFlag::RamDisk);
+      autoconfig::ForceInstall(*this, index);
+    } else if (ReadField(result, Result::MemoryMb) >= m_run.RamDiskMinimum() && StateOf(index) == OptionState::Installed) {
+      m_run.UpdateKind4Options();
+      Move(index, OptionAction::Toggle);
+    } else {
+      m_run.UpdateKind4Options();
+      Move(index, OptionAction::Disable);
+      m_run.ForceKind4Options();
+    }
+  }
+
+ private:
+  CZSACT& m_run;
+};
 
 bool CZSACT::ReadAndMapAnswers() {
   const bool universal = m_pPrinterData->GetUniversalFlag();
@@ -427,79 +499,42 @@ bool CZSACT::ReadAndMapAnswers() {
     if (!open(common + name + "\\")) return Refused("the result key does not open");
   }
 
-  // Only this run's answers count, and only a tool that finished: status 0.
-  std::vector<uint8_t> bytes;
-  if (!ReadValue(key.key, autoconfig::kRunTagValue, 2 * (m_runTag.size() + 1), false, &bytes) ||
-      TextOf(bytes) != m_runTag)
-    return Refused("the answers are not this run's");
-  if (!ReadValue(key.key, autoconfig::kStatusValue, sizeof(uint32_t), false, &bytes) || bytes.empty())
-    return Refused("the tool left no status");
-  for (uint8_t b : bytes)
-    if (b) return Refused("the tool did not finish with status 0");
+  autoconfig::ToolAnswers answers;
+  switch (autoconfig::ReadToolAnswers(key.key, m_runTag, &answers)) {
+    case autoconfig::AnswerRead::Read: break;
+    case autoconfig::AnswerRead::OtherRun: return Refused("the answers are not this run's");
+    case autoconfig::AnswerRead::NotFinished: return Refused("the tool did not finish with status 0");
+    case autoconfig::AnswerRead::Unreadable: return Refused("an answer cannot be read");
+  }
+  RegCloseKey(key.key);
+  key.key = nullptr;
 
-  if (!ReadValue(key.key, autoconfig::kModelNameValue, 2 * (autoconfig::kModelNameBytes + 1), false, &bytes))
-    return Refused("the model name cannot be read");
-  std::string modelName = PlainNarrow(TextOf(bytes));
+  std::string modelName = answers.modelName;
   if (universal && !m_pDevice->ApplyUniversalModelName(*this, &modelName)) return false;
   // A device that does not name its model is not known to be this printer, in any language.
   if (modelName.empty()) return Refused("the device named no model");
   if (universal) m_pModelRecord = reinterpret_cast<ModelRecord*>(m_pPrinterData->FindCapability(modelrec::kCatModel, 0));
   if (!m_pModelRecord) return false;
-
-  if ((modelrec::Value(m_pModelRecord, modelrec::Model::FlagsB) & modelrec::ModelBit::FamilyMask) == kPrefixedModelClass &&
-      (modelName.rfind("A3-", 0) == 0 || modelName.rfind("A4-", 0) == 0))
-    modelName.erase(0, 3);
+  modelName = autoconfig::ComparableModelName(m_pModelRecord, modelName);
 
   if (!universal) {
     const WCHAR* driver = m_pPrinterData->GetDriverName();
-    if (!driver || !OccursAsWord(driver, modelName)) return Refused("the device is another model");
+    if (!driver || !autoconfig::OccursAsWord(driver, modelName)) return Refused("the device is another model");
   } else if (m_pPrinterData->IsUniversalDriverOff() && m_pPrinterData->IsDeviceConfigOnce()) {
-    const WCHAR* bound = m_pPrinterData->GetUniversalModelName();
-    if (!bound || !OccursAsWord(bound, modelName)) return Refused("the device is another model");
+    // The model the printer is locked to is the stored one: binding leaves a locked printer's
+    // model as it was.
+    char bound[300] = {};
+    m_pPrinterData->ReadUniversalModelName(bound);
+    if (!autoconfig::OccursAsWord(PlainWiden(bound), modelName)) return Refused("the device is another model");
   }
+  if (universal && !m_pDevice->ApplyUniversalResult(*this, modelName, answers.result.data(), answers.result.size()))
+    return false;
 
-  std::vector<uint8_t> result(Result::kSize, 0);
-  if (!ReadValue(key.key, autoconfig::kResultValue, Result::kSize, true, &bytes))
-    return Refused("the result record cannot be read");
-  if (!bytes.empty()) std::memcpy(result.data(), bytes.data(), bytes.size());
-  if (universal && !m_pDevice->ApplyUniversalResult(*this, result.data(), result.size())) return false;
-
-  const size_t inputCount = ReadField(result.data(), Result::InputCount);
-  std::vector<uint8_t> inputs(inputCount * kInputTrayEntrySize, 0);
-  if (!ReadValue(key.key, autoconfig::kInputTraysValue, inputs.size(), false, &bytes))
-    return Refused("the input trays cannot be read");
-  if (!bytes.empty()) std::memcpy(inputs.data(), bytes.data(), bytes.size());
-  const size_t outputCount = ReadField(result.data(), Result::OutputCount);
-  std::vector<uint8_t> outputs(outputCount * kOutputTrayEntrySize, 0);
-  if (!ReadValue(key.key, autoconfig::kOutputTraysValue, outputs.size(), false, &bytes))
-    return Refused("the output units cannot be read");
-  if (!bytes.empty()) std::memcpy(outputs.data(), bytes.data(), bytes.size());
-  RegCloseKey(key.key);
-  key.key = nullptr;
-
-  WriteField(m_pSetupData->bytes, SetupField::MemorySize, ReadField(result.data(), Result::MemoryMb));
+  WriteField(m_pSetupData->bytes, SetupField::MemorySize, ReadField(answers.result.data(), Result::MemoryMb));
   SnapMemorySize();
-  const int q = CassetteOffset(result.data(), inputs.data());
-  // Each pass counts the optional input units afresh, so that the second pass installs the
-  // same units as the first.
-  for (int pass = 0; pass < 2; ++pass) {
-    int optionalInputs = OptionalInputCount(result.data(), inputs.data());
-    MapOptions(result.data(), inputs.data(), outputs.data(), q, &optionalInputs);
-  }
-
-  const uint32_t units = ReadField(result.data(), Result::UnitCount);
-  const uint32_t first = ReadField(result.data(), Result::FirstUnitType);
-  const uint32_t second = ReadField(result.data(), Result::SecondUnitType);
-  auto pair = [&](uint32_t a, uint32_t b) { return (first == a && second == b) || (first == b && second == a); };
-  int16_t code = -1;
-  if ((units == 1 && first == 2) || (units >= 2 && first + second == 2))
-    code = 1;
-  else if (units >= 2 && pair(2, 3))
-    code = 2;
-  else if (units >= 2 && pair(2, 4))
-    code = 3;
-  else if (units == 0 && first == 0 && second == 0)
-    code = 0;
-  if (code >= 0) WriteField(m_pSetupData->bytes, SetupField::UnitCombination, code);
+  Target target(*this);
+  autoconfig::MapToolAnswers(target, answers);
+  const int code = autoconfig::UnitCombinationCode(answers.result.data());
+  if (code >= 0) WriteField(m_pSetupData->bytes, SetupField::UnitCombination, static_cast<int16_t>(code));
   return true;
 }

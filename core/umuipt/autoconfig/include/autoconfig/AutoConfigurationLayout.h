@@ -55,4 +55,29 @@ constexpr size_t kOutputTrayEntrySize = 112;
 // Names are compared on this many characters at most, without regard to letter case.
 constexpr size_t kTrayNameCompared = 31;
 
+// The messages of the resource module a run shows: its caption, the device's model name
+// missing or another model's, and a run of the tool that gave no answers of its own.
+namespace MessageString {
+constexpr uint16_t kCaption = 1950;
+constexpr uint16_t kOtherModel = 1953;
+constexpr uint16_t kNoModelName = 1954;
+constexpr uint16_t kNoModelNameSupported = 1956;  // a model whose tool gets the printer's name
+constexpr uint16_t kNoPort = 1981;
+constexpr uint16_t kUnsafeArgument = 1982;
+constexpr uint16_t kNotInstalled = 1983;
+constexpr uint16_t kStartFailed = 1985;
+constexpr uint16_t kNoAnswerKey = 1988;
+constexpr uint16_t kStillBusy = 1990;
+constexpr uint16_t kToolFailed = 1991;
+constexpr uint16_t kOtherRun = 1992;
+constexpr uint16_t kCancelled = 1994;
+}  // namespace MessageString
+
+// The messages read right to left, right-aligned, in Arabic, Hebrew and Farsi (the primary
+// language in the low byte of the message language).
+constexpr bool IsRightToLeftMessageLanguage(uint16_t language) {
+  const uint16_t primary = language & 0xFF;
+  return primary == 0x01 || primary == 0x0D || primary == 0x29;
+}
+
 }  // namespace autoconfig

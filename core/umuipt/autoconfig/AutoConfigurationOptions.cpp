@@ -3,7 +3,7 @@
 // through the options' exclusion and prerequisite masks.
 #include <vector>
 
-#include "AutoConfiguration.h"
+#include "autoconfig/AutoConfiguration.h"
 #include "printerdata/DuplexDirectoryValue.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/OptionDeviceFlags.h"

@@ -2,7 +2,7 @@
 // (a property of id 2 whose text is the port's name) gives its PNPX_IpAddress. The port and
 // the address must come from one instance: an address seen in another device's instance is
 // never taken, whatever the order in which the properties come.
-#include "AutoConfiguration.h"
+#include "autoconfig/AutoConfiguration.h"
 
 #include <cstring>
 #include <string>

@@ -14,21 +14,10 @@
 #include <vector>
 
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/OptionStates.h"
 #include "printerdata/PrinterData.h"
 
 class CZSACT;
-
-// The state of one installable option during a run.
-enum class OptionState : uint16_t {
-  NotInstalled = 1,  // available, not fitted
-  Installed = 2,
-  Excluded = 3,      // cannot be fitted together with an installed option
-  Unavailable = 4,   // its prerequisites or its memory rule are not met
-  Fixed = 5,         // fitted and not removable
-};
-
-// The moves of CZSACT::SetOptionState.
-enum class OptionAction { Install = 0, Clear = 1, Toggle = 2, Exclude = 4, Disable = 5, Fix = 6 };
 
 // The steps of a run that talk to the device or bind the universal driver to a device. A run
 // calls them through this interface; the default asks the real device, a test answers in
@@ -48,8 +37,9 @@ class AutoConfigurationDevice {
   // The universal driver's steps on the model name the tool answered (possibly empty; it may
   // empty it); false ends the run.
   virtual bool ApplyUniversalModelName(CZSACT& run, std::string* modelName) = 0;
-  // The universal driver's steps on the result record before the mapping; false ends the run.
-  virtual bool ApplyUniversalResult(CZSACT& run, const uint8_t* result, size_t size) = 0;
+  // The universal driver's steps on the result record before the mapping, with the model name
+  // as it was compared; false ends the run.
+  virtual bool ApplyUniversalResult(CZSACT& run, const std::string& modelName, const uint8_t* result, size_t size) = 0;
   // A device that is not the maker's own, or a generic model file while the universal driver
   // is switched on: its configuration is installed mask 1.
   virtual bool IsForeignOrGenericDevice(CZSACT& run) = 0;
@@ -100,12 +90,6 @@ class CZSACT {
   void UpdateKind4Options();
   void ForceKind4Options();
 
-  // The mapping of the tool's answers.
-  bool MatchFeederName(int index, int list, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
-                       const char* name, int startEntry);
-  bool ContainsTrayName(int list, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
-                        const char* name) const;
-
   // What the steps and their tests read.
   CApiPrinterData* PrinterData() const { return m_pPrinterData; }
   SetupData* Setup() const { return m_pSetupData; }
@@ -124,16 +108,11 @@ class CZSACT {
   std::string ResultKeyName();
 
  private:
+  // The options as the shared mapping of the tool's answers moves them.
+  class Target;
+  friend class Target;
   bool ComputeToolUsable();
   bool ReadAndMapAnswers();
-  void MapOptions(const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs, int cassetteOffset,
-                  int* optionalInputs);
-  void MapInputOption(int index, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs,
-                      int cassetteOffset, int* optionalInputs);
-  void MapOutputOption(int index, const uint8_t* result, const uint8_t* inputs, const uint8_t* outputs);
-  void MapDeviceFeature(int index, const uint8_t* result);
-  void InstallFound(int index);
-  void RemoveIfInstalled(int index);
   void SetKindFlag(uint16_t kind, bool on);
   void WriteDuplexValue(uint8_t value);
   uint32_t SetupFlags() const;
@@ -214,8 +193,9 @@ class CZSACT {
     OtherRun,       // the answers are not this run's
     Cancelled,
   };
-  // The message a user is shown for a run that did not answer (empty for Answered, NotRun).
-  static const char16_t* ToolRunMessage(ToolRun run);
+  // The resource string of the message a user is shown for a run that did not answer (0 for
+  // Answered and NotRun).
+  static uint16_t ToolRunMessageId(ToolRun run);
 
   void SetDeviceAccess(DeviceAccess* access) { m_pDeviceAccess = access; }
   // Ends a wait for the tool from any thread; the run then answers false with Cancelled.
@@ -223,6 +203,9 @@ class CZSACT {
   ToolRun GetLastToolRun() const { return m_lastToolRun; }
   // The command line of the last start (empty when nothing was started).
   const std::u16string& GetLastToolCommandLine() const { return m_toolCommandLine; }
+  // The per-user key under HKEY_CURRENT_USER the last start's answers go to (empty when
+  // nothing was started).
+  const std::u16string& GetLastToolResultKey() const { return m_toolResultKey; }
 
   bool IsLocalPort();
   bool IsNetworkPort();
@@ -244,6 +227,22 @@ class CZSACT {
   bool IdentifyUniversalDevice();
   // Writes "UniversalOEMID": the driver model's class when the model record says it has one.
   void UpdateUniversalOemId();
+  // The universal driver after the identification: whether the tool can configure the model
+  // now bound. When it cannot, the printer is bound to the model its name lists and false ends
+  // the run.
+  bool CheckUniversalToolUsable();
+  // The universal driver's steps on the model name the tool answered. A printer locked to its
+  // model takes only that model; a name that binds a generic model file counts as none. No
+  // name, in every language, binds the model the printer's name lists, resets the
+  // configuration of a printer renamed since the last run and answers false.
+  bool ApplyUniversalModelName(std::string* modelName);
+  // The universal driver's steps on the result record: the device's colour, the bound model and
+  // its name, the maker's-device flag and the model data again; false when the record is
+  // missing or the model data cannot be loaded.
+  bool ApplyUniversalResult(const std::string& modelName, const uint8_t* result, size_t size);
+  // A device that is not the maker's own, or a generic model file while the universal driver
+  // is switched on.
+  bool IsForeignOrGenericDevice();
   // Whether the model is listed as supported in the list of the driver model's class; the
   // answer is recorded in the printer data.
   bool CheckSupportedModel(const WCHAR* model);
@@ -268,11 +267,18 @@ class CZSACT {
   bool WaitForToolAnswers(const std::u16string& resultKey, const std::u16string& runTag);
   // The SNMP answer of the device behind the port as text (empty when it did not answer).
   std::string SnmpRequest(const std::string& host, const std::string& oid, int valueType);
+  // The model a universal-driver printer is bound to when its device names none: the model the
+  // printer's name lists (the driver's name when it lists none), or with storedWhenOff the
+  // stored model of a printer whose universal behaviour is off.
+  std::string ListedModelName(bool storedWhenOff);
+  // The installed options of the setup data in memory.
+  void SetInstalledMask(uint32_t mask);
 
   DeviceAccess* m_pDeviceAccess = nullptr;
   std::atomic<bool> m_bToolCancelled{false};
   ToolRun m_lastToolRun = ToolRun::NotRun;
   std::u16string m_toolCommandLine;
+  std::u16string m_toolResultKey;
   char m_szDeviceModelName[267] = {};
   char m_szReadCommunity[260] = {};
   char m_szWriteCommunity[260] = {};

@@ -1,4 +1,4 @@
-#include "AutoConfiguration.h"
+#include "autoconfig/AutoConfiguration.h"
 
 #include <winspool.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AutoConfigurationLayout.h"
+#include "autoconfig/AutoConfigurationLayout.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PlainText.h"
