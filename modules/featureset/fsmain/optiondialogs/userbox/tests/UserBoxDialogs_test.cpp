@@ -902,4 +902,68 @@ TEST_F(UserBoxDialogs, TheChosenBoxReachesThePrintedJob) {
   }
 }
 
+// The hard-disk dialog opened from the Device tab of the colour sample printer's
+// printer-properties sheet as a user opens it: a double click on the hard disk in the
+// installed-options list of a model variant whose hard disk holds user boxes (its flag word at
+// +206 with the user-box bit). OK stores the list at once, whatever the sheet does after. On a
+// machine of its own, made last.
+TEST_F(UserBoxDialogs, TheDeviceSheetsHardDiskOpensTheDialog) {
+  constexpr int kOptionTree = 1214;
+  constexpr int kHardDiskItem = 4;  // the colour sample's options: trays 3 and 4, finisher, mailbox unit, hard disk
+  auto flagWords = [](uint32_t e) {
+    const uint32_t words[] = {0x0000090D, 0x04100000, 0x80900000, 0, e};
+    std::string bytes;
+    for (uint32_t w : words)
+      for (int k = 0; k < 4; ++k) bytes += static_cast<char>((w >> (8 * k)) & 0xFF);
+    return bytes;
+  };
+  const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+  ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kColour, flagWords(0), flagWords(MB::HardDiskUserBoxes.mask)), "");
+  {
+    Printer p(testmachine::kColour);
+    p.StoreList({Box("0002", u"Plans", u"ann", true)});
+    SetupData* s = p.pd.GetSetupData();
+    WriteField(s, SetupField::InstalledOptions, uint32_t{1u << kHardDiskItem});
+    WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::StorageDevice.mask);
+    ASSERT_TRUE(p.pd.SaveSetupData());
+  }
+  sheetdriver::SheetRequest request;
+  request.printer = testmachine::kColour;
+  request.kind = sheetdriver::SheetKind::Device;
+  bool opened = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(1));
+    d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+      opened = true;
+      EXPECT_EQ(Narrow(dialog.Title()), "Hard Disk Boxes");
+      EXPECT_EQ(Rows(dialog, Hdd::kList), "0002|Plans|ann; ");
+      dialog.Click(Hdd::kAdd);
+      dialog.Ok();
+    });
+    HWND tree = d.Control(kOptionTree);
+    ASSERT_NE(tree, nullptr);
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (int i = 0; i < kHardDiskItem && item; ++i)
+      item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    RECT label{};
+    std::memcpy(&label, &item, sizeof item);
+    SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+    POINT at{label.left + 6, (label.top + label.bottom) / 2};
+    MapWindowPoints(tree, d.CurrentPageWindow(), &at, 1);
+    sheetdriver::Driver page(d.CurrentPageWindow());
+    EXPECT_TRUE(page.DoubleClick(at));
+    EXPECT_EQ(page.Failures(), "");
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_TRUE(opened);
+  CPrinterData after;
+  ASSERT_TRUE(after.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+  std::vector<BoxListNode> stored;
+  ASSERT_TRUE(userboxlist::Load(&after, &stored));
+  EXPECT_EQ(Describe(stored), "0001|User Box_0001||00|; 0002|Plans|ann|10|; ");
+}
+
 }  // namespace
