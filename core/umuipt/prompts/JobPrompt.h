@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/UserBoxList.h"
 
 class CApiPrinterData;
 class CApiQvPolicyMgrDlg;
@@ -124,17 +125,6 @@ namespace pdfname {
 // extension replaced by ".pdf"; empty when nothing is left.
 std::u16string DefaultName(const std::u16string& document);
 }  // namespace pdfname
-
-// One node of the user-box list the prompt runner builds from the stored UserBoxEntry records.
-struct BoxListNode {
-  char16_t boxName[65] = {};
-  char16_t ownerName[129] = {};
-  char number[5] = {};
-  char password[17] = {};
-  uint8_t passwordRequired = 0;
-  uint8_t shared = 0;
-  uint8_t addedAtPrintTime = 0;
-};
 
 class CJobPrompt {
  public:

@@ -1,6 +1,6 @@
 // The stored lists of the print-time prompts, as printer values: the user-ID list of the user
-// login ("JwManageUserIDList" + chunk letter) and the user-box list ("JwUBOXData2" + chunk
-// letter, "JwUBOXData"). Offsets count from the start of an entry; entries lie back to back;
+// login ("JwManageUserIDList" + chunk letter); the user-box list's entries are
+// printerdata/UserBoxListLayout.h's. Offsets count from the start of an entry; entries lie back to back;
 // texts are NUL-terminated within their fields; numbers are little-endian.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "printerdata/RecordField.h"
+#include "printerdata/UserBoxListLayout.h"
 
 // The user-ID list entry this system writes (528 bytes). An entry with a password holds
 // sealedsecret::kElsewhereMarker in its Password field (zero-filled), and the chunk's
@@ -40,30 +41,11 @@ constexpr TypedField<char[30]> WindowsUser{34};
 constexpr size_t kSize = 64;  // the entry size
 }  // namespace useridrec64
 
-// UserBoxEntry: one user box on the printer's hard disk (414 bytes). A box with a password
-// holds sealedsecret::kElsewhereMarker in its Password field (zero-filled), and the chunk's
-// passwords are the printer value kPasswordsPrefix + the chunk's letter: the chunk's Password
-// fields back to back (17 bytes each, in entry order, the text zero-filled) sealed for the
-// machine and bound to that value's name (printerdata/SealedSecret.h). Older lists hold the
-// password scrambled with the stored-string cipher over its 17 bytes, or in clear (other
-// writers); both are read.
-namespace userboxrec {
-constexpr char kPasswordsPrefix[] = "JwUBOXPassword";
-constexpr TypedField<char16_t[65]> BoxName{0};      // UTF-16; the dialog writes at most 32 characters
-constexpr TypedField<char16_t[129]> OwnerName{130};  // UTF-16; at most 64 characters
-constexpr TypedField<char[5]> Number{388};          // decimal text, zero-padded to 4 digits
-constexpr TypedField<uint8_t[17]> Password{393};    // empty (all zero) when the box has none
-constexpr TypedField<uint8_t> PasswordRequired{410};
-constexpr TypedField<uint8_t> Shared{411};
-constexpr TypedField<uint8_t> AddedAtPrintTime{412};  // 1 on entries the user-box dialog added
-constexpr TypedField<uint8_t> Reserved{413};
-constexpr size_t kEntrySize = 414;
-}  // namespace userboxrec
+// The user-box list entry: printerdata/UserBoxListLayout.h.
 
 static_assert(useridrec::Reserved.end() == useridrec::kEntrySize);
 static_assert(useridrec272::WindowsUser.end() == useridrec272::kEntrySize);
 static_assert(useridrec64::WindowsUser.end() == useridrec64::kSize);
-static_assert(userboxrec::Reserved.end() == userboxrec::kEntrySize);
 
 // ManageCodeRecord: one entry of the administrator's list of management codes ("JwManageList"
 // + chunk letter, 100 records a chunk; "JwManageList2" + letter for the second dialog build).

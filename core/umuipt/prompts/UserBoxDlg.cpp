@@ -13,9 +13,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
-#include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 #include "win/dialog.h"
 #include "win/help.h"
 
@@ -35,24 +33,15 @@ constexpr int kUserBoxListLabel = 1022;
 constexpr int kUserBoxList = 1023;
 constexpr int kRequirePassword = 1024;
 
-constexpr uint32_t kChunk = 1000;
-constexpr int kUserBoxChunkLetters = 26;
 constexpr uint16_t kModeAsk = 0;
 constexpr uint16_t kModeList = 2;
 constexpr uint16_t kModeOwn = 3;
 constexpr int kMaxNumber = 1000;
-// A chunk's sealed passwords: kChunk passwords and the seal's bytes, with room to spare.
-constexpr uint32_t kLargestSealedBoxChunk = 1000 * 17 + 1024;
 
 template <size_t N>
 void CopyWide(char16_t (&field)[N], const std::u16string& text) {
   std::memset(field, 0, sizeof field);
   std::memcpy(field, text.data(), std::min(text.size(), N - 1) * sizeof(char16_t));
-}
-
-bool ReadValue(CApiPrinterData* data, const std::string& name, std::vector<uint8_t>* bytes) {
-  uint32_t size = static_cast<uint32_t>(bytes->size());
-  return data->GetPrinterDataValue(name.c_str(), bytes->data(), &size);
 }
 
 std::u16string UserBoxTextOf(HWND dialog, int id, size_t maxChars) {
@@ -74,150 +63,6 @@ int NumberOf(const std::u16string& text) {
 }
 
 }  // namespace
-
-namespace userboxlist {
-
-void ToEntry(const BoxListNode& node, uint8_t* entry) {
-  std::memset(entry, 0, userboxrec::kEntrySize);
-  std::memcpy(entry + userboxrec::BoxName, node.boxName, sizeof node.boxName);
-  std::memcpy(entry + userboxrec::OwnerName, node.ownerName, sizeof node.ownerName);
-  std::memcpy(entry + userboxrec::Number, node.number, sizeof node.number);
-  // The password itself is sealed beside the chunk (Save).
-  if (node.password[0]) sealedsecret::WriteElsewhereMarker(entry + userboxrec::Password, FieldSize(userboxrec::Password));
-  WriteField(entry, userboxrec::PasswordRequired, node.passwordRequired);
-  WriteField(entry, userboxrec::Shared, node.shared);
-  WriteField(entry, userboxrec::AddedAtPrintTime, node.addedAtPrintTime);
-}
-
-BoxListNode FromEntry(const uint8_t* entry) {
-  BoxListNode node;
-  std::memcpy(node.boxName, entry + userboxrec::BoxName, sizeof node.boxName);
-  std::memcpy(node.ownerName, entry + userboxrec::OwnerName, sizeof node.ownerName);
-  std::memcpy(node.number, entry + userboxrec::Number, sizeof node.number);
-  node.boxName[64] = 0;
-  node.ownerName[128] = 0;
-  node.number[4] = 0;
-  uint8_t field[FieldSize(userboxrec::Password)];
-  std::memcpy(field, entry + userboxrec::Password, sizeof field);
-  // A marker's password is in the chunk's sealed value (Load); older forms are read here.
-  if (!sealedsecret::IsElsewhereMarker(field, sizeof field) && CStoredStringCipher::IsSet(field, static_cast<int>(sizeof field))) {
-    char decoded[sizeof field] = {};
-    CStoredStringCipher cipher;
-    if (cipher.Decode(decoded, field, static_cast<int>(sizeof field)) >= 0)
-      std::memcpy(node.password, decoded, sizeof node.password - 1);
-    else  // an older clear-text password of another writer
-      std::memcpy(node.password, field, strnlen(reinterpret_cast<const char*>(field), sizeof field - 1));
-    prompttext::Wipe(decoded, sizeof decoded);
-  }
-  prompttext::Wipe(field, sizeof field);
-  node.passwordRequired = ReadField(entry, userboxrec::PasswordRequired);
-  node.shared = ReadField(entry, userboxrec::Shared);
-  node.addedAtPrintTime = ReadField(entry, userboxrec::AddedAtPrintTime);
-  return node;
-}
-
-namespace {
-
-constexpr size_t kBoxPasswordBytes = FieldSize(userboxrec::Password);
-
-std::string ChunkPasswordsName(uint32_t k) { return std::string(userboxrec::kPasswordsPrefix) + static_cast<char>('A' + k); }
-
-// The passwords of a chunk's entries, kBoxPasswordBytes each, from its sealed value; empty when
-// there is none or it does not open.
-std::vector<uint8_t> BoxChunkPasswords(CApiPrinterData* data, uint32_t k) {
-  std::vector<uint8_t> plain;
-  (void)sealedsecret::OpenPrinterValue(data, ChunkPasswordsName(k), kLargestSealedBoxChunk, &plain, "userboxlist::Load");
-  return plain;
-}
-
-}  // namespace
-
-bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list) {
-  bool older = false;
-  const bool loaded = Load(data, list, &older);
-  // An older form is read once: the list is stored again sealed by whoever may write it.
-  if (loaded && older && data->IsWriteAllowed() && !Save(data, *list))
-    debugmsg::Failure("userboxlist::Load", "the list's older passwords are not replaced");
-  return loaded;
-}
-
-bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list, bool* older) {
-  list->clear();
-  *older = false;
-  if (!data) return false;
-  uint32_t count = 0;
-  uint32_t size = sizeof count;
-  if (!data->GetPrinterDataValue("JwUBOXCount", &count, &size)) {
-    size = sizeof count;
-    if (!data->GetPrinterDataValue("UBOXCount", &count, &size)) return false;
-  }
-  if (count == 0) return false;
-  const uint32_t chunks = (count - 1) / kChunk + 1;
-  if (chunks > kUserBoxChunkLetters) return false;
-  for (uint32_t k = 0; k < chunks; ++k) {
-    const uint32_t n = k + 1 < chunks ? kChunk : count - kChunk * (chunks - 1);
-    std::vector<uint8_t> bytes(n * userboxrec::kEntrySize, 0);
-    bool read = ReadValue(data, std::string("JwUBOXData2") + static_cast<char>('A' + k), &bytes) ||
-                ReadValue(data, "JwUBOXData2", &bytes);
-    bool old = false;
-    if (!read) old = ReadValue(data, "JwUBOXData", &bytes) || ReadValue(data, "UBOXData", &bytes);
-    if (!read && !old) return false;
-    std::vector<uint8_t> passwords;
-    bool passwordsRead = false;
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint8_t* entry = bytes.data() + i * userboxrec::kEntrySize;
-      BoxListNode node = FromEntry(entry);
-      if (sealedsecret::IsElsewhereMarker(entry + userboxrec::Password, kBoxPasswordBytes)) {
-        if (!passwordsRead) passwords = BoxChunkPasswords(data, k);
-        passwordsRead = true;
-        if ((i + 1) * kBoxPasswordBytes <= passwords.size())
-          std::memcpy(node.password, passwords.data() + i * kBoxPasswordBytes,
-                      strnlen(reinterpret_cast<const char*>(passwords.data() + i * kBoxPasswordBytes), sizeof node.password - 1));
-      } else if (node.password[0]) {
-        *older = true;
-      }
-      list->push_back(node);
-      prompttext::Wipe(node.password, sizeof node.password);
-    }
-    prompttext::Wipe(passwords.data(), passwords.size());
-    prompttext::Wipe(bytes.data(), bytes.size());
-    if (old) return true;
-  }
-  return true;
-}
-
-bool Save(CApiPrinterData* data, const std::vector<BoxListNode>& list) {
-  const uint32_t count = static_cast<uint32_t>(list.size());
-  const uint32_t chunks = count ? (count - 1) / kChunk + 1 : 0;
-  if (!data || chunks > kUserBoxChunkLetters) return false;
-  for (uint32_t k = 0; k < chunks; ++k) {
-    const uint32_t n = std::min(kChunk, count - k * kChunk);
-    std::vector<uint8_t> bytes(n * userboxrec::kEntrySize, 0);
-    std::vector<uint8_t> passwords(n * kBoxPasswordBytes, 0), sealed;
-    for (uint32_t i = 0; i < n; ++i) {
-      const BoxListNode& node = list[k * kChunk + i];
-      ToEntry(node, bytes.data() + i * userboxrec::kEntrySize);
-      std::memcpy(passwords.data() + i * kBoxPasswordBytes, node.password, strnlen(node.password, kBoxPasswordBytes - 1));
-    }
-    // The passwords first, sealed for the machine (every user's job takes the list), then the
-    // entries that point to them.
-    const std::string passwordsName = ChunkPasswordsName(k);
-    bool ok = sealedsecret::Seal(passwords.data(), passwords.size(), sealedsecret::Scope::kMachine,
-                                 sealedsecret::Name(passwordsName), &sealed, "userboxlist::Save") &&
-              data->SetPrinterDataValue(passwordsName.c_str(), REG_BINARY, sealed.data(), static_cast<uint32_t>(sealed.size()));
-    prompttext::Wipe(passwords.data(), passwords.size());
-    const std::string name = std::string("JwUBOXData2") + static_cast<char>('A' + k);
-    ok = ok && data->SetPrinterDataValue(name.c_str(), REG_BINARY, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    prompttext::Wipe(bytes.data(), bytes.size());
-    if (!ok) {
-      debugmsg::Failure("userboxlist::Save", "a value of the list could not be written");
-      return false;
-    }
-  }
-  return data->SetPrinterDataValue("JwUBOXCount", REG_DWORD, &count, sizeof count);
-}
-
-}  // namespace userboxlist
 
 CUserBoxDlg::CUserBoxDlg() = default;
 
@@ -560,10 +405,10 @@ void CUserBoxDlg::OnDestroy() {
   if (m_form != 'C' || m_number.empty() || m_list.size() >= kMaxNumber) return;
   uint32_t count = 0;
   uint32_t size = sizeof count;
-  if (!m_data->GetPrinterDataValue("JwUBOXCount", &count, &size)) {
+  if (!m_data->GetPrinterDataValue(userboxrec::kCountValue, &count, &size)) {
     size = sizeof count;
     count = 0;
-    (void)m_data->GetPrinterDataValue("UBOXCount", &count, &size);
+    (void)m_data->GetPrinterDataValue(userboxrec::kBareCountValue, &count, &size);
   }
   // A list the dialog could not read is not replaced by one holding the new box alone.
   if (count == 0 || count != m_list.size()) return;

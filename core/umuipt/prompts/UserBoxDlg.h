@@ -6,9 +6,8 @@
 //
 // After OK the box number and password go into the settings record of the printer data's
 // current DEVMODE and into the one-shot values "QvBoxNumber" and "QvBoxPassword"; Cancel
-// stores nothing. The stored list ("JwUBOXCount", "JwUBOXData2" + chunk letter, older
-// "JwUBOXData"; entries of PromptRecordsLayout.h) is read here and by the prompt runner;
-// box passwords are stored scrambled. Each dialog reaches its own object (DialogBinding.h).
+// stores nothing. The stored list is read and written through printerdata/UserBoxList.h, here
+// and by the prompt runner alike; box passwords are stored sealed. Each dialog reaches its own object (DialogBinding.h).
 #pragma once
 
 #include <windows.h>
@@ -21,26 +20,10 @@
 
 #include "JobPrompt.h"
 #include "printerdata/DataTypes.h"
+#include "printerdata/UserBoxList.h"
 #include "uikit/DialogBinding.h"
 
 class CApiPrinterData;
-
-namespace userboxlist {
-// Reads the stored list; false without a count, with a count of 0 or when no value holds the
-// entries of a chunk (entries of earlier chunks stay in the list).
-// Entries of an older form (a password scrambled or in clear in its field) are read, and the
-// list is stored again in the sealed form when the printer data may be written.
-bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list);
-// The same without the replacement; *older tells whether an entry held an older form.
-bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list, bool* older);
-// Writes the entries as "JwUBOXData2A", "JwUBOXData2B", ... (1000 a chunk, as the readers
-// take them), each after its passwords' sealed value (userboxrec::kPasswordsPrefix), then the
-// count; false when a value cannot be written or sealed.
-bool Save(CApiPrinterData* data, const std::vector<BoxListNode>& list);
-// The stored form of one node (414 bytes) and back.
-void ToEntry(const BoxListNode& node, uint8_t* entry);
-BoxListNode FromEntry(const uint8_t* entry);
-}  // namespace userboxlist
 
 class CUserBoxDlg : public CBoundDialog {
  public:

@@ -13,6 +13,8 @@
 #include "printcaps/DMConstraint.h"
 #include "printcaps/PrintCapabilities.h"
 #include "printerdata/MailboxList.h"
+#include "printerdata/SealedSecret.h"
+#include "printerdata/UserBoxList.h"
 #include "printerdata/PrinterValuesLayout.h"
 
 using printcaps::HeldElement;
@@ -32,10 +34,9 @@ namespace mb = modelrec::ModelBit;
 
 namespace {
 
-// The mailboxes and boxes a list offers at most; a larger stored count (only in damaged data)
-// is cut there.
+// The mailboxes a list offers at most; a larger stored count (only in damaged data) is cut
+// there (the user-box list cuts its own: printerdata/UserBoxList.h).
 constexpr uint32_t kMostMailboxes = 1000;
-constexpr uint32_t kMostUserBoxes = 1000;
 
 
 
@@ -257,25 +258,22 @@ int ReadVirtualMailboxList(CApiPrinterData* printerData, uint32_t* count, std::v
 }
 
 int ReadUserBoxList(CApiPrinterData* printerData, uint32_t* count, std::vector<UserBoxEntry>* entries) {
-  if (!printerData || !count || !ReadCount(printerData, {"JwUBOXCount"}, count) || *count == 0) return 1;
+  if (!printerData || !count || !ReadCount(printerData, {userboxrec::kCountValue}, count) || *count == 0) return 1;
   if (!entries) return 0;
-  uint32_t size = 0;
-  (void)printerData->GetPrinterDataValue("JwUBOXData", nullptr, &size);  // asks the size only
-  if (size == 0) return 1;
-  std::vector<uint8_t> bytes;
-  (void)ReadValue(printerData, "JwUBOXData", &bytes);  // a failed read leaves every box empty
-  const uint32_t n = std::min(*count, kMostUserBoxes);
-  entries->assign(n, {});
-  for (uint32_t i = 0; i < n; ++i) {
-    uint8_t record[userboxrec::kEntrySize] = {};
-    const size_t at = static_cast<size_t>(i) * userboxrec::kEntrySize;
-    if (at < bytes.size()) std::memcpy(record, bytes.data() + at, std::min(sizeof record, bytes.size() - at));
+  // The list as every part of the driver reads it; the capabilities never store it again.
+  std::vector<BoxListNode> boxes;
+  bool older = false;
+  if (!userboxlist::Load(printerData, &boxes, &older)) return 1;
+  entries->assign(boxes.size(), {});
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    BoxListNode& box = boxes[i];
     UserBoxEntry& e = (*entries)[i];
-    e.boxName = WideField(record, userboxrec::BoxName);
-    e.userName = WideField(record, userboxrec::OwnerName);
-    e.number = NarrowField(record, userboxrec::Number);
-    e.verifyPassword = ReadField(record, userboxrec::PasswordRequired) != 0;
-    e.listed = ReadField(record, userboxrec::Shared) != 0;
+    e.boxName = box.boxName;
+    e.userName = box.ownerName;
+    e.number = box.number;
+    e.verifyPassword = box.passwordRequired != 0;
+    e.listed = box.shared != 0;
+    sealedsecret::Wipe(box.password, sizeof box.password);
   }
   return 0;
 }

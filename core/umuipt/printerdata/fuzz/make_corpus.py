@@ -184,6 +184,29 @@ def main():
           + wide_entry("Gi\u1ea5y", 1016, 1524, 2, 1))
     write("CustomPaperList_fuzz", "wide-twenty-five", bytes([1]) + u32(25) + wide_entry("W", 1, 2, 0) * 25)
 
+    # User-box lists: u8 reader (0 the printer values, 1 a list file, 2 a CSV) and code page.
+    def box_entry(number, name, user, shared):
+        return (name.encode("utf-16-le").ljust(130, b"\0") + user.encode("utf-16-le").ljust(258, b"\0")
+                + number.encode().ljust(5, b"\0") + bytes(17) + bytes([0, shared, 0, 0]))
+
+    def box_file_entry(number, name, user, shared, check, password):
+        return (number.encode().ljust(5, b"\0") + name.encode("cp1252").ljust(65, b"\0")
+                + user.encode("cp1252").ljust(129, b"\0") + shared.ljust(2, b"\0") + check.ljust(2, b"\0")
+                + password.ljust(17, b"\0"))
+
+    boxes = box_entry("0003", "Plans", "ann", 1) + box_entry("0010", "Contracts", "bob", 0)
+    write("UserBoxList_fuzz", "values-two", bytes([0]) + u32(2) + boxes)
+    write("UserBoxList_fuzz", "values-counted-beyond", bytes([0]) + u32(40) + boxes)
+    head = b"UBOXLIST".ljust(16, b"\0")
+    write("UserBoxList_fuzz", "file-two", bytes([1]) + head + u32(2) + box_file_entry("0003", "Plans", "ann", b"1", b"0", b"pw")
+          + box_file_entry("0010", "Caf\u00e9", "", b"0", b"0", b""))
+    write("UserBoxList_fuzz", "file-cut", bytes([1]) + head + u32(3) + box_file_entry("0003", "a", "", b"1", b"0", b"")[:100])
+    csv_head = (b"d,\r\nt,\r\n\r\n\r\nUser Boxes:,2\r\n"
+                b"Box number,Box Name,Box User name,Box SHARED Check,Box PWD Check,Box PWD\r\n")
+    write("UserBoxList_fuzz", "csv-two", bytes([2]) + csv_head + b"\"'7\",\"'A\"\"B\",\"'ann\",\"'1\",\"'0\",\"'pw\"\r\n"
+          + b"12,b,,0,1\r\n")
+    write("UserBoxList_fuzz", "csv-extra-line", bytes([2]) + csv_head + b"1,a,,0,0,\r\n2,b,,0,0,\r\n\r\n")
+
     # Model readers: a model list of two lines; an empty compiled file; an index of size 0.
     write("ModelListFile_fuzz", "two-lines", b"M420DN,Zembria M420DN,1\r\nC750MF,Zembria C750MF,2\r\n")
     write("ModelChain_fuzz", "empty-file", bytes(9))

@@ -80,7 +80,7 @@ const Named kSettingsFields[] = {
     F(HalftoneFlags), F(ScreenSettings), F(Setting672), F(PdlCode), F(ColorReprod), F(StatusSendFlags),
     F(StatusSendPort), F(StatusSendAddress), F(Text704), F(Text737), F(LockKeyFlags), F(GutterA),
     F(GutterB), F(Setting840), F(Setting844), F(JobSpoolFlags), F(UserBoxMode), F(UserBoxNumber),
-    F(UserBoxPassword), F(Setting888), F(Setting892), F(JobNameAppFlags), F(BindingEdge),
+    F(UserBoxPassword), F(UserBoxListDate), F(UserBoxListTime), F(UserBoxListPresent), F(JobNameAppFlags), F(BindingEdge),
     F(BindingWord2), F(Setting937), F(JobNameOverwrite), F(TrappingValue), F(WatermarkExtentX),
     F(WatermarkExtentY), F(HalfSpeedMode), F(UniversalPaperCode), F(Bytes956), F(Setting996),
     F(PrintPreview), F(StatusMonitor), F(Setting1004), F(LongPaperFlag), F(CentringWord),

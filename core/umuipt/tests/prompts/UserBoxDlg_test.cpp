@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -130,13 +131,13 @@ TEST_F(UserBoxDlgTest, FormBPicksAListedBoxAndChecksItsPassword) {
   WriteField(data_.GetSetupData(), SetupField::LoginOn, 1);
   ASSERT_TRUE(userboxlist::Save(&data_, {Box("0003", u"Drawings", u"alice", true, ""),
                                          Box("0007", u"Contracts", u"tester", false, "pw7")}));
-  // The box with a password holds the marker, the one without none; the chunk's passwords are
+  // The box with a password holds the marker, the one without none; the list's passwords are
   // sealed for the machine beside it, and no printer value gives the password away.
-  const std::vector<uint8_t> stored = promptmachine::PrinterBytes("JwUBOXData2A");
+  const std::vector<uint8_t> stored = promptmachine::PrinterBytes(userboxrec::kDataValue);
   ASSERT_EQ(stored.size(), 2 * userboxrec::kEntrySize);
   EXPECT_EQ(stored[userboxrec::Password], 0);
   EXPECT_TRUE(sealedsecret::IsElsewhereMarker(stored.data() + userboxrec::kEntrySize + userboxrec::Password, 17));
-  const std::vector<uint8_t> sealed = promptmachine::PrinterBytes("JwUBOXPasswordA");
+  const std::vector<uint8_t> sealed = promptmachine::PrinterBytes(userboxrec::kPasswordsValue);
   EXPECT_TRUE(sealedsecret::IsSealed(sealed.data(), sealed.size()));
   EXPECT_EQ(storedsecrets::Recovered(storedsecrets::ReadableValues(HKEY_LOCAL_MACHINE, u""), "pw7"),
             std::vector<std::string>{});
@@ -243,25 +244,137 @@ TEST(UserBoxList, OlderPasswordFormsAreReadOnceAndReplaced) {
   read(false);
 }
 
-TEST(UserBoxList, TwentyFiveHundredEntriesAreReadAsChunksABAndC) {
+// A printer data whose one-value write of the whole list fails, as a value too large for the
+// store would.
+class OneValueRefused : public CPrinterData {
+ public:
+  bool SetPrinterDataValue(const char* name, uint32_t type, const void* bytes, uint32_t size) override {
+    if (refuse && std::string(name) == userboxrec::kDataValue && size > userboxrec::kSplitEntries * userboxrec::kEntrySize)
+      return false;
+    return CPrinterData::SetPrinterDataValue(name, type, bytes, size);
+  }
+  bool refuse = false;
+};
+
+std::vector<BoxListNode> Numbered(int count) {
+  std::vector<BoxListNode> boxes;
+  for (int i = 0; i < count; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", i + 1);
+    boxes.push_back(Box(number, u"b", u"o", i % 2 == 0, i % 3 == 0 ? "pw" : ""));
+  }
+  return boxes;
+}
+
+std::string OverflowName(int j) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%02d", userboxrec::kDataValue, j);
+  return name;
+}
+
+// The list in one value, or split over overflow values of 25 entries when the host makes narrow
+// window calls and holds more than 25 boxes, or when the one-value write fails; read back whole
+// either way.
+TEST(UserBoxList, SplitListsAreWrittenInTwentyFivesAndReadWhole) {
+  struct Row {
+    const char* name;
+    int count;
+    bool splitWide, refuse;
+    std::vector<size_t> entries;  // of the data value, then of each overflow value
+  };
+  const Row rows[] = {
+      {"25 boxes from a narrow host", 25, true, false, {25}},
+      {"26 boxes from a narrow host", 26, true, false, {25, 1}},
+      {"50 boxes from a narrow host", 50, true, false, {25, 25, 0}},
+      {"26 boxes from a wide host", 26, false, false, {26}},
+      {"1000 boxes whose one value is refused", 1000, false, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    promptmachine::LibraryCache cache;
+    promptmachine::Make();
+    OneValueRefused data;
+    ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
+    data.refuse = row.refuse;
+    const std::vector<BoxListNode> boxes = Numbered(row.count);
+    ASSERT_TRUE(userboxlist::Save(&data, boxes, row.splitWide));
+    std::vector<size_t> entries = row.entries;
+    if (row.refuse) {  // 25 in the data value, 39 full overflow values and an empty 40th
+      entries.assign(1, 25);
+      entries.insert(entries.end(), 39, 25);
+      entries.push_back(0);
+    }
+    EXPECT_EQ(promptmachine::PrinterBytes(userboxrec::kDataValue).size(), entries[0] * userboxrec::kEntrySize);
+    for (size_t j = 1; j < entries.size(); ++j)
+      EXPECT_EQ(promptmachine::PrinterBytes(OverflowName(static_cast<int>(j))).size(), entries[j] * userboxrec::kEntrySize)
+          << j;
+    EXPECT_TRUE(promptmachine::PrinterBytes(OverflowName(static_cast<int>(entries.size()))).empty());
+    std::vector<BoxListNode> read;
+    ASSERT_TRUE(userboxlist::Load(&data, &read));
+    ASSERT_EQ(read.size(), boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_STREQ(read[i].number, boxes[i].number) << i;
+      EXPECT_STREQ(read[i].password, boxes[i].password) << i;
+      EXPECT_EQ(read[i].shared, boxes[i].shared) << i;
+    }
+  }
+}
+
+// The stored bytes of two boxes, the count and the time stamp, and what a damaged list reads as.
+TEST(UserBoxList, StoredBytesAndDamagedLists) {
   promptmachine::LibraryCache cache;
   promptmachine::Make();
   CPrinterData data;
   ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
-  std::vector<BoxListNode> boxes;
-  for (int i = 0; i < 2500; ++i) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%04d", i % 1000 + 1);
-    boxes.push_back(Box(number, u"b", u"o", i % 2 == 0, ""));
+  // 2009-03-07 14:05:09 UTC.
+  SYSTEMTIME at{2009, 3, 6, 7, 14, 5, 9, 0};
+  FILETIME utc{};
+  ASSERT_TRUE(SystemTimeToFileTime(&at, &utc));
+  platform::SetFixedTime(utc);
+  ASSERT_TRUE(userboxlist::Save(&data, {Box("0012", u"Plans", u"ann", true, "s\"q"), Box("0007", u"A", u"", false, "")}));
+  platform::ClearFixedTime();
+  EXPECT_EQ(promptmachine::PrinterBytes(userboxrec::kTimeValue),
+            (std::vector<uint8_t>{0x07, 0x03, 0xD9, 0x07, 0x00, 0x09, 0x05, 0x0E}));
+  EXPECT_EQ(promptmachine::PrinterBytes(userboxrec::kCountValue), (std::vector<uint8_t>{2, 0, 0, 0}));
+  std::vector<uint8_t> expected(2 * userboxrec::kEntrySize, 0);
+  auto put16 = [&](size_t at, const char16_t* text) {
+    for (size_t i = 0; text[i]; ++i) expected[at + 2 * i] = static_cast<uint8_t>(text[i]);
+  };
+  put16(userboxrec::BoxName.offset, u"Plans");
+  put16(userboxrec::OwnerName.offset, u"ann");
+  std::memcpy(expected.data() + userboxrec::Number.offset, "0012", 4);
+  sealedsecret::WriteElsewhereMarker(expected.data() + userboxrec::Password.offset, userboxrec::kPasswordBytes);
+  expected[userboxrec::PasswordRequired.offset] = 1;
+  expected[userboxrec::Shared.offset] = 1;
+  uint8_t* second = expected.data() + userboxrec::kEntrySize;
+  second[userboxrec::BoxName.offset] = 'A';
+  std::memcpy(second + userboxrec::Number.offset, "0007", 4);
+  EXPECT_EQ(promptmachine::PrinterBytes(userboxrec::kDataValue), expected);
+
+  struct Damage {
+    const char* name;
+    uint32_t count;
+    size_t entries;  // bytes of the data value, in entries
+    size_t read;     // entries Load answers (0: no list)
+  };
+  const Damage cases[] = {
+      {"a count of 0", 0, 2, 0},
+      {"a count above 1000: the first 1000", 1001, 2, 1000},
+      {"a count larger than the entries", 3, 2, 3},
+      {"an empty data value", 2, 0, 0},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    promptmachine::SetPrinterBytes(userboxrec::kDataValue, REG_BINARY, expected.data(), c.entries * userboxrec::kEntrySize);
+    promptmachine::SetPrinterBytes(userboxrec::kCountValue, REG_DWORD, &c.count, sizeof c.count);
+    std::vector<BoxListNode> list;
+    EXPECT_EQ(userboxlist::Load(&data, &list), c.read != 0);
+    ASSERT_EQ(list.size(), c.read);
+    if (c.read == 3) {
+      EXPECT_STREQ(list[0].password, "s\"q");
+      EXPECT_STREQ(list[2].number, "") << "an entry the value does not reach is empty";
+    }
   }
-  ASSERT_TRUE(userboxlist::Save(&data, boxes));
-  EXPECT_EQ(promptmachine::PrinterBytes("JwUBOXData2A").size(), 1000 * userboxrec::kEntrySize);
-  EXPECT_EQ(promptmachine::PrinterBytes("JwUBOXData2C").size(), 500 * userboxrec::kEntrySize);
-  std::vector<BoxListNode> read;
-  ASSERT_TRUE(userboxlist::Load(&data, &read));
-  ASSERT_EQ(read.size(), 2500u);
-  EXPECT_STREQ(read[2499].number, boxes[2499].number);
-  EXPECT_EQ(read[2499].shared, 0);
 }
 
 }  // namespace

@@ -356,6 +356,10 @@ constexpr Bit EitherOfFirstTwo{Model::FlagsC, 1u << 24};   // a requirement mask
 constexpr Bit InstalledOptionsFixed = FixedOptionSet;      // CodeWord bit 4: every installed option is fixed
 constexpr Bit FirstOptionFixedWhenInstalled = BuiltInStorage;  // CodeWord bit 5
 constexpr Bit HardDiskUserBoxes = UserBoxes;               // FlagsE bit 30: user boxes on the hard disk
+// The hard-disk user-box dialog's names: the model's box capability, which the dialog copies
+// into the setup data's PrimaryJobStorage, and boxes that are always shared.
+constexpr Bit UserBoxCapability = PrimaryJobStorage;       // FlagsA bit 9
+constexpr FieldBit<uint8_t> BoxesAlwaysShared{Model::FlagsD, 1u << 3};
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).

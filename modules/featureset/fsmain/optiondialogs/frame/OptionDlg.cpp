@@ -165,9 +165,15 @@ LRESULT CALLBACK COptionDlg::CancelProc(HWND control, UINT message, WPARAM wPara
   if (message == WM_SETFOCUS) {
     SetPropA(control, kFocusFlagProperty, reinterpret_cast<HANDLE>(1));
   } else if (message == WM_GETDLGCODE && GetPropA(control, kFocusFlagProperty)) {
-    if (COptionDlg* self = OwnerOf(control)) self->m_cancelHoldsFocus = true;
+    if (COptionDlg* self = OwnerOf(control)) {
+      self->m_cancelHoldsFocus = true;
+      self->m_cancelPointedAt = false;
+    }
   } else if (message == WM_SETCURSOR) {
-    if (COptionDlg* self = OwnerOf(control)) self->m_cancelHoldsFocus = false;
+    if (COptionDlg* self = OwnerOf(control)) {
+      self->m_cancelHoldsFocus = false;
+      self->m_cancelPointedAt = true;
+    }
   }
   auto original = reinterpret_cast<WNDPROC>(GetPropA(control, kOriginalProcProperty));
   return original ? CallWindowProcA(original, control, message, wParam, lParam) : 0;

@@ -66,6 +66,11 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   const Numbers& DialogNumbers() const { return m_numbers; }
   // Whether the sub-classed Cancel button held the focus at its last WM_GETDLGCODE.
   bool CancelHoldsFocus() const { return m_cancelHoldsFocus; }
+  // Whether the pointer went over the sub-classed Cancel button (WM_SETCURSOR) since the
+  // button last held the focus or ForgetCancelPointer ran: leaving a field by a click on Cancel
+  // then applies nothing.
+  bool CancelPointedAt() const { return m_cancelPointedAt; }
+  void ForgetCancelPointer() { m_cancelPointedAt = false; }
 
  protected:
   // The class's own initialisation, after the texts are in; false ends the dialog with 0.
@@ -128,5 +133,6 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   WCHAR m_title[kTitleChars] = {};
   int m_enterTarget = 0;
   bool m_cancelHoldsFocus = false;
+  bool m_cancelPointedAt = false;
   bool m_narrowWithoutHelp = false;
 };

@@ -181,9 +181,10 @@ struct DriverSettingsFields {
   uint16_t UserBoxNumber;         // 852
   char UserBoxPassword[33];       // 854
   uint8_t reserved887;
-  int32_t Setting888;
-  int32_t Setting892;
-  uint16_t reserved896;
+  uint32_t UserBoxListDate;       // 888: the user-box list stamp (printerdata/UserBoxListLayout.h)
+  uint32_t UserBoxListTime;       // 892
+  uint8_t UserBoxListPresent;     // 896: 1 when the saved user-box list holds a box
+  uint8_t reserved897;
   uint16_t JobNameAppFlags;       // 898
   uint16_t reserved900;
   uint16_t BindingEdge;           // 902
@@ -268,7 +269,7 @@ ZO_AT(PdlCode, 676); ZO_AT(ColorReprod, 678); ZO_AT(StatusSendFlags, 680); ZO_AT
 ZO_AT(StatusSendAddress, 688); ZO_AT(Text704, 704); ZO_AT(Text737, 737); ZO_AT(LockKeyFlags, 820);
 ZO_AT(GutterA, 824); ZO_AT(GutterB, 832); ZO_AT(Setting840, 840); ZO_AT(Setting844, 844);
 ZO_AT(JobSpoolFlags, 848); ZO_AT(UserBoxMode, 850); ZO_AT(UserBoxNumber, 852); ZO_AT(UserBoxPassword, 854);
-ZO_AT(Setting888, 888); ZO_AT(Setting892, 892); ZO_AT(JobNameAppFlags, 898); ZO_AT(BindingEdge, 902);
+ZO_AT(UserBoxListDate, 888); ZO_AT(UserBoxListTime, 892); ZO_AT(UserBoxListPresent, 896); ZO_AT(JobNameAppFlags, 898); ZO_AT(BindingEdge, 902);
 ZO_AT(BindingWord2, 904); ZO_AT(Setting937, 937); ZO_AT(JobNameOverwrite, 938); ZO_AT(TrappingValue, 940);
 ZO_AT(WatermarkExtentX, 944); ZO_AT(WatermarkExtentY, 948); ZO_AT(HalfSpeedMode, 952);
 ZO_AT(UniversalPaperCode, 954); ZO_AT(Bytes956, 956); ZO_AT(Setting996, 996); ZO_AT(PrintPreview, 997);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "optiondialogs/punch/PunchDlg.h"
+#include "optiondialogs/userbox/HddUserBoxDlg.h"
 #include "optiondialogs/vmb/VMBDlg2.h"
 #include "printerdata/AdminPassword.h"
 #include "printerdata/ApiPrinterData.h"
@@ -47,9 +48,10 @@ INT_PTR CDeviceDialogRunsPending::RunClientAdminSettings(HWND, DriverSettingsRec
   return 0;
 }
 
-INT_PTR CDeviceDialogRunsPending::RunUserBoxes(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*, uint16_t) {
-  debugmsg::Failure("CHDDUBOXDlg::DoModal", "the hard disk's user-box dialog is not built yet");
-  return 0;
+INT_PTR CDeviceDialogRunsPending::RunUserBoxes(HWND owner, DriverSettingsRecord* settings,
+                                               CApiCtrlSetCollection* collection, uint16_t nameId) {
+  CHDDUBOXDlg dialog;
+  return dialog.DoModal(owner, settings, collection, nameId);
 }
 
 INT_PTR CDeviceDialogRunsPending::RunVirtualMailboxes(HWND owner, DriverSettingsRecord* settings,

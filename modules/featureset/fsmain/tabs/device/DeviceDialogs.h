@@ -51,13 +51,14 @@ class CDeviceDialogRuns {
 };
 
 // The runs until their dialogs exist: each opens nothing and answers 0, as a Cancel does; the
-// virtual-mailbox run opens CVMBDlg2.
+// hard disk's user boxes open their dialog, the virtual-mailbox run opens CVMBDlg2.
 class CDeviceDialogRunsPending final : public CDeviceDialogRuns {
  public:
   INT_PTR RunPasswordPrompt(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*, TypedPassword& typed) override;
   INT_PTR RunAdminSettings(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) override;
   INT_PTR RunClientAdminSettings(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) override;
-  INT_PTR RunUserBoxes(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*, uint16_t) override;
+  INT_PTR RunUserBoxes(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection,
+                       uint16_t nameId) override;
   INT_PTR RunVirtualMailboxes(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) override;
 };
 

@@ -71,7 +71,7 @@ TEST_F(VmbDeviceTab, TheHardDiskOpensTheVirtualMailboxDialog) {
     ASSERT_TRUE(d.Page(1));
     d.OnNextDialog([&](sheetdriver::Driver& dialog) {
       opened = true;
-      EXPECT_EQ(dialog.Title(), u"Virtual Mailboxes");
+      EXPECT_EQ(dialog.Title(), u"Hard Disk Boxes");
       EXPECT_EQ(dialog.Text(CVMBDlg2::kName), u"Desk");
       dialog.Click(CVMBDlg2::kAdd);
       dialog.Ok();

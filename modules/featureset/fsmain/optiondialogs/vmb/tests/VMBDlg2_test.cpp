@@ -72,7 +72,7 @@ TEST_F(VmbDialog, OpensWithTheStoredListSortedByName) {
       List held;
       RunEditor(p, 
           [&](sheetdriver::Driver& d) {
-            EXPECT_EQ(d.Title(), u"Virtual Mailboxes");
+            EXPECT_EQ(d.Title(), u"Hard Disk Boxes");
             EXPECT_EQ(Lines(d), any ? (std::vector<std::u16string>{u"A-box", u"b-box", u"c-box"})
                                     : std::vector<std::u16string>{});
             EXPECT_EQ(d.Selection(Dlg::kList), any ? 0 : -1);
@@ -299,7 +299,7 @@ TEST_F(VmbDialog, ExportAndImport) {
       {"the list file in capitals", upper, "", kSorted, ""},
       {"a missing file", u"C:\\lists\\none.csv", "", {{u"Old", "1"}}, "The file cannot be opened.|"},
       {"a damaged file", u"C:\\lists\\bad.qvv", "VMBLIST", {{u"Old", "1"}},
-       "The file cannot be imported: it is damaged or holds no mailbox list this driver can take. The list is "
+       "The file cannot be imported: it is damaged or holds no list this driver can take. The list is "
        "unchanged.|"},
   };
   for (const Row& row : rows) {

@@ -129,7 +129,7 @@ inline std::string Messages() {
   return texts;
 }
 
-inline constexpr const char* kClosing = "Mailbox selections made before the list changes must be made again.|";
+inline constexpr const char* kClosing = "Make the same changes on the printer's hard disk. Selections made before the list changed must be made again.|";
 
 // The sample printers' machine with the clock fixed, no message box or file answered yet.
 class VmbTest : public ::testing::Test {

@@ -189,9 +189,13 @@ TEST_F(DeviceDialogs, OptionRowsOpenTheirDialogs) {
   EXPECT_EQ(flow->OpenOptionDialog(3, CDeviceOptions::kPlainHardDiskName, false).dialog, Dialog::UserBoxes);
   EXPECT_EQ(runs.calls, (std::vector<std::string>{"user boxes"}));
   EXPECT_EQ(runs.userBoxName, CDeviceOptions::kPlainHardDiskName);
-  // Without runs of its own the flow opens nothing for them, as a Cancel.
+  // Without runs of its own the flow opens the hard-disk user-box dialog.
   D pending(page, pd->GetDriverSettings(), &collection, pd.get());
-  EXPECT_EQ(pending.OpenOptionDialog(3, 1907, false).dialog, Dialog::UserBoxes);
+  const sheetdriver::DialogOutcome opened = sheetdriver::RunDialog(
+      [&] { EXPECT_EQ(pending.OpenOptionDialog(3, 1907, false).dialog, Dialog::UserBoxes); },
+      [](sheetdriver::Driver& d) { d.Cancel(); });
+  EXPECT_TRUE(opened.shown);
+  EXPECT_EQ(opened.failures, "");
   EXPECT_FALSE(pending.OnAdministrator(false));
 }
 
