@@ -3,6 +3,8 @@
 #include "tabs/job/JobTab.h"
 
 #include "optiondialogs/barcode/BarcodeDlg.h"
+#include "optiondialogs/userbox/UserBoxSelectDlg.h"
+#include "optiondialogs/vmb/VMBSelectDlg.h"
 
 #include <cstring>
 
@@ -41,9 +43,17 @@ constexpr uint16_t kJobLanguagesNotFitted[] = {17, 192, 193, 18};
 JobDialogs& CControlSetJob2::DefaultDialogs() {
   static JobDialogs dialogs = [] {
     JobDialogs d;
+    d.mailbox = [](HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection, CPanelDlg* panel) {
+      CVMBSelectDlg dialog;
+      return dialog.DoModal(owner, settings, collection, panel) == 1;
+    };
     d.barcode = [](HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection, CPanelDlg* panel) {
       CBarcodeDlg dialog;
       return dialog.DoModal(owner, settings, collection, panel) == 1;
+    };
+    d.userBox = [](HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection) {
+      CUserBoxSelectDlg dialog;
+      return dialog.DoModal(owner, settings, collection) == 1;
     };
     return d;
   }();

@@ -10,11 +10,14 @@
 
 #include "JobSheetFixture.h"
 #include "optiondialogs/barcode/BarcodeDlg.h"
+#include "optiondialogs/userbox/UserBoxSelectDlg.h"
+#include "optiondialogs/vmb/VMBSelectDlg.h"
 #include "PanelSummary.h"
 #include "platform/storereads.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "tabs/frame/TabPage.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "zotest.h"
 
 namespace {
@@ -252,6 +255,76 @@ TEST_F(JobSheet, TheBarcodeButtonOpensTheBarcodeDialog) {
   }
 }
 
+// The mailbox button opens the mailbox selection over the Job page: a mailbox chosen there is
+// the job's, and the sheet then takes the mailbox mode without a word.
+TEST_F(JobSheet, TheMailboxButtonOpensTheMailboxSelection) {
+  constexpr size_t kEntry = mailboxrec::kEntrySize;
+  Printer(testmachine::kMono, kHardDisk, Stored(true, 0));
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    const uint32_t count = 2;
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwVMBCount", REG_DWORD, &count, sizeof count));
+    std::vector<uint8_t> list(count * kEntry, 0);
+    list[0] = 'A';
+    list[kEntry] = 'B';
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwVMBData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+  }
+  platform::ClearMessageBoxLog();
+  bool listed = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Job"));
+    d.Click(kMailboxMode);
+    d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+      listed = SendMessageW(dialog.Control(CVMBSelectDlg::kList), LB_GETCOUNT, 0, 0) == 2;
+      SendMessageW(dialog.Control(CVMBSelectDlg::kList), LB_SETSEL, TRUE, 1);
+      dialog.Ok();
+    });
+    EXPECT_TRUE(d.Click(kMailbox));
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(Messages(), "");
+  const DriverSettingsFields* s = Settings(r.stored);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->JobStorage & SB::JobStorageModeMask, 7u);
+}
+
+// The user-box button opens the user-box selection over the Job page: its mode is the job's
+// after OK, nothing after its Cancel.
+TEST_F(JobSheet, TheUserBoxButtonOpensTheUserBoxSelection) {
+  for (const bool dialogOk : {true, false}) {
+    SCOPED_TRACE(dialogOk ? "the dialog's OK" : "the dialog's Cancel");
+    // A user-box model: user boxes on the hard disk in place of virtual mailboxes.
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_EQ(MakeStorageModel(machine_, testmachine::kMono, kStorageFlagsA, kStorageFlagsE | MB::UserBoxes.mask), "");
+    Devices(testmachine::kMono, kHardDisk);
+    storedsettings::Store(testmachine::kMono, Stored(true, 10));
+    bool opened = false;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Job"));
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        opened = dialog.Enabled(CUserBoxSelectDlg::kModeNumber);
+        dialog.Click(CUserBoxSelectDlg::kModeNumber);
+        dialog.Type(CUserBoxSelectDlg::kNumber, u"7");
+        if (dialogOk)
+          dialog.Ok();
+        else
+          dialog.Cancel();
+      });
+      EXPECT_TRUE(d.Click(kUserBox));
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_TRUE(opened);
+    const DriverSettingsFields* s = Settings(r.stored);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->UserBoxMode == CUserBoxSelectDlg::kModeNumberValue, dialogOk);
+  }
+}
+
 // The leave checks: a code the printer would not take is refused with its message and the
 // page stays with the code selected; so is a custom job name left empty. Private print and a
 // stored job with its code both need four digits the user typed: there is no built-in code.
@@ -476,7 +549,9 @@ TEST_F(JobSheet, TheMailboxModeSelectsAMailboxOfAListOfTheRightSize) {
       EXPECT_TRUE(d.Enabled(kMailboxMode));
       d.Click(kMailboxMode);
       EXPECT_TRUE(d.Visible(kMailbox) && d.Enabled(kMailbox));
-      d.Click(kMailbox);  // the mailbox dialog is not at hand yet: nothing opens
+      // The mailbox selection opens; its Cancel chooses nothing.
+      d.OnNextDialog([](sheetdriver::Driver& dialog) { dialog.Cancel(); });
+      d.Click(kMailbox);
       d.Ok();
       stayed = d.Open();
       if (stayed) d.Cancel();
