@@ -208,11 +208,21 @@ SHIFT = r"\(?\s*1[uUlL]*\s*<<\s*\d+\s*\)?"
 BITS_VALUE = re.compile(r"^\s*(?:" + SHIFT + r"(?:\s*\|\s*" + SHIFT + r")*|0[xX][0-9a-fA-F]+[uUlL]*)\s*$")
 
 
+# Where a comment or a quote may start: the text between two of them is kept as it is.
+COMMENT_OR_QUOTE = re.compile(r"//|/\*|[\"']")
+
+
 def strip_comments(text: str) -> str:
     """Blanks // and /* */ comments and string literals' contents, keeping the line breaks."""
     out = []
     i, n = 0, len(text)
     while i < n:
+        m = COMMENT_OR_QUOTE.search(text, i)
+        if not m:
+            out.append(text[i:])
+            break
+        out.append(text[i:m.start()])
+        i = m.start()
         c = text[i]
         if text.startswith("//", i):
             j = text.find("\n", i)

@@ -147,10 +147,22 @@ MEMORY_WRITE = re.compile(r"\b(?:std::)?mem(?:cpy|set|move)\s*\(")
 LOOP_REFERENCE = re.compile(r"\bfor\s*\(\s*(?!const\b)[\w:]+\s*&{1,2}\s*\w+\s*:\s*\w+\s*(?:->|\.)\s*" + FIELDS)
 
 
+# Where a comment or a quote may start: the text between two of them is kept as it is.
+COMMENT_OR_QUOTE = re.compile(r"//|/\*|[\"']")
+# Where a statement ends, and the line breaks that count its lines.
+STATEMENT_END_OR_LINE = re.compile(r"[;{}\n]")
+
+
 def strip_comments(text):
     """The text with comments and string literals blanked, lines kept."""
     out, i, n = [], 0, len(text)
     while i < n:
+        m = COMMENT_OR_QUOTE.search(text, i)
+        if not m:
+            out.append(text[i:])
+            break
+        out.append(text[i:m.start()])
+        i = m.start()
         c = text[i]
         if text.startswith("//", i):
             j = text.find("\n", i)
@@ -161,27 +173,25 @@ def strip_comments(text):
             j = n if j < 0 else j + 2
             out.append(re.sub(r"[^\n]", " ", text[i:j]))
             i = j
-        elif c == '"' or c == "'":
+        else:
             j = i + 1
             while j < n and text[j] != c and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
             out.append(c + " " * max(0, j - i - 1) + (c if j < n else ""))
             i = j + 1
-        else:
-            out.append(c)
-            i += 1
     return "".join(out)
 
 
 def statements(text):
     """(line, statement) pairs: the text cut at ';', '{' and '}'."""
     line, start, start_line = 1, 0, 1
-    for i, c in enumerate(text):
-        if c in ";{}":
+    for m in STATEMENT_END_OR_LINE.finditer(text):
+        i = m.start()
+        if text[i] == "\n":
+            line += 1
+        else:
             yield start_line, text[start:i + 1]
             start, start_line = i + 1, line
-        if c == "\n":
-            line += 1
 
 
 def call_arguments(text, open_paren):

@@ -4,7 +4,8 @@
 #   build          one clang build of the whole tree with warnings as errors (preset
 #                  "instrumented", folder build-fuzz): the product's code with AddressSanitizer,
 #                  UndefinedBehaviorSanitizer and libFuzzer's coverage at -O1, test code
-#                  uninstrumented at -O0, the fuzz targets;
+#                  and the benchmark programs (never run there) uninstrumented at -O0, the
+#                  fuzz targets;
 #   g++ front end  every product source (libraries, tools, benchmarks) compiled by g++ with
 #                  -fsyntax-only and warnings as errors (scripts/check-gcc-front-end.py);
 #   sources alone  the sources changed since the branch left main compiled on their own;

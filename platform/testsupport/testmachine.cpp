@@ -177,8 +177,12 @@ Machine Make(const Options& options) {
     if (!p.languageModule.empty()) inputs.push_back(zotest::DriverBuildDir() + "/" + p.languageModule);
   }
   Machine m;
-  // A TCP port is a listener's of the test's own: that machine is made each time.
-  m.dir = tcp ? Build(options) : zotest::MachineFromTemplate(TemplateName(options), inputs, [&] { return Build(options); });
+  // A TCP port is a listener's of the test's own: that machine is made each time. Without a
+  // step of the program's own (prepare) every test program shares the kept machine.
+  const auto build = [&] { return Build(options); };
+  m.dir = tcp                ? Build(options)
+          : options.prepare ? zotest::MachineFromTemplate(TemplateName(options), inputs, build)
+                            : zotest::SharedMachineFromTemplate(TemplateName(options), inputs, build);
   if (!options.ports.empty()) m.portFile = HostPathOf(m.dir, options.ports.front());
   return m;
 }

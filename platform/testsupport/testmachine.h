@@ -100,8 +100,9 @@ struct Machine {
 };
 
 // Makes the machine and switches the process to it. A machine with a TCP port (a listener of
-// the test's own) is made each time; every other one once per test program. A step that fails
-// is a test failure naming the command and the tool's answer.
+// the test's own) is made each time; every other one once for every test program of the build,
+// or once per test program when its options run a step of the program's own (prepare). A step
+// that fails is a test failure naming the command and the tool's answer.
 Machine Make(const Options& options = {});
 
 // Runs the administration tool on the machine; a failure is the test's, naming the command.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -221,13 +222,17 @@ Result InstallDriver(const std::string& dir, const std::vector<std::string>& fil
   return r;
 }
 
-std::string MachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
-                                const std::function<std::string()>& build) {
+namespace {
+
+// MachineFromTemplate and SharedMachineFromTemplate: the kept machine of owner (a program's
+// name, or "shared"), whose build runs the code of the files code.
+std::string FromTemplate(const std::string& owner, const std::vector<std::string>& code, const std::string& name,
+                         const std::vector<std::string>& inputs, const std::function<std::string()>& build) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const std::string program = fs::read_symlink("/proc/self/exe", ec).filename().string();
+  const std::string& program = owner;
   Fingerprint print;
-  for (const std::string& file : ProgramFiles()) print.AddFile(file);
+  for (const std::string& file : code) print.AddFile(file);
   print.AddFile(ZOADMIN_PATH);
   std::set<std::string> driverFiles;
   if (!DriverBuildDir().empty())
@@ -272,6 +277,34 @@ std::string MachineFromTemplate(const std::string& name, const std::vector<std::
     if (entry.rfind(prefix, 0) == 0 && entry.size() == prefix.size() + 16 && e.path() != kept) fs::remove_all(e.path(), ec);
   }
   return dir;
+}
+
+}  // namespace
+
+std::string MachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
+                                const std::function<std::string()>& build) {
+  std::error_code ec;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+  return FromTemplate(program, ProgramFiles(), name, inputs, build);
+}
+
+std::string SharedMachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
+                                      const std::function<std::string()>& build) {
+  // The code that builds it: this library (its archive; the program's own code takes no part)
+  // and the platform library.
+  std::vector<std::string> code = ProgramFiles();
+  code.front() = ZO_TESTMACHINE_ARCHIVE;
+  // The administration tool runs in the process's environment but for the machine's own
+  // variables (Spawn): a program that changed it gets machines of its own. The working
+  // folder, which CTest chooses per program, is no part of what the tool makes.
+  Fingerprint environment;
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "ZO_", 3) != 0 && std::strncmp(*e, "PWD=", 4) != 0 && std::strncmp(*e, "OLDPWD=", 7) != 0)
+      variables.push_back(*e);
+  std::sort(variables.begin(), variables.end());
+  for (const std::string& v : variables) environment.Add(v);
+  return FromTemplate("shared", code, name + "-" + environment.Hex(), inputs, build);
 }
 
 void ReplaceWithCopy(const std::string& from, const std::string& to) {

@@ -30,6 +30,13 @@ std::string FreshMachine();
 // one. Nothing is kept when build reported a test failure. Answers the machine's folder.
 std::string MachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
                                 const std::function<std::string()>& build);
+// As MachineFromTemplate, for a build that runs no code of the calling program (the test
+// machines' own steps and the administration tool, over the inputs): the kept machine serves
+// every test program of the build. It is named by name and the inputs' paths, and its
+// fingerprint takes the test-machine library in place of the program, and the environment the
+// administration tool runs in.
+std::string SharedMachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
+                                      const std::function<std::string()>& build);
 // The build's driver directory, where the deliverables and test modules are.
 std::string DriverBuildDir();
 // The driver directory of the machine of folder dir (host path).

@@ -2,7 +2,9 @@
 // linked into every machine's driver folder and into the copies of a template machine, while
 // the files a test may change stay each machine's own.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <windows.h>
 
@@ -13,6 +15,8 @@
 
 #include "testmachine.h"
 #include "zotest.h"
+
+extern char** environ;
 
 namespace {
 
@@ -86,6 +90,48 @@ TEST(TestMachines, TemplateCopiesLinkTheSharedFilesAndCopyTheRest) {
   std::ofstream(zotest::DriverDirectory(copied) + notes) << "the copy's";
   EXPECT_EQ(zotest::ReadHostFile(zotest::DriverDirectory(made) + notes), "the template's");
   EXPECT_EQ(zotest::ReadHostFile(zotest::DriverDirectory(make()) + notes), "the template's") << "the kept machine";
+}
+
+// A template whose build runs no code of the program serves every program of the build: a
+// second program (this one under another name, so a file and a fingerprint of its own) gets a
+// copy of the machine the first one built. Each build leaves the id of the process that ran
+// it in the machine.
+TEST(TestMachines, ASharedTemplateServesAnotherProgram) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const bool second = self.filename() == "zotest_machines_second";
+  // The second program works in the first one's folder, with the same planted files.
+  const fs::path folder = second ? self.parent_path() : fs::path(zotest::TempDir()) / "programs";
+  std::vector<std::string> files;
+  for (const char* name : {"VZUCQX64.dll", "VZUUQX64.dll"}) files.push_back((folder / name).string());
+  if (!second) {
+    fs::create_directories(folder);
+    for (const std::string& file : files) std::ofstream(file, std::ios::binary) << std::string(64 * 1024, 'L');
+  }
+  const std::string machine = zotest::SharedMachineFromTemplate("programs", files, [&] {
+    const std::string dir = Install(files);
+    std::ofstream(dir + "/root/BUILT_BY") << getpid();
+    return dir;
+  });
+  const std::string builtBy = zotest::ReadHostFile(machine + "/root/BUILT_BY");
+  if (second) {
+    std::ofstream(folder / "answer") << builtBy;
+    return;
+  }
+  ASSERT_EQ(builtBy, std::to_string(getpid()));
+
+  const fs::path program = folder / "zotest_machines_second";
+  std::error_code ec;
+  fs::create_hard_link(self, program, ec);
+  if (ec) fs::copy_file(self, program);
+  std::string filter = "--gtest_filter=TestMachines.ASharedTemplateServesAnotherProgram";
+  std::string path = program.string();
+  char* argv[] = {path.data(), filter.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second program failed";
+  EXPECT_EQ(zotest::ReadHostFile((folder / "answer").string()), builtBy) << "the second program built the machine again";
 }
 
 // A model edit goes through this process's own folder: another test process editing the same

@@ -302,7 +302,9 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   printed->job = job;
   const std::string name = job.name.empty() ? std::string(NameOf(job.language)) + "-" + job.model : job.name;
   const char* modules[] = {"VZPDQX64.dll", "VZPSQX64.dll", "VZXLQX64.dll", "VZ5EQX64.dll"};
-  const std::string file = name + ".job";
+  // The port's file is named by the language and the model alone: every job of one printer
+  // starts from one kept machine (each job prints on a machine of its own).
+  const std::string file = std::string(NameOf(job.language)) + "-" + job.model + ".job";
   const testmachine::Machine machine =
       job.language == Language::kPdf
           ? testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", file), job.model))
