@@ -8,6 +8,7 @@
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
+#include "win/commctrl.h"
 #include "win/help.h"
 
 namespace {
@@ -177,6 +178,23 @@ LRESULT CALLBACK COptionDlg::CancelProc(HWND control, UINT message, WPARAM wPara
   }
   auto original = reinterpret_cast<WNDPROC>(GetPropA(control, kOriginalProcProperty));
   return original ? CallWindowProcA(original, control, message, wParam, lParam) : 0;
+}
+
+bool COptionDlg::InsertListColumns(HWND list, const ListColumn* columns, size_t count) {
+  bool inserted = true;
+  for (size_t c = 0; c < count; ++c) {
+    WCHAR header[kTextChars] = {};
+    char narrow[kNarrowTextBytes] = {};
+    LoadString(columns[c].header, header, narrow);
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = columns[c].width;
+    column.pszText = header;
+    column.iSubItem = static_cast<int>(c);
+    inserted = SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column)) >= 0 && inserted;
+  }
+  return inserted;
 }
 
 void COptionDlg::FillList(int controlId, const ListEntry* entries, size_t count) {

@@ -38,6 +38,11 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
     uint16_t stringId;
     uint16_t value;
   };
+  // A column of a list view in report view: its width and its header's resource string.
+  struct ListColumn {
+    int width;
+    uint16_t header;
+  };
   // OK and Cancel take these strings in every dialog.
   static constexpr uint16_t kOkString = 915;
   static constexpr uint16_t kCancelString = 916;
@@ -108,6 +113,10 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   bool SubclassEdit(int controlId, int textLimit);
   void SetEnterTarget(int controlId) { m_enterTarget = controlId; }
   bool SubclassCancel();
+
+  // Inserts the columns into a report-view list view, left-aligned, in order; false when one
+  // could not be inserted.
+  bool InsertListColumns(HWND list, const ListColumn* columns, size_t count);
 
   // Drop-down lists of fixed choices. FillList empties the list and adds the entries in order,
   // their access-key marks removed, with the dialog's text font.

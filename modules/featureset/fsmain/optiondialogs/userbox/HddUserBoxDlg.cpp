@@ -39,10 +39,7 @@ constexpr ControlTextEntry kHddHddTexts[] = {
 };
 
 // The list view's columns: width and header string.
-constexpr struct {
-  int width;
-  uint16_t header;
-} kColumns[] = {{70, 7018}, {100, 7019}, {110, 7020}};
+constexpr COptionDlg::ListColumn kColumns[] = {{70, 7018}, {100, 7019}, {110, 7020}};
 // Icons of the rows: not shared, shared.
 constexpr uint16_t kHddNotSharedBitmap = 5101, kHddSharedBitmap = 5100;
 constexpr int kHddIconSize = 16;
@@ -273,19 +270,7 @@ bool CHDDUBOXDlg::OnInitDialog() {
     if (picture) DeleteObject(picture);
   }
   SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_icons));
-  bool columns = true;
-  for (size_t c = 0; c < std::size(kColumns); ++c) {
-    WCHAR header[kTextChars] = {};
-    char narrow[kNarrowTextBytes] = {};
-    LoadString(kColumns[c].header, header, narrow);
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = kColumns[c].width;
-    column.pszText = header;
-    column.iSubItem = static_cast<int>(c);
-    columns = SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column)) >= 0 && columns;
-  }
+  const bool columns = InsertListColumns(list, kColumns, std::size(kColumns));
   if (columns && !loaded.empty()) {
     // The rows in stored order, as the list was read; the stored sort follows once shown.
     m_filling = true;

@@ -32,10 +32,7 @@ constexpr int kSelNumberChars = 4, kSelPasswordChars = 16;
 // The Japanese language class: its password edit takes the Latin dialog font.
 constexpr uint32_t kSelJapanese = 17;
 // The list dialog's columns: width and header string.
-constexpr struct {
-  int width;
-  uint16_t header;
-} kListColumns[] = {{80, 7018}, {100, 7019}, {100, 7020}};
+constexpr COptionDlg::ListColumn kListColumns[] = {{80, 7018}, {100, 7019}, {100, 7020}};
 
 DriverSettingsFields* Fields(DriverSettingsRecord* record) { return reinterpret_cast<DriverSettingsFields*>(record); }
 
@@ -297,19 +294,7 @@ bool CUserBoxListDlg::OnInitDialog() {
   HWND list = GetDlgItem(w, kList);
   if (!list) return true;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  bool columns = true;
-  for (size_t c = 0; c < std::size(kListColumns); ++c) {
-    WCHAR header[kTextChars] = {};
-    char narrow[kNarrowTextBytes] = {};
-    LoadString(kListColumns[c].header, header, narrow);
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = kListColumns[c].width;
-    column.pszText = header;
-    column.iSubItem = static_cast<int>(c);
-    columns = SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column)) >= 0 && columns;
-  }
+  const bool columns = InsertListColumns(list, kListColumns, std::size(kListColumns));
   if (!columns) return true;
   for (size_t i = 0; i < m_list.size(); ++i) {
     const BoxListNode& node = m_list[i];

@@ -156,15 +156,7 @@ bool CControlSetJob2::ResetToPrinterDefault() {
       UpdateModeControls();
       if (nameAlways && !f.JobTabLocked()) EnableJobNameGroup();
     } else {
-      Check(kStorage, false);
-      DisableStorageModes();
-      UpdateModeControls();
-      if (nameAlways) {
-        if (Model(MB::LogonNameValue) && Model(MB::UserAndJobNames))
-          EnableJobNameGroup();
-        else
-          DisableJobNameGroup();
-      }
+      ShowStorageOff(nameAlways);
     }
   } else {
     Check(kStorage, false);

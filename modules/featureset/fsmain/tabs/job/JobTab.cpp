@@ -62,6 +62,20 @@ JobDialogs& CControlSetJob2::DefaultDialogs() {
 
 CControlSetJob2::CControlSetJob2() : m_dialogs(DefaultDialogs()) {}
 
+void CControlSetJob2::ShowStorageOff(bool nameAlways) {
+  Check(kStorage, false);
+  DisableStorageModes();
+  UpdateModeControls();
+  // A model that always names its jobs keeps the name group while storage is off only where
+  // the user and job names go with the logon name.
+  if (nameAlways) {
+    if (Model(MB::LogonNameValue) && Model(MB::UserAndJobNames))
+      EnableJobNameGroup();
+    else
+      DisableJobNameGroup();
+  }
+}
+
 CControlSetJob2::~CControlSetJob2() {
   if (m_boxNumberFont) DeleteObject(m_boxNumberFont);
   if (m_pSummaryTree) {
@@ -277,15 +291,7 @@ bool CControlSetJob2::OnSetActive() {
     UpdateModeControls();
     if (nameAlways) EnableJobNameGroup();
   } else {
-    Check(kStorage, false);
-    DisableStorageModes();
-    UpdateModeControls();
-    if (nameAlways) {
-      if (Model(MB::LogonNameValue) && Model(MB::UserAndJobNames))
-        EnableJobNameGroup();
-      else
-        DisableJobNameGroup();
-    }
+    ShowStorageOff(nameAlways);
   }
   bool toBox = false, toTemporary = false;
   CorrectModeForDevice(&toBox, &toTemporary);

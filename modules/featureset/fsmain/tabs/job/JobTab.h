@@ -106,6 +106,8 @@ class CControlSetJob2 : public CTabPage, protected JobIds {
   void DisableStorageGroup();
   void EnableStorageModes();
   void DisableStorageModes();
+  // Storage off: its switch cleared, the modes greyed, the job-name group as the model has it.
+  void ShowStorageOff(bool nameAlways);
   void ApplyQualityRule();
   void UpdateModeControls();
   void ShowAccessCodeControls();
