@@ -549,14 +549,17 @@ TEST_F(JobSheet, TheMailboxModeSelectsAMailboxOfAListOfTheRightSize) {
       EXPECT_TRUE(d.Enabled(kMailboxMode));
       d.Click(kMailboxMode);
       EXPECT_TRUE(d.Visible(kMailbox) && d.Enabled(kMailbox));
-      // The mailbox selection opens; its Cancel chooses nothing.
+      // The mailbox selection opens from the button and again when the page is left without
+      // a mailbox; its Cancel chooses nothing.
       d.OnNextDialog([](sheetdriver::Driver& dialog) { dialog.Cancel(); });
       d.Click(kMailbox);
+      d.OnNextDialog([](sheetdriver::Driver& dialog) { dialog.Cancel(); });
       d.Ok();
       stayed = d.Open();
       if (stayed) d.Cancel();
     });
     ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
     EXPECT_TRUE(stayed);
     EXPECT_EQ(Messages(), "Select at least one mailbox, or let the mailbox be chosen when printing.");
     CPrinterData pd;
