@@ -179,6 +179,7 @@ constexpr Bit NoBookletGroup = ManualDuplex;               // and the Layout tab
 constexpr Bit PublishingLimited{Model::FlagsC, 1u << 11};  // no Publishing tab unless DevicePageFeatures
 constexpr Bit FaceUpAlwaysReversed{Model::FlagsC, 1u << 10};
 constexpr Bit ColourFlagsRule{Model::FlagsC, 1u << 13};    // the colour flags of a fresh settings record
+constexpr Bit PublishingTraysOnly{Model::FlagsC, 1u << 14};  // the Publishing tab's sources are the input bins alone
 constexpr Bit SourceNumberFour{Model::FlagsC, 1u << 17};   // ZORBITALK source 99 is sent as 4
 constexpr Bit StorageDevice{Model::FlagsC, 1u << 18};      // a storage device counts as present
 constexpr Bit CustomPaperCommand{Model::FlagsC, 1u << 19}; // the custom paper size command of PCL jobs

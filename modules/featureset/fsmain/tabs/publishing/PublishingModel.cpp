@@ -1,0 +1,275 @@
+#include "tabs/publishing/PublishingModel.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "fsmain/SettingsModelCovers.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/RecordField.h"
+#include "printerdata/SetupDataLayout.h"
+
+namespace publishing {
+namespace {
+
+namespace SB = SettingsBit;
+
+template <class T>
+bool On(const DriverSettingsFields* s, FieldBit<T> bit) {
+  return ReadBit(s, bit);
+}
+
+template <class T>
+void Put(DriverSettingsFields* s, FieldBit<T> bit, bool on) {
+  const T value = ReadField(s, bit.field);
+  WriteField(s, bit.field, static_cast<T>(on ? (value | bit.mask) : (value & ~bit.mask)));
+}
+
+// The first insert page sits at bit 3 of PageInsertFlags, then three pages in each of the
+// first two PageInsertPages words and one in the third.
+struct PageSlot {
+  TypedField<uint32_t> field;
+  uint32_t shift;
+};
+PageSlot SlotOf(int i) {
+  if (i < 3) return {SETTINGS_FIELD(PageInsertFlags), SB::InsertPagesFirstShift + SB::InsertPageBits * i};
+  const int word = (i - 3) / 3;
+  return {SETTINGS_ELEMENT(PageInsertPages, word), SB::InsertPageBits * ((i - 3) % 3)};
+}
+
+// A source stored as a media-type word (its mark at markBit, the code above it) and a bin
+// word (mark at bit 0, the code above it); the bin wins when both are marked.
+Source LoadSource(uint16_t mediaWord, uint32_t mediaShift, uint16_t binWord, Source defaultSource) {
+  if (binWord & 1u) return {static_cast<uint16_t>(binWord >> SB::BinSourceShift), true};
+  if (mediaWord & (1u << (mediaShift - 1))) return {static_cast<uint16_t>(mediaWord >> mediaShift), false};
+  return defaultSource;
+}
+
+// Store a source: the chosen kind's word takes the code and its mark, the other kind's word
+// loses its mark and keeps its code.
+void StoreSource(Source source, TypedField<uint16_t> mediaField, uint32_t mediaShift, TypedField<uint16_t> binField,
+                 DriverSettingsFields* s) {
+  const uint16_t media = ReadField(s, mediaField), bin = ReadField(s, binField);
+  const uint16_t mediaMark = static_cast<uint16_t>(1u << (mediaShift - 1));
+  const uint16_t lowKept = static_cast<uint16_t>(mediaMark - 1);  // bits below the mark keep their values
+  if (source.isTray) {
+    WriteField(s, binField, static_cast<uint16_t>((source.code << SB::BinSourceShift) | 1u));
+    WriteField(s, mediaField, static_cast<uint16_t>(media & ~mediaMark));
+  } else {
+    const uint16_t codeBits = static_cast<uint16_t>(source.code << mediaShift);
+    WriteField(s, mediaField, static_cast<uint16_t>(codeBits | mediaMark | (media & lowKept)));
+    WriteField(s, binField, static_cast<uint16_t>(bin & ~1u));
+  }
+}
+
+std::vector<std::string> Split(const std::string& text, const char* separators) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (std::string_view(separators).find(c) != std::string_view::npos) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// The decimal value of the leading digits (an item holds nine characters at most).
+int LeadingNumber(const std::string& part) {
+  int n = 0;
+  for (char c : part) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+bool MediaSourcesUsed(const ModelRecord* model, uint8_t pdl) {
+  if (!model) return false;
+  namespace MB = modelrec::ModelBit;
+  return ReadBit(model, MB::MediaTypesOffered) && !ReadBit(model, MB::PublishingTraysOnly) &&
+         (pdl != PdlLanguage::PclXl || ReadField(model, modelrec::Model::Word178) != modelrec::Model::kPdlClassMediaByCommand);
+}
+
+Source DefaultSource(bool mediaSourcesUsed, const ModelRecord* model, uint8_t pdl, uint16_t firstBin) {
+  if (!mediaSourcesUsed) return {firstBin, true};
+  namespace PL = PdlLanguage;
+  const bool userLanguage = pdl == PL::PclXl || pdl == PL::Pcl || pdl == PL::Pcl5e || pdl == PL::Zpdl ||
+                            pdl == PL::Zorbitalk || pdl == PL::Pdf || pdl == PL::None;
+  const bool user = model && ReadBit(model, modelrec::ModelBit::UserMediaType) && userLanguage;
+  return {user ? kUserMediaType : kPlainMediaType, false};
+}
+
+void LoadCovers(const DriverSettingsFields* s, Source defaultSource, State* state) {
+  state->coverOn = On(s, SB::CoverOn);
+  state->frontCoverOnly = On(s, SB::CoverFrontOnly);
+  state->frontAndBackCovers = On(s, SB::CoverBack);
+  if (state->frontCoverOnly == state->frontAndBackCovers) {
+    state->frontAndBackCovers = On(s, SB::BookletOn);
+    state->frontCoverOnly = !state->frontAndBackCovers;
+  }
+  state->frontCoverPrintFront = On(s, SB::FrontCoverPrintFront);
+  state->frontCoverPrintBack = On(s, SB::FrontCoverPrintBack);
+  state->backCoverPrintBack = On(s, SB::BackCoverPrintBack);
+  state->backCoverPrintFront = On(s, SB::BackCoverPrintFront);
+  state->coverSource = LoadSource(s->CoverMediaSource, SB::CoverMediaTypeShift, s->CoverBinSource, defaultSource);
+  auto& r = state->remembered;
+  r.frontCoverOnly = state->frontCoverOnly;
+  r.frontAndBackCovers = state->frontAndBackCovers;
+  r.frontCoverPrintFront = state->frontCoverPrintFront;
+  r.frontCoverPrintBack = state->frontCoverPrintBack;
+  r.backCoverPrintBack = state->backCoverPrintBack;
+  r.backCoverPrintFront = state->backCoverPrintFront;
+}
+
+void LoadInserts(const DriverSettingsFields* s, Source defaultSource, State* state) {
+  state->insertOn = On(s, SB::PageInsertsOn);
+  state->insertPrintFront = On(s, SB::PageInsertPrintFront);
+  state->insertPrintBack = On(s, SB::PageInsertPrintBack);
+  state->remembered.insertPrintFront = state->insertPrintFront;
+  state->remembered.insertPrintBack = state->insertPrintBack;
+  state->pageListText = BuildPageListText(StoredInsertPages(s));
+  state->insertSource =
+      LoadSource(s->PageInsertMediaSource, SB::InsertMediaTypeShift, s->PageInsertBinSource, defaultSource);
+}
+
+void LoadTransparencies(const DriverSettingsFields* s, Source defaultSource, State* state) {
+  state->transparencyOn = On(s, SB::OhpInsertOn);
+  state->printBacking = On(s, SB::OhpInsertOption);
+  state->remembered.printBacking = state->printBacking;
+  state->transparencySource =
+      LoadSource(s->OhpInsertMediaSource, SB::OhpMediaTypeShift, s->OhpInsertBinSource, defaultSource);
+}
+
+std::array<int, kInsertPageCount> StoredInsertPages(const DriverSettingsFields* s) {
+  std::array<int, kInsertPageCount> pages{};
+  for (int i = 0; i < kInsertPageCount; ++i) {
+    const PageSlot slot = SlotOf(i);
+    pages[static_cast<size_t>(i)] = static_cast<int>((ReadField(s, slot.field) >> slot.shift) & SB::InsertPageMask);
+  }
+  return pages;
+}
+
+void StoreGroups(const State& st, DriverSettingsFields* s) {
+  Put(s, SB::CoverOn, st.coverOn);
+  Put(s, SB::CoverFrontOnly, st.frontCoverOnly);
+  Put(s, SB::CoverBack, st.frontAndBackCovers);
+  Put(s, SB::FrontCoverPrintBack, st.frontCoverPrintBack);
+  Put(s, SB::BackCoverPrintFront, st.backCoverPrintFront);
+  Put(s, SB::FrontCoverPrintFront, st.frontCoverPrintFront);
+  Put(s, SB::BackCoverPrintBack, st.backCoverPrintBack);
+  StoreSource(st.coverSource, SETTINGS_FIELD(CoverMediaSource), SB::CoverMediaTypeShift, SETTINGS_FIELD(CoverBinSource), s);
+  settingsmodel::MarkCoverInside(s);
+
+  Put(s, SB::PageInsertsOn, st.insertOn);
+  Put(s, SB::PageInsertPrintFront, st.insertPrintFront);
+  Put(s, SB::PageInsertPrintBack, st.insertPrintBack);
+  for (int i = 0; i < kInsertPageCount; ++i) {
+    const PageSlot slot = SlotOf(i);
+    const uint32_t page = static_cast<uint32_t>(st.insertPages[static_cast<size_t>(i)]) & SB::InsertPageMask;
+    const uint32_t word = ReadField(s, slot.field) & ~(SB::InsertPageMask << slot.shift);
+    WriteField(s, slot.field, word | (page << slot.shift));
+  }
+  StoreSource(st.insertSource, SETTINGS_FIELD(PageInsertMediaSource), SB::InsertMediaTypeShift,
+              SETTINGS_FIELD(PageInsertBinSource), s);
+  Put(s, SB::InsertSourcePrinted, st.insertPrintBack);
+
+  Put(s, SB::OhpInsertOn, st.transparencyOn);
+  Put(s, SB::OhpInsertOption, st.printBacking);
+  StoreSource(st.transparencySource, SETTINGS_FIELD(OhpInsertMediaSource), SB::OhpMediaTypeShift,
+              SETTINGS_FIELD(OhpInsertBinSource), s);
+
+  // The extra sheets go between the job's own pages: the printer must keep each copy whole.
+  if (st.transparencyOn) Put(s, SB::Collate, true);
+  if (st.coverOn || st.insertOn || st.transparencyOn) {
+    Put(s, SB::Collate, true);
+    Put(s, SB::SettingFlag15, true);
+  }
+}
+
+bool IsPageListText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == ','; });
+}
+
+int CheckInsertPage(int page, bool frontCoverBothSides) {
+  if (frontCoverBothSides) return page < 3 || page > 511 ? 2 : 0;
+  return page < 2 || page > 511 ? 1 : 0;
+}
+
+PageListResult ParsePageList(const std::string& input, bool frontCoverBothSides) {
+  PageListResult r;
+  const std::string text = input.substr(0, kPageListLimit);
+  const auto fail = [&r](PageListCode code, const std::string& entry) {
+    r.code = code;
+    r.pages = {};
+    r.entry = entry;
+    return r;
+  };
+  const std::vector<std::string> items = Split(text, ",\t\n");
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].size() > 9) return fail(PageListCode::kOutOfRange, items[i]);
+    if (i == static_cast<size_t>(kInsertPageCount)) return fail(PageListCode::kTooMany, items[i]);
+  }
+  int found = 0;
+  const auto has = [&r, &found](int page) { return std::find(r.pages.begin(), r.pages.begin() + found, page) != r.pages.begin() + found; };
+  for (const std::string& item : items) {
+    if (item[0] == '-') return fail(PageListCode::kBadItem, item);
+    const std::vector<std::string> parts = Split(item, "-\t\n");
+    if (parts.size() > 2) return fail(PageListCode::kBadItem, item);
+    int ends[2] = {0, 0};
+    for (size_t p = 0; p < parts.size(); ++p) {
+      ends[p] = LeadingNumber(parts[p]);
+      const int check = CheckInsertPage(ends[p], frontCoverBothSides);
+      if (check == 1) return fail(PageListCode::kOutOfRange, item);
+      if (check == 2) return fail(PageListCode::kCoverPages, item);
+    }
+    if (parts.size() == 1) {
+      if (has(ends[0])) continue;
+      if (found == kInsertPageCount) return fail(PageListCode::kTooMany, item);
+      r.pages[static_cast<size_t>(found++)] = ends[0];
+      continue;
+    }
+    const int low = std::min(ends[0], ends[1]), high = std::max(ends[0], ends[1]);
+    if (high - low + 1 > kInsertPageCount - found) return fail(PageListCode::kTooMany, item);
+    for (int page = low; page <= high; ++page)
+      if (!has(page)) r.pages[static_cast<size_t>(found++)] = page;
+  }
+  if (found == 0) return fail(PageListCode::kNoPage, "");
+  return r;
+}
+
+std::string BuildPageListText(const std::array<int, kInsertPageCount>& pages) {
+  std::string text;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i] <= 0) continue;
+    // Every field after the first is preceded by ",", so a list with a gap still reads back.
+    if (i > 0 && !text.empty()) text += ',';
+    text += std::to_string(pages[i]);
+  }
+  return text;
+}
+
+uint16_t WarningString(PageListCode code) {
+  switch (code) {
+    case PageListCode::kGood: return 0;
+    case PageListCode::kBadItem: return 520;
+    case PageListCode::kTooMany: return 521;
+    case PageListCode::kOutOfRange: return 345;
+    case PageListCode::kNoPage: return 527;
+    case PageListCode::kCoverPages: return 528;
+  }
+  return 0;
+}
+
+std::string WarningText(const std::string& stringText, const std::string& entry) {
+  const size_t at = stringText.find("%s");
+  if (at == std::string::npos) return stringText;
+  return stringText.substr(0, at) + entry + stringText.substr(at + 2);
+}
+
+}  // namespace publishing

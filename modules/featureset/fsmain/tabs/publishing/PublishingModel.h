@@ -1,0 +1,115 @@
+// The Publishing tab's model over the settings record alone: the working state of its three
+// groups (covers, page inserts, transparency interleaving), how it is loaded from the record
+// and written back when the page is left, and the page list of the inserts (its typing filter,
+// its parser with the warning each bad list gives, and the text rebuilt from the stored pages).
+// Nothing here touches a window; the tab applies the answers to its page.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/DataTypes.h"
+
+namespace publishing {
+
+// A group's paper source: a media type (paper of that type from any tray) or an input bin.
+struct Source {
+  uint16_t code = 0;
+  bool isTray = false;
+  bool operator==(const Source&) const = default;
+};
+
+// Whether the source lists begin with the model's media types: the model offers media types,
+// does not keep the tab to its trays, and does not take its media type by command alone
+// outside PDL 0.
+bool MediaSourcesUsed(const ModelRecord* model, uint8_t pdl);
+
+// A group's source when the record names none, and the source a group switched off returns to:
+// the user media type (290) where the model has it and the printer language takes it, else
+// plain paper (1); without media-type sources, firstBin (the first input bin that is not the
+// automatic selection).
+constexpr uint16_t kUserMediaType = 290, kPlainMediaType = 1;
+Source DefaultSource(bool mediaSourcesUsed, const ModelRecord* model, uint8_t pdl, uint16_t firstBin);
+
+constexpr int kInsertPageCount = 10;
+constexpr size_t kPageListLimit = 255;  // characters the page-list edit takes
+
+struct State {
+  bool coverOn = false, frontCoverOnly = false, frontAndBackCovers = false;
+  bool frontCoverPrintFront = false, frontCoverPrintBack = false;
+  bool backCoverPrintBack = false, backCoverPrintFront = false;
+  Source coverSource;
+
+  bool insertOn = false, insertPrintFront = false, insertPrintBack = false;
+  std::array<int, kInsertPageCount> insertPages{};  // 0 = no page
+  std::string pageListText;
+  Source insertSource;
+
+  bool transparencyOn = false, printBacking = false;
+  Source transparencySource;
+
+  // The values the check boxes take back when they are enabled again.
+  struct Remembered {
+    bool frontCoverOnly = false, frontAndBackCovers = false;
+    bool frontCoverPrintFront = false, frontCoverPrintBack = false;
+    bool backCoverPrintBack = false, backCoverPrintFront = false;
+    bool insertPrintFront = false, insertPrintBack = false;
+    bool printBacking = false;
+  } remembered;
+};
+
+// Copy the record's group into the state; a group whose record names no source takes
+// defaultSource. The cover kind with both or neither kind bit set follows the booklet.
+void LoadCovers(const DriverSettingsFields* settings, Source defaultSource, State* state);
+void LoadInserts(const DriverSettingsFields* settings, Source defaultSource, State* state);
+void LoadTransparencies(const DriverSettingsFields* settings, Source defaultSource, State* state);
+
+// Write the state of the three groups into the record as the page is left (the page list
+// must have been accepted first): the flags, options, pages and sources, whether a cover's
+// inside is printed, and the collation the extra sheets need. The code field of the source
+// kind not chosen keeps its value.
+void StoreGroups(const State& state, DriverSettingsFields* settings);
+
+// The ten stored insert pages, in field order.
+std::array<int, kInsertPageCount> StoredInsertPages(const DriverSettingsFields* settings);
+
+// ---- The page list ----
+
+// Whether every character is a digit, "-" or "," (an empty text too): what the edit accepts
+// while the user types.
+bool IsPageListText(const std::string& text);
+
+enum class PageListCode : int {
+  kGood = 0,
+  kBadItem = 1,        // an item begins with "-" or holds more than two numbers
+  kTooMany = 2,        // more than ten items or ten pages
+  kOutOfRange = 3,     // an item over nine characters, or a page outside 2-511
+  kNoPage = 4,         // the list selects no page
+  kCoverPages = 6,     // a page outside 3-511 while both sides of the front cover are printed
+};
+
+struct PageListResult {
+  PageListCode code = PageListCode::kGood;
+  std::array<int, kInsertPageCount> pages{};  // in the order typed, 0 after the last
+  std::string entry;                          // the item that is wrong (empty for kNoPage)
+};
+
+// 0 good, 1 outside 2-511, 2 outside 3-511 while both sides of the front cover are printed.
+int CheckInsertPage(int page, bool frontCoverBothSides);
+
+// Parse the list: single pages and ranges separated by ",", repeated pages taken once.
+// A list that selects no page is refused whether or not inserts are on.
+PageListResult ParsePageList(const std::string& text, bool frontCoverBothSides);
+
+// The text of the stored pages: the pages above 0 in field order, separated by ",".
+std::string BuildPageListText(const std::array<int, kInsertPageCount>& pages);
+
+// The warning string of a refused list (0 for a good one).
+uint16_t WarningString(PageListCode code);
+
+// The warning's text with the wrong item named: "%s" in the string's text takes the item.
+std::string WarningText(const std::string& stringText, const std::string& entry);
+
+}  // namespace publishing

@@ -1,0 +1,294 @@
+// The Publishing tab's model as tables: the page lists of the inserts (each good list's pages,
+// each bad list's warning and the item it names), the text rebuilt from the stored pages, the
+// groups loaded from and stored into the settings record, and the default source.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/RecordField.h"
+#include "tabs/publishing/PublishingModel.h"
+
+namespace {
+
+using publishing::PageListCode;
+using publishing::Source;
+namespace SB = SettingsBit;
+
+std::vector<int> Found(const std::array<int, publishing::kInsertPageCount>& pages) {
+  std::vector<int> v;
+  for (int p : pages)
+    if (p) v.push_back(p);
+  return v;
+}
+
+TEST(PublishingPageList, GoodListsGiveTheirPagesInTheOrderTyped) {
+  struct Row {
+    const char* text;
+    bool coverBothSides;
+    std::vector<int> pages;
+  } rows[] = {
+      {"3", false, {3}},
+      {"3,5-7,5", false, {3, 5, 6, 7}},
+      {"7-5", false, {5, 6, 7}},
+      {"5--7", false, {5, 6, 7}},
+      {"9,2,4", false, {9, 2, 4}},
+      {",,3,,", false, {3}},
+      {"2-11", false, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"511", false, {511}},
+      {"3", true, {3}},
+      {"2,3,4,5,6,7,8,9,10,11", false, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"4,4,4", false, {4}},
+  };
+  for (const Row& row : rows) {
+    const auto r = publishing::ParsePageList(row.text, row.coverBothSides);
+    EXPECT_EQ(r.code, PageListCode::kGood) << row.text;
+    EXPECT_EQ(Found(r.pages), row.pages) << row.text;
+  }
+}
+
+TEST(PublishingPageList, BadListsGiveTheirWarningAndNameTheWrongItem) {
+  struct Row {
+    const char* text;
+    bool coverBothSides;
+    PageListCode code;
+    uint16_t warning;
+    const char* entry;
+  } rows[] = {
+      {"-3", false, PageListCode::kBadItem, 520, "-3"},
+      {"4,3-4-5", false, PageListCode::kBadItem, 520, "3-4-5"},
+      {"2-12", false, PageListCode::kTooMany, 521, "2-12"},
+      {"2,3,4,5,6,7,8,9,10,11,12", false, PageListCode::kTooMany, 521, "12"},
+      {"2-9,10-12", false, PageListCode::kTooMany, 521, "10-12"},
+      {"1", false, PageListCode::kOutOfRange, 345, "1"},
+      {"0", false, PageListCode::kOutOfRange, 345, "0"},
+      {"3,512", false, PageListCode::kOutOfRange, 345, "512"},
+      {"1234567890", false, PageListCode::kOutOfRange, 345, "1234567890"},
+      {"5-1", false, PageListCode::kOutOfRange, 345, "5-1"},
+      {"2", true, PageListCode::kCoverPages, 528, "2"},
+      {"4,2-5", true, PageListCode::kCoverPages, 528, "2-5"},
+      {"", false, PageListCode::kNoPage, 527, ""},
+      {",,,", false, PageListCode::kNoPage, 527, ""},
+  };
+  for (const Row& row : rows) {
+    const auto r = publishing::ParsePageList(row.text, row.coverBothSides);
+    EXPECT_EQ(r.code, row.code) << row.text;
+    EXPECT_EQ(publishing::WarningString(r.code), row.warning) << row.text;
+    EXPECT_EQ(r.entry, row.entry) << row.text;
+    EXPECT_TRUE(Found(r.pages).empty()) << row.text << ": a refused list keeps no page";
+  }
+}
+
+TEST(PublishingPageList, TheEditAcceptsDigitsDashesAndCommasOnly) {
+  EXPECT_TRUE(publishing::IsPageListText(""));
+  EXPECT_TRUE(publishing::IsPageListText("3,5-7"));
+  EXPECT_FALSE(publishing::IsPageListText("3,5a"));
+  EXPECT_FALSE(publishing::IsPageListText("3 5"));
+  EXPECT_FALSE(publishing::IsPageListText("3\t5"));
+}
+
+TEST(PublishingPageList, TheWarningNamesTheItem) {
+  EXPECT_EQ(publishing::WarningText("The entry \"%s\" is wrong.", "3-4-5"), "The entry \"3-4-5\" is wrong.");
+  EXPECT_EQ(publishing::WarningText("No page.", "x"), "No page.");
+}
+
+TEST(PublishingPageList, TheTextOfTheStoredPages) {
+  EXPECT_EQ(publishing::BuildPageListText({3, 5, 6, 7}), "3,5,6,7");
+  EXPECT_EQ(publishing::BuildPageListText({3}), "3");
+  EXPECT_EQ(publishing::BuildPageListText({0, 5, 0, 9}), "5,9");
+  EXPECT_EQ(publishing::BuildPageListText({}), "");
+}
+
+DriverSettingsFields Record() {
+  DriverSettingsFields s{};
+  return s;
+}
+
+TEST(PublishingGroups, TheStoredPagesRoundTripThroughTheirNineBitFields) {
+  DriverSettingsFields s = Record();
+  s.PageInsertFlags = 0x7;  // on, both sides: kept beside the pages
+  publishing::State st;
+  st.insertOn = st.insertPrintFront = st.insertPrintBack = true;
+  st.insertPages = {2, 511, 300, 4, 5, 6, 7, 8, 9, 10};
+  publishing::StoreGroups(st, &s);
+  EXPECT_EQ(publishing::StoredInsertPages(&s), st.insertPages);
+  EXPECT_EQ(s.PageInsertFlags & 7u, 7u);
+  // The field layout: page 1 at bits 3-11 of the flags, page 4 at bits 0-8 of the next word,
+  // page 10 at bits 0-8 of the last.
+  EXPECT_EQ((s.PageInsertFlags >> 3) & 0x1FF, 2u);
+  EXPECT_EQ((s.PageInsertFlags >> 12) & 0x1FF, 511u);
+  EXPECT_EQ(s.PageInsertPages[0] & 0x1FF, 4u);
+  EXPECT_EQ(s.PageInsertPages[2], 10u);
+  publishing::State back;
+  publishing::LoadInserts(&s, {1, false}, &back);
+  EXPECT_EQ(back.pageListText, "2,511,300,4,5,6,7,8,9,10");
+  EXPECT_TRUE(back.insertOn && back.insertPrintFront && back.insertPrintBack);
+}
+
+TEST(PublishingGroups, TheCoverKindFollowsTheBookletWhenTheRecordNamesBothOrNeither) {
+  struct Row {
+    uint32_t flags;
+    bool booklet, frontOnly, frontAndBack;
+  } rows[] = {
+      {0x1 | 0x2, false, true, false}, {0x1 | 0x4, false, false, true}, {0x1 | 0x4, true, false, true},
+      {0x0, false, true, false},       {0x0, true, false, true},        {0x6, false, true, false},
+      {0x6, true, false, true},
+  };
+  for (const Row& row : rows) {
+    DriverSettingsFields s = Record();
+    s.CoverFlags = row.flags;
+    s.BookletFlags = row.booklet ? 1 : 0;
+    publishing::State st;
+    publishing::LoadCovers(&s, {1, false}, &st);
+    EXPECT_EQ(st.frontCoverOnly, row.frontOnly) << row.flags << " " << row.booklet;
+    EXPECT_EQ(st.frontAndBackCovers, row.frontAndBack) << row.flags << " " << row.booklet;
+    EXPECT_EQ(st.remembered.frontAndBackCovers, row.frontAndBack);
+  }
+}
+
+TEST(PublishingGroups, EachGroupsSourceLoadsWithTheBinFirstThenTheMediaTypeThenTheDefault) {
+  struct Row {
+    const char* name;
+    uint16_t media, bin;  // the words of every group (the insert's media word shifted by one more)
+    Source want;
+  } rows[] = {
+      {"bin 3 over media 5", 5, 3, {3, true}},
+      {"media type 5", 5, 0, {5, false}},
+      {"neither marked", 0, 0, {290, false}},
+  };
+  for (const Row& row : rows) {
+    DriverSettingsFields s = Record();
+    const auto mediaWord = [&](uint32_t shift) {
+      return row.media ? static_cast<uint16_t>((row.media << shift) | (1u << (shift - 1))) : uint16_t{0};
+    };
+    const uint16_t binWord = row.bin ? static_cast<uint16_t>((row.bin << 1) | 1u) : uint16_t{0};
+    s.CoverMediaSource = mediaWord(1);
+    s.CoverBinSource = binWord;
+    s.PageInsertMediaSource = mediaWord(2);
+    s.PageInsertBinSource = binWord;
+    s.OhpInsertMediaSource = mediaWord(1);
+    s.OhpInsertBinSource = binWord;
+    publishing::State st;
+    publishing::LoadCovers(&s, {290, false}, &st);
+    publishing::LoadInserts(&s, {290, false}, &st);
+    publishing::LoadTransparencies(&s, {290, false}, &st);
+    EXPECT_EQ(st.coverSource, row.want) << row.name;
+    EXPECT_EQ(st.insertSource, row.want) << row.name;
+    EXPECT_EQ(st.transparencySource, row.want) << row.name;
+  }
+}
+
+TEST(PublishingGroups, StoringASourceMarksItsKindAndKeepsTheOtherKindsCode) {
+  DriverSettingsFields s = Record();
+  s.CoverMediaSource = (5 << 1) | 1;
+  s.CoverBinSource = (3 << 1);
+  s.PageInsertMediaSource = (5 << 2) | 2;
+  s.PageInsertBinSource = (3 << 1);
+  publishing::State st;
+  st.coverSource = {4, true};
+  st.insertSource = {4, true};
+  st.transparencySource = {8, false};
+  publishing::StoreGroups(st, &s);
+  EXPECT_EQ(s.CoverBinSource, (4 << 1) | 1);
+  EXPECT_EQ(s.CoverMediaSource, 5 << 1);
+  EXPECT_EQ(s.PageInsertBinSource, (4 << 1) | 1);
+  EXPECT_EQ(s.PageInsertMediaSource, 5 << 2);
+  EXPECT_EQ(s.OhpInsertMediaSource, (8 << 1) | 1);
+  EXPECT_FALSE(ReadBit(&s, SB::OhpSourceIsBin));
+
+  st.insertSource = {290, false};
+  st.insertPrintBack = true;
+  publishing::StoreGroups(st, &s);
+  EXPECT_EQ(s.PageInsertMediaSource, (290 << 2) | 2 | 1) << "bit 0 copies the printed back";
+  EXPECT_EQ(s.PageInsertBinSource, 4 << 1);
+}
+
+TEST(PublishingGroups, StoringTheGroupsSetsTheCollationAndTheCoversInside) {
+  struct Row {
+    const char* name;
+    bool cover, insert, transparency, booklet, frontBack, backFront, backBack;
+    bool collate, keepOrder, inside;
+  } rows[] = {
+      {"nothing on", false, false, false, false, false, false, false, false, false, false},
+      {"cover", true, false, false, false, false, false, false, true, true, false},
+      {"inserts", false, true, false, false, false, false, false, true, true, false},
+      {"transparencies", false, false, true, false, false, false, false, true, true, false},
+      {"front cover's back", true, false, false, false, true, false, false, true, true, true},
+      {"back cover's back", true, false, false, false, false, false, true, true, true, true},
+      {"back cover's front", true, false, false, false, false, true, false, true, true, false},
+      {"booklet: back cover's front", true, false, false, true, false, true, false, true, true, true},
+      {"booklet: back cover's back", true, false, false, true, false, false, true, true, true, false},
+  };
+  for (const Row& row : rows) {
+    DriverSettingsFields s = Record();
+    s.BookletFlags = row.booklet ? 1 : 0;
+    publishing::State st;
+    st.coverOn = row.cover;
+    st.insertOn = row.insert;
+    st.insertPages = {3};
+    st.transparencyOn = row.transparency;
+    st.frontCoverPrintBack = row.frontBack;
+    st.backCoverPrintFront = row.backFront;
+    st.backCoverPrintBack = row.backBack;
+    publishing::StoreGroups(st, &s);
+    EXPECT_EQ(ReadBit(&s, SB::Collate), row.collate) << row.name;
+    EXPECT_EQ(ReadBit(&s, SB::SettingFlag15), row.keepOrder) << row.name;
+    EXPECT_EQ(ReadBit(&s, SB::CoverInsidePrinted), row.inside) << row.name;
+  }
+}
+
+TEST(PublishingGroups, TheStoredGroupsLoadBackAsTheyWereChosen) {
+  publishing::State st;
+  st.coverOn = true;
+  st.frontAndBackCovers = true;
+  st.frontCoverPrintFront = st.backCoverPrintBack = true;
+  st.coverSource = {2, true};
+  st.transparencyOn = true;
+  st.printBacking = true;
+  st.transparencySource = {290, false};
+  DriverSettingsFields s = Record();
+  publishing::StoreGroups(st, &s);
+  publishing::State back;
+  publishing::LoadCovers(&s, {1, false}, &back);
+  publishing::LoadTransparencies(&s, {1, false}, &back);
+  EXPECT_TRUE(back.coverOn && back.frontAndBackCovers && !back.frontCoverOnly);
+  EXPECT_TRUE(back.frontCoverPrintFront && back.backCoverPrintBack);
+  EXPECT_FALSE(back.frontCoverPrintBack || back.backCoverPrintFront);
+  EXPECT_EQ(back.coverSource, (Source{2, true}));
+  EXPECT_TRUE(back.transparencyOn && back.printBacking && back.remembered.printBacking);
+  EXPECT_EQ(back.transparencySource, (Source{290, false}));
+}
+
+TEST(PublishingSources, MediaTypeSourcesAndTheDefaultSource) {
+  namespace MB = modelrec::ModelBit;
+  struct Row {
+    const char* name;
+    bool offered, traysOnly, user;
+    uint16_t word178;
+    uint8_t pdl;
+    bool used;
+    Source def;
+  } rows[] = {
+      {"media types, PDL 0", true, false, false, 0, 0, true, {1, false}},
+      {"user media type, PDL 0", true, false, true, 0, 0, true, {290, false}},
+      {"user media type, PDL 7", true, false, true, 0, 7, true, {290, false}},
+      {"user media type, PDL 5", true, false, true, 0, 5, true, {1, false}},
+      {"media by command, PDL 0", true, false, true, 11, 0, false, {2, true}},
+      {"media by command, PDL 1", true, false, true, 11, 1, true, {290, false}},
+      {"trays only", true, true, true, 0, 0, false, {2, true}},
+      {"no media types", false, false, true, 0, 0, false, {2, true}},
+  };
+  for (const Row& row : rows) {
+    std::vector<uint8_t> bytes(400, 0);
+    auto* model = reinterpret_cast<ModelRecord*>(bytes.data());
+    if (row.offered) WriteField(model, MB::MediaTypesOffered.field, MB::MediaTypesOffered.mask);
+    if (row.traysOnly) WriteField(model, MB::PublishingTraysOnly.field, ReadField(model, MB::PublishingTraysOnly.field) | MB::PublishingTraysOnly.mask);
+    if (row.user) WriteField(model, MB::UserMediaType.field, MB::UserMediaType.mask);
+    WriteField(model, modelrec::Model::Word178, row.word178);
+    const bool used = publishing::MediaSourcesUsed(model, row.pdl);
+    EXPECT_EQ(used, row.used) << row.name;
+    EXPECT_EQ(publishing::DefaultSource(used, model, row.pdl, 2), row.def) << row.name;
+  }
+}
+
+}  // namespace
