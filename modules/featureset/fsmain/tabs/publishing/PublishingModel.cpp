@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelCovers.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/RecordField.h"
 #include "printerdata/SetupDataLayout.h"
@@ -189,6 +191,86 @@ void StoreGroups(const State& st, DriverSettingsFields* s) {
   if (st.coverOn || st.insertOn || st.transparencyOn) {
     Put(s, SB::Collate, true);
     Put(s, SB::SettingFlag15, true);
+  }
+}
+
+GroupsUsable UsableGroups(const GroupFacts& f) {
+  GroupsUsable u;
+  const bool heldAboveOne = f.pagesPerSheetHeld && f.pagesPerSheet != 1;
+  if (f.booklet) {
+    u.cover = true;
+    return u;
+  }
+  u.cover = u.insert = !heldAboveOne;
+  if (f.duplex && f.policyPagesPerSheet == 0) return u;
+  u.transparency = f.mediaTypesOffered && f.transparencyMedia && !f.coverOn && !f.insertOn && !heldAboveOne;
+  if (u.transparency && f.transparencyOn) u.cover = u.insert = false;
+  return u;
+}
+
+SavedLayout SaveLayout(const DriverSettingsFields* settings, const void* poster) {
+  SavedLayout saved;
+  saved.pagesPerSheet = settingsmodel::PagesPerSheet(settings);
+  if (poster) {
+    std::copy_n(static_cast<const uint8_t*>(poster), saved.poster.size(), saved.poster.begin());
+    saved.hasPoster = true;
+  }
+  return saved;
+}
+
+void MakeRoomForSheets(DriverSettingsFields* settings, void* poster) {
+  if (!On(settings, SB::BookletOn)) settingsmodel::SetNupPages(settings, 1);
+  if (poster) {
+    settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1);
+    settingsmodel::SetPosterFormat(poster, 0);
+    settingsmodel::SetPosterOverlapSize(poster, 0);
+    settingsmodel::SetPosterOverlap(poster, 0);
+    settingsmodel::SetPosterCropMarks(poster, 0);
+    settingsmodel::SetPosterAssemblyMarks(poster, 0);
+  }
+  settingsmodel::SetPosterOn(settings, false);
+}
+
+void RestoreLayout(const SavedLayout& saved, DriverSettingsFields* settings, void* poster) {
+  settingsmodel::SetNupPages(settings, saved.pagesPerSheet);
+  if (!poster || !saved.hasPoster) return;
+  const void* from = saved.poster.data();
+  WriteField(poster, posterblock::OverlapEdges, ReadField(from, posterblock::OverlapEdges));
+  WriteField(poster, posterblock::CropMarks, ReadField(from, posterblock::CropMarks));
+  WriteField(poster, posterblock::AssemblyMarks, ReadField(from, posterblock::AssemblyMarks));
+  WriteField(poster, posterblock::Layout, ReadField(from, posterblock::Layout));
+  WriteField(poster, posterblock::PrintFormat, ReadField(from, posterblock::PrintFormat));
+  WriteField(poster, posterblock::OverlapSize, ReadField(from, posterblock::OverlapSize));
+  WriteField(poster, posterblock::TileCount, ReadField(from, posterblock::TileCount));
+  if (settingsmodel::PosterLayout(poster) != posterblock::kOneByOne) settingsmodel::SetPosterOn(settings, true);
+}
+
+void ResetSource(Group group, uint16_t defaultMedia, DriverSettingsFields* s) {
+  switch (group) {
+    case Group::kCovers:
+      StoreSource({defaultMedia, false}, SETTINGS_FIELD(CoverMediaSource), SB::CoverMediaTypeShift,
+                  SETTINGS_FIELD(CoverBinSource), s);
+      WriteField(s, SETTINGS_FIELD(CoverBinSource), uint16_t{0});
+      Put(s, SB::CoverFrontOnly, true);
+      Put(s, SB::CoverBack, false);
+      Put(s, SB::CoverOn, false);
+      Put(s, SB::FrontCoverPrintFront, false);
+      Put(s, SB::FrontCoverPrintBack, false);
+      Put(s, SB::BackCoverPrintBack, false);
+      Put(s, SB::BackCoverPrintFront, false);
+      return;
+    case Group::kInserts:
+      StoreSource({defaultMedia, false}, SETTINGS_FIELD(PageInsertMediaSource), SB::InsertMediaTypeShift,
+                  SETTINGS_FIELD(PageInsertBinSource), s);
+      WriteField(s, SETTINGS_FIELD(PageInsertBinSource), uint16_t{0});
+      Put(s, SB::PageListInsertPages, false);
+      return;
+    case Group::kTransparencies:
+      StoreSource({defaultMedia, false}, SETTINGS_FIELD(OhpInsertMediaSource), SB::OhpMediaTypeShift,
+                  SETTINGS_FIELD(OhpInsertBinSource), s);
+      WriteField(s, SETTINGS_FIELD(OhpInsertBinSource), uint16_t{0});
+      Put(s, SB::PageListInterleaveCopy, false);
+      return;
   }
 }
 

@@ -75,6 +75,51 @@ void StoreGroups(const State& state, DriverSettingsFields* settings);
 // The ten stored insert pages, in field order.
 std::array<int, kInsertPageCount> StoredInsertPages(const DriverSettingsFields* settings);
 
+// ---- The groups beside the Layout tab ----
+
+// Which groups can be switched on, and which stay off, by the sheet's layout.
+struct GroupFacts {
+  bool booklet = false, duplex = false;
+  bool mediaTypesOffered = false;   // the model offers media types
+  bool transparencyMedia = false;   // the DEVMODE's media type is transparency
+  bool pagesPerSheetHeld = false;   // fixed by policy or by the pages-per-sheet lock
+  uint16_t pagesPerSheet = 1;
+  uint8_t policyPagesPerSheet = 0;
+  bool coverOn = false, insertOn = false, transparencyOn = false;
+};
+struct GroupsUsable {
+  bool cover = false, insert = false, transparency = false;
+  bool operator==(const GroupsUsable&) const = default;
+};
+// A booklet takes covers (front and back) and neither inserts nor transparencies; a duplex
+// job interleaves no transparencies; transparencies need the transparency media type, the
+// model's media types and neither a cover nor inserts, and exclude both while on; pages per
+// sheet held above one excludes all three (a booklet keeps its covers).
+GroupsUsable UsableGroups(const GroupFacts& f);
+
+// The pages per sheet and the poster as the page found them when it was last activated: a
+// group switched off puts them back when no other group is on.
+struct SavedLayout {
+  uint16_t pagesPerSheet = 1;
+  std::array<uint8_t, 304> poster{};
+  bool hasPoster = false;
+};
+SavedLayout SaveLayout(const DriverSettingsFields* settings, const void* poster);
+
+// A group switched on: one page per sheet unless a booklet, and no poster (the poster record,
+// when given, back to one tile with its options off).
+void MakeRoomForSheets(DriverSettingsFields* settings, void* poster);
+
+// The last group switched off: the pages per sheet and the poster as saved, and the poster on
+// again whenever the saved layout is a poster (whichever group was switched off).
+void RestoreLayout(const SavedLayout& saved, DriverSettingsFields* settings, void* poster);
+
+// A group switched off takes its sheets from defaultMedia again: its source by that media
+// type (no bin); the cover goes back to front cover only with no printed side, and the older
+// finishing terms' insert and interleave copies of the inserts and transparencies go off.
+enum class Group { kCovers, kInserts, kTransparencies };
+void ResetSource(Group group, uint16_t defaultMedia, DriverSettingsFields* settings);
+
 // ---- The page list ----
 
 // Whether every character is a digit, "-" or "," (an empty text too): what the edit accepts

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "fsmain/SettingsModel.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/RecordField.h"
 #include "tabs/publishing/PublishingModel.h"
 
@@ -289,6 +291,134 @@ TEST(PublishingSources, MediaTypeSourcesAndTheDefaultSource) {
     EXPECT_EQ(used, row.used) << row.name;
     EXPECT_EQ(publishing::DefaultSource(used, model, row.pdl, 2), row.def) << row.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using publishing::GroupFacts;
+using publishing::GroupsUsable;
+
+TEST(PublishingLayout, WhatTheLayoutLeavesOfTheThreeGroups) {
+  const auto F = [](auto change) {
+    GroupFacts f;
+    f.mediaTypesOffered = true;
+    f.transparencyMedia = true;
+    change(f);
+    return f;
+  };
+  struct Row {
+    const char* name;
+    GroupFacts f;
+    GroupsUsable want;
+  } rows[] = {
+      {"nothing set", F([](GroupFacts&) {}), {true, true, true}},
+      {"booklet", F([](GroupFacts& f) { f.booklet = true; }), {true, false, false}},
+      {"booklet, pages per sheet held at 4", F([](GroupFacts& f) { f.booklet = true, f.pagesPerSheetHeld = true, f.pagesPerSheet = 4; }), {true, false, false}},
+      {"duplex", F([](GroupFacts& f) { f.duplex = true; }), {true, true, false}},
+      {"duplex, pages per sheet by policy", F([](GroupFacts& f) { f.duplex = true, f.policyPagesPerSheet = 1; }), {true, true, true}},
+      {"pages per sheet 4 held", F([](GroupFacts& f) { f.pagesPerSheetHeld = true, f.pagesPerSheet = 4; }), {false, false, false}},
+      {"pages per sheet 1 held", F([](GroupFacts& f) { f.pagesPerSheetHeld = true; }), {true, true, true}},
+      {"pages per sheet 4 not held", F([](GroupFacts& f) { f.pagesPerSheet = 4; }), {true, true, true}},
+      {"plain media", F([](GroupFacts& f) { f.transparencyMedia = false; }), {true, true, false}},
+      {"no media types", F([](GroupFacts& f) { f.mediaTypesOffered = false; }), {true, true, false}},
+      {"cover on", F([](GroupFacts& f) { f.coverOn = true; }), {true, true, false}},
+      {"inserts on", F([](GroupFacts& f) { f.insertOn = true; }), {true, true, false}},
+      {"transparencies on", F([](GroupFacts& f) { f.transparencyOn = true; }), {false, false, true}},
+  };
+  for (const Row& row : rows) {
+    const GroupsUsable u = publishing::UsableGroups(row.f);
+    EXPECT_EQ(u.cover, row.want.cover) << row.name;
+    EXPECT_EQ(u.insert, row.want.insert) << row.name;
+    EXPECT_EQ(u.transparency, row.want.transparency) << row.name;
+  }
+}
+
+std::array<uint8_t, posterblock::kSize> TwoByTwoPoster() {
+  std::array<uint8_t, posterblock::kSize> poster{};
+  WriteField(poster.data(), posterblock::Layout, 0x00020002u);
+  WriteField(poster.data(), posterblock::TileCount, 4u);
+  WriteField(poster.data(), posterblock::OverlapEdges, 1u);
+  WriteField(poster.data(), posterblock::CropMarks, 1u);
+  WriteField(poster.data(), posterblock::AssemblyMarks, 1u);
+  WriteField(poster.data(), posterblock::PrintFormat, uint16_t{2});
+  WriteField(poster.data(), posterblock::OverlapSize, 50u);
+  return poster;
+}
+
+TEST(PublishingLayout, SwitchingAGroupOnAndOffPutsPagesPerSheetAndThePosterBack) {
+  struct Row {
+    const char* name;
+    uint16_t pages;
+    bool poster, booklet;
+    uint16_t pagesWhileOn;
+  } rows[] = {
+      {"four pages a sheet", 4, false, false, 1},
+      {"a 2 x 2 poster", 1, true, false, 1},
+      {"booklet keeps its pages", 2, false, true, 2},
+  };
+  for (const Row& row : rows) {
+    DriverSettingsFields s{};
+    settingsmodel::SetNupPages(&s, row.pages);
+    if (row.booklet) s.BookletFlags = 1;
+    auto poster = row.poster ? TwoByTwoPoster() : std::array<uint8_t, posterblock::kSize>{};
+    if (!row.poster) WriteField(poster.data(), posterblock::Layout, posterblock::kOneByOne);
+    settingsmodel::SetPosterOn(&s, row.poster);
+    const auto before = poster;
+    const publishing::SavedLayout saved = publishing::SaveLayout(&s, poster.data());
+
+    publishing::MakeRoomForSheets(&s, poster.data());
+    EXPECT_EQ(settingsmodel::PagesPerSheet(&s), row.pagesWhileOn) << row.name;
+    EXPECT_FALSE(settingsmodel::PosterOn(&s)) << row.name;
+    EXPECT_EQ(ReadField(poster.data(), posterblock::Layout), posterblock::kOneByOne) << row.name;
+    EXPECT_EQ(ReadField(poster.data(), posterblock::TileCount), 1u) << row.name;
+    EXPECT_EQ(ReadField(poster.data(), posterblock::CropMarks), 0u) << row.name;
+
+    publishing::RestoreLayout(saved, &s, poster.data());
+    EXPECT_EQ(settingsmodel::PagesPerSheet(&s), row.pages) << row.name;
+    EXPECT_EQ(settingsmodel::PosterOn(&s), row.poster) << row.name << ": the poster is on again with its layout";
+    EXPECT_EQ(poster, before) << row.name;
+  }
+}
+
+TEST(PublishingLayout, TheRestoreFinishesWithoutAPosterRecord) {
+  DriverSettingsFields s{};
+  settingsmodel::SetNupPages(&s, 4);
+  const publishing::SavedLayout saved = publishing::SaveLayout(&s, nullptr);
+  publishing::MakeRoomForSheets(&s, nullptr);
+  EXPECT_EQ(settingsmodel::PagesPerSheet(&s), 1);
+  publishing::RestoreLayout(saved, &s, nullptr);
+  EXPECT_EQ(settingsmodel::PagesPerSheet(&s), 4);
+}
+
+TEST(PublishingGroups, AGroupSwitchedOffTakesTheDefaultMediaTypeAgain) {
+  DriverSettingsFields s{};
+  s.CoverFlags = 0x5;
+  s.CoverOptions = 0x3C | 0x40;
+  s.CoverMediaSource = (5 << 1);
+  s.CoverBinSource = (3 << 1) | 1;
+  s.PageInsertMediaSource = 1;  // the printed back's copy stays
+  s.PageInsertBinSource = (3 << 1) | 1;
+  s.OhpInsertBinSource = (3 << 1) | 1;
+  s.PageListPages[0] = 0x3;
+  s.PageListOptions2 = 0x3;
+  publishing::ResetSource(publishing::Group::kCovers, 290, &s);
+  publishing::ResetSource(publishing::Group::kInserts, 290, &s);
+  publishing::ResetSource(publishing::Group::kTransparencies, 290, &s);
+  EXPECT_EQ(s.CoverMediaSource, (290 << 1) | 1);
+  EXPECT_EQ(s.CoverBinSource, 0);
+  EXPECT_EQ(s.CoverFlags, 0x2u);
+  EXPECT_EQ(s.CoverOptions, 0x40u) << "the printed sides off";
+  EXPECT_EQ(s.PageInsertMediaSource, (290 << 2) | 2 | 1);
+  EXPECT_EQ(s.PageInsertBinSource, 0);
+  EXPECT_EQ(s.OhpInsertMediaSource, (290 << 1) | 1);
+  EXPECT_EQ(s.OhpInsertBinSource, 0);
+  EXPECT_EQ(s.PageListPages[0], 0x1u);
+  EXPECT_EQ(s.PageListOptions2, 0x1u);
+  publishing::State st;
+  publishing::LoadCovers(&s, {1, false}, &st);
+  EXPECT_EQ(st.coverSource, (Source{290, false}));
 }
 
 }  // namespace
