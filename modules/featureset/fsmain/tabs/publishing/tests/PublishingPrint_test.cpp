@@ -13,6 +13,7 @@
 #include "PclXLReader.h"
 #include "PrintHost.h"
 #include "StoredSettings.h"
+#include "ZpdlTestTools.h"
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -60,10 +61,11 @@ std::vector<std::string> PageSources(const pxlread::Job& job) {
 }
 
 // The job of five pages as the printer receives it after the groups were stored.
-std::vector<std::string> PrintWith(bool cover, uint16_t tray, const char* list) {
+std::vector<std::string> PrintWith(bool cover, uint16_t tray, const char* list, uint8_t pdl = PdlLanguage::PclXl,
+                                   std::string* port = nullptr) {
   const std::string machine = testmachine::Make(testmachine::SamplePrinters());
   storedsettings::Store(testmachine::kMono, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
-    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(setup, SetupField::PdlId, pdl);
     publishing::State st;
     publishing::LoadCovers(s, {1, false}, &st);
     publishing::LoadInserts(s, {1, false}, &st);
@@ -81,6 +83,8 @@ std::vector<std::string> PrintWith(bool cover, uint16_t tray, const char* list) 
   printhost::PrintOptions options;
   options.printer = testmachine::kMono;
   EXPECT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return Pages(gi, 5); }, options).pages, 5u);
+  if (port) *port = machine + "/root/out/M420DN.prn";
+  if (pdl != PdlLanguage::PclXl) return {};
   pxlread::Job job;
   EXPECT_EQ(pxlread::ReadJob(ReadHost(machine + "/root/out/M420DN.prn"), &job), "");
   return PageSources(job);
@@ -117,6 +121,22 @@ TEST(PublishingPrint, ACoverAndInsertsAtListedPagesReachThePclXlStream) {
   }
   ASSERT_EQ(coverSources.size(), 2u);
   EXPECT_NE(coverSources[0], coverSources[1]) << "each tray chosen is the cover's source";
+}
+
+// The PDF job has the cover and the insert sheets among its pages, as qpdf counts them.
+TEST(PublishingPrint, ThePdfJobCountsTheCoverAndTheInserts) {
+  platform::SetUserLangId(0x409);
+  struct Row {
+    bool cover;
+    const char* list;
+    int pages;
+  } rows[] = {{false, "3", 6}, {true, "3,5", 8}};
+  for (const Row& row : rows) {
+    std::string port;
+    PrintWith(row.cover, 2, row.list, PdlLanguage::Pdf, &port);
+    const zpdltest::ToolResult qpdf = zpdltest::Run("qpdf --show-npages '" + port + "'");
+    EXPECT_EQ(qpdf.out, std::to_string(row.pages) + "\n") << row.list << " (qpdf " << qpdf.code << ")";
+  }
 }
 
 }  // namespace
