@@ -89,6 +89,13 @@ int LeadingNumber(const std::string& part) {
   return n;
 }
 
+// The printer languages that take the user media type.
+bool LanguageTakesUserMedia(uint8_t pdl) {
+  namespace PL = PdlLanguage;
+  return pdl == PL::PclXl || pdl == PL::Pcl || pdl == PL::Pcl5e || pdl == PL::Zpdl || pdl == PL::Zorbitalk ||
+         pdl == PL::Pdf || pdl == PL::None;
+}
+
 }  // namespace
 
 bool MediaSourcesUsed(const ModelRecord* model, uint8_t pdl) {
@@ -100,9 +107,7 @@ bool MediaSourcesUsed(const ModelRecord* model, uint8_t pdl) {
 
 Source DefaultSource(bool mediaSourcesUsed, const ModelRecord* model, uint8_t pdl, uint16_t firstBin) {
   if (!mediaSourcesUsed) return {firstBin, true};
-  namespace PL = PdlLanguage;
-  const bool userLanguage = pdl == PL::PclXl || pdl == PL::Pcl || pdl == PL::Pcl5e || pdl == PL::Zpdl ||
-                            pdl == PL::Zorbitalk || pdl == PL::Pdf || pdl == PL::None;
+  const bool userLanguage = LanguageTakesUserMedia(pdl);
   const bool user = model && ReadBit(model, modelrec::ModelBit::UserMediaType) && userLanguage;
   return {user ? kUserMediaType : kPlainMediaType, false};
 }
@@ -192,6 +197,44 @@ void StoreGroups(const State& st, DriverSettingsFields* s) {
     Put(s, SB::Collate, true);
     Put(s, SB::SettingFlag15, true);
   }
+}
+
+std::vector<SourceEntry> BuildSourceList(const std::vector<Bin>& bins, const std::vector<Media>& media,
+                                         bool mediaSourcesUsed, uint8_t pdl, bool backingSheets) {
+  std::vector<const Bin*> eligible;
+  std::vector<uint16_t> places;
+  for (size_t i = 0; i < bins.size(); ++i) {
+    const Bin& bin = bins[i];
+    if (!bin.installed || bin.code == kAutoSelectBin || (backingSheets && bin.code == kManualFeedBin)) continue;
+    eligible.push_back(&bin);
+    places.push_back(static_cast<uint16_t>(i));
+  }
+  std::vector<SourceEntry> list;
+  if (mediaSourcesUsed) {
+    for (size_t j = 0; j < media.size(); ++j) {
+      const Media& m = media[j];
+      const bool held = j < 32 && std::any_of(eligible.begin(), eligible.end(),
+                                              [j](const Bin* b) { return (b->mediaMask >> j) & 1u; });
+      if (!held || m.code == kUnlistedMediaType || (m.code == kUserMediaType && !LanguageTakesUserMedia(pdl))) continue;
+      list.push_back({true, m.code, static_cast<uint16_t>(j), m.nameId});
+    }
+  }
+  for (size_t i = 0; i < eligible.size(); ++i) list.push_back({false, eligible[i]->code, places[i], eligible[i]->nameId});
+  return list;
+}
+
+int SelectSource(const std::vector<SourceEntry>& list, Source* source) {
+  if (list.empty()) return -1;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].isMedia == !source->isTray && list[i].code == source->code) return static_cast<int>(i);
+  *source = {list[0].code, !list[0].isMedia};
+  return 0;
+}
+
+bool IsMediaDuplexCapable(const std::vector<Media>& media, uint16_t code) {
+  for (const Media& m : media)
+    if (m.code == code) return m.duplex;
+  return false;
 }
 
 GroupsUsable UsableGroups(const GroupFacts& f) {

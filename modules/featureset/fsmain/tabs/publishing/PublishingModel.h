@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DataTypes.h"
@@ -74,6 +75,39 @@ void StoreGroups(const State& state, DriverSettingsFields* settings);
 
 // The ten stored insert pages, in field order.
 std::array<int, kInsertPageCount> StoredInsertPages(const DriverSettingsFields* settings);
+
+// ---- The source lists ----
+
+// The model's input bins and media types as the lists take them.
+struct Bin {
+  uint16_t code = 0, nameId = 0;
+  uint32_t mediaMask = 0;  // bit j: the bin holds the media type at place j of the media types
+  bool installed = false;
+};
+struct Media {
+  uint16_t code = 0, nameId = 0;
+  bool duplex = false;  // may be printed on both sides
+};
+constexpr uint16_t kAutoSelectBin = 7, kManualFeedBin = 4;
+constexpr uint16_t kTransparencyMediaType = 2, kUnlistedMediaType = 284;
+
+// One entry of a source list: a media type or an input bin, its code and its place in the
+// model's list. The media types come first.
+struct SourceEntry {
+  bool isMedia = false;
+  uint16_t code = 0, place = 0, nameId = 0;
+  bool operator==(const SourceEntry&) const = default;
+};
+// A group's list: the installed bins other than the automatic selection (and, for the
+// backing sheets, other than manual feed), led, with media-type sources, by the media types one
+// of those bins holds (never 284, and the user media type only where the language takes it).
+std::vector<SourceEntry> BuildSourceList(const std::vector<Bin>& bins, const std::vector<Media>& media,
+                                         bool mediaSourcesUsed, uint8_t pdl, bool backingSheets);
+// The entry that shows the source (a bin is looked for among the bins only); a source the
+// list does not hold becomes the list's first entry. -1 for an empty list.
+int SelectSource(const std::vector<SourceEntry>& list, Source* source);
+// Whether the first media type of that code may be printed on both sides (false for none).
+bool IsMediaDuplexCapable(const std::vector<Media>& media, uint16_t code);
 
 // ---- The groups beside the Layout tab ----
 

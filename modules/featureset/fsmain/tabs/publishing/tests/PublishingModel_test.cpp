@@ -8,6 +8,7 @@
 #include "fsmain/SettingsModel.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/RecordField.h"
 #include "tabs/publishing/PublishingModel.h"
 
@@ -419,6 +420,72 @@ TEST(PublishingGroups, AGroupSwitchedOffTakesTheDefaultMediaTypeAgain) {
   publishing::State st;
   publishing::LoadCovers(&s, {1, false}, &st);
   EXPECT_EQ(st.coverSource, (Source{290, false}));
+}
+
+}  // namespace
+
+namespace {
+
+using publishing::Bin;
+using publishing::Media;
+using publishing::SourceEntry;
+
+// The codes of a list, media types as "m<code>", bins as "b<code>".
+std::string Codes(const std::vector<SourceEntry>& list) {
+  std::string s;
+  for (const SourceEntry& e : list) s += (e.isMedia ? "m" : "b") + std::to_string(e.code) + " ";
+  return s;
+}
+
+TEST(PublishingSources, EachListOffersTheInstalledTraysAndTheMediaTheyHold) {
+  // Plain paper (place 0) in trays 1 and 2, transparencies (place 1) only in manual feed, the
+  // user media type (place 2) in tray 2, code 284 (place 3) in tray 1, heavy (place 4) only in
+  // the uninstalled tray 3.
+  const std::vector<Media> media = {{1, 301, true}, {2, 302, false}, {290, 303, true}, {284, 304, true}, {5, 305, true}};
+  const std::vector<Bin> bins = {{7, 401, 0x1F, true}, {1, 402, 0x9, true}, {2, 403, 0x5, true},
+                                 {4, 404, 0x3, true},  {3, 405, 0x10, false}};
+  struct Row {
+    const char* name;
+    bool mediaSources;
+    uint8_t pdl;
+    bool backing;
+    const char* codes;
+  } rows[] = {
+      {"cover list", true, PdlLanguage::PclXl, false, "m1 m2 m290 b1 b2 b4 "},
+      {"backing-sheet list", true, PdlLanguage::PclXl, true, "m1 m290 b1 b2 "},
+      {"a language without the user media type", true, PdlLanguage::Oakt, false, "m1 m2 b1 b2 b4 "},
+      {"trays only", false, PdlLanguage::PclXl, false, "b1 b2 b4 "},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(Codes(publishing::BuildSourceList(bins, media, row.mediaSources, row.pdl, row.backing)), row.codes) << row.name;
+  const auto list = publishing::BuildSourceList(bins, media, true, PdlLanguage::PclXl, false);
+  EXPECT_EQ(list[2], (SourceEntry{true, 290, 2, 303})) << "an entry keeps its place in the model's list";
+  EXPECT_EQ(list[5], (SourceEntry{false, 4, 3, 404}));
+  EXPECT_TRUE(publishing::IsMediaDuplexCapable(media, 1));
+  EXPECT_FALSE(publishing::IsMediaDuplexCapable(media, 2));
+  EXPECT_FALSE(publishing::IsMediaDuplexCapable(media, 99));
+}
+
+TEST(PublishingSources, TheStoredSourceIsSelectedOrReplacedByTheFirstEntry) {
+  const std::vector<SourceEntry> list = {{true, 1, 0, 0}, {true, 2, 1, 0}, {false, 2, 1, 0}, {false, 4, 2, 0}};
+  struct Row {
+    Source stored;
+    int index;
+    Source after;
+  } rows[] = {
+      {{2, false}, 1, {2, false}},
+      {{2, true}, 2, {2, true}},  // a bin is looked for among the bins
+      {{4, true}, 3, {4, true}},
+      {{9, true}, 0, {1, false}},
+      {{4, false}, 0, {1, false}},
+  };
+  for (const Row& row : rows) {
+    Source s = row.stored;
+    EXPECT_EQ(publishing::SelectSource(list, &s), row.index) << row.stored.code;
+    EXPECT_EQ(s, row.after) << row.stored.code;
+  }
+  Source s{3, true};
+  EXPECT_EQ(publishing::SelectSource({}, &s), -1);
 }
 
 }  // namespace
