@@ -317,6 +317,88 @@ void ResetSource(Group group, uint16_t defaultMedia, DriverSettingsFields* s) {
   }
 }
 
+namespace {
+template <class T>
+bool SameBits(const DriverSettingsFields* a, const DriverSettingsFields* b, TypedField<T> field, uint32_t mask) {
+  return ((ReadField(a, field) ^ ReadField(b, field)) & mask) == 0;
+}
+template <class T>
+void TakeBits(const DriverSettingsFields* from, TypedField<T> field, uint32_t mask, DriverSettingsFields* to) {
+  WriteField(to, field, static_cast<T>((ReadField(to, field) & ~mask) | (ReadField(from, field) & mask)));
+}
+constexpr uint32_t kCodeFromBit1 = 0xFFFE, kCodeFromBit2 = 0xFFFC;
+uint32_t InsertPagesMask(int word) {
+  return word == 0 ? SB::InsertPageMask << SB::InsertPagesFirstShift | SB::InsertPageMask << (SB::InsertPagesFirstShift + 9) |
+                         SB::InsertPageMask << (SB::InsertPagesFirstShift + 18)
+                   : word < 3 ? 0x7FFFFFFu : SB::InsertPageMask;
+}
+}  // namespace
+
+bool SameAsDefaults(const DriverSettingsFields* cur, const DriverSettingsFields* def, bool sourcesFixed,
+                    bool transparencyMedia) {
+  if (!cur || !def) return true;
+  const bool duplex = On(cur, SB::DuplexOn);
+  const auto same = [&](auto bit) { return SameBits(cur, def, bit.field, bit.mask); };
+  if (!same(SB::CoverOn)) return false;
+  if (On(cur, SB::CoverOn) && !On(cur, SB::BookletOn) && !(same(SB::CoverFrontOnly) && same(SB::CoverBack))) return false;
+  if ((duplex && !same(SB::FrontCoverPrintBack)) || !same(SB::BackCoverPrintFront) || !same(SB::FrontCoverPrintFront) ||
+      (duplex && !same(SB::BackCoverPrintBack)))
+    return false;
+  if (!sourcesFixed && !(SameBits(cur, def, SETTINGS_FIELD(CoverBinSource), kCodeFromBit1) &&
+                         SameBits(cur, def, SETTINGS_FIELD(CoverMediaSource), kCodeFromBit1)))
+    return false;
+  if (!same(SB::PageInsertsOn) || !same(SB::PageInsertPrintFront) || (duplex && !same(SB::PageInsertPrintBack))) return false;
+  if (StoredInsertPages(cur) != StoredInsertPages(def)) return false;
+  if (!sourcesFixed && !(SameBits(cur, def, SETTINGS_FIELD(PageInsertBinSource), kCodeFromBit1) &&
+                         SameBits(cur, def, SETTINGS_FIELD(PageInsertMediaSource), kCodeFromBit2)))
+    return false;
+  if (!transparencyMedia) return true;
+  if (!same(SB::OhpInsertOn) || !same(SB::OhpInsertOption)) return false;
+  return sourcesFixed || (SameBits(cur, def, SETTINGS_FIELD(OhpInsertBinSource), kCodeFromBit1) &&
+                          SameBits(cur, def, SETTINGS_FIELD(OhpInsertMediaSource), kCodeFromBit1));
+}
+
+bool CopyDefaults(const DriverSettingsFields* def, bool sourcesFixed, bool transparencyMedia, DriverSettingsFields* cur) {
+  if (!def || !cur) return false;
+  const auto take = [&](auto bit) { TakeBits(def, bit.field, bit.mask, cur); };
+  for (auto bit : {SB::CoverOn, SB::CoverFrontOnly, SB::CoverBack, SB::FrontCoverPrintBack, SB::BackCoverPrintFront,
+                   SB::FrontCoverPrintFront, SB::BackCoverPrintBack})
+    take(bit);
+  if (!sourcesFixed) {
+    TakeBits(def, SETTINGS_FIELD(CoverBinSource), kCodeFromBit1, cur);
+    TakeBits(def, SETTINGS_FIELD(CoverMediaSource), kCodeFromBit1, cur);
+  }
+  const bool insertsWereOn = On(cur, SB::PageInsertsOn);
+  take(SB::PageInsertsOn);
+  bool duplexOff = false;
+  if (!insertsWereOn && On(cur, SB::PageInsertsOn) && On(cur, SB::BookletOn)) {
+    Put(cur, SB::BookletOn, false);
+    take(SB::DuplexOn);
+    Put(cur, SB::ManualDuplex, false);
+    TakeBits(def, SETTINGS_FIELD(DuplexBinding), settingsbit::DuplexBindingEdge, cur);
+    duplexOff = !On(cur, SB::DuplexOn);
+  }
+  take(SB::PageInsertPrintFront);
+  take(SB::PageInsertPrintBack);
+  TakeBits(def, SETTINGS_FIELD(PageInsertFlags), InsertPagesMask(0), cur);
+  for (int word = 0; word < 3; ++word)
+    TakeBits(def, SETTINGS_ELEMENT(PageInsertPages, word), InsertPagesMask(word + 1), cur);
+  if (!sourcesFixed) {
+    TakeBits(def, SETTINGS_FIELD(PageInsertBinSource), kCodeFromBit1, cur);
+    TakeBits(def, SETTINGS_FIELD(PageInsertMediaSource), kCodeFromBit2, cur);
+  }
+  if (transparencyMedia) {
+    take(SB::OhpInsertOn);
+    take(SB::OhpInsertOption);
+  }
+  if (!sourcesFixed) {
+    TakeBits(def, SETTINGS_FIELD(OhpInsertBinSource), kCodeFromBit1, cur);
+    TakeBits(def, SETTINGS_FIELD(OhpInsertMediaSource), kCodeFromBit1, cur);
+    take(SB::OhpSourceIsBin);
+  }
+  return duplexOff;
+}
+
 bool IsPageListText(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == ','; });
 }

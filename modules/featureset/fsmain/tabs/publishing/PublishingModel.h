@@ -154,6 +154,22 @@ void RestoreLayout(const SavedLayout& saved, DriverSettingsFields* settings, voi
 enum class Group { kCovers, kInserts, kTransparencies };
 void ResetSource(Group group, uint16_t defaultMedia, DriverSettingsFields* settings);
 
+// ---- The printer's defaults ----
+
+// Whether the three groups of current are the printer default's, as far as the user can tell
+// them apart: the cover kind only while a cover is on outside a booklet, the printed backs only
+// in duplex, the source codes unless sourcesFixed (their chosen marks never), the
+// transparencies only while the DEVMODE's media type is transparency.
+bool SameAsDefaults(const DriverSettingsFields* current, const DriverSettingsFields* defaults, bool sourcesFixed,
+                    bool transparencyMedia);
+
+// The three groups taken from the printer's defaults (the sources' codes unless sourcesFixed,
+// each source keeping its chosen marks; the transparencies only with the transparency media
+// type). Inserts switched on this way end a booklet: duplex and its binding edge come from
+// the defaults then. Answers whether the duplex was switched off by that.
+bool CopyDefaults(const DriverSettingsFields* defaults, bool sourcesFixed, bool transparencyMedia,
+                  DriverSettingsFields* current);
+
 // ---- The page list ----
 
 // Whether every character is a digit, "-" or "," (an empty text too): what the edit accepts

@@ -489,3 +489,96 @@ TEST(PublishingSources, TheStoredSourceIsSelectedOrReplacedByTheFirstEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// A media-type source word: the code above its chosen mark.
+uint16_t Media16(uint16_t code, uint32_t shift) { return static_cast<uint16_t>((code << shift) | (1u << (shift - 1))); }
+
+DriverSettingsFields Defaults() {
+  DriverSettingsFields d{};
+  d.CoverFlags = 0x2;
+  d.CoverMediaSource = Media16(1, SB::CoverMediaTypeShift);
+  d.PageInsertMediaSource = Media16(1, SB::InsertMediaTypeShift);
+  d.OhpInsertMediaSource = Media16(1, SB::OhpMediaTypeShift);
+  return d;
+}
+
+TEST(PublishingDefaults, WhatTellsTheGroupsFromThePrintersDefaults) {
+  using Change = void (*)(DriverSettingsFields*);
+  struct Row {
+    const char* name;
+    Change change;
+    bool duplex, sourcesFixed, transparencyMedia;
+    bool same;
+  } rows[] = {
+      {"nothing changed", [](DriverSettingsFields*) {}, false, false, true, true},
+      {"cover on", [](DriverSettingsFields* s) { s->CoverFlags |= 1; }, false, false, true, false},
+      {"the kind of a cover off", [](DriverSettingsFields* s) { s->CoverFlags = 0x4; }, false, false, true, true},
+      {"the kind of a cover on", [](DriverSettingsFields* s) { s->CoverFlags = 0x5; }, false, false, true, false},
+      {"the front cover's back, one-sided", [](DriverSettingsFields* s) { s->CoverOptions = SB::FrontCoverPrintBack.mask; }, false, false, true, true},
+      {"the front cover's back, duplex", [](DriverSettingsFields* s) { s->CoverOptions = SB::FrontCoverPrintBack.mask; }, true, false, true, false},
+      {"the back cover's front", [](DriverSettingsFields* s) { s->CoverOptions = SB::BackCoverPrintFront.mask; }, false, false, true, false},
+      {"the cover's tray", [](DriverSettingsFields* s) { s->CoverBinSource = (3 << 1); }, false, false, true, false},
+      {"the cover's tray, sources fixed", [](DriverSettingsFields* s) { s->CoverBinSource = (3 << 1); }, false, true, true, true},
+      {"the cover's mark alone", [](DriverSettingsFields* s) { s->CoverMediaSource &= static_cast<uint16_t>(~SB::CoverSourceByMediaType.mask); }, false, false, true, true},
+      {"an insert page", [](DriverSettingsFields* s) { s->PageInsertPages[2] = 7; }, false, false, true, false},
+      {"the inserts' media type", [](DriverSettingsFields* s) { s->PageInsertMediaSource = (5 << 2) | 2; }, false, false, true, false},
+      {"the inserts' printed-back copy", [](DriverSettingsFields* s) { s->PageInsertMediaSource |= 1; }, false, false, true, true},
+      {"transparencies on", [](DriverSettingsFields* s) { s->OhpInsertFlags = 1; }, false, false, true, false},
+      {"transparencies on, plain media", [](DriverSettingsFields* s) { s->OhpInsertFlags = 1; }, false, false, false, true},
+  };
+  for (const Row& row : rows) {
+    DriverSettingsFields d = Defaults(), s = Defaults();
+    if (row.duplex) d.DuplexFlags = s.DuplexFlags = 1;
+    row.change(&s);
+    EXPECT_EQ(publishing::SameAsDefaults(&s, &d, row.sourcesFixed, row.transparencyMedia), row.same) << row.name;
+  }
+  DriverSettingsFields s = Defaults();
+  s.CoverFlags = 1;
+  EXPECT_TRUE(publishing::SameAsDefaults(&s, nullptr, false, true)) << "without a default nothing differs";
+}
+
+TEST(PublishingDefaults, TheResetTakesTheGroupsFromTheDefaults) {
+  DriverSettingsFields d = Defaults();
+  d.CoverFlags = 0x5;
+  d.CoverOptions = SB::FrontCoverPrintFront.mask | SB::BackCoverPrintBack.mask;
+  d.CoverBinSource = (2 << 1) | 1;
+  d.PageInsertFlags = 0x3 | (4u << 3);
+  d.PageInsertPages[2] = 9;
+  d.OhpInsertFlags = 0x3;
+  DriverSettingsFields s{};
+  s.CoverMediaSource = (5 << 1) | 1;   // the chosen marks stay the current ones
+  s.PageInsertMediaSource = (5 << 2) | 3;
+  s.CoverOptions = SB::CoverInsidePrinted.mask;           // the cover's inside follows when the page is left
+  EXPECT_FALSE(publishing::CopyDefaults(&d, false, true, &s));
+  EXPECT_EQ(s.CoverFlags, 0x5u);
+  EXPECT_EQ(s.CoverOptions, SB::FrontCoverPrintFront.mask | SB::BackCoverPrintBack.mask | SB::CoverInsidePrinted.mask);
+  EXPECT_EQ(s.CoverBinSource, (2 << 1));
+  EXPECT_EQ(s.CoverMediaSource, (1 << 1) | 1);
+  EXPECT_EQ(s.PageInsertMediaSource, (1 << 2) | 3);
+  EXPECT_EQ(publishing::StoredInsertPages(&s), publishing::StoredInsertPages(&d));
+  EXPECT_EQ(s.OhpInsertFlags, 0x3u);
+
+  // Inserts switched on by the reset end a booklet; duplex and its edge follow the defaults.
+  DriverSettingsFields b{};
+  b.BookletFlags = 1;
+  b.DuplexFlags = 0x3;
+  b.DuplexBinding = 0xC005;
+  DriverSettingsFields bd = Defaults();
+  bd.PageInsertFlags = 1 | (3u << 3);
+  bd.DuplexBinding = 0x0002;
+  EXPECT_TRUE(publishing::CopyDefaults(&bd, false, true, &b)) << "the duplex went off";
+  EXPECT_FALSE(ReadBit(&b, SB::BookletOn));
+  EXPECT_EQ(b.DuplexFlags & 0x3, 0);
+  EXPECT_EQ(b.DuplexBinding, 0xC002);
+
+  // Sources fixed and plain media: the sources and the transparencies stay.
+  DriverSettingsFields f{};
+  f.CoverBinSource = (3 << 1) | 1;
+  EXPECT_FALSE(publishing::CopyDefaults(&d, true, false, &f));
+  EXPECT_EQ(f.CoverBinSource, (3 << 1) | 1);
+  EXPECT_EQ(f.OhpInsertFlags, 0u);
+}
+
+}  // namespace
