@@ -10,7 +10,7 @@
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/RecordField.h"
-#include "tabs/publishing/PublishingModel.h"
+#include "fsmain/SettingsModelPublishing.h"
 
 namespace {
 

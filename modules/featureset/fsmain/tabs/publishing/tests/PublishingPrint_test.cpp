@@ -18,7 +18,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "printerdata/SetupDataLayout.h"
-#include "tabs/publishing/PublishingModel.h"
+#include "fsmain/SettingsModelPublishing.h"
 #include "testmachine.h"
 
 namespace {

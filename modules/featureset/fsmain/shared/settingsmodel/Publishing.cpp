@@ -1,4 +1,4 @@
-#include "tabs/publishing/PublishingModel.h"
+#include "fsmain/SettingsModelPublishing.h"
 
 #include <algorithm>
 #include <string_view>
