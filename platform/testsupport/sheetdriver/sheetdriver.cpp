@@ -443,6 +443,15 @@ std::u16string Driver::SelectionText(int id) const {
   return index >= 0 ? ItemText(Control(id), index) : std::u16string();
 }
 
+std::vector<std::u16string> Driver::Items(int id) const {
+  std::vector<std::u16string> texts;
+  HWND list = Control(id);
+  if (!list) return texts;
+  const LRESULT n = SendMessageW(list, IsListView(list) ? LVM_GETITEMCOUNT : IsComboBox(list) ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) texts.push_back(ItemText(list, static_cast<int>(i)));
+  return texts;
+}
+
 bool Driver::Enabled(int id) const {
   HWND control = Find("enabled", id);
   return control && IsWindowEnabled(control);

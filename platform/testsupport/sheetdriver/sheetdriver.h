@@ -106,6 +106,9 @@ class Driver {
   int Checked(int id) const;
   int Selection(int id) const;
   std::u16string SelectionText(int id) const;
+  // The texts of a list's items (combo box, list box or list view) in order; none for a
+  // missing control.
+  std::vector<std::u16string> Items(int id) const;
   bool Enabled(int id) const;
   bool Visible(int id) const;
 

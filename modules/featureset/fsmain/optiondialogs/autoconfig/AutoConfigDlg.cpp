@@ -49,11 +49,7 @@ INT_PTR AutoConfigDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApi
 
 uint16_t AutoConfigDlg::GetTemplateID() {
   (void)COptionDlg::GetTemplateID();
-  CApiPrinterData* pd = PrinterData();
-  if (m_pSetupData && ReadField(m_pSetupData, SetupField::LanguageOverrideOn))
-    m_uiLanguage = static_cast<uint16_t>(ReadField(m_pSetupData, SetupField::LanguageOverride) & 0xFFFF);
-  else if (pd)
-    m_uiLanguage = pd->GetUILanguage();
+  m_uiLanguage = LanguageInForce(m_uiLanguage);
   return autoconfig::IsRightToLeftMessageLanguage(m_uiLanguage) ? kNumbers.rightToLeftTemplateId : kNumbers.templateId;
 }
 

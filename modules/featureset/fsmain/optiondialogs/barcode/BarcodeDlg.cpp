@@ -77,9 +77,7 @@ uint16_t CBarcodeDlg::GetTemplateID() {
   const uint16_t id = COptionDlg::GetTemplateID();
   // The language in force, evaluated here: the base's dialog language follows the fonts' choice
   // back to the user-interface language, the layout rules follow the user's override.
-  uint32_t language = PrinterData() ? PrinterData()->GetUILanguage() : kEnglish;
-  if (m_pSetupData && ReadField(m_pSetupData, SetupField::LanguageOverrideOn))
-    language = ReadField(m_pSetupData, SetupField::LanguageOverride) & 0xFFFF;
+  const uint32_t language = LanguageInForce(kEnglish);
   m_language = static_cast<uint8_t>(language & 0xFF);
   m_notRightToLeft = id == kNumbers.templateId;
   return id;

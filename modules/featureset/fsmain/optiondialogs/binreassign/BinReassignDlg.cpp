@@ -107,11 +107,7 @@ INT_PTR CBinReassignDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CA
 
 uint16_t CBinReassignDlg::GetTemplateID() {
   (void)COptionDlg::GetTemplateID();
-  CApiPrinterData* pd = PrinterData();
-  if (m_pSetupData && ReadField(m_pSetupData, SetupField::LanguageOverrideOn))
-    m_uiLanguage = static_cast<uint16_t>(ReadField(m_pSetupData, SetupField::LanguageOverride) & 0xFFFF);
-  else if (pd)
-    m_uiLanguage = pd->GetUILanguage();
+  m_uiLanguage = LanguageInForce(m_uiLanguage);
   const uint32_t primary = m_uiLanguage & 0xFFu;
   const bool rightToLeft = primary == kArabic || primary == kHebrew || primary == kFarsi;
   return rightToLeft ? kNumbers.rightToLeftTemplateId : kNumbers.templateId;

@@ -8,6 +8,7 @@
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/SetupDataLayout.h"
 #include "win/commctrl.h"
 #include "win/help.h"
 
@@ -178,6 +179,13 @@ LRESULT CALLBACK COptionDlg::CancelProc(HWND control, UINT message, WPARAM wPara
   }
   auto original = reinterpret_cast<WNDPROC>(GetPropA(control, kOriginalProcProperty));
   return original ? CallWindowProcA(original, control, message, wParam, lParam) : 0;
+}
+
+uint16_t COptionDlg::LanguageInForce(uint16_t otherwise) const {
+  if (m_pSetupData && ReadField(m_pSetupData, SetupField::LanguageOverrideOn))
+    return static_cast<uint16_t>(ReadField(m_pSetupData, SetupField::LanguageOverride) & 0xFFFF);
+  CApiPrinterData* pd = PrinterData();
+  return pd ? pd->GetUILanguage() : otherwise;
 }
 
 bool COptionDlg::InsertListColumns(HWND list, const ListColumn* columns, size_t count) {

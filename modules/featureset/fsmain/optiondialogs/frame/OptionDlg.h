@@ -114,6 +114,10 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   void SetEnterTarget(int controlId) { m_enterTarget = controlId; }
   bool SubclassCancel();
 
+  // The language the user works in: the setup data's override language while it is on, else
+  // the printer data's user-interface language, else otherwise.
+  uint16_t LanguageInForce(uint16_t otherwise) const;
+
   // Inserts the columns into a report-view list view, left-aligned, in order; false when one
   // could not be inserted.
   bool InsertListColumns(HWND list, const ListColumn* columns, size_t count);

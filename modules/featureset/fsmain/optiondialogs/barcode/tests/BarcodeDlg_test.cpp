@@ -58,18 +58,6 @@ constexpr int kOptionControls[] = {D::kFirstPage, D::kAllPages,    D::kWithId,  
 
 std::string Name(const char16_t* printer) { return platform::Utf16ToUtf8(printer); }
 
-std::vector<std::u16string> Items(sheetdriver::Driver& d, int id) {
-  std::vector<std::u16string> texts;
-  HWND list = d.Control(id);
-  const LRESULT n = list ? SendMessageW(list, CB_GETCOUNT, 0, 0) : 0;
-  for (LRESULT i = 0; i < n; ++i) {
-    WCHAR text[400] = {};
-    SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    texts.emplace_back(text);
-  }
-  return texts;
-}
-
 uint32_t StoredWord(const std::vector<BYTE>& devmode) {
   const auto* s = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(devmode));
   return s ? s->Setting480 : 0xFFFFFFFFu;
@@ -259,8 +247,8 @@ TEST_F(BarcodeDialog, WhatItShowsOfTheStoredWordAndWhatTheSheetStores) {
       ASSERT_TRUE(sheet.Page(0));
       answer = OpenOver(sheet, [&](sheetdriver::Driver& d) {
         EXPECT_EQ(d.Title(), u"Barcode");
-        EXPECT_EQ(Items(d, D::kCorner), kCornerItems);
-        EXPECT_EQ(Items(d, D::kOrientation), kOrientationItems);
+        EXPECT_EQ(d.Items(D::kCorner), kCornerItems);
+        EXPECT_EQ(d.Items(D::kOrientation), kOrientationItems);
         EXPECT_EQ(d.Checked(D::kBarcodeOn), row.on);
         EXPECT_EQ(d.Checked(D::kFirstPage), row.first);
         EXPECT_EQ(d.Checked(D::kAllPages), row.all);

@@ -75,18 +75,6 @@ uint16_t StoredWord(const std::vector<BYTE>& devmode) {
   return s ? s->MailBox : 0;
 }
 
-std::vector<std::u16string> Items(sheetdriver::Driver& d, int id) {
-  std::vector<std::u16string> texts;
-  HWND list = d.Control(id);
-  const LRESULT n = list ? SendMessageW(list, CB_GETCOUNT, 0, 0) : 0;
-  for (LRESULT i = 0; i < n; ++i) {
-    WCHAR text[400] = {};
-    SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    texts.emplace_back(text);
-  }
-  return texts;
-}
-
 std::string Joined(const std::vector<std::u16string>& texts) {
   std::string all;
   for (const std::u16string& t : texts) all += platform::Utf16ToUtf8(t) + "; ";
@@ -172,7 +160,7 @@ TEST_F(MailboxDialog, EachBinDecidesTheButtonAndTheSwitch) {
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Basic"));
     // Each bin under its own name: the unit's fourth bin is no "Install..." button text.
-    EXPECT_EQ(Joined(Items(d, kOutputBin)),
+    EXPECT_EQ(Joined(d.Items(kOutputBin)),
               "Centre Tray; Finisher Tray 1; Finisher Tray 2; Mailbox 1; Mailbox 2; Mailbox 3; Mailbox 4; ");
     EXPECT_TRUE(IsWindowVisible(d.Control(kMailboxButton)));
     EXPECT_FALSE(d.Enabled(kMailboxButton)) << "the centre tray is no mailbox bin";
@@ -255,7 +243,7 @@ TEST_F(MailboxDialog, WhatTheDialogOffersAndWhatItStores) {
       d.OnNextDialog([&](sheetdriver::Driver& dialog) {
         std::vector<std::u16string> expected;
         for (int n : row.offered) expected.push_back(kNames[n]);
-        const std::vector<std::u16string> items = Items(dialog, kMailboxList);
+        const std::vector<std::u16string> items = dialog.Items(kMailboxList);
         EXPECT_EQ(items, expected) << Joined(items);
         for (size_t i = 0; i < row.offered.size() && i < items.size(); ++i)
           EXPECT_EQ(SendMessageW(dialog.Control(kMailboxList), CB_GETITEMDATA, i, 0), row.offered[i])

@@ -44,18 +44,6 @@ const std::vector<std::u16string> kEnglishList = {
     u"Portuguese (Portugal)", u"Swedish", u"Danish", u"Norwegian", u"Finnish", u"Turkish", u"Czech",
     u"Hungarian", u"Polish"};
 
-std::vector<std::u16string> Items(sheetdriver::Driver& d, int id) {
-  std::vector<std::u16string> texts;
-  HWND list = d.Control(id);
-  const LRESULT n = list ? SendMessageW(list, CB_GETCOUNT, 0, 0) : 0;
-  for (LRESULT i = 0; i < n; ++i) {
-    WCHAR text[400] = {};
-    SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    texts.emplace_back(text);
-  }
-  return texts;
-}
-
 // What the dialog may change: the cached setup data's fields and the two printer values.
 struct Stored {
   uint32_t language = 0;
@@ -266,7 +254,7 @@ TEST_F(UserDialog, WhatTheDialogShowsFromTheStoredSettings) {
                 EXPECT_EQ(d.Visible(D::kLanguageNote), rowShown);
                 if (rowShown) {
                   if (row.uiLanguage == kEnglishUs) {
-                    EXPECT_EQ(Items(d, D::kLanguageList), kEnglishList);
+                    EXPECT_EQ(d.Items(D::kLanguageList), kEnglishList);
                   }
                   EXPECT_EQ(d.SelectionText(D::kLanguageList), row.selected);
                   EXPECT_TRUE(d.Enabled(D::kLanguageList));
