@@ -28,8 +28,8 @@ namespace Message = autoconfig::MessageString;
 // The tab's options as the shared mapping of the tool's answers moves them.
 class TabOptions : public autoconfig::OptionTarget {
  public:
-  TabOptions(CControlSetDevice& tab, CDeviceOptions& options, SetupData* setup, const ModelRecord* model)
-      : m_tab(tab), m_options(options), m_pSetup(setup), m_pModel(model) {}
+  TabOptions(CControlSetDevice& tab, CDeviceOptions& options, const ModelRecord* model)
+      : m_tab(tab), m_options(options), m_pModel(model) {}
   int OptionCount() const override { return m_options.Count(); }
   uint16_t OptionGroup(int index) const override { return m_options.Kind(index); }
   uint16_t OptionType(int index) const override { return m_options.Type(index); }
@@ -59,7 +59,6 @@ class TabOptions : public autoconfig::OptionTarget {
  private:
   CControlSetDevice& m_tab;
   CDeviceOptions& m_options;
-  SetupData* m_pSetup;
   const ModelRecord* m_pModel;
 };
 
@@ -189,7 +188,7 @@ bool CControlSetDevice::ApplyToolAnswers(CZSACT& run) {
   SetDlgItemTextW(Page(), kMemory, PlainWiden(memory).c_str());
   OnMemoryEdit(kFocusLost);
 
-  TabOptions target(*this, m_options, m_pSetup, m_pModel);
+  TabOptions target(*this, m_options, m_pModel);
   autoconfig::MapToolAnswers(target, answers);
   const int code = autoconfig::UnitCombinationCode(answers.result.data());
   if (code >= 0) WriteField(m_pSetup, SetupField::UnitCombination, static_cast<int16_t>(code));
