@@ -30,7 +30,7 @@ struct AdminPageSlot {
 namespace {
 
 constexpr uint16_t kPrimaryArabic = 1, kPrimaryHebrew = 13, kPrimaryJapanese = 17, kPrimaryKorean = 18,
-                   kPrimaryThai = 30, kPrimaryFarsi = 41, kPrimaryCroatian = 42, kPrimarySimplifiedChinese = 0xC0,
+                   kPrimaryThai = 30, kPrimaryFarsi = 41, kPrimaryVietnamese = 42, kPrimarySimplifiedChinese = 0xC0,
                    kPrimaryTraditionalChinese = 0xC1;
 constexpr size_t kLabelChars = 400;
 constexpr char16_t kPolicyModuleName[] = u"VZPCQX64.dll";
@@ -112,11 +112,13 @@ std::u16string CAdminDlg2::WithoutMnemonic(const std::u16string& text, uint32_t 
   return out;
 }
 
-std::u16string CAdminDlg2::WithoutTrailingColon(const std::u16string& text, char16_t languageColon) {
+std::u16string CAdminDlg2::WithoutTrailingColon(const std::u16string& text, char16_t languageColon, uint32_t language) {
   if (text.empty()) return text;
   const char16_t last = text.back();
-  if (last == u':' || (languageColon && last == languageColon)) return text.substr(0, text.size() - 1);
-  return text;
+  // Vietnamese labels keep a ":" of the dialog code page; only the language's own colon goes.
+  const bool colon = (language & 0xFF) == kPrimaryVietnamese ? languageColon && last == languageColon
+                                                           : last == u':' || (languageColon && last == languageColon);
+  return colon ? text.substr(0, text.size() - 1) : text;
 }
 
 AdminTab CAdminDlg2::TabAt(int index) const {
@@ -247,7 +249,7 @@ void CAdminDlg2::InsertTabs() {
   labels[1] = Label(kLockLabel, kLabelChars);
   labels[2] = WithoutMnemonic(Label(kUserLoginLabel, kLabelChars), m_language);
   const std::u16string colon = Label(kColonString, 2);
-  labels[3] = WithoutTrailingColon(Label(kJobAccountingLabel, kLabelChars), colon.empty() ? 0 : colon[0]);
+  labels[3] = WithoutTrailingColon(Label(kJobAccountingLabel, kLabelChars), colon.empty() ? 0 : colon[0], m_language);
   if (m_policy) {
     WCHAR title[kLabelChars] = {};
     uint32_t length = sizeof title;

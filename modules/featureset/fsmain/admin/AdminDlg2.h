@@ -60,9 +60,10 @@ class CAdminDlg2 : public BaseDlg, public CBoundDialog {
 
   // The tab label rules: the key-letter marker removed by the primary language (the "(&X)"
   // group in the languages that write it so, else the first "&", none when the text holds
-  // "&&" in the others), and a trailing colon (":" or the language's colon) removed.
+  // "&&" in the others), and a trailing colon (":" or the language's colon; in Vietnamese only
+  // the language's colon) removed.
   static std::u16string WithoutMnemonic(const std::u16string& text, uint32_t language);
-  static std::u16string WithoutTrailingColon(const std::u16string& text, char16_t languageColon);
+  static std::u16string WithoutTrailingColon(const std::u16string& text, char16_t languageColon, uint32_t language);
 
   // What the pages read while the dialog is open.
   SetupData* Setup() const { return m_pSetupData; }

@@ -50,10 +50,24 @@ TEST(AdminLabels, KeyLettersAndColonsLeaveTheTabLabels) {
     SCOPED_TRACE(platform::Utf16ToUtf8(row.text));
     EXPECT_EQ(A::WithoutMnemonic(row.text, row.language), row.shown);
   }
-  EXPECT_EQ(A::WithoutTrailingColon(u"Job Accounting:", u':'), u"Job Accounting");
-  EXPECT_EQ(A::WithoutTrailingColon(u"Job Accounting", u':'), u"Job Accounting");
-  EXPECT_EQ(A::WithoutTrailingColon(u"会計：", u'：'), u"会計");
-  EXPECT_EQ(A::WithoutTrailingColon(u"", u':'), u"");
+  struct ColonRow {
+    const char16_t* text;
+    char16_t colon;
+    uint32_t language;
+    std::u16string shown;
+  } colons[] = {
+      {u"Job Accounting:", u':', kEnglishUs, u"Job Accounting"},
+      {u"Job Accounting", u':', kEnglishUs, u"Job Accounting"},
+      {u"会計：", u'：', kJapanese, u"会計"},
+      {u"会計:", u'：', kJapanese, u"会計"},
+      {u"Ke toan:", u'：', 0x042A, u"Ke toan:"},  // Vietnamese: only the language's colon goes
+      {u"Ke toan：", u'：', 0x042A, u"Ke toan"},
+      {u"", u':', kEnglishUs, u""},
+  };
+  for (const ColonRow& row : colons) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.text));
+    EXPECT_EQ(A::WithoutTrailingColon(row.text, row.colon, row.language), row.shown);
+  }
 }
 
 // Two tabs always; user login and job accounting where the model has them, in that order.
