@@ -15,6 +15,7 @@
 #include "admin/AdminDlg2.h"
 #include "platform/text.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/commctrl.h"
@@ -105,6 +106,43 @@ TEST_F(AdminSheet, TheTabsFollowTheModelsCapabilities) {
       EXPECT_EQ(title, u"Administrator Settings");
       EXPECT_EQ(selected, 0);
     }
+  }
+}
+
+// With the policy manager installed its module's page comes last, under its own title, in a
+// container of the frame; without it there is no such tab.
+TEST_F(AdminSheet, ThePolicyManagersPageComesLast) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(devicesheet::Name(printer));
+    SetCapabilities(machine, printer, true, true, true);
+    devicesheet::Store(printer, [](SetupData* s) { WriteField(s, SetupField::PolicyInstalled, uint8_t{1}); });
+    std::vector<std::u16string> tabs;
+    bool containerShown = false, otherShown = true;
+    std::string difference;
+    EXPECT_EQ(Administrator(printer,
+                            [&](sheetdriver::Driver& d) {
+                              tabs = d.Items(A::kTabControl);
+                              d.Select(A::kTabControl, 4);
+                              const auto* frame = dynamic_cast<const CAdminDlg2*>(CBoundDialog::BoundTo(d.Window()));
+                              HWND container = frame ? frame->PageWindow(AdminTab::Policy) : nullptr;
+                              containerShown = container && IsWindowVisible(container);
+                              otherShown = false;
+                              for (AdminTab t : {AdminTab::General, AdminTab::Lock, AdminTab::UserLogin,
+                                                 AdminTab::JobAccounting})
+                                if (HWND page = frame ? frame->PageWindow(t) : nullptr) otherShown |= IsWindowVisible(page) != 0;
+                              if (printer == testmachine::kColour)
+                                difference = zotest::CompareWithReference(d.Window(), REFERENCE_DIR "/admin_frame_policy.png");
+                              d.Cancel();
+                            }),
+              "");
+    devicesheet::Store(printer, [](SetupData* s) { WriteField(s, SetupField::PolicyInstalled, uint8_t{0}); });
+    ASSERT_EQ(tabs.size(), 5u);
+    EXPECT_EQ(std::vector<std::u16string>(tabs.begin(), tabs.begin() + 4),
+              (std::vector<std::u16string>{u"General", u"Settings Lock", u"User Login", u"Job Accounting"}));
+    EXPECT_FALSE(tabs[4].empty());
+    EXPECT_TRUE(containerShown);
+    EXPECT_FALSE(otherShown);
+    EXPECT_EQ(difference, "");
   }
 }
 

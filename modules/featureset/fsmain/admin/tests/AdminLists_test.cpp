@@ -316,6 +316,18 @@ TEST_F(ListFiles, TheWorkedExamples) {
 }
 
 // Written lists come back the same through both formats.
+// A user's password leaves in neither file: the field and the value are empty.
+TEST_F(ListFiles, NoPasswordLeavesInAnExport) {
+  const std::vector<UserEntry> users = {{"100", "S3cr3tPw", "alice"}, {"200", "4711", "bob"}};
+  for (const std::string& bytes : {adminlists::UserListFileBytes(users, LongIds()), adminlists::UserListCsvBytes(users, "D", "T")}) {
+    EXPECT_EQ(bytes.find("S3cr3tPw"), std::string::npos);
+    EXPECT_EQ(bytes.find("4711"), std::string::npos);
+  }
+  std::vector<UserEntry> back;
+  EXPECT_EQ(Read(adminlists::UserListFileBytes(users, LongIds()), adminlists::ReadUserListFile, LongIds(), &back), 0);
+  EXPECT_EQ(back, (std::vector<UserEntry>{{"100", "", "alice"}, {"200", "", "bob"}}));
+}
+
 TEST_F(ListFiles, RoundTrips) {
   const std::vector<CodeEntry> codes = {{"1234", "Sales, \"East\""}, {"7654321", ""}, {"0000", std::string(31, 'x')}};
   std::vector<CodeEntry> back;
