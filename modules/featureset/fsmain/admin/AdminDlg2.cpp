@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
+#include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -202,17 +204,7 @@ void CAdminDlg2::OnInitDialog(HWND dialog) {
     if (m_tabIndex[t] >= 0 && static_cast<AdminTab>(t) != AdminTab::Policy)
       m_pages[t] = m_pagesMaker->Make(static_cast<AdminTab>(t));
   InsertTabs();
-  if (m_policy) {
-    const uint32_t language = m_language;
-    m_policy->SetVzpmSetting(kPolicyLanguageSetting, &language);
-    std::u16string path = u"HKEY_CURRENT_USER\\SOFTWARE\\Zembria Orlo\\";
-    if (pd && pd->GetPrinterName()) path += pd->GetPrinterName();
-    path += u"\\PolicyManager";
-    m_policy->SetVzpmSetting(kPolicyKeyPathSetting, path.c_str());
-    const uint8_t on = m_pSetupData ? ReadField(m_pSetupData, SetupField::PolicyOn) : 0;
-    m_policyOn = on != 0;
-    m_policy->SetVzpmSetting(kPolicyOnSetting, &on);
-  }
+  if (m_policy) SendPolicySettings();
   ShowTab(0);
   m_target = dialog;
   static const ControlTextEntry texts[] = {{IDOK, 915}, {IDCANCEL, 916}};
@@ -221,6 +213,43 @@ void CAdminDlg2::OnInitDialog(HWND dialog) {
   char narrow[kNarrowTextBytes] = {};
   if (LoadString(kTitleString, title, narrow)) SetWindowTextW(dialog, title);
   ReLayOutControls(dialog, kHelpId);
+}
+
+void CAdminDlg2::SendPolicySettings() {
+  CApiPrinterData* pd = PrinterData();
+  const uint32_t language = m_language;
+  m_policy->SetVzpmSetting(kPolicyLanguageSetting, &language);
+  std::u16string path = u"HKEY_CURRENT_USER\\SOFTWARE\\Zembria Orlo\\";
+  if (pd && pd->GetPrinterName()) path += pd->GetPrinterName();
+  path += u"\\PolicyManager";
+  m_policy->SetVzpmSetting(kPolicyKeyPathSetting, path.c_str());
+  if (!m_pSetupData) return;
+  const uint8_t on = ReadField(m_pSetupData, SetupField::PolicyOn);
+  m_policyOn = on != 0;
+  m_policy->SetVzpmSetting(kPolicyOnSetting, &on);
+  // The texts go as terminated copies of their fields; the password's copy is wiped after.
+  auto text = [&](int32_t id, const auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    constexpr size_t units = sizeof(typename Field::type) / sizeof(char16_t);
+    std::u16string copy(units + 1, u'\0');
+    std::memcpy(copy.data(), FieldBytes(m_pSetupData, field), units * sizeof(char16_t));
+    copy[units] = u'\0';
+    m_policy->SetVzpmSetting(id, copy.c_str());
+    std::fill(copy.begin(), copy.end(), u'\0');
+  };
+  text(kPolicyUserSetting, SetupField::LoginNameWide);
+  text(kPolicyPasswordSetting, SetupField::LoginPasswordWide);
+  text(kPolicyServerSetting, SetupField::PolicyServer);
+  text(kPolicyPortSetting, SetupField::PolicyPort);
+  const uint8_t notify = ReadField(m_pSetupData, SetupField::PolicyNotify);
+  m_policy->SetVzpmSetting(kPolicyNotifySetting, &notify);
+  const uint32_t conflict = ReadField(m_pSetupData, SetupField::PolicyNotifyKind);
+  m_policy->SetVzpmSetting(kPolicyConflictSetting, &conflict);
+  const uint32_t authentication = ReadField(m_pSetupData, SetupField::PolicyWindowsLogin);
+  m_policy->SetVzpmSetting(kPolicyAuthenticationSetting, &authentication);
+  const uint32_t subKind = rules::ModelSubKind(m_pModelRecord);
+  const uint8_t noWindowsLogin = rules::ModelKind(m_pModelRecord) == 2 && (subKind == 18 || subKind == 21) ? 1 : 0;
+  m_policy->SetVzpmSetting(kPolicyNoWindowsLoginSetting, &noWindowsLogin);
 }
 
 void CAdminDlg2::LoadPolicyModule() {
@@ -398,6 +427,10 @@ void CAdminDlg2::OnCommand(int id) {
 }
 
 void CAdminDlg2::OnOk() {
+  const bool policyOn = PolicyOn();
+  if (policyOn && m_pSetupData && ReadField(m_pSetupData, SetupField::PolicyInstalled))
+    for (AdminTab tab : {AdminTab::JobAccounting, AdminTab::UserLogin})
+      if (CAdminPage* page = m_pages[static_cast<int>(tab)].get()) page->OnPolicyTakesOver(*this, PageWindow(tab));
   m_answer = 1;
   for (AdminTab tab : {AdminTab::JobAccounting, AdminTab::UserLogin}) {
     CAdminPage* page = m_pages[static_cast<int>(tab)].get();
@@ -409,7 +442,7 @@ void CAdminDlg2::OnOk() {
       case CAdminPage::Vote::Refuse: return;
     }
   }
-  if (PolicyOn()) {
+  if (policyOn) {
     const PolicyLengthRecord lengths = FieldLengths();
     if (m_policy->Apply(&lengths)) EndDialog(Window(), 1);
     return;

@@ -40,8 +40,11 @@ class CAdminDlg2 : public BaseDlg, public CBoundDialog {
   static constexpr uint16_t kGeneralLabel = 262, kLockLabel = 8950, kUserLoginLabel = 3412, kJobAccountingLabel = 958;
   static constexpr uint16_t kColonString = 2709;
   // The policy manager's settings the frame exchanges (CApiQvPolicyMgrDlg::SetVzpmSetting).
-  static constexpr int32_t kPolicyOnSetting = 1, kPolicyKeyPathSetting = 8, kPolicyTitleSetting = 20,
-                           kPolicyLanguageSetting = 21, kPolicyLengthsSetting = 22;
+  static constexpr int32_t kPolicyOnSetting = 1, kPolicyUserSetting = 2, kPolicyPasswordSetting = 4,
+                           kPolicyServerSetting = 6, kPolicyPortSetting = 7, kPolicyKeyPathSetting = 8,
+                           kPolicyNotifySetting = 14, kPolicyConflictSetting = 15, kPolicyAuthenticationSetting = 17,
+                           kPolicyTitleSetting = 20, kPolicyLanguageSetting = 21, kPolicyLengthsSetting = 22,
+                           kPolicyNoWindowsLoginSetting = 30;
 
   // pages null: DefaultAdminPages().
   explicit CAdminDlg2(CAdminPages* pages = nullptr);
@@ -96,6 +99,7 @@ class CAdminDlg2 : public BaseDlg, public CBoundDialog {
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND dialog);
   void LoadPolicyModule();
+  void SendPolicySettings();
   void InsertTabs();
   std::u16string Label(uint16_t id, size_t limit);
   void MakeTabFont();
