@@ -161,9 +161,16 @@ RECT CAdminDlg2::DisplayArea() const {
 INT_PTR CAdminDlg2::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(Window()); return TRUE;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam));
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      OnCommand(id);
+      // Typing in the login page's name and password boxes repaints nothing else.
+      if (id != kUserNameEdit && id != kPasswordEdit && Window()) {
+        InvalidateRect(Window(), nullptr, FALSE);
+        UpdateWindow(Window());
+      }
       return TRUE;
+    }
     case WM_NOTIFY: {
       const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header && header->hwndFrom == m_tab && OnNotify(header)) {

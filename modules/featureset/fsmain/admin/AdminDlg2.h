@@ -32,6 +32,7 @@ class CAdminDlg2 : public BaseDlg, public CBoundDialog {
  public:
   static constexpr uint16_t kTemplate = 2537;
   static constexpr int kTabControl = 1015;
+  static constexpr int kUserNameEdit = 1508, kPasswordEdit = 1061;  // the login page's boxes
   static constexpr int kHelpId = 312;        // the frame's help and layout id
   static constexpr int kPolicyHelpId = 101;  // help while the policy manager's page shows
   static constexpr uint16_t kPolicyContainer = 11208, kPolicyContainerRightToLeft = 11209;

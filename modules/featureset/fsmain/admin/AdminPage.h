@@ -51,8 +51,10 @@ class CAdminPage {
   // OK with the policy manager installed and on, before the pages decide: the policy manager
   // then takes the place of job accounting and user login, which these pages turn off.
   virtual void OnPolicyTakesOver(CAdminDlg2& frame, HWND page) { (void)frame, (void)page; }
-  // A command of one of the page's buttons whose key letter the dialog manager gave the frame;
-  // true when the page took it.
+  // A command the frame does not take itself (all but OK and Cancel): a button's key letter
+  // the dialog manager gave the frame, or a command of the frame's own table that acts on a
+  // page (1017, 1238, 1693, 1768, 1775-1780, 1914-1916, 5137). The page that shows is asked
+  // first, then the others in tab order; true when the page took it.
   virtual bool OnFrameCommand(CAdminDlg2& frame, HWND page, int id) {
     (void)frame, (void)page, (void)id;
     return false;

@@ -13,6 +13,7 @@
 #include "AdminSheetSupport.h"
 #include "BaseDlgFixture.h"
 #include "admin/AdminDlg2.h"
+#include "platform/storereads.h"
 #include "platform/text.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -143,6 +144,27 @@ TEST_F(AdminSheet, ThePolicyManagersPageComesLast) {
     EXPECT_TRUE(containerShown);
     EXPECT_FALSE(otherShown);
     EXPECT_EQ(difference, "");
+  }
+}
+
+// Opening the dialog from the Device tab reads each stored value once.
+TEST_F(AdminSheet, OpeningReadsNoValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(devicesheet::Name(printer));
+    std::vector<platform::StoreRead> reads;
+    const sheetdriver::SheetOutcome r = devicesheet::OnDevicePage(devicesheet::Properties(printer), [&](sheetdriver::Driver& d) {
+      d.OnNextDialog([&](sheetdriver::Driver& admin) {
+        reads = platform::StopStoreReadLog();
+        admin.Cancel();
+      });
+      platform::StartStoreReadLog();
+      d.Click(D::kAdministrator);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(reads.empty());
+    for (const platform::StoreRead& read : reads)
+      EXPECT_EQ(read.count, 1u) << std::string(read.name.begin(), read.name.end());
   }
 }
 
