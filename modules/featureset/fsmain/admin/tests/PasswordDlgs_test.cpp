@@ -187,12 +187,6 @@ class StorePrinterData : public DialogPrinterData {
   bool failPasswordWrites = false;
 };
 
-class SheetOwnerOnPage : public SheetOwnerDouble {
- public:
-  int GetActivePageTitleID() override { return title; }
-  int title = 15;
-};
-
 class PasswordDialogs : public BaseDialog {
  protected:
   void SetUp() override {
@@ -243,7 +237,7 @@ class PasswordDialogs : public BaseDialog {
     return text;
   }
   StorePrinterData store;
-  SheetOwnerOnPage owner;
+  SheetOwnerDouble owner;
 };
 
 // The administrator password's set dialog: its checks in order, what it stores, and a store
@@ -369,7 +363,7 @@ TEST_F(PasswordDialogs, TheLockPromptHandsBackOrRemoves) {
     SCOPED_TRACE(row.name);
     ClearPasswords();
     ASSERT_TRUE(lockpassword::Store(&store, "lock0"));
-    owner.title = row.pageTitle;
+    owner.activePageTitleId = row.pageTitle;
     platform::ClearMessageBoxLog();
     platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
     CIDTrkPsdConfDlg prompt;
