@@ -29,18 +29,9 @@ namespace {
 
 constexpr int kPageStart = 1;
 constexpr int kPageEnd = 2;
-constexpr double kPi = 3.141592653589793;
-constexpr double kMillimetresPerInch = 25.4;
-constexpr int32_t kPointsPerInch = 72;
-// The grey a colour watermark takes where the printer is locked to black and white.
-constexpr COLORREF kLockedGrey = 0xE6E6E6;
-// The 8 x 8 screen of a pattern fill: every other dot, or every other column in fine mode.
-constexpr uint32_t kScreenEven = 0xAA, kScreenOdd = 0x55;
 constexpr int32_t kScreenSize = 8;
 constexpr char kBeginFeature[] = "%%BeginFeature: Watermark\n";
 constexpr char kEndFeature[] = "%%EndFeature\n";
-
-bool RasterMode(const SetupData* setup) { return ReadBit(setup, SetupPdlMode::RasterMode); }
 
 }  // namespace
 
@@ -106,69 +97,36 @@ void CWatermark::DrawWatermark() {
     debugmsg::Failure("CWatermark::DrawWatermark", "the text outline is shorter than its point count");
     return;
   }
-
-  const bool portrait = m_pDevMode->dmOrientation == DMORIENT_PORTRAIT;
-  int32_t angle = ReadField(m_pRecord, wb::Angle);
-  if (ReadField(m_pRecord, wb::Diagonal)) {
-    const ModelCapabilityRecord* paper = m_pPrinterData->GetCurrentPageSize();
-    angle = paper ? wmgeometry::DiagonalAngle(ReadField(paper, modelrec::Paper::Width),
-                                              ReadField(paper, modelrec::Paper::Length), m_pDevMode->dmOrientation)
-                  : 0;
-  }
-
+  wmgeometry::PageFrame frame;
+  frame.cell = m_cell;
   const PageTransform* state = m_pJob->GetPageState();
-  const bool turned = state && (state->flags & kPageTransformQuarterTurn);
-  int32_t w = m_cell.right - m_cell.left, h = m_cell.bottom - m_cell.top;
-  POINT origin{m_cell.left, m_cell.top};
-  if (turned) {
-    std::swap(m_paper[0], m_paper[1]);
-    std::swap(w, h);
-    if (portrait) {
-      angle -= 90;
-      if (angle < 0) angle += 360;
-      origin = {m_cell.right, m_cell.top};
-    } else {
-      angle += 90;
-      if (angle > 360) angle -= 360;
-      origin = {m_cell.left, m_cell.bottom};
-    }
+  frame.turned = state && (state->flags & kPageTransformQuarterTurn);
+  frame.portrait = m_pDevMode->dmOrientation == DMORIENT_PORTRAIT;
+  if (const ModelCapabilityRecord* paper = m_pPrinterData->GetCurrentPageSize()) {
+    frame.paperWidth = ReadField(paper, modelrec::Paper::Width);
+    frame.paperLength = ReadField(paper, modelrec::Paper::Length);
   }
-
-  const bool centred = ReadField(m_pRecord, wb::Centred) != 0;
-  const double ox = centred ? 0 : ReadField(m_pRecord, wb::PositionX);
-  const double oy = centred ? 0 : ReadField(m_pRecord, wb::PositionY);
-  int32_t dx = wmgeometry::RoundToInt((ox + 50) * w / 100);
-  int32_t dy = wmgeometry::RoundToInt((oy + 50) * h / 100);
-  if (turned) {
-    std::swap(dx, dy);
-    if (portrait) dx = -dx;
-    else dy = -dy;
-  }
-  const POINT centre{origin.x + dx, origin.y + dy};
-
-  int32_t spacing =
-      static_cast<int32_t>(ReadField(m_pRecord, wb::TextCountSize) * double(m_pDevMode->dmYResolution) / kMillimetresPerInch);
-  if (m_fScale != 0) spacing = static_cast<int32_t>(static_cast<float>(spacing) * m_fScale);
-
-  for (const POINT& line : wmgeometry::LineCentres(ReadField(m_pRecord, wb::TextCount), spacing, centre,
-                                                   wmgeometry::IsNearHorizontal(angle)))
-    DrawTextLine(line, angle);
+  frame.yResolution = m_pDevMode->dmYResolution;
+  frame.scale = m_fScale;
+  if (frame.turned) std::swap(m_paper[0], m_paper[1]);
+  const wmgeometry::PagePlan plan = wmgeometry::PlanPage(m_pRecord, frame);
+  for (const POINT& line : plan.lines) DrawTextLine(line, plan.angle);
 }
 
 void CWatermark::DrawTextLine(POINT centre, int32_t angle) {
   SetupData* setup = m_pPrinterData->GetSetupData();
   if (!setup) return;
-  const int32_t px = int32_t{ReadField(m_pRecord, wb::FontSize)} * int32_t{int16_t(m_pDevMode->dmYResolution)} / kPointsPerInch;
-  const double k = px / double(privesc::outline::kFontHeight) * m_fScale;
-  wmgeometry::Matrix3 m, rotation, translation;
-  m.SetScale(k);
-  rotation.SetRotation(-angle * kPi / 180);
-  translation.SetTranslation(centre.x, centre.y);
-  m.PreMultiply(rotation);
-  m.PreMultiply(translation);
+  const wmgeometry::Matrix3 m = wmgeometry::LineTransform(ReadField(m_pRecord, wb::FontSize),
+                                                          static_cast<int16_t>(m_pDevMode->dmYResolution), m_fScale,
+                                                          angle, centre);
   std::vector<uint8_t> data = wmgeometry::BuildLinePath(wmgeometry::ReadOutline(m_outline.data(), m_outline.size()), m);
   if (data.empty()) return;
 
+  const bool rasterMode = ReadBit(setup, SetupPdlMode::RasterMode);
+  const wmgeometry::FillStyle style = wmgeometry::ChooseFill(
+      m_nPdlId, ReadField(m_pRecord, wb::Colour), rasterMode, ReadBit(setup, SetupUiFlag::MonochromeLock),
+      m_pSettings && ReadField(m_pSettings, kSettingsColourLockLifted) != 0,
+      m_pSettings && ReadBit(m_pSettings, SettingsBit::ResolutionFine));
   CApiObjPath* path = m_pJob->CreatePath(false);
   CApiObjRegion* clip = m_pJob->CreateRegion(false);
   CApiObjBrush* brush = m_pJob->CreateBrush(false);
@@ -181,19 +139,18 @@ void CWatermark::DrawTextLine(POINT centre, int32_t angle) {
     op.brush = brush;
     op.bounds = RECTL{0, 0, m_paper[0], m_paper[1]};
     op.fillMode = kFillModeAlternate;
+    op.foregroundMix = op.backgroundMix = style.mix;
     brush->SetPaletteMatch(false);
     brush->SetTargetBitmap(op.target);
-    PrepareBrush(&op);
-    const bool wrap = m_nPdlId == PdlLanguage::Zpdl && !RasterMode(setup);
-    // A failed write is the job output's failure, which the page's end reports.
-    if (wrap) (void)m_pJob->Write(kBeginFeature, sizeof kBeginFeature - 1);
-    if (RasterMode(setup)) {
+    ApplyFill(style, brush, &op);
+    // A failed write or fill is the job output's failure, which the page's end reports.
+    if (style.wrapped) (void)m_pJob->Write(kBeginFeature, sizeof kBeginFeature - 1);
+    if (rasterMode) {
       if (CApiRenderFilter* filter = m_pJob->GetRenderFilter()) (void)filter->RenderFillPath(&op);
     } else {
-      // The PDL's failures are its job output's, reported by the page's end.
       (void)m_pPdl->FillPath(1, &op);
     }
-    if (wrap) (void)m_pJob->Write(kEndFeature, sizeof kEndFeature - 1);
+    if (style.wrapped) (void)m_pJob->Write(kEndFeature, sizeof kEndFeature - 1);
   } else {
     debugmsg::Failure("CWatermark::DrawTextLine", "the render objects of the fill could not be made");
   }
@@ -202,32 +159,21 @@ void CWatermark::DrawTextLine(POINT centre, int32_t angle) {
   delete brush;
 }
 
-void CWatermark::PrepareBrush(FillPathOp* op) {
-  CApiObjBrush* brush = op->brush;
-  const SetupData* setup = m_pPrinterData->GetSetupData();
-  COLORREF colour = ReadField(m_pRecord, wb::Colour);
-  const bool wrap = m_nPdlId == PdlLanguage::Zpdl && !RasterMode(setup);
-  LOGBRUSH* log = brush->GetLogBrush();
-  if ((wrap && colour != 0) || m_nPdlId == PdlLanguage::Pdf) {
-    if (log) *log = LOGBRUSH{BS_SOLID, colour, 0};
-    if (brush->BuildHalftonePattern(kScreenSize, kScreenSize, 1, 1, 0)) {
-      const bool fine = m_pSettings && ReadBit(m_pSettings, SettingsBit::ResolutionFine);
-      if (BYTE* bits = brush->GetPatternBits())
-        for (int32_t row = 0; row < kScreenSize; ++row) {
-          const uint32_t word = (fine || row % 2 == 0) ? kScreenEven : kScreenOdd;
-          std::memcpy(bits + row * sizeof word, &word, sizeof word);
-        }
-      if (RGBQUAD* colours = brush->GetPatternColors())
-        colours[0] = RGBQUAD{GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
+void CWatermark::ApplyFill(const wmgeometry::FillStyle& style, CApiObjBrush* brush, FillPathOp* op) {
+  if (LOGBRUSH* log = brush->GetLogBrush()) *log = LOGBRUSH{BS_SOLID, style.colour, 0};
+  if (!style.pattern) return;
+  if (brush->BuildHalftonePattern(kScreenSize, kScreenSize, 1, 1, 0)) {
+    if (BYTE* bits = brush->GetPatternBits())
+      for (int32_t row = 0; row < kScreenSize; ++row)
+        std::memcpy(bits + row * sizeof style.rows[row], &style.rows[row], sizeof style.rows[row]);
+    // The screen's dots take the colour, the others stay white paper. The job keeps the table
+    // in the device palette's order: each entry holds a COLORREF's bytes.
+    if (RGBQUAD* colours = brush->GetPatternColors()) {
+      const COLORREF entries[2] = {style.colour, RGB(255, 255, 255)};
+      std::memcpy(colours, entries, sizeof entries);
     }
-    op->fillMode |= kFillModeWatermarkPattern;
-    op->foregroundMix = op->backgroundMix = R2_COPYPEN;
-    return;
+    // The pattern DIB makes the brush a pattern brush, which the PDL modules fill with.
+    if (LOGBRUSH* log = brush->GetLogBrush()) log->lbStyle = BS_DIBPATTERNPT;
   }
-  const bool locked = ReadBit(setup, SetupUiFlag::MonochromeLock) && m_pSettings &&
-                      ReadField(m_pSettings, kSettingsColourLockLifted) == 0;
-  if (locked && !(GetRValue(colour) == GetGValue(colour) && GetGValue(colour) == GetBValue(colour)))
-    colour = kLockedGrey;
-  if (log) *log = LOGBRUSH{BS_SOLID, colour, 0};
-  op->foregroundMix = op->backgroundMix = R2_MASKPEN;
+  op->fillMode |= kFillModeWatermarkPattern;
 }

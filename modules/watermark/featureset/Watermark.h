@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "featureset/WatermarkGeometry.h"
 #include "fsmain/ApiWatermark.h"
 
+class CApiObjBrush;
 class CApiPrinterData;
 struct DevmodePrivateRecord;
 struct FillPathOp;
@@ -48,8 +50,8 @@ class CWatermark : public CApiWatermark {
  private:
   void DrawWatermark();
   void DrawTextLine(POINT centre, int32_t angle);
-  // The fill of one line: brush, mix and fill options, by the PDL and the settings.
-  void PrepareBrush(FillPathOp* op);
+  // The brush and fill options of the style.
+  static void ApplyFill(const wmgeometry::FillStyle& style, CApiObjBrush* brush, FillPathOp* op);
 
   CApiPrintJob* m_pJob = nullptr;
   CApiPDL* m_pPdl = nullptr;

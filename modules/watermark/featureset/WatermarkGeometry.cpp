@@ -2,15 +2,27 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrivateEscapeLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiObjPath.h"
+#include "win/winddi.h"
 
 namespace wmgeometry {
 
 namespace {
 
+namespace wb = watermarkblock;
+
 constexpr double kPi = 3.141592653589793;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr int32_t kPointsPerInch = 72;
+// The grey a colour watermark takes where the printer is locked to black and white.
+constexpr COLORREF kLockedGrey = 0xE6E6E6;
+// The 8 x 8 screen of a pattern fill: every other dot, or every other column in fine mode.
+constexpr uint32_t kScreenEven = 0xAA, kScreenOdd = 0x55;
 constexpr uint32_t kFigureFlags = kPathBlockBeginFigure | kPathBlockEndSubpath | kPathBlockCloseFigure;
 
 int32_t ReadI32(const uint8_t* p) {
@@ -166,6 +178,70 @@ std::vector<POINT> LineCentres(int32_t repeat, int32_t spacing, POINT centre, bo
     }
   }
   return lines;
+}
+
+PagePlan PlanPage(const void* record, const PageFrame& frame) {
+  PagePlan plan;
+  plan.angle = ReadField(record, wb::Angle);
+  if (ReadField(record, wb::Diagonal))
+    plan.angle = DiagonalAngle(frame.paperWidth, frame.paperLength, frame.portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
+  const RECT& c = frame.cell;
+  int32_t w = c.right - c.left, h = c.bottom - c.top;
+  POINT origin{c.left, c.top};
+  if (frame.turned) {
+    std::swap(w, h);
+    if (frame.portrait) {
+      plan.angle -= 90;
+      if (plan.angle < 0) plan.angle += 360;
+      origin = {c.right, c.top};
+    } else {
+      plan.angle += 90;
+      if (plan.angle > 360) plan.angle -= 360;
+      origin = {c.left, c.bottom};
+    }
+  }
+  const bool centred = ReadField(record, wb::Centred) != 0;
+  const double ox = centred ? 0 : ReadField(record, wb::PositionX);
+  const double oy = centred ? 0 : ReadField(record, wb::PositionY);
+  int32_t dx = RoundToInt((ox + 50) * w / 100);
+  int32_t dy = RoundToInt((oy + 50) * h / 100);
+  if (frame.turned) {
+    std::swap(dx, dy);
+    if (frame.portrait) dx = -dx;
+    else dy = -dy;
+  }
+  const POINT centre{origin.x + dx, origin.y + dy};
+  int32_t spacing = Truncate(ReadField(record, wb::TextCountSize) * double(frame.yResolution) / kMillimetresPerInch);
+  if (frame.scale != 0) spacing = static_cast<int32_t>(static_cast<float>(spacing) * frame.scale);
+  plan.lines = LineCentres(ReadField(record, wb::TextCount), spacing, centre, IsNearHorizontal(plan.angle));
+  return plan;
+}
+
+Matrix3 LineTransform(int16_t size, int16_t yResolution, float scale, int32_t angle, POINT centre) {
+  const int32_t px = int32_t{size} * int32_t{yResolution} / kPointsPerInch;
+  Matrix3 m, rotation, translation;
+  m.SetScale(px / double(privesc::outline::kFontHeight) * scale);
+  rotation.SetRotation(-angle * kPi / 180);
+  translation.SetTranslation(centre.x, centre.y);
+  m.PreMultiply(rotation);
+  m.PreMultiply(translation);
+  return m;
+}
+
+FillStyle ChooseFill(int pdlId, COLORREF colour, bool rasterMode, bool monochromeLock, bool lockLifted, bool fine) {
+  FillStyle style;
+  style.wrapped = pdlId == PdlLanguage::Zpdl && !rasterMode;
+  style.colour = colour;
+  if ((style.wrapped && colour != 0) || pdlId == PdlLanguage::Pdf) {
+    style.pattern = true;
+    for (int row = 0; row < 8; ++row) style.rows[row] = (fine || row % 2 == 0) ? kScreenEven : kScreenOdd;
+    style.mix = R2_COPYPEN;
+    return style;
+  }
+  if (monochromeLock && !lockLifted && !(GetRValue(colour) == GetGValue(colour) && GetGValue(colour) == GetBValue(colour)))
+    style.colour = kLockedGrey;
+  style.mix = R2_MASKPEN;
+  return style;
 }
 
 }  // namespace wmgeometry

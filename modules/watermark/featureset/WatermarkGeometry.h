@@ -65,4 +65,40 @@ std::vector<uint8_t> BuildLinePath(const OutlineView& outline, const Matrix3& m)
 // the first step spacing / 2 for an even count (each coordinate truncated toward zero).
 std::vector<POINT> LineCentres(int32_t repeat, int32_t spacing, POINT centre, bool horizontal);
 
+// What one page of the job is for the watermark: its cell in device dots, whether the sheet
+// is turned a quarter turn against the document, the document's orientation, the paper in
+// tenths of a millimetre (for the diagonal), the vertical resolution and the cell's scale.
+struct PageFrame {
+  RECT cell{};
+  bool turned = false;
+  bool portrait = true;
+  int32_t paperWidth = 0, paperLength = 0;
+  int32_t yResolution = 0;
+  float scale = 1.0f;
+};
+// The drawing angle of the page and the centres of its lines, from the watermark record
+// (angle or diagonal, offsets or centred, line count and spacing).
+struct PagePlan {
+  int32_t angle = 0;
+  std::vector<POINT> lines;
+};
+PagePlan PlanPage(const void* record, const PageFrame& frame);
+// The transform of the outline for a line centred at centre: scaled from the outline's
+// 500-unit height to size points at the resolution (times the cell's scale), turned
+// counterclockwise on the y-down page by angle degrees, moved to centre.
+Matrix3 LineTransform(int16_t size, int16_t yResolution, float scale, int32_t angle, POINT centre);
+
+// How a line is filled, by the PDL language and the settings.
+struct FillStyle {
+  bool pattern = false;       // the 8 x 8 screen of the colour; else a solid brush
+  COLORREF colour = 0;
+  uint32_t rows[8] = {};      // the screen's row words (pattern only)
+  uint32_t mix = 0;           // foreground and background mix
+  bool wrapped = false;       // ZPDL: each line enclosed as a feature of the document
+};
+// pdlId the job's language; rasterMode the GDI-compatible mode (every page an image);
+// monochromeLock the printer's black-and-white lock, lockLifted the document's release of it;
+// fine the 600-dpi fine print quality.
+FillStyle ChooseFill(int pdlId, COLORREF colour, bool rasterMode, bool monochromeLock, bool lockLifted, bool fine);
+
 }  // namespace wmgeometry
