@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "featureset/WatermarkGeometry.h"
@@ -118,12 +119,14 @@ TEST(WatermarkAngle, NearHorizontalAnglesStackAlongY) {
 // An outline as the job holds it: the count, the points, the types.
 std::vector<uint8_t> OutlineBytes(const std::vector<std::pair<int32_t, int32_t>>& points, const std::vector<uint8_t>& types,
                              uint32_t count) {
-  std::vector<uint8_t> data(4);
-  std::memcpy(data.data(), &count, 4);
-  for (auto [x, y] : points) {
-    data.insert(data.end(), reinterpret_cast<uint8_t*>(&x), reinterpret_cast<uint8_t*>(&x) + 4);
-    data.insert(data.end(), reinterpret_cast<uint8_t*>(&y), reinterpret_cast<uint8_t*>(&y) + 4);
-  }
+  std::vector<uint8_t> data;
+  auto put = [&data](uint32_t v) {
+    uint8_t bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    data.insert(data.end(), std::begin(bytes), std::end(bytes));
+  };
+  put(count);
+  for (auto [x, y] : points) put(uint32_t(x)), put(uint32_t(y));
   data.insert(data.end(), types.begin(), types.end());
   return data;
 }

@@ -16,6 +16,8 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "record/WatermarkBlock.h"
+#include "rules/PageListRules.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "testmachine.h"
 
 namespace wb = watermarkblock;
@@ -202,6 +204,68 @@ TEST_F(WatermarkRecord, PreparationLeavesAValidCurrentRecord) {
     EXPECT_EQ(collection.ReloadModelInfo(), record) << row.name;
     EXPECT_EQ(pd_.LookupDevModeRecordById(pd_.GetDevMode(), wb::kId), reinterpret_cast<DevmodePrivateRecord*>(record))
         << row.name << ": one record of the id";
+  }
+}
+
+// Turning the watermark on makes a poster one page and switches a security watermark off;
+// with the watermark off both stay as they are.
+TEST_F(WatermarkRecord, AWatermarkOnEndsThePosterAndTheSecurityWatermark) {
+  ASSERT_NE(pd_.GetDevMode(), nullptr);
+  pd_.SetPrivateRecordsEditable(true);
+  auto add = [&](uint16_t id, uint32_t size) {
+    while (pd_.DeleteDevModeRecord(id, 0)) {
+    }
+    std::vector<uint8_t> r(size);
+    const DevmodePrivateRecord head{kDevmodeRecordTag, id, 0, wb::kVersion, 0, size};
+    std::memcpy(r.data(), &head, sizeof head);
+    EXPECT_TRUE(pd_.AddDevModeRecord(reinterpret_cast<const DevmodePrivateRecord*>(r.data())));
+    return static_cast<uint8_t*>(static_cast<void*>(pd_.FindDevModeRecord(id, 0)));
+  };
+  struct Row {
+    const char* name;
+    bool on;
+    bool security, selection;  // which security records are on
+    bool securityAfter, selectionAfter, switched;
+    uint32_t layout;
+  };
+  const Row rows[] = {
+      {"off: nothing changes", false, true, true, true, true, false, 0x00020002},
+      {"on: the security watermark first", true, true, true, false, true, true, 0x00010001},
+      {"on: the older selection when the first is off", true, false, true, false, false, true, 0x00010001},
+      {"on: neither was on", true, false, false, false, false, false, 0x00010001},
+  };
+  for (const Row& row : rows) {
+    wmrecord::PrepareRecord(&pd_, nullptr);
+    WriteField(pd_.FindDevModeRecord(wb::kId, wb::kSubId), wb::Enabled, row.on ? 1 : 0);
+    ASSERT_NE(add(posterblock::kId, posterblock::kSize), nullptr);
+    add(securityblock::kId, securityblock::kSize);
+    add(securityselection::kId, wb::kSize);
+    uint8_t* poster = reinterpret_cast<uint8_t*>(pd_.FindDevModeRecord(posterblock::kId, 0));
+    WriteField(poster, posterblock::Layout, uint32_t{0x00020002});
+    WriteField(poster, posterblock::TileCount, uint32_t{4});
+    auto* settings = reinterpret_cast<uint8_t*>(pd_.GetDriverSettings());
+    ASSERT_NE(settings, nullptr);
+    WriteField(settings, SettingsBit::PosterOn.field,
+               ReadField(settings, SettingsBit::PosterOn.field) | SettingsBit::PosterOn.mask);
+    // Adding and deleting moves the records: each is found again.
+    auto* security = reinterpret_cast<uint8_t*>(pd_.FindDevModeRecord(securityblock::kId, 0));
+    auto* selection = reinterpret_cast<uint8_t*>(pd_.FindDevModeRecord(securityselection::kId, 0));
+    ASSERT_TRUE(security && selection) << row.name;
+    WriteField(security, securityblock::On, uint32_t{row.security});
+    WriteField(selection, securityselection::On, uint32_t{row.selection});
+
+    wmrules::ApplyPosterRule(&pd_);
+    EXPECT_EQ(wmrules::SwitchOffSecurityWatermark(&pd_), row.switched) << row.name;
+    poster = reinterpret_cast<uint8_t*>(pd_.FindDevModeRecord(posterblock::kId, 0));
+    settings = reinterpret_cast<uint8_t*>(pd_.GetDriverSettings());
+    EXPECT_EQ(ReadField(poster, posterblock::Layout), row.layout) << row.name;
+    EXPECT_EQ(ReadField(poster, posterblock::TileCount), row.on ? 1u : 4u) << row.name;
+    EXPECT_EQ(ReadBit(settings, SettingsBit::PosterOn), !row.on) << row.name;
+    EXPECT_EQ(ReadField(pd_.FindDevModeRecord(securityblock::kId, 0), securityblock::On) != 0, row.securityAfter)
+        << row.name;
+    EXPECT_EQ(ReadField(pd_.FindDevModeRecord(securityselection::kId, 0), securityselection::On) != 0,
+              row.selectionAfter)
+        << row.name;
   }
 }
 
