@@ -191,8 +191,9 @@ void PrintAndCompare(const Row& row) {
       printed.document.pages[i].commands.push_back(
           ExpectedWatermark(outline, printed.result.gdiInfo, row.watermark.angle, row.reference));
   // The watermark's strokes are a few blocks wide at 100 dpi in blocks of 4 pixels (at 200 dpi
-  // in blocks of 8): a missing, misplaced or turned letter is off.
-  againstgdi::ExpectLikeGdi(printed, againstgdi::Tolerance{uint32_t(row.dpi / 25), 64, 0.02, 0.6});
+  // in blocks of 8): a missing, misplaced or turned letter is off, and a watermark on a page the
+  // record does not name is about 1 % of that page's blocks.
+  againstgdi::ExpectLikeGdi(printed, againstgdi::Tolerance{uint32_t(row.dpi / 25), 64, 0.002, 0.6});
 }
 
 TEST(WatermarkPrint, TheNamedPagesCarryTheWatermarkInEveryLanguage) {
