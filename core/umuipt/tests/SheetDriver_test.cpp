@@ -253,7 +253,7 @@ TEST(SheetDriver, ActionsReachEachControlClassAsInput) {
   EXPECT_EQ(ShowControls(&log), IDOK);
   EXPECT_EQ(failures,
             "click 15: the control is disabled\nclick 16: the control is hidden\n"
-            "select 10: not a list box, combo box or list view\nselect 13: no item \"Legal\"\nselect 14: no item 2 of 2\n");
+            "select 10: not a list box, combo box, list view or tab control\nselect 13: no item \"Legal\"\nselect 14: no item 2 of 2\n");
 }
 
 // The help key, a paste, picking a list view's row and the close box reach the dialog as the
