@@ -447,8 +447,10 @@ void PDLSettingDlg::UpdateSecurityList(bool package, uint32_t inTemp, uint32_t i
     size = sizeof count;
     if (!pd->GetPrinterDataValue(countName.c_str(), &count, &size) || size != sizeof count || count == 0) return;
   }
+  // A size query answers false (more data) with the size.
   uint32_t listSize = 0;
-  if (!pd->GetPrinterDataValue((prefix + dataName).c_str(), nullptr, &listSize) || listSize == 0) return;
+  (void)pd->GetPrinterDataValue((prefix + dataName).c_str(), nullptr, &listSize);
+  if (listSize == 0) return;
   if (listSize != uint64_t{count} * entrySize) {
     debugmsg::Failure("PDLSettingDlg::UpdateSecurityList", "the list's size is not its count of entries",
                       (prefix + dataName).c_str());
@@ -456,9 +458,8 @@ void PDLSettingDlg::UpdateSecurityList(bool package, uint32_t inTemp, uint32_t i
   }
   uint32_t userCount = 0, userSize = sizeof userCount, userListSize = 0;
   if (!pd->GetUserValue(countName.c_str(), &userCount, &userSize) || userSize != sizeof userCount) userCount = 0;
-  if (userCount && (!pd->GetUserValue(dataName.c_str(), nullptr, &userListSize) ||
-                    userListSize != uint64_t{userCount} * entrySize))
-    userCount = 0;
+  if (userCount) (void)pd->GetUserValue(dataName.c_str(), nullptr, &userListSize);
+  if (userListSize != uint64_t{userCount} * entrySize) userCount = 0;
   if (index >= uint64_t{count} + userCount) {
     debugmsg::Failure("PDLSettingDlg::UpdateSecurityList", "the chosen entry lies beyond the lists");
     return;
