@@ -98,11 +98,7 @@ uint16_t PDLSettingDlg::GetTemplateID() {
   return COptionDlg::GetTemplateID();
 }
 
-uint32_t PDLSettingDlg::ModelFlag(uint32_t mask, int word) const {
-  if (!m_pModelRecord) return 0;
-  const TypedField<uint32_t> fields[] = {Model::FlagsA, Model::FlagsB, Model::FlagsC};
-  return modelrec::Value(m_pModelRecord, fields[word]) & mask;
-}
+bool PDLSettingDlg::ModelHas(FieldBit<uint32_t> bit) const { return m_pModelRecord && ReadBit(m_pModelRecord, bit); }
 
 uint16_t PDLSettingDlg::FillPdlList() {
   HWND list = GetDlgItem(Window(), kPdlList);
@@ -256,18 +252,19 @@ void PDLSettingDlg::UpdateSettingsButton() {
 }
 
 void PDLSettingDlg::UpdateOptionEnable() {
-  const bool off = (m_pdlId == kPdlPcl5e && ModelFlag(MB::PdlOptionForcedPcl5e.mask, 2)) ||
+  const bool off = (m_pdlId == kPdlPcl5e && ModelHas(MB::PdlOptionForcedPcl5e)) ||
                    m_pdlId == kPdlFive || m_pdlId == kPdlOakt || m_pdlId == kPdlPdf || m_pdlId == kPdlZorbitalk;
   EnableWindow(GetDlgItem(Window(), kOption), !off);
 }
 
 void PDLSettingDlg::UpdateOptionCheck(bool initial) {
   const uint8_t stored = ReadBit(m_pSetupData, kSetupPdlOption) ? 1 : 0;
-  if (ModelFlag(MB::PdlOptionNeedsSetup.mask, 1) && !stored) {
+  if (ModelHas(MB::PdlOptionNeedsSetup) && !stored) {
     m_optionChecked = 0;
   } else if (m_pdlId == kPdlPcl5e) {
-    const uint32_t pcl5eDefault = (ModelFlag(MB::Pcl5eOptionMask << MB::Pcl5eOptionShift, 2) >> MB::Pcl5eOptionShift);
-    if (ModelFlag(MB::PdlOptionForcedPcl5e.mask, 2))
+    const uint32_t pcl5eDefault =
+        m_pModelRecord ? (modelrec::Value(m_pModelRecord, Model::FlagsC) >> MB::Pcl5eOptionShift) & MB::Pcl5eOptionMask : 0;
+    if (ModelHas(MB::PdlOptionForcedPcl5e))
       m_optionChecked = 1;
     else if (initial)
       m_optionChecked = stored;
@@ -328,7 +325,7 @@ void PDLSettingDlg::OnBindFailed(bool atInit) {
   const uint8_t answer = pd ? pd->GetDefaultPdl(&number) : kPdlNone;
   const bool noneActive = answer == kPdlNone;
   if (!noneActive) MessageBoxA(w, kLoadFailedText, kLoadFailedCaption, MB_ICONERROR);
-  const bool forced = ModelFlag(MB::PdlOptionForcedPcl5e.mask, 2) != 0;
+  const bool forced = ModelHas(MB::PdlOptionForcedPcl5e);
   if (atInit) {
     m_optionChecked = forced ? 1 : (ReadBit(m_pSetupData, kSetupPdlOption) ? 1 : 0);
     ShowOption();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "optiondialogs/frame/OptionDlg.h"
+#include "printerdata/RecordField.h"
 
 class CApiPDL;
 class CApiPDLDlg;
@@ -88,7 +89,7 @@ class PDLSettingDlg : public COptionDlg {
   void LayoutSinglePdl();
   void OnBindFailed(bool atInit);
   void OnSelectionChange();
-  uint32_t ModelFlag(uint32_t mask, int word) const;
+  bool ModelHas(FieldBit<uint32_t> bit) const;
   void ApplyTrueTypeDefault();
   void UpdateSecurityWatermarks();
   void UpdateSecurityList(bool package, uint32_t inTemp, uint32_t index);

@@ -283,7 +283,7 @@ TEST_F(PdlSettings, TheSecurityWatermarkGoesWithPclXlOnly) {
   DevmodePrivateRecord* selection = pd.FindDevModeRecord(securityselection::kId, 0);
   auto list = [](size_t entries, uint8_t saved) {
     std::vector<uint8_t> bytes(entries * securitylists::kWatermarkEntrySize, 0);
-    for (size_t i = 0; i < entries; ++i) bytes[i * securitylists::kWatermarkEntrySize + 525] = saved;
+    for (size_t i = 0; i < entries; ++i) bytes[i * securitylists::kWatermarkEntrySize + securitylists::WatermarkSavedFlag.offset] = saved;
     return bytes;
   };
   auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes, uint32_t count) {
@@ -298,9 +298,8 @@ TEST_F(PdlSettings, TheSecurityWatermarkGoesWithPclXlOnly) {
     return bytes;
   };
   auto flagOf = [](const std::vector<uint8_t>& bytes, size_t entry) {
-    return bytes.size() > entry * securitylists::kWatermarkEntrySize + 524
-               ? bytes[entry * securitylists::kWatermarkEntrySize + 524]
-               : 0xFF;
+    const size_t at = entry * securitylists::kWatermarkEntrySize + securitylists::WatermarkFlag.offset;
+    return bytes.size() > at ? bytes[at] : 0xFF;
   };
   struct Row {
     const char* what;
