@@ -50,10 +50,6 @@ CApiPDLDlg::CApiPDLDlg() {
   isVistaOrLater = IsVistaOrLater() ? 1 : 0;
 }
 
-CApiPDLDlg::~CApiPDLDlg() {
-  if (dialogFont) DeleteObject(dialogFont);
-}
-
 CApiPrinterData* CApiPDLDlg::PrinterData() const { return collection ? collection->GetPrinterData() : nullptr; }
 
 int CApiPDLDlg::Bind(HWND parent, HINSTANCE module, DriverSettingsRecord* record, CApiCtrlSetCollection* owner) {

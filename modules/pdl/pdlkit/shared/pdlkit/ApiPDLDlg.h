@@ -25,6 +25,7 @@
 
 #include "win/devmode.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
 
 struct DriverSettingsRecord;
 struct SetupData;
@@ -62,8 +63,11 @@ class CApiPDLDlg {
   // Code page from GetACP when it is one that needs converting (else 0: low bytes), and the
   // Windows version test.
   CApiPDLDlg();
-  // 0: deletes the object; the base part deletes the dialog font it made.
-  virtual ~CApiPDLDlg();
+  // 0: deletes the object; the base part deletes the dialog font it made. Defined here, so
+  // that every library that reaches the object (the host too) has the interface's type.
+  virtual ~CApiPDLDlg() {
+    if (dialogFont) DeleteObject(dialogFont);
+  }
   CApiPDLDlg(const CApiPDLDlg&) = delete;
   CApiPDLDlg& operator=(const CApiPDLDlg&) = delete;
 
