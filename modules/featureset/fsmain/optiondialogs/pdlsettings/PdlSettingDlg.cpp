@@ -115,9 +115,8 @@ uint16_t PDLSettingDlg::FillPdlList() {
     if (element.end() > modelLength) break;
     const uint16_t wanted = ReadField(model, element);
     if (m_skipPdl4 && wanted == kPdlZorbitalk) continue;
-    for (uint32_t n = 1; n <= kPdlLastRecord; ++n) {
-      ModuleEntryRecord record{};
-      if (!pd->GetModuleRecord(RecordName(n).c_str(), &record)) break;
+    for (uint32_t n = 1; n <= m_records.size(); ++n) {
+      const ModuleEntryRecord& record = m_records[n - 1];
       if (!(record.dwFlags & ModuleActive)) continue;
       const uint8_t language = LanguageOf(record);
       if (universal && (language == kPdlPcl || language == kPdlPcl5e)) {
@@ -143,10 +142,13 @@ uint16_t PDLSettingDlg::FillPdlList() {
 }
 
 void PDLSettingDlg::SelectCurrentPdl() {
-  CApiPrinterData* pd = PrinterData();
   m_pdlId = ReadField(m_pSetupData, SetupField::PdlId);
   m_originalPdlId = m_pdlId;
-  m_pdlNumber = static_cast<uint16_t>(pd ? pd->FindPdlModuleNumber(m_pdlId) : 0);
+  // The number of the first active record of the language, as the printer data finds it.
+  m_pdlNumber = 0;
+  for (uint32_t n = 1; n <= m_records.size() && !m_pdlNumber; ++n)
+    if ((m_records[n - 1].dwFlags & ModuleActive) && LanguageOf(m_records[n - 1]) == m_pdlId)
+      m_pdlNumber = static_cast<uint16_t>(n);
   HWND list = GetDlgItem(Window(), kPdlList);
   const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
   auto itemAt = [&](LRESULT i) { return SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0); };
@@ -171,13 +173,23 @@ void PDLSettingDlg::SelectCurrentPdl() {
   }
 }
 
-bool PDLSettingDlg::FindPdlRecord(ModuleEntryRecord* record) {
+void PDLSettingDlg::ReadPdlRecords() {
+  m_records.clear();
   CApiPrinterData* pd = PrinterData();
-  if (!pd) return false;
+  for (uint32_t n = 1; pd && n <= kPdlLastRecord; ++n) {
+    ModuleEntryRecord record{};
+    if (!pd->GetModuleRecord(RecordName(n).c_str(), &record)) break;
+    m_records.push_back(record);
+  }
+}
+
+bool PDLSettingDlg::FindPdlRecord(ModuleEntryRecord* record) {
   // The first active record of the language: the one the list made its entry from.
-  for (uint32_t n = 1; n <= kPdlLastRecord; ++n) {
-    if (!pd->GetModuleRecord(RecordName(n).c_str(), record)) return false;
-    if ((record->dwFlags & ModuleActive) && LanguageOf(*record) == m_pdlId) return true;
+  for (const ModuleEntryRecord& r : m_records) {
+    if ((r.dwFlags & ModuleActive) && LanguageOf(r) == m_pdlId) {
+      *record = r;
+      return true;
+    }
   }
   return false;
 }
@@ -320,10 +332,10 @@ void PDLSettingDlg::LayoutSinglePdl() {
 
 void PDLSettingDlg::OnBindFailed(bool atInit) {
   HWND w = Window();
-  CApiPrinterData* pd = PrinterData();
-  uint8_t number = 0;
-  const uint8_t answer = pd ? pd->GetDefaultPdl(&number) : kPdlNone;
-  const bool noneActive = answer == kPdlNone;
+  // The user is told unless no record is active at all (the printer's default language is
+  // then none): of the default only that matters here.
+  bool noneActive = true;
+  for (const ModuleEntryRecord& r : m_records) noneActive = noneActive && !(r.dwFlags & ModuleActive);
   if (!noneActive) MessageBoxA(w, kLoadFailedText, kLoadFailedCaption, MB_ICONERROR);
   const bool forced = ModelHas(MB::PdlOptionForcedPcl5e);
   if (atInit) {
@@ -357,6 +369,8 @@ void PDLSettingDlg::OnBindFailed(bool atInit) {
 bool PDLSettingDlg::OnInitDialog() {
   HWND w = Window();
   if (ReadBit(m_pSetupData, kSetupPdlListFixed)) DisableItem(w, kPdlList);
+  // The records are read once: they do not change while the dialog is open.
+  ReadPdlRecords();
   m_entryCount = FillPdlList();
   SelectCurrentPdl();
   if (!CreatePdlObject()) {

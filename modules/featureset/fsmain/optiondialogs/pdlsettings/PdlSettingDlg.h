@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "optiondialogs/frame/OptionDlg.h"
+#include "printerdata/DataTypes.h"
 #include "printerdata/RecordField.h"
 
 class CApiPDL;
 class CApiPDLDlg;
-struct ModuleEntryRecord;
 
 class PDLSettingDlg : public COptionDlg {
  public:
@@ -73,6 +73,7 @@ class PDLSettingDlg : public COptionDlg {
   void OnDestroy() override;
 
  private:
+  void ReadPdlRecords();
   uint16_t FillPdlList();
   void SelectCurrentPdl();
   bool FindPdlRecord(ModuleEntryRecord* record);
@@ -94,6 +95,7 @@ class PDLSettingDlg : public COptionDlg {
   void UpdateSecurityWatermarks();
   void UpdateSecurityList(bool package, uint32_t inTemp, uint32_t index);
 
+  std::vector<ModuleEntryRecord> m_records;  // "PDL1" on, as read at initialisation
   HMODULE m_module = nullptr;
   CApiPDLDlg* m_optionDialog = nullptr;
   CApiPDL* m_pdlObject = nullptr;

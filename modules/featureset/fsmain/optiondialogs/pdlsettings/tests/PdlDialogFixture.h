@@ -41,6 +41,7 @@ inline ModuleEntryRecord Inactive(ModuleEntryRecord r) {
 class PdlPrinterData : public DialogPrinterData {
  public:
   bool GetModuleRecord(const char* name, ModuleEntryRecord* out) override {
+    if (std::strncmp(name, "PDL", 3) == 0) ++recordReads;
     if (!records || std::strncmp(name, "PDL", 3) != 0) return DialogPrinterData::GetModuleRecord(name, out);
     const int n = std::atoi(name + 3);
     if (n < 1 || static_cast<size_t>(n) > records->size()) return false;
@@ -64,6 +65,7 @@ class PdlPrinterData : public DialogPrinterData {
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> privateRecords;
   std::optional<std::vector<ModuleEntryRecord>> records;
   bool universal = false;
+  int recordReads = 0;  // of "PDL%d" records
 };
 
 class PdlDialogs : public ::testing::Test {
@@ -78,8 +80,11 @@ class PdlDialogs : public ::testing::Test {
     ASSERT_TRUE(pd.Initialize(nullptr, Printer(), kEnvironmentX64, true, true, nullptr));
     ASSERT_NE(pd.GetSetupData(), nullptr);
     ASSERT_NE(pd.GetModelInfo(), nullptr);
+    // The printer data loads the resource module with its first string and binds its modules
+    // with its DEVMODE, as the sheet has done before any dialog opens.
     WCHAR text[8];
     pd.LoadString(kBlackString, text, 8, nullptr, false);
+    ASSERT_NE(pd.GetDevMode(), nullptr);
     collection.SetPrinterData(&pd);
     platform::ClearDialogSteps();
     platform::ClearMessageBoxLog();

@@ -146,6 +146,7 @@ TEST_F(PdlSettings, TheChoiceIsStoredAfterOkAndNothingAfterCancel) {
     SCOPED_TRACE(row.what);
     SetPdl(row.startPdl);
     WriteField(Stp(), SetupField::PdlRecordNumber, uint8_t{9});
+    pd.recordReads = 0;
     D dialog;
     int selection = -1;
     bool settings = false;
@@ -159,6 +160,9 @@ TEST_F(PdlSettings, TheChoiceIsStoredAfterOkAndNothingAfterCancel) {
     });
     EXPECT_EQ(answer, row.end == kOk ? 1 : 0);
     EXPECT_EQ(selection, row.startSelection);
+    // Each of the four records once, and the failed read after them; a choice reads none.
+    EXPECT_EQ(pd.recordReads, 5);
+    pd.recordReads = 0;
     EXPECT_EQ(settings, row.settings);
     EXPECT_EQ(ReadField(Stp(), SetupField::PdlId), row.pdl);
     EXPECT_EQ(ReadField(Stp(), SetupField::PdlRecordNumber), row.number);
