@@ -5,13 +5,17 @@
 // not, the layout rules of the PCL XL dialog, and their pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "PdlDialogFixture.h"
 #include "controlsets/BaseDlg.h"
 #include "pdlkit/ApiPDLDlg.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "sheetdriver.h"
+#include "win/help.h"
 #include "win/library.h"
 #include "zotest.h"
 
@@ -299,6 +303,63 @@ TEST_F(ModuleDialogsColour, Picture) {
     EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/pclxl-options-colour.png"), "");
     d.Cancel();
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The PCL XL dialog's help: F1 opens the family's compiled help file of the language (else the
+// family's English one) at its topic; the context menu the language's WinHelp file (else the
+// English one); without the files nothing opens.
+TEST_F(ModuleDialogs, PclXlHelpTakesTheLanguagesFileElseTheEnglishOne) {
+  namespace fs = std::filesystem;
+  const std::string directory = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  struct Row {
+    const char* what;
+    bool secondFamily;
+    std::vector<std::string> files;
+    const char16_t* html;     // empty: none opened
+    const char16_t* winHelp;  // empty: none opened
+  } rows[] = {
+      {"the language's files", false, {"DIVADE29.CHM", "RIZADE29.HLP"}, u"DIVADE29.CHM", u"RIZADE29.HLP"},
+      {"the English ones", false, {"VZGKEN29.CHM", "DUDADU29.ZOR"}, u"VZGKEN29.CHM", u"DUDADU29.ZOR"},
+      {"the second family", true, {"RUVEDE29.CHM"}, u"RUVEDE29.CHM", u""},
+      {"no files", false, {}, u"", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const char* f : {"DIVADE29.CHM", "RIZADE29.HLP", "VZGKEN29.CHM", "DUDADU29.ZOR", "RUVEDE29.CHM"})
+      fs::remove(directory + f);
+    for (const std::string& f : row.files) std::ofstream(directory + f) << "help";
+    if (module) FreeLibrary(module);
+    module = nullptr;
+    pd.uiLanguage = 0x407;
+    WriteBit(Model(), MB::RuvHelpFamily, row.secondFamily);
+    platform::ClearHelpCallLog();
+    Open("VZXLQX64.dll", [&](sheetdriver::Driver& d) {
+      SetFocus(d.Control(kSkip));
+      d.Press(sheetdriver::Key::F1);
+      d.RightClick(kNoAuto);
+      d.Cancel();
+    });
+    std::u16string html, winHelp;
+    for (const platform::HelpCallRecord& call : platform::HelpCallLog()) {
+      const std::u16string file = call.file.substr(call.file.find_last_of(u"\\/") + 1);
+      if (call.api == "HtmlHelp") {
+        html = file;
+        EXPECT_EQ(call.command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+        EXPECT_STREQ(reinterpret_cast<const char*>(call.data), "64814.html");
+      } else {
+        winHelp = file;
+        EXPECT_EQ(call.command, static_cast<UINT>(HELP_CONTEXTMENU));
+      }
+    }
+    EXPECT_EQ(html, row.html);
+    EXPECT_EQ(winHelp, row.winHelp);
+  }
+  for (const char* f : {"DIVADE29.CHM", "RIZADE29.HLP", "VZGKEN29.CHM", "DUDADU29.ZOR", "RUVEDE29.CHM"})
+    fs::remove(directory + f);
 }
 
 }  // namespace
