@@ -461,6 +461,43 @@ TEST_F(PdlSettings, OneLanguageLeavesTheBoxAlone) {
             0);
 }
 
+// Lithuanian widens the dialog, the box and the frame and moves the buttons right; Vietnamese
+// gives the label the list's room and moves the box left.
+TEST_F(PdlSettings, LongTextsMoveTheControlsByLanguage) {
+  struct Geometry {
+    RECT window, label, list, settings, option, frame, ok;
+  };
+  auto measure = [&](uint16_t language) {
+    Geometry g{};
+    pd.uiLanguage = language;
+    SetPdl(0);
+    D dialog;
+    Run(dialog, [&](sheetdriver::Driver& d) {
+      GetWindowRect(d.Window(), &g.window);
+      const std::pair<int, RECT*> items[] = {{D::kListLabel, &g.label}, {D::kPdlList, &g.list},
+                                             {D::kSettings, &g.settings}, {D::kOption, &g.option},
+                                             {D::kFrame, &g.frame},       {IDOK, &g.ok}};
+      for (auto [id, r] : items) BaseDlg::GetDlgItemClientRect(id, r, d.Window());
+      d.Cancel();
+    });
+    return g;
+  };
+  auto width = [](const RECT& r) { return r.right - r.left; };
+  const Geometry english = measure(0x409);
+  const Geometry lithuanian = measure(0x427);
+  EXPECT_EQ(width(lithuanian.window) - width(english.window), 55);
+  EXPECT_EQ(width(lithuanian.option) - width(english.option), 55);
+  EXPECT_EQ(width(lithuanian.frame) - width(english.frame), 55);
+  EXPECT_EQ(lithuanian.settings.left - english.settings.left, 55);
+  EXPECT_EQ(lithuanian.ok.left - english.ok.left, 55);
+  const Geometry vietnamese = measure(0x42A);
+  EXPECT_EQ(width(vietnamese.label) - width(english.label), 15);
+  EXPECT_EQ(width(vietnamese.list) - width(english.list), -15);
+  EXPECT_EQ(width(vietnamese.option) - width(english.option), 15);
+  EXPECT_EQ(vietnamese.option.left - english.option.left, -15);
+  EXPECT_EQ(width(vietnamese.window), width(english.window));
+}
+
 TEST_F(PdlSettings, Pictures) {
   struct Row {
     uint16_t language;
