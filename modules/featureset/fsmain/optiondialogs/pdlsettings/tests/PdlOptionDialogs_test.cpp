@@ -237,6 +237,27 @@ TEST_F(ModuleDialogs, PclXlLayoutFollowsTheModel) {
   }
 }
 
+// On the Japanese template the compatible print area box lies above the media type box: without
+// the media type box the buttons move up to it.
+TEST_F(ModuleDialogs, PclXlJapaneseButtonsCloseUpToThePrintArea) {
+  pd.uiLanguage = 0x411;
+  WriteBit(Model(), MB::DuplexBuiltIn, true);
+  int okTop[2] = {}, gap = 0;
+  for (bool hidden : {false, true}) {
+    if (module) FreeLibrary(module);
+    module = nullptr;
+    WriteBit(Model(), MB::NoAutoMediaTypeBox, hidden);
+    Open("VZXLQX64.dll", [&](sheetdriver::Driver& d) {
+      okTop[hidden] = Rect(d, IDOK).top;
+      if (!hidden) gap = Rect(d, kNoAuto).bottom - Rect(d, kArea).bottom;
+      EXPECT_EQ(d.Visible(kNoAuto), !hidden);
+      d.Cancel();
+    });
+  }
+  EXPECT_GT(gap, 0);
+  EXPECT_EQ(okTop[0] - okTop[1], gap);
+}
+
 // The PCL5e box starts from the setup data's bit; OK stores it in both bits, Cancel in none.
 TEST_F(ModuleDialogs, Pcl5ePrintTextAsBlackIsStoredInBothBitsAfterOk) {
   struct Row {
