@@ -17,11 +17,10 @@ constexpr size_t kPasswordFieldBytes = sizeof(decltype(SetupField::PdfFirstPassw
 constexpr size_t kDirectoryChars = sizeof(decltype(SetupField::PdfPath)::type) / sizeof(char16_t);
 // PdfSecurity: the two password flags, and the four further flags the dialog keeps as loaded.
 constexpr uint16_t kPasswordFlags = SetupPdfBit::UserPasswordRequired | SetupPdfBit::OwnerPasswordRequired;
-constexpr uint16_t kFurtherFlags = 0x3C;
-// PdfSaveToFile: save mode (bits 0-7), naming (bits 8-15), save automatically (bit 16).
-constexpr uint32_t kSaveModeMask = 0xFF;
-constexpr uint32_t kNamingShift = 8;
-constexpr uint32_t kSaveToFileMask = 0x1FFFF;
+constexpr uint16_t kFurtherFlags = SetupPdfBit::SecurityFurtherFlags;
+constexpr uint32_t kSaveModeMask = SetupPdfBit::SaveModeMask;
+constexpr uint32_t kNamingShift = SetupPdfBit::SaveNamingShift;
+constexpr uint32_t kSaveToFileMask = SetupPdfBit::SaveToFileDialogBits;
 
 uint16_t WithBits(uint16_t word, uint16_t mask, bool on) { return static_cast<uint16_t>(on ? word | mask : word & ~mask); }
 
@@ -241,7 +240,7 @@ SaveToFileChoices LoadSaveToFile(const SetupData* setup, bool security) {
   if (!setup) return c;
   const uint32_t save = ReadField(setup, SetupField::PdfSaveToFile);
   c.saveMode = static_cast<uint8_t>(save & kSaveModeMask);
-  c.naming = static_cast<uint8_t>((save >> kNamingShift) & 0xFF);
+  c.naming = static_cast<uint8_t>((save >> kNamingShift) & SetupPdfBit::SaveNamingMask);
   c.automatic = (save & SetupPdfBit::SavePathGiven) != 0;
   const auto* path = reinterpret_cast<const char16_t*>(FieldBytes(setup, SetupField::PdfPath));
   size_t length = 0;

@@ -100,7 +100,8 @@ TEST(ZpdlDialogSettings, OkStoresTheThreeBitsAndClearsTheKeyWithEncodingOff) {
     StoreChoices(&setup, choices);
     EXPECT_EQ(ReadField(&setup, SetupField::ZpdlOptions), c.options);
     EXPECT_EQ(ReadField(&setup, SetupField::Flags), c.flags);
-    const std::vector<uint8_t> field(FieldBytes(&setup, SetupField::JobKey), FieldBytes(&setup, SetupField::JobKey) + 32);
+    const uint8_t* key = FieldBytes(&setup, SetupField::JobKey);
+    const std::vector<uint8_t> field(key, key + sizeof(decltype(SetupField::JobKey)::type));
     std::vector<uint8_t> expected(32, 0);
     if (c.keyKept) std::memcpy(expected.data(), "old-key", 7);
     EXPECT_EQ(field, expected) << c.encode;
