@@ -18,6 +18,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "job/PrintJob.h"
+#include "zotest.h"
 #include "printerdata/ApiPrinterData.h"
 
 namespace zpdlcipher {
