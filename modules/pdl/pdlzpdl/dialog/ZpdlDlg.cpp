@@ -259,12 +259,12 @@ INT_PTR ZPDLDLG::OnInitDialog(HWND window) {
   }
   ShowWindow(window, SW_SHOW);
   const uint32_t primary = UiLanguage() & 0xFF;
-  if (primary == 2 || primary == 25) {
+  if (primary == kBulgarian || primary == kRussian) {
     GrowDialog(window, kCyrillicExtraWidth, 0);
     GrowControl(window, kSmartDuplexBox, kCyrillicExtraWidth, 0);
     MoveControl(window, IDOK, kCyrillicExtraWidth, 0);
     MoveControl(window, IDCANCEL, kCyrillicExtraWidth, 0);
-  } else if (primary == 8) {
+  } else if (primary == kGreek) {
     GrowControl(window, kSmartDuplexBox, kGreekExtraWidth, 0);
   }
   return TRUE;

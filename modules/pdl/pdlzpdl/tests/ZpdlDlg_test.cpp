@@ -46,7 +46,7 @@ class ZpdlDialog : public BaseDialog, public ::testing::WithParamInterface<const
     platform::ClearMessageBoxLog();
     WriteField(&record, SETTINGS_FIELD(NupPages), uint16_t{1});
     Model(kDuplexOption, kEncoding);
-    Setup(0, SetupFlag::DeviceFlag.mask);
+    SetRecords(0, SetupFlag::DeviceFlag.mask);
     std::memset(FieldBytes(Cache(), SetupField::JobKey), 0, 32);
   }
   void TearDown() override {
@@ -66,14 +66,14 @@ class ZpdlDialog : public BaseDialog, public ::testing::WithParamInterface<const
     data = other.get();
     collection.SetPrinterData(data);
     Model(kDuplexOption, kEncoding);
-    Setup(0, SetupFlag::DeviceFlag.mask);
+    SetRecords(0, SetupFlag::DeviceFlag.mask);
   }
   SetupData* Cache() { return data->GetSetupData(); }
   void Model(uint32_t flagsA, uint32_t flagsE) {
     WriteField(data->GetModelInfo(), modelrec::Model::FlagsA, flagsA);
     WriteField(data->GetModelInfo(), modelrec::Model::FlagsE, flagsE);
   }
-  void Setup(uint16_t options, uint32_t flags) {
+  void SetRecords(uint16_t options, uint32_t flags) {
     WriteField(Cache(), SetupField::ZpdlOptions, options);
     WriteField(Cache(), SetupField::Flags, flags);
   }
@@ -125,7 +125,7 @@ TEST_P(ZpdlDialog, TheBoxesShowWhatTheRecordsHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Model(c.flagsA, c.flagsE);
-    Setup(c.options, c.flags);
+    SetRecords(c.options, c.flags);
     EXPECT_EQ(Run([&](sheetdriver::Driver& d) {
                 EXPECT_EQ(d.Title(), u"ZPDL Settings");
                 EXPECT_EQ(d.Text(kPassThroughBox), u"Allow Pass Through");
@@ -167,7 +167,7 @@ TEST_P(ZpdlDialog, OkStoresTheClickedBoxesAndCancelNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Setup(0, device);
+    SetRecords(0, device);
     const int result = Run([&](sheetdriver::Driver& d) {
       for (int id : c.clicks) d.Click(id);
       c.ok ? d.Ok() : d.Cancel();
@@ -222,7 +222,7 @@ TEST_P(ZpdlDialog, TheKeyDialogAcceptsOnlyAMatchingKeyOf4To32Characters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Setup(0, SetupFlag::DeviceFlag.mask);
+    SetRecords(0, SetupFlag::DeviceFlag.mask);
     std::memset(FieldBytes(Cache(), SetupField::JobKey), 0, 32);
     platform::ClearMessageBoxLog();
     std::vector<std::u16string> warnings;
@@ -266,7 +266,7 @@ TEST_P(ZpdlDialog, TheKeyDialogAcceptsOnlyAMatchingKeyOf4To32Characters) {
 }
 
 TEST_P(ZpdlDialog, AStoredKeyIsNeverShownAndEncodingOffClearsIt) {
-  Setup(ZpdlOption::JobEncryption.mask, SetupFlag::DeviceFlag.mask);
+  SetRecords(ZpdlOption::JobEncryption.mask, SetupFlag::DeviceFlag.mask);
   ASSERT_TRUE(StoreKey(Cache(), "stored-key"));
   // Turning encoding off and on again asks for a key afresh, in empty edits.
   Run([&](sheetdriver::Driver& d) {
@@ -287,7 +287,9 @@ TEST_P(ZpdlDialog, AStoredKeyIsNeverShownAndEncodingOffClearsIt) {
 
 TEST_P(ZpdlDialog, Pictures) {
   const std::string name = GetParam() == std::u16string(testmachine::kMono) ? "mono" : "colour";
-  for (auto [language, tag] : {std::pair<uint16_t, const char*>{0x0409, "en"}, {0x040D, "he"}}) {
+  for (const auto& pair : {std::pair<uint16_t, std::string>{0x0409, "en"}, {0x040D, "he"}}) {
+    const uint16_t language = pair.first;
+    const std::string tag = pair.second;
     SCOPED_TRACE(tag);
     UseLanguage(language);
     Run([&](sheetdriver::Driver& d) {

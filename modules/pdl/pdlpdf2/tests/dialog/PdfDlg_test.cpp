@@ -359,7 +359,9 @@ TEST_P(PdfDialog, ThePrintAndSaveSettingsCheckTheDirectoryAndStore) {
 
 TEST_P(PdfDialog, Pictures) {
   const std::string name = GetParam() == std::u16string(testmachine::kMono) ? "mono" : "colour";
-  for (auto [language, tag] : {std::pair<uint16_t, const char*>{0x0409, "en"}, {0x040D, "he"}}) {
+  for (const auto& pair : {std::pair<uint16_t, std::string>{0x0409, "en"}, {0x040D, "he"}}) {
+    const uint16_t language = pair.first;
+    const std::string tag = pair.second;
     SCOPED_TRACE(tag);
     UseLanguage(language);
     WriteField(Cache(), SetupField::PdfFlags, static_cast<uint16_t>(SetupPdfBit::Security.mask | SetupPdfBit::Compress.mask));
