@@ -10,7 +10,9 @@
 #include "uikit/Binding.h"
 #include "win/dialog.h"
 #include "win/fonts.h"
+#include "win/files.h"
 #include "win/gdi.h"
+#include "win/help.h"
 #include "win/library.h"
 #include "win/system.h"
 #include "win/window.h"
@@ -115,6 +117,67 @@ std::string CPdfDlgBase::EditBytes(HWND window, int id, size_t maxBytes) const {
   return out;
 }
 
+namespace {
+
+struct HelpCode {
+  uint32_t primary;
+  const char* code;
+};
+constexpr HelpCode kHtmlHelpCodes[] = {{1, "AR"},  {5, "CZ"},  {6, "DA"},  {7, "DE"},  {8, "GR"},    {10, "ES"},
+                                       {11, "FI"}, {12, "FR"}, {13, "HE"}, {14, "HU"}, {16, "IT"},   {17, "JP"},
+                                       {18, "KO"}, {19, "NL"}, {20, "NO"}, {21, "PO"}, {22, "PT"},   {24, "RO"},
+                                       {25, "RU"}, {29, "SW"}, {31, "TU"}, {0xC0, "CS"}, {0xC1, "CT"}};
+constexpr HelpCode kContextHelpFiles[] = {
+    {5, "VZWTCZ29.HLP"},  {7, "VZWTDE29.HLP"},  {9, "DUDADU29.ZOR"},  {10, "VZWTSP29.HLP"},
+    {12, "VZWTFR29.HLP"}, {16, "VZWTIT29.HLP"}, {17, "VZWTJP29.HLP"}, {21, "VZWTPL29.HLP"},
+    {22, "VZWTPT29.HLP"}, {25, "VZWTRU29.HLP"}, {0xC0, "VZWTCS29.HLP"}, {0xC1, "VZWTCT29.HLP"}};
+constexpr char kCommonContextHelp[] = "DUDADU29.ZOR";
+
+std::string Narrow(const WCHAR* text) {
+  std::string out;
+  for (size_t i = 0; text && text[i]; ++i) out += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+  return out;
+}
+
+bool Readable(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+bool CPdfDlgBase::ShowHtmlHelp(const char* topic) {
+  CApiPrinterData* data = PrinterData();
+  if (!data) return false;
+  std::string folder = Narrow(data->GetDriverDirectory());
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  const bool go = (modelrec::Value(modelInfo, modelrec::Model::FlagsA) & modelrec::ModelBit::HelpFamilyRuve) != 0;
+  const std::string family = go ? "VZGO" : "VZGK";
+  std::string code = "EN";
+  for (const HelpCode& c : kHtmlHelpCodes)
+    if (c.primary == (LanguageInForce() & 0xFFu)) code = c.code;
+  std::string path = folder + family + code + "29.CHM";
+  if (!Readable(path)) path = folder + family + "EN29.CHM";
+  const HWND shown = HtmlHelpA(nullptr, path.c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic));
+  return topic && shown;
+}
+
+bool CPdfDlgBase::ShowContextHelp(HWND control, const DWORD* table) {
+  CApiPrinterData* data = PrinterData();
+  if (!data) return false;
+  std::string folder = Narrow(data->GetDriverDirectory());
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  std::string path;
+  for (const HelpCode& c : kContextHelpFiles)
+    if (c.primary == (LanguageInForce() & 0xFFu)) path = folder + c.code;
+  if (path.empty() || !Readable(path)) path = folder + kCommonContextHelp;
+  if (!Readable(path)) return false;
+  WinHelpA(control, path.c_str(), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(table));
+  return true;
+}
+
 // ---- Security settings.
 
 namespace {
@@ -141,12 +204,18 @@ int PdfSecurityDLG::DoModal(HWND parent, HINSTANCE module, DriverSettingsRecord*
 }
 
 INT_PTR PdfSecurityDLG::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static const DWORD kHelpIds[] = {kLevelLabel, 884, kLevelList, 884, kPasswordsHeading, 100,
+                                   kOwnerPasswordBox, 885, kOwnerPasswordLabel, 885, kOwnerPassword, 885,
+                                   kOwnerConfirmLabel, 885, kOwnerConfirm, 885, kOpenPasswordBox, 886,
+                                   kUserPasswordLabel, 886, kUserPassword, 886, kUserConfirmLabel, 886,
+                                   kUserConfirm, 886, 1079, static_cast<DWORD>(-1), 1080, static_cast<DWORD>(-1),
+                                   IDOK, 124, IDCANCEL, 125, 0, 0};
   switch (message) {
     case WM_INITDIALOG: return OnInitDialog(window);
     case WM_COMMAND: OnCommand(wParam, lParam); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
-    case WM_HELP:
-    case WM_CONTEXTMENU: return 1;
+    case WM_HELP: ShowHtmlHelp("12518.html"); return 1;
+    case WM_CONTEXTMENU: ShowContextHelp(reinterpret_cast<HWND>(wParam), kHelpIds); return 1;
     default: return 0;
   }
 }
@@ -265,7 +334,7 @@ INT_PTR PdfSaveToFileDLG::OnMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_COMMAND: OnCommand(wParam, lParam); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     case WM_HELP:
-    case WM_CONTEXTMENU: return 1;
+    case WM_CONTEXTMENU: ShowHtmlHelp("12518.html"); return 1;
     default: return 0;
   }
 }
@@ -394,12 +463,15 @@ int PDLPdfDLG::DoModal(HWND parent, HINSTANCE module, DriverSettingsRecord* reco
 }
 
 INT_PTR PDLPdfDLG::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static const DWORD kHelpIds[] = {kEmbedFontsBox, 878, kSecurityBox, 880, kCompressBox, 879, kPrintAndSaveBox, 881,
+                                   kSecuritySettingsButton, 882, kSaveSettingsButton, 883, IDOK, 124, IDCANCEL, 125,
+                                   0, 0};
   switch (message) {
     case WM_INITDIALOG: return OnInitDialog(window);
     case WM_COMMAND: OnCommand(wParam, lParam); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
-    case WM_HELP:
-    case WM_CONTEXTMENU: return 1;
+    case WM_HELP: ShowHtmlHelp("12518.html"); return 1;
+    case WM_CONTEXTMENU: ShowContextHelp(reinterpret_cast<HWND>(wParam), kHelpIds); return 1;
     default: return 0;
   }
 }

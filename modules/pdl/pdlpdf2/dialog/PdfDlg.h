@@ -58,6 +58,13 @@ class CPdfDlgBase : public CApiPDLDlg {
   // The text of an edit in the machine's code page, at most maxBytes bytes.
   std::string EditBytes(HWND window, int id, size_t maxBytes) const;
   HFONT TextFont(HWND window);
+  // F1: the topic of the HTML help file of the model's family in the dialog language (the
+  // English file when that one is missing). False when no topic is given or no window came.
+  bool ShowHtmlHelp(const char* topic);
+  // A right click: the WinHelp context help of the dialog language's file (else the common
+  // one; nothing without either) for the control, with the table of {control, topic} pairs
+  // closed by a pair of zeros.
+  bool ShowContextHelp(HWND control, const DWORD* table);
 
  private:
   std::unique_ptr<CResourceHandler> m_strings;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SealedSecret.h"
 #include "uikit/Binding.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "win/dialog.h"
+#include "win/files.h"
+#include "win/help.h"
 #include "win/system.h"
 #include "win/window.h"
 
@@ -79,6 +83,38 @@ unsigned WindowsMajor() {
 // Extra width for languages whose texts run longer.
 constexpr int kCyrillicExtraWidth = 40;
 constexpr int kGreekExtraWidth = 105;
+
+struct HelpCode {
+  uint32_t primary;
+  const char* code;
+};
+constexpr HelpCode kHtmlHelpCodes[] = {{1, "AR"},  {5, "CZ"},  {6, "DA"},  {7, "DE"},  {8, "GR"},    {10, "ES"},
+                                       {11, "FI"}, {12, "FR"}, {13, "HE"}, {14, "HU"}, {16, "IT"},   {17, "JP"},
+                                       {18, "KO"}, {19, "NL"}, {20, "NO"}, {21, "PO"}, {22, "PT"},   {24, "RO"},
+                                       {25, "RU"}, {29, "SW"}, {31, "TU"}, {0xC0, "CS"}, {0xC1, "CT"}};
+constexpr HelpCode kContextHelpCodes[] = {{5, "CZ"},  {7, "DE"},  {9, "EN"},  {10, "SP"},   {12, "FR"},  {16, "IT"},
+                                          {17, "JP"}, {21, "PL"}, {22, "PT"}, {25, "RU"}, {0xC0, "CS"}, {0xC1, "CT"}};
+constexpr char kCommonContextHelp[] = "DUDADU29.ZOR";
+constexpr char kSettingsTopic[] = "64814.html";
+
+const char* CodeOf(const HelpCode* codes, size_t count, uint32_t primary) {
+  for (size_t i = 0; i < count; ++i)
+    if (codes[i].primary == primary) return codes[i].code;
+  return nullptr;
+}
+
+std::string Narrow(const WCHAR* text) {
+  std::string out;
+  for (size_t i = 0; text && text[i]; ++i) out += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+  return out;
+}
+
+bool Readable(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
 
 }  // namespace
 
@@ -200,10 +236,36 @@ INT_PTR ZPDLDLG::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_INITDIALOG: return OnInitDialog(window);
     case WM_COMMAND: OnCommand(wParam, lParam); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
-    case WM_HELP:
-    case WM_CONTEXTMENU: return 1;
+    case WM_HELP: ShowHtmlHelp(); return 1;
+    case WM_CONTEXTMENU: ShowContextHelp(reinterpret_cast<HWND>(wParam)); return 1;
     default: return 0;
   }
+}
+
+void ZPDLDLG::ShowHtmlHelp() {
+  CApiPrinterData* data = PrinterData();
+  if (!data) return;
+  std::string folder = Narrow(data->GetDriverDirectory());
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  const bool ruve = (modelrec::Value(modelInfo, modelrec::Model::FlagsA) & modelrec::ModelBit::HelpFamilyRuve) != 0;
+  const std::string family = ruve ? "RUVE" : "DIVA";
+  const char* code = CodeOf(kHtmlHelpCodes, std::size(kHtmlHelpCodes), LanguageInForce() & 0xFF);
+  std::string path = folder + family + (code ? code : "EN") + "29.CHM";
+  if (!Readable(path)) path = folder + family + "EN29.CHM";
+  HtmlHelpA(nullptr, path.c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(kSettingsTopic));
+}
+
+void ZPDLDLG::ShowContextHelp(HWND control) {
+  static const DWORD kHelpIds[] = {kPassThroughBox, 825, IDOK, 124, IDCANCEL, 125, 0, 0};
+  CApiPrinterData* data = PrinterData();
+  if (!data) return;
+  std::string folder = Narrow(data->GetDriverDirectory());
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  const char* code = CodeOf(kContextHelpCodes, std::size(kContextHelpCodes), LanguageInForce() & 0xFF);
+  std::string path = code ? folder + "RIZA" + code + "29.HLP" : std::string();
+  if (path.empty() || !Readable(path)) path = folder + kCommonContextHelp;
+  if (!Readable(path)) return;
+  WinHelpA(control, path.c_str(), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(kHelpIds));
 }
 
 int ZPDLDLG::ControlHeight(int id) const {
@@ -258,7 +320,7 @@ INT_PTR ZPDLDLG::OnInitDialog(HWND window) {
     GrowDialog(window, 0, -gap);
   }
   ShowWindow(window, SW_SHOW);
-  const uint32_t primary = UiLanguage() & 0xFF;
+  const uint32_t primary = LanguageInForce() & 0xFF;
   if (primary == kBulgarian || primary == kRussian) {
     GrowDialog(window, kCyrillicExtraWidth, 0);
     GrowControl(window, kSmartDuplexBox, kCyrillicExtraWidth, 0);

@@ -91,6 +91,11 @@ class ZPDLDLG : public CApiPDLDlg {
   INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Warn(uint16_t textId);
+  // F1: topic 64814 of the family's HTML help file in the dialog language (the English one
+  // when that is missing); a right click: the WinHelp context help of the language's file,
+  // else the common one, else nothing.
+  void ShowHtmlHelp();
+  void ShowContextHelp(HWND control);
   int ControlHeight(int id) const;
   int ControlTop(int id) const;
 

@@ -22,6 +22,8 @@
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/dialog.h"
+#include "win/files.h"
+#include "win/help.h"
 #include "win/library.h"
 #include "zotest.h"
 
@@ -283,6 +285,65 @@ TEST_P(ZpdlDialog, AStoredKeyIsNeverShownAndEncodingOffClearsIt) {
   });
   EXPECT_EQ(ReadField(Cache(), SetupField::ZpdlOptions), 0);
   EXPECT_EQ(Key(), "");
+}
+
+// A help file in the printer's driver directory (true: made, false: removed).
+void HelpFile(CApiPrinterData* data, const std::u16string& name, bool present) {
+  std::u16string path(reinterpret_cast<const char16_t*>(data->GetDriverDirectory()));
+  if (path.back() != u'\\') path += u'\\';
+  path += name;
+  if (!present) {
+    DeleteFileW(reinterpret_cast<LPCWSTR>(path.c_str()));
+    return;
+  }
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+}
+
+TEST_P(ZpdlDialog, HelpFilesFollowTheLanguageAndFallBack) {
+  std::u16string dir(reinterpret_cast<const char16_t*>(pd.GetDriverDirectory()));
+  if (dir.back() != u'\\') dir += u'\\';
+  struct Case {
+    const char* name;
+    uint16_t language;
+    std::vector<std::u16string> files;  // present in the driver directory
+    std::u16string html, context;       // empty context: no context help
+  };
+  const Case cases[] = {
+      {"German with its files", 0x0407, {u"DIVADE29.CHM", u"RIZADE29.HLP"}, u"DIVADE29.CHM", u"RIZADE29.HLP"},
+      {"German without them", 0x0407, {u"DUDADU29.ZOR"}, u"DIVAEN29.CHM", u"DUDADU29.ZOR"},
+      {"Thai: English and the common file", 0x041E, {u"DUDADU29.ZOR", u"RIZAEN29.HLP"}, u"DIVAEN29.CHM",
+       u"DUDADU29.ZOR"},
+      {"no context help file at all", 0x0409, {}, u"DIVAEN29.CHM", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char16_t* f : {u"DIVADE29.CHM", u"RIZADE29.HLP", u"DUDADU29.ZOR", u"RIZAEN29.HLP"}) HelpFile(&pd, f, false);
+    for (const std::u16string& f : c.files) HelpFile(&pd, f, true);
+    SetOverride(true, c.language);
+    platform::ClearHelpCallLog();
+    Run([&](sheetdriver::Driver& d) {
+      d.Press(sheetdriver::Key::F1);
+      d.RightClick(IDOK);
+      d.Cancel();
+    });
+    const auto log = platform::HelpCallLog();
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].api, "HtmlHelp");
+    EXPECT_EQ(log[0].file, dir + c.html);
+    EXPECT_EQ(log[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+    EXPECT_STREQ(reinterpret_cast<const char*>(log[0].data), "64814.html");
+    ASSERT_EQ(log.size(), c.context.empty() ? 1u : 2u);
+    if (!c.context.empty()) {
+      EXPECT_EQ(log[1].api, "WinHelp");
+      EXPECT_EQ(log[1].file, dir + c.context);
+      EXPECT_EQ(log[1].command, static_cast<UINT>(HELP_CONTEXTMENU));
+      const auto* ids = reinterpret_cast<const DWORD*>(log[1].data);
+      EXPECT_EQ(std::vector<DWORD>(ids, ids + 8), (std::vector<DWORD>{1522, 825, 1, 124, 2, 125, 0, 0}));
+    }
+  }
 }
 
 TEST_P(ZpdlDialog, Pictures) {

@@ -24,6 +24,8 @@
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/dialog.h"
+#include "win/files.h"
+#include "win/help.h"
 #include "win/library.h"
 #include "zotest.h"
 
@@ -355,6 +357,68 @@ TEST_P(PdfDialog, ThePrintAndSaveSettingsCheckTheDirectoryAndStore) {
     EXPECT_FALSE(s.Enabled(kSaveAndPrintButton));
     s.Cancel();
   });
+}
+
+// A help file in the printer's driver directory (true: made, false: removed).
+void HelpFile(CApiPrinterData* data, const std::u16string& name, bool present) {
+  std::u16string path(reinterpret_cast<const char16_t*>(data->GetDriverDirectory()));
+  if (path.back() != u'\\') path += u'\\';
+  path += name;
+  if (!present) {
+    DeleteFileW(reinterpret_cast<LPCWSTR>(path.c_str()));
+    return;
+  }
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+}
+
+TEST_P(PdfDialog, HelpFilesFollowTheModelAndLanguageAndFallBack) {
+  std::u16string dir(reinterpret_cast<const char16_t*>(pd.GetDriverDirectory()));
+  if (dir.back() != u'\\') dir += u'\\';
+  struct Case {
+    const char* name;
+    uint16_t language;
+    bool secondFamily;
+    std::vector<std::u16string> files;
+    std::u16string html, context;  // empty context: no context help
+  };
+  const Case cases[] = {
+      {"German with its files", 0x0407, false, {u"VZGKDE29.CHM", u"VZWTDE29.HLP"}, u"VZGKDE29.CHM", u"VZWTDE29.HLP"},
+      {"Thai, second family", 0x041E, true, {u"DUDADU29.ZOR"}, u"VZGOEN29.CHM", u"DUDADU29.ZOR"},
+      {"Danish uses the common file", 0x0406, false, {u"DUDADU29.ZOR", u"VZGKDA29.CHM"}, u"VZGKDA29.CHM",
+       u"DUDADU29.ZOR"},
+      {"no context help file", 0x0409, false, {}, u"VZGKEN29.CHM", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char16_t* f : {u"VZGKDE29.CHM", u"VZWTDE29.HLP", u"DUDADU29.ZOR", u"VZGKDA29.CHM"}) HelpFile(&pd, f, false);
+    for (const std::u16string& f : c.files) HelpFile(&pd, f, true);
+    SetOverride(true, c.language);
+    const uint32_t flagsA = ReadField(pd.GetModelInfo(), modelrec::Model::FlagsA);
+    WriteField(pd.GetModelInfo(), modelrec::Model::FlagsA,
+               c.secondFamily ? flagsA | modelrec::ModelBit::HelpFamilyRuve.mask : flagsA & ~modelrec::ModelBit::HelpFamilyRuve.mask);
+    platform::ClearHelpCallLog();
+    Run([&](sheetdriver::Driver& d) {
+      d.Press(sheetdriver::Key::F1);
+      d.RightClick(IDOK);
+      d.Cancel();
+    });
+    WriteField(pd.GetModelInfo(), modelrec::Model::FlagsA, flagsA);
+    const auto log = platform::HelpCallLog();
+    ASSERT_EQ(log.size(), c.context.empty() ? 1u : 2u);
+    EXPECT_EQ(log[0].api, "HtmlHelp");
+    EXPECT_EQ(log[0].file, dir + c.html);
+    EXPECT_STREQ(reinterpret_cast<const char*>(log[0].data), "12518.html");
+    if (!c.context.empty()) {
+      EXPECT_EQ(log[1].api, "WinHelp");
+      EXPECT_EQ(log[1].file, dir + c.context);
+      EXPECT_EQ(log[1].command, static_cast<UINT>(HELP_CONTEXTMENU));
+      const auto* ids = reinterpret_cast<const DWORD*>(log[1].data);
+      EXPECT_EQ(std::vector<DWORD>(ids + 12, ids + 18), (std::vector<DWORD>{1, 124, 2, 125, 0, 0}));
+    }
+  }
 }
 
 TEST_P(PdfDialog, Pictures) {
