@@ -12,6 +12,11 @@
 
 #include "ZpdlCipherReader.h"
 #include "ZpdlDialogSettings.h"
+#include "fsmain/CtrlSetCollectionBase.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "pdlkit/ApiPDLDlg.h"
+#include "sheetdriver.h"
+#include "win/library.h"
 #include "JobHeaderFixture.h"
 #include "PdlZpdl.h"
 #include "ZpdlTestTools.h"
@@ -139,6 +144,53 @@ TEST_F(PdlZpdlCipher, TheKeyTheDialogsStoreEnciphersTheJob) {
   choices.encode = false;
   zpdldlg::StoreChoices(setup, choices);
   EXPECT_FALSE(zpdldlg::HasStoredKey(setup));
+}
+
+// The key typed into the module's own dialogs, as the PDL settings dialog opens them on the
+// printer, enciphers the printed job.
+TEST_F(PdlZpdlCipher, TheKeyTypedInTheDialogsEnciphersThePrintedJob) {
+  CApiPrinterData* data = job->GetPrinterData();
+  WriteField(data->GetSetupData(), SetupField::PdlId, static_cast<uint8_t>(PdlLanguage::PclXl));
+  WriteField(data->GetModelInfo(), modelrec::Model::FlagsE,
+             ReadField(data->GetModelInfo(), modelrec::Model::FlagsE) | modelrec::ModelBit::ZpdlJobEncoding.mask);
+  // The module as built (this job's machine installs no language module of its own).
+  std::u16string file = u"Z:";
+  for (char c : zotest::DriverBuildDir() + "/VZPSQX64.dll") file += c == '/' ? u'\\' : static_cast<char16_t>(c);
+  HMODULE module = LoadLibraryW(reinterpret_cast<LPCWSTR>(file.c_str()));
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<void* (*)(const char*, unsigned)>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* dialog = static_cast<CApiPDLDlg*>(getClass("PDLDLG", 14));
+  ASSERT_NE(dialog, nullptr);
+  CCtrlSetCollectionBase collection;
+  collection.SetPrinterData(data);
+  DriverSettingsRecord record{};
+  int result = -2;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { result = dialog->DoModal(nullptr, module, &record, &collection); },
+      [&](sheetdriver::Driver& d) {
+        d.OnNextDialog([&](sheetdriver::Driver& k) {
+          k.Type(1526, u"Typed job key 7");
+          k.Type(1528, u"Typed job key 7");
+          k.Ok();
+        });
+        d.Click(1524);
+        d.Ok();
+      });
+  delete dialog;
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(result, IDOK);
+  const std::string out = TwoPages();
+  const size_t start = out.find("}def main ");
+  const size_t end = out.rfind("%EOFEOFEOFEOF\n");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string plain = Rc4("Typed job key 7", out.substr(start + 10, end - start - 10));
+  EXPECT_EQ(plain.substr(0, 15), "%!PS-Adobe-3.0\n");
+  int pages = 0;
+  EXPECT_EQ(zpdltest::CheckDsc(plain, &pages), "");
+  EXPECT_EQ(pages, 2);
+  FreeLibrary(module);
 }
 
 // A frame of the enciphered part that the job hands back through the chain (a ZPDL printer):

@@ -12,10 +12,16 @@
 #include <unistd.h>
 
 #include "PdfDialogSettings.h"
+#include "PdfDlg.h"
 #include "PdfPrinterFixture.h"
 #include "PdfTools.h"
 #include "platform/text.h"
 #include "printerdata/SetupDataLayout.h"
+#include "fsmain/CtrlSetCollectionBase.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "pdlkit/ApiPDLDlg.h"
+#include "sheetdriver.h"
+#include "win/library.h"
 #include "zotest.h"
 
 namespace pdfdialogtest {
@@ -321,6 +327,55 @@ TEST_F(PdfDialogJob, TheSecurityChosenSecuresTheDocument) {
     EXPECT_EQ(pdftest::Run("pdfinfo -upw open-pw '" + path + "'").code, 0);
     EXPECT_EQ(bytes.find("open-pw"), std::string::npos);
   }
+}
+
+// The security chosen in the module's own dialogs, as the PDL settings dialog opens them on
+// the printer, secures the printed document.
+TEST_F(PdfDialogJob, TheSecurityChosenInTheDialogsSecuresThePrintedDocument) {
+  Start(u"FILE:");
+  WriteField(model, modelrec::Model::PdfVersion, uint16_t{17});
+  // The module as built.
+  std::u16string file = u"Z:";
+  for (char c : zotest::DriverBuildDir() + "/VZPDQX64.dll") file += c == '/' ? u'\\' : static_cast<char16_t>(c);
+  HMODULE module = LoadLibraryW(reinterpret_cast<LPCWSTR>(file.c_str()));
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<void* (*)(const char*, unsigned)>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* dialog = static_cast<CApiPDLDlg*>(getClass("PDLDLG", 14));
+  ASSERT_NE(dialog, nullptr);
+  CCtrlSetCollectionBase collection;
+  collection.SetPrinterData(capture->printerData);
+  DriverSettingsRecord record{};
+  int result = -2;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { result = dialog->DoModal(nullptr, module, &record, &collection); },
+      [&](sheetdriver::Driver& d) {
+        d.Click(kSecurityBox);
+        d.OnNextDialog([&](sheetdriver::Driver& s) {
+          s.Select(kLevelList, 3);
+          s.Click(kOpenPasswordBox);
+          s.Type(kUserPassword, u"open-pw");
+          s.Type(kUserConfirm, u"open-pw");
+          s.Click(kOwnerPasswordBox);
+          s.Type(kOwnerPassword, u"perm-pw");
+          s.Type(kOwnerConfirm, u"perm-pw");
+          s.Ok();
+        });
+        d.Click(kSecuritySettingsButton);
+        d.Ok();
+      });
+  delete dialog;
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(result, IDOK);
+  int answer = -1;
+  const std::string bytes = Document(1, &answer);
+  ASSERT_EQ(answer, 0) << messages;
+  const std::string path = pdftest::SaveTemp("typed-secured.pdf", bytes);
+  EXPECT_EQ(pdftest::Run("qpdf --check --password=open-pw '" + path + "'").code, 0);
+  EXPECT_NE(pdftest::Run("qpdf --show-encryption --password=perm-pw '" + path + "'").out.find("R = 6"), std::string::npos);
+  EXPECT_NE(pdftest::Run("qpdf --check '" + path + "'").code, 0) << "no password, no document";
+  EXPECT_EQ(pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage -sPDFPassword=open-pw '" + path + "'").code, 0);
+  FreeLibrary(module);
 }
 
 TEST_F(PdfDialogJob, TheDefaultDirectoryChosenReceivesTheFile) {
