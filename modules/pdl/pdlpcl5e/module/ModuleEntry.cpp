@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <new>
 
+#include "Pcl5eDlg.h"
 #include "Pdl5EControlSet.h"
 #include "PdlPcl5e.h"
 #include "printerdata/ModuleEntry.h"
@@ -16,12 +17,13 @@ namespace {
 
 constexpr uint32_t kPcl5eModuleKind = 1214;
 
-// The option dialog "PDLDLG" comes with the window layer; until then it is answered like any
-// unknown class. Each object is handed out as the interface its host reads it through.
+// Each object is handed out as the interface its host reads it through; the option dialog
+// "PDLDLG" as the host's CApiPDLDlg.
 constexpr moduleentry::ClassEntry kClasses[] = {
     {"CPdlPcl5e", [](HMODULE) -> void* { return static_cast<CApiPDL*>(new (std::nothrow) CPdlPcl5e()); }},
     {"CPdl5EControlSet",
      [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CPdl5EControlSet()); }},
+    {"PDLDLG", [](HMODULE) -> void* { return static_cast<CApiPDLDlg*>(new (std::nothrow) PCL5EDLG()); }},
 };
 
 constexpr moduleentry::ModuleTable kTable = {

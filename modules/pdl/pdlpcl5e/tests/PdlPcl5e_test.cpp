@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "pdlkit/ApiPDLDlg.h"
 #include "JobHeaderFixture.h"
 #include "StreamFixture.h"
 #include "Pcl5eReader.h"
@@ -459,7 +460,9 @@ TEST_F(PdlPcl5eJob, TheBuiltModuleInstallsThroughTheModuleManager) {
   auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CPdl5EControlSet", kModuleHostVersion));
   ASSERT_NE(collection, nullptr);
   delete collection;
-  EXPECT_EQ(getClass("PDLDLG", kModuleHostVersion), nullptr) << "no option dialog yet";
+  auto* dialog = static_cast<CApiPDLDlg*>(getClass("PDLDLG", kModuleHostVersion));
+  EXPECT_NE(dialog, nullptr) << "the option dialog";
+  delete dialog;
   EXPECT_EQ(getClass("CPdlPcl5e", 13), nullptr);
   FreeLibrary(module);
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "MainControlSet.h"
+#include "PclXLDlg.h"
 #include "PdlPclXL.h"
 #include "printerdata/ModuleEntry.h"
 
@@ -16,12 +17,13 @@ namespace {
 
 constexpr uint32_t kPclXlModuleKind = 1211;
 
-// The options dialog "PDLDLG" has no class in this library yet; it is answered like any
-// unknown class. Each object is handed out as the interface its host reads it through.
+// Each object is handed out as the interface its host reads it through; the option dialog
+// "PDLDLG" as the host's CApiPDLDlg.
 constexpr moduleentry::ClassEntry kClasses[] = {
     {"CPdlPclXL", [](HMODULE) -> void* { return static_cast<CApiPDL*>(new (std::nothrow) CPdlPclXL()); }},
     {"CMainControlSet",
      [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CMainControlSet()); }},
+    {"PDLDLG", [](HMODULE) -> void* { return static_cast<CApiPDLDlg*>(new (std::nothrow) PCLXLDLG()); }},
 };
 
 constexpr moduleentry::ModuleTable kTable = {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pdlkit/ApiPDLDlg.h"
 #include "CaptureJob.h"
 #include "JobHeaderFixture.h"
 #include "CaptureOutput.h"
@@ -423,7 +424,9 @@ TEST_F(PdlPclXLJob, TheBuiltModuleInstallsThroughTheModuleManager) {
   auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CMainControlSet", kModuleHostVersion));
   ASSERT_NE(collection, nullptr);
   delete collection;
-  EXPECT_EQ(getClass("PDLDLG", kModuleHostVersion), nullptr) << "no option dialog yet";
+  auto* dialog = static_cast<CApiPDLDlg*>(getClass("PDLDLG", kModuleHostVersion));
+  EXPECT_NE(dialog, nullptr) << "the option dialog";
+  delete dialog;
   EXPECT_EQ(getClass("CPdlPclXL", 13), nullptr);
   FreeLibrary(module);
 

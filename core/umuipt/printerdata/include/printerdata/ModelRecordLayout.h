@@ -362,6 +362,17 @@ constexpr Bit HardDiskUserBoxes = UserBoxes;               // FlagsE bit 30: use
 // into the setup data's PrimaryJobStorage, and boxes that are always shared.
 constexpr Bit UserBoxCapability = PrimaryJobStorage;       // FlagsA bit 9
 constexpr FieldBit<uint8_t> BoxesAlwaysShared{Model::FlagsD, 1u << 3};
+// The PDL settings dialog's and the PDL option dialogs' names of bits named above, and theirs.
+constexpr Bit PdlOptionForcedPcl5e = PhotoImageDefault;   // PCL5e: the PDL option bit is on and cannot change
+constexpr uint32_t Pcl5eOptionShift = 5;                  // FlagsC bits 5-6: 1 or 2 turn the option on for PCL5e
+constexpr uint32_t Pcl5eOptionMask = 0x3;
+constexpr Bit PdlOptionNeedsSetup{Model::FlagsB, 1u << 15};  // the option stays off unless the setup data has it
+constexpr Bit CompatiblePrintArea = PaperExtrasVariant;   // the PCL XL dialog offers the compatible print area
+constexpr Bit NoAutoMediaTypeBox{Model::FlagsE, 1u << 15};  // the PCL XL dialog offers no auto media type box
+constexpr FieldBit<uint16_t> SinglePdlLayout = NoPdlIcon;  // one PDL: the list is not offered
+constexpr Bit RuvHelpFamily = FamilyInForce;              // the PCL XL dialog's help file of the second family
+constexpr Bit ZpdlTrueTypeDefault = ColourDevice;         // with the model kinds below: ZPDL's TrueType default
+constexpr uint32_t kZpdlTrueTypeBitmapCode = 16;          // a model code whose TrueType prints as bitmaps
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).

@@ -49,7 +49,9 @@ namespace securityblock {
 constexpr uint16_t kId = 60003;
 constexpr TypedField<uint32_t> Switch{16};  // cleared when pages per sheet goes above 1
 constexpr TypedField<uint32_t> On{20};
+constexpr TypedField<uint32_t> InTempList{184};  // the chosen entry lies in the working ("Temp") list
 constexpr TypedField<uint32_t> Kind{192};  // 1: the colour-reproduction rules of the tab rules
+constexpr TypedField<uint32_t> EntryIndex{196};  // the chosen entry of "JwSecurityPkgSWMData"
 constexpr size_t kSize = 204;
 static_assert(Kind.end() <= kSize);
 }  // namespace securityblock
@@ -58,7 +60,24 @@ static_assert(Kind.end() <= kSize);
 namespace securityselection {
 constexpr uint16_t kId = 60000;
 constexpr TypedField<uint32_t> On{20};
+constexpr TypedField<uint32_t> InTempList{184};  // the chosen entry lies in the working ("Temp") list
+constexpr TypedField<uint32_t> EntryIndex{192};  // the chosen entry of "JwSecurityWmarkData"
 }  // namespace securityselection
+
+// The entries of the two security-watermark lists (printer values, and the user's own entries
+// after them): the package list "JwSecurityPkgSWMData" of 1532-byte entries and the watermark
+// list "JwSecurityWmarkData" of 532-byte entries, each with its count value. An entry's flag
+// byte says whether the watermark goes with PCL XL jobs; the byte after it keeps its saved
+// value.
+namespace securitylists {
+constexpr size_t kPackageEntrySize = 1532;
+constexpr TypedField<uint8_t> PackageFlag{0};
+constexpr TypedField<uint8_t> PackageSavedFlag{1};
+constexpr size_t kWatermarkEntrySize = 532;
+constexpr TypedField<uint8_t> WatermarkFlag{524};
+constexpr TypedField<uint8_t> WatermarkSavedFlag{525};
+static_assert(WatermarkSavedFlag.end() <= kWatermarkEntrySize);
+}  // namespace securitylists
 
 // The prologue/epilogue plug-in's record (10000, 0).
 namespace proepiblock {

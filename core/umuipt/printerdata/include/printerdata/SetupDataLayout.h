@@ -320,6 +320,16 @@ constexpr FieldBit<uint16_t> PrintArea{SetupField::PclXlOptions, 1u << 4};      
 constexpr FieldBit<uint32_t> NoMediaTypeZero = SetupFlag::NoAutoMediaType;
 }  // namespace PclXlOption
 
+// The PCL5e dialog's "Print Text As Black" (offset 224 bit 3) and its mirror (offset 196 bit 1).
+namespace Pcl5eOption {
+constexpr FieldBit<uint16_t> PrintTextAsBlack{SetupField::Options224, 1u << 3};
+constexpr FieldBit<uint32_t> PrintTextAsBlackMirror{SetupField::Flags196, 1u << 1};
+}  // namespace Pcl5eOption
+// The PDL settings dialog's option bit (offset 48 bit 0) and the bit of UiFlags that starts its
+// PDL list disabled.
+constexpr FieldBit<uint32_t> kSetupPdlOption = SetupPdlMode::RasterMode;
+constexpr auto kSetupPdlListFixed = SetupUiFlag::LockSecurityEnable;
+
 // Job storage flags (offset 368).
 namespace SetupJobStorage {
 constexpr FieldBit<uint16_t> Flag0{SetupField::JobStorage, 1u << 0};             // clear by default

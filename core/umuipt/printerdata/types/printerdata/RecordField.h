@@ -114,3 +114,9 @@ template <class T>
 inline bool ReadBit(const void* record, FieldBit<T> bit) {
   return (ReadField(record, bit.field) & bit.mask) != 0;
 }
+// Sets or clears a flag bit in a record; the field's other bits stay.
+template <class T>
+inline void WriteBit(void* record, FieldBit<T> bit, bool on) {
+  const T value = ReadField(record, bit.field);
+  WriteField(record, bit.field, static_cast<T>(on ? (value | bit.mask) : (value & static_cast<T>(~bit.mask))));
+}

@@ -27,6 +27,7 @@ COptionDlg::~COptionDlg() = default;
 INT_PTR COptionDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection) {
   Init(parent, settings, collection);
   m_okFlag = 0;
+  m_skipReLayout = false;
   const uint16_t id = GetTemplateID();
   const INT_PTR answer = m_narrowWithoutHelp ? RunModalA(ResourceModule(), MAKEINTRESOURCEA(id), parent)
                                              : RunModal(ResourceModule(), MAKEINTRESOURCEW(id), parent);
@@ -65,7 +66,7 @@ INT_PTR COptionDlg::InitDialog() {
     End(0);
     return 1;
   }
-  if (!m_narrowWithoutHelp) ReLayOutControls(Window(), static_cast<int>(m_numbers.reLayoutId));
+  if (!m_narrowWithoutHelp && !m_skipReLayout) ReLayOutControls(Window(), static_cast<int>(m_numbers.reLayoutId));
   ShowWindow(Window(), SW_SHOW);
   return 1;
 }

@@ -106,6 +106,9 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   // text in the dialog code page), no answer to WM_HELP and WM_CONTEXTMENU, and no call of
   // "ReLayOutDlg_Controls".
   void RunNarrowWithoutHelpOrReLayout() { m_narrowWithoutHelp = true; }
+  // Leaves out the call of "ReLayOutDlg_Controls" after this run's OnInitDialog (a dialog whose
+  // own layout the resource module's would undo); set from OnInitDialog.
+  void SkipReLayout() { m_skipReLayout = true; }
 
   // Sub-classing. An edit: its text limit, its focus flag, Enter moves the focus to the Enter
   // target, Tab is sent again as a keystroke. The Cancel button: whether it holds the focus.
@@ -148,4 +151,5 @@ class COptionDlg : public BaseDlg, public CBoundDialog {
   bool m_cancelHoldsFocus = false;
   bool m_cancelPointedAt = false;
   bool m_narrowWithoutHelp = false;
+  bool m_skipReLayout = false;
 };

@@ -10,6 +10,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "optiondialogs/binreassign/BinReassignDlg.h"
 #include "optiondialogs/formassign/FormAssignDlg.h"
+#include "optiondialogs/pdlsettings/PdlSettingDlg.h"
 #include "optiondialogs/usersettings/UserDlg.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -471,7 +472,10 @@ void CControlSetDevice::OnBinReassign() {
   CBinReassignDlg dialog;
   (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);
 }
-void CControlSetDevice::OnPdlSettings() { debugmsg::Failure("CControlSetDevice::OnPdlSettings", "the dialog is not built yet"); }
+void CControlSetDevice::OnPdlSettings() {
+  PDLSettingDlg dialog;
+  (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);
+}
 void CControlSetDevice::OnAdministrator() {
   CDeviceDialogs dialogs(Page(), m_pSettings, m_pCollection, GetPrinterData());
   (void)dialogs.OnAdministrator(IsClientJobAccounting() || IsClientUserLogin() || IsClientPolicyManager());
