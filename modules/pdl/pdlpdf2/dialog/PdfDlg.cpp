@@ -230,6 +230,48 @@ void PdfSecurityDLG::ShowPair(bool on, int edit, int confirm, int label, int con
   }
 }
 
+void PdfSecurityDLG::Widen(int n) {
+  GrowDialog(m_window, n, 0);
+  for (int id : {kLevelList, kOwnerPassword, kOwnerConfirm, kUserPassword, kUserConfirm, IDOK, IDCANCEL})
+    MoveControl(m_window, id, n, 0);
+  for (int id : {kOwnerPasswordBox, 1079, 1080}) GrowControl(m_window, id, n, 0);
+}
+
+void PdfSecurityDLG::RelayoutForLanguage() {
+  const bool vista = IsVistaOrLater();
+  const uint16_t system = GetSystemDefaultLangID();
+  switch (LanguageInForce() & 0xFF) {
+    case kGerman: Widen(vista ? 40 : 20); break;
+    case kSpanish:
+      if (vista) Widen(30);
+      break;
+    case kFrench:
+      Widen(vista ? 40 : 20);
+      for (int id : {kOwnerPasswordLabel, kUserPasswordLabel, kOwnerConfirmLabel, kUserConfirmLabel})
+        if (vista || id != kUserPasswordLabel) GrowControl(m_window, id, vista ? 30 : 10, 0);
+      break;
+    case kItalian:
+      if (vista) Widen(50);
+      break;
+    case kDutch:
+      Widen(30);
+      if (vista) {
+        Widen(20);
+        GrowControl(m_window, kPasswordsHeading, 10, 0);
+      }
+      break;
+    case kJapanese: GrowControl(m_window, kPasswordsHeading, system == 1041 ? -15 : 15, 0); break;
+    case 18:
+      if (system == 1033) GrowControl(m_window, kPasswordsHeading, 10, 0);
+      break;
+    case 0xC0: GrowControl(m_window, kPasswordsHeading, system == 1033 ? 20 : 10, 0); break;
+    case 0xC1:
+      if (system == 1033) GrowControl(m_window, kPasswordsHeading, 10, 0);
+      break;
+    default: break;
+  }
+}
+
 INT_PTR PdfSecurityDLG::OnInitDialog(HWND window) {
   m_window = window;
   static const ControlText kTexts[] = {
@@ -255,7 +297,24 @@ INT_PTR PdfSecurityDLG::OnInitDialog(HWND window) {
   }
   SendDlgItemMessageW(window, kLevelList, CB_SETCURSEL, static_cast<WPARAM>(LevelIndex(m_choices.StoredLevel(), PdfVersion())),
                       0);
+  // The heading as wide as three quarters of its text in the device context's own font
+  // (wider than the dialog's) and 8 pixels.
+  if (HWND heading = GetDlgItem(window, kPasswordsHeading)) {
+    WCHAR text[kTextChars] = {};
+    GetWindowTextW(heading, text, kTextChars);
+    HDC dc = GetDC(heading);
+    SIZE size{};
+    size_t length = 0;
+    while (text[length]) ++length;
+    if (dc && GetTextExtentPoint32W(dc, text, static_cast<int>(length), &size)) {
+      RECT r{};
+      ControlClientRect(window, kPasswordsHeading, &r);
+      GrowControl(window, kPasswordsHeading, size.cx * 3 / 4 + 8 - (r.right - r.left), 0);
+    }
+    if (dc) ReleaseDC(heading, dc);
+  }
   SetFocus(GetDlgItem(window, IDOK));
+  RelayoutForLanguage();
   ShowWindow(window, SW_SHOW);
   return FALSE;
 }

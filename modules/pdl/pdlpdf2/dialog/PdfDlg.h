@@ -91,6 +91,9 @@ class PdfSecurityDLG : public CPdfDlgBase {
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void ShowPair(bool on, int edit, int confirm, int label, int confirmLabel);
   uint16_t PdfVersion() const;
+  // Longer texts of a language: the dialog, the right-hand controls and the lines widened.
+  void Widen(int pixels);
+  void RelayoutForLanguage();
 
   HWND m_window = nullptr;
   int m_result = 0;

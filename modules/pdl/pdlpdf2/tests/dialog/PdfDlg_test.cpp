@@ -421,6 +421,53 @@ TEST_P(PdfDialog, HelpFilesFollowTheModelAndLanguageAndFallBack) {
   }
 }
 
+// Languages of longer texts widen the security settings by their table, on Windows Vista and
+// later more than before.
+TEST_P(PdfDialog, TheSecuritySettingsWidenForLongerLanguages) {
+  auto width = [&](uint16_t language, DWORD windows) {
+    platform::OsVersion v;
+    v.major = windows;
+    platform::SetOsVersion(v);
+    SetOverride(true, language);
+    int w = 0, okLeft = 0;
+    Security([&](sheetdriver::Driver& s) {
+      RECT r{}, ok{};
+      GetWindowRect(s.Window(), &r);
+      GetWindowRect(s.Control(IDOK), &ok);
+      w = r.right - r.left;
+      okLeft = ok.left - r.left;
+      s.Cancel();
+    });
+    return std::pair<int, int>{w, okLeft};
+  };
+  struct Case {
+    uint16_t language;
+    DWORD windows;
+    int more;
+  };
+  for (const Case& c : {Case{0x0407, 6, 40}, Case{0x0407, 5, 20}, Case{0x0410, 6, 50}, Case{0x0410, 5, 0},
+                        Case{0x0413, 6, 50}, Case{0x040A, 6, 30}, Case{0x041E, 6, 0}}) {
+    const auto english = width(0x0409, c.windows);
+    const auto other = width(c.language, c.windows);
+    EXPECT_EQ(other.first - english.first, c.more) << c.language << " " << c.windows;
+    EXPECT_EQ(other.second - english.second, c.more) << "OK moves with the edge";
+  }
+  platform::ResetOsVersion();
+}
+
+// Pasted text that takes more than 240 bytes in the dialog code page is cut back to whole
+// characters at once: Japanese kana take two bytes each in code page 932.
+TEST_P(PdfDialog, APastedDirectoryIsCutTo240BytesOfTheDialogCodePage) {
+  SetOverride(true, 0x0411);
+  const std::u16string kana(130, u'\u3042');
+  SaveSettings([&](sheetdriver::Driver& s) {
+    s.Click(kAutomaticBox);
+    s.Paste(kDirectoryEdit, u"C:\\" + kana);
+    EXPECT_EQ(s.Text(kDirectoryEdit), u"C:\\" + kana.substr(0, 118));
+    s.Cancel();
+  });
+}
+
 TEST_P(PdfDialog, Pictures) {
   const std::string name = GetParam() == std::u16string(testmachine::kMono) ? "mono" : "colour";
   for (const auto& pair : {std::pair<uint16_t, std::string>{0x0409, "en"}, {0x040D, "he"}}) {
