@@ -55,6 +55,19 @@ void Enable(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id),
 
 CPdfDlgBase::~CPdfDlgBase() {
   if (m_font) DeleteObject(m_font);
+  if (m_passwordFont) DeleteObject(m_passwordFont);
+}
+
+HFONT CPdfDlgBase::PasswordFont(HWND window) {
+  if ((LanguageInForce() & 0xFF) != kJapanese) return TextFont(window);
+  if (m_passwordFont) return m_passwordFont;
+  HDC dc = GetDC(window);
+  const int height = MulDiv(8, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
+  if (dc) ReleaseDC(window, dc);
+  m_passwordFont = CreateFontW(-height, 0, 0, 0, kNormalWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                               CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH,
+                               IsVistaOrLater() ? u"Segoe UI" : u"Microsoft Sans Serif");
+  return m_passwordFont;
 }
 
 std::u16string CPdfDlgBase::PdfString(uint16_t id) {
@@ -281,7 +294,7 @@ INT_PTR PdfSecurityDLG::OnInitDialog(HWND window) {
   SetPdfTexts(window, kTexts, static_cast<int>(std::size(kTexts)), 2618, m_caption);
   for (int id : {kOwnerPassword, kOwnerConfirm, kUserPassword, kUserConfirm}) {
     SendDlgItemMessageW(window, id, EM_LIMITTEXT, kPasswordChars, 0);
-    SendDlgItemMessageW(window, id, WM_SETFONT, reinterpret_cast<WPARAM>(TextFont(window)), TRUE);
+    SendDlgItemMessageW(window, id, WM_SETFONT, reinterpret_cast<WPARAM>(PasswordFont(window)), TRUE);
   }
   m_choices.Load(m_target, m_printAndSave);
   // The edits start empty: a stored password is kept while they stay so, never shown.

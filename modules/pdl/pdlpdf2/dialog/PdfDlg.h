@@ -58,6 +58,9 @@ class CPdfDlgBase : public CApiPDLDlg {
   // The text of an edit in the machine's code page, at most maxBytes bytes.
   std::string EditBytes(HWND window, int id, size_t maxBytes) const;
   HFONT TextFont(HWND window);
+  // The Western font of the password edits under a Japanese user interface: Segoe UI from
+  // Windows Vista on, else Microsoft Sans Serif, 8 points.
+  HFONT PasswordFont(HWND window);
   // F1: the topic of the HTML help file of the model's family in the dialog language (the
   // English file when that one is missing). False when no topic is given or no window came.
   bool ShowHtmlHelp(const char* topic);
@@ -69,6 +72,7 @@ class CPdfDlgBase : public CApiPDLDlg {
  private:
   std::unique_ptr<CResourceHandler> m_strings;
   HFONT m_font = nullptr;
+  HFONT m_passwordFont = nullptr;
 };
 
 class PdfSecurityDLG : public CPdfDlgBase {

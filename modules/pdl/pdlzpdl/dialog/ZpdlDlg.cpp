@@ -11,6 +11,8 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "win/dialog.h"
 #include "win/files.h"
+#include "win/fonts.h"
+#include "win/gdi.h"
 #include "win/help.h"
 #include "win/system.h"
 #include "win/window.h"
@@ -120,7 +122,10 @@ bool Readable(const std::string& path) {
 
 // ---- The encryption-key dialog.
 
-CKeySetDlg::~CKeySetDlg() { sealedsecret::Wipe(m_key, sizeof m_key); }
+CKeySetDlg::~CKeySetDlg() {
+  sealedsecret::Wipe(m_key, sizeof m_key);
+  if (m_editFont) DeleteObject(m_editFont);
+}
 
 INT_PTR CALLBACK CKeySetDlg::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return uikit::DialogProc<CKeySetDlg, &CKeySetDlg::OnMessage>(window, message, wParam, lParam);
@@ -152,9 +157,21 @@ INT_PTR CKeySetDlg::OnInitDialog(HWND window) {
   const CaptionText caption[] = {{kKeyCaption, m_caption}};
   SetControlTexts(window, kTexts, static_cast<int>(std::size(kTexts)), caption, 1);
   // The stored key is never shown: both edits start empty.
+  HFONT font = DialogFont();
+  if ((LanguageInForce() & 0xFF) == kJapanese) {
+    if (!m_editFont) {
+      HDC dc = GetDC(window);
+      const int height = MulDiv(8, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
+      if (dc) ReleaseDC(window, dc);
+      m_editFont = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                               CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH,
+                               IsVistaOrLater() ? u"Segoe UI" : u"Microsoft Sans Serif");
+    }
+    font = m_editFont;
+  }
   for (int id : {kKeyEdit, kConfirmEdit}) {
     SendDlgItemMessageW(window, id, EM_LIMITTEXT, kKeyMaxBytes, 0);
-    if (HFONT font = DialogFont()) SendDlgItemMessageW(window, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (font) SendDlgItemMessageW(window, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   ShowWindow(window, SW_SHOW);
   return TRUE;

@@ -73,6 +73,7 @@ class CKeySetDlg : public CApiPDLDlg {
   int m_result = 0;
   char m_key[zpdldlg::kKeyMaxBytes + 1] = {};
   WCHAR m_caption[kTextChars] = {};
+  HFONT m_editFont = nullptr;  // the edits' Western font under a Japanese user interface
 };
 
 class ZPDLDLG : public CApiPDLDlg {

@@ -287,6 +287,28 @@ TEST_P(ZpdlDialog, AStoredKeyIsNeverShownAndEncodingOffClearsIt) {
   EXPECT_EQ(Key(), "");
 }
 
+// Under a Japanese user interface the key edits take a Western font, the labels the dialog's.
+TEST_P(ZpdlDialog, JapaneseKeyEditsTakeAWesternFont) {
+  SetOverride(true, 0x0411);
+  std::u16string edit, label;
+  Run([&](sheetdriver::Driver& d) {
+    d.OnNextDialog([&](sheetdriver::Driver& k) {
+      auto faceOf = [&](int id) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(k.Control(id), WM_GETFONT, 0, 0)), sizeof font, &font);
+        return std::u16string(reinterpret_cast<const char16_t*>(font.lfFaceName));
+      };
+      edit = faceOf(kKeyEdit);
+      label = faceOf(kKeyLabelControl);
+      k.Cancel();
+    });
+    d.Click(kEncodeBox);
+    d.Cancel();
+  });
+  EXPECT_EQ(edit, u"Segoe UI");
+  EXPECT_NE(label, u"Segoe UI");
+}
+
 // A help file in the printer's driver directory (true: made, false: removed).
 void HelpFile(CApiPrinterData* data, const std::u16string& name, bool present) {
   std::u16string path(reinterpret_cast<const char16_t*>(data->GetDriverDirectory()));

@@ -455,6 +455,30 @@ TEST_P(PdfDialog, TheSecuritySettingsWidenForLongerLanguages) {
   platform::ResetOsVersion();
 }
 
+// Under a Japanese user interface the password edits take a Western font.
+TEST_P(PdfDialog, JapanesePasswordEditsTakeAWesternFont) {
+  for (auto [language, face] : {std::pair<uint16_t, std::u16string>{0x0411, u"Segoe UI"}, {0x0409, u""}}) {
+    SetOverride(true, language);
+    std::u16string edit, label;
+    Security([&](sheetdriver::Driver& s) {
+      auto faceOf = [&](int id) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(s.Control(id), WM_GETFONT, 0, 0)), sizeof font, &font);
+        return std::u16string(reinterpret_cast<const char16_t*>(font.lfFaceName));
+      };
+      edit = faceOf(kUserPassword);
+      label = faceOf(kUserPasswordLabel);
+      s.Cancel();
+    });
+    if (!face.empty()) {
+      EXPECT_EQ(edit, face);
+      EXPECT_NE(label, face) << "the labels keep the Japanese font";
+    } else {
+      EXPECT_EQ(edit, label);
+    }
+  }
+}
+
 // Pasted text that takes more than 240 bytes in the dialog code page is cut back to whole
 // characters at once: Japanese kana take two bytes each in code page 932.
 TEST_P(PdfDialog, APastedDirectoryIsCutTo240BytesOfTheDialogCodePage) {
