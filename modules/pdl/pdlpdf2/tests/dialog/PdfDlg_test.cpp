@@ -455,6 +455,37 @@ TEST_P(PdfDialog, TheSecuritySettingsWidenForLongerLanguages) {
   platform::ResetOsVersion();
 }
 
+// The print-and-save box widens by the dialog language, more on Windows Vista and later; a
+// 9-point dialog font grows each control 2 pixels in height.
+TEST_P(PdfDialog, ThePrintAndSaveBoxWidensByLanguage) {
+  auto box = [&](uint16_t language, DWORD windows) {
+    platform::OsVersion v;
+    v.major = windows;
+    platform::SetOsVersion(v);
+    SetOverride(true, language);
+    SIZE size{};
+    Run([&](sheetdriver::Driver& d) {
+      RECT r{};
+      GetWindowRect(d.Control(kPrintAndSaveBox), &r);
+      size = {r.right - r.left, r.bottom - r.top};
+      d.Cancel();
+    });
+    return size;
+  };
+  struct Case {
+    uint16_t language;
+    DWORD windows;
+    int wider, taller;
+  };
+  for (const Case& c : {Case{0x0413, 6, 25, 0}, Case{0x0413, 5, 10, 0}, Case{0x040C, 6, 45, 0}, Case{0x0407, 5, 30, 0},
+                        Case{0x0411, 6, 20, 2}, Case{0x040A, 6, 0, 0}}) {
+    const SIZE english = box(0x0409, c.windows), other = box(c.language, c.windows);
+    EXPECT_EQ(other.cx - english.cx, c.wider) << c.language << " " << c.windows;
+    EXPECT_EQ(other.cy - english.cy, c.taller) << c.language;
+  }
+  platform::ResetOsVersion();
+}
+
 // Under a Japanese user interface the password edits take a Western font.
 TEST_P(PdfDialog, JapanesePasswordEditsTakeAWesternFont) {
   for (auto [language, face] : {std::pair<uint16_t, std::u16string>{0x0411, u"Segoe UI"}, {0x0409, u""}}) {
