@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "PdfDlg.h"
 #include "PdfPrinter.h"
 #include "PdlPdf.h"
 #include "PdlPdfControlSet.h"
@@ -24,9 +25,10 @@ CApiPDL* NewPdlPdf() {
   return new (std::nothrow) CPdlPdf(std::move(writer));
 }
 
-// The options dialog "PDLDLG" has no class in this library yet; it is answered like any
-// unknown class. Each object is handed out as the interface its host reads it through.
+// Each object is handed out as the interface its host reads it through; "PDLDLG" is the
+// options dialog the PDL settings dialog runs.
 constexpr moduleentry::ClassEntry kClasses[] = {
+    {"PDLDLG", [](HMODULE) -> void* { return static_cast<CApiPDLDlg*>(new (std::nothrow) PDLPdfDLG()); }},
     {"CPdlPdf", [](HMODULE) -> void* { return NewPdlPdf(); }},
     {"CPdlPdfControlSet",
      [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CPdlPdfControlSet()); }},

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "PdlZpdl.h"
+#include "ZpdlDlg.h"
 #include "ZpdlControlSet.h"
 #include "printerdata/ModuleEntry.h"
 
@@ -16,9 +17,10 @@ namespace {
 
 constexpr uint32_t kZpdlModuleKind = 1212;
 
-// The options dialog "PDLDLG" comes with the window layer; until then it is answered like any
-// unknown class. Each object is handed out as the interface its host reads it through.
+// Each object is handed out as the interface its host reads it through; "PDLDLG" is the
+// option dialog the PDL settings dialog runs.
 constexpr moduleentry::ClassEntry kClasses[] = {
+    {"PDLDLG", [](HMODULE) -> void* { return static_cast<CApiPDLDlg*>(new (std::nothrow) ZPDLDLG()); }},
     {"CPdlZpdl", [](HMODULE module) -> void* { return static_cast<CApiPDL*>(new (std::nothrow) CPdlZpdl(module)); }},
     {"CPdlZpdlControlSet",
      [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CPdlZpdlControlSet()); }},

@@ -8,13 +8,22 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZpdlCipherReader.h"
+#include "ZpdlDialogSettings.h"
+#include "fsmain/CtrlSetCollectionBase.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "pdlkit/ApiPDLDlg.h"
+#include "sheetdriver.h"
+#include "win/library.h"
 #include "JobHeaderFixture.h"
 #include "PdlZpdl.h"
 #include "ZpdlTestTools.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "job/PrintJob.h"
+#include "zotest.h"
 #include "printerdata/ApiPrinterData.h"
 
 namespace zpdlcipher {
@@ -100,6 +109,88 @@ TEST_F(PdlZpdlCipher, TheEncipheredPartDeciphersToThePlainJob) {
   EXPECT_EQ(gs.code, 0) << gs.out;
   // The key is nowhere in the job, neither as stored nor in the clear.
   EXPECT_EQ(out.find(key), std::string::npos);
+}
+
+// The key the settings dialogs accept enciphers the job, and the printer's stored setup value
+// holds it sealed, never in the clear. Switching encoding off again clears it.
+TEST_F(PdlZpdlCipher, TheKeyTheDialogsStoreEnciphersTheJob) {
+  CApiPrinterData* data = job->GetPrinterData();
+  SetupData* setup = data->GetSetupData();
+  ASSERT_NE(setup, nullptr);
+  WriteField(setup, SetupField::PdlId, static_cast<uint8_t>(PdlLanguage::PclXl));
+  zpdldlg::ZpdlChoices choices = zpdldlg::LoadChoices(setup, data->FindCapability(modelrec::kCatModel, 0));
+  const char key[] = "Dialog key, 32 bytes long: 0123";
+  ASSERT_EQ(std::strlen(key), 31u);
+  const std::string key32 = std::string(key) + "4";
+  ASSERT_EQ(zpdldlg::CheckKey(key32, key32), zpdldlg::KeyVerdict::kAccepted);
+  ASSERT_TRUE(zpdldlg::StoreKey(setup, key32));
+  choices.encode = true;
+  zpdldlg::StoreChoices(setup, choices);
+  ASSERT_TRUE(data->SaveSetupData());
+  std::vector<uint8_t> stored(sizeof(SetupData));
+  uint32_t size = static_cast<uint32_t>(stored.size());
+  ASSERT_TRUE(data->GetPrinterDataValue("Setup", stored.data(), &size));
+  EXPECT_EQ(std::string(stored.begin(), stored.end()).find("Dialog key"), std::string::npos);
+
+  const std::string out = TwoPages();
+  const size_t start = out.find("}def main ");
+  const size_t end = out.rfind("%EOFEOFEOFEOF\n");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string plain = Rc4(key32.c_str(), out.substr(start + 10, end - start - 10));
+  EXPECT_EQ(plain.substr(0, 15), "%!PS-Adobe-3.0\n");
+  EXPECT_EQ(out.find("Dialog key"), std::string::npos);
+
+  choices.encode = false;
+  zpdldlg::StoreChoices(setup, choices);
+  EXPECT_FALSE(zpdldlg::HasStoredKey(setup));
+}
+
+// The key typed into the module's own dialogs, as the PDL settings dialog opens them on the
+// printer, enciphers the printed job.
+TEST_F(PdlZpdlCipher, TheKeyTypedInTheDialogsEnciphersThePrintedJob) {
+  CApiPrinterData* data = job->GetPrinterData();
+  WriteField(data->GetSetupData(), SetupField::PdlId, static_cast<uint8_t>(PdlLanguage::PclXl));
+  WriteField(data->GetModelInfo(), modelrec::Model::FlagsE,
+             ReadField(data->GetModelInfo(), modelrec::Model::FlagsE) | modelrec::ModelBit::ZpdlJobEncoding.mask);
+  // The module as built (this job's machine installs no language module of its own).
+  std::u16string file = u"Z:";
+  for (char c : zotest::DriverBuildDir() + "/VZPSQX64.dll") file += c == '/' ? u'\\' : static_cast<char16_t>(c);
+  HMODULE module = LoadLibraryW(reinterpret_cast<LPCWSTR>(file.c_str()));
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<void* (*)(const char*, unsigned)>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* dialog = static_cast<CApiPDLDlg*>(getClass("PDLDLG", 14));
+  ASSERT_NE(dialog, nullptr);
+  CCtrlSetCollectionBase collection;
+  collection.SetPrinterData(data);
+  DriverSettingsRecord record{};
+  int result = -2;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { result = dialog->DoModal(nullptr, module, &record, &collection); },
+      [&](sheetdriver::Driver& d) {
+        d.OnNextDialog([&](sheetdriver::Driver& k) {
+          k.Type(1526, u"Typed job key 7");
+          k.Type(1528, u"Typed job key 7");
+          k.Ok();
+        });
+        d.Click(1524);
+        d.Ok();
+      });
+  delete dialog;
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(result, IDOK);
+  const std::string out = TwoPages();
+  const size_t start = out.find("}def main ");
+  const size_t end = out.rfind("%EOFEOFEOFEOF\n");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string plain = Rc4("Typed job key 7", out.substr(start + 10, end - start - 10));
+  EXPECT_EQ(plain.substr(0, 15), "%!PS-Adobe-3.0\n");
+  int pages = 0;
+  EXPECT_EQ(zpdltest::CheckDsc(plain, &pages), "");
+  EXPECT_EQ(pages, 2);
+  FreeLibrary(module);
 }
 
 // A frame of the enciphered part that the job hands back through the chain (a ZPDL printer):

@@ -17,6 +17,7 @@
 
 #include "JobHeaderFixture.h"
 #include "PdlZpdl.h"
+#include "pdlkit/ApiPDLDlg.h"
 #include "ZpdlControlSet.h"
 #include "ZpdlTestTools.h"
 #include "printerdata/ModuleMgr.h"
@@ -563,7 +564,9 @@ TEST_F(PdlZpdlJob, TheBuiltModuleInstallsThroughTheModuleManager) {
   auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CPdlZpdlControlSet", kModuleHostVersion));
   ASSERT_NE(collection, nullptr);
   delete collection;
-  EXPECT_EQ(getClass("PDLDLG", kModuleHostVersion), nullptr) << "no option dialog yet";
+  auto* dialog = static_cast<CApiPDLDlg*>(getClass("PDLDLG", kModuleHostVersion));
+  EXPECT_NE(dialog, nullptr) << "the option dialog";
+  delete dialog;
   EXPECT_EQ(getClass("CPdlZpdl", 13), nullptr);
   FreeLibrary(module);
 

@@ -362,6 +362,15 @@ constexpr FieldBit<uint16_t> SaveToFile{SetupField::PdfSaveFlags, 1u << 0};  // 
 constexpr FieldBit<uint16_t> UserPasswordRequired{SetupField::PdfSecurity, 1u << 0};   // open password, PdfSecondPassword
 constexpr FieldBit<uint16_t> OwnerPasswordRequired{SetupField::PdfSecurity, 1u << 1};  // permissions password, PdfFirstPassword
 constexpr FieldBit<uint32_t> SavePathGiven{SetupField::PdfSaveToFile, 1u << 16};  // a file path (or default name) is given
+// PdfSecurity bits 2-5: further flags the security dialog keeps as it found them.
+constexpr uint16_t SecurityFurtherFlags = 0x3C;
+// PdfSaveToFile: the save mode (bits 0-7: 0 save to file only, 2 save and print) and the naming
+// of the default file (bits 8-15: 0 replace it, 1 add date and time), with SavePathGiven the
+// bits the save-to-file dialog writes.
+constexpr uint32_t SaveModeMask = 0xFF;
+constexpr uint32_t SaveNamingShift = 8;
+constexpr uint32_t SaveNamingMask = 0xFF;
+constexpr uint32_t SaveToFileDialogBits = 0x1FFFF;
 constexpr FieldBit<uint16_t> ApplicationOutputFile{SetupField::Flags1916, 1u << 0};
 }  // namespace SetupPdfBit
 

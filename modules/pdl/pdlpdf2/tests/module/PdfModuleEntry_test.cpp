@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "PdfDlg.h"
 #include "PdlPdf.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "platform/ui.h"
@@ -106,8 +107,11 @@ TEST_F(PdfModuleEntry, GetClassAnswersThePdlObjectAndTheCollectionWhateverTheCas
     EXPECT_EQ(collection->GetModuleIndex(), 0);
     delete collection;
   }
-  // The options dialog is not part of this library yet.
-  for (const char* name : {"PDLDLG", "CPdlZpdl", "CPdlPdfX", ""}) EXPECT_EQ(GetClass(name, 14), nullptr) << name;
+  // The options dialog, by the name the PDL settings dialog asks for.
+  auto* dialog = static_cast<CApiPDLDlg*>(GetClass("pdldlg", 14));
+  EXPECT_NE(dynamic_cast<PDLPdfDLG*>(dialog), nullptr);
+  delete dialog;
+  for (const char* name : {"CPdlZpdl", "CPdlPdfX", ""}) EXPECT_EQ(GetClass(name, 14), nullptr) << name;
   EXPECT_EQ(GetClass(nullptr, 14), nullptr);
   EXPECT_TRUE(platform::MessageBoxLog().empty()) << "no message for an unknown class";
 }
