@@ -18,7 +18,7 @@ constexpr uint8_t kArabic = 1, kHebrew = 13, kJapanese = 17, kKorean = 18, kThai
                   kPolish = 21, kSpanish = 10;
 constexpr uint8_t kSimplifiedChinese = 0xC0, kTraditionalChinese = 0xC1;
 // "SNMPSetting" is read only up to 264 characters.
-constexpr uint32_t kMostSnmpSettingBytes = 528;
+constexpr uint32_t kMostSnmpSettingChars = 264;
 constexpr size_t kMostCommunityChars = 259;
 constexpr char16_t kProtectedMark[] = u"dpapi:";
 
@@ -131,7 +131,7 @@ Communities ParseSnmpSetting(const std::u16string& setting) {
 Communities ReadSnmpSetting(CApiPrinterData* printer) {
   uint32_t size = 0;
   printer->GetPrinterDataValue("SNMPSetting", nullptr, &size);
-  if (!size || size > kMostSnmpSettingBytes) return {};
+  if (!size || size > kMostSnmpSettingChars * sizeof(char16_t)) return {};
   std::u16string text(size / sizeof(char16_t) + 1, u'\0');
   if (!printer->GetPrinterDataValue("SNMPSetting", text.data(), &size)) return {};
   text.resize(std::char_traits<char16_t>::length(text.c_str()));

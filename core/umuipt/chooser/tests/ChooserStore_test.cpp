@@ -23,6 +23,7 @@
 #include "chooser/PrinterBinding.h"
 #include "chooser/RecentList.h"
 #include "platform/admin.h"
+
 #include "printerdata/PrinterData.h"
 #include "testmachine.h"
 #include "zotest.h"
