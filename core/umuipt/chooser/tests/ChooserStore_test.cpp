@@ -126,6 +126,10 @@ TEST(RecentList, BothEntryFormsAndCountsTheBytesCannotHold) {
     PutSlot(older, i * recentrec::kOlderSize, recentrec::Address, u"192.0.2." + n);
     PutSlot(older, i * recentrec::kOlderSize, recentrec::Serial, u"S" + n);
   }
+  std::vector<uint8_t> sixteen(16 * recentrec::kSize, 0);
+  PutSlot(sixteen, 0, recentrec::Address, u"192.0.2.1");
+  PutSlot(sixteen, 0, recentrec::Serial, u"S1");
+  PutSlot(sixteen, 0, recentrec::Port, u"port1");
   struct Case {
     const char* what;
     uint32_t count;
@@ -136,6 +140,7 @@ TEST(RecentList, BothEntryFormsAndCountsTheBytesCannotHold) {
                {"older form", 2, &older, 2, true},
                {"count beyond the bytes", 1000000, &current, 2, false},
                {"count below the bytes", 1, &current, 1, false},
+               {"more than fifteen stored", 16, &sixteen, 15, false},
                {"zero count", 0, &current, 0, false}};
   for (const Case& c : cases) {
     bool olderRead = false;
@@ -247,7 +252,7 @@ TEST_F(ChooserStoreTest, SavingKeepsWhatItCouldNotReadAndWhatDidNotChange) {
   // A key this version cannot read (no folder name), and a printer another chooser added to
   // folder Two after this one loaded.
   HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (first.KeyPath() + u"\\zzz_Other").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (first.KeyPath() + u"\\003_FavFolder").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, &k, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(k);
@@ -263,16 +268,25 @@ TEST_F(ChooserStoreTest, SavingKeepsWhatItCouldNotReadAndWhatDidNotChange) {
                  static_cast<DWORD>((rec.size() + 1) * 2));
   RegCloseKey(k);
 
-  tree.folders[0].printers.clear();  // only folder One changes
+  tree.folders[0].printers.clear();  // folder One changes, and a third one is added
+  tree.folders.push_back({u"Three", {}});
   ASSERT_TRUE(chooser.Save(tree));
   favstore::Store reader(u"M420DN");
   const favstore::Tree after = reader.Load();
-  ASSERT_EQ(after.folders.size(), 2u);
+  ASSERT_EQ(after.folders.size(), 3u);
   EXPECT_TRUE(after.folders[0].printers.empty());
   EXPECT_EQ(after.folders[1].printers.size(), 1u) << "a folder this chooser did not change is not written";
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (first.KeyPath() + u"\\zzz_Other").c_str(), 0, KEY_READ, &k), ERROR_SUCCESS)
-      << "a key that could not be read is kept";
-  RegCloseKey(k);
+  EXPECT_EQ(after.folders[2].name, u"Three");
+  WCHAR name[64] = {};
+  DWORD size = sizeof name;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, (first.KeyPath() + u"\\003_FavFolder").c_str(), u"FolderName",
+                         RRF_RT_REG_SZ, nullptr, name, &size),
+            ERROR_FILE_NOT_FOUND)
+      << "a key that could not be read is kept as it was: the new folder takes the next number";
+  size = sizeof name;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, (first.KeyPath() + u"\\004_FavFolder").c_str(), u"FolderName",
+                         RRF_RT_REG_SZ, nullptr, name, &size),
+            ERROR_SUCCESS);
 }
 
 TEST_F(ChooserStoreTest, TheDropBoxIsTakenOnceWhenItHoldsPrinters) {
@@ -431,6 +445,7 @@ TEST_F(ChooserStoreTest, AMissingPortIsMadeAndABadOneBindsNothing) {
   EXPECT_EQ(std::u16string(host), u"192.0.2.44");
 
   ASSERT_TRUE(testmachine::MovePrinterToPort(testmachine::kMono, before.c_str()));
+  ASSERT_EQ(platform::AddPort(u"lobby-printer", platform::PortKind::Tcp, u"127.0.0.1"), DWORD(ERROR_SUCCESS));
   struct Case {
     const char* what;
     binding::Device device;
@@ -441,6 +456,8 @@ TEST_F(ChooserStoreTest, AMissingPortIsMadeAndABadOneBindsNothing) {
       {"address with a path", {.address = u"\\\\server\\share"}, binding::Result::kBadAddress},
       {"port longer than the monitor's field", {.address = u"192.0.2.5", .port = std::u16string(64, u'p')},
        binding::Result::kBadAddress},
+      // A port only the letter case tells from an existing one: the monitor refuses to make it.
+      {"a port the monitor refuses", {.address = u"192.0.2.6", .port = u"Lobby-printer"}, binding::Result::kPortNotMade},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(binding::Bind(&pd, c.device, u"public", nullptr).result, c.result) << c.what;
