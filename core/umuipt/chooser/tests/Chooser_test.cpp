@@ -376,8 +376,9 @@ TEST_F(ChooserTest, AFavouriteThatCannotBeBoundKeepsTheChooserOpenAndThePort) {
 TEST_F(ChooserTest, Pictures) {
   Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
         {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
-  for (const auto& [language, suffix] : {std::pair<LANGID, const char*>{0x409, ""}, {0x40D, "-he"}}) {
-    platform::SetUserLangId(language);
+  for (const auto& row : {std::pair<LANGID, const char*>{0x409, ""}, {0x40D, "-he"}}) {
+    const std::string suffix = row.second;
+    platform::SetUserLangId(row.first);
     auto pd = Printer();
     std::string window = "not compared", banner = "not compared";
     EXPECT_EQ(Run(*pd, 2,
