@@ -42,7 +42,7 @@ void CUpdPrintChooserDlg::OnInitDialog() {
   SetItemText(IDOK, chooser::LoadText(m_printer, chooserstr::kOk));
   SetItemText(IDCANCEL, chooser::LoadText(m_printer, chooserstr::kCancel));
   SetItemText(chooserids::kAboutButton, chooser::LoadText(m_printer, chooserstr::kAbout));
-  m_communities = chooser::ReadSnmpSetting(m_printer);
+  // The SNMP setting is read as each page is shown.
   m_oem = chooser::IsOemModel(m_printer);
 
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -59,11 +59,12 @@ void CUpdPrintChooserDlg::OnInitDialog() {
   if (!InitNavigationList()) return;
   HWND list = GetDlgItem(window, chooserids::kNavigationList);
   SetFocus(list);
-  m_initialised = true;
   LVITEMW state{};
   state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  // The recent devices when there are any, else the search.
+  // The recent devices when there are any, else the search; the page is shown once the
+  // window is ready (the selection's notice comes before).
   SendMessageW(list, LVM_SETITEMSTATE, m_recent->HasEntries() ? 0 : 1, reinterpret_cast<LPARAM>(&state));
+  m_initialised = true;
   ShowPage(m_recent->HasEntries() ? 0 : 1);
 
   SetWindowTextW(window, chooser::LoadText(m_printer, chooserstr::kTitle).c_str());

@@ -129,10 +129,9 @@ Communities ParseSnmpSetting(const std::u16string& setting) {
 }
 
 Communities ReadSnmpSetting(CApiPrinterData* printer) {
-  uint32_t size = 0;
-  printer->GetPrinterDataValue("SNMPSetting", nullptr, &size);
-  if (!size || size > kMostSnmpSettingChars * sizeof(char16_t)) return {};
-  std::u16string text(size / sizeof(char16_t) + 1, u'\0');
+  // One read: a value larger than the buffer is not taken.
+  std::u16string text(kMostSnmpSettingChars + 1, u'\0');
+  uint32_t size = kMostSnmpSettingChars * sizeof(char16_t);
   if (!printer->GetPrinterDataValue("SNMPSetting", text.data(), &size)) return {};
   text.resize(std::char_traits<char16_t>::length(text.c_str()));
   return ParseSnmpSetting(text);

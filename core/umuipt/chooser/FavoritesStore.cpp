@@ -45,13 +45,13 @@ class Key {
   HKEY m_key = nullptr;
 };
 
+// One read into a buffer of the most bytes taken: a larger value is not taken.
 bool ReadText(HKEY key, const std::u16string& name, DWORD most, std::u16string* out) {
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
-  if (type != REG_SZ || size == 0 || size > most) return false;
-  std::u16string text(size / sizeof(char16_t) + 1, u'\0');
+  std::u16string text(most / sizeof(char16_t) + 1, u'\0');
+  DWORD type = 0, size = most;
   if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
     return false;
+  if (type != REG_SZ || size == 0) return false;
   text.resize(std::char_traits<char16_t>::length(text.c_str()));
   *out = std::move(text);
   return true;
@@ -153,7 +153,7 @@ Tree Store::Load() {
   for (const std::u16string& name : names) {
     Key key;
     StoredKey stored;
-    if (!key.Open(m_keyPath + u"\\" + name, KEY_READ) || !ReadText(key.get(), kFolderName, 1040, &stored.folderName)) {
+    if (!key.Open(m_keyPath + u"\\" + name, KEY_READ) || !ReadText(key.get(), kFolderName, kMostRecordBytes, &stored.folderName)) {
       m_unreadable.push_back(name);
       continue;
     }

@@ -73,23 +73,21 @@ std::vector<Entry> Read(CApiPrinterData* printer) {
   DWORD count = 0;
   uint32_t size = sizeof count;
   if (!printer->GetPrinterDataValue(kCountValue, &count, &size) || size != sizeof count || !count) return {};
-  uint32_t dataSize = 0;
-  printer->GetPrinterDataValue(kDataValue, nullptr, &dataSize);
-  if (!dataSize) return {};
-  // Never more than 15 entries of the current form are read, whatever the value's size.
-  dataSize = std::min<uint32_t>(dataSize, recentrec::kMostEntries * recentrec::kSize);
-  std::vector<uint8_t> bytes(dataSize, 0);
-  uint32_t got = dataSize;
+  // Never more than 15 entries of the current form are read, whatever the value's size: one
+  // read of that many bytes, and a second of the whole value only when it is larger.
+  const uint32_t most = recentrec::kMostEntries * recentrec::kSize;
+  std::vector<uint8_t> bytes(most, 0);
+  uint32_t got = most;
   if (!printer->GetPrinterDataValue(kDataValue, bytes.data(), &got)) {
-    // Larger than the cap: the first bytes are all that is read.
-    if (got <= dataSize) return {};
+    if (got <= most) return {};
     std::vector<uint8_t> whole(got, 0);
     if (!printer->GetPrinterDataValue(kDataValue, whole.data(), &got)) return {};
-    whole.resize(dataSize);
+    whole.resize(most);
     bytes.swap(whole);
   } else {
-    bytes.resize(std::min(got, dataSize));
+    bytes.resize(std::min(got, most));
   }
+  if (bytes.empty()) return {};
   bool older = false;
   std::vector<Entry> entries = Decode(count, bytes, &older);
   if (older) (void)Write(printer, entries);  // read again next time when the write fails

@@ -22,6 +22,7 @@
 #include "chooser/RecentList.h"
 #include "platform/admin.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
@@ -369,6 +370,37 @@ TEST_F(ChooserTest, AFavouriteThatCannotBeBoundKeepsTheChooserOpenAndThePort) {
   std::vector<uint64_t> info(needed / 8 + 1);
   ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
   EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"M420DN_FILE:");
+}
+
+// Opening the chooser reads each stored value once; showing another page reads the SNMP
+// setting again (the options page may have changed it) and nothing else.
+TEST_F(ChooserTest, OpeningReadsNoValueTwice) {
+  Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
+        {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
+  auto pd = Printer();
+  std::vector<platform::StoreRead> opening, switching;
+  CUpdPrintChooserDlg chooser;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] {
+        platform::StartStoreReadLog();
+        chooser.DoModal(nullptr, module, pd.get(), 2);
+      },
+      [&](sheetdriver::Driver& d) {
+        opening = platform::StopStoreReadLog();
+        platform::StartStoreReadLog();
+        OpenFavourites(d);
+        switching = platform::StopStoreReadLog();
+        d.Cancel();
+      });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_FALSE(opening.empty());
+  for (const platform::StoreRead& read : opening)
+    EXPECT_EQ(read.count, 1u) << std::string(read.name.begin(), read.name.end());
+  for (const platform::StoreRead& read : switching) {
+    const std::string name(read.name.begin(), read.name.end());
+    EXPECT_NE(name.find("SNMPSetting"), std::string::npos) << name;
+    EXPECT_EQ(read.count, 1u) << name;
+  }
 }
 
 // The window on the favourites page with a printer selected, and the banner its logo opens,
