@@ -372,6 +372,60 @@ TEST_F(ChooserTest, AFavouriteThatCannotBeBoundKeepsTheChooserOpenAndThePort) {
   EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"M420DN_FILE:");
 }
 
+TEST(ChooserTemplates, ByLanguageAndWindowsVersion) {
+  struct Case {
+    LANGID language;
+    bool vista;
+    int chooser, favourites;
+  } cases[] = {{0x409, true, 829, 833}, {0x409, false, 835, 840}, {0x40D, true, 1144, 1145},
+               {0x401, false, 1144, 1145}, {0x411, true, 829, 833}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CUpdPrintChooserDlg::TemplateFor(c.language, c.vista), c.chooser) << std::hex << c.language;
+    EXPECT_EQ(CUpdFavoritesPage::TemplateFor(c.language, c.vista), c.favourites) << std::hex << c.language;
+  }
+}
+
+TEST(ChooserBanner, PicturesAndMarkPositions) {
+  EXPECT_EQ(CDriverBannerDlg::PictureFor(false, 3), chooserids::kBannerPicture);
+  EXPECT_EQ(CDriverBannerDlg::PictureFor(true, 1), chooserids::kOemBanner1);
+  EXPECT_EQ(CDriverBannerDlg::PictureFor(true, 3), chooserids::kOemBanner3);
+  EXPECT_EQ(CDriverBannerDlg::PictureFor(true, 2), chooserids::kOemBannerOther);
+  // On the banner's 483 x 310 pixels, each position truncated toward zero.
+  struct Case {
+    bool oem;
+    uint32_t kind;
+    bool edition;
+    LONG x, y;
+  } cases[] = {{true, 3, false, 214, 152}, {true, 7, false, 214, 152}, {true, 4, false, 226, 137},
+               {true, 5, false, 142, 137}, {true, 6, false, 177, 137}, {true, 2, false, 90, 137},
+               {false, 0, true, 120, 179},  {false, 0, false, 209, 137}};
+  for (const Case& c : cases) {
+    const POINT at = CDriverBannerDlg::MarkPosition(c.oem, c.kind, c.edition, 483, 310);
+    EXPECT_EQ(at.x, c.x) << c.oem << " " << c.kind << " " << c.edition;
+    EXPECT_EQ(at.y, c.y) << c.oem << " " << c.kind << " " << c.edition;
+  }
+}
+
+// Japanese widens OK and Cancel by 20 pixels and moves them 37 and 20 pixels to the left.
+TEST_F(ChooserTest, JapaneseLaysOutTheButtonsAgain) {
+  auto rectOf = [&](LANGID language) {
+    platform::SetUserLangId(language);
+    auto pd = Printer();
+    std::pair<RECT, RECT> buttons{};
+    Run(*pd, 2, [&](sheetdriver::Driver& d) {
+      GetWindowRect(d.Control(IDOK), &buttons.first);
+      GetWindowRect(d.Control(IDCANCEL), &buttons.second);
+      d.Cancel();
+    });
+    return buttons;
+  };
+  const auto english = rectOf(0x409), japanese = rectOf(0x411);
+  EXPECT_EQ(japanese.first.left, english.first.left - 37);
+  EXPECT_EQ(japanese.first.right - japanese.first.left, english.first.right - english.first.left + 20);
+  EXPECT_EQ(japanese.second.left, english.second.left - 20);
+  EXPECT_EQ(japanese.second.right - japanese.second.left, english.second.right - english.second.left + 20);
+}
+
 // Opening the chooser reads each stored value once; showing another page reads the SNMP
 // setting again (the options page may have changed it) and nothing else.
 TEST_F(ChooserTest, OpeningReadsNoValueTwice) {
