@@ -33,7 +33,19 @@
 
 namespace {
 
-constexpr char16_t kPrinter[] = u"M420DN";
+// The sample printer of the universal driver: the sample model M420DN, its driver installed
+// under the universal driver's name, on its file port.
+constexpr char16_t kPrinter[] = u"Universal";
+constexpr char kUniversalDriver[] = "Zembria Orlo Universal Printer Driver";
+
+testmachine::Options UniversalPrinter() {
+  testmachine::Options o = testmachine::SamplePrinters();
+  o.driverName = kUniversalDriver;
+  o.ports = {testmachine::FilePort("UNIVERSAL_FILE:", "universal.prn")};
+  o.printers = {{.name = "Universal", .port = "UNIVERSAL_FILE:", .modelFile = testmachine::SampleModelFile("M420DN"),
+                 .asMainJob = true}};
+  return o;
+}
 
 std::u16string Record(const char16_t* nick, const char16_t* model, const char16_t* ip, const char16_t* port = u"",
                       const char16_t* contact = u"") {
@@ -112,11 +124,11 @@ class ChooserTest : public ::testing::Test {
   // library's attach prepares.
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   void SetUp() override {
-    testmachine::Make(testmachine::SamplePrinters());
+    testmachine::Make(UniversalPrinter());
     module = LoadLibraryA((zotest::DriverBuildDir() + "/VZUUQX64.dll").c_str());
     ASSERT_NE(module, nullptr);
     platform::SetDialogIdleTime(3000);
-    RegDeleteTreeW(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\M420DN");
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\Universal");
     platform::ClearMessageBoxLog();
   }
   void TearDown() override {
@@ -127,6 +139,7 @@ class ChooserTest : public ::testing::Test {
   std::unique_ptr<CPrinterData> Printer() {
     auto pd = std::make_unique<CPrinterData>();
     EXPECT_TRUE(pd->Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    pd->SetUniversalFlag(true);  // as the printer events mark a printer of the universal driver
     return pd;
   }
   // Opens the chooser as the prompt opens it and runs user on it; every action must have found
@@ -369,7 +382,7 @@ TEST_F(ChooserTest, AFavouriteThatCannotBeBoundKeepsTheChooserOpenAndThePort) {
   pd->GetPrinterInfo(2, nullptr, 0, &needed);
   std::vector<uint64_t> info(needed / 8 + 1);
   ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
-  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"M420DN_FILE:");
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"UNIVERSAL_FILE:");
 }
 
 TEST(ChooserTemplates, ByLanguageAndWindowsVersion) {
