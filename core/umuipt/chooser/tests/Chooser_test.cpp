@@ -333,6 +333,15 @@ TEST_F(ChooserTest, OkOnAFavouriteBindsThePrinterToItsOwnPort) {
   std::vector<uint64_t> info(needed / 8 + 1);
   ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
   EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"front-desk");
+  // The printer values of the device bound: its model and port.
+  for (const auto& [value, expected] : {std::pair<const char*, std::u16string>{"UniversalModelName", u"M420DN"},
+                                        {"UniversalLastKnownPrinterName", u"M420DN"},
+                                        {"UniversalLastKnownPrinterPort", u"front-desk"}}) {
+    WCHAR text[64] = {};
+    uint32_t size = sizeof text;
+    EXPECT_TRUE(pd->GetPrinterDataValue(value, text, &size)) << value;
+    EXPECT_EQ(std::u16string(text), expected) << value;
+  }
 
   HANDLE h = nullptr;
   std::u16string name = kPrinter, doc = u"sample", type = u"RAW";
