@@ -66,8 +66,20 @@ bool CUpdRecentPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* pri
   return CChooserPage::CreatePage(parent, module, printer, promptKind, chooserids::kRecentPageTemplate);
 }
 
-INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM, LPARAM lParam) {
+INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == chooserids::kAddToFavorites && HIWORD(wParam) == BN_CLICKED) {
+    const LRESULT at = SendMessageW(GetDlgItem(Window(), chooserids::kRecentList), LVM_GETNEXTITEM,
+                                    static_cast<WPARAM>(-1), LVNI_SELECTED);
+    if (at >= 0 && static_cast<size_t>(at) < m_entries.size() && m_favorites) {
+      const recentlist::Entry& e = m_entries[static_cast<size_t>(at)];
+      const std::u16string record =
+          favrecord::Compose({u"", e.model, e.address, e.host, e.contact, e.location, e.serial, e.type, e.port, true});
+      if (!record.empty()) m_favorites->AddFavorite(record);
+    }
+    return TRUE;
+  }
   if (message == WM_INITDIALOG) {
+    if (std::u16string add = Text(chooserstr::kAddToFavorites); !add.empty()) SetItemText(chooserids::kAddToFavorites, add);
     HWND list = GetDlgItem(Window(), chooserids::kRecentList);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     const uint32_t headers[] = {chooserstr::kAddressLabel, chooserstr::kModelLabel, chooserstr::kHostLabel};

@@ -246,6 +246,38 @@ TEST_F(ChooserTest, FavouritesEditedAreStoredByOkAndCancel) {
   EXPECT_EQ(colour.model, u"C750MF");
 }
 
+// Devices the recent page adds to the favourites take a label no printer under the root
+// carries: the model, then the model and a number.
+TEST_F(ChooserTest, TheRecentPageAddsFavouritesUnderNewLabels) {
+  Seed({{}, {{u"M420DN", Record(u"", u"M420DN", u"192.0.2.1")}}});
+  auto pd = Printer();
+  std::vector<recentlist::Entry> recent = {{.address = u"192.0.2.11", .host = u"a", .model = u"M420DN", .serial = u"1"},
+                                           {.address = u"192.0.2.12", .host = u"b", .model = u"M420DN", .serial = u"2"}};
+  ASSERT_TRUE(recentlist::Write(pd.get(), recent));
+  auto again = Printer();
+  EXPECT_EQ(Run(*again, 2,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_EQ(d.Selection(chooserids::kNavigationList), 0) << "recent printers: the recent page";
+                  EXPECT_EQ(d.Items(chooserids::kRecentList), (std::vector<std::u16string>{u"192.0.2.11", u"192.0.2.12"}));
+                  for (int row : {0, 1}) {
+                    d.Select(chooserids::kRecentList, row);
+                    d.Click(chooserids::kAddToFavorites);
+                  }
+                  const Favourites f = OpenFavourites(d);
+                  EXPECT_EQ(Lines(f.tree), (std::vector<std::u16string>{u"Favorite Printers", u"  M420DN", u"  M420DN (1)",
+                                                                        u"  M420DN (2)"}));
+                  d.Cancel();
+                }),
+            0);
+  favstore::Store store(kPrinter);
+  const favstore::Tree stored = store.Load();
+  ASSERT_EQ(stored.rootPrinters.size(), 3u);
+  favrecord::Device added;
+  ASSERT_TRUE(favrecord::Parse(stored.rootPrinters[2].record, &added));
+  EXPECT_EQ(added.nickName, u"M420DN (2)");
+  EXPECT_EQ(added.address, u"192.0.2.12");
+}
+
 TEST_F(ChooserTest, NamesARenameOrADropCannotTake) {
   Seed({{{u"Lab", {{u"Desk", Record(u"Desk", u"C750MF", u"192.0.2.3")}}}, {u"Shelf", {}}},
         {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}, {u"Other", Record(u"Other", u"M420DN", u"192.0.2.4")}}});
@@ -479,8 +511,8 @@ TEST_F(ChooserTest, OpeningReadsNoValueTwice) {
   }
 }
 
-// The window on the favourites page with a printer selected, and the banner its logo opens,
-// in English and in Hebrew.
+// The window on each page (the favourites with a printer selected), and the banner its logo
+// opens, in English and in Hebrew.
 TEST_F(ChooserTest, Pictures) {
   Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
         {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
@@ -488,9 +520,18 @@ TEST_F(ChooserTest, Pictures) {
     const std::string suffix = row.second;
     platform::SetUserLangId(row.first);
     auto pd = Printer();
+    ASSERT_TRUE(recentlist::Write(pd.get(), {{.address = u"192.0.2.11", .host = u"lobby", .model = u"M420DN"},
+                                             {.address = u"192.0.2.12", .host = u"lab", .model = u"C750MF"}}));
     std::string window = "not compared", banner = "not compared";
+    std::vector<std::string> pages;
     EXPECT_EQ(Run(*pd, 2,
                   [&](sheetdriver::Driver& d) {
+                    const std::string dir = std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-";
+                    pages.push_back(zotest::CompareWithReference(d.Window(), dir + "recent" + suffix + ".png"));
+                    d.Select(chooserids::kNavigationList, 1);
+                    pages.push_back(zotest::CompareWithReference(d.Window(), dir + "search" + suffix + ".png"));
+                    d.Select(chooserids::kNavigationList, 3);
+                    pages.push_back(zotest::CompareWithReference(d.Window(), dir + "options" + suffix + ".png"));
                     const Favourites f = OpenFavourites(d);
                     sheetdriver::Driver page(f.page);
                     ClickItem(page, f.tree, u"Desk");
@@ -511,6 +552,7 @@ TEST_F(ChooserTest, Pictures) {
               0);
     EXPECT_EQ(window, "") << suffix;
     EXPECT_EQ(banner, "") << suffix;
+    for (const std::string& page : pages) EXPECT_EQ(page, "") << suffix;
   }
 }
 

@@ -43,7 +43,7 @@ constexpr int kTreeTitle = 1062, kTree = 1077, kNewFolder = 1045, kDelete = 1044
 constexpr int kInfoAddress = 1020, kInfoHost = 1022, kInfoModel = 1024, kInfoContact = 1026, kInfoLocation = 1027,
               kInfoSerial = 1028, kInfoType = 1029, kInfoSpare = 1030;
 // The recent page's list and the options page's search choice.
-constexpr int kRecentList = 1061, kSearchSupported = 1059, kSearchAll = 1060;
+constexpr int kRecentList = 1061, kAddToFavorites = 1042, kSearchSupported = 1059, kSearchAll = 1060;
 // The banner's picture area.
 constexpr int kBannerArea = 1112;
 // Pictures ("PNGS") and the window icon.
@@ -69,4 +69,6 @@ constexpr uint32_t kErrorCaption = 8475, kPrintOk = 8484, kNameTaken = 8485, kNa
 // Binding failures: the device address or port name cannot be bound, the port cannot be
 // made, the printer cannot be switched to it.
 constexpr uint32_t kBadAddress = 8487, kPortNotMade = 8488, kPortNotSet = 8489;
+// The recent page's button that adds the selected device to the favourites.
+constexpr uint32_t kAddToFavorites = 8490;
 }  // namespace chooserstr
