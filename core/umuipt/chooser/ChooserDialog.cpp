@@ -58,6 +58,7 @@ void CUpdPrintChooserDlg::OnInitDialog() {
 
   if (!InitNavigationList()) return;
   HWND list = GetDlgItem(window, chooserids::kNavigationList);
+  CreateTooltip(list);
   SetFocus(list);
   LVITEMW state{};
   state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -100,6 +101,42 @@ bool CUpdPrintChooserDlg::InitNavigationList() {
     SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
   return true;
+}
+
+void CUpdPrintChooserDlg::CreateTooltip(HWND list) {
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, Window(), nullptr, m_module, nullptr);
+  if (!tip) return;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Window();
+  tool.uId = reinterpret_cast<UINT_PTR>(list);
+  GetClientRect(Window(), &tool.rect);
+  tool.hinst = m_module;
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1000);
+  SendMessageW(list, LVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(tip), 0);
+}
+
+void CUpdPrintChooserDlg::OnTooltipText(NMTTDISPINFOW* info) {
+  HWND list = GetDlgItem(Window(), chooserids::kNavigationList);
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(list, &at);
+  m_tooltip.clear();
+  // The item whose row the pointer is in, by height alone; below the last one no text.
+  for (int i = 0; i < 4; ++i) {
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row))) continue;
+    if (at.y <= row.bottom) {
+      m_tooltip = chooser::LoadText(m_printer, chooserstr::kNavigationTips[i]);
+      break;
+    }
+  }
+  info->lpszText = m_tooltip.data();
 }
 
 void CUpdPrintChooserDlg::ShowPage(int item) {
@@ -187,6 +224,10 @@ INT_PTR CUpdPrintChooserDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == TTN_GETDISPINFOW) {
+        OnTooltipText(reinterpret_cast<NMTTDISPINFOW*>(lParam));
+        return TRUE;
+      }
       if (header->idFrom == static_cast<UINT_PTR>(chooserids::kNavigationList) && header->code == LVN_ITEMCHANGED) {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
         if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED)) ShowPage(change->iItem);

@@ -129,6 +129,23 @@ void CUpdFavoritesPage::OnInitDialog() {
   for (const favstore::Printer& p : tree.rootPrinters) InsertPrinter(p.label, p.record, m_root);
   SendMessageW(m_tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(m_root));
   SendMessageW(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(m_root));
+  if (HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, Window(), nullptr, m_module, nullptr)) {
+    const int buttons[2] = {chooserids::kNewFolder, chooserids::kDelete};
+    const uint32_t texts[2] = {chooserstr::kNewFolderTip, chooserstr::kDeleteTip};
+    for (int i = 0; i < 2; ++i) {
+      m_tips[i] = Text(texts[i]);
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = Window();
+      tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(Window(), buttons[i]));
+      GetClientRect(GetDlgItem(Window(), buttons[i]), &tool.rect);
+      tool.lpszText = m_tips[i].data();
+      SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1000);
+  }
   chooser::ApplyLanguageLayout(Window(), chooserids::kFavoritesTemplate, m_language, m_printer->IsVistaOrLater());
   m_initialised = true;
   OnSelectionChanged();

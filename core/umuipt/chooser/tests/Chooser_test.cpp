@@ -203,6 +203,23 @@ TEST_F(ChooserTest, TheStartPageAndOkByPage) {
             0);
 }
 
+// The tips of the navigation list (the item under the pointer) and of the page's buttons.
+TEST_F(ChooserTest, Tips) {
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  // Pointed at in its middle, the list is under its fourth item, the options.
+                  EXPECT_EQ(platform::UserHover(d.Control(chooserids::kNavigationList)), u"Options");
+                  const Favourites f = OpenFavourites(d);
+                  EXPECT_EQ(platform::UserHover(GetDlgItem(f.page, chooserids::kNewFolder)),
+                            u"Makes a new folder for favorite printers.");
+                  EXPECT_EQ(platform::UserHover(GetDlgItem(f.page, chooserids::kDelete)),
+                            u"Deletes the selected folder or printer.");
+                  d.Cancel();
+                }),
+            0);
+}
+
 TEST_F(ChooserTest, FavouritesEditedAreStoredByOkAndCancel) {
   Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
         {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}, {u"C750MF", Record(u"", u"C750MF", u"192.0.2.2")}}});

@@ -102,6 +102,7 @@ class CUpdFavoritesPage : public CChooserPage {
   std::map<LPARAM, std::u16string> m_records;  // the record of each printer item, by its lParam
   LPARAM m_nextRecord = 1;
   std::u16string m_community = u"public";
+  std::u16string m_tips[2];  // the texts of the New Folder and Delete tips
   bool m_initialised = false;
 };
 
@@ -184,6 +185,8 @@ class CUpdPrintChooserDlg : public CBoundDialog {
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog();
   bool InitNavigationList();
+  void CreateTooltip(HWND list);
+  void OnTooltipText(NMTTDISPINFOW* info);
   void ShowPage(int item);
   void OnDrawItem(const DRAWITEMSTRUCT* item);
   bool OnOk();
@@ -201,6 +204,7 @@ class CUpdPrintChooserDlg : public CBoundDialog {
   chooser::Communities m_communities;
   RECT m_logo{};
   HBITMAP m_logoPicture = nullptr;  // shown by the logo control
+  std::u16string m_tooltip;         // the navigation tip's text while it shows
   bool m_hand = false;
   std::unique_ptr<CUpdFavoritesPage> m_favorites;
   std::unique_ptr<CUpdSearchPage> m_search;
