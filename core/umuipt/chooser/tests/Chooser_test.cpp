@@ -25,6 +25,7 @@
 #include "platform/storereads.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
@@ -495,6 +496,33 @@ TEST_F(ChooserTest, JapaneseLaysOutTheButtonsAgain) {
   EXPECT_EQ(japanese.first.right - japanese.first.left, english.first.right - english.first.left + 20);
   EXPECT_EQ(japanese.second.left, english.second.left - 20);
   EXPECT_EQ(japanese.second.right - japanese.second.left, english.second.right - english.second.left + 20);
+}
+
+// A model of the second family (its model flags' family bit): no logo and no window icon; the
+// About button shows and opens the banner of the family's kind.
+TEST_F(ChooserTest, ASecondFamilyModelHasTheAboutButton) {
+  constexpr uint32_t kSampleFlagsA = 0x0000010C;
+  const std::string machine = testmachine::Make(UniversalPrinter());
+  ASSERT_EQ(testmachine::EditModelWord(machine, u"M420DN", kSampleFlagsA,  // the model file the printer names
+                                       kSampleFlagsA | modelrec::ModelBit::FamilyInForce.mask),
+            "");
+  auto pd = Printer();
+  std::string banner = "not compared";
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_TRUE(d.Visible(chooserids::kAboutButton));
+                  EXPECT_TRUE(d.Enabled(chooserids::kAboutButton));
+                  EXPECT_EQ(SendMessageW(d.Control(chooserids::kLogo), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+                  d.OnNextDialog([&](sheetdriver::Driver& b) {
+                    banner = zotest::CompareWithReference(b.Window(),
+                                                          std::string(ZO_CHOOSER_REFERENCE_DIR) + "/banner-second-family.png");
+                    b.Close();
+                  });
+                  d.Click(chooserids::kAboutButton);
+                  d.Cancel();
+                }),
+            0);
+  EXPECT_EQ(banner, "");
 }
 
 // Opening the chooser reads each stored value once; showing another page reads the SNMP
