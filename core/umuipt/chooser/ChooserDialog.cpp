@@ -189,12 +189,20 @@ void CUpdPrintChooserDlg::OnDrawItem(const DRAWITEMSTRUCT* item) {
   }
 }
 
-bool CUpdPrintChooserDlg::OnOk() {
-  m_search->StopDiscovery();
+void CUpdPrintChooserDlg::SaveFavorites() {
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const bool saved = m_favorites->SaveTree();
   SetCursor(previous);
-  (void)saved;  // the favourites are the user's list, not the binding: a failed save keeps the tree in memory only
+  // The favourites are the user's list, not the binding: the chooser still ends, and the user
+  // is told what was not stored.
+  if (!saved)
+    MessageBoxW(Window(), chooser::LoadText(m_printer, chooserstr::kFavoritesNotSaved).c_str(),
+                chooser::LoadText(m_printer, chooserstr::kErrorCaption).c_str(), MB_ICONWARNING);
+}
+
+bool CUpdPrintChooserDlg::OnOk() {
+  m_search->StopDiscovery();
+  SaveFavorites();
   if (m_current == 1 && !m_search->ValidateAddress()) return false;
   switch (m_current) {
     case 0: return m_recent->CommitSelection();
@@ -247,7 +255,7 @@ INT_PTR CUpdPrintChooserDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
           return TRUE;
         case IDCANCEL:
           if (m_search) m_search->StopDiscovery();
-          if (m_favorites) (void)m_favorites->SaveTree();
+          if (m_favorites) SaveFavorites();
           m_result = 0;
           EndDialog(Window(), IDCANCEL);
           return TRUE;

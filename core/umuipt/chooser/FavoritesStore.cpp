@@ -184,12 +184,15 @@ bool Store::ImportDropBox(std::vector<Printer>* printers) {
   return true;
 }
 
-std::map<std::u16string, StoredKey> Store::LayoutOf(const Tree& tree) const {
+std::map<std::u16string, StoredKey> Store::LayoutOf(const Tree& tree, bool* whole) const {
   std::map<std::u16string, StoredKey> layout;
-  auto records = [](const std::vector<Printer>& printers) {
+  if (whole) *whole = true;
+  auto records = [&](const std::vector<Printer>& printers) {
     std::vector<std::u16string> out;
-    for (const Printer& p : printers)
+    for (const Printer& p : printers) {
       if (std::u16string r = ComposeForSave(p); !r.empty()) out.push_back(std::move(r));
+      else if (whole) *whole = false;  // a record that does not fit a value
+    }
     return out;
   };
   unsigned n = 0;
@@ -198,7 +201,10 @@ std::map<std::u16string, StoredKey> Store::LayoutOf(const Tree& tree) const {
     // A number whose key could not be read stays that key's.
     do name = FolderKeyName(++n);
     while (std::find(m_unreadable.begin(), m_unreadable.end(), name) != m_unreadable.end());
-    if (n > kMostNumbered) break;
+    if (n > kMostNumbered) {
+      if (whole) *whole = false;
+      break;
+    }
     layout[name] = {folder.name, records(folder.printers)};
   }
   if (!tree.rootPrinters.empty() || m_loaded.contains(kDefaultKey))
@@ -207,8 +213,8 @@ std::map<std::u16string, StoredKey> Store::LayoutOf(const Tree& tree) const {
 }
 
 bool Store::Save(const Tree& tree) {
-  const std::map<std::u16string, StoredKey> layout = LayoutOf(tree);
   bool ok = true;
+  const std::map<std::u16string, StoredKey> layout = LayoutOf(tree, &ok);
   Key root;
   if (!root.Create(m_keyPath)) return false;
   for (const auto& [name, content] : layout) {

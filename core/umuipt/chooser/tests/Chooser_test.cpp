@@ -204,6 +204,40 @@ TEST_F(ChooserTest, TheStartPageAndOkByPage) {
             0);
 }
 
+// A favourite the store cannot keep (written by an older version without escaping, its
+// contact grows past a value's room once escaped) is told when the chooser closes; the others
+// are stored.
+TEST_F(ChooserTest, AFavouriteThatCannotBeStoredIsTold) {
+  const std::u16string older = u"<NickName>Old</NickName><Model>M420DN</Model><IP>192.0.2.9</IP><Host>h</Host><Contact>" +
+                               std::u16string(200, u'&') +
+                               u"</Contact><Location>l</Location><Serial>s</Serial><Type>Mono</Type>";
+  favstore::Store seeded(kPrinter);
+  ASSERT_TRUE(seeded.Save({{{u"Lab", {}}}, {}}));
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (seeded.KeyPath() + u"\\Default").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  RegSetValueExW(k, u"FolderName", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"Default"), 16);
+  RegSetValueExW(k, u"Total", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegSetValueExW(k, u"001_Printer", 0, REG_SZ, reinterpret_cast<const BYTE*>(older.c_str()),
+                 static_cast<DWORD>((older.size() + 1) * 2));
+  RegCloseKey(k);
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  const Favourites f = OpenFavourites(d);
+                  EXPECT_EQ(Lines(f.tree), (std::vector<std::u16string>{u"Favorite Printers", u"  Lab", u"  Old"}));
+                  d.Cancel();
+                }),
+            0);
+  const auto boxes = platform::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, chooser::LoadText(pd.get(), chooserstr::kFavoritesNotSaved));
+  favstore::Store store(kPrinter);
+  EXPECT_EQ(store.Load().folders.size(), 1u);
+}
+
 // The tips of the navigation list (the item under the pointer) and of the page's buttons.
 TEST_F(ChooserTest, Tips) {
   auto pd = Printer();

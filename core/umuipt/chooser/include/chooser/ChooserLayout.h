@@ -71,4 +71,6 @@ constexpr uint32_t kErrorCaption = 8475, kPrintOk = 8484, kNameTaken = 8485, kNa
 constexpr uint32_t kBadAddress = 8487, kPortNotMade = 8488, kPortNotSet = 8489;
 // The recent page's button that adds the selected device to the favourites.
 constexpr uint32_t kAddToFavorites = 8490;
+// The favourites could not all be stored when the chooser closed.
+constexpr uint32_t kFavoritesNotSaved = 8491;
 }  // namespace chooserstr

@@ -190,6 +190,7 @@ class CUpdPrintChooserDlg : public CBoundDialog {
   void ShowPage(int item);
   void OnDrawItem(const DRAWITEMSTRUCT* item);
   bool OnOk();
+  void SaveFavorites();
   void ShowBanner();
 
   HINSTANCE m_module = nullptr;

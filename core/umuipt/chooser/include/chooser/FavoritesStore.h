@@ -53,11 +53,13 @@ class Store {
   // when it is missing or empty (it is then left as it is).
   bool ImportDropBox(std::vector<Printer>* printers);
   // Writes the tree (records composed from each printer's label and stored record); false
-  // when a write or deletion failed, the store then holding what could be written.
+  // when a write or deletion failed or a record could not be stored, the store then holding
+  // what could be written.
   bool Save(const Tree& tree);
 
-  // The stored layout a tree gives (for tests and for Save).
-  std::map<std::u16string, StoredKey> LayoutOf(const Tree& tree) const;
+  // The stored layout a tree gives; *whole is false when a printer's record does not fit a
+  // value (it is left out) or the tree has more folders than names.
+  std::map<std::u16string, StoredKey> LayoutOf(const Tree& tree, bool* whole = nullptr) const;
 
  private:
   std::u16string m_keyPath;
