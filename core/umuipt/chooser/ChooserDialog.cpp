@@ -16,6 +16,7 @@ constexpr COLORREF kSelectedBackground = RGB(221, 238, 255);
 
 CUpdPrintChooserDlg::~CUpdPrintChooserDlg() {
   if (m_logoPicture) DeleteObject(m_logoPicture);
+  if (m_font) DeleteObject(m_font);
 }
 
 int CUpdPrintChooserDlg::TemplateFor(uint16_t language, bool vistaOrLater) {
@@ -39,9 +40,14 @@ int CUpdPrintChooserDlg::DoModal(HWND owner, HINSTANCE module, CPrinterData* pri
 
 void CUpdPrintChooserDlg::OnInitDialog() {
   HWND window = Window();
-  SetItemText(IDOK, chooser::LoadText(m_printer, chooserstr::kOk));
-  SetItemText(IDCANCEL, chooser::LoadText(m_printer, chooserstr::kCancel));
-  SetItemText(chooserids::kAboutButton, chooser::LoadText(m_printer, chooserstr::kAbout));
+  // The buttons' texts in the UI font of the language (the right-to-left template keeps its own).
+  if (!m_rightToLeft)
+    m_font = chooser::MakeUIFont(window, chooser::SelectUIFont(m_language, m_printer->IsVistaOrLater()), false);
+  for (const auto& [item, text] : {std::pair<int, uint32_t>{IDOK, chooserstr::kOk}, {IDCANCEL, chooserstr::kCancel},
+                                   {chooserids::kAboutButton, chooserstr::kAbout}}) {
+    if (m_font) SendDlgItemMessageW(window, item, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    SetItemText(item, chooser::LoadText(m_printer, text));
+  }
   // The SNMP setting is read as each page is shown.
   m_oem = chooser::IsOemModel(m_printer);
 

@@ -8,6 +8,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/dpapi.h"
+#include "win/fonts.h"
 #include "win/dialog.h"
 #include "win/help.h"
 
@@ -291,9 +292,60 @@ void ApplyLanguageLayout(HWND dialog, int templateId, uint16_t language, bool vi
     case 832:
       if (low == kSpanish) GrowItem(dialog, 1017, 20, 0);
       break;
+    case 833:
+      if (low == kJapanese || low == kThai) {
+        const int by = low == kJapanese ? 20 : 15;
+        widenLeft({1045, 1044}, by);
+        GrowItem(dialog, 1077, -20, 0);
+        if (low == kThai && vistaOrLater) {
+          const int rules[][3] = {{1020, 3, -4}, {1022, 4, -3}, {1024, 4, -2}, {1026, 3, -1},
+                                  {1027, 3, 0},  {1028, 2, 1},  {1029, 3, 1},  {1030, 0, 3}};
+          for (const auto& r : rules) {
+            if (r[1]) GrowItem(dialog, r[0], 0, r[1]);
+            if (r[2]) MoveItem(dialog, r[0], 0, r[2]);
+          }
+        }
+      }
+      break;
     default:
       break;
   }
+}
+
+bool IsWesternLanguage(uint16_t language) {
+  switch (language & 0xFF) {
+    case 7: case 9: case 10: case 16: case 19: return true;
+    case 12: return language != 0x0C0C;
+    case 22: return language != 0x0816;
+    default: return false;
+  }
+}
+
+FontChoice SelectUIFont(uint16_t language, bool vistaOrLater) {
+  FontChoice c;
+  if (vistaOrLater && IsWesternLanguage(language)) c.first = c.face = u"Segoe UI";
+  switch (language & 0xFF) {
+    case kArabic: case kFarsi: c.points = 9, c.charset = 178; break;
+    case kBulgarian: case 25: c.points = 8, c.charset = 204; break;
+    case 8: c.points = 9, c.charset = 161; break;
+    case kHebrew: c.points = 9, c.charset = 177; break;
+    case kJapanese: c.points = 9, c.charset = 128, c.first = c.face = u"Ms UI Gothic"; break;
+    case kKorean: c.points = 9, c.charset = 129, c.first = c.face = u"Gulim"; break;
+    case kThai: c.points = 9, c.charset = 222; break;
+    case kSimplifiedChinese: c.points = 9, c.charset = 134, c.first = c.face = u"Simsun"; break;
+    case kTraditionalChinese: c.points = 9, c.charset = 136, c.first = c.face = u"PMingliu"; break;
+    default: break;
+  }
+  return c;
+}
+
+HFONT MakeUIFont(HWND dialog, const FontChoice& choice, bool firstFace, int points) {
+  HDC dc = GetDC(dialog);
+  const int height = -MulDiv(points ? points : choice.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ReleaseDC(dialog, dc);
+  const std::u16string& face = firstFace ? choice.first : choice.face;
+  return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(choice.charset), OUT_TT_PRECIS,
+                     CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH, face.c_str());
 }
 
 std::u16string StripAccelerator(const std::u16string& text, uint16_t language) {

@@ -42,6 +42,8 @@ std::u16string Numbered(const std::u16string& base, int n) {
 
 CUpdFavoritesPage::~CUpdFavoritesPage() {
   if (m_images) ImageList_Destroy(m_images);
+  for (HFONT font : {m_pageFont, m_treeFont, m_infoFont})
+    if (font) DeleteObject(font);
 }
 
 int CUpdFavoritesPage::TemplateFor(uint16_t language, bool vistaOrLater) {
@@ -107,8 +109,26 @@ void CUpdFavoritesPage::OnInitDialog() {
                {chooserids::kDelete, chooserstr::kDelete},
                {chooserids::kInformationFrame, chooserstr::kInformation},
                {chooserids::kTreeTitle, chooserstr::kFavoritesRoot}};
-  for (const auto& t : texts)
+  // The page's fonts by language; the right-to-left template keeps its own. The tree's is
+  // larger, more so for the East Asian languages from Windows Vista on.
+  const bool vista = m_printer->IsVistaOrLater();
+  const chooser::FontChoice font = chooser::SelectUIFont(m_language, vista);
+  if (!m_rightToLeft) {
+    const uint8_t low = m_language & 0xFF;
+    const bool eastAsian = low == 17 || low == 18 || low == 0xC0 || low == 0xC1;
+    m_pageFont = chooser::MakeUIFont(Window(), font, false);
+    m_treeFont = chooser::MakeUIFont(Window(), font, true, vista ? (eastAsian ? 11 : 10) : 0);
+    m_infoFont = chooser::MakeUIFont(Window(), font, true);
+  }
+  for (const auto& t : texts) {
+    if (m_pageFont) SendDlgItemMessageW(Window(), t.control, WM_SETFONT, reinterpret_cast<WPARAM>(m_pageFont), FALSE);
     if (std::u16string s = Text(t.text); !s.empty()) SetItemText(t.control, s);
+  }
+  if (m_treeFont) SendMessageW(m_tree, WM_SETFONT, reinterpret_cast<WPARAM>(m_treeFont), FALSE);
+  if (m_infoFont)
+    for (int id : {chooserids::kInfoAddress, chooserids::kInfoHost, chooserids::kInfoModel, chooserids::kInfoContact,
+                   chooserids::kInfoLocation, chooserids::kInfoSerial, chooserids::kInfoType, chooserids::kInfoSpare})
+      SendDlgItemMessageW(Window(), id, WM_SETFONT, reinterpret_cast<WPARAM>(m_infoFont), FALSE);
   SetWindowTextW(Window(), Text(chooserstr::kTitle).c_str());
 
   m_images = ImageList_Create(20, 18, ILC_COLOR24 | ILC_MASK, 0, 2);

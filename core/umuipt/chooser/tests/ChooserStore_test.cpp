@@ -517,6 +517,24 @@ TEST(ChooserUtil, SnmpCommunitiesAndConversions) {
   EXPECT_EQ(chooser::HelpTopic(IDOK, 0, false), "");
   EXPECT_EQ(chooser::HelpTopic(1077, 2, false), "74496.html");
   EXPECT_EQ(chooser::HelpTopic(1942, 5, true), "81605.html");
+  struct Font {
+    LANGID language;
+    bool vista;
+    const char16_t *first, *face;
+    int charset, points;
+  } fonts[] = {{0x40C, true, u"Segoe UI", u"Segoe UI", 1, 8},
+               {0xC0C, true, u"Sans Serif", u"Microsoft Sans Serif", 1, 8},
+               {0x409, false, u"Sans Serif", u"Microsoft Sans Serif", 1, 8},
+               {0x411, true, u"Ms UI Gothic", u"Ms UI Gothic", 128, 9},
+               {0x40D, true, u"Sans Serif", u"Microsoft Sans Serif", 177, 9},
+               {0x816, true, u"Sans Serif", u"Microsoft Sans Serif", 1, 8}};
+  for (const Font& f : fonts) {
+    const chooser::FontChoice c = chooser::SelectUIFont(f.language, f.vista);
+    EXPECT_EQ(c.first, f.first) << std::hex << f.language;
+    EXPECT_EQ(c.face, f.face) << std::hex << f.language;
+    EXPECT_EQ(c.charset, f.charset) << std::hex << f.language;
+    EXPECT_EQ(c.points, f.points) << std::hex << f.language;
+  }
   EXPECT_EQ(chooser::StripAccelerator(u"New &Folder && more", 0x409), u"New Folder & more");
   EXPECT_EQ(chooser::StripAccelerator(u"Folder(&F)", 0x411), u"Folder");
 }

@@ -55,6 +55,21 @@ void ApplyLanguageLayout(HWND dialog, int templateId, uint16_t language, bool vi
 void GrowItem(HWND dialog, int id, int dw, int dh);
 void MoveItem(HWND dialog, int id, int dx, int dy);
 
+// The Western languages: German, English, Spanish, Italian, Dutch, French but French (Canada),
+// Portuguese but Portuguese (Portugal).
+bool IsWesternLanguage(uint16_t language);
+// The chooser's UI font for a language: its first face (the tree's), the face of the other
+// controls, the character set and the point size.
+struct FontChoice {
+  std::u16string first = u"Sans Serif", face = u"Microsoft Sans Serif";
+  int charset = 1;
+  int points = 8;
+};
+FontChoice SelectUIFont(uint16_t language, bool vistaOrLater);
+// The font of a choice for a dialog (the first face or the other one; points 0: the choice's
+// size); the caller deletes it.
+HFONT MakeUIFont(HWND dialog, const FontChoice& choice, bool firstFace, int points = 0);
+
 // The New Folder text without its accelerator mark: for Arabic, Hebrew, Japanese, Korean,
 // Farsi and Chinese the parenthesised "(&X)" is removed; for the others each single "&" goes
 // and "&&" becomes "&".

@@ -103,6 +103,7 @@ class CUpdFavoritesPage : public CChooserPage {
   LPARAM m_nextRecord = 1;
   std::u16string m_community = u"public";
   std::u16string m_tips[2];  // the texts of the New Folder and Delete tips
+  HFONT m_pageFont = nullptr, m_treeFont = nullptr, m_infoFont = nullptr;
   bool m_initialised = false;
 };
 
@@ -205,6 +206,7 @@ class CUpdPrintChooserDlg : public CBoundDialog {
   chooser::Communities m_communities;
   RECT m_logo{};
   HBITMAP m_logoPicture = nullptr;  // shown by the logo control
+  HFONT m_font = nullptr;           // the buttons' UI font
   std::u16string m_tooltip;         // the navigation tip's text while it shows
   bool m_hand = false;
   std::unique_ptr<CUpdFavoritesPage> m_favorites;
