@@ -104,6 +104,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/include/printerdata/CustomPaperListLayout.h",
     "core/umuipt/prompts/PromptRecordsLayout.h",
     "core/umuipt/autoconfig/include/autoconfig/AutoConfigurationLayout.h",
+    "core/umuipt/chooser/include/chooser/ChooserLayout.h",
     "core/umuipt/printerdata/types/printerdata/DataTypes.h",
     "core/umuipt/printerdata/include/printerdata/DeviceFontFile.h",
     "core/umuipt/printerdata/include/printerdata/DevModeLayout.h",

@@ -84,7 +84,8 @@ PLATAPI void UserKey(UINT virtualKey, bool shift = false);
 PLATAPI void UserKeyChord(UINT modifiers, UINT virtualKey);
 // Picks the item of a list box, combo box or ComboBoxEx as a click on it would (index -1: none).
 PLATAPI bool UserSelect(HWND control, int index);
-// Points at a control as a user resting the mouse on it would: the control sets the cursor
+// Points at a control as a user resting the mouse on it would, at the middle of its client
+// area: the cursor moves there (GetCursorPos), the control sets the cursor
 // (WM_SETCURSOR; the controls show the arrow, edits the I-beam), and a tooltip of the thread
 // that has a tool for it shows its tip (win/commctrl.h). Answers the text shown, empty when
 // no tip shows.

@@ -454,6 +454,38 @@ PLATAPI DWORD WINAPI SetPrinterDataExA(HANDLE hPrinter, LPCSTR pKeyName, LPCSTR 
 PLATAPI BOOL WINAPI EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPorts, DWORD cbBuf, LPDWORD pcbNeeded,
                                LPDWORD pcReturned);
 
+// The Standard TCP/IP Port monitor's data interface: OpenPrinterW of ",XcvMonitor Standard
+// TCP/IP Port" (or "\\<this computer>\,XcvMonitor Standard TCP/IP Port") with
+// SERVER_ACCESS_ADMINISTER gives a handle on which XcvDataW takes the request "AddPort" with a
+// PORT_DATA_1 (cbSize 964, protocol raw): a raw TCP/IP port of sztPortName to sztHostAddress
+// at dwPortNumber. The status is the port's creation's (ERROR_ALREADY_EXISTS,
+// ERROR_INVALID_PARAMETER, ERROR_ACCESS_DENIED ...); XcvDataW fails only for a bad handle or
+// request, which GetLastError tells.
+#define PROTOCOL_RAWTCP_TYPE 1
+typedef struct _PORT_DATA_1 {
+  WCHAR sztPortName[64];
+  DWORD dwVersion;
+  DWORD dwProtocol;
+  DWORD cbSize;
+  DWORD dwReserved;
+  WCHAR sztHostAddress[49];
+  WCHAR sztSNMPCommunity[33];
+  DWORD dwDoubleSpool;
+  WCHAR sztQueue[33];
+  WCHAR sztIPAddress[16];
+  BYTE Reserved[540];
+  DWORD dwPortNumber;
+  DWORD dwSNMPEnabled;
+  DWORD dwSNMPDevIndex;
+} PORT_DATA_1, *PPORT_DATA_1;
+static_assert(sizeof(PORT_DATA_1) == 964 && offsetof(PORT_DATA_1, dwVersion) == 128 &&
+              offsetof(PORT_DATA_1, sztHostAddress) == 144 && offsetof(PORT_DATA_1, sztSNMPCommunity) == 242 &&
+              offsetof(PORT_DATA_1, dwDoubleSpool) == 308 && offsetof(PORT_DATA_1, sztQueue) == 312 &&
+              offsetof(PORT_DATA_1, sztIPAddress) == 378 && offsetof(PORT_DATA_1, Reserved) == 410 &&
+              offsetof(PORT_DATA_1, dwPortNumber) == 952 && offsetof(PORT_DATA_1, dwSNMPDevIndex) == 960);
+PLATAPI BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputData, DWORD cbInputData,
+                             PBYTE pOutputData, DWORD cbOutputData, PDWORD pcbOutputNeeded, PDWORD pdwStatus);
+
 // Jobs. StartDocPrinter answers the new job's id (0 on failure): ids increase for the whole
 // store. pOutputFile, when given, receives the job instead of the port (required on the
 // port "FILE:"). WritePrinter spools the bytes; EndDocPrinter delivers the job to its port

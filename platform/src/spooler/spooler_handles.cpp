@@ -117,8 +117,15 @@ extern "C" BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPP
   if (!Db()) return FALSE;
   auto h = std::make_shared<PrinterHandle>();
   std::u16string_view name = plat::WView(pPrinterName);
+  std::u16string monitorServer;
+  std::u16string monitorName(name);
+  (void)SplitLocalServer(name, &monitorServer, &monitorName);  // "\\<computer>\,XcvMonitor ..."
   if (name.empty()) {
     h->kind = PrinterHandle::kServer;
+  } else if (EqualNoCase(monitorName, u",XcvMonitor Standard TCP/IP Port")) {
+    h->kind = PrinterHandle::kServer;
+    h->xcvTcpMonitor = true;
+    h->server = monitorServer;
   } else {
     std::u16string printerName(name);
     SplitLocalServer(name, &h->server, &printerName);

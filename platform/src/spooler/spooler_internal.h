@@ -178,6 +178,7 @@ struct PrinterHandle : Object {
   std::u16string server;
   DWORD access = 0;
   bool administer = false;  // PRINTER_ACCESS_ADMINISTER or SERVER_ACCESS_ADMINISTER granted
+  bool xcvTcpMonitor = false;  // a server handle on the Standard TCP/IP Port monitor (XcvDataW)
   std::u16string datatype;  // from PRINTER_DEFAULTS
   std::vector<BYTE> devmode;  // from PRINTER_DEFAULTS
   // The document being spooled through this handle (job 0: none) and the job of a

@@ -4,6 +4,8 @@
 #include "spooler/spooler_pack.h"
 #include "strings/text.h"
 
+#include <cstring>
+
 using namespace plat;
 using namespace plat::spl;
 
@@ -130,3 +132,27 @@ DWORD DeletePort(const std::u16string& name) {
 }
 
 }  // namespace platform
+
+extern "C" BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputData, DWORD cbInputData,
+                                PBYTE pOutputData, DWORD cbOutputData, PDWORD pcbOutputNeeded, PDWORD pdwStatus) {
+  (void)pOutputData;
+  (void)cbOutputData;
+  auto h = plat::spl::GetPrinter(hXcv);
+  if (!h) return FALSE;
+  if (!h->xcvTcpMonitor || !pdwStatus) return plat::spl::Fail(ERROR_INVALID_PARAMETER);
+  if (pcbOutputNeeded) *pcbOutputNeeded = 0;
+  if (plat::WView(pszDataName) != u"AddPort") return plat::spl::Fail(ERROR_INVALID_PARAMETER);
+  if (!h->administer) return plat::spl::Fail(ERROR_ACCESS_DENIED);
+  PORT_DATA_1 data{};
+  if (!pInputData || cbInputData < sizeof data) return plat::spl::Fail(ERROR_INVALID_PARAMETER);
+  std::memcpy(&data, pInputData, sizeof data);
+  data.sztPortName[63] = 0;
+  data.sztHostAddress[48] = 0;
+  if (data.cbSize != sizeof data || data.dwProtocol != PROTOCOL_RAWTCP_TYPE) {
+    *pdwStatus = ERROR_INVALID_PARAMETER;
+    return TRUE;
+  }
+  *pdwStatus = platform::AddPort(plat::WView(data.sztPortName).data(), platform::PortKind::Tcp,
+                                 plat::WView(data.sztHostAddress).data(), data.dwPortNumber);
+  return TRUE;
+}

@@ -245,8 +245,11 @@ std::u16string UserHover(HWND control) {
   RECT r;
   GetClientRect(control, &r);
   const POINT at{r.right / 2, r.bottom / 2};
-  // The pointer comes to rest over the control: it sets the cursor and hears where first, as
-  // under a mouse.
+  // The pointer comes to rest over the control: the cursor is there (GetCursorPos), the
+  // control sets its shape and hears where first, as under a mouse.
+  POINT screen = at;
+  ClientToScreen(control, &screen);
+  SetCursorPos(screen.x, screen.y);
   if (!GetCapture())
     SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   SendMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));

@@ -260,7 +260,8 @@ bool Driver::SelectText(int id, const std::u16string& text) {
 }
 
 void Driver::Press(Key key) {
-  static constexpr UINT kKeys[] = {VK_TAB, VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_F1};
+  static constexpr UINT kKeys[] = {VK_TAB,  VK_TAB,   VK_RETURN, VK_ESCAPE, VK_SPACE, VK_UP,
+                                   VK_DOWN, VK_LEFT, VK_RIGHT,  VK_F1,     VK_DELETE, VK_F2};
   platform::UserKey(kKeys[static_cast<int>(key)], key == Key::ShiftTab);
 }
 
@@ -567,7 +568,7 @@ bool RunScript(Driver& driver, const std::string& script, const std::string& nam
         Key key;
       } keys[] = {{"tab", Key::Tab},   {"return", Key::Return}, {"escape", Key::Escape}, {"space", Key::Space},
                   {"up", Key::Up},     {"down", Key::Down},     {"left", Key::Left},     {"right", Key::Right},
-                  {"f1", Key::F1}};
+                  {"f1", Key::F1},     {"delete", Key::Delete}, {"f2", Key::F2}};
       bool known = false;
       if (key.size() == 5 && key.compare(0, 4, "alt+") == 0 && std::isalpha(static_cast<unsigned char>(key[4]))) {
         driver.PressWithAlt(key[4]);

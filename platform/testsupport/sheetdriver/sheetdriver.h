@@ -20,7 +20,7 @@ namespace sheetdriver {
 
 // F1 is the help key: the dialog manager turns it into WM_HELP for the focus window, which
 // passes it up to the dialog unless a control answers it.
-enum class Key { Tab, ShiftTab, Return, Escape, Space, Up, Down, Left, Right, F1 };
+enum class Key { Tab, ShiftTab, Return, Escape, Space, Up, Down, Left, Right, F1, Delete, F2 };
 
 // Acts on one dialog, or on one sheet: its current page's controls, then the sheet's own (OK,
 // Cancel, Apply and the buttons a driver adds to the frame). A control is found by id on the
@@ -150,7 +150,7 @@ struct DialogOutcome {
 DialogOutcome RunDialog(const std::function<void()>& open, const std::function<void(Driver&)>& user);
 
 // Applies a script of user actions, one a line: click <id>, rightclick <id>, contexthelp <id>, type <id> <text>, paste <id>
-// <text>, select <id> <index>, key tab|return|escape|space|up|down|left|right|f1|alt+<letter>, close, page
+// <text>, select <id> <index>, key tab|return|escape|space|up|down|left|right|f1|delete|f2|alt+<letter>, close, page
 // <n> (zero-based); lines
 // starting with # are comments. Answers false with the line and its fault in *why at the first
 // line that cannot be done.

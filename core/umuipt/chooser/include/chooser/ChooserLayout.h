@@ -1,0 +1,76 @@
+// The printer chooser's stored forms and the ids its windows share: the recent-list entry
+// (UpdRecentRecord) in the printer values, the favourites store's names in the user's hive,
+// the dialog templates, controls, pictures and resource strings of the chooser's windows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "printerdata/RecordField.h"
+
+// One entry of "QvUpdRecentData" (and "QvUpdFavoriteData"): nine slots of 260 UTF-16
+// characters, each zero-terminated and padded with zeros. The older form of the list has 4160
+// bytes an entry: slots 0 to 7, no port.
+namespace recentrec {
+using Slot = char16_t[260];
+constexpr TypedField<Slot> Address{0};
+constexpr TypedField<Slot> Host{520};
+constexpr TypedField<Slot> Model{1040};
+constexpr TypedField<Slot> Contact{1560};
+constexpr TypedField<Slot> Location{2080};
+constexpr TypedField<Slot> Serial{2600};
+constexpr TypedField<Slot> Type{3120};
+constexpr TypedField<Slot> Status{3640};  // kept in memory only, stored as zeros
+constexpr TypedField<Slot> Port{4160};
+constexpr size_t kSlotChars = sizeof(Slot) / sizeof(char16_t);
+constexpr size_t kSize = 4680;
+constexpr size_t kOlderSize = 4160;
+static_assert(Port.end() == kSize && Port.offset == kOlderSize);
+// Entries a list holds at most.
+constexpr uint32_t kMostEntries = 15;
+}  // namespace recentrec
+
+namespace chooserids {
+// Dialog templates of the user-interface library.
+constexpr int kChooserTemplate = 829, kChooserTemplateOlder = 835, kChooserTemplateRtl = 1144;
+constexpr int kSearchPageTemplate = 830, kRecentPageTemplate = 831, kOptionsPageTemplate = 832;
+constexpr int kFavoritesTemplate = 833, kFavoritesTemplateOlder = 840, kFavoritesTemplateRtl = 1145;
+constexpr int kBannerTemplate = 1143;
+// The chooser window's controls.
+constexpr int kNavigationList = 1083, kPagePlaceholder = 1044, kAboutButton = 3, kLogo = 1942;
+// The favourites page's controls.
+constexpr int kTreeTitle = 1062, kTree = 1077, kNewFolder = 1045, kDelete = 1044, kInformationFrame = 1021;
+constexpr int kInfoAddress = 1020, kInfoHost = 1022, kInfoModel = 1024, kInfoContact = 1026, kInfoLocation = 1027,
+              kInfoSerial = 1028, kInfoType = 1029, kInfoSpare = 1030;
+// The recent page's list and the options page's search choice.
+constexpr int kRecentList = 1061, kAddToFavorites = 1042, kSearchSupported = 1059, kSearchAll = 1060;
+// The banner's picture area.
+constexpr int kBannerArea = 1112;
+// Pictures ("PNGS") and the window icon.
+constexpr int kLogoPicture = 150, kNavigationPictures[4] = {158, 160, 156, 157};
+constexpr int kFolderPicture = 199, kPrinterPicture = 200, kDragPicture = 201;
+constexpr int kBannerPicture = 2587, kOemBanner1 = 148, kOemBanner3 = 144, kOemBannerOther = 149;
+constexpr int kWindowIcon = 147;
+// Private message of the favourites page: select the tree item in lParam.
+constexpr unsigned kSelectItemMessage = 0x8001;
+}  // namespace chooserids
+
+// Resource strings (CPrinterData::LoadString).
+namespace chooserstr {
+constexpr uint32_t kBannerTitle = 19, kOk = 915, kCancel = 916, kDelete = 1803, kAbout = 6010;
+constexpr uint32_t kReleaseLine = 2001, kPreReleaseLine = 2000, kMark = 2002, kEditionMark = 2003;
+constexpr uint32_t kInfoLines[3] = {2010, 2011, 2012};
+constexpr uint32_t kTitle = 8410, kNavigationHeader = 8406, kInformation = 8408, kHostLabel = 8415;
+constexpr uint32_t kPortChange = 8419, kAddressLabel = 8420, kModelLabel = 8421, kContactLabel = 8422,
+                   kLocationLabel = 8423, kSerialLabel = 8424, kTypeLabel = 8443;
+constexpr uint32_t kFavoritesRoot = 8445, kNewFolder = 8460, kNewFolderTip = 8469, kDeleteTip = 8470;
+constexpr uint32_t kNavigationTips[4] = {8473, 8474, 8475, 8476};
+constexpr uint32_t kErrorCaption = 8475, kPrintOk = 8484, kNameTaken = 8485, kNameEmpty = 8486;
+// Binding failures: the device address or port name cannot be bound, the port cannot be
+// made, the printer cannot be switched to it.
+constexpr uint32_t kBadAddress = 8487, kPortNotMade = 8488, kPortNotSet = 8489;
+// The recent page's button that adds the selected device to the favourites.
+constexpr uint32_t kAddToFavorites = 8490;
+// The favourites could not all be stored when the chooser closed.
+constexpr uint32_t kFavoritesNotSaved = 8491;
+}  // namespace chooserstr

@@ -1,0 +1,216 @@
+// The printer chooser's windows: the modal chooser (CUpdPrintChooserDlg) with its navigation
+// list and four pages shown one at a time on its placeholder, the favourites page
+// (CUpdFavoritesPage), the recent, search and options pages, and the banner
+// (CDriverBannerDlg). Templates, pictures and ids: ChooserLayout.h; the strings come from the
+// printer data's resource strings.
+//
+// Each page is a modeless child dialog of the chooser made from its template in the
+// user-interface library. Choosing OK binds the printer to the device the current page
+// shows (PrinterBinding.h) before the chooser ends: a binding that fails is told and the
+// chooser stays open on the printer's old port. The favourites are saved whenever the chooser
+// ends, by OK or by Cancel.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chooser/ChooserUtil.h"
+#include "chooser/FavoritesStore.h"
+#include "chooser/RecentList.h"
+#include "uikit/DialogBinding.h"
+#include "win/commctrl.h"
+
+class CPrinterData;
+
+namespace chooser {
+// A "PNGS" picture of the module composed over the background; null when it is missing.
+HBITMAP LoadPngBitmap(HINSTANCE module, int id, COLORREF background);
+// A template of the module, or null.
+LPCDLGTEMPLATEW FindTemplate(HINSTANCE module, int id);
+}  // namespace chooser
+
+// What every page shares: its creation on the chooser's placeholder and its texts.
+class CChooserPage : public CBoundDialog {
+ public:
+  // Makes the page hidden over the parent's placeholder; false when the template is missing.
+  bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind, int templateId);
+  void Hide();
+  void Show();
+
+ protected:
+  void EnableParentOk(bool on) const;
+  std::u16string Text(uint32_t id) const;
+  HWND m_parent = nullptr;
+  HINSTANCE m_module = nullptr;
+  CPrinterData* m_printer = nullptr;
+  int m_promptKind = 0;
+  uint16_t m_language = 0;
+  bool m_rightToLeft = false;
+};
+
+class CUpdFavoritesPage : public CChooserPage {
+ public:
+  CUpdFavoritesPage() = default;
+  ~CUpdFavoritesPage() override;
+
+  bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind);
+  void Activate(const std::u16string& readCommunity, const std::u16string& writeCommunity);
+  // Saves the tree; false when the store could not be written whole.
+  bool SaveTree();
+  // Binds the printer to the selected favourite; false (after telling the user) when it
+  // cannot be bound.
+  bool CommitSelection();
+  // Adds a device record under the root with a label no printer there carries.
+  bool AddFavorite(const std::u16string& record);
+
+  // The template for a language.
+  static int TemplateFor(uint16_t language, bool vistaOrLater);
+  // The tree as the store keeps it.
+  favstore::Tree CurrentTree() const;
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  INT_PTR OnNotify(const NMHDR* header);
+  HTREEITEM InsertFolder(const std::u16string& label, HTREEITEM parent);
+  HTREEITEM InsertPrinter(const std::u16string& label, const std::u16string& record, HTREEITEM parent);
+  void ImportDropBox();
+  void OnSelectionChanged();
+  void ShowRecord(const std::u16string& record);
+  void ClearInformation();
+  void NewFolder();
+  void DeleteSelected();
+  bool EndLabelEdit(const NMTVDISPINFOW* info);
+  void EndDrag();
+  bool IsPrinter(HTREEITEM item) const;
+  std::u16string Label(HTREEITEM item) const;
+  const std::u16string* RecordOf(HTREEITEM item) const;
+  bool FolderNameUsed(const std::u16string& name, HTREEITEM except) const;
+  bool PrinterNameUsed(HTREEITEM parent, const std::u16string& name, HTREEITEM except) const;
+  void ShowError(uint32_t textId) const;
+
+  HWND m_tree = nullptr;
+  HTREEITEM m_root = nullptr;
+  HTREEITEM m_dragged = nullptr;
+  HIMAGELIST m_images = nullptr;
+  std::unique_ptr<favstore::Store> m_store;
+  std::map<LPARAM, std::u16string> m_records;  // the record of each printer item, by its lParam
+  LPARAM m_nextRecord = 1;
+  std::u16string m_community = u"public";
+  std::u16string m_tips[2];  // the texts of the New Folder and Delete tips
+  HFONT m_pageFont = nullptr, m_treeFont = nullptr, m_infoFont = nullptr;
+  bool m_initialised = false;
+};
+
+class CUpdRecentPage : public CChooserPage {
+ public:
+  bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind, CUpdFavoritesPage* favorites);
+  void Activate(const std::u16string& readCommunity, const std::u16string& writeCommunity);
+  bool HasEntries() const { return !m_entries.empty(); }
+  void ClearList() { m_entries.clear(); }
+  bool CommitSelection();
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::vector<recentlist::Entry> m_entries;
+  std::u16string m_community = u"public";
+  CUpdFavoritesPage* m_favorites = nullptr;
+};
+
+// The network search is made by a later part of the system: the page tells so and offers
+// no device.
+class CUpdSearchPage : public CChooserPage {
+ public:
+  bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind, CUpdFavoritesPage* favorites);
+  void Activate(int searchOption, const std::u16string& readCommunity, const std::u16string& writeCommunity);
+  bool ValidateAddress() { return true; }
+  void StopDiscovery() {}
+  bool CommitSelection() { return false; }
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CUpdOptionsPage : public CChooserPage {
+ public:
+  bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind);
+  void Activate();
+  // 0 supported printers only, 1 all printers ("QvUpdOptionsSearch").
+  int GetSearchOption() const;
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CDriverBannerDlg : public CBoundDialog {
+ public:
+  // IDOK after OK, Cancel or the close box; -1 when the dialog cannot be made.
+  INT_PTR DoModal(HWND owner, HINSTANCE module, CPrinterData* printer);
+  // The picture of a model: maker banner, or the OEM banner of the banner kind.
+  static int PictureFor(bool oem, uint32_t bannerKind);
+  // Where the mark is drawn on a picture of w x h pixels.
+  static POINT MarkPosition(bool oem, uint32_t bannerKind, bool editionBit, int w, int h);
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnPaint();
+  void DrawTexts(HDC dc, int w, int h);
+  bool IsPreRelease();
+  HWND m_owner = nullptr;
+  HINSTANCE m_module = nullptr;
+  CPrinterData* m_printer = nullptr;
+  uint16_t m_language = 0;
+  uint32_t m_codePage = 0;
+  bool m_oem = false;
+  bool m_initialised = false;
+};
+
+class CUpdPrintChooserDlg : public CBoundDialog {
+ public:
+  CUpdPrintChooserDlg() = default;
+  ~CUpdPrintChooserDlg() override;
+
+  // 1 after OK (the printer bound), 0 after Cancel or closing, -1 when the window cannot be
+  // made. promptKind: 1 printer properties, 2 printing preferences, 3 a document starts.
+  int DoModal(HWND owner, HINSTANCE module, CPrinterData* printer, int promptKind);
+  static int TemplateFor(uint16_t language, bool vistaOrLater);
+  // 0 recent, 1 search, 2 favourites, 3 options.
+  int CurrentPage() const { return m_current; }
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  bool InitNavigationList();
+  void CreateTooltip(HWND list);
+  void OnTooltipText(NMTTDISPINFOW* info);
+  void ShowPage(int item);
+  void OnDrawItem(const DRAWITEMSTRUCT* item);
+  bool OnOk();
+  void SaveFavorites();
+  void ShowBanner();
+
+  HINSTANCE m_module = nullptr;
+  CPrinterData* m_printer = nullptr;
+  int m_promptKind = 0;
+  uint16_t m_language = 0;
+  bool m_rightToLeft = false;
+  bool m_oem = false;
+  bool m_initialised = false;
+  int m_current = 0;
+  int m_result = 0;
+  chooser::Communities m_communities;
+  RECT m_logo{};
+  HBITMAP m_logoPicture = nullptr;  // shown by the logo control
+  HFONT m_font = nullptr;           // the buttons' UI font
+  std::u16string m_tooltip;         // the navigation tip's text while it shows
+  bool m_hand = false;
+  std::unique_ptr<CUpdFavoritesPage> m_favorites;
+  std::unique_ptr<CUpdSearchPage> m_search;
+  std::unique_ptr<CUpdRecentPage> m_recent;
+  std::unique_ptr<CUpdOptionsPage> m_options;
+};

@@ -1,0 +1,638 @@
+// The printer chooser opened as the universal driver's prompt opens it, on a sample printer,
+// driven through the sheet driver as a user would: the start page, the favourites edited and
+// stored (OK and Cancel), a favourite bound as the printer's port, the banner, and the
+// pictures of the window in English and Hebrew.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "chooser/ChooserLayout.h"
+#include "chooser/ChooserWindows.h"
+#include "chooser/FavoriteRecord.h"
+#include "chooser/FavoritesStore.h"
+#include "chooser/RecentList.h"
+#include "platform/admin.h"
+#include "platform/settings.h"
+#include "platform/storereads.h"
+#include "platform/ui.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "sheetdriver.h"
+#include "testmachine.h"
+#include "win/commctrl.h"
+#include "zotest.h"
+
+namespace {
+
+// The sample printer of the universal driver: the sample model M420DN, its driver installed
+// under the universal driver's name, on its file port.
+constexpr char16_t kPrinter[] = u"Universal";
+constexpr char kUniversalDriver[] = "Zembria Orlo Universal Printer Driver";
+
+testmachine::Options UniversalPrinter() {
+  testmachine::Options o = testmachine::SamplePrinters();
+  o.driverName = kUniversalDriver;
+  o.ports = {testmachine::FilePort("UNIVERSAL_FILE:", "universal.prn")};
+  o.printers = {{.name = "Universal", .port = "UNIVERSAL_FILE:", .modelFile = testmachine::SampleModelFile("M420DN"),
+                 .asMainJob = true}};
+  return o;
+}
+
+std::u16string Record(const char16_t* nick, const char16_t* model, const char16_t* ip, const char16_t* port = u"",
+                      const char16_t* contact = u"") {
+  return favrecord::Compose({nick, model, ip, u"host", contact, u"floor 1", u"S-" + std::u16string(ip), u"Mono", port, true});
+}
+
+HTREEITEM Next(HWND tree, HTREEITEM item, UINT how) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
+std::u16string LabelOf(HWND tree, HTREEITEM item) {
+  WCHAR text[262] = {};
+  TVITEMW data{};
+  data.mask = TVIF_TEXT | TVIF_HANDLE;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = 262;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return text;
+}
+
+// The tree as the user sees it: one line per item, children indented by two spaces.
+std::vector<std::u16string> Lines(HWND tree) {
+  std::vector<std::u16string> lines;
+  std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
+    for (; item; item = Next(tree, item, TVGN_NEXT)) {
+      lines.push_back(std::u16string(2 * depth, u' ') + LabelOf(tree, item));
+      walk(Next(tree, item, TVGN_CHILD), depth + 1);
+    }
+  };
+  walk(Next(tree, nullptr, TVGN_ROOT), 0);
+  return lines;
+}
+
+HTREEITEM Find(HWND tree, const std::u16string& label) {
+  std::function<HTREEITEM(HTREEITEM)> walk = [&](HTREEITEM item) -> HTREEITEM {
+    for (; item; item = Next(tree, item, TVGN_NEXT)) {
+      if (LabelOf(tree, item) == label) return item;
+      if (HTREEITEM found = walk(Next(tree, item, TVGN_CHILD))) return found;
+    }
+    return nullptr;
+  };
+  return walk(Next(tree, nullptr, TVGN_ROOT));
+}
+
+// The centre of an item's label in the page's client coordinates.
+POINT LabelPoint(HWND tree, HTREEITEM item) {
+  RECT r{};
+  *reinterpret_cast<HTREEITEM*>(&r) = item;
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  MapWindowPoints(tree, GetParent(tree), &p, 1);
+  return p;
+}
+
+// A click on an item's label, as the user picks it.
+void ClickItem(sheetdriver::Driver& page, HWND tree, const std::u16string& label) {
+  HTREEITEM item = Find(tree, label);
+  ASSERT_NE(item, nullptr) << std::string(label.begin(), label.end());
+  const POINT p = LabelPoint(tree, item);
+  page.Drag(p, p);
+}
+
+// Types a label into the tree's edit box and ends the edit with a key.
+void TypeLabel(HWND tree, const std::u16string& text, sheetdriver::Key end) {
+  sheetdriver::Driver inTree(tree);
+  HWND edit = reinterpret_cast<HWND>(SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr) << "no label is being edited";
+  inTree.Type(GetDlgCtrlID(edit), text);
+  inTree.Press(end);
+}
+
+class ChooserTest : public ::testing::Test {
+ protected:
+  // The printer data finds its resource strings through the library cache the user-interface
+  // library's attach prepares.
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  void SetUp() override {
+    testmachine::Make(UniversalPrinter());
+    module = LoadLibraryA((zotest::DriverBuildDir() + "/VZUUQX64.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    platform::SetDialogIdleTime(3000);
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\Universal");
+    platform::ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    platform::ClearDialogSteps();
+    platform::SetUserLangId(0x409);
+    FreeLibrary(module);
+  }
+  std::unique_ptr<CPrinterData> Printer() {
+    auto pd = std::make_unique<CPrinterData>();
+    EXPECT_TRUE(pd->Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    pd->SetUniversalFlag(true);  // as the printer events mark a printer of the universal driver
+    return pd;
+  }
+  // Opens the chooser as the prompt opens it and runs user on it; every action must have found
+  // its control. The chooser's answer.
+  int Run(CPrinterData& pd, int kind, const std::function<void(sheetdriver::Driver&)>& user) {
+    CUpdPrintChooserDlg chooser;
+    int answer = -2;
+    const sheetdriver::DialogOutcome run =
+        sheetdriver::RunDialog([&] { answer = chooser.DoModal(nullptr, module, &pd, kind); }, user);
+    EXPECT_EQ(run.failures, "");
+    return answer;
+  }
+  void Seed(const favstore::Tree& tree) {
+    favstore::Store store(kPrinter);
+    ASSERT_TRUE(store.Save(tree));
+  }
+  HMODULE module = nullptr;
+};
+
+// The page window of the favourites and its tree, once the navigation item is picked.
+struct Favourites {
+  HWND page, tree;
+};
+Favourites OpenFavourites(sheetdriver::Driver& d) {
+  d.Select(chooserids::kNavigationList, 2);
+  HWND tree = d.Control(chooserids::kTree);
+  return {tree ? GetParent(tree) : nullptr, tree};
+}
+
+TEST_F(ChooserTest, TheStartPageAndOkByPage) {
+  auto pd = Printer();
+  for (const char* v : {recentlist::kCountValue, recentlist::kDataValue}) {
+    std::u16string wide(v, v + std::strlen(v));
+    DeletePrinterDataW(pd->GetAdminPrinterHandle(), wide.data());
+  }
+  Seed({{}, {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_EQ(d.Selection(chooserids::kNavigationList), 1) << "no recent printer: the search";
+                  EXPECT_FALSE(d.Enabled(IDOK));
+                  EXPECT_EQ(d.Text(IDOK), u"OK");
+                  const Favourites f = OpenFavourites(d);
+                  sheetdriver::Driver page(f.page);
+                  EXPECT_FALSE(d.Enabled(IDOK)) << "the root is selected";
+                  EXPECT_FALSE(page.Enabled(chooserids::kDelete));
+                  ClickItem(page, f.tree, u"Desk");
+                  EXPECT_TRUE(d.Enabled(IDOK)) << "a printer is selected";
+                  EXPECT_EQ(page.Text(chooserids::kInfoAddress), u"IP address: 192.0.2.1");
+                  EXPECT_EQ(page.Text(chooserids::kInfoLocation), u"Location: floor 1");
+                  d.Select(chooserids::kNavigationList, 3);
+                  EXPECT_FALSE(d.Enabled(IDOK)) << "the options page";
+                  d.Cancel();
+                }),
+            0);
+  // At print time OK prints.
+  EXPECT_EQ(Run(*pd, 3,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_EQ(d.Text(IDOK), u"&Print");
+                  d.Close();
+                }),
+            0);
+}
+
+// A favourite the store cannot keep (written by an older version without escaping, its
+// contact grows past a value's room once escaped) is told when the chooser closes; the others
+// are stored.
+TEST_F(ChooserTest, AFavouriteThatCannotBeStoredIsTold) {
+  const std::u16string older = u"<NickName>Old</NickName><Model>M420DN</Model><IP>192.0.2.9</IP><Host>h</Host><Contact>" +
+                               std::u16string(200, u'&') +
+                               u"</Contact><Location>l</Location><Serial>s</Serial><Type>Mono</Type>";
+  favstore::Store seeded(kPrinter);
+  ASSERT_TRUE(seeded.Save({{{u"Lab", {}}}, {}}));
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (seeded.KeyPath() + u"\\Default").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  RegSetValueExW(k, u"FolderName", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"Default"), 16);
+  RegSetValueExW(k, u"Total", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegSetValueExW(k, u"001_Printer", 0, REG_SZ, reinterpret_cast<const BYTE*>(older.c_str()),
+                 static_cast<DWORD>((older.size() + 1) * 2));
+  RegCloseKey(k);
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  const Favourites f = OpenFavourites(d);
+                  EXPECT_EQ(Lines(f.tree), (std::vector<std::u16string>{u"Favorite Printers", u"  Lab", u"  Old"}));
+                  d.Cancel();
+                }),
+            0);
+  const auto boxes = platform::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, chooser::LoadText(pd.get(), chooserstr::kFavoritesNotSaved));
+  favstore::Store store(kPrinter);
+  EXPECT_EQ(store.Load().folders.size(), 1u);
+}
+
+// The tips of the navigation list (the item under the pointer) and of the page's buttons.
+TEST_F(ChooserTest, Tips) {
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  // Pointed at in its middle, the list is under its fourth item, the options.
+                  EXPECT_EQ(platform::UserHover(d.Control(chooserids::kNavigationList)), u"Options");
+                  const Favourites f = OpenFavourites(d);
+                  EXPECT_EQ(platform::UserHover(GetDlgItem(f.page, chooserids::kNewFolder)),
+                            u"Makes a new folder for favorite printers.");
+                  EXPECT_EQ(platform::UserHover(GetDlgItem(f.page, chooserids::kDelete)),
+                            u"Deletes the selected folder or printer.");
+                  d.Cancel();
+                }),
+            0);
+}
+
+TEST_F(ChooserTest, FavouritesEditedAreStoredByOkAndCancel) {
+  Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
+        {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}, {u"C750MF", Record(u"", u"C750MF", u"192.0.2.2")}}});
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 1,
+                [&](sheetdriver::Driver& d) {
+                  const Favourites f = OpenFavourites(d);
+                  sheetdriver::Driver page(f.page);
+                  EXPECT_EQ(Lines(f.tree), (std::vector<std::u16string>{u"Favorite Printers", u"  Lab", u"    Bench",
+                                                                        u"  Desk", u"  C750MF"}));
+                  // Two new folders: the base name, then with its number.
+                  page.Click(chooserids::kNewFolder);
+                  TypeLabel(f.tree, u"  Office  ", sheetdriver::Key::Return);
+                  page.Click(chooserids::kNewFolder);
+                  TypeLabel(f.tree, u"ignored", sheetdriver::Key::Escape);
+                  // Desk dragged into Office; the unnamed C750MF renamed with F2.
+                  page.Drag(LabelPoint(f.tree, Find(f.tree, u"Desk")), LabelPoint(f.tree, Find(f.tree, u"Office")));
+                  ClickItem(page, f.tree, u"C750MF");
+                  page.Press(sheetdriver::Key::F2);
+                  TypeLabel(f.tree, u"Colour", sheetdriver::Key::Return);
+                  // Lab and its printer deleted with the Delete key.
+                  ClickItem(page, f.tree, u"Lab");
+                  page.Press(sheetdriver::Key::Delete);
+                  EXPECT_EQ(Lines(f.tree), (std::vector<std::u16string>{u"Favorite Printers", u"  Colour", u"  Office",
+                                                                        u"    Desk", u"  New Folder"}));
+                  d.Cancel();
+                }),
+            0);
+  EXPECT_TRUE(platform::MessageBoxLog().empty());
+  favstore::Store store(kPrinter);
+  const favstore::Tree stored = store.Load();
+  ASSERT_EQ(stored.folders.size(), 2u) << "Cancel saves the favourites";
+  EXPECT_EQ(stored.folders[0].name, u"Office");
+  ASSERT_EQ(stored.folders[0].printers.size(), 1u);
+  EXPECT_EQ(stored.folders[0].printers[0].label, u"Desk");
+  EXPECT_EQ(stored.folders[1].name, u"New Folder");
+  ASSERT_EQ(stored.rootPrinters.size(), 1u);
+  favrecord::Device colour;
+  ASSERT_TRUE(favrecord::Parse(stored.rootPrinters[0].record, &colour));
+  EXPECT_EQ(colour.nickName, u"Colour") << "the new label is the stored nick name";
+  EXPECT_EQ(colour.model, u"C750MF");
+}
+
+// Devices the recent page adds to the favourites take a label no printer under the root
+// carries: the model, then the model and a number.
+TEST_F(ChooserTest, TheRecentPageAddsFavouritesUnderNewLabels) {
+  Seed({{}, {{u"M420DN", Record(u"", u"M420DN", u"192.0.2.1")}}});
+  auto pd = Printer();
+  std::vector<recentlist::Entry> recent = {{.address = u"192.0.2.11", .host = u"a", .model = u"M420DN", .serial = u"1"},
+                                           {.address = u"192.0.2.12", .host = u"b", .model = u"M420DN", .serial = u"2"}};
+  ASSERT_TRUE(recentlist::Write(pd.get(), recent));
+  auto again = Printer();
+  EXPECT_EQ(Run(*again, 2,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_EQ(d.Selection(chooserids::kNavigationList), 0) << "recent printers: the recent page";
+                  EXPECT_EQ(d.Items(chooserids::kRecentList), (std::vector<std::u16string>{u"192.0.2.11", u"192.0.2.12"}));
+                  for (int row : {0, 1}) {
+                    d.Select(chooserids::kRecentList, row);
+                    d.Click(chooserids::kAddToFavorites);
+                  }
+                  const Favourites f = OpenFavourites(d);
+                  EXPECT_EQ(Lines(f.tree), (std::vector<std::u16string>{u"Favorite Printers", u"  M420DN", u"  M420DN (1)",
+                                                                        u"  M420DN (2)"}));
+                  d.Cancel();
+                }),
+            0);
+  favstore::Store store(kPrinter);
+  const favstore::Tree stored = store.Load();
+  ASSERT_EQ(stored.rootPrinters.size(), 3u);
+  favrecord::Device added;
+  ASSERT_TRUE(favrecord::Parse(stored.rootPrinters[2].record, &added));
+  EXPECT_EQ(added.nickName, u"M420DN (2)");
+  EXPECT_EQ(added.address, u"192.0.2.12");
+}
+
+TEST_F(ChooserTest, NamesARenameOrADropCannotTake) {
+  Seed({{{u"Lab", {{u"Desk", Record(u"Desk", u"C750MF", u"192.0.2.3")}}}, {u"Shelf", {}}},
+        {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}, {u"Other", Record(u"Other", u"M420DN", u"192.0.2.4")}}});
+  auto pd = Printer();
+  struct Case {
+    const char16_t *item, *typed;
+    uint32_t message;  // 0: taken
+    const char16_t* after;
+  } cases[] = {{u"Shelf", u"lab", chooserstr::kNameTaken, u"Shelf"},
+               {u"Shelf", u"favorite printers", chooserstr::kNameTaken, u"Shelf"},
+               {u"Lab", u"LAB", 0, u"LAB"},
+               {u"Other", u"desk", chooserstr::kNameTaken, u"Other"},
+               {u"Other", u"    ", chooserstr::kNameEmpty, u"Other"},
+               {u"Other", u"Desk 2", 0, u"Desk 2"}};
+  std::vector<std::u16string> labels;
+  EXPECT_EQ(Run(*pd, 1,
+                [&](sheetdriver::Driver& d) {
+                  const Favourites f = OpenFavourites(d);
+                  sheetdriver::Driver page(f.page);
+                  for (const Case& c : cases) {
+                    platform::ClearMessageBoxLog();
+                    ClickItem(page, f.tree, c.item);
+                    page.Press(sheetdriver::Key::F2);
+                    TypeLabel(f.tree, c.typed, sheetdriver::Key::Return);
+                    const auto boxes = platform::MessageBoxLog();
+                    EXPECT_EQ(boxes.size(), c.message ? 1u : 0u) << std::string(c.typed, c.typed + 3);
+                    if (c.message && !boxes.empty()) {
+                      EXPECT_EQ(boxes[0].text, chooser::LoadText(pd.get(), c.message));
+                    }
+                    labels.push_back(Find(f.tree, c.after) ? c.after : u"(missing)");
+                  }
+                  // The Desk under the root cannot go into Lab, which holds a Desk: it stays.
+                  platform::ClearMessageBoxLog();
+                  HTREEITEM rootDesk = Next(f.tree, Find(f.tree, u"LAB"), TVGN_NEXT);
+                  rootDesk = Next(f.tree, rootDesk, TVGN_NEXT);
+                  ASSERT_EQ(LabelOf(f.tree, rootDesk), u"Desk");
+                  page.Drag(LabelPoint(f.tree, rootDesk), LabelPoint(f.tree, Find(f.tree, u"LAB")));
+                  EXPECT_EQ(platform::MessageBoxLog().size(), 1u);
+                  EXPECT_EQ(Next(f.tree, Find(f.tree, u"LAB"), TVGN_CHILD) != nullptr, true);
+                  EXPECT_EQ(Lines(f.tree).size(), 6u) << "nothing moved";
+                  d.Cancel();
+                }),
+            0);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(labels[i], cases[i].after);
+}
+
+TEST_F(ChooserTest, OkOnAFavouriteBindsThePrinterToItsOwnPort) {
+  // The device's port leads to a listener of this test; its contact carries a port element.
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(fd, 1), 0);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  std::string received;
+  std::thread reader([&] {
+    const int c = accept(fd, nullptr, nullptr);
+    if (c < 0) return;
+    char buf[4096];
+    for (ssize_t n; (n = read(c, buf, sizeof buf)) > 0;) received.append(buf, n);
+    close(c);
+  });
+  ASSERT_EQ(platform::AddPort(u"front-desk", platform::PortKind::Tcp, u"127.0.0.1", ntohs(a.sin_port)),
+            DWORD(ERROR_SUCCESS));
+  Seed({{}, {{u"Front", Record(u"Front", u"M420DN", u"127.0.0.1", u"front-desk", u"</Contact><PORT>FILE:</PORT>")}}});
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 3,
+                [&](sheetdriver::Driver& d) {
+                  const Favourites f = OpenFavourites(d);
+                  sheetdriver::Driver page(f.page);
+                  EXPECT_EQ(Lines(f.tree).size(), 2u) << "one favourite";
+                  ClickItem(page, f.tree, u"Front");
+                  EXPECT_EQ(page.Text(chooserids::kInfoContact), u"Contact: </Contact><PORT>FILE:</PORT>");
+                  d.Ok();
+                }),
+            1);
+  const auto boxes = platform::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, chooser::LoadText(pd.get(), chooserstr::kPortChange));
+  EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
+  uint32_t needed = 0;
+  pd->GetPrinterInfo(2, nullptr, 0, &needed);
+  std::vector<uint64_t> info(needed / 8 + 1);
+  ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"front-desk");
+  // The printer values of the device bound: its model and port.
+  for (const auto& [value, expected] : {std::pair<const char*, std::u16string>{"UniversalModelName", u"M420DN"},
+                                        {"UniversalLastKnownPrinterName", u"M420DN"},
+                                        {"UniversalLastKnownPrinterPort", u"front-desk"}}) {
+    WCHAR text[64] = {};
+    uint32_t size = sizeof text;
+    EXPECT_TRUE(pd->GetPrinterDataValue(value, text, &size)) << value;
+    EXPECT_EQ(std::u16string(text), expected) << value;
+  }
+
+  HANDLE h = nullptr;
+  std::u16string name = kPrinter, doc = u"sample", type = u"RAW";
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  DOC_INFO_1W docInfo{doc.data(), nullptr, type.data()};
+  DWORD written = 0;
+  char bytes[] = "printed after binding";
+  EXPECT_TRUE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&docInfo)));
+  EXPECT_TRUE(WritePrinter(h, bytes, sizeof bytes - 1, &written));
+  EXPECT_TRUE(EndDocPrinter(h));
+  ClosePrinter(h);
+  reader.join();
+  close(fd);
+  EXPECT_EQ(received, "printed after binding");
+
+  // The next chooser opens on the recent printers, the favourite first, and OK can be used.
+  auto again = Printer();
+  EXPECT_EQ(Run(*again, 2,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_EQ(d.Selection(chooserids::kNavigationList), 0);
+                  EXPECT_TRUE(d.Enabled(IDOK));
+                  const std::vector<std::u16string> rows = d.Items(chooserids::kRecentList);
+                  ASSERT_EQ(rows.size(), 1u);
+                  EXPECT_EQ(rows[0], u"127.0.0.1");
+                  d.Cancel();
+                }),
+            0);
+}
+
+TEST_F(ChooserTest, AFavouriteThatCannotBeBoundKeepsTheChooserOpenAndThePort) {
+  Seed({{}, {{u"Bad", Record(u"Bad", u"M420DN", u"192.0.2.8", u"192.0.2.8,LPT1:")}}});
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  const Favourites f = OpenFavourites(d);
+                  sheetdriver::Driver page(f.page);
+                  ClickItem(page, f.tree, u"Bad");
+                  d.Ok();
+                  EXPECT_TRUE(IsWindow(d.Window())) << "the chooser stays open";
+                  d.Cancel();
+                }),
+            0);
+  const auto boxes = platform::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, chooser::LoadText(pd.get(), chooserstr::kBadAddress));
+  uint32_t needed = 0;
+  pd->GetPrinterInfo(2, nullptr, 0, &needed);
+  std::vector<uint64_t> info(needed / 8 + 1);
+  ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"UNIVERSAL_FILE:");
+}
+
+TEST(ChooserTemplates, ByLanguageAndWindowsVersion) {
+  struct Case {
+    LANGID language;
+    bool vista;
+    int chooser, favourites;
+  } cases[] = {{0x409, true, 829, 833}, {0x409, false, 835, 840}, {0x40D, true, 1144, 1145},
+               {0x401, false, 1144, 1145}, {0x411, true, 829, 833}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CUpdPrintChooserDlg::TemplateFor(c.language, c.vista), c.chooser) << std::hex << c.language;
+    EXPECT_EQ(CUpdFavoritesPage::TemplateFor(c.language, c.vista), c.favourites) << std::hex << c.language;
+  }
+}
+
+TEST(ChooserBanner, PicturesAndMarkPositions) {
+  EXPECT_EQ(CDriverBannerDlg::PictureFor(false, 3), chooserids::kBannerPicture);
+  EXPECT_EQ(CDriverBannerDlg::PictureFor(true, 1), chooserids::kOemBanner1);
+  EXPECT_EQ(CDriverBannerDlg::PictureFor(true, 3), chooserids::kOemBanner3);
+  EXPECT_EQ(CDriverBannerDlg::PictureFor(true, 2), chooserids::kOemBannerOther);
+  // On the banner's 483 x 310 pixels, each position truncated toward zero.
+  struct Case {
+    bool oem;
+    uint32_t kind;
+    bool edition;
+    LONG x, y;
+  } cases[] = {{true, 3, false, 214, 152}, {true, 7, false, 214, 152}, {true, 4, false, 226, 137},
+               {true, 5, false, 142, 137}, {true, 6, false, 177, 137}, {true, 2, false, 90, 137},
+               {false, 0, true, 120, 179},  {false, 0, false, 209, 137}};
+  for (const Case& c : cases) {
+    const POINT at = CDriverBannerDlg::MarkPosition(c.oem, c.kind, c.edition, 483, 310);
+    EXPECT_EQ(at.x, c.x) << c.oem << " " << c.kind << " " << c.edition;
+    EXPECT_EQ(at.y, c.y) << c.oem << " " << c.kind << " " << c.edition;
+  }
+}
+
+// Japanese widens OK and Cancel by 20 pixels and moves them 37 and 20 pixels to the left.
+TEST_F(ChooserTest, JapaneseLaysOutTheButtonsAgain) {
+  auto rectOf = [&](LANGID language) {
+    platform::SetUserLangId(language);
+    auto pd = Printer();
+    std::pair<RECT, RECT> buttons{};
+    Run(*pd, 2, [&](sheetdriver::Driver& d) {
+      GetWindowRect(d.Control(IDOK), &buttons.first);
+      GetWindowRect(d.Control(IDCANCEL), &buttons.second);
+      d.Cancel();
+    });
+    return buttons;
+  };
+  const auto english = rectOf(0x409), japanese = rectOf(0x411);
+  EXPECT_EQ(japanese.first.left, english.first.left - 37);
+  EXPECT_EQ(japanese.first.right - japanese.first.left, english.first.right - english.first.left + 20);
+  EXPECT_EQ(japanese.second.left, english.second.left - 20);
+  EXPECT_EQ(japanese.second.right - japanese.second.left, english.second.right - english.second.left + 20);
+}
+
+// A model of the second family (its model flags' family bit): no logo and no window icon; the
+// About button shows and opens the banner of the family's kind.
+TEST_F(ChooserTest, ASecondFamilyModelHasTheAboutButton) {
+  constexpr uint32_t kSampleFlagsA = 0x0000010C;
+  const std::string machine = testmachine::Make(UniversalPrinter());
+  ASSERT_EQ(testmachine::EditModelWord(machine, u"M420DN", kSampleFlagsA,  // the model file the printer names
+                                       kSampleFlagsA | modelrec::ModelBit::FamilyInForce.mask),
+            "");
+  auto pd = Printer();
+  std::string banner = "not compared";
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_TRUE(d.Visible(chooserids::kAboutButton));
+                  EXPECT_TRUE(d.Enabled(chooserids::kAboutButton));
+                  EXPECT_EQ(SendMessageW(d.Control(chooserids::kLogo), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+                  d.OnNextDialog([&](sheetdriver::Driver& b) {
+                    banner = zotest::CompareWithReference(b.Window(),
+                                                          std::string(ZO_CHOOSER_REFERENCE_DIR) + "/banner-second-family.png");
+                    b.Close();
+                  });
+                  d.Click(chooserids::kAboutButton);
+                  d.Cancel();
+                }),
+            0);
+  EXPECT_EQ(banner, "");
+}
+
+// Opening the chooser reads each stored value once; showing another page reads the SNMP
+// setting again (the options page may have changed it) and nothing else.
+TEST_F(ChooserTest, OpeningReadsNoValueTwice) {
+  Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
+        {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
+  auto pd = Printer();
+  std::vector<platform::StoreRead> opening, switching;
+  CUpdPrintChooserDlg chooser;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] {
+        platform::StartStoreReadLog();
+        chooser.DoModal(nullptr, module, pd.get(), 2);
+      },
+      [&](sheetdriver::Driver& d) {
+        opening = platform::StopStoreReadLog();
+        platform::StartStoreReadLog();
+        OpenFavourites(d);
+        switching = platform::StopStoreReadLog();
+        d.Cancel();
+      });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_FALSE(opening.empty());
+  for (const platform::StoreRead& read : opening)
+    EXPECT_EQ(read.count, 1u) << std::string(read.name.begin(), read.name.end());
+  for (const platform::StoreRead& read : switching) {
+    const std::string name(read.name.begin(), read.name.end());
+    EXPECT_NE(name.find("SNMPSetting"), std::string::npos) << name;
+    EXPECT_EQ(read.count, 1u) << name;
+  }
+}
+
+// The window on each page (the favourites with a printer selected), and the banner its logo
+// opens, in English and in Hebrew.
+TEST_F(ChooserTest, Pictures) {
+  Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
+        {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
+  for (const auto& row : {std::pair<LANGID, const char*>{0x409, ""}, {0x40D, "-he"}}) {
+    const std::string suffix = row.second;
+    platform::SetUserLangId(row.first);
+    auto pd = Printer();
+    ASSERT_TRUE(recentlist::Write(pd.get(), {{.address = u"192.0.2.11", .host = u"lobby", .model = u"M420DN"},
+                                             {.address = u"192.0.2.12", .host = u"lab", .model = u"C750MF"}}));
+    std::string window = "not compared", banner = "not compared";
+    std::vector<std::string> pages;
+    EXPECT_EQ(Run(*pd, 2,
+                  [&](sheetdriver::Driver& d) {
+                    const std::string dir = std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-";
+                    pages.push_back(zotest::CompareWithReference(d.Window(), dir + "recent" + suffix + ".png"));
+                    d.Select(chooserids::kNavigationList, 1);
+                    pages.push_back(zotest::CompareWithReference(d.Window(), dir + "search" + suffix + ".png"));
+                    d.Select(chooserids::kNavigationList, 3);
+                    pages.push_back(zotest::CompareWithReference(d.Window(), dir + "options" + suffix + ".png"));
+                    const Favourites f = OpenFavourites(d);
+                    sheetdriver::Driver page(f.page);
+                    ClickItem(page, f.tree, u"Desk");
+                    window = zotest::CompareWithReference(
+                        d.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-favourites" + suffix + ".png");
+                    d.OnNextDialog([&](sheetdriver::Driver& b) {
+                      banner = zotest::CompareWithReference(
+                          b.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/banner" + suffix + ".png");
+                      b.Ok();
+                    });
+                    RECT logo{};
+                    GetWindowRect(d.Control(chooserids::kLogo), &logo);
+                    MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&logo), 2);
+                    const POINT at{(logo.left + logo.right) / 2, (logo.top + logo.bottom) / 2};
+                    d.Drag(at, at);
+                    d.Cancel();
+                  }),
+              0);
+    EXPECT_EQ(window, "") << suffix;
+    EXPECT_EQ(banner, "") << suffix;
+    for (const std::string& page : pages) EXPECT_EQ(page, "") << suffix;
+  }
+}
+
+}  // namespace
