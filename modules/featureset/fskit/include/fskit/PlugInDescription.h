@@ -45,6 +45,8 @@ class CPlugInModuleV3 : public CApiPlugInModule_110 {
 
   CApiPrinterData* HostPrinterData() const { return m_pHostPrinterData; }
   HMODULE HostResourceModule() const { return m_hHostResources; }
+  // The module library the description belongs to.
+  HMODULE Module() const { return m_hModule; }
 
  private:
   HMODULE m_hModule;
