@@ -380,6 +380,9 @@ uint32_t GetScaling(CDriverControl& c, void* record) {
 bool SetDuplex(CDriverControl& c, void* record) {
   const int32_t v = record ? In<ValueRecord>(record).value : 0;
   if (v != DMDUP_SIMPLEX && v != DMDUP_VERTICAL && v != DMDUP_HORIZONTAL) return false;
+  // Two-sided only on a printer that can print it, as the Basic tab offers it.
+  if (v != DMDUP_SIMPLEX && !settingsmodel::DuplexUnitInstalled(c.ModelCaps(), c.Setup()))
+    return c.Fail("SetDuplex", err::kModelLacks);
   DEVMODEW* dm = c.DevMode();
   dm->dmDuplex = static_cast<int16_t>(v);
   dm->dmFields |= DM_DUPLEX;
@@ -410,6 +413,7 @@ bool SetBooklet(CDriverControl& c, void* record) {
   }
   if (v != 1 && v != 2) return false;
   if (!(c.DeviceCaps().flags & devicecap::kBooklet)) return false;
+  if (!settingsmodel::DuplexUnitInstalled(c.ModelCaps(), c.Setup())) return c.Fail("SetBooklet", err::kModelLacks);
   ClearInserts(c);
   SetGutterValues(c, 0, 0, true);
   settingsmodel::SetBookletOn(s, true);

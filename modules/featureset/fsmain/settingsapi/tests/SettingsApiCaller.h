@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "settingsapi/SettingsApiLayout.h"
 #include "win/spooler.h"
 
@@ -79,6 +81,23 @@ inline uint32_t FloatBits(float f) {
 inline std::string Name(const char16_t* printer) {
   const std::u16string n = printer;
   return std::string(n.begin(), n.end());
+}
+
+// The printer's setup data as the function leaves it, stored through the printer data.
+template <class F>
+void ChangeSetup(const char16_t* printer, F change) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  SetupData* s = pd.GetSetupData();
+  ASSERT_NE(s, nullptr);
+  change(s);
+  ASSERT_TRUE(pd.SaveSetupData());
+}
+// The duplex unit installed (zoadmin's DuplexUnit), as an administrator installs it.
+inline void InstallDuplexUnit(const char16_t* printer) {
+  ChangeSetup(printer, [](SetupData* s) {
+    WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+  });
 }
 
 // The printer's stored default DEVMODE and "Setup" value, as the spooler holds them.

@@ -20,6 +20,9 @@
 #include "SettingsApiCaller.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "sheetdriver.h"
+#include "tabs/basic/BasicIds.h"
+#include "tabs/layout/LayoutTab.h"
 #include "testmachine.h"
 #include "zotest.h"
 
@@ -32,7 +35,8 @@ using apicaller::Name;
 using apicaller::Words;
 namespace id = settingsapi::id;
 
-constexpr uint32_t kFinisherOption = 1u << 2;  // the colour model's installable finisher
+// The colour model's installable finisher.
+constexpr uint32_t kFinisherOption = SetupInstalledOption::Option2.mask;
 
 std::string ReadOut(const std::string& windowsPath) {
   HANDLE h = CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -53,6 +57,7 @@ void PrintPclXl(const char16_t* printer, uint32_t installed) {
   ASSERT_NE(s, nullptr);
   WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
   WriteField(s, SetupField::InstalledOptions, installed);
+  WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
   ASSERT_TRUE(pd.SaveSetupData());
 }
 
@@ -144,6 +149,37 @@ TEST_F(SettingsApiJob, SettingsSetThroughTheApiArePrinted) {
   }
 }
 
+// A newly opened printing-preferences sheet shows what the API saved: the duplex on the Basic
+// tab, the pages per sheet on the Layout tab.
+TEST_F(SettingsApiJob, ANewSheetShowsWhatTheApiSaved) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    apicaller::InstallDuplexUnit(printer);
+    HANDLE h = api.Open(printer);
+    ASSERT_NE(h, nullptr);
+    Words shortEdge{3}, fourUp{4, 1, 0};
+    EXPECT_EQ(api.set(h, id::kDuplex, shortEdge.data()), 1u);
+    EXPECT_EQ(api.set(h, id::kNup, fourUp.data()), 1u);
+    EXPECT_EQ(api.save(h), 1u);
+    api.close(h);
+    sheetdriver::SheetRequest request;
+    request.printer = printer;
+    std::u16string pages;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_EQ(d.Checked(basictab::kDuplex), BST_CHECKED);
+      EXPECT_EQ(d.Checked(basictab::kShortEdge), BST_CHECKED);
+      EXPECT_EQ(d.Checked(basictab::kLongEdge), BST_UNCHECKED);
+      ASSERT_TRUE(d.Page(u"Layout"));
+      pages = d.SelectionText(CControlSetLayout2::kNupList);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_NE(pages.find(u"4"), std::u16string::npos) << Name(pages.c_str());
+  }
+}
+
 // The settings tool, run as its own process on the machine: the steps in order on one open
 // printer, a refused step, a command line it cannot read, and a save that lasts.
 zotest::Result RunTool(const std::string& dir, std::vector<std::string> args) {
@@ -183,6 +219,7 @@ zotest::Result RunTool(const std::string& dir, std::vector<std::string> args) {
 
 TEST_F(SettingsApiJob, TheSettingsToolDrivesTheApiAsAnOutsideProgram) {
   const testmachine::Machine machine = testmachine::Make(testmachine::SamplePrinters());
+  apicaller::InstallDuplexUnit(testmachine::kColour);
   zotest::Result r = RunTool(machine.dir, {"C750MF", "set", "22", "2", "set", "24", "0.5", "0.25", "1", "get", "24",
                                            "set", "3", "1000", "get", "22", "save"});
   EXPECT_EQ(r.code, 1) << r.err;

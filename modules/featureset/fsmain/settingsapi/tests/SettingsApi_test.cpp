@@ -223,6 +223,7 @@ std::vector<Row> CommonRows() {
 TEST_F(SettingsApi, SettingsSetAndReadBackOnBothPrinters) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Name(printer));
+    apicaller::InstallDuplexUnit(printer);
     HANDLE h = api.Open(printer);
     ASSERT_NE(h, nullptr);
     RunRows(api, h, CommonRows());
@@ -283,6 +284,7 @@ TEST_F(SettingsApi, TheLayoutSettingsKeepTheirInterlock) {
   ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kColour, kColourFlagsA,
                                        kColourFlagsA | modelrec::ModelBit::BookletDevice.mask),
             "");
+  apicaller::InstallDuplexUnit(testmachine::kColour);
   HANDLE h = api.Open(testmachine::kColour);
   RunRows(api, h,
           {
@@ -319,6 +321,29 @@ TEST_F(SettingsApi, TheLayoutSettingsKeepTheirInterlock) {
   // The poster record keeps its layout; the settings' poster switch is what pages per sheet
   // turned off.
   api.close(h);
+}
+
+// Two-sided printing, and a booklet with it, only where the duplex unit is installed, as the
+// Basic tab offers it.
+TEST_F(SettingsApi, DuplexNeedsTheDuplexUnit) {
+  constexpr uint32_t kColourFlagsA = 0x0000090D;
+  ASSERT_EQ(testmachine::EditModelWord(machine, testmachine::kColour, kColourFlagsA,
+                                       kColourFlagsA | modelrec::ModelBit::BookletDevice.mask),
+            "");
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "installed" : "not installed");
+    if (installed) apicaller::InstallDuplexUnit(testmachine::kColour);
+    HANDLE h = api.Open(testmachine::kColour);
+    const uint32_t result = installed ? 1 : 0, error = installed ? kUnchanged : err::kModelLacks;
+    RunRows(api, h,
+            {
+                {"simplex", id::kDuplex, {1}, 1, kUnchanged, 0, {1}},
+                {"short-edge duplex", id::kDuplex, {3}, result, error, 0, {installed ? 3u : 1u}},
+                {"long-edge duplex", id::kDuplex, {2}, result, error, 0, {installed ? 2u : 1u}},
+                {"a booklet", id::kBooklet, {2}, result, error, 0, {installed ? 2u : 0u}},
+            });
+    api.close(h);
+  }
 }
 
 TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
@@ -358,10 +383,10 @@ TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
 TEST_F(SettingsApi, SavingStoresTheDefaultsAndClosingWithoutSavingDiscards) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Name(printer));
+    apicaller::InstallDuplexUnit(printer);
     const std::vector<uint8_t> devmode = apicaller::StoredDevMode(printer);
     const std::vector<uint8_t> setup = apicaller::StoredValue(printer, u"Setup");
     ASSERT_FALSE(devmode.empty());
-    ASSERT_FALSE(setup.empty());
     HANDLE h = api.Open(printer);
     Words duplex{2}, copies{7};
     ASSERT_EQ(api.set(h, id::kDuplex, duplex.data()), 1u);
