@@ -4,10 +4,13 @@
 // written only while the custom name is chosen, the application-name option only while not.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "fsmain/SettingsModelJobStorage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/WatermarkList.h"
 #include "settingsapi/OperationSupport.h"
 
 namespace settingsapi {
@@ -114,7 +117,8 @@ uint32_t GetProEpiEnable(CDriverControl& c, void* record) {
 
 // The watermark selections: records 20000 and 60000 share these fields.
 namespace wm = watermarkblock;
-// The selection's fields end with the cover switch.
+// Records 20000 and 60000 share the selection's fields, which end with the cover switch;
+// record 20000 holds the entry's properties behind them.
 constexpr size_t kSelectionBytes = wm::PrintOnCover.end();
 
 std::u16string WideName(const char* text) {
@@ -125,9 +129,41 @@ std::u16string WideName(const char* text) {
   return wide;  // with its terminator
 }
 
+// The entry of that name in the printer's watermark list, as the watermark tab keeps it, copied
+// into the record: its position, text, face, colour, style, size, place, angle and lines.
+bool LoadWatermarkEntry(CDriverControl& c, uint8_t* block, const std::u16string& name) {
+  CPrinterData pd;
+  if (!pd.Initialize(c.Printer(), reinterpret_cast<const WCHAR*>(c.PrinterName().c_str()), kEnvironmentX64, false,
+                     false, nullptr))
+    return false;
+  CWMarkLinkFromToReg list(&pd, nullptr, nullptr);
+  if (!list.LoadList()) return false;
+  const auto* wanted = reinterpret_cast<const WCHAR*>(name.c_str());
+  int position = -1;
+  for (int i = 0; WatermarkListNode* node = list.GetAt(i); ++i)
+    if (std::u16string_view(reinterpret_cast<const char16_t*>(node->record.szName)) == std::u16string_view(wanted)) {
+      position = i;
+      break;
+    }
+  const WatermarkRecord* entry = position >= 0 ? &list.GetAt(position)->record : nullptr;
+  if (!entry) return false;
+  WriteField(block, wm::EntryIndex, position);
+  std::memcpy(FieldBytes(block, wm::Text), entry->szText, sizeof(decltype(wm::Text)::type));
+  std::memcpy(FieldBytes(block, wm::FaceName), entry->szFace, sizeof(decltype(wm::FaceName)::type));
+  WriteField(block, wm::Colour, entry->crColor);
+  WriteField(block, wm::Style, static_cast<uint32_t>(entry->nStyle));
+  WriteField(block, wm::FontSize, static_cast<int16_t>(entry->nSize));
+  WriteField(block, wm::PositionX, static_cast<int16_t>(entry->bCentered ? 0 : entry->nOffsetX));
+  WriteField(block, wm::PositionY, static_cast<int16_t>(entry->bCentered ? 0 : entry->nOffsetY));
+  WriteField(block, wm::Angle, static_cast<int16_t>(entry->nAngle));
+  WriteField(block, wm::TextCount, static_cast<int16_t>(entry->nLines));
+  WriteField(block, wm::TextCountSize, static_cast<int16_t>(entry->nLineSpacing));
+  return true;
+}
+
 bool SetSelection(CDriverControl& c, void* record, uint16_t id, const char* operation) {
   if (!record) return c.Fail(operation, err::kArgument);
-  uint8_t* block = c.PrivateRecord(id, kSelectionBytes);
+  uint8_t* block = c.PrivateRecord(id, id == wm::kId ? wm::kSize : kSelectionBytes);
   if (!block) return false;
   auto r = In<WatermarkSelectionRecord>(record);
   r.name[sizeof r.name - 1] = 0;
@@ -136,10 +172,16 @@ bool SetSelection(CDriverControl& c, void* record, uint16_t id, const char* oper
   const std::u16string name = WideName(r.name);
   if (name.empty() || name.size() > kWatermarkNameChars) return false;
   const bool on = r.flags & wmflag::kOn;
-  WriteField(block, wm::Enabled, on ? 1 : 0);
-  if (!on) return true;
-  uint8_t* nameField = FieldBytes(block, wm::Text);
-  std::memset(nameField, 0, sizeof(decltype(wm::Text)::type));
+  if (!on) {
+    WriteField(block, wm::Enabled, 0);
+    return true;
+  }
+  // The text watermark is chosen by its name in the printer's watermark list, and prints as
+  // that entry says: a name the list lacks is refused.
+  if (id == wm::kId && !LoadWatermarkEntry(c, block, name)) return c.Fail(operation, err::kArgument);
+  WriteField(block, wm::Enabled, 1);
+  uint8_t* nameField = FieldBytes(block, wm::EntryName);
+  std::memset(nameField, 0, sizeof(decltype(wm::EntryName)::type));
   std::memcpy(nameField, name.data(), name.size() * sizeof(char16_t));
   // The page list's terminator may take the first reserved byte after its 40 characters.
   char* pages = FieldText(block, wm::PageRange);
@@ -159,7 +201,7 @@ uint32_t GetSelection(CDriverControl& c, void* record, uint16_t id, const char* 
   r.flags = (on ? wmflag::kOn : 0) | (ReadField(block, wm::PrintOnCover) ? wmflag::kCover : 0);
   if (on) {
     char16_t name[kWatermarkNameChars + 1] = {};
-    std::memcpy(name, FieldBytes(block, wm::Text), kWatermarkNameChars * sizeof(char16_t));
+    std::memcpy(name, FieldBytes(block, wm::EntryName), kWatermarkNameChars * sizeof(char16_t));
     WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(name), -1, r.name, sizeof r.name - 1, nullptr, nullptr);
     r.pageMode = static_cast<uint32_t>(ReadField(block, wm::PageSelection));
     std::memcpy(r.pages, FieldText(block, wm::PageRange), kWatermarkPagesChars);

@@ -14,6 +14,8 @@ namespace watermarkblock {
 constexpr uint16_t kId = 20000;
 constexpr TypedField<int32_t> PageSelection{16};
 constexpr TypedField<int32_t> Enabled{20};
+// The chosen entry's name in the watermark list (UTF-16, terminated within the field).
+constexpr TypedField<char16_t[40]> EntryName{24};
 constexpr int32_t kOnSpecifiedPages = 3;  // PageSelection: only the pages of PageRange
 // The pages of kOnSpecifiedPages, 8-bit text ("1,3-5") of at most 40 characters. A list of
 // exactly 40 has its terminator in the first byte of the reserved word behind the field, so

@@ -11,6 +11,9 @@
 #include "SettingsApiCaller.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrivateRecordChain.h"
+#include "printerdata/WatermarkList.h"
 #include "testmachine.h"
 #include "win/devmode.h"
 
@@ -344,6 +347,105 @@ TEST_F(SettingsApi, DuplexNeedsTheDuplexUnit) {
             });
     api.close(h);
   }
+}
+
+// The printer's default DEVMODE with a watermark record appended behind its private records,
+// as the watermark plug-in's module adds its own.
+void AddWatermarkRecord(const char16_t* printer) {
+  std::u16string name = printer;
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(reinterpret_cast<LPWSTR>(name.data()), &h, &all));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<uint8_t> info(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
+  auto* pi = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+  ASSERT_NE(pi->pDevMode, nullptr);
+  const DEVMODEW* old = pi->pDevMode;
+  std::vector<uint8_t> dm(reinterpret_cast<const uint8_t*>(old),
+                          reinterpret_cast<const uint8_t*>(old) + old->dmSize + old->dmDriverExtra);
+  // The chain's end: the offset at which the walk stopped (the zeros of the unused tail).
+  const PrivateRecordSearch end = FindPrivateRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(dm.data())), 0xFFFF, 0);
+  std::vector<uint8_t> record(watermarkblock::kSize, 0);
+  DevmodePrivateRecord head{kDevmodeRecordTag, watermarkblock::kId, 0, kDriverSettingsVersion, 0,
+                            static_cast<uint32_t>(watermarkblock::kSize)};
+  std::memcpy(record.data(), &head, sizeof head);
+  dm.insert(dm.begin() + old->dmSize + end.stop, record.begin(), record.end());
+  auto* grown = reinterpret_cast<DEVMODEW*>(dm.data());
+  grown->dmDriverExtra = static_cast<WORD>(grown->dmDriverExtra + watermarkblock::kSize);
+  pi->pDevMode = grown;
+  ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
+  ClosePrinter(h);
+}
+
+// A text watermark chosen by its name in the printer's watermark list prints that entry: the
+// record takes the entry's text and look, not the name alone.
+TEST_F(SettingsApi, AWatermarkChosenByNameTakesItsEntry) {
+  const char16_t* printer = testmachine::kColour;
+  WatermarkRecord entry{};
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, reinterpret_cast<const WCHAR*>(printer), kEnvironmentX64, false, false, nullptr));
+    CWMarkLinkFromToReg list(&pd, nullptr, nullptr);
+    ASSERT_TRUE(list.LoadList());
+    ASSERT_NE(list.GetAt(1), nullptr);
+    entry = list.GetAt(1)->record;
+  }
+  std::string name;
+  for (const WCHAR* p = entry.szName; *p; ++p) name.push_back(static_cast<char>(*p));
+  ASSERT_FALSE(name.empty());
+  AddWatermarkRecord(printer);
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  auto selection = [](uint32_t flags, uint32_t mode, const std::string& n, const std::string& pages) {
+    settingsapi::WatermarkSelectionRecord r{};
+    r.flags = flags;
+    r.pageMode = mode;
+    std::memcpy(r.name, n.c_str(), std::min(n.size(), sizeof r.name - 1));
+    std::memcpy(r.pages, pages.c_str(), std::min(pages.size(), sizeof r.pages - 1));
+    return r;
+  };
+  using namespace settingsapi::wmflag;
+  const std::string forty(40, '2'), fortyOne(41, '2');
+  struct Row {
+    const char* what;
+    settingsapi::WatermarkSelectionRecord set;
+    uint32_t result, error;
+  } rows[] = {
+      {"a name the list lacks", selection(kOn, 0, "No such watermark", ""), 0, err::kArgument},
+      {"a name of 40 characters", selection(kOn, 0, std::string(40, 'N'), ""), 0, kUnchanged},
+      {"a page list of 41 characters", selection(kOn, 3, name, fortyOne), 0, kUnchanged},
+      {"the entry on the pages of a 40-character list", selection(kOn | kCover, 3, name, forty), 1, kUnchanged},
+      {"off, the rest kept", selection(0, 0, "", ""), 1, kUnchanged},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Words bad{11};
+    api.set(h, id::kJobStorage, bad.data());
+    settingsapi::WatermarkSelectionRecord r = row.set;
+    EXPECT_EQ(api.set(h, id::kWMarkSelection, &r), row.result);
+    EXPECT_EQ(api.lastError(h), row.error == kUnchanged ? err::kEnumeration : row.error);
+  }
+  settingsapi::WatermarkSelectionRecord back{};
+  EXPECT_EQ(api.get(h, id::kWMarkSelection, &back), 1u);
+  EXPECT_EQ(back.flags, kCover);
+  ASSERT_EQ(api.save(h), 1u);
+  api.close(h);
+  // The stored record: the entry's text, face and size, the name, the pages.
+  std::vector<uint8_t> dm = apicaller::StoredDevMode(printer);
+  ASSERT_FALSE(dm.empty());
+  const DevmodePrivateRecord* wm =
+      FindPrivateRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(dm.data())), watermarkblock::kId, 0).record;
+  ASSERT_NE(wm, nullptr);
+  EXPECT_EQ(ReadField(wm, watermarkblock::Enabled), 0);
+  EXPECT_EQ(ReadField(wm, watermarkblock::EntryIndex), 1);
+  EXPECT_EQ(std::memcmp(FieldBytes(wm, watermarkblock::Text), entry.szText, sizeof entry.szText), 0);
+  EXPECT_EQ(std::string(FieldText(wm, watermarkblock::FaceName)), std::string(entry.szFace));
+  EXPECT_EQ(ReadField(wm, watermarkblock::FontSize), entry.nSize);
+  EXPECT_EQ(ReadField(wm, watermarkblock::PageSelection), 3);
+  EXPECT_EQ(std::string(FieldText(wm, watermarkblock::PageRange), 40), forty);
+  EXPECT_EQ(ReadField(wm, watermarkblock::PrintOnCover), 1);
 }
 
 TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
