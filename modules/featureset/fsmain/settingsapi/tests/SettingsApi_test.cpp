@@ -14,6 +14,7 @@
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/WatermarkList.h"
+#include "platform/settings.h"
 #include "testmachine.h"
 #include "win/devmode.h"
 
@@ -377,6 +378,42 @@ void AddWatermarkRecord(const char16_t* printer) {
   pi->pDevMode = grown;
   ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
   ClosePrinter(h);
+}
+
+// Saving writes the setup data only as a whole, and only where the printer has one; a write the
+// spooler refuses makes the save fail with its cause.
+TEST_F(SettingsApi, SavingNeverWritesAnEmptySetupAndReportsARefusedWrite) {
+  const char16_t* printer = testmachine::kMono;
+  std::u16string name = printer, value = u"Setup";
+  HANDLE p = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(reinterpret_cast<LPWSTR>(name.data()), &p, &all));
+  ASSERT_EQ(DeletePrinterDataW(p, reinterpret_cast<LPWSTR>(value.data())), static_cast<DWORD>(ERROR_SUCCESS));
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(api.save(h), 1u);
+  api.close(h);
+  DWORD type = 0, needed = 0;
+  EXPECT_NE(GetPrinterDataW(p, reinterpret_cast<LPWSTR>(value.data()), &type, nullptr, 0, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS))
+      << "a \"Setup\" value of " << needed << " bytes was written";
+  ClosePrinter(p);
+
+  // A user who may not change the printer's defaults.
+  const char16_t* colour = testmachine::kColour;
+  const std::vector<uint8_t> before = apicaller::StoredDevMode(colour);
+  const std::u16string user = platform::CurrentUser();
+  const bool administrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"someone", false);
+  h = api.Open(colour);
+  ASSERT_NE(h, nullptr);
+  Words copies{5};
+  ASSERT_EQ(api.set(h, id::kCopies, copies.data()), 1u);
+  EXPECT_EQ(api.save(h), 0u);
+  EXPECT_EQ(api.lastError(h), err::kWrite);
+  api.close(h);
+  platform::SetCurrentUser(user, administrator);
+  EXPECT_EQ(apicaller::StoredDevMode(colour), before);
 }
 
 // A text watermark chosen by its name in the printer's watermark list prints that entry: the
