@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/RecordField.h"
 #include "settingsapi/DriverControl.h"
 
