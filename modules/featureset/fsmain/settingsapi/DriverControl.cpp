@@ -166,6 +166,11 @@ void CDriverControl::ReadCustomPaperCount() {
   customPapers_ = static_cast<int32_t>(value);
 }
 
+std::vector<uint8_t> CDriverControl::PrinterValue(const char* name) const {
+  DWORD type = 0;
+  return ReadValue(printer_, name, &type);
+}
+
 uint8_t* CDriverControl::PrivateRecord(uint16_t id, size_t need) {
   DevmodePrivateRecord* record = FindPrivateRecord(PrivatePartOfW(DevMode()), id, 0).record;
   return record && record->dwLength >= need ? reinterpret_cast<uint8_t*>(record) : nullptr;

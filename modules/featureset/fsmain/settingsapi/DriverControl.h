@@ -91,6 +91,8 @@ class CDriverControl {
   const DeviceCapsRecord& DeviceCaps() const { return caps_; }
   bool GdiModeAtOpen() const { return gdiMode_; }
   HANDLE Printer() const { return printer_; }
+  // A printer value's bytes as stored, empty when it is absent.
+  std::vector<uint8_t> PrinterValue(const char* name) const;
   const std::u16string& PrinterName() const { return name_; }
 
  private:

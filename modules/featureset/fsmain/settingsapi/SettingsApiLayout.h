@@ -52,7 +52,8 @@ constexpr int32_t kProEpiEnable = 100, kWMarkSelection = 110, kSWMarkSelection =
                   kStatusMonitor = 131;
 constexpr int32_t kDeviceCaps = 1000, kMediaCount = 1001, kMediaTable = 1002, kOutputBinCount = 1003,
                   kOutputBinTable = 1004, kImageModeValue = 1005, kModelCapsSize = 1006, kModelCaps = 1007,
-                  kOutputBinTableExt = 1009, kMediaTableExt = 1010, kInputBinCount = 1012, kInputBinTable = 1013;
+                  kOutputBinTableExt = 1009, kMediaTableExt = 1010, kPdlList = 1011, kInputBinCount = 1012,
+                  kInputBinTable = 1013, kLanguageList = 1014;
 }  // namespace id
 
 #pragma pack(push, 1)
@@ -245,6 +246,19 @@ struct ImageModeRecord {
   uint32_t pdl;
   uint32_t gdiMode;
 };
+// 1011 and 1014: a capacity in entries (in), the count (out), then the entries. A capacity
+// below the count fails with code 4 and leaves the count, so a caller asks with 0 first.
+struct ListHead {
+  uint32_t count;
+};
+struct PdlListEntry {
+  uint32_t moduleKind;
+  uint32_t pdl;  // the PDL language id
+};
+struct LanguageListEntry {
+  uint32_t language;  // a LANGID
+  uint32_t nameId;    // the string of the language's name
+};
 // 1006 and 1007: the model record handed out whole.
 constexpr uint32_t kModelCapsSize = 438;
 
@@ -259,6 +273,7 @@ static_assert(sizeof(FinishRecord) == 12 && sizeof(WatermarkSelectionRecord) == 
 static_assert(sizeof(PaperTableEntry) == 12 && sizeof(PaperTableEntryExt) == 16 && sizeof(OutputBinTableEntry) == 16 &&
               sizeof(OutputBinTableEntryExt) == 20 && sizeof(InputBinTableEntry) == 40);
 static_assert(offsetof(InputBinTableEntry, field28) == 24 && offsetof(InputBinTableEntry, bytes36) == 32);
+static_assert(sizeof(PdlListEntry) == 8 && sizeof(LanguageListEntry) == 8);
 static_assert(sizeof(DeviceCapsRecord) == 524 && offsetof(DeviceCapsRecord, driverName) == 264);
 
 }  // namespace settingsapi

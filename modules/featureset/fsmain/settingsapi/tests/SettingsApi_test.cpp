@@ -15,6 +15,7 @@
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/WatermarkList.h"
 #include "platform/settings.h"
+#include "printerdata/SetupDataLayout.h"
 #include "testmachine.h"
 #include "win/devmode.h"
 
@@ -507,6 +508,24 @@ TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
     std::vector<uint8_t> model(settingsapi::kModelCapsSize);
     EXPECT_EQ(api.get(h, id::kModelCaps, model.data()), 1u);
     EXPECT_EQ(model[0], 1u) << "the model record's category";
+    // The lists: asked with capacity 0 for their count first.
+    std::vector<uint32_t> list(64, 0);
+    EXPECT_EQ(api.get(h, id::kPdlList, list.data()), 0u);
+    EXPECT_EQ(api.lastError(h), err::kArgument);
+    EXPECT_EQ(list[0], ReadField(model.data(), modelrec::Model::PdlIdCount));
+    EXPECT_EQ(api.get(h, id::kPdlList, list.data()), 1u);
+    bool pdf = false;
+    for (uint32_t i = 0; i < list[0]; ++i) pdf = pdf || list[2 + 2 * i] == PdlLanguage::Pdf;
+    EXPECT_TRUE(pdf) << "the printer's active PDF module";
+    list.assign(64, 0);
+    const uint32_t sized = api.get(h, id::kLanguageList, list.data());
+    EXPECT_EQ(sized, list[0] ? 0u : 1u) << "capacity 0 for " << list[0] << " languages";
+    EXPECT_EQ(api.get(h, id::kLanguageList, list.data()), 1u);
+    for (uint32_t i = 0; i < list[0]; ++i) {
+      SCOPED_TRACE(list[1 + 2 * i]);
+      EXPECT_NE(list[2 + 2 * i], 0u) << "a language without the string of its name";
+      EXPECT_EQ(list[1 + 2 * i] == 2070, list[2 + 2 * i] == 739u);
+    }
     settingsapi::DeviceCapsRecord caps{};
     EXPECT_EQ(api.get(h, id::kDeviceCaps, &caps), 1u);
     EXPECT_EQ(caps.flags & settingsapi::devicecap::kColour, printer == testmachine::kColour ? 2u : 0u);
