@@ -281,6 +281,43 @@ TEST_F(SettingsApi, ColourAndMonochromeModelsTakeTheirOwnSettings) {
   api.close(colour);
 }
 
+// The output bin decides the finishing: another bin takes its capabilities and ends staple,
+// punch, mailbox and sorting; a bin the installed options lack is not taken.
+TEST_F(SettingsApi, TheOutputBinDecidesTheFinishing) {
+  const char16_t* printer = testmachine::kColour;
+  for (const bool finisher : {false, true}) {
+    SCOPED_TRACE(finisher ? "with the finisher" : "without the finisher");
+    apicaller::ChangeSetup(printer, [&](SetupData* s) {
+      WriteField(s, SetupField::InstalledOptions, finisher ? SetupInstalledOption::Option2.mask : 0u);
+    });
+    HANDLE h = api.Open(printer);
+    ASSERT_NE(h, nullptr);
+    const uint32_t taken = finisher ? 1 : 0;
+    RunRows(api, h,
+            {
+                {"the first bin", id::kOutputBin, {0}, 1, kUnchanged, 0, {0}},
+                {"staple on a bin without a stapler", id::kStaple, {1, 3}, 0, kUnchanged, 0, {0}},
+                {"the finisher's bin", id::kOutputBin, {2}, taken, kUnchanged, 0, {finisher ? 2u : 0u}},
+                {"a bin the model lacks", id::kOutputBin, {99}, 0, kUnchanged, 0, {finisher ? 2u : 0u}},
+            });
+    if (finisher) {
+      RunRows(api, h,
+              {
+                  {"staple at position 3", id::kStaple, {1, 3}, 1, kUnchanged, 0, {1, 3}},
+                  {"collate with offset sort", id::kFinish, {1, 2, 0}, 1, kUnchanged, 0, {1, 2, 0}},
+                  {"the same bin again keeps them", id::kOutputBin, {2}, 1, kUnchanged, id::kStaple, {1, 3}},
+                  {"and the sort", id::kOutputBin, {2}, 1, kUnchanged, id::kSeparation, {1}},
+                  {"the bin of number 16", id::kOutputBinByNumber, {16}, 1, kUnchanged, id::kOutputBin, {1}},
+                  {"another bin ends staple", id::kOutputBinByNumber, {16}, 1, kUnchanged, id::kStaple, {0, 0}},
+                  {"and the sort, collate kept", id::kOutputBinByNumber, {16}, 1, kUnchanged, id::kFinish, {1, 0, 0}},
+                  {"a mailbox on a bin without mailboxes", id::kMailBox, {1, 5}, 0, kUnchanged, 0, {0, 0}},
+                  {"rotate sort without storage for the sets", id::kSeparation, {2}, 0, err::kNotNow, 0, {0}},
+              });
+    }
+    api.close(h);
+  }
+}
+
 // Covers, page inserts and transparencies print one-sided; duplex and a booklet end them and
 // reset the gutters; a booklet is two pages a side and takes no gutter.
 TEST_F(SettingsApi, TheLayoutSettingsKeepTheirInterlock) {
