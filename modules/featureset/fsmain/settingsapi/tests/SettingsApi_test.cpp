@@ -281,6 +281,30 @@ TEST_F(SettingsApi, ColourAndMonochromeModelsTakeTheirOwnSettings) {
   api.close(colour);
 }
 
+// The settings the settings lock holds are refused while it is in force, as the tabs keep them
+// greyed; the others are taken.
+TEST_F(SettingsApi, TheSettingsLockHoldsItsSettings) {
+  const char16_t* printer = testmachine::kColour;
+  apicaller::InstallDuplexUnit(printer);
+  apicaller::ChangeSetup(printer, [](SetupData* s) {
+    WriteField(s, SetupField::UiFlags,
+               ReadField(s, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask |
+                   SetupUiFlag::LockDuplex.mask | SetupUiFlag::LockPagesPerSheet.mask |
+                   SetupUiFlag::LockTonerSave.mask | SetupUiFlag::MonochromeLock.mask);
+  });
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  RunRows(api, h,
+          {
+              {"duplex", id::kDuplex, {2}, 0, err::kGuiLocked, 0, {1}},
+              {"pages per sheet", id::kNup, {2, 0, 0}, 0, err::kGuiLocked, 0, {1}},
+              {"the print quality", id::kPrintQuality, {2, 0, 1}, 0, err::kGuiLocked, 0, {}},
+              {"the colour mode", id::kColorMode, {2, 0}, 0, err::kGuiLocked, 0, {0, 0}},
+              {"copies", id::kCopies, {2}, 1, kUnchanged, 0, {2}},
+          });
+  api.close(h);
+}
+
 // The output bin decides the finishing: another bin takes its capabilities and ends staple,
 // punch, mailbox and sorting; a bin the installed options lack is not taken.
 TEST_F(SettingsApi, TheOutputBinDecidesTheFinishing) {
