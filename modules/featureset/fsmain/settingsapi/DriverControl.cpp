@@ -30,17 +30,33 @@ std::u16string ValueName(const char* text) {
   return out;
 }
 
-// Reads a printer value whole: its bytes, or empty when it is absent.
-std::vector<uint8_t> ReadValue(HANDLE printer, const char* name, DWORD* type) {
+// Reads a printer value whole: its bytes, or empty when it is absent. The first read offers
+// room for `expected` bytes, so a value of that size is read once; a larger one is read again
+// at its size.
+std::vector<uint8_t> ReadValue(HANDLE printer, const char* name, DWORD* type, size_t expected = 0) {
   std::u16string wide = ValueName(name);
+  std::vector<uint8_t> data(std::max<size_t>(expected, 1));
   DWORD needed = 0;
   *type = 0;
-  GetPrinterDataW(printer, wide.data(), type, nullptr, 0, &needed);
-  if (needed == 0) return {};
-  std::vector<uint8_t> data(needed);
-  if (GetPrinterDataW(printer, wide.data(), type, data.data(), needed, &needed) != ERROR_SUCCESS) return {};
+  DWORD status = GetPrinterDataW(printer, wide.data(), type, data.data(), static_cast<DWORD>(data.size()), &needed);
+  if (status == ERROR_MORE_DATA && needed > data.size()) {
+    data.resize(needed);
+    status = GetPrinterDataW(printer, wide.data(), type, data.data(), needed, &needed);
+  }
+  if (status != ERROR_SUCCESS || needed == 0) return {};
   data.resize(needed);
   return data;
+}
+
+// PRINTER_INFO_2 of the printer, read once where it fits a first buffer of common size.
+std::vector<uint8_t> ReadPrinterInfo2(HANDLE printer) {
+  constexpr DWORD kFirstBuffer = 32 * 1024;
+  std::vector<uint8_t> buffer(kFirstBuffer);
+  DWORD needed = 0;
+  if (GetPrinterW(printer, 2, buffer.data(), kFirstBuffer, &needed)) return buffer;
+  if (needed <= kFirstBuffer) return {};
+  buffer.resize(needed);
+  return GetPrinterW(printer, 2, buffer.data(), needed, &needed) ? buffer : std::vector<uint8_t>{};
 }
 
 // The ANSI form of a text within a field of `size` bytes, always terminated.
@@ -131,11 +147,8 @@ bool CDriverControl::ReadDriverInfo() {
 // The printer's information: its name (when the open did not give one) and a copy of its
 // default DEVMODE, which the object's settings are.
 bool CDriverControl::ReadPrinterInfo() {
-  DWORD needed = 0;
-  GetPrinterW(printer_, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return false;
-  std::vector<uint8_t> buffer(needed);
-  if (!GetPrinterW(printer_, 2, buffer.data(), needed, &needed)) return false;
+  const std::vector<uint8_t> buffer = ReadPrinterInfo2(printer_);
+  if (buffer.size() < sizeof(PRINTER_INFO_2W)) return false;
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
   if (name_.empty() && info->pPrinterName) name_ = reinterpret_cast<const char16_t*>(info->pPrinterName);
   const DEVMODEW* dm = info->pDevMode;
@@ -149,7 +162,7 @@ bool CDriverControl::ReadPrinterInfo() {
 // operations that need it refuse), so no field is read past what was stored.
 void CDriverControl::ReadSetup() {
   DWORD type = 0;
-  setup_ = ReadValue(printer_, kSetupValue, &type);
+  setup_ = ReadValue(printer_, kSetupValue, &type, sizeof(SetupData));
   if (setup_.size() < sizeof(SetupData)) setup_.clear();
 }
 
@@ -198,11 +211,8 @@ uint32_t CDriverControl::GetData(int32_t id, void* record) {
 
 uint32_t CDriverControl::SaveSettingsAsDefault() {
   // The DEVMODE: copied over the printer's own, as far as the shorter of the two reaches.
-  DWORD needed = 0;
-  GetPrinterW(printer_, 2, nullptr, 0, &needed);
-  std::vector<uint8_t> buffer(needed);
-  if (needed < sizeof(PRINTER_INFO_2W) || !GetPrinterW(printer_, 2, buffer.data(), needed, &needed))
-    return Fail("SaveSettingsAsDefault", err::kSpooler);
+  std::vector<uint8_t> buffer = ReadPrinterInfo2(printer_);
+  if (buffer.size() < sizeof(PRINTER_INFO_2W)) return Fail("SaveSettingsAsDefault", err::kSpooler);
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
   if (!info->pDevMode) return Fail("SaveSettingsAsDefault", err::kState);
   const size_t stored = size_t{info->pDevMode->dmSize} + info->pDevMode->dmDriverExtra;

@@ -4,6 +4,7 @@
 // printer's defaults stores (and closing without saving does not).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/WatermarkList.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "printerdata/SetupDataLayout.h"
 #include "testmachine.h"
 #include "win/devmode.h"
@@ -82,6 +84,28 @@ TEST_F(SettingsApi, OpensByNameOrHandleAndRefusesWhatNamesNoOpenPrinter) {
     EXPECT_EQ(api.get(gone, id::kCopies, record.data()), 0u);
     EXPECT_EQ(api.save(gone), settingsapi::kNoHandle);
     EXPECT_EQ(api.lastError(gone), settingsapi::kNoHandle);
+  }
+}
+
+// Opening reads each stored value it needs once: the printer's DEVMODE, its setup data and its
+// custom paper count.
+TEST_F(SettingsApi, OpeningReadsNoStoredValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    platform::StartStoreReadLog();
+    HANDLE h = api.Open(printer);
+    const std::vector<platform::StoreRead> reads = platform::StopStoreReadLog();
+    ASSERT_NE(h, nullptr);
+    api.close(h);
+    std::vector<std::u16string> names;
+    for (const platform::StoreRead& r : reads) {
+      EXPECT_EQ(r.count, 1u) << Name(r.name.c_str());
+      names.push_back(r.name);
+    }
+    const std::u16string p = printer;
+    for (const std::u16string& wanted : {p + u":Default DevMode", p + u":PrinterDriverData\\Setup",
+                                         p + u":PrinterDriverData\\JwCPSCount"})
+      EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << Name(wanted.c_str());
   }
 }
 
