@@ -249,6 +249,25 @@ std::vector<Row> CommonRows() {
   };
 }
 
+// The custom job name is a text of at most 79 characters and its terminator.
+TEST_F(SettingsApi, TheCustomJobNameFitsItsField) {
+  HANDLE h = OpenWithError(testmachine::kMono);
+  Words custom{settingsapi::kJobNameCustom};
+  ASSERT_EQ(api.set(h, id::kJobnameSetting, custom.data()), 1u);
+  for (const size_t length : {79u, 80u, 200u}) {
+    SCOPED_TRACE(length);
+    std::vector<char> text(256, 0);
+    std::fill(text.begin(), text.begin() + static_cast<long>(length), 'j');
+    EXPECT_EQ(api.set(h, id::kJobnameCustomString, text.data()), length < 80 ? 1u : 0u);
+    EXPECT_EQ(api.lastError(h), err::kEnumeration) << "a name too long records nothing";
+    std::vector<char> back(256, 'x');
+    EXPECT_EQ(api.get(h, id::kJobnameCustomString, back.data()), 1u);
+    EXPECT_EQ(std::string(back.data()), std::string(79, 'j'));
+    EXPECT_EQ(back[80], 'x') << "the getter wrote past the name";
+  }
+  api.close(h);
+}
+
 TEST_F(SettingsApi, SettingsSetAndReadBackOnBothPrinters) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Name(printer));
