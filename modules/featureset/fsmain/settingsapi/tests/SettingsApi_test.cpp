@@ -272,10 +272,29 @@ TEST_F(SettingsApi, SettingsSetAndReadBackOnBothPrinters) {
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     SCOPED_TRACE(Name(printer));
     apicaller::InstallDuplexUnit(printer);
+    const std::vector<uint8_t> setup = apicaller::StoredValue(printer, u"Setup");
     HANDLE h = api.Open(printer);
     ASSERT_NE(h, nullptr);
-    RunRows(api, h, CommonRows());
+    const std::vector<Row> rows = CommonRows();
+    RunRows(api, h, rows);
+    // What each id reads now is what a newly opened printer reads after saving: the stored
+    // DEVMODE holds every setting, and the setup data stays as it was.
+    auto readAll = [&](HANDLE handle) {
+      std::vector<std::vector<uint32_t>> answers;
+      for (const Row& r : rows) {
+        Words back;
+        api.get(handle, r.getId ? r.getId : r.id, back.data());
+        answers.push_back(back.First(8));
+      }
+      return answers;
+    };
+    const std::vector<std::vector<uint32_t>> before = readAll(h);
+    ASSERT_EQ(api.save(h), 1u);
     api.close(h);
+    h = api.Open(printer);
+    EXPECT_EQ(readAll(h), before);
+    api.close(h);
+    EXPECT_EQ(apicaller::StoredValue(printer, u"Setup"), setup);
   }
 }
 
@@ -630,6 +649,14 @@ TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
       EXPECT_NE(list[2 + 2 * i], 0u) << "a language without the string of its name";
       EXPECT_EQ(list[1 + 2 * i] == 2070, list[2 + 2 * i] == 739u);
     }
+    // The document's printer language as the settings record holds it, and the GDI mode.
+    std::vector<uint8_t> dm = apicaller::StoredDevMode(printer);
+    const DriverSettingsRecord* settings = FindSettingsRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(dm.data())));
+    ASSERT_NE(settings, nullptr);
+    Words image;
+    EXPECT_EQ(api.get(h, id::kImageModeValue, image.data()), 1u);
+    EXPECT_EQ(image.w[0], ReadField(settings, SETTINGS_FIELD(PdlCode)));
+    EXPECT_EQ(image.w[1], 0u);
     settingsapi::DeviceCapsRecord caps{};
     EXPECT_EQ(api.get(h, id::kDeviceCaps, &caps), 1u);
     EXPECT_EQ(caps.flags & settingsapi::devicecap::kColour, printer == testmachine::kColour ? 2u : 0u);
