@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "PclXLReader.h"
+#include "PdfTools.h"
 #include "PrintHost.h"
 #include "SampleDocument.h"
 #include "SettingsApiCaller.h"
@@ -146,6 +149,56 @@ TEST_F(SettingsApiJob, SettingsSetThroughTheApiArePrinted) {
     if (row.stapleLine) {
       EXPECT_NE(read.before.find(row.stapleLine), std::string::npos) << read.before;
     }
+  }
+}
+
+// The same settings in a PDF job (the printers' own output language), read by poppler and
+// rendered by Ghostscript: the pages two a sheet on A5, and black and white on the colour model.
+TEST_F(SettingsApiJob, SettingsSetThroughTheApiReachThePdf) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    const bool colour = printer == testmachine::kColour;
+    HANDLE h = api.Open(printer);
+    ASSERT_NE(h, nullptr);
+    Words a5{11}, twoUp{2, 0, 0}, mono{2, 0};
+    EXPECT_EQ(api.set(h, id::kPageSize, a5.data()), 1u);
+    EXPECT_EQ(api.set(h, id::kNup, twoUp.data()), 1u);
+    if (colour) {
+      EXPECT_EQ(api.set(h, id::kColorMode, mono.data()), 1u);
+    }
+    EXPECT_EQ(api.save(h), 1u);
+    api.close(h);
+    printhost::PrintOptions options;
+    options.printer = printer;
+    const printhost::PrintResult printed = printhost::PrintDocument(
+        [](const GDIINFO& gi, ULONG) {
+          printhost::Document doc = printhost::BarDocument(gi, u"Settings", 0x0000FF);
+          doc.repeatTo = 4;
+          return doc;
+        },
+        options);
+    EXPECT_EQ(printed.pages, 4u);
+    const std::string path = pdftest::SaveTemp(Name(printer) + ".pdf", ReadOut("C:\\out\\" + Name(printer) + ".prn"));
+    EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+    EXPECT_EQ(pdftest::PdfinfoPages(path), 2);
+    const pdftest::ToolResult info = pdftest::Run("pdfinfo '" + path + "'");
+    EXPECT_NE(info.out.find("(A5)"), std::string::npos) << info.out;
+    pdftest::RgbPage page;
+    std::string why;
+    ASSERT_TRUE(pdftest::RenderRgb(path, 1, 36, &page, &why)) << why;
+    // Grey within the renderer's rounding of its colour conversion (a channel or two apart).
+    constexpr int kGreyTolerance = 8;
+    int coloured = 0;
+    std::string sample;
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x) {
+        const std::array<int, 3> p = page.At(x, y);
+        if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > kGreyTolerance && coloured++ == 0)
+          sample = std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+      }
+    // The red bar prints grey: on the monochrome model always, on the colour model in black
+    // and white.
+    EXPECT_EQ(coloured, 0) << "coloured pixels, the first " << sample;
   }
 }
 
