@@ -179,9 +179,9 @@ void CDriverControl::ReadCustomPaperCount() {
   customPapers_ = static_cast<int32_t>(value);
 }
 
-std::vector<uint8_t> CDriverControl::PrinterValue(const char* name) const {
+std::vector<uint8_t> CDriverControl::PrinterValue(const char* name, size_t expected) const {
   DWORD type = 0;
-  return ReadValue(printer_, name, &type);
+  return ReadValue(printer_, name, &type, expected);
 }
 
 uint8_t* CDriverControl::PrivateRecord(uint16_t id, size_t need) {

@@ -91,8 +91,9 @@ class CDriverControl {
   const DeviceCapsRecord& DeviceCaps() const { return caps_; }
   bool GdiModeAtOpen() const { return gdiMode_; }
   HANDLE Printer() const { return printer_; }
-  // A printer value's bytes as stored, empty when it is absent.
-  std::vector<uint8_t> PrinterValue(const char* name) const;
+  // A printer value's bytes as stored, empty when it is absent; a value of the expected size is
+  // read in one call.
+  std::vector<uint8_t> PrinterValue(const char* name, size_t expected = 0) const;
   const std::u16string& PrinterName() const { return name_; }
 
  private:

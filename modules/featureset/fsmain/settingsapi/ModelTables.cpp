@@ -84,7 +84,7 @@ uint32_t GetPdlList(CDriverControl& c, void* record) {
   if (capacity < pdls) return c.Fail("GetPdlList", err::kArgument);
   std::vector<PdlListEntry> entries;
   for (uint32_t n = 1; n <= pdls; ++n) {
-    const std::vector<uint8_t> value = c.PrinterValue(("PDL" + std::to_string(n)).c_str());
+    const std::vector<uint8_t> value = c.PrinterValue(("PDL" + std::to_string(n)).c_str(), sizeof(ModuleEntryRecord));
     if (value.size() < sizeof(ModuleEntryRecord)) continue;
     ModuleEntryRecord entry;
     std::memcpy(&entry, value.data(), sizeof entry);
