@@ -198,7 +198,7 @@ def png(rows):
 
 def main():
     table, folder, fragment = sys.argv[1:4]
-    # A picture of a later line replaces the one an earlier run made with the same id.
+    # A picture of a later line replaces the one an earlier run made with the same id and kind.
     statements = {}
     for line in open(table, encoding="utf-8"):
         line = line.split("#", 1)[0].strip()
@@ -221,7 +221,7 @@ def main():
                 sys.exit("make_pictures.py: unknown kind " + kind)
             with open(folder + "/" + name, "wb") as out:
                 out.write(body)
-            statements[pid] = '%d %s "%s/%s"' % (pid, kind, folder, name)
+            statements[(kind, pid)] = '%d %s "%s/%s"' % (pid, kind, folder, name)
     with open(fragment, "w", encoding="utf-8") as out:
         out.write("// Made by make_pictures.py from pictures.txt.\n")
         out.write("\n".join(statements.values()) + "\n")

@@ -23,6 +23,9 @@ enum PageOrderFlags : uint32_t {
   kPageOrderBlankPlayed = 0x40,
   kPageOrderFromSpool = 0x80,      // set on the copy handed to the job's StartPage
   kPageOrderLastOfLastCopy = 0x200,
+  // Set by the page order on entries made with the insert tray (cover blanks, the booklet entry
+  // after its cover slot); the watermark prints on such a page only when asked to print on covers.
+  kPageOrderInsertTray = 0x400,
   kPageOrderTransparency = 0x1000,
 };
 

@@ -72,6 +72,8 @@ inline constexpr uint32_t kFillModeWinding = 0x1;
 inline constexpr uint32_t kFillModeAlternate = 0x2;
 inline constexpr uint32_t kFillModeFixedPoint = 0x200;
 inline constexpr uint32_t kFillModeTransparentHatch = 0x400;  // hatch lines only, background untouched
+// The brush is the watermark's 8 x 8 pattern of its colour and white (a screened fill).
+inline constexpr uint32_t kFillModeWatermarkPattern = 0x10000;
 // The path-flags word every stroke-path record carries: 28.4 fixed point, alternate.
 inline constexpr uint32_t kStrokePathFlags = kFillModeFixedPoint | kFillModeAlternate;
 inline constexpr bool IsWindingFill(uint32_t fillMode) { return (fillMode & kFillModeWinding) != 0; }

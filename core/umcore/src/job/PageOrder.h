@@ -19,7 +19,6 @@ enum PageOrderBuildFlags : uint32_t {
   kPageOrderCoverSide = 0x4,         // a blank or page on a cover sheet; the booklet's cover slot
   kPageOrderCoverSheet = 0x8,        // one entry of each printed cover
   kPageOrderLastPage = 0x100,        // smart or manual duplex: the last page (every page when one sheet side holds all)
-  kPageOrderInsertTray = 0x400,      // made with the insert tray: cover blanks, the booklet entry after its cover slot
   kPageOrderDuplexInsert = 0x800,    // page-insert sheets of modes 0 and 1 in duplex
 };
 

@@ -82,8 +82,9 @@ TEST_F(DevModeToTicketFinishing, OptionsFollowTheSettings) {
        {{nup, "psk:One"}, {nup + "/zo:BorderStyle", "psk:None"},
         {"psk:JobPageOrder", "psk:Standard"}, {staple, "psk:None"}, {punch, "psk:None"}, {count, "psk:None"},
         {"psk:PageMirrorImage", "psk:None"}, {"psk:PageNegativeImage", "psk:None"}, {poster, "psk:One"},
-        {poster + "/zo:PrintFormat", ""}, {"psk:PageWatermark", ""}, {"psk:Layering", ""},
-        {"zo:PageWatermarkPageSelection", ""}, {bind, "psk:None"}, {feed, "psk:None"},
+        // The sample printers carry the watermark plug-in, whose default record is off.
+        {poster + "/zo:PrintFormat", ""}, {"psk:PageWatermark", "psk:None"}, {"psk:Layering", ""},
+        {"zo:PageWatermarkPageSelection", "psk:None"}, {bind, "psk:None"}, {feed, "psk:None"},
         {"psk:DocumentCoverFront", "psk:NoCover"}, {"psk:JobPrimaryCoverFront", ""},
         {"psk:DocumentCoverBack", "psk:NoCover"}, {"psk:JobPrimaryCoverBack", ""}}},
       {"four up, direction 9, borders, reverse, mirror, negative", testmachine::kColour,

@@ -209,8 +209,10 @@ inline uint8_t* AddRecord(SamplePrinter& p, uint16_t id, uint32_t size) {
   uint8_t* first = p.devmode.data() + dm->dmSize;
   uint8_t* const end = first + dm->dmDriverExtra;
   uint8_t* at = first;
+  // A record of the id the printer's own modules prepared is replaced in its place.
   while (at + sizeof(DevmodePrivateRecord) <= end && ReadField(at, PrivateHead::Tag) == kDevmodeRecordTag &&
-         ReadField(at, PrivateHead::Length) >= sizeof(DevmodePrivateRecord))
+         ReadField(at, PrivateHead::Length) >= sizeof(DevmodePrivateRecord) &&
+         !(ReadField(at, PrivateHead::Id) == id && ReadField(at, PrivateHead::Length) == size))
     at += ReadField(at, PrivateHead::Length);
   if (at + size > end) {
     ADD_FAILURE() << "no room for record " << id;

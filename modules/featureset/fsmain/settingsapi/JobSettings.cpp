@@ -180,8 +180,8 @@ bool SetSelection(CDriverControl& c, void* record, uint16_t id, const char* oper
   // that entry says: a name the list lacks is refused.
   if (id == wm::kId && !LoadWatermarkEntry(c, block, name)) return c.Fail(operation, err::kArgument);
   WriteField(block, wm::Enabled, 1);
-  uint8_t* nameField = FieldBytes(block, wm::EntryName);
-  std::memset(nameField, 0, sizeof(decltype(wm::EntryName)::type));
+  uint8_t* nameField = FieldBytes(block, wm::Name);
+  std::memset(nameField, 0, sizeof(decltype(wm::Name)::type));
   std::memcpy(nameField, name.data(), name.size() * sizeof(char16_t));
   // The page list's terminator may take the first reserved byte after its 40 characters.
   char* pages = FieldText(block, wm::PageRange);
@@ -201,7 +201,7 @@ uint32_t GetSelection(CDriverControl& c, void* record, uint16_t id, const char* 
   r.flags = (on ? wmflag::kOn : 0) | (ReadField(block, wm::PrintOnCover) ? wmflag::kCover : 0);
   if (on) {
     char16_t name[kWatermarkNameChars + 1] = {};
-    std::memcpy(name, FieldBytes(block, wm::EntryName), kWatermarkNameChars * sizeof(char16_t));
+    std::memcpy(name, FieldBytes(block, wm::Name), kWatermarkNameChars * sizeof(char16_t));
     WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(name), -1, r.name, sizeof r.name - 1, nullptr, nullptr);
     r.pageMode = static_cast<uint32_t>(ReadField(block, wm::PageSelection));
     std::memcpy(r.pages, FieldText(block, wm::PageRange), kWatermarkPagesChars);

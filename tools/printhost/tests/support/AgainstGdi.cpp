@@ -305,10 +305,17 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   // The port's file is named by the language and the model alone: every job of one printer
   // starts from one kept machine (each job prints on a machine of its own).
   const std::string file = std::string(NameOf(job.language)) + "-" + job.model + ".job";
-  const testmachine::Machine machine =
+  testmachine::Options options =
       job.language == Language::kPdf
-          ? testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", file), job.model))
-          : testmachine::Make(testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", file), job.model, modules[int(job.language)], NameOf(job.language)));
+          ? testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", file), job.model)
+          : testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", file), job.model, modules[int(job.language)],
+                                       NameOf(job.language));
+  for (const std::string& module : job.modules) options.extraFiles.push_back(zotest::DriverBuildDir() + "/" + module);
+  const testmachine::Machine machine = testmachine::Make(options);
+  if (::testing::Test::HasFatalFailure()) return;
+  for (const std::string& module : job.modules)
+    ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"install-module", pdfprint::kPrinter, module}).code, 0) << module;
+  if (job.prepare) job.prepare();
   if (::testing::Test::HasFatalFailure()) return;
   if (!job.pdlId.empty()) {
     ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfprint::kPrinter, "PdlId", job.pdlId}).code, 0);
@@ -321,10 +328,12 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
     ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-option", pdfprint::kPrinter, option, value}).code, 0)
         << option << " " << value;
   }
-  const printhost::PrintResult result = pdfprint::Print([&](const GDIINFO& gdiInfo, ULONG deviceFonts) {
+  const printhost::DocumentMaker kept = [&](const GDIINFO& gdiInfo, ULONG deviceFonts) {
     printed->document = maker(gdiInfo, deviceFonts);
     return printed->document;
-  });
+  };
+  const printhost::PrintResult result =
+      job.documentEvents ? pdfprint::PrintWithDocumentEvents(kept) : pdfprint::Print(kept);
   printed->result = result;
   ASSERT_GT(printed->document.PageCount(), 0u) << "the document has no page";
   ASSERT_EQ(result.pages, printed->document.PageCount()) << "pages printed";

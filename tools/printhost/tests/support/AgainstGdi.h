@@ -46,6 +46,14 @@ struct Job {
   // The pictures' folder: <ZO_REFERENCE_PICTURES or the test's temporary folder>/<name>;
   // empty: "<language>-<model>".
   std::string name;
+  // Further modules of the driver build folder (e.g. "VZWMQX64.dll") installed with the driver
+  // and for the printer.
+  std::vector<std::string> modules;
+  // Run in this process on the machine before the job prints (e.g. the printer's settings
+  // stored as the test wants them).
+  std::function<void()> prepare;
+  // GDI's document events sent to the configuration library, as the printing system sends them.
+  bool documentEvents = false;
 };
 
 // What a print made: the document as its maker made it for the device, the device's answers,

@@ -31,6 +31,13 @@ printhost::PrintResult Print(const printhost::DocumentMaker& document) {
   return printhost::PrintDocument(document, options);
 }
 
+printhost::PrintResult PrintWithDocumentEvents(const printhost::DocumentMaker& document) {
+  printhost::PrintOptions options;
+  options.printer = std::u16string(kPrinter, kPrinter + sizeof kPrinter - 1);
+  options.documentEvents = true;
+  return printhost::PrintDocument(document, options);
+}
+
 printhost::PrintResult PrintSample(size_t pages) {
   return Print([pages](const GDIINFO& gdiInfo, ULONG deviceFonts) {
     return printhost::SampleDocument(gdiInfo, deviceFonts, pages);

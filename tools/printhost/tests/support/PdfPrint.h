@@ -17,6 +17,9 @@ bool PdfModuleReady(std::string* why);
 // Prints the document the maker makes on "Office" in this process, as the print host program
 // does.
 printhost::PrintResult Print(const printhost::DocumentMaker& document);
+// The same with GDI's document events to the configuration library, as the printing system
+// sends them (the watermark's outline goes to the job with them).
+printhost::PrintResult PrintWithDocumentEvents(const printhost::DocumentMaker& document);
 // Prints the built-in sample document (pages 0: its own three pages) on "Office" in this
 // process, as the print host program does.
 printhost::PrintResult PrintSample(size_t pages = 0);

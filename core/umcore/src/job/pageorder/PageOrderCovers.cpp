@@ -18,7 +18,7 @@ void MarkCoverSheet(std::vector<PageOrderEntry>& list, size_t at) {
   if (at < list.size()) list[at].flags |= kPageOrderCoverSheet;
 }
 
-constexpr uint32_t kBlankCover = kPageOrderCoverSide | kPageOrderInsertTray;
+constexpr uint32_t kBlankCover = uint32_t{kPageOrderCoverSide} | kPageOrderInsertTray;
 
 }  // namespace
 

@@ -16,6 +16,8 @@ namespace devmode {
 constexpr uint16_t kPublicSize = 220;
 constexpr uint16_t kPublicSizeA = 156;
 constexpr uint16_t kPrivateSize = 9216;
+// The private size of older drivers' DEVMODEs, which hold no record of the current version.
+constexpr uint16_t kOlderPrivateSize = 2048;
 constexpr uint32_t kTotalSize = kPublicSize + kPrivateSize;    // 9436
 constexpr uint32_t kTotalSizeA = kPublicSizeA + kPrivateSize;  // 9372
 constexpr uint16_t kSpecVersion = 0x401;

@@ -12,11 +12,25 @@
 // The watermark record (20000, 0), 300 bytes.
 namespace watermarkblock {
 constexpr uint16_t kId = 20000;
+constexpr uint16_t kSubId = 0;
+// The head's version: records of kOldestVersion up to kVersion - 1 are converted, older ones
+// replaced by the default.
+constexpr uint16_t kVersion = 324;
+constexpr uint16_t kOldestVersion = 284;
+// Records up to this version kept the entry name of a switched-off watermark; conversion
+// clears it.
+constexpr uint16_t kLastVersionWithStaleName = 293;
+// Records up to this version numbered the four predefined entries the other way round.
+constexpr uint16_t kLastVersionWithMirroredIndex = 306;
+constexpr int32_t kPredefinedEntries = 4;
 constexpr TypedField<int32_t> PageSelection{16};
 constexpr TypedField<int32_t> Enabled{20};
-// The chosen entry's name in the watermark list (UTF-16, terminated within the field).
-constexpr TypedField<char16_t[40]> EntryName{24};
+constexpr int32_t kAllPages = 0;
+constexpr int32_t kFirstPageOnly = 1;
+constexpr int32_t kAllButFirstPage = 2;
 constexpr int32_t kOnSpecifiedPages = 3;  // PageSelection: only the pages of PageRange
+// The name of the chosen list entry (UTF-16, at most 39 characters and the terminator).
+constexpr TypedField<char16_t[40]> Name{24};
 // The pages of kOnSpecifiedPages, 8-bit text ("1,3-5") of at most 40 characters. A list of
 // exactly 40 has its terminator in the first byte of the reserved word behind the field, so
 // readers take the text up to its terminator or the field's end, whichever comes first.
@@ -39,11 +53,14 @@ constexpr TypedField<int16_t> PositionX{286};
 constexpr TypedField<int16_t> PositionY{288};
 constexpr TypedField<int16_t> Angle{290};      // degrees
 constexpr TypedField<int16_t> TextCount{292};
-constexpr TypedField<int16_t> TextCountSize{294};
+constexpr TypedField<int16_t> TextCountSize{294};  // millimetres between the lines
+constexpr TypedField<uint8_t> Centred{296};   // 1: offsets not used
+constexpr TypedField<uint8_t> Diagonal{297};  // 1: the angle follows the page's diagonal
 constexpr size_t kSize = 300;
 static_assert(FaceName.end() == Colour.offset && Colour.end() == Style.offset && Style.end() == FontSize.offset);
 static_assert(PageRange.end() == PageRangeReserved.offset && PageRangeReserved.end() == PrintOnCover.offset);
-static_assert(TextCountSize.end() <= kSize);
+static_assert(TextCountSize.end() == Centred.offset && Diagonal.end() + 2 == kSize);
+static_assert(Name.end() == PageRange.offset && EntryIndex.end() == Text.offset && Text.end() == FaceName.offset);
 }  // namespace watermarkblock
 
 // The security-watermark record (60003, 0), 204 bytes.

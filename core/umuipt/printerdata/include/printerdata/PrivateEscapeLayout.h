@@ -90,6 +90,20 @@ struct TextPathOutline {
 };
 static_assert(sizeof(TextPathOutline) == 20);
 
+// The outline as the job keeps it (document property kWatermarkOutlineProperty): the
+// property data from PointCount on. n points of two i32 in units of a 500-unit-high font
+// about the centre of the text's extent, then n point-type bytes as GetPath gives them for a
+// flattened path.
+namespace outline {
+constexpr TypedField<uint32_t> PointCount{0};
+constexpr size_t kPointsStart = 4;
+constexpr size_t kPointSize = 8;     // x, then y
+constexpr uint8_t kCloseFigure = 1;  // point type: the last point of a closed figure
+constexpr int32_t kFontHeight = 500;
+// Bytes an outline of n points takes.
+constexpr uint64_t Length(uint64_t n) { return kPointsStart + (kPointSize + 1) * n; }
+}  // namespace outline
+
 // Outputs of the escapes without an input block.
 struct JobFlagsOutput {
   uint8_t VirtualMailboxSelected;  // 0

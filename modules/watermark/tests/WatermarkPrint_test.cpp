@@ -1,0 +1,217 @@
+// A watermark chosen in the printer's stored settings printed through the whole driver in every
+// output language: the job loads the plug-in from its module record, the user-interface library
+// sends the text's outline ahead of the job, and the plug-in draws it through the language's
+// module on the pages the record names. Each page is rendered by a reader we did not write
+// where one exists (Ghostscript for PDF and ZPDL) and by the project's PCL XL and PCL5e readers,
+// and compared with the platform GDI's rendering of the same page with the watermark drawn
+// where the settings put it; pages the record does not name carry none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AgainstGdi.h"
+#include "Document.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrinterData.h"
+#include "record/WatermarkBlock.h"
+#include "win/spooler.h"
+
+namespace wb = watermarkblock;
+
+namespace {
+
+constexpr char16_t kText[] = u"DRAFT";
+constexpr char kFace[] = "Liberation Sans";
+constexpr int16_t kPoints = 96;
+
+struct Watermark {
+  int32_t selection;
+  const char* list;
+  int16_t angle;
+  COLORREF colour;
+  std::vector<bool> pages;  // which of the three pages carry it
+};
+
+// The watermark stored in the printer's DEVMODE (its default and the user's own) as the
+// Watermark tab stores it.
+void StoreWatermark(const Watermark& w) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  auto* record = reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(wb::kId, wb::kSubId));
+  ASSERT_NE(record, nullptr) << "the printer data prepared the plug-in's record";
+  WriteField(record, wb::Enabled, 1);
+  WriteField(record, wb::PageSelection, w.selection);
+  std::strncpy(FieldText(record, wb::PageRange), w.list, sizeof(decltype(wb::PageRange)::type));
+  std::memcpy(FieldBytes(record, wb::Text), kText, sizeof kText);
+  std::strcpy(FieldText(record, wb::FaceName), kFace);
+  WriteField(record, wb::Colour, w.colour);
+  WriteField(record, wb::FontSize, kPoints);
+  WriteField(record, wb::Angle, w.angle);
+  WriteField(record, wb::TextCount, 1);
+  WriteField(record, wb::Centred, 1);
+  DEVMODEW* dm = pd.GetDevMode();
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(u"Office"), &h, &access));
+  PRINTER_INFO_8W global = {dm};
+  PRINTER_INFO_9W user = {dm};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
+  EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
+  ClosePrinter(h);
+}
+
+// Three pages, each with a bar of its own, so that a watermark on the wrong page shows.
+printhost::Document Pages(const GDIINFO& gi) {
+  printhost::Document document;
+  document.name = u"Watermarked";
+  const LONG dpi = LONG(gi.ulLogPixelsY);
+  for (int i = 0; i < 3; ++i) {
+    printhost::Page page;
+    printhost::FillRectangle bar;
+    bar.rect = {dpi / 2, dpi / 2 + i * dpi / 2, 2 * dpi, dpi + i * dpi / 2};
+    bar.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+    page.commands.push_back(bar);
+    document.pages.push_back(page);
+  }
+  return document;
+}
+
+// The text's outline as the user-interface library makes it: the platform GDI's path of the text
+// drawn at (0, 0) in a 500-unit-high font, flattened, about the centre of the text's extent.
+struct Outline {
+  std::vector<POINT> points;
+  std::vector<BYTE> types;
+};
+Outline TextOutline() {
+  Outline o;
+  HDC dc = CreateCompatibleDC(nullptr);
+  const std::u16string face(kFace, kFace + std::strlen(kFace));
+  HFONT font = CreateFontW(500, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, face.c_str());
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  const int n = int(std::char_traits<char16_t>::length(kText));
+  GetTextExtentPoint32W(dc, kText, n, &extent);
+  SetBkMode(dc, TRANSPARENT);
+  BeginPath(dc);
+  TextOutW(dc, 0, 0, kText, n);
+  EndPath(dc);
+  FlattenPath(dc);
+  const int count = GetPath(dc, nullptr, nullptr, 0);
+  if (count > 0) {
+    o.points.resize(size_t(count));
+    o.types.resize(size_t(count));
+    GetPath(dc, o.points.data(), o.types.data(), count);
+  }
+  for (POINT& p : o.points) p.x -= extent.cx / 2, p.y -= extent.cy / 2;
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return o;
+}
+
+// The watermark as the settings place it: centred on the printable area, scaled from the
+// outline's 500 units to the size at the printer's resolution, turned counterclockwise by the
+// angle on the page.
+printhost::Shape ExpectedWatermark(const Outline& o, const GDIINFO& gi, double angle, COLORREF colour) {
+  const double k = (kPoints * double(gi.ulLogPixelsY) / 72) / 500;
+  const double a = angle * 3.141592653589793 / 180, c = std::cos(a), s = std::sin(a);
+  const double cx = gi.ulHorzRes / 2.0, cy = gi.ulVertRes / 2.0;
+  printhost::Shape shape;
+  shape.fill = printhost::Fill::Solid(colour);
+  printhost::Figure figure;
+  bool open = false;
+  for (size_t i = 0; i < o.points.size(); ++i) {
+    const double x = o.points[i].x, y = o.points[i].y;
+    const LONG px = LONG(std::lround(cx + k * (x * c + y * s))), py = LONG(std::lround(cy + k * (-x * s + y * c)));
+    if (!open) {
+      figure = printhost::Figure{};
+      figure.start = {px, py};
+      open = true;
+    } else {
+      figure.LineTo(px, py);
+    }
+    if (o.types[i] & PT_CLOSEFIGURE) {
+      shape.figures.push_back(figure.Close());
+      open = false;
+    }
+  }
+  return shape;
+}
+
+struct Row {
+  againstgdi::Language language;
+  const char* model;
+  Watermark watermark;
+  // The colour GDI fills the reference with: the screened fill of a PDF job (every other dot of
+  // the colour) looks, over a block, like the mean of the colour and the white paper.
+  COLORREF reference;
+  // The renderings' resolution: the screen's dots are 1/200 inch, which a coarser rendering
+  // samples into stripes.
+  int dpi;
+};
+
+void PrintAndCompare(const Row& row) {
+  againstgdi::Job job;
+  job.language = row.language;
+  job.model = row.model;
+  job.dpi = row.dpi;
+  job.colour = std::string(row.model) == "C750MF";
+  job.name = std::string("watermark-") + againstgdi::NameOf(row.language) + "-" + row.model;
+  job.modules = {"VZWMQX64.dll"};
+  job.prepare = [&] { StoreWatermark(row.watermark); };
+  job.documentEvents = true;
+  againstgdi::Printed printed;
+  againstgdi::Print([](const GDIINFO& gi, ULONG) { return Pages(gi); }, job, &printed);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(printed.pages.size(), 3u);
+  if (row.language == againstgdi::Language::kZpdl) {
+    // Each line of the watermark is a feature of the document, once for each page it names.
+    std::ifstream in(printed.jobFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t features = 0;
+    for (size_t at = bytes.find("%%BeginFeature: Watermark\n"); at != std::string::npos;
+         at = bytes.find("%%BeginFeature: Watermark\n", at + 1))
+      ++features;
+    EXPECT_EQ(features, size_t(std::count(row.watermark.pages.begin(), row.watermark.pages.end(), true)));
+  }
+  const Outline outline = TextOutline();
+  ASSERT_GT(outline.points.size(), 20u) << "the face draws the text";
+  // The reference: each named page with the watermark over its content.
+  for (size_t i = 0; i < 3; ++i)
+    if (row.watermark.pages[i])
+      printed.document.pages[i].commands.push_back(
+          ExpectedWatermark(outline, printed.result.gdiInfo, row.watermark.angle, row.reference));
+  // The watermark's strokes are a few blocks wide at 100 dpi in blocks of 4 pixels (at 200 dpi
+  // in blocks of 8): a missing, misplaced or turned letter is off, and a watermark on a page the
+  // record does not name is about 1 % of that page's blocks.
+  againstgdi::ExpectLikeGdi(printed, againstgdi::Tolerance{uint32_t(row.dpi / 25), 64, 0.002, 0.6});
+}
+
+TEST(WatermarkPrint, TheNamedPagesCarryTheWatermarkInEveryLanguage) {
+  platform::SetUserLangId(0x409);
+  const Row rows[] = {
+      {againstgdi::Language::kPdf, "M420DN", {wb::kOnSpecifiedPages, "1,3", 30, RGB(0, 0, 0), {true, false, true}},
+       RGB(128, 128, 128), 200},
+      {againstgdi::Language::kZpdl, "C750MF", {wb::kFirstPageOnly, "", 0, RGB(0, 0, 0), {true, false, false}},
+       RGB(0, 0, 0), 100},
+      {againstgdi::Language::kPclXl, "C750MF", {wb::kAllPages, "", 45, RGB(255, 0, 0), {true, true, true}},
+       RGB(255, 0, 0), 100},
+      {againstgdi::Language::kPcl5e, "M420DN", {wb::kAllButFirstPage, "", 90, RGB(0, 0, 0), {false, true, true}},
+       RGB(0, 0, 0), 100},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(againstgdi::NameOf(row.language));
+    PrintAndCompare(row);
+  }
+}
+
+}  // namespace
