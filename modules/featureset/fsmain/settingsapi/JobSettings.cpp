@@ -130,7 +130,8 @@ std::u16string WideName(const char* text) {
 }
 
 // The entry of that name in the printer's watermark list, as the watermark tab keeps it, copied
-// into the record: its position, text, face, colour, style, size, place, angle and lines.
+// into the record: its position, text, face, colour, style, size, place (centred or offset),
+// angle (or the diagonal) and lines.
 bool LoadWatermarkEntry(CDriverControl& c, uint8_t* block, const std::u16string& name) {
   CPrinterData pd;
   if (!pd.Initialize(c.Printer(), reinterpret_cast<const WCHAR*>(c.PrinterName().c_str()), kEnvironmentX64, false,
@@ -153,8 +154,10 @@ bool LoadWatermarkEntry(CDriverControl& c, uint8_t* block, const std::u16string&
   WriteField(block, wm::Colour, entry->crColor);
   WriteField(block, wm::Style, static_cast<uint32_t>(entry->nStyle));
   WriteField(block, wm::FontSize, static_cast<int16_t>(entry->nSize));
-  WriteField(block, wm::PositionX, static_cast<int16_t>(entry->bCentered ? 0 : entry->nOffsetX));
-  WriteField(block, wm::PositionY, static_cast<int16_t>(entry->bCentered ? 0 : entry->nOffsetY));
+  WriteField(block, wm::PositionX, static_cast<int16_t>(entry->nOffsetX));
+  WriteField(block, wm::PositionY, static_cast<int16_t>(entry->nOffsetY));
+  WriteField(block, wm::Centred, entry->bCentered);
+  WriteField(block, wm::Diagonal, entry->bDiagonal);
   WriteField(block, wm::Angle, static_cast<int16_t>(entry->nAngle));
   WriteField(block, wm::TextCount, static_cast<int16_t>(entry->nLines));
   WriteField(block, wm::TextCountSize, static_cast<int16_t>(entry->nLineSpacing));

@@ -604,6 +604,8 @@ TEST_F(SettingsApi, AWatermarkChosenByNameTakesItsEntry) {
   EXPECT_EQ(std::memcmp(FieldBytes(wm, watermarkblock::Text), entry.szText, sizeof entry.szText), 0);
   EXPECT_EQ(std::string(FieldText(wm, watermarkblock::FaceName)), std::string(entry.szFace));
   EXPECT_EQ(ReadField(wm, watermarkblock::FontSize), entry.nSize);
+  EXPECT_EQ(ReadField(wm, watermarkblock::Centred), entry.bCentered);
+  EXPECT_EQ(ReadField(wm, watermarkblock::Diagonal), entry.bDiagonal);
   EXPECT_EQ(ReadField(wm, watermarkblock::PageSelection), 3);
   EXPECT_EQ(std::string(FieldText(wm, watermarkblock::PageRange), 40), forty);
   EXPECT_EQ(ReadField(wm, watermarkblock::PrintOnCover), 1);
