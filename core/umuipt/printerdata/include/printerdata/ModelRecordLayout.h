@@ -455,6 +455,8 @@ constexpr TypedField<uint8_t> CustomSizesToo{37};  // custom sizes may be fed (e
 constexpr TypedField<uint32_t> MediaMask{20};    // bit j: media type item j may be fed; 0 none named
 constexpr TypedField<uint8_t> Envelopes{38};     // envelopes may be fed
 constexpr TypedField<uint8_t> Sheets{39};        // sheets may be fed
+constexpr TypedField<uint32_t> Word24{24};       // handed on unread by the settings API's input-bin table
+constexpr TypedField<uint8_t[6]> Bytes36{36};    // the six bytes from CustomSizes on, handed on as they are
 }  // namespace InputBin
 
 // Output bin (category 6, 24 bytes).

@@ -78,6 +78,7 @@ static_assert(sizeof(ModuleEntryRecord::szUIFile) == kModuleNameSize && sizeof(M
 
 constexpr uint32_t ModuleActive = 0x100;
 constexpr uint32_t ModuleRequired = 0x200;
+constexpr uint32_t ModulePdlLanguageMask = 0xFF;  // dwFlags of a PDL module's record: its language id
 
 // What a module writes in answer to the query command (604).
 struct ModuleQueryRecord {

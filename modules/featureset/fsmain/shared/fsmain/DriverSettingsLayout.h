@@ -429,6 +429,7 @@ constexpr uint32_t PrintSizeXShift = 7;           // bits 7-18 horizontal
 constexpr uint32_t PrintSizeYShift = 19;          // bits 19-30 vertical
 // MailBox (+402).
 constexpr Bit16 MailboxOn{SETTINGS_FIELD(MailBox), 1u << 12};
+constexpr Bit16 BinHasMailboxes{SETTINGS_FIELD(MailBox), 1u << 13};  // the selected output bin has mailboxes
 constexpr uint16_t MailboxNumberMask = 0xFFF;  // bits 0-11: the mailbox (the output bin item of the mailbox)
 // ColorCorrect (+412), ResolutionFlags (+528).
 constexpr Bit CorrectionDriver{SETTINGS_FIELD(ColorCorrect), 1u << 0};

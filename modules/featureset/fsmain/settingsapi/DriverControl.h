@@ -1,0 +1,138 @@
+// The control object of the driver settings API: one printer opened by an outside program,
+// its document settings (a copy of the printer's default DEVMODE), its setup data (a copy of
+// the printer value "Setup") and its model data, read and changed by data id and saved as the
+// printer's defaults on request. Closing without saving discards the changes.
+//
+// The object is reached only through the exports (SettingsApiExports.cpp): a handle is the
+// object's address, and every export first checks that the handle names an object that is
+// open, so a null, closed or foreign handle is refused instead of followed.
+//
+// Errors: every failing operation records its own name and a code (settingsapi::err); success
+// records nothing, so the last error stays what an earlier failure left. Document settings are
+// changed through the settings model's named operations, as the tabs change them.
+#pragma once
+
+#include <windows.h>
+
+#include "win/devmode.h"
+#include "win/spooler.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "settingsapi/CompiledModelReader.h"
+#include "settingsapi/SettingsApiLayout.h"
+
+namespace settingsapi {
+
+class CDriverControl;
+
+// One data id's operations: set and get take the caller's record; set answers success, get
+// answers the export's result (1 or 0, or the value itself for the count ids). A null
+// operation is a direction the id does not have (the export answers 0 and records nothing).
+struct DataOperation {
+  int32_t id;
+  bool (*set)(CDriverControl&, void* record);
+  uint32_t (*get)(CDriverControl&, void* record);
+};
+
+// The operations of each group of data ids; the dispatcher looks an id up in these lists.
+std::span<const DataOperation> PaperOperations();
+std::span<const DataOperation> ImagingOperations();
+std::span<const DataOperation> FinishingOperations();
+std::span<const DataOperation> JobOperations();
+std::span<const DataOperation> ModelTableOperations();
+
+class CDriverControl {
+ public:
+  // Opens the control object over a printer handle. ownsHandle: the object closes it when it is
+  // destroyed (the handle it opened by name). name: the printer's name as opened, or empty to
+  // take it from the printer's information. Null when the printer's driver information, its
+  // DEVMODE with the driver's settings record or its model data cannot be read.
+  static CDriverControl* Create(HANDLE printer, bool ownsHandle, const std::u16string& name);
+  // Destroys an open control object: 1, or 0 for one that is not open.
+  static int Destroy(CDriverControl* control);
+  // Whether the pointer names a control object that is open.
+  static bool IsOpen(const CDriverControl* control);
+
+  ~CDriverControl();
+  CDriverControl(const CDriverControl&) = delete;
+  CDriverControl& operator=(const CDriverControl&) = delete;
+
+  uint32_t SetData(int32_t id, void* record);
+  uint32_t GetData(int32_t id, void* record);
+  // Writes the DEVMODE as the printer's default DEVMODE and the setup data as its "Setup"
+  // value: 1 when both were stored, else 0 with the failure recorded.
+  uint32_t SaveSettingsAsDefault();
+  uint32_t LastError() const { return lastCode_; }
+  const std::string& LastOperation() const { return lastName_; }
+
+  // The error recorder: records the operation's name and the code; answers false.
+  bool Fail(const char* operation, uint32_t code);
+
+  // What the operations work on. The settings record and the DEVMODE are always there once
+  // the object is open; the setup data may be absent (SetupData() null).
+  DEVMODEW* DevMode() { return reinterpret_cast<DEVMODEW*>(devmode_.data()); }
+  uint8_t* Settings() { return settings_; }
+  // The plug-in record of that id (sub-id 0) when it holds at least `need` bytes, else null.
+  uint8_t* PrivateRecord(uint16_t id, size_t need);
+  SetupData* Setup() { return setup_.empty() ? nullptr : reinterpret_cast<SetupData*>(setup_.data()); }
+  const CCompiledModelReader& Model() const { return reader_; }
+  const ModelCapabilityRecord* ModelCaps() const { return reader_.ModelCaps(); }
+  bool ColourModel() const { return (caps_.flags & devicecap::kColour) != 0; }
+  int32_t CustomPaperCount() const { return customPapers_; }
+  const std::vector<OutputBinTableEntry>& OutputBins() const { return outputBins_; }
+  const std::vector<OutputBinTableEntryExt>& OutputBinsExt() const { return outputBinsExt_; }
+  const std::vector<InputBinTableEntry>& InputBins() const { return inputBins_; }
+  const DeviceCapsRecord& DeviceCaps() const { return caps_; }
+  bool GdiModeAtOpen() const { return gdiMode_; }
+  HANDLE Printer() const { return printer_; }
+  // A printer value's bytes as stored, empty when it is absent; a value of the expected size is
+  // read in one call.
+  std::vector<uint8_t> PrinterValue(const char* name, size_t expected = 0) const;
+  const std::u16string& PrinterName() const { return name_; }
+
+ private:
+  CDriverControl() = default;
+  bool Initialize(HANDLE printer, bool ownsHandle, const std::u16string& name);
+  bool ReadDriverInfo();
+  bool ReadPrinterInfo();
+  void ReadSetup();
+  void ReadCustomPaperCount();
+  const DataOperation* Find(int32_t id) const;
+
+  HANDLE printer_ = nullptr;
+  bool ownsHandle_ = false;
+  std::u16string name_;
+  std::u16string driverName_, dataFile_;
+  std::vector<uint8_t> devmode_;
+  uint8_t* settings_ = nullptr;
+  std::vector<uint8_t> setup_;
+  bool gdiMode_ = false;
+  int32_t customPapers_ = 0;
+  CCompiledModelReader reader_;
+  std::vector<OutputBinTableEntry> outputBins_;
+  std::vector<OutputBinTableEntryExt> outputBinsExt_;
+  std::vector<InputBinTableEntry> inputBins_;
+  DeviceCapsRecord caps_{};
+  std::string lastName_ = "CDriverControl";
+  uint32_t lastCode_ = err::kNone;
+};
+
+// Copies a caller record in and out: caller blocks need not be aligned.
+template <class T>
+T In(const void* record) {
+  T value;
+  std::memcpy(&value, record, sizeof value);
+  return value;
+}
+template <class T>
+void Out(void* record, const T& value) {
+  std::memcpy(record, &value, sizeof value);
+}
+
+}  // namespace settingsapi

@@ -1,0 +1,51 @@
+// What the data ids' operations share: the refusal of a direction an id lacks, the switch of a
+// record bit the settings model does not own, and the paper lookups of the paper settings.
+#pragma once
+
+#include <cstdint>
+
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/RecordField.h"
+#include "printerdata/SetupDataLayout.h"
+#include "settingsapi/DriverControl.h"
+
+namespace settingsapi {
+
+// A record bit outside the settings model's groups, set or cleared.
+template <class T>
+void PutBit(void* record, FieldBit<T> bit, bool on) {
+  const T value = ReadField(record, bit.field);
+  WriteField(record, bit.field, static_cast<T>(on ? value | bit.mask : value & ~bit.mask));
+}
+// Bits of a field under a mask take value's.
+template <class T>
+void PutBits(void* record, TypedField<T> field, uint32_t value, uint32_t mask) {
+  WriteField(record, field, static_cast<T>((ReadField(record, field) & ~mask) | (value & mask)));
+}
+
+// Whether the settings lock holds the setting of that lock bit (the setup data's SetupUiFlag:
+// the lock in force and the item locked), as the tabs keep it greyed. A locked setter records
+// code 103 and changes nothing.
+inline bool GuiLocked(CDriverControl& c, FieldBit<uint32_t> item) {
+  const SetupData* setup = c.Setup();
+  return setup && ReadBit(setup, SetupUiFlag::SettingsLockInForce) && ReadBit(setup, item);
+}
+
+// A getter given no record records code 4 under its name.
+inline bool NeedRecord(CDriverControl& c, const void* record, const char* operation) {
+  return record ? true : c.Fail(operation, err::kArgument);
+}
+
+// The paper index of a DEVMODE paper code: the item number of the model's paper of that code,
+// or, for a custom size (296 + n, n below the printer's custom paper count), the model's paper
+// count + n. False when the code names no paper.
+bool PaperIndexOf(CDriverControl& c, uint32_t code, uint16_t* index);
+// Whether the printer can feed that paper (a custom size always).
+bool CanFeed(CDriverControl& c, uint32_t code);
+// Covers, page inserts and transparency interleaving off (the last only with the
+// transparency media type, as the interleave setter refuses otherwise).
+void ClearInserts(CDriverControl& c);
+// The job-buffered flag follows collate.
+void RecalcJobBuffered(CDriverControl& c);
+
+}  // namespace settingsapi

@@ -1,0 +1,291 @@
+// zosettings: opens one printer through the driver settings API and runs the steps given, in
+// order, on that one open printer:
+//   get <id>             reads a data id and prints its record field by field
+//   set <id> <value>...  fills the record of a data id with the values, field by field
+//   save                 stores the settings as the printer's defaults
+// Every step prints one line: the step, the export's result, the last error and the record's
+// fields ("get 22: 1 error 0 | 2"). A step the API refuses makes the exit code 1; a command
+// line the tool cannot read, 2. Settings that are not saved are discarded when it ends.
+#include <windows.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "settingsapi/SettingsApiLayout.h"
+#include "win/spooler.h"
+
+namespace {
+
+using OpenByName = HANDLE (*)(const WCHAR*, uint32_t);
+using Close = uint32_t (*)(HANDLE);
+using Data = uint32_t (*)(HANDLE, int32_t, void*);
+using Handle = uint32_t (*)(HANDLE);
+
+struct Api {
+  OpenByName open = nullptr;
+  Close close = nullptr;
+  Data set = nullptr, get = nullptr;
+  Handle save = nullptr, lastError = nullptr;
+};
+
+// The fields of each data id's record, one letter each: i signed 32-bit, u unsigned 32-bit,
+// f float, h unsigned 16-bit, t an 80-byte text, n a 260-byte text, b a byte.
+struct Layout {
+  int32_t id;
+  const char* fields;
+};
+constexpr Layout kLayouts[] = {
+    {1, "iii"},  {2, "i"},   {3, "i"},   {4, "i"},   {5, "i"},   {6, "i"},    {7, "i"},    {8, "uuu"},
+    {9, "uhhhhhhhhhhuu"},    {10, "uuu"}, {20, "uuu"}, {21, "i"}, {22, "i"},  {23, "i"},   {24, "ffu"},
+    {25, "hhuuu"}, {40, "uuu"}, {41, "ii"}, {42, "i"}, {43, "i"},  {44, "i"},   {45, "i"},   {46, "fufu"},
+    {47, "i"},   {48, "i"},  {50, "uu"}, {51, "uu"}, {52, "i"},  {53, "i"},   {60, "i"},   {61, "i"},
+    {62, "uu"},  {63, "uuu"}, {64, "uu"}, {65, "uu"}, {66, "i"}, {80, "i"},   {81, "i"},   {82, "i"},
+    {83, "t"},   {84, "i"},  {100, "i"}, {110, "uutt"}, {120, "uutt"}, {130, "i"}, {131, "i"},
+    {1000, "unn"}, {1001, "i"}, {1003, "i"}, {1005, "uu"}, {1006, "i"}, {1012, "i"},
+};
+// The tables: the count id that sizes them and the fields of one entry.
+struct Table {
+  int32_t id, countId;
+  const char* entry;
+};
+constexpr Table kTables[] = {
+    {1002, 1001, "uff"}, {1010, 1001, "uuff"}, {1004, 1003, "uuuhh"}, {1009, 1003, "uuuuhh"},
+    {1013, 1012, "uuuuuuhhhhbbbbbbbb"},
+};
+constexpr size_t kModelCapsBytes = settingsapi::kModelCapsSize;
+
+size_t FieldSize(char f) {
+  switch (f) {
+    case 'h': return 2;
+    case 't': return settingsapi::kJobNameBytes;
+    case 'n': return 260;
+    case 'b': return 1;
+    default: return 4;
+  }
+}
+size_t RecordSize(const char* fields) {
+  size_t n = 0;
+  for (const char* f = fields; *f; ++f) n += FieldSize(*f);
+  return n;
+}
+const char* FieldsOf(int32_t id) {
+  for (const Layout& l : kLayouts)
+    if (l.id == id) return l.fields;
+  return nullptr;
+}
+const Table* TableOf(int32_t id) {
+  for (const Table& t : kTables)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+std::string Show(const uint8_t* record, const char* fields) {
+  std::string out;
+  size_t at = 0;
+  for (const char* f = fields; *f; ++f) {
+    char text[300] = {};
+    switch (*f) {
+      case 'i': {
+        int32_t v;
+        std::memcpy(&v, record + at, 4);
+        std::snprintf(text, sizeof text, " %" PRId32, v);
+        break;
+      }
+      case 'u': {
+        uint32_t v;
+        std::memcpy(&v, record + at, 4);
+        std::snprintf(text, sizeof text, " %" PRIu32, v);
+        break;
+      }
+      case 'f': {
+        float v;
+        std::memcpy(&v, record + at, 4);
+        std::snprintf(text, sizeof text, " %g", static_cast<double>(v));
+        break;
+      }
+      case 'h': {
+        uint16_t v;
+        std::memcpy(&v, record + at, 2);
+        std::snprintf(text, sizeof text, " %u", v);
+        break;
+      }
+      case 'b': std::snprintf(text, sizeof text, " %u", record[at]); break;
+      default: {
+        std::string s(reinterpret_cast<const char*>(record + at), FieldSize(*f));
+        s.resize(std::strlen(s.c_str()));
+        std::snprintf(text, sizeof text, " \"%s\"", s.c_str());
+      }
+    }
+    out += text;
+    at += FieldSize(*f);
+  }
+  return out;
+}
+
+bool Fill(uint8_t* record, const char* fields, const std::vector<std::string>& values) {
+  if (std::strlen(fields) != values.size()) return false;
+  size_t at = 0;
+  for (size_t i = 0; fields[i]; ++i) {
+    const std::string& v = values[i];
+    char* end = nullptr;
+    switch (fields[i]) {
+      case 'f': {
+        const float f = std::strtof(v.c_str(), &end);
+        std::memcpy(record + at, &f, 4);
+        break;
+      }
+      case 'h': {
+        const auto n = static_cast<uint16_t>(std::strtoul(v.c_str(), &end, 0));
+        std::memcpy(record + at, &n, 2);
+        break;
+      }
+      case 't':
+      case 'n':
+        // A text fills its field, longer ones too, so that the API sees what the caller gave.
+        std::strncpy(reinterpret_cast<char*>(record + at), v.c_str(), FieldSize(fields[i]));
+        end = nullptr;
+        break;
+      default: {
+        const auto n = static_cast<uint32_t>(std::strtoll(v.c_str(), &end, 0));
+        std::memcpy(record + at, &n, 4);
+      }
+    }
+    if (end && (*end || v.empty())) return false;
+    at += FieldSize(fields[i]);
+  }
+  return true;
+}
+
+std::u16string Wide(const char* s) {
+  std::u16string out;
+  for (; *s; ++s) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*s)));
+  return out;
+}
+
+// The basic feature set library of the printer's driver, beside the driver's own file.
+HMODULE LoadFeatureSet(const std::u16string& printer) {
+  std::u16string name = printer;
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(reinterpret_cast<LPWSTR>(name.data()), &h, nullptr)) return nullptr;
+  DWORD needed = 0;
+  GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &needed);
+  std::vector<uint8_t> info(needed);
+  std::u16string path;
+  if (needed >= sizeof(DRIVER_INFO_2W) && GetPrinterDriverW(h, nullptr, 2, info.data(), needed, &needed)) {
+    const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+    if (driver->pDriverPath) path = reinterpret_cast<const char16_t*>(driver->pDriverPath);
+  }
+  ClosePrinter(h);
+  const size_t slash = path.find_last_of(u'\\');
+  if (slash == std::u16string::npos) return nullptr;
+  path = path.substr(0, slash + 1) + u"VZFSQX64.dll";
+  return LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: zosettings <printer> <step>...\n"
+               "steps, run in order on the one open printer:\n"
+               "  get <id>             read a data id; its record is printed field by field\n"
+               "  set <id> <value>...  set a data id, its record's fields given in order\n"
+               "  save                 store the settings as the printer's defaults\n"
+               "Settings that are not saved are discarded at the end.\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::u16string printer = Wide(argv[1]);
+  HMODULE library = LoadFeatureSet(printer);
+  if (!library) {
+    std::fprintf(stderr, "zosettings: the driver of %s has no settings library\n", argv[1]);
+    return 1;
+  }
+  Api api;
+  api.open = reinterpret_cast<OpenByName>(GetProcAddress(library, "DOVIraz_OpenDeviceByName"));
+  api.close = reinterpret_cast<Close>(GetProcAddress(library, "DOVIraz_CloseDevice"));
+  api.set = reinterpret_cast<Data>(GetProcAddress(library, "DOVIraz_SetData"));
+  api.get = reinterpret_cast<Data>(GetProcAddress(library, "DOVIraz_GetData"));
+  api.save = reinterpret_cast<Handle>(GetProcAddress(library, "DOVIraz_SaveSettingsAsDefault"));
+  api.lastError = reinterpret_cast<Handle>(GetProcAddress(library, "DOVIraz_GetLastError"));
+  if (!api.open || !api.close || !api.set || !api.get || !api.save || !api.lastError) {
+    std::fprintf(stderr, "zosettings: the settings library lacks the settings API\n");
+    return 1;
+  }
+  HANDLE h = api.open(reinterpret_cast<const WCHAR*>(printer.c_str()), settingsapi::kApiVersion);
+  if (!h) {
+    std::fprintf(stderr, "zosettings: the settings API cannot open %s\n", argv[1]);
+    return 1;
+  }
+  int exit = 0;
+  for (int i = 2; i < argc && exit != 2;) {
+    const std::string step = argv[i++];
+    if (step == "save") {
+      const uint32_t r = api.save(h);
+      std::printf("save: %u error %u\n", r, api.lastError(h));
+      if (r != 1) exit = 1;
+      continue;
+    }
+    if ((step != "get" && step != "set") || i >= argc) {
+      exit = Usage();
+      break;
+    }
+    char* end = nullptr;
+    const auto id = static_cast<int32_t>(std::strtol(argv[i], &end, 10));
+    if (*end) {
+      exit = Usage();
+      break;
+    }
+    ++i;
+    std::vector<std::string> values;
+    while (step == "set" && i < argc && std::strcmp(argv[i], "get") && std::strcmp(argv[i], "set") &&
+           std::strcmp(argv[i], "save"))
+      values.emplace_back(argv[i++]);
+    const char* fields = FieldsOf(id);
+    const Table* table = TableOf(id);
+    std::string shown;
+    uint32_t result = 0;
+    if (step == "get" && table) {
+      int32_t count = 0;
+      api.get(h, table->countId, &count);
+      const size_t entry = RecordSize(table->entry);
+      std::vector<uint8_t> record(entry * static_cast<size_t>(count > 0 ? count : 0) + 1);
+      result = api.get(h, id, record.data());
+      for (int32_t k = 0; result && k < count; ++k) shown += " |" + Show(record.data() + k * entry, table->entry);
+    } else if (step == "get" && id == settingsapi::id::kModelCaps) {
+      std::vector<uint8_t> record(kModelCapsBytes);
+      result = api.get(h, id, record.data());
+      shown = " |";
+      for (size_t k = 0; result && k < record.size(); ++k) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02x", record[k]);
+        shown += hex;
+      }
+    } else {
+      // An id the tool does not know gets a record of 64 zero bytes, as a careless caller's.
+      std::vector<uint8_t> record(fields ? RecordSize(fields) : 64);
+      if (step == "set") {
+        if (!fields || !Fill(record.data(), fields, values)) {
+          std::fprintf(stderr, "zosettings: set %d takes %zu values (%s), not %zu\n", id,
+                       fields ? std::strlen(fields) : 0, fields ? fields : "an id the tool knows", values.size());
+          exit = 2;
+          break;
+        }
+        result = api.set(h, id, record.data());
+      } else {
+        result = api.get(h, id, record.data());
+        if (fields && result) shown = " |" + Show(record.data(), fields);
+      }
+    }
+    std::printf("%s %d: %u error %u%s\n", step.c_str(), id, result, api.lastError(h), shown.c_str());
+    if (!result) exit = 1;
+  }
+  api.close(h);
+  return exit;
+}
