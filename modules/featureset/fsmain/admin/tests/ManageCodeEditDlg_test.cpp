@@ -19,7 +19,7 @@
 #include "testmachine.h"
 #include "zotest.h"
 
-namespace {
+namespace codeentrytest {
 
 using D = ManageCodeEditDlg;
 using Act = std::function<void(sheetdriver::Driver&)>;
@@ -411,4 +411,4 @@ TEST_F(CodeEntryDialog, Pictures) {
   }
 }
 
-}  // namespace
+}  // namespace codeentrytest
