@@ -31,6 +31,7 @@ std::u16string ClassOf(HWND window) {
 
 bool IsListBox(HWND w) { return ClassOf(w) == u"LISTBOX"; }
 bool IsListView(HWND w) { return ClassOf(w) == u"SYSLISTVIEW32"; }
+bool IsTabControl(HWND w) { return ClassOf(w) == u"SYSTABCONTROL32"; }
 bool IsComboBox(HWND w) {
   const std::u16string c = ClassOf(w);
   return c == u"COMBOBOX" || c == u"COMBOBOXEX32";
@@ -64,6 +65,15 @@ std::u16string WindowText(HWND w) {
 }
 
 std::u16string ItemText(HWND list, int index) {
+  if (IsTabControl(list)) {
+    WCHAR text[256] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(list, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
   if (IsListView(list)) {
     WCHAR text[256] = {};
     LVITEMW item{};
@@ -203,8 +213,22 @@ bool Driver::Select(int id, int index) {
     }
     return true;
   }
+  if (IsTabControl(control)) {
+    // A click on the tab's label, as on a sheet's page tab.
+    RECT r{};
+    if (index < 0 || index >= static_cast<int>(SendMessageW(control, TCM_GETITEMCOUNT, 0, 0)) ||
+        !SendMessageW(control, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
+      Fail("select " + std::to_string(id) + ": no tab " + std::to_string(index));
+      return false;
+    }
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
+    platform::PumpMessages();
+    return true;
+  }
   if (!IsListBox(control) && !IsComboBox(control)) {
-    Fail("select " + std::to_string(id) + ": not a list box, combo box or list view");
+    Fail("select " + std::to_string(id) + ": not a list box, combo box, list view or tab control");
     return false;
   }
   const LRESULT count = SendMessageW(control, IsComboBox(control) ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
@@ -435,6 +459,7 @@ int Driver::Selection(int id) const {
   if (IsListBox(control)) return static_cast<int>(SendMessageW(control, LB_GETCURSEL, 0, 0));
   if (IsListView(control))
     return static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  if (IsTabControl(control)) return static_cast<int>(SendMessageW(control, TCM_GETCURSEL, 0, 0));
   return -1;
 }
 
@@ -447,7 +472,12 @@ std::vector<std::u16string> Driver::Items(int id) const {
   std::vector<std::u16string> texts;
   HWND list = Control(id);
   if (!list) return texts;
-  const LRESULT n = SendMessageW(list, IsListView(list) ? LVM_GETITEMCOUNT : IsComboBox(list) ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  const LRESULT n = SendMessageW(list,
+                                 IsTabControl(list) ? TCM_GETITEMCOUNT
+                                 : IsListView(list) ? LVM_GETITEMCOUNT
+                                 : IsComboBox(list) ? CB_GETCOUNT
+                                                    : LB_GETCOUNT,
+                                 0, 0);
   for (LRESULT i = 0; i < n; ++i) texts.push_back(ItemText(list, static_cast<int>(i)));
   return texts;
 }

@@ -57,7 +57,8 @@ class Driver {
   bool Paste(int id, const std::u16string& text, bool replace = true);
   // Picks an item of a list box, combo box or ComboBoxEx by index, or by its exact text; in a
   // list view a click on the row (scrolled into view first, as a user scrolls to it) picks it.
-  // Keys then move from the picked row (Press(Key::Down)).
+  // Keys then move from the picked row (Press(Key::Down)). In a tab control a click on the
+  // tab's label picks it (Selection and Items read the tabs too).
   bool Select(int id, int index);
   bool SelectText(int id, const std::u16string& text);
   // A drag with the left button, as a user's mouse makes it: the button goes down at from (in

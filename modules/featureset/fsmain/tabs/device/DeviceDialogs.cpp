@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "admin/AdminDlg2.h"
 #include "optiondialogs/punch/PunchDlg.h"
 #include "optiondialogs/userbox/HddUserBoxDlg.h"
 #include "optiondialogs/vmb/VMBDlg2.h"
@@ -38,9 +39,9 @@ INT_PTR CDeviceDialogRunsPending::RunPasswordPrompt(HWND, DriverSettingsRecord*,
   return 0;
 }
 
-INT_PTR CDeviceDialogRunsPending::RunAdminSettings(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) {
-  debugmsg::Failure("CAdminDlg2::DoModal", "the administrator settings are not built yet");
-  return 0;
+INT_PTR CDeviceDialogRunsPending::RunAdminSettings(HWND owner, DriverSettingsRecord* settings,
+                                                   CApiCtrlSetCollection* collection) {
+  return ::RunAdminSettings(owner, settings, collection);
 }
 
 INT_PTR CDeviceDialogRunsPending::RunClientAdminSettings(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) {

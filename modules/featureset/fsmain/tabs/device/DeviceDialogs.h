@@ -50,12 +50,13 @@ class CDeviceDialogRuns {
   ~CDeviceDialogRuns() = default;
 };
 
-// The runs until their dialogs exist: each opens nothing and answers 0, as a Cancel does; the
-// hard disk's user boxes open their dialog, the virtual-mailbox run opens CVMBDlg2.
+// The runs of the feature set's dialogs: the administrator settings open CAdminDlg2, the hard
+// disk's user boxes their dialog, the virtual-mailbox run CVMBDlg2; the runs whose dialogs do
+// not exist yet open nothing and answer 0, as a Cancel does.
 class CDeviceDialogRunsPending final : public CDeviceDialogRuns {
  public:
   INT_PTR RunPasswordPrompt(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*, TypedPassword& typed) override;
-  INT_PTR RunAdminSettings(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) override;
+  INT_PTR RunAdminSettings(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection) override;
   INT_PTR RunClientAdminSettings(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) override;
   INT_PTR RunUserBoxes(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection,
                        uint16_t nameId) override;

@@ -196,7 +196,15 @@ TEST_F(DeviceDialogs, OptionRowsOpenTheirDialogs) {
       [](sheetdriver::Driver& d) { d.Cancel(); });
   EXPECT_TRUE(opened.shown);
   EXPECT_EQ(opened.failures, "");
-  EXPECT_FALSE(pending.OnAdministrator(false));
+  // Its administrator button opens the administrator settings; Cancel there answers false.
+  const sheetdriver::DialogOutcome admin = sheetdriver::RunDialog(
+      [&] { EXPECT_FALSE(pending.OnAdministrator(false)); },
+      [](sheetdriver::Driver& d) {
+        EXPECT_EQ(d.Title(), u"Administrator Settings");
+        d.Cancel();
+      });
+  EXPECT_TRUE(admin.shown);
+  EXPECT_EQ(admin.failures, "");
 }
 
 // The administrator button's flow with the client settings, every stored form of "Password",
