@@ -4,7 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include <windows.h>
+
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PasswordVerifier.h"
 #include "printerdata/StoredStringCipher.h"
 
@@ -85,6 +88,27 @@ bool Matches(const std::vector<uint8_t>& stored, std::string_view typed) {
   }
   Wipe(text);
   return same;
+}
+
+bool Check(CApiPrinterData* pd, const std::vector<uint8_t>& stored, std::string_view typed) {
+  if (!Matches(stored, typed)) return false;
+  if (pd && !pwverifier::IsVerifier(stored.data(), stored.size()) && !pd->IsPrinterDataWriteProtected() &&
+      !Store(pd, typed))
+    debugmsg::Failure("adminpassword::Check", "the administrator password keeps its older form");
+  return true;
+}
+
+bool Store(CApiPrinterData* pd, std::string_view password) {
+  if (!pd || password.find('\0') != std::string_view::npos) return false;
+  if (password.empty()) {
+    const uint8_t none[kOldFieldBytes] = {};
+    return pd->SetPrinterDataValue(kValue, REG_BINARY, none, sizeof none);
+  }
+  std::vector<uint8_t> verifier = pwverifier::Make(password);
+  const bool ok = !verifier.empty() &&
+                  pd->SetPrinterDataValue(kValue, REG_BINARY, verifier.data(), static_cast<uint32_t>(verifier.size()));
+  Wipe(verifier);
+  return ok;
 }
 
 }  // namespace adminpassword

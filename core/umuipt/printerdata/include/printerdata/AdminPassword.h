@@ -5,7 +5,8 @@
 //
 // Older installations kept the password's text, either plain (zero-terminated) or as a
 // 32-byte stored-string-cipher field; such a value is still honoured, and only the identical
-// text (case included) matches it.
+// text (case included) matches it, and the first match replaces it by a verifier of the text
+// (Check) where the printer data can be written.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +29,12 @@ Stored Read(CApiPrinterData* pd, std::vector<uint8_t>* bytes);
 // derivation equals the verifier's hash, or, for an older value, the text is identical.
 // Compared in time that does not depend on where the texts differ.
 bool Matches(const std::vector<uint8_t>& stored, std::string_view typed);
+// Matches, and an older form that matched is then replaced by a verifier of the typed text
+// when the printer data can be written (a failed replacement keeps the older form and is
+// reported in the debug output; the answer is still the match).
+bool Check(CApiPrinterData* pd, const std::vector<uint8_t>& stored, std::string_view typed);
+// Writes a verifier of the password as "Password"; an empty text clears it (kOldFieldBytes zero
+// bytes: no password). False when the derivation or the write fails.
+[[nodiscard]] bool Store(CApiPrinterData* pd, std::string_view password);
 
 }  // namespace adminpassword

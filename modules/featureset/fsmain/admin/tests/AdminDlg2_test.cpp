@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "AdminSheetSupport.h"
 #include "BaseDlgFixture.h"
-#include "DeviceSheetSupport.h"
 #include "admin/AdminDlg2.h"
 #include "platform/text.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -27,6 +27,8 @@ using A = CAdminDlg2;
 namespace M = modelrec::Model;
 namespace MB = modelrec::ModelBit;
 using devicesheet::D;
+using adminsheet::AdminSheet;
+using adminsheet::SetCapabilities;
 
 constexpr uint16_t kEnglishUs = 0x0409, kHebrew = 0x040D, kJapanese = 0x0411;
 
@@ -54,59 +56,6 @@ TEST(AdminLabels, KeyLettersAndColonsLeaveTheTabLabels) {
   EXPECT_EQ(A::WithoutTrailingColon(u"", u':'), u"");
 }
 
-// The model's capability bits, set or cleared on a copy of the printer's model file.
-void SetCapabilities(const std::string& machine, const char16_t* printer, bool login, bool accountingA,
-                     bool accountingCode) {
-  CPrinterData pd;
-  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-  const uint8_t* model = reinterpret_cast<const uint8_t*>(pd.GetModelInfo());
-  ASSERT_NE(model, nullptr);
-  const size_t from = M::FlagsA.offset, to = M::FlagsE.offset + 4;
-  const std::string was(reinterpret_cast<const char*>(model) + from, to - from);
-  std::string now = was;
-  auto set = [&](size_t offset, uint32_t mask, bool on) {
-    uint32_t word = 0;
-    std::memcpy(&word, now.data() + (offset - from), 4);
-    word = on ? (word | mask) : (word & ~mask);
-    std::memcpy(now.data() + (offset - from), &word, 4);
-  };
-  set(M::FlagsE.offset, MB::UserLoginSupported.mask, login);
-  set(M::FlagsA.offset, MB::JobAccountingOffered.mask, accountingA);
-  set(M::CodeWord.offset, MB::JobAccountingSupported.mask, accountingCode);
-  if (now != was) {
-    ASSERT_EQ(testmachine::EditModelBytes(machine, printer, was, now), "");
-  }
-}
-
-std::vector<std::u16string> TabLabels(sheetdriver::Driver& d) { return d.Items(A::kTabControl); }
-
-class AdminSheet : public ::testing::Test {
- protected:
-  void SetUp() override { machine = testmachine::Make(testmachine::SamplePrinters()); }
-  void TearDown() override {
-    for (const char16_t* printer : {testmachine::kMono, testmachine::kColour})
-      SetCapabilities(machine, printer, false, false, false);
-    platform::SetUserLangId(kEnglishUs);
-  }
-  // The Device tab's administrator button, and what the user does in the dialog it opens.
-  std::string Administrator(const char16_t* printer, const std::function<void(sheetdriver::Driver&)>& user) {
-    bool opened = false;
-    const sheetdriver::SheetOutcome r =
-        devicesheet::OnDevicePage(devicesheet::Properties(printer), [&](sheetdriver::Driver& d) {
-          d.OnNextDialog([&](sheetdriver::Driver& admin) {
-            opened = true;
-            user(admin);
-          });
-          d.Click(D::kAdministrator);
-          d.Cancel();
-        });
-    std::string what = r.why + r.failures;
-    if (!opened) what += " the administrator dialog did not open";
-    return what;
-  }
-  std::string machine;
-};
-
 // Two tabs always; user login and job accounting where the model has them, in that order.
 TEST_F(AdminSheet, TheTabsFollowTheModelsCapabilities) {
   struct Row {
@@ -129,7 +78,7 @@ TEST_F(AdminSheet, TheTabsFollowTheModelsCapabilities) {
       int selected = -2;
       EXPECT_EQ(Administrator(printer,
                               [&](sheetdriver::Driver& d) {
-                                tabs = TabLabels(d);
+                                tabs = d.Items(A::kTabControl);
                                 title = d.Title();
                                 selected = d.Selection(A::kTabControl);
                                 // Each tab can be chosen; with no pages of their own they show nothing.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "admin/AdminDlg2.h"
+#include "admin/PasswordDlgs.h"
 #include "optiondialogs/punch/PunchDlg.h"
 #include "optiondialogs/userbox/HddUserBoxDlg.h"
 #include "optiondialogs/vmb/VMBDlg2.h"
@@ -32,11 +33,12 @@ bool DialogAccepted(INT_PTR answer) { return answer == IDOK; }
 
 }  // namespace
 
-INT_PTR CDeviceDialogRunsPending::RunPasswordPrompt(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*,
-                                                    TypedPassword& typed) {
+INT_PTR CDeviceDialogRunsPending::RunPasswordPrompt(HWND owner, DriverSettingsRecord* settings,
+                                                    CApiCtrlSetCollection* collection, TypedPassword& typed) {
   WipeTyped(typed);
-  debugmsg::Failure("CPsdConfDlg::DoModal", "the administrator password prompt is not built yet");
-  return 0;
+  const INT_PTR answer = RunAdminPasswordPrompt(owner, settings, collection, typed.data(), typed.size());
+  if (answer != IDOK) WipeTyped(typed);
+  return answer;
 }
 
 INT_PTR CDeviceDialogRunsPending::RunAdminSettings(HWND owner, DriverSettingsRecord* settings,
@@ -182,7 +184,7 @@ bool CDeviceDialogs::AskAdminPassword() {
 
 bool CDeviceDialogs::IsAdminPasswordMatch() {
   const std::string_view typed(m_typed.data(), strnlen(m_typed.data(), m_typed.size()));
-  const bool match = adminpassword::Matches(m_stored, typed);
+  const bool match = adminpassword::Check(m_pd, m_stored, typed);
   ClearTyped();
   return match;
 }

@@ -50,12 +50,14 @@ class CDeviceDialogRuns {
   ~CDeviceDialogRuns() = default;
 };
 
-// The runs of the feature set's dialogs: the administrator settings open CAdminDlg2, the hard
+// The runs of the feature set's dialogs: the password prompt runs CPsdConfDlg (its text handed
+// back in memory), the administrator settings open CAdminDlg2, the hard
 // disk's user boxes their dialog, the virtual-mailbox run CVMBDlg2; the runs whose dialogs do
 // not exist yet open nothing and answer 0, as a Cancel does.
 class CDeviceDialogRunsPending final : public CDeviceDialogRuns {
  public:
-  INT_PTR RunPasswordPrompt(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*, TypedPassword& typed) override;
+  INT_PTR RunPasswordPrompt(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection,
+                            TypedPassword& typed) override;
   INT_PTR RunAdminSettings(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection) override;
   INT_PTR RunClientAdminSettings(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) override;
   INT_PTR RunUserBoxes(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection,
@@ -110,7 +112,8 @@ class CDeviceDialogs {
   StoredPassword ReadAdminPassword();
   // The prompt; true when it answered 1 (the typed text is then held for the check).
   bool AskAdminPassword();
-  // Whether the typed text is the password ReadAdminPassword read; the typed text is cleared.
+  // Whether the typed text is the password ReadAdminPassword read (an older stored form that
+  // matches is replaced by a verifier); the typed text is cleared.
   bool IsAdminPasswordMatch();
   // The administrator button: the client administrator settings when the client settings
   // apply (no password asked), else the administrator settings behind the password. True when
