@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AdminSheetSupport.h"
+#include "BaseDlgFixture.h"
 #include "admin/AdminDlg2.h"
 #include "admin/AdminPages.h"
 #include "admin/PasswordDlgs.h"
@@ -105,6 +106,21 @@ class AdminPages : public AdminSheet {
   }
   static uint32_t Flags(const char16_t* printer) { return ReadField(Printer(printer).Setup(), SetupField::UiFlags); }
   static uint32_t Items(const char16_t* printer) { return ReadField(Printer(printer).Setup(), SetupField::LockItems); }
+  // A printer value set (or deleted with none).
+  static void SetValue(const char16_t* printer, const char* name, std::optional<uint32_t> value) {
+    HANDLE h = nullptr;
+    std::u16string printerName = printer;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(printerName.data(), &h, &rights));
+    std::u16string valueName = platform::Utf8ToUtf16(name);
+    if (value) {
+      uint32_t v = *value;
+      ASSERT_EQ(SetPrinterDataW(h, valueName.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v), ERROR_SUCCESS);
+    } else {
+      DeletePrinterDataW(h, valueName.data());
+    }
+    ClosePrinter(h);
+  }
   static bool LockPasswordSet(const char16_t* printer) {
     Printer p(printer);
     return lockpassword::IsSet(&p.pd);
@@ -310,6 +326,327 @@ TEST_F(AdminPages, CancelStoresNoLockAndLeavesNoPasswordWithoutALock) {
                 }),
             "");
   EXPECT_FALSE(LockPasswordSet(testmachine::kMono)) << "no lock: the page removes the password as it opens";
+}
+
+// What the general page shows from the stored settings on both printers: the Quick Print tab's
+// boxes from "QvTabOptions" and "QvQPDefault" or, without them, from the flag word, the job
+// bits, and the black-and-white box only where the printer prints colour.
+TEST_F(AdminPages, TheGeneralPageShowsTheStoredSettings) {
+  struct Row {
+    const char* what;
+    std::optional<uint32_t> tabOptions, quickPrintDefault;
+    uint32_t layoutBits;  // flag word bits 8-9
+    bool first, option;   // bits 10 and 13
+    // 5107, 5109, 5108, 1014: checked and enabled
+    bool show, alone, alonOn, firstChecked, firstOn, optionChecked, optionOn;
+  } rows[] = {
+      {"no values, bits 8-9 = 1", std::nullopt, std::nullopt, 1, true, true, true, false, true, true, true, true, true},
+      {"no values, bits 8-9 = 0", std::nullopt, std::nullopt, 0, true, true, false, false, false, false, false, false,
+       false},
+      {"QvTabOptions 2 over bits 0", 2u, std::nullopt, 0, false, false, true, true, true, true, false, false, true},
+      {"QvTabOptions 1, QvQPDefault 1 over bit 10", 1u, 1u, 2, false, false, true, false, true, true, true, false, true},
+      {"QvTabOptions 0 over bits 2", 0u, 0u, 2, true, true, false, false, false, false, false, false, false},
+  };
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour})
+  for (const Row& row : rows) {
+    SCOPED_TRACE(devicesheet::Name(printer) + ": " + row.what);
+    Prepare(printer, [&](SetupData* s) {
+      uint32_t f = ReadField(s, SetupField::UiFlags) & ~(SetupUiFlag::TabLayoutMask | kAllLocks);
+      f |= row.layoutBits << SetupUiFlag::TabLayoutShift;
+      f = row.first ? f | SetupUiFlag::QuickPrintStart.mask : f & ~SetupUiFlag::QuickPrintStart.mask;
+      f = row.option ? f | SetupUiFlag::QuickPrintOption.mask : f & ~SetupUiFlag::QuickPrintOption.mask;
+      f |= SetupUiFlag::ColorCounting.mask | SetupUiFlag::SendAppName.mask | SetupUiFlag::MonochromeLock.mask;
+      WriteField(s, SetupField::UiFlags, f);
+      WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+    });
+    SetValue(printer, G::kTabOptionsValue, row.tabOptions);
+    SetValue(printer, G::kQuickPrintDefaultValue, row.quickPrintDefault);
+    const bool colour = printer == std::u16string(testmachine::kColour);
+    ASSERT_EQ(Run(printer,
+                  [&](sheetdriver::Driver& d) {
+                    auto on = [&](int id) { return d.Checked(id) == BST_CHECKED; };
+                    EXPECT_EQ(on(G::kShowQuickPrint), row.show);
+                    EXPECT_EQ(on(G::kQuickPrintAlone), row.alone);
+                    EXPECT_EQ(d.Enabled(G::kQuickPrintAlone), row.alonOn);
+                    EXPECT_EQ(on(G::kQuickPrintFirst), row.firstChecked);
+                    EXPECT_EQ(d.Enabled(G::kQuickPrintFirst), row.firstOn);
+                    EXPECT_EQ(on(G::kQuickPrintOption), row.optionChecked);
+                    EXPECT_EQ(d.Enabled(G::kQuickPrintOption), row.optionOn);
+                    EXPECT_TRUE(on(G::kColourPages));
+                    EXPECT_TRUE(on(G::kSendAppName));
+                    EXPECT_TRUE(d.Enabled(G::kSendAppName));
+                    EXPECT_FALSE(d.Enabled(G::kProfileAssociation));
+                    EXPECT_FALSE(on(G::kAdminPassword));
+                    EXPECT_EQ(d.Visible(G::kMonochromeLock), colour);
+                    if (colour) {
+                      EXPECT_TRUE(on(G::kMonochromeLock));
+                    }
+                    EXPECT_FALSE(d.Visible(G::kSnmpButton)) << "no SNMP settings component is installed";
+                    d.Cancel();
+                  },
+                  false),
+              "");
+  }
+}
+
+// What OK stores from the general page, on both printers: the tab layout in bits 8-9 and 10
+// (and in "QvTabOptions" and "QvQPDefault" where they exist; a missing one is not made), the job
+// bits, and the black-and-white lock, which is the lock page's own box too. Cancel stores none
+// of it.
+TEST_F(AdminPages, WhatOkStoresFromTheGeneralPage) {
+  struct Row {
+    const char* what;
+    bool values;
+    std::vector<int> clicks;
+    uint32_t layout;
+    bool first, option, colourPages, appName, monoLock;
+  } rows[] = {
+      {"nothing changed", true, {}, 1, true, false, true, true, false},
+      {"the Quick Print tab off keeps bits 10 and 13", true, {G::kShowQuickPrint}, 0, true, false, true, true, false},
+      {"the Quick Print tab alone", true, {G::kQuickPrintAlone}, 2, true, false, true, true, false},
+      {"first off, options on", false, {G::kQuickPrintFirst, G::kQuickPrintOption}, 1, false, true, true, true, false},
+      {"colour pages and the application name off", false, {G::kColourPages, G::kSendAppName}, 1, true, false, false,
+       false, false},
+      {"the black-and-white lock", true, {G::kMonochromeLock}, 1, true, false, true, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Prepare(testmachine::kColour, [&](SetupData* s) {
+      uint32_t f = ReadField(s, SetupField::UiFlags) & ~(SetupUiFlag::TabLayoutMask | kAllLocks);
+      f |= (1u << SetupUiFlag::TabLayoutShift) | SetupUiFlag::QuickPrintStart.mask | SetupUiFlag::ColorCounting.mask |
+           SetupUiFlag::SendAppName.mask;
+      f &= ~SetupUiFlag::QuickPrintOption.mask;
+      WriteField(s, SetupField::UiFlags, f);
+      WriteField(s, SetupField::LockItems, 0u);
+      WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+    });
+    SetValue(testmachine::kColour, G::kTabOptionsValue, row.values ? std::optional<uint32_t>(1u) : std::nullopt);
+    SetValue(testmachine::kColour, G::kQuickPrintDefaultValue, row.values ? std::optional<uint32_t>(1u) : std::nullopt);
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(ok ? "OK" : "Cancel");
+      const std::vector<uint8_t> before = devicesheet::Stored(testmachine::kColour);
+      ASSERT_EQ(Run(testmachine::kColour,
+                    [&](sheetdriver::Driver& d) {
+                      for (int id : row.clicks) d.Click(id);
+                      if (row.monoLock) {
+                        d.Select(A::kTabControl, kLockTab);
+                        EXPECT_EQ(d.Checked(L::kBlackAndWhite), BST_CHECKED) << "the lock page's box is the same lock";
+                      }
+                      if (ok)
+                        d.Ok();
+                      else
+                        d.Cancel();
+                    }),
+                "");
+      const uint32_t f = Flags(testmachine::kColour);
+      if (!ok) {
+        const std::vector<uint8_t> after = devicesheet::Stored(testmachine::kColour);
+        uint32_t was = 0;
+        std::memcpy(&was, before.data() + SetupField::UiFlags.offset, 4);
+        EXPECT_EQ(f & ~SetupUiFlag::DevModeLoaded.mask, was & ~SetupUiFlag::DevModeLoaded.mask);
+        EXPECT_EQ(Printer(testmachine::kColour).Value(G::kTabOptionsValue), row.values ? std::optional<uint32_t>(1u) : std::nullopt);
+        continue;
+      }
+      EXPECT_EQ((f & SetupUiFlag::TabLayoutMask) >> SetupUiFlag::TabLayoutShift, row.layout);
+      EXPECT_EQ((f & SetupUiFlag::QuickPrintStart.mask) != 0, row.first);
+      EXPECT_EQ((f & SetupUiFlag::QuickPrintOption.mask) != 0, row.option);
+      EXPECT_EQ((f & SetupUiFlag::ColorCounting.mask) != 0, row.colourPages);
+      EXPECT_EQ((f & SetupUiFlag::SendAppName.mask) != 0, row.appName);
+      EXPECT_EQ((f & SetupUiFlag::MonochromeLock.mask) != 0, row.monoLock);
+      Printer p(testmachine::kColour);
+      EXPECT_EQ(p.Value(G::kTabOptionsValue), row.values ? std::optional<uint32_t>(row.layout) : std::nullopt);
+      EXPECT_EQ(p.Value(G::kQuickPrintDefaultValue),
+                row.values ? std::optional<uint32_t>(row.first ? 1u : 0u) : std::nullopt);
+    }
+  }
+}
+
+// A PDF printer language sends no application name: the page clears the bit as it opens, even
+// when the dialog is then cancelled.
+TEST_F(AdminPages, APdfPrinterLanguageClearsTheApplicationNameAtOnce) {
+  Prepare(testmachine::kMono, [](SetupData* s) {
+    WriteField(s, SetupField::PdlId, PdlLanguage::Pdf);
+    WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) | SetupUiFlag::SendAppName.mask);
+  });
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_EQ(d.Checked(G::kSendAppName), BST_UNCHECKED);
+                  EXPECT_FALSE(d.Enabled(G::kSendAppName));
+                  d.Cancel();
+                }),
+            "");
+  EXPECT_FALSE(Flags(testmachine::kMono) & SetupUiFlag::SendAppName.mask);
+}
+
+// The administrator password box: switched off, the question's OK clears "Password" at once
+// (also when the dialog is then cancelled) and its Cancel keeps it; switched on, the set
+// dialog's Cancel leaves it off and no password stored.
+TEST_F(AdminPages, TheAdministratorPasswordBox) {
+  struct Row {
+    const char* what;
+    bool stored;
+    int answer;        // the question's answer (switching off)
+    bool setAccepted;  // the set dialog (switching on)
+    bool checkedAfter, storedAfter;
+  } rows[] = {
+      {"off, OK clears it at once", true, IDOK, false, false, false},
+      {"off, Cancel keeps it", true, IDCANCEL, false, true, true},
+      {"on, the set dialog cancelled", false, IDOK, false, false, false},
+      {"on, a password set", false, IDOK, true, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    {
+      Printer p(testmachine::kMono);
+      ASSERT_TRUE(adminpassword::Store(&p.pd, row.stored ? "admin" : ""));
+    }
+    platform::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) { return row.answer; });
+    int checked = -1;
+    bool opened = false;
+    const Act act = [&](sheetdriver::Driver& admin) {
+      opened = true;
+      if (!row.stored) {
+        admin.OnNextDialog([&](sheetdriver::Driver& set) {
+          if (!row.setAccepted) {
+            set.Cancel();
+            return;
+          }
+          set.Type(CPasswordSetDlg::kNewEdit, u"s3cret");
+          set.Type(CPasswordSetDlg::kConfirmEdit, u"s3cret");
+          set.Ok();
+        });
+      }
+      admin.Click(G::kAdminPassword);
+      checked = admin.Checked(G::kAdminPassword);
+      admin.Cancel();
+    };
+    // With a password the Device tab asks for it before the dialog opens.
+    const sheetdriver::SheetOutcome r =
+        devicesheet::OnDevicePage(devicesheet::Properties(testmachine::kMono), [&](sheetdriver::Driver& d) {
+          if (row.stored) {
+            d.OnNextDialog([&](sheetdriver::Driver& prompt) {
+              d.OnNextDialog(act);
+              prompt.Type(CPsdConfDlg::kPasswordEdit, u"admin");
+              prompt.Ok();
+            });
+          } else {
+            d.OnNextDialog(act);
+          }
+          d.Click(devicesheet::D::kAdministrator);
+          d.Cancel();
+        });
+    const std::string outcome = r.why + r.failures + (opened ? "" : " no dialog opened");
+    ASSERT_EQ(outcome, "");
+    EXPECT_EQ(checked, row.checkedAfter ? BST_CHECKED : BST_UNCHECKED);
+    Printer p(testmachine::kMono);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(adminpassword::Read(&p.pd, &bytes) != adminpassword::Stored::None, row.storedAfter);
+  }
+}
+
+// The settings record of the printer data follows the locks the dialog ends with: pages per
+// sheet become 2 under the pages-per-sheet lock and the colour mode monochrome (with its
+// flags) under the black-and-white lock, also for locks chosen in the same dialog; without the
+// black-and-white lock the colour comes from the printer's default settings. After Cancel the
+// record stays as it was.
+class AdminRecord : public BaseDialog {
+ protected:
+  const char16_t* Printer() const override { return testmachine::kColour; }
+  void SetUp() override {
+    BaseDialog::SetUp();
+    pd.uiLanguage = kEnglishUs;
+    SetupData* s = pd.GetSetupData();
+    WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~kAllLocks);
+    WriteField(s, SetupField::LockItems, 0u);
+    WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+  }
+  INT_PTR Run(const Act& user) {
+    INT_PTR answer = -2;
+    const sheetdriver::DialogOutcome r = sheetdriver::RunDialog(
+        [&] {
+          CAdminDlg2 dialog;
+          answer = dialog.DoModal(nullptr, &record, &collection);
+        },
+        user);
+    EXPECT_EQ(r.failures, "");
+    return answer;
+  }
+  DriverSettingsFields* Settings() { return reinterpret_cast<DriverSettingsFields*>(pd.GetDriverSettings()); }
+};
+
+TEST_F(AdminRecord, TheSettingsRecordFollowsTheLocks) {
+  ASSERT_NE(Settings(), nullptr);
+  Settings()->ColorMode = 0;
+  Settings()->NupPages = 1;
+  EXPECT_EQ(Run([](sheetdriver::Driver& d) {
+              d.Select(A::kTabControl, kLockTab);
+              d.Click(L::kBlackAndWhite);
+              d.Click(L::kPagesPerSheet);
+              d.Cancel();
+            }),
+            0);
+  EXPECT_EQ(Settings()->ColorMode & SettingsBit::ColourModeMask, 0) << "Cancel leaves the record";
+  EXPECT_EQ(Settings()->NupPages, 1);
+
+  EXPECT_EQ(Run([](sheetdriver::Driver& d) {
+              d.Select(A::kTabControl, kLockTab);
+              d.Click(L::kBlackAndWhite);
+              d.Click(L::kPagesPerSheet);
+              d.Ok();
+            }),
+            1);
+  EXPECT_EQ(Settings()->ColorMode & SettingsBit::ColourModeMask, 2);
+  EXPECT_TRUE(Settings()->ColorFlags & SettingsBit::ColourOptionMono.mask);
+  EXPECT_EQ(Settings()->NupPages, 2);
+
+  // The lock lifted: the colour mode of the printer's default settings comes back.
+  DEVMODEW* defaults = pd.GetPrinterDefaultDevMode();
+  ASSERT_NE(defaults, nullptr);
+  const auto* from = reinterpret_cast<const DriverSettingsFields*>(
+      pd.FindDevModeWRecordIn(defaults, kDriverSettingsId, kDriverSettingsSubId));
+  ASSERT_NE(from, nullptr);
+  EXPECT_EQ(Run([](sheetdriver::Driver& d) {
+              d.Click(G::kMonochromeLock);
+              d.Ok();
+            }),
+            1);
+  EXPECT_FALSE(ReadField(pd.GetSetupData(), SetupField::UiFlags) & SetupUiFlag::MonochromeLock.mask);
+  EXPECT_EQ(Settings()->ColorMode & SettingsBit::ColourModeMask, from->ColorMode & SettingsBit::ColourModeMask);
+  EXPECT_EQ(Settings()->ColorCorrect & SettingsBit::CorrectionBitsMask, from->ColorCorrect & SettingsBit::CorrectionBitsMask);
+  EXPECT_EQ(Settings()->ColorReprod, from->ColorReprod);
+}
+
+// Without a settings record the save still stores everything else: only the record's own
+// steps are left out.
+class NoRecordPrinterData : public DialogPrinterData {
+ public:
+  DriverSettingsRecord* GetDriverSettings() override { return nullptr; }
+};
+
+TEST_F(AdminRecord, WithoutASettingsRecordTheRestIsStored) {
+  NoRecordPrinterData bare;
+  ASSERT_TRUE(bare.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+  WCHAR text[8];
+  bare.LoadString(kBlackString, text, 8, nullptr, false);
+  bare.uiLanguage = kEnglishUs;
+  collection.SetPrinterData(&bare);
+  SetupData* s = bare.GetSetupData();
+  WriteField(s, SetupField::UiFlags,
+             (ReadField(s, SetupField::UiFlags) & ~(kAllLocks | SetupUiFlag::TabLayoutMask | SetupUiFlag::SendAppName.mask)) |
+                 (1u << SetupUiFlag::TabLayoutShift));
+  WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+  EXPECT_EQ(Run([](sheetdriver::Driver& d) {
+              d.Click(G::kQuickPrintAlone);
+              d.Click(G::kSendAppName);
+              d.Click(G::kMonochromeLock);
+              d.Ok();
+            }),
+            1);
+  const uint32_t f = ReadField(s, SetupField::UiFlags);
+  EXPECT_EQ((f & SetupUiFlag::TabLayoutMask) >> SetupUiFlag::TabLayoutShift, 2u);
+  EXPECT_TRUE(f & SetupUiFlag::SendAppName.mask);
+  EXPECT_TRUE(f & SetupUiFlag::MonochromeLock.mask);
+  collection.SetPrinterData(&pd);
 }
 
 // The pages as the administrator sees them: the general page and the settings-lock page on the
