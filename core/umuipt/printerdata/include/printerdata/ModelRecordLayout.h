@@ -87,6 +87,7 @@ constexpr TypedField<uint16_t> CustomMinLength{232};
 constexpr TypedField<uint16_t> CustomMaxWidth{234};
 constexpr TypedField<uint16_t> CustomMaxLength{236};
 constexpr TypedField<uint16_t> StorageKind{246};
+constexpr TypedField<uint16_t> ListCapacity{248};          // entries of the account-code and user lists; 0: 100
 constexpr TypedField<uint16_t> SubKind{250};              // in force when FlagsC bit 30 is set
 constexpr TypedField<uint16_t> ModelNumber = SubKind;    // the Job tab's name: the model's number in its family
 constexpr TypedField<uint16_t> FixedOptions{252};

@@ -26,3 +26,26 @@ constexpr TypedField<char[32]> TrayList{32};
 constexpr size_t kSize = 64;
 static_assert(TrayList.end() == kSize);
 }  // namespace mailboxfileentry
+
+// An entry of the account-code list file (tag "MGMTCODE"): the code's ASCII digits and the
+// description, each followed by zero bytes up to its field's end.
+namespace codefileentry {
+constexpr char kTag[] = "MGMTCODE";
+constexpr TypedField<char[9]> Code{0};
+constexpr TypedField<char[33]> Description{9};
+constexpr size_t kSize = 42;
+static_assert(Description.end() == kSize);
+}  // namespace codefileentry
+
+// An entry of the user list file (the same tag, "MGMTCODE"): the user ID in a field of the
+// model's user-ID width W, then the password and the user name in fields of fixed size. A text
+// that fills its field has no zero byte; a shorter one is followed by zero bytes.
+namespace userfileentry {
+constexpr size_t kUserIdAt = 0;
+constexpr size_t kPasswordBytes = 64;   // at W
+constexpr size_t kUserNameBytes = 128;  // at W + kPasswordBytes
+constexpr size_t kFixedBytes = kPasswordBytes + kUserNameBytes;
+constexpr size_t PasswordAt(size_t width) { return width; }
+constexpr size_t UserNameAt(size_t width) { return width + kPasswordBytes; }
+constexpr size_t Size(size_t width) { return width + kFixedBytes; }
+}  // namespace userfileentry
