@@ -10,10 +10,14 @@
 #include <cstdint>
 #include <memory>
 
+#include <string>
+
+#include "admin/AccountCodeStore.h"
 #include "admin/AdminPage.h"
 #include "admin/LockEditor.h"
 
 class CAdminDlg2;
+struct SetupData;
 
 // The page of a tab, or null for a tab this build has no page for.
 std::unique_ptr<CAdminPage> MakeAdminPage(AdminTab tab);
@@ -91,4 +95,72 @@ class CLockPage final : public CAdminPage {
  private:
   CLockEditor::PasswordDialogs* m_dialogs;
   std::unique_ptr<CLockEditor> m_editor;
+};
+
+// The job-accounting page (tab 3, or 2 without user login): whether jobs carry an account code,
+// its mode (a specific code, a prompt, a validated prompt, the code list), the specific code
+// and the account-code list with its add, edit and delete. The mode and the code are stored by
+// the save (AdminSave.h); the list, after OK, by the page itself, and only a list it read whole.
+class CJobAccountingPage final : public CAdminPage {
+ public:
+  static constexpr uint16_t kTemplate = 2541, kRightToLeftTemplate = 2546;
+  static constexpr int kOn = 1338, kSpecific = 1743, kCode = 1419, kPrompt = 1769, kValidated = 1767,
+                       kCodeList = 1770, kListLabel = 1777, kList = 1192, kAdd = 1778, kEdit = 1775, kDelete = 1776,
+                       kImport = 1779, kExport = 1780, kFrame = 1036, kHidden = 1844;
+  static constexpr int kCodeReadChars = 14;
+  // Messages: a code of the wrong length (caption 975), a code already in the list.
+  static constexpr uint16_t kNineDigitMessage = 988, kSevenDigitMessage = 974, kCodeCaption = 975,
+                            kDuplicateMessage = 929;
+
+  // The members the save stores.
+  struct State {
+    bool on = false;
+    bool specific = false;
+    bool listMode = false;
+    bool display = false;
+    std::string typedCode, selectedCode, firstStoredCode;
+  };
+  const State& Members() const { return m_state; }
+  // User login switched on on its page: job accounting goes off.
+  void SwitchOff();
+  const AccountCodeList& List() const { return m_list; }
+  // Whether the stored list was read whole (or there was none): only then is it stored back.
+  bool ListReadWhole() const { return m_readWhole; }
+
+  uint16_t TemplateId(bool rightToLeft) const override { return rightToLeft ? kRightToLeftTemplate : kTemplate; }
+  INT_PTR OnMessage(CAdminDlg2& frame, HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool CanLeave(CAdminDlg2& frame, HWND page) override;
+  Vote OnOk(CAdminDlg2& frame, HWND page) override;
+  bool OnFrameCommand(CAdminDlg2& frame, HWND page, int id) override;
+  void Save(CAdminDlg2& frame, HWND page, bool accepted) override;
+
+ private:
+  void Init(CAdminDlg2& frame, HWND page);
+  void LoadMode(CAdminDlg2& frame, HWND page);
+  void ShowMode(HWND page);
+  void EnableGroup(HWND page);
+  void DisableGroup(HWND page);
+  void OnCommand(CAdminDlg2& frame, HWND page, int id, int notification);
+  void OnNotify(CAdminDlg2& frame, HWND page, const NMHDR* header);
+  void CheckTypedCode(HWND page);
+  bool CodeFits(CAdminDlg2& frame, HWND page);
+  void RefreshCodeModes(HWND page);
+  void Fill(HWND page);
+  void AddCode(CAdminDlg2& frame, HWND page);
+  void EditCode(CAdminDlg2& frame, HWND page);
+  void DeleteSelected(HWND page);
+  void UpdateListButtons(HWND page, bool editByCount);
+  int SelectedRows(HWND page) const;
+
+  State m_state;
+  AccountCodeList m_list;
+  int m_storedCount = 0;
+  int m_capacity = 100;
+  bool m_initialised = false;
+  bool m_nine = false;
+  bool m_readWhole = false;
+  bool m_created = false;
+  HWND m_view = nullptr;
+  CAdminDlg2* m_owner = nullptr;
+  SetupData* m_setup = nullptr;
 };

@@ -1,6 +1,7 @@
 // The save of the administrator settings (AdminSave.h).
 #include "admin/AdminSave.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -205,18 +206,56 @@ void SaveSettingsRecord(CAdminDlg2& frame) {
 void SaveSettings(CAdminDlg2& frame, const CGeneralPage& general, bool accepted) {
   SetupData* setup = frame.Setup();
   const ModelRecord* model = frame.Model();
-  if (!setup || !accepted) return;
+  if (!setup) return;
+  if (!accepted) {
+    // A stored list mode with no code left in the page's list cannot stand.
+    auto* accounting = dynamic_cast<CJobAccountingPage*>(frame.Page(AdminTab::JobAccounting));
+    if (CAdminDlg2::ChecksCodes(model) && ReadBit(setup, SetupUiFlag::JobAccounting) &&
+        ReadField(setup, SetupField::AccountCheckList) && accounting && frame.PageWindow(AdminTab::JobAccounting) &&
+        accounting->List().IsEmpty()) {
+      PutFlag(setup, SetupUiFlag::JobAccounting, false);
+      WriteField(setup, SetupField::AccountCheckList, uint8_t{0});
+      WriteField(setup, SetupField::AccountFixedCode, uint8_t{0});
+      PutFlag(setup, SetupUiFlag::JobAccountingVariant, false);
+    }
+    return;
+  }
   const CGeneralPage::State& g = general.Members();
   CApiPrinterData* pd = frame.Printer();
 
+  auto* accounting = dynamic_cast<CJobAccountingPage*>(frame.Page(AdminTab::JobAccounting));
+  const bool accountingMade = accounting && frame.PageWindow(AdminTab::JobAccounting);
+  // The policy manager on excludes job accounting.
+  if (ReadField(setup, SetupField::PolicyInstalled) && frame.PolicyOn() && accounting) accounting->SwitchOff();
+  auto saveAccounting = [&] {
+    if (!accountingMade) return;
+    const CJobAccountingPage::State& a = accounting->Members();
+    PutFlag(setup, SetupUiFlag::JobAccounting, a.on);
+    WriteField(setup, SetupField::AccountFixedCode, uint8_t{a.specific});
+    WriteField(setup, SetupField::AccountCheckList, uint8_t{a.listMode});
+    PutFlag(setup, SetupUiFlag::JobAccountingVariant, a.display);
+    if (!a.on) return;
+    std::string code;
+    if (a.specific)
+      code = a.typedCode;
+    else if (!a.display)
+      code = !a.selectedCode.empty() && a.selectedCode[0] >= '0' && a.selectedCode[0] <= '9' ? a.selectedCode
+                                                                                               : a.firstStoredCode;
+    char* field = FieldText(setup, SetupField::AccountCode);
+    const size_t bytes = sizeof(decltype(SetupField::AccountCode)::type);
+    std::memset(field, 0, bytes);
+    std::memcpy(field, code.data(), std::min(code.size(), bytes - 1));
+  };
   auto savePanel = [&] {
     PutFlag(setup, SetupUiFlag::SendUserName, g.panelOn);
     WriteField(setup, SetupField::UserNameSource, g.panelChoice);
   };
   if (rules::Model(model, MB::JobAccountingSupported)) {
+    saveAccounting();
     savePanel();
   } else if (rules::Model(model, MB::JobAccountingOffered)) {
     PutFlag(setup, SetupUiFlag::SendUserName, false);
+    saveAccounting();
   } else {
     PutFlag(setup, SetupUiFlag::JobAccounting, false);
     PutFlag(setup, SetupUiFlag::JobAccountingVariant, false);
