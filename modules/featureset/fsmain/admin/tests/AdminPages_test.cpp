@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "AdminSheetSupport.h"
+#include "PclXLReader.h"
+#include "PjlLineChecker.h"
+#include "PrintHost.h"
+#include "SampleDocument.h"
 #include "BaseDlgFixture.h"
 #include "admin/AdminDlg2.h"
 #include "admin/AdminPages.h"
+#include "admin/ManageCodeEditDlg.h"
 #include "admin/PasswordDlgs.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/text.h"
@@ -33,6 +38,8 @@ using G = CGeneralPage;
 using L = CLockEditor;
 using Act = std::function<void(sheetdriver::Driver&)>;
 using adminsheet::AdminSheet;
+namespace M = modelrec::Model;
+namespace MB = modelrec::ModelBit;
 
 constexpr uint16_t kEnglishUs = 0x0409, kHebrew = 0x040D;
 // Controls of the document sheet's tabs the locks hold.
@@ -647,6 +654,239 @@ TEST_F(AdminRecord, WithoutASettingsRecordTheRestIsStored) {
   EXPECT_TRUE(f & SetupUiFlag::SendAppName.mask);
   EXPECT_TRUE(f & SetupUiFlag::MonochromeLock.mask);
   collection.SetPrinterData(&pd);
+}
+
+// The job-accounting page on both printers (each made a model with job accounting): what it
+// shows from the stored mode and list, and what OK stores of its mode, code and list.
+class AccountingPage : public AdminPages {
+ protected:
+  void SetUp() override {
+    AdminPages::SetUp();
+    for (const char16_t* printer : {testmachine::kMono, testmachine::kColour})
+      adminsheet::SetCapabilities(machine, printer, false, true, true);
+  }
+  // The mode flags, the code and the stored list.
+  static void Stored(const char16_t* printer, bool on, uint8_t specific, uint8_t list, bool display, const char* code,
+                     const std::vector<std::pair<std::string, std::string>>& codes) {
+    Prepare(printer, [&](SetupData* s) {
+      uint32_t f = ReadField(s, SetupField::UiFlags) & ~kAllLocks;
+      f = on ? f | SetupUiFlag::JobAccounting.mask : f & ~SetupUiFlag::JobAccounting.mask;
+      f = display ? f | SetupUiFlag::JobAccountingVariant.mask : f & ~SetupUiFlag::JobAccountingVariant.mask;
+      WriteField(s, SetupField::UiFlags, f);
+      WriteField(s, SetupField::AccountFixedCode, specific);
+      WriteField(s, SetupField::AccountCheckList, list);
+      char* field = FieldText(s, SetupField::AccountCode);
+      std::memset(field, 0, 10);
+      std::strcpy(field, code);
+    });
+    Printer p(printer);
+    AccountCodeList l;
+    for (const auto& [c, d] : codes) ASSERT_TRUE(l.AppendCode(c, d));
+    ASSERT_TRUE(accountcodes::Store(&p.pd, accountcodes::FormatOf(p.pd.GetModelInfo()), l));
+  }
+  static std::vector<AccountCodeList::Entry> StoredList(const char16_t* printer) {
+    Printer p(printer);
+    AccountCodeList l;
+    (void)accountcodes::Load(&p.pd, accountcodes::FormatOf(p.pd.GetModelInfo()), &l);
+    return l.Entries();
+  }
+  static int AccountingTab() { return 2; }
+};
+
+TEST_F(AccountingPage, WhatThePageShowsFromTheStoredMode) {
+  using JA = CJobAccountingPage;
+  struct Row {
+    const char* what;
+    bool on;
+    uint8_t specific, list;
+    bool display;
+    bool withCodes;
+    int checked;
+    std::u16string code;
+    bool listModesEnabled;
+  } rows[] = {
+      {"the specific code", true, 1, 0, false, true, JA::kSpecific, u"4711", true},
+      {"the prompt", true, 0, 0, true, false, JA::kPrompt, u"", false},
+      {"all flags clear: the prompt", true, 0, 0, false, true, JA::kPrompt, u"", true},
+      {"the validated prompt", true, 0, 1, false, true, JA::kValidated, u"", true},
+      {"the code list", true, 0, 1, true, true, JA::kCodeList, u"", true},
+      {"a list mode without stored codes: the prompt", true, 0, 1, false, false, JA::kPrompt, u"", false},
+      {"accounting off", false, 1, 0, false, true, JA::kSpecific, u"", false},
+  };
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour})
+  for (const Row& row : rows) {
+    SCOPED_TRACE(devicesheet::Name(printer) + ": " + row.what);
+    std::vector<std::pair<std::string, std::string>> codes;
+    if (row.withCodes) codes = {{"1234", "Sales"}, {"5678", "Research"}};
+    Stored(printer, row.on, row.specific, row.list, row.display, "4711", codes);
+    ASSERT_EQ(Run(printer,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, AccountingTab());
+                    EXPECT_EQ(d.Checked(JA::kOn), row.on ? BST_CHECKED : BST_UNCHECKED);
+                    for (int id : {JA::kSpecific, JA::kPrompt, JA::kValidated, JA::kCodeList})
+                      EXPECT_EQ(d.Checked(id), id == row.checked ? BST_CHECKED : BST_UNCHECKED) << id;
+                    EXPECT_EQ(d.Text(JA::kCode), row.code);
+                    EXPECT_EQ(d.Enabled(JA::kValidated), row.listModesEnabled);
+                    EXPECT_EQ(d.Enabled(JA::kCodeList), row.listModesEnabled);
+                    EXPECT_EQ(d.Enabled(JA::kCode), row.on && row.checked == JA::kSpecific);
+                    std::vector<std::u16string> shown;
+                    if (row.withCodes) shown = {u"1234", u"5678"};
+                    EXPECT_EQ(d.Items(JA::kList), shown);
+                    d.Cancel();
+                  },
+                  false),
+              "");
+  }
+}
+
+// What OK stores: the mode's flags and the code that goes with it, and the list as edited with
+// the entry dialog; Cancel stores nothing of it.
+TEST_F(AccountingPage, WhatOkStores) {
+  using JA = CJobAccountingPage;
+  using E = ManageCodeEditDlg;
+  auto add = [](const std::u16string& code, const std::u16string& description) {
+    return [=](sheetdriver::Driver& d) {
+      d.OnNextDialog([=](sheetdriver::Driver& entry) {
+        entry.Type(E::kCodeEdit, code);
+        entry.Type(E::kDescriptionEdit, description);
+        entry.Ok();
+      });
+      d.Click(JA::kAdd);
+    };
+  };
+  struct Row {
+    const char* what;
+    std::function<void(sheetdriver::Driver&)> act;
+    bool on;
+    uint8_t specific, list;
+    bool display;
+    std::string code;
+    std::vector<std::string> list_;
+  } rows[] = {
+      {"a specific code typed", [](sheetdriver::Driver& d) { d.Type(JA::kCode, u"7654321"); }, true, 1, 0, false,
+       "7654321", {"1234"}},
+      {"the prompt", [](sheetdriver::Driver& d) { d.Click(JA::kPrompt); }, true, 0, 0, true, "", {"1234"}},
+      {"the validated prompt keeps the first code", [](sheetdriver::Driver& d) { d.Click(JA::kValidated); }, true, 0, 1,
+       false, "1234", {"1234"}},
+      {"the code list", [](sheetdriver::Driver& d) { d.Click(JA::kCodeList); }, true, 0, 1, true, "", {"1234"}},
+      {"job accounting off", [](sheetdriver::Driver& d) { d.Click(JA::kOn); }, false, 1, 0, false, "4711", {"1234"}},
+      {"a code added", add(u"5555", u"Support"), true, 1, 0, false, "4711", {"1234", "5555"}},
+      {"a code deleted", [](sheetdriver::Driver& d) {
+         d.Select(JA::kList, 0);
+         d.Click(JA::kDelete);
+       }, true, 1, 0, false, "4711", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(ok ? "OK" : "Cancel");
+      Stored(testmachine::kMono, true, 1, 0, false, "4711", {{"1234", "Sales"}});
+      ASSERT_EQ(Run(testmachine::kMono,
+                    [&](sheetdriver::Driver& d) {
+                      d.Select(A::kTabControl, AccountingTab());
+                      row.act(d);
+                      if (ok)
+                        d.Ok();
+                      else
+                        d.Cancel();
+                    }),
+                "");
+      Printer p(testmachine::kMono);
+      const SetupData* s = p.Setup();
+      const bool on = ok ? row.on : true;
+      EXPECT_EQ(ReadBit(s, SetupUiFlag::JobAccounting), on);
+      EXPECT_EQ(ReadField(s, SetupField::AccountFixedCode), ok ? row.specific : 1);
+      EXPECT_EQ(ReadField(s, SetupField::AccountCheckList), ok ? row.list : 0);
+      EXPECT_EQ(ReadBit(s, SetupUiFlag::JobAccountingVariant), ok ? row.display : false);
+      EXPECT_EQ(std::string(FieldText(s, SetupField::AccountCode)), ok ? row.code : "4711");
+      std::vector<std::string> codes;
+      for (const auto& e : StoredList(testmachine::kMono)) codes.push_back(e.code);
+      EXPECT_EQ(codes, ok ? row.list_ : std::vector<std::string>{"1234"});
+    }
+  }
+}
+
+// The specific code is checked when the page is left and at OK: a five-digit code on a model
+// of 4- or 7-digit codes shows message 974 and keeps the page; a letter typed into the box
+// empties it.
+TEST_F(AccountingPage, TheSpecificCodeIsCheckedWhenThePageIsLeft) {
+  using JA = CJobAccountingPage;
+  Stored(testmachine::kMono, true, 1, 0, false, "4711", {});
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, AccountingTab());
+                  d.Type(JA::kCode, u"12");
+                  d.Type(JA::kCode, u"a", false);
+                  EXPECT_EQ(d.Text(JA::kCode), u"") << "a letter empties the box";
+                  d.Type(JA::kCode, u"12345");
+                  platform::ClearMessageBoxLog();
+                  d.Select(A::kTabControl, 0);
+                  EXPECT_EQ(d.Selection(A::kTabControl), AccountingTab()) << "the page stays";
+                  EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Enter a management code of 4 or 7 digits."});
+                  platform::ClearMessageBoxLog();
+                  d.Ok();
+                  EXPECT_TRUE(d.Open()) << "OK is refused";
+                  EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Enter a management code of 4 or 7 digits."});
+                  d.Type(JA::kCode, u"1234");
+                  d.Ok();
+                }),
+            "");
+  EXPECT_EQ(std::string(FieldText(Printer(testmachine::kMono).Setup(), SetupField::AccountCode)), "1234");
+}
+
+// The specific account code chosen on the page reaches the printed job: stored as the
+// printer-properties sheet stores the setup data, it is the job-manager code line of the next
+// PCL XL job's PJL (on the monochrome sample made a model that sends it).
+TEST_F(AccountingPage, TheSpecificCodeReachesThePrintedJob) {
+  using JA = CJobAccountingPage;
+  std::string words = adminsheet::CapabilityWords(testmachine::kMono);
+  uint32_t flagsC = 0;
+  std::memcpy(&flagsC, words.data() + (M::FlagsC.offset - M::FlagsA.offset), 4);
+  flagsC |= MB::AccountCodeVariable.mask;
+  std::memcpy(words.data() + (M::FlagsC.offset - M::FlagsA.offset), &flagsC, 4);
+  adminsheet::SetWords(machine, testmachine::kMono, words);
+  Stored(testmachine::kMono, false, 0, 0, false, "", {});
+  Prepare(testmachine::kMono, [](SetupData* s) { WriteField(s, SetupField::PdlId, PdlLanguage::PclXl); });
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, AccountingTab());
+                  d.Click(JA::kOn);
+                  d.Click(JA::kSpecific);
+                  d.Type(JA::kCode, u"4711");
+                  d.Ok();
+                }),
+            "");
+  printhost::PrintOptions options;
+  options.printer = testmachine::kMono;
+  const printhost::PrintResult printed =
+      printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return printhost::LetterDocument(gi, 1); }, options);
+  ASSERT_EQ(printed.pages, 1u);
+  const std::string job = zotest::ReadHostFile(machine + "/root/out/M420DN.prn");
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  EXPECT_NE(read.before.find("@PJL SET ZJOBMANAGERCODE=\"4711\"\r\n"), std::string::npos) << read.before;
+}
+
+// The job-accounting page as the administrator sees it, with two stored codes, in English and
+// in Hebrew on the colour printer.
+TEST_F(AccountingPage, Pictures) {
+  for (const auto& [language, reference] : {std::pair{kEnglishUs, "admin_accounting.png"},
+                                            std::pair{kHebrew, "admin_accounting_hebrew.png"}}) {
+    SCOPED_TRACE(reference);
+    platform::SetUserLangId(language);
+    Stored(testmachine::kColour, true, 1, 0, false, "4711", {{"1234", "Sales"}, {"5678", "Research"}});
+    std::string difference;
+    ASSERT_EQ(Run(testmachine::kColour,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, AccountingTab());
+                    difference = zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR "/") + reference);
+                    d.Cancel();
+                  },
+                  false),
+              "");
+    EXPECT_EQ(difference, "");
+  }
 }
 
 // The pages as the administrator sees them: the general page and the settings-lock page on the
