@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "admin/AdminPages.h"
+#include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -31,7 +33,7 @@ struct AdminPageSlot {
 namespace {
 
 constexpr uint16_t kPrimaryArabic = 1, kPrimaryHebrew = 13, kPrimaryJapanese = 17, kPrimaryKorean = 18,
-                   kPrimaryThai = 30, kPrimaryFarsi = 41, kPrimaryCroatian = 42, kPrimarySimplifiedChinese = 0xC0,
+                   kPrimaryThai = 30, kPrimaryFarsi = 41, kPrimaryVietnamese = 42, kPrimarySimplifiedChinese = 0xC0,
                    kPrimaryTraditionalChinese = 0xC1;
 constexpr size_t kLabelChars = 400;
 constexpr char16_t kPolicyModuleName[] = u"VZPCQX64.dll";
@@ -113,11 +115,13 @@ std::u16string CAdminDlg2::WithoutMnemonic(const std::u16string& text, uint32_t 
   return out;
 }
 
-std::u16string CAdminDlg2::WithoutTrailingColon(const std::u16string& text, char16_t languageColon) {
+std::u16string CAdminDlg2::WithoutTrailingColon(const std::u16string& text, char16_t languageColon, uint32_t language) {
   if (text.empty()) return text;
   const char16_t last = text.back();
-  if (last == u':' || (languageColon && last == languageColon)) return text.substr(0, text.size() - 1);
-  return text;
+  // Vietnamese labels keep a ":" of the dialog code page; only the language's own colon goes.
+  const bool colon = (language & 0xFF) == kPrimaryVietnamese ? languageColon && last == languageColon
+                                                           : last == u':' || (languageColon && last == languageColon);
+  return colon ? text.substr(0, text.size() - 1) : text;
 }
 
 AdminTab CAdminDlg2::TabAt(int index) const {
@@ -158,9 +162,16 @@ RECT CAdminDlg2::DisplayArea() const {
 INT_PTR CAdminDlg2::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(Window()); return TRUE;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam));
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      OnCommand(id);
+      // Typing in the login page's name and password boxes repaints nothing else.
+      if (id != kUserNameEdit && id != kPasswordEdit && Window()) {
+        InvalidateRect(Window(), nullptr, FALSE);
+        UpdateWindow(Window());
+      }
       return TRUE;
+    }
     case WM_NOTIFY: {
       const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header && header->hwndFrom == m_tab && OnNotify(header)) {
@@ -201,17 +212,7 @@ void CAdminDlg2::OnInitDialog(HWND dialog) {
     if (m_tabIndex[t] >= 0 && static_cast<AdminTab>(t) != AdminTab::Policy)
       m_pages[t] = m_pagesMaker->Make(static_cast<AdminTab>(t));
   InsertTabs();
-  if (m_policy) {
-    const uint32_t language = m_language;
-    m_policy->SetVzpmSetting(kPolicyLanguageSetting, &language);
-    std::u16string path = u"HKEY_CURRENT_USER\\SOFTWARE\\Zembria Orlo\\";
-    if (pd && pd->GetPrinterName()) path += pd->GetPrinterName();
-    path += u"\\PolicyManager";
-    m_policy->SetVzpmSetting(kPolicyKeyPathSetting, path.c_str());
-    const uint8_t on = m_pSetupData ? ReadField(m_pSetupData, SetupField::PolicyOn) : 0;
-    m_policyOn = on != 0;
-    m_policy->SetVzpmSetting(kPolicyOnSetting, &on);
-  }
+  if (m_policy) SendPolicySettings();
   ShowTab(0);
   m_target = dialog;
   static const ControlTextEntry texts[] = {{IDOK, 915}, {IDCANCEL, 916}};
@@ -220,6 +221,43 @@ void CAdminDlg2::OnInitDialog(HWND dialog) {
   char narrow[kNarrowTextBytes] = {};
   if (LoadString(kTitleString, title, narrow)) SetWindowTextW(dialog, title);
   ReLayOutControls(dialog, kHelpId);
+}
+
+void CAdminDlg2::SendPolicySettings() {
+  CApiPrinterData* pd = PrinterData();
+  const uint32_t language = m_language;
+  m_policy->SetVzpmSetting(kPolicyLanguageSetting, &language);
+  std::u16string path = u"HKEY_CURRENT_USER\\SOFTWARE\\Zembria Orlo\\";
+  if (pd && pd->GetPrinterName()) path += pd->GetPrinterName();
+  path += u"\\PolicyManager";
+  m_policy->SetVzpmSetting(kPolicyKeyPathSetting, path.c_str());
+  if (!m_pSetupData) return;
+  const uint8_t on = ReadField(m_pSetupData, SetupField::PolicyOn);
+  m_policyOn = on != 0;
+  m_policy->SetVzpmSetting(kPolicyOnSetting, &on);
+  // The texts go as terminated copies of their fields; the password's copy is wiped after.
+  auto text = [&](int32_t id, const auto& field) {
+    using Field = std::remove_cvref_t<decltype(field)>;
+    constexpr size_t units = sizeof(typename Field::type) / sizeof(char16_t);
+    std::u16string copy(units + 1, u'\0');
+    std::memcpy(copy.data(), FieldBytes(m_pSetupData, field), units * sizeof(char16_t));
+    copy[units] = u'\0';
+    m_policy->SetVzpmSetting(id, copy.c_str());
+    std::fill(copy.begin(), copy.end(), u'\0');
+  };
+  text(kPolicyUserSetting, SetupField::LoginNameWide);
+  text(kPolicyPasswordSetting, SetupField::LoginPasswordWide);
+  text(kPolicyServerSetting, SetupField::PolicyServer);
+  text(kPolicyPortSetting, SetupField::PolicyPort);
+  const uint8_t notify = ReadField(m_pSetupData, SetupField::PolicyNotify);
+  m_policy->SetVzpmSetting(kPolicyNotifySetting, &notify);
+  const uint32_t conflict = ReadField(m_pSetupData, SetupField::PolicyNotifyKind);
+  m_policy->SetVzpmSetting(kPolicyConflictSetting, &conflict);
+  const uint32_t authentication = ReadField(m_pSetupData, SetupField::PolicyWindowsLogin);
+  m_policy->SetVzpmSetting(kPolicyAuthenticationSetting, &authentication);
+  const uint32_t subKind = rules::ModelSubKind(m_pModelRecord);
+  const uint8_t noWindowsLogin = rules::ModelKind(m_pModelRecord) == 2 && (subKind == 18 || subKind == 21) ? 1 : 0;
+  m_policy->SetVzpmSetting(kPolicyNoWindowsLoginSetting, &noWindowsLogin);
 }
 
 void CAdminDlg2::LoadPolicyModule() {
@@ -248,7 +286,7 @@ void CAdminDlg2::InsertTabs() {
   labels[1] = Label(kLockLabel, kLabelChars);
   labels[2] = WithoutMnemonic(Label(kUserLoginLabel, kLabelChars), m_language);
   const std::u16string colon = Label(kColonString, 2);
-  labels[3] = WithoutTrailingColon(Label(kJobAccountingLabel, kLabelChars), colon.empty() ? 0 : colon[0]);
+  labels[3] = WithoutTrailingColon(Label(kJobAccountingLabel, kLabelChars), colon.empty() ? 0 : colon[0], m_language);
   if (m_policy) {
     WCHAR title[kLabelChars] = {};
     uint32_t length = sizeof title;
@@ -397,6 +435,10 @@ void CAdminDlg2::OnCommand(int id) {
 }
 
 void CAdminDlg2::OnOk() {
+  const bool policyOn = PolicyOn();
+  if (policyOn && m_pSetupData && ReadField(m_pSetupData, SetupField::PolicyInstalled))
+    for (AdminTab tab : {AdminTab::JobAccounting, AdminTab::UserLogin})
+      if (CAdminPage* page = m_pages[static_cast<int>(tab)].get()) page->OnPolicyTakesOver(*this, PageWindow(tab));
   m_answer = 1;
   for (AdminTab tab : {AdminTab::JobAccounting, AdminTab::UserLogin}) {
     CAdminPage* page = m_pages[static_cast<int>(tab)].get();
@@ -408,7 +450,7 @@ void CAdminDlg2::OnOk() {
       case CAdminPage::Vote::Refuse: return;
     }
   }
-  if (PolicyOn()) {
+  if (policyOn) {
     const PolicyLengthRecord lengths = FieldLengths();
     if (m_policy->Apply(&lengths)) EndDialog(Window(), 1);
     return;

@@ -32,6 +32,7 @@ class CAdminDlg2 : public BaseDlg, public CBoundDialog {
  public:
   static constexpr uint16_t kTemplate = 2537;
   static constexpr int kTabControl = 1015;
+  static constexpr int kUserNameEdit = 1508, kPasswordEdit = 1061;  // the login page's boxes
   static constexpr int kHelpId = 312;        // the frame's help and layout id
   static constexpr int kPolicyHelpId = 101;  // help while the policy manager's page shows
   static constexpr uint16_t kPolicyContainer = 11208, kPolicyContainerRightToLeft = 11209;
@@ -40,8 +41,11 @@ class CAdminDlg2 : public BaseDlg, public CBoundDialog {
   static constexpr uint16_t kGeneralLabel = 262, kLockLabel = 8950, kUserLoginLabel = 3412, kJobAccountingLabel = 958;
   static constexpr uint16_t kColonString = 2709;
   // The policy manager's settings the frame exchanges (CApiQvPolicyMgrDlg::SetVzpmSetting).
-  static constexpr int32_t kPolicyOnSetting = 1, kPolicyKeyPathSetting = 8, kPolicyTitleSetting = 20,
-                           kPolicyLanguageSetting = 21, kPolicyLengthsSetting = 22;
+  static constexpr int32_t kPolicyOnSetting = 1, kPolicyUserSetting = 2, kPolicyPasswordSetting = 4,
+                           kPolicyServerSetting = 6, kPolicyPortSetting = 7, kPolicyKeyPathSetting = 8,
+                           kPolicyNotifySetting = 14, kPolicyConflictSetting = 15, kPolicyAuthenticationSetting = 17,
+                           kPolicyTitleSetting = 20, kPolicyLanguageSetting = 21, kPolicyLengthsSetting = 22,
+                           kPolicyNoWindowsLoginSetting = 30;
 
   // pages null: DefaultAdminPages().
   explicit CAdminDlg2(CAdminPages* pages = nullptr);
@@ -60,9 +64,10 @@ class CAdminDlg2 : public BaseDlg, public CBoundDialog {
 
   // The tab label rules: the key-letter marker removed by the primary language (the "(&X)"
   // group in the languages that write it so, else the first "&", none when the text holds
-  // "&&" in the others), and a trailing colon (":" or the language's colon) removed.
+  // "&&" in the others), and a trailing colon (":" or the language's colon; in Vietnamese only
+  // the language's colon) removed.
   static std::u16string WithoutMnemonic(const std::u16string& text, uint32_t language);
-  static std::u16string WithoutTrailingColon(const std::u16string& text, char16_t languageColon);
+  static std::u16string WithoutTrailingColon(const std::u16string& text, char16_t languageColon, uint32_t language);
 
   // What the pages read while the dialog is open.
   SetupData* Setup() const { return m_pSetupData; }
@@ -95,6 +100,7 @@ class CAdminDlg2 : public BaseDlg, public CBoundDialog {
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND dialog);
   void LoadPolicyModule();
+  void SendPolicySettings();
   void InsertTabs();
   std::u16string Label(uint16_t id, size_t limit);
   void MakeTabFont();

@@ -17,8 +17,8 @@ namespace M = modelrec::Model;
 
 constexpr size_t kTagBytes = sizeof codefileentry::kTag;  // the name and its zero byte
 constexpr size_t kLongestUserName = userfileentry::kUserNameBytes;
-constexpr size_t kLongestFileCode = FieldSize(codefileentry::Code) - 1;
-constexpr size_t kLongestFileDescription = FieldSize(codefileentry::Description) - 1;
+constexpr size_t kLongestFileCode = sizeof(decltype(codefileentry::Code)::type) - 1;
+constexpr size_t kLongestFileDescription = sizeof(decltype(codefileentry::Description)::type) - 1;
 
 const listcsv::CsvHeadRules kCodeHead{"Management Codes:", 1, 0, "Description", "Code", false};
 const listcsv::CsvHeadRules kUserHead{"User ID:", 1, 0, "UserName", "UserID", false};

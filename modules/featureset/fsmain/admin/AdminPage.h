@@ -5,8 +5,9 @@
 // these calls, all on the sheet's thread.
 //
 // Order of the calls: OnMessage from the page window's WM_INITDIALOG on; CanLeave whenever the
-// administrator selects another tab while the page shows; Vote at OK; Save once at the frame's
-// WM_DESTROY (after OK or Cancel), before the page's window receives its own WM_DESTROY.
+// administrator selects another tab while the page shows; OnPolicyTakesOver then OnOk at OK;
+// Save once at the frame's WM_DESTROY (after OK or Cancel), before the page's window receives
+// its own WM_DESTROY.
 #pragma once
 
 #include <windows.h>
@@ -47,8 +48,13 @@ class CAdminPage {
     (void)frame, (void)page;
     return Vote::Pass;
   }
-  // A command of one of the page's buttons whose key letter the dialog manager gave the frame;
-  // true when the page took it.
+  // OK with the policy manager installed and on, before the pages decide: the policy manager
+  // then takes the place of job accounting and user login, which these pages turn off.
+  virtual void OnPolicyTakesOver(CAdminDlg2& frame, HWND page) { (void)frame, (void)page; }
+  // A command the frame does not take itself (all but OK and Cancel): a button's key letter
+  // the dialog manager gave the frame, or a command of the frame's own table that acts on a
+  // page (1017, 1238, 1693, 1768, 1775-1780, 1914-1916, 5137). The page that shows is asked
+  // first, then the others in tab order; true when the page took it.
   virtual bool OnFrameCommand(CAdminDlg2& frame, HWND page, int id) {
     (void)frame, (void)page, (void)id;
     return false;

@@ -13,8 +13,10 @@
 #include "AdminSheetSupport.h"
 #include "BaseDlgFixture.h"
 #include "admin/AdminDlg2.h"
+#include "platform/storereads.h"
 #include "platform/text.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/commctrl.h"
@@ -50,10 +52,24 @@ TEST(AdminLabels, KeyLettersAndColonsLeaveTheTabLabels) {
     SCOPED_TRACE(platform::Utf16ToUtf8(row.text));
     EXPECT_EQ(A::WithoutMnemonic(row.text, row.language), row.shown);
   }
-  EXPECT_EQ(A::WithoutTrailingColon(u"Job Accounting:", u':'), u"Job Accounting");
-  EXPECT_EQ(A::WithoutTrailingColon(u"Job Accounting", u':'), u"Job Accounting");
-  EXPECT_EQ(A::WithoutTrailingColon(u"会計：", u'：'), u"会計");
-  EXPECT_EQ(A::WithoutTrailingColon(u"", u':'), u"");
+  struct ColonRow {
+    const char16_t* text;
+    char16_t colon;
+    uint32_t language;
+    std::u16string shown;
+  } colons[] = {
+      {u"Job Accounting:", u':', kEnglishUs, u"Job Accounting"},
+      {u"Job Accounting", u':', kEnglishUs, u"Job Accounting"},
+      {u"会計：", u'：', kJapanese, u"会計"},
+      {u"会計:", u'：', kJapanese, u"会計"},
+      {u"Ke toan:", u'：', 0x042A, u"Ke toan:"},  // Vietnamese: only the language's colon goes
+      {u"Ke toan：", u'：', 0x042A, u"Ke toan"},
+      {u"", u':', kEnglishUs, u""},
+  };
+  for (const ColonRow& row : colons) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.text));
+    EXPECT_EQ(A::WithoutTrailingColon(row.text, row.colon, row.language), row.shown);
+  }
 }
 
 // Two tabs always; user login and job accounting where the model has them, in that order.
@@ -91,6 +107,64 @@ TEST_F(AdminSheet, TheTabsFollowTheModelsCapabilities) {
       EXPECT_EQ(title, u"Administrator Settings");
       EXPECT_EQ(selected, 0);
     }
+  }
+}
+
+// With the policy manager installed its module's page comes last, under its own title, in a
+// container of the frame; without it there is no such tab.
+TEST_F(AdminSheet, ThePolicyManagersPageComesLast) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(devicesheet::Name(printer));
+    SetCapabilities(machine, printer, true, true, true);
+    devicesheet::Store(printer, [](SetupData* s) { WriteField(s, SetupField::PolicyInstalled, uint8_t{1}); });
+    std::vector<std::u16string> tabs;
+    bool containerShown = false, otherShown = true;
+    std::string difference;
+    EXPECT_EQ(Administrator(printer,
+                            [&](sheetdriver::Driver& d) {
+                              tabs = d.Items(A::kTabControl);
+                              d.Select(A::kTabControl, 4);
+                              const auto* frame = dynamic_cast<const CAdminDlg2*>(CBoundDialog::BoundTo(d.Window()));
+                              HWND container = frame ? frame->PageWindow(AdminTab::Policy) : nullptr;
+                              containerShown = container && IsWindowVisible(container);
+                              otherShown = false;
+                              for (AdminTab t : {AdminTab::General, AdminTab::Lock, AdminTab::UserLogin,
+                                                 AdminTab::JobAccounting})
+                                if (HWND page = frame ? frame->PageWindow(t) : nullptr) otherShown |= IsWindowVisible(page) != 0;
+                              if (printer == testmachine::kColour)
+                                difference = zotest::CompareWithReference(d.Window(), REFERENCE_DIR "/admin_frame_policy.png");
+                              d.Cancel();
+                            }),
+              "");
+    devicesheet::Store(printer, [](SetupData* s) { WriteField(s, SetupField::PolicyInstalled, uint8_t{0}); });
+    ASSERT_EQ(tabs.size(), 5u);
+    EXPECT_EQ(std::vector<std::u16string>(tabs.begin(), tabs.begin() + 4),
+              (std::vector<std::u16string>{u"General", u"Settings Lock", u"User Login", u"Job Accounting"}));
+    EXPECT_FALSE(tabs[4].empty());
+    EXPECT_TRUE(containerShown);
+    EXPECT_FALSE(otherShown);
+    EXPECT_EQ(difference, "");
+  }
+}
+
+// Opening the dialog from the Device tab reads each stored value once.
+TEST_F(AdminSheet, OpeningReadsNoValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(devicesheet::Name(printer));
+    std::vector<platform::StoreRead> reads;
+    const sheetdriver::SheetOutcome r = devicesheet::OnDevicePage(devicesheet::Properties(printer), [&](sheetdriver::Driver& d) {
+      d.OnNextDialog([&](sheetdriver::Driver& admin) {
+        reads = platform::StopStoreReadLog();
+        admin.Cancel();
+      });
+      platform::StartStoreReadLog();
+      d.Click(D::kAdministrator);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_FALSE(reads.empty());
+    for (const platform::StoreRead& read : reads)
+      EXPECT_EQ(read.count, 1u) << std::string(read.name.begin(), read.name.end());
   }
 }
 

@@ -12,6 +12,10 @@
 #include "BaseDlgFixture.h"
 #include "admin/AccountCodeStore.h"
 #include "admin/AdminListFiles.h"
+#include "admin/ListExchange.h"
+#include "controlsets/BaseDlg.h"
+#include "platform/text.h"
+#include "platform/ui.h"
 #include "win/files.h"
 #include "win/spooler.h"
 
@@ -312,6 +316,18 @@ TEST_F(ListFiles, TheWorkedExamples) {
 }
 
 // Written lists come back the same through both formats.
+// A user's password leaves in neither file: the field and the value are empty.
+TEST_F(ListFiles, NoPasswordLeavesInAnExport) {
+  const std::vector<UserEntry> users = {{"100", "S3cr3tPw", "alice"}, {"200", "4711", "bob"}};
+  for (const std::string& bytes : {adminlists::UserListFileBytes(users, LongIds()), adminlists::UserListCsvBytes(users, "D", "T")}) {
+    EXPECT_EQ(bytes.find("S3cr3tPw"), std::string::npos);
+    EXPECT_EQ(bytes.find("4711"), std::string::npos);
+  }
+  std::vector<UserEntry> back;
+  EXPECT_EQ(Read(adminlists::UserListFileBytes(users, LongIds()), adminlists::ReadUserListFile, LongIds(), &back), 0);
+  EXPECT_EQ(back, (std::vector<UserEntry>{{"100", "", "alice"}, {"200", "", "bob"}}));
+}
+
 TEST_F(ListFiles, RoundTrips) {
   const std::vector<CodeEntry> codes = {{"1234", "Sales, \"East\""}, {"7654321", ""}, {"0000", std::string(31, 'x')}};
   std::vector<CodeEntry> back;
@@ -444,6 +460,145 @@ TEST(ListFileNames, OnlyALowerCaseCsvExtensionIsCommaSeparated) {
   EXPECT_TRUE(adminlists::IsCsvName(u"C:\\lists\\codes.csv"));
   for (const char16_t* name : {u"codes.CSV", u"codes.qvc", u"codes.txt", u"codes", u"C:\\a.csv\\codes"})
     EXPECT_FALSE(adminlists::IsCsvName(name)) << platform::Utf16ToUtf8(name);
+}
+
+}  // namespace
+
+namespace {
+
+// The Import and Export commands with the file dialog and the message boxes answered as a
+// user answers them.
+class ListCommands : public ListFiles {
+ protected:
+  void SetUp() override {
+    ListFiles::SetUp();
+    base.Init(nullptr, &record, &collection);
+    platform::ClearMessageBoxLog();
+    platform::SetMessageBoxResponder([this](const std::u16string&, const std::u16string&, UINT) { return boxAnswer; });
+    platform::SetFileDialogResponder([this](const platform::FileDialogRequest& request) {
+      requests.push_back(request);
+      return chosen;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxResponder(nullptr);
+    platform::SetFileDialogResponder(nullptr);
+    for (const char16_t* name : {u"C:\\codes.csv", u"C:\\other.CSV"}) {
+      SetFileAttributesW(name, FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(name);
+    }
+    ListFiles::TearDown();
+  }
+  std::string FileBytes(const std::u16string& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "absent";
+    std::string bytes(4096, '\0');
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+  }
+  std::vector<std::u16string> Messages() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : platform::MessageBoxLog()) texts.push_back(box.text);
+    return texts;
+  }
+  std::u16string Text(uint16_t id) {
+    WCHAR text[400] = {};
+    pd.LoadString(id, text, 400, nullptr, false);
+    return text;
+  }
+  bool Export(const std::vector<CodeEntry>& list) {
+    return listexchange::Export(base, nullptr, listexchange::kCodeTexts, [&](bool csv) {
+      return csv ? adminlists::CodeListCsvBytes(list, "D", "T") : adminlists::CodeListFileBytes(list);
+    });
+  }
+  int Import(std::vector<CodeEntry>* list, bool french = false) {
+    return listexchange::Import(base, nullptr, listexchange::kCodeTexts, french, [&](HANDLE file, bool csv) {
+      return csv ? adminlists::ReadCodeListCsv(file, Seven(), list) : adminlists::ReadCodeListFile(file, Seven(), list);
+    });
+  }
+  BaseDlg base;
+  int boxAnswer = IDOK;
+  std::u16string chosen;
+  std::vector<platform::FileDialogRequest> requests;
+};
+
+TEST_F(ListCommands, ExportWritesTheChosenFormatReadOnly) {
+  const std::vector<CodeEntry> list = {{"1234", "Sales"}};
+  chosen = u"C:\\codes.csv";
+  ASSERT_TRUE(Export(list));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(requests[0].save);
+  EXPECT_EQ(requests[0].title, Text(1784));
+  EXPECT_EQ(requests[0].initialDir, u"");  // no shared public folder
+  EXPECT_EQ(requests[0].defaultExtension, u"csv");
+  EXPECT_EQ(FileBytes(chosen), adminlists::CodeListCsvBytes(list, "D", "T"));
+  EXPECT_NE(GetFileAttributesW(chosen.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  // Capitals choose the list file.
+  chosen = u"C:\\other.CSV";
+  ASSERT_TRUE(Export(list));
+  EXPECT_EQ(FileBytes(chosen), adminlists::CodeListFileBytes(list));
+  // An existing file: Cancel keeps it, OK replaces it.
+  chosen = u"C:\\codes.csv";
+  boxAnswer = IDCANCEL;
+  EXPECT_FALSE(Export({{"4321", "New"}}));
+  EXPECT_EQ(FileBytes(chosen), adminlists::CodeListCsvBytes(list, "D", "T"));
+  boxAnswer = IDOK;
+  EXPECT_TRUE(Export({{"4321", "New"}}));
+  EXPECT_EQ(FileBytes(chosen), adminlists::CodeListCsvBytes({{"4321", "New"}}, "D", "T"));
+  EXPECT_EQ(Messages(), (std::vector<std::u16string>{Text(listexchange::kReplace), Text(listexchange::kReplace)}));
+  // A folder that does not exist: said, nothing written.
+  platform::ClearMessageBoxLog();
+  chosen = u"C:\\no such folder\\codes.csv";
+  EXPECT_FALSE(Export(list));
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{Text(listexchange::kNotWritten)});
+  // Cancel in the dialog: nothing said.
+  platform::ClearMessageBoxLog();
+  chosen.clear();
+  EXPECT_FALSE(Export(list));
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{});
+}
+
+TEST_F(ListCommands, ImportReplacesTheListOnlyWhenTheFileIsGood) {
+  struct Row {
+    const char* name;
+    std::string bytes;  // "none": no file at the path
+    bool french;
+    int result;
+    std::vector<uint16_t> messages;
+    std::u16string padding;
+  } rows[] = {
+      {"a good file", adminlists::CodeListCsvBytes({{"1234", "Sales"}}, "D", "T"), false, 0, {}, u""},
+      {"not a list", "hello\r\n", false, 1, {listexchange::kNotAList}, u""},
+      {"too many", "D,\r\nT,\r\n\r\n\r\nManagement Codes:,500\r\nDescription,Code\r\n", false, 2, {1791}, u""},
+      {"too many, in French", "D,\r\nT,\r\n\r\n\r\nManagement Codes:,500\r\nDescription,Code\r\n", true, 2, {1791},
+       u"          "},
+      {"no such file", "none", false, -1, {listexchange::kCannotOpen}, u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::ClearMessageBoxLog();
+    chosen = u"C:\\codes.csv";
+    SetFileAttributesW(chosen.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(chosen.c_str());
+    if (row.bytes != "none") {
+      HANDLE file = CreateFileW(chosen.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      DWORD written = 0;
+      WriteFile(file, row.bytes.data(), static_cast<DWORD>(row.bytes.size()), &written, nullptr);
+      CloseHandle(file);
+    }
+    std::vector<CodeEntry> list = {{"9999", "kept"}};
+    EXPECT_EQ(Import(&list, row.french), row.result);
+    EXPECT_EQ(list, (row.result == 0 ? std::vector<CodeEntry>{{"1234", "Sales"}} : std::vector<CodeEntry>{{"9999", "kept"}}));
+    std::vector<std::u16string> expected;
+    for (uint16_t id : row.messages) expected.push_back(Text(id) + row.padding);
+    EXPECT_EQ(Messages(), expected);
+  }
+  EXPECT_FALSE(requests.empty());
+  EXPECT_FALSE(requests.back().save);
+  EXPECT_EQ(requests.back().title, Text(1783));
 }
 
 }  // namespace
