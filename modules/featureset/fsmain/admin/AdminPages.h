@@ -132,10 +132,13 @@ class CJobAccountingPage final : public CAdminPage {
   bool CanLeave(CAdminDlg2& frame, HWND page) override;
   Vote OnOk(CAdminDlg2& frame, HWND page) override;
   bool OnFrameCommand(CAdminDlg2& frame, HWND page, int id) override;
+  void OnPolicyTakesOver(CAdminDlg2&, HWND) override { SwitchOff(); }
   void Save(CAdminDlg2& frame, HWND page, bool accepted) override;
 
  private:
   void Init(CAdminDlg2& frame, HWND page);
+  void ImportList(CAdminDlg2& frame, HWND page);
+  void ExportList(CAdminDlg2& frame, HWND page);
   void LoadMode(CAdminDlg2& frame, HWND page);
   void ShowMode(HWND page);
   void EnableGroup(HWND page);

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "admin/AdminDlg2.h"
+#include "admin/AdminListFiles.h"
+#include "admin/ListExchange.h"
 #include "admin/AdminPages.h"
 #include "admin/ManageCodeEditDlg.h"
 #include "controlsets/RuleHelpers.h"
@@ -388,6 +390,8 @@ void CJobAccountingPage::OnCommand(CAdminDlg2& frame, HWND page, int id, int not
       RefreshCodeModes(page);
       UpdateListButtons(page, true);
       break;
+    case kImport: ImportList(frame, page); break;
+    case kExport: ExportList(frame, page); break;
     case kDelete:
       DeleteSelected(page);
       RefreshCodeModes(page);
@@ -464,9 +468,58 @@ INT_PTR CJobAccountingPage::OnMessage(CAdminDlg2& frame, HWND page, UINT message
 }
 
 bool CJobAccountingPage::OnFrameCommand(CAdminDlg2& frame, HWND page, int id) {
-  if (!page || (id != kAdd && id != kEdit && id != kDelete)) return false;
+  constexpr int kRefreshModes = 1768, kPanelChoiceThree = 1238;
+  constexpr uint16_t kThirdChoice = 3;
+  if (id == kPanelChoiceThree) {
+    // As the frame's table has it: the choice is written at once.
+    if (frame.Setup()) WriteField(frame.Setup(), SetupField::UserNameSource, kThirdChoice);
+    return true;
+  }
+  if (!page) return false;
+  if (id == kRefreshModes) {
+    RefreshCodeModes(page);
+    return true;
+  }
+  if (id != kAdd && id != kEdit && id != kDelete && id != kImport && id != kExport) return false;
   OnCommand(frame, page, id, BN_CLICKED);
+  SetFocus(GetDlgItem(page, id));
   return true;
+}
+
+void CJobAccountingPage::ImportList(CAdminDlg2& frame, HWND page) {
+  const adminlists::Limits limits = adminlists::LimitsOf(frame.Model());
+  bool ran = false;
+  const int result = listexchange::Import(frame, page, listexchange::kCodeTexts, false, [&](HANDLE file, bool csv) {
+    ran = true;
+    std::vector<adminlists::CodeEntry> read;
+    const int r = csv ? adminlists::ReadCodeListCsv(file, limits, &read) : adminlists::ReadCodeListFile(file, limits, &read);
+    if (r == adminlists::kReplaced) m_list.Replace(std::move(read));
+    return r;
+  });
+  if (result == adminlists::kReplaced) {
+    // The list is the file's now, whole: it is stored after OK.
+    m_readWhole = true;
+    Fill(page);
+  }
+  if (!ran) return;
+  RefreshCodeModes(page);
+  if (!m_list.IsEmpty()) EnableAccountingItem(page, kExport, true);
+  EnableAccountingItem(page, kAdd, m_list.Count() < m_capacity);
+}
+
+void CJobAccountingPage::ExportList(CAdminDlg2& frame, HWND page) {
+  CApiPrinterData* pd = frame.Printer();
+  std::string printer;
+  if (pd && pd->GetPrinterName())
+    for (const WCHAR* p = pd->GetPrinterName(); *p; ++p) printer += static_cast<char>(*p & 0xFF);
+  WCHAR title[BaseDlg::kTextChars] = {};
+  char narrowTitle[BaseDlg::kNarrowTextBytes] = {};
+  frame.LoadString(921, title, narrowTitle);
+  const bool written = listexchange::Export(frame, page, listexchange::kCodeTexts, [&](bool csv) {
+    return csv ? adminlists::CodeListCsvBytes(m_list.Entries(), printer, narrowTitle)
+               : adminlists::CodeListFileBytes(m_list.Entries());
+  });
+  if (written) RefreshCodeModes(page);
 }
 
 void CJobAccountingPage::Save(CAdminDlg2& frame, HWND page, bool accepted) {
