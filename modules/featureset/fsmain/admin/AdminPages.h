@@ -15,6 +15,7 @@
 #include "admin/AccountCodeStore.h"
 #include "admin/AdminPage.h"
 #include "admin/LockEditor.h"
+#include "win/window.h"
 
 class CAdminDlg2;
 struct SetupData;
