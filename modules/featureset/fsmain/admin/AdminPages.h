@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-
 #include <string>
 
 #include "admin/AccountCodeStore.h"
