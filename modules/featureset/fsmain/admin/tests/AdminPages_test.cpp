@@ -871,8 +871,9 @@ TEST_F(AccountingPage, TheSpecificCodeReachesThePrintedJob) {
 // The job-accounting page as the administrator sees it, with two stored codes, in English and
 // in Hebrew on the colour printer.
 TEST_F(AccountingPage, Pictures) {
-  for (const auto& [language, reference] : {std::pair{kEnglishUs, "admin_accounting.png"},
-                                            std::pair{kHebrew, "admin_accounting_hebrew.png"}}) {
+  for (const auto& row : {std::pair{kEnglishUs, "admin_accounting.png"}, std::pair{kHebrew, "admin_accounting_hebrew.png"}}) {
+    const uint16_t language = row.first;
+    const std::string reference = row.second;
     SCOPED_TRACE(reference);
     platform::SetUserLangId(language);
     Stored(testmachine::kColour, true, 1, 0, false, "4711", {{"1234", "Sales"}, {"5678", "Research"}});
