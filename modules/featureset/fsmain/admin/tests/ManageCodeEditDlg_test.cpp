@@ -343,6 +343,8 @@ TEST_F(CodeEntryDialog, TheDescriptionKeepsWholeCharactersOf31Bytes) {
       {"16 double-byte characters keep 15", kJapanese, kanji16, std::u16string(15, u'\u65E5'), kanji15},
       {"a double-byte character at byte 31 goes whole", kJapanese, std::u16string(30, u'a') + u"\u65E5",
        std::u16string(30, u'a'), std::string(30, 'a')},
+      {"one letter and 16 double-byte characters keep 15 whole ones", kJapanese, u"a" + kanji16,
+       u"a" + std::u16string(15, u'\u65E5'), "a" + kanji15},
       {"31 Hebrew letters are 31 whole characters", kHebrew, hebrew31, hebrew31, std::string(31, '\xE0')},
   };
   for (const Row& row : rows) {
