@@ -167,3 +167,60 @@ class CJobAccountingPage final : public CAdminPage {
   CAdminDlg2* m_owner = nullptr;
   SetupData* m_setup = nullptr;
 };
+
+// The user-login page (tab 2): whether jobs log in to the printer, where the login comes from
+// at print time (the specific login typed here, a prompt, a prompt with the user list, the list
+// looked up by the Windows user name) and the specific login itself. The list modes are
+// offered when a user list is stored. The save stores the flags and the specific login
+// (AdminSave.h); the list view shows no list and its editing is not built here yet.
+class CUserLoginPage final : public CAdminPage {
+ public:
+  static constexpr uint16_t kTemplate = 2539, kRightToLeftTemplate = 2545;
+  static constexpr int kOn = 1900, kSpecific = 1011, kPrompt = 1518, kPromptList = 1901, kLookup = 1909,
+                       kNameLabel = 1903, kName = 1508, kPasswordLabel = 1904, kPassword = 1061, kFrame = 1035,
+                       kTitle = 1905, kRefresh = 1016, kListHeading = 1911, kList = 1910, kAdd = 1914, kEdit = 1693,
+                       kDelete = 3, kImport = 1915, kExport = 1916, kNote = 5151;
+  static constexpr char kStoredCountValue[] = "JwManageUserIDListCount";
+  // Messages of the specific login's check.
+  static constexpr uint16_t kEmptyOrLong = 3449, kDigits = 3419, kLongName = 3447, kAtSign = 3452,
+                            kPasswordLong = 3421, kPasswordCaption = 3420, kNameCaption = 3402, kOkCaption = 3432;
+
+  struct State {
+    bool on = false;
+    bool prompt = false;
+    bool list = false;
+    std::string name, password;
+  };
+  const State& Members() const { return m_state; }
+  bool Made() const { return m_made; }
+  // Job accounting switched on on its page, or the policy manager taking over: login goes off.
+  void SwitchOff();
+  void OnPolicyTakesOver(CAdminDlg2&, HWND) override { SwitchOff(); }
+
+  // The character rule of a login user name or password (UTF-8): with a user-ID width or kind 1
+  // characters of one to two UTF-8 bytes and ASCII; kind 0 digits only; other kinds nothing.
+  static bool CheckLoginText(const std::string& utf8, uint16_t kind, uint16_t widthField);
+
+  uint16_t TemplateId(bool rightToLeft) const override { return rightToLeft ? kRightToLeftTemplate : kTemplate; }
+  INT_PTR OnMessage(CAdminDlg2& frame, HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool CanLeave(CAdminDlg2& frame, HWND page) override;
+  Vote OnOk(CAdminDlg2& frame, HWND page) override;
+  bool OnFrameCommand(CAdminDlg2& frame, HWND page, int id) override;
+
+ private:
+  void Init(CAdminDlg2& frame, HWND page);
+  void LoadLoginMode(CAdminDlg2& frame, HWND page);
+  void EnableGroup(HWND page);
+  void DisableGroup(HWND page);
+  void OnCommand(CAdminDlg2& frame, HWND page, int id, int notification);
+  void CheckBox(HWND page, int id, std::string& member, size_t chars, size_t bytes);
+  bool LoginFits(CAdminDlg2& frame, HWND page, bool atOk);
+  void RefreshModes(HWND page);
+
+  State m_state;
+  int m_storedCount = 0;
+  uint16_t m_kind = 0, m_widthField = 0;
+  size_t m_width = 16, m_passwordLength = 16;
+  bool m_made = false;
+  HWND m_page = nullptr;
+};

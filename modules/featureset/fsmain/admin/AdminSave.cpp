@@ -223,6 +223,17 @@ void SaveSettings(CAdminDlg2& frame, const CGeneralPage& general, bool accepted)
   const CGeneralPage::State& g = general.Members();
   CApiPrinterData* pd = frame.Printer();
 
+  auto* login = dynamic_cast<CUserLoginPage*>(frame.Page(AdminTab::UserLogin));
+  const bool loginMade = login && frame.PageWindow(AdminTab::UserLogin);
+  bool loginChanged = false;
+  if (loginMade && frame.PolicyOn()) {
+    const CUserLoginPage::State& l = login->Members();
+    loginChanged = ReadField(setup, SetupField::LoginOn) != uint8_t{l.on} ||
+                   ReadField(setup, SetupField::LoginCheckList) != uint8_t{l.list} ||
+                   ReadField(setup, SetupField::LoginAsk) != uint8_t{l.prompt};
+  }
+  if (ReadField(setup, SetupField::PolicyInstalled) && frame.PolicyOn() && login) login->SwitchOff();
+  if (CAdminDlg2::HasUserLogin(model) && loginMade) adminlogin::StoreLogin(setup, model, login->Members());
   auto* accounting = dynamic_cast<CJobAccountingPage*>(frame.Page(AdminTab::JobAccounting));
   const bool accountingMade = accounting && frame.PageWindow(AdminTab::JobAccounting);
   // The policy manager on excludes job accounting.
@@ -283,7 +294,7 @@ void SaveSettings(CAdminDlg2& frame, const CGeneralPage& general, bool accepted)
   PutFlag(setup, SetupUiFlag::QuickPrintOption, g.quickPrintOption);
   PutFlag(setup, SetupUiFlag::SendAppName, g.sendAppName);
 
-  SavePolicy(frame, false);
+  SavePolicy(frame, loginChanged);
 
   // The locks the dialog ends with, before the settings record follows them.
   if (auto* lock = dynamic_cast<CLockPage*>(frame.Page(AdminTab::Lock)))

@@ -15,10 +15,17 @@
 
 #include <cstdint>
 
+#include "admin/AdminPages.h"
+
 class CAdminDlg2;
 class CGeneralPage;
 struct DriverSettingsRecord;
 struct ModelRecord;
+
+namespace adminlogin {
+// The user-login page's flags and specific login into the setup data's fields the model names.
+void StoreLogin(SetupData* setup, const ModelRecord* model, const CUserLoginPage::State& login);
+}  // namespace adminlogin
 
 namespace adminsave {
 

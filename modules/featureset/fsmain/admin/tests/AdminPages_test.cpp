@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -881,6 +882,292 @@ TEST_F(AccountingPage, Pictures) {
     ASSERT_EQ(Run(testmachine::kColour,
                   [&](sheetdriver::Driver& d) {
                     d.Select(A::kTabControl, AccountingTab());
+                    difference = zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR "/") + reference);
+                    d.Cancel();
+                  },
+                  false),
+              "");
+    EXPECT_EQ(difference, "");
+  }
+}
+
+// The user-login page on both printers (each made a model with user login, of the kind and
+// width a row gives): what it shows from the stored login, the characters each kind refuses,
+// what OK stores, and the login of a hostile name in the printed job.
+class LoginPage : public AdminPages {
+ protected:
+  void SetUp() override {
+    AdminPages::SetUp();
+    for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+      adminsheet::SetCapabilities(machine, printer, true, false, false);
+      kinds[printer] = KindWords(printer);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [printer, words] : kinds) SetKind(printer.c_str(), words.first, words.second);
+    AdminPages::TearDown();
+  }
+  static std::pair<uint16_t, uint16_t> KindWords(const char16_t* printer) {
+    Printer p(printer);
+    return {static_cast<uint16_t>(modelrec::Value(p.pd.GetModelInfo(), M::LoginTextKind)),
+            static_cast<uint16_t>(modelrec::Value(p.pd.GetModelInfo(), M::LoginNameLength))};
+  }
+  // The model's user-ID kind and width on the printer's model file.
+  void SetKind(const char16_t* printer, uint16_t kind, uint16_t width) {
+    const auto [wasKind, wasWidth] = KindWords(printer);
+    std::string was, now;
+    for (uint16_t v : {wasKind}) was += std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    for (uint16_t v : {kind}) now += std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    Printer p(printer);
+    const auto* model = reinterpret_cast<const char*>(p.pd.GetModelInfo());
+    // From the flag words on, so that the bytes stand once in the model file.
+    const size_t from = M::FlagsA.offset, at = M::LoginTextKind.offset - from;
+    const std::string before(model + from, M::LoginNameLength.offset + 2 - from);
+    std::string after = before;
+    after[at] = static_cast<char>(kind & 0xFF);
+    after[at + 1] = static_cast<char>(kind >> 8);
+    after[after.size() - 2] = static_cast<char>(width & 0xFF);
+    after[after.size() - 1] = static_cast<char>(width >> 8);
+    (void)was, (void)now, (void)wasWidth;
+    if (after != before) {
+      ASSERT_EQ(testmachine::EditModelBytes(machine, printer, before, after), "");
+    }
+  }
+  static void StoredLogin(const char16_t* printer, bool on, bool prompt, bool list, const char* name, const char* password,
+                          std::optional<uint32_t> listCount) {
+    Prepare(printer, [&](SetupData* s) {
+      WriteField(s, SetupField::LoginOn, uint8_t{on});
+      WriteField(s, SetupField::LoginAsk, uint8_t{prompt});
+      WriteField(s, SetupField::LoginCheckList, uint8_t{list});
+      WriteField(s, SetupField::PolicyOn, uint8_t{0});
+      for (auto [offset, bytes] : {std::pair{SetupField::LoginNameShort.offset, size_t{17}},
+                                   std::pair{SetupField::LoginPasswordShort.offset, size_t{17}},
+                                   std::pair{SetupField::LoginNameLong.offset, size_t{129}},
+                                   std::pair{SetupField::LoginPasswordLong.offset, size_t{129}}})
+        std::memset(reinterpret_cast<uint8_t*>(s) + offset, 0, bytes);
+      std::strcpy(FieldText(s, SetupField::LoginNameShort), name);
+      std::strcpy(FieldText(s, SetupField::LoginPasswordShort), password);
+      std::strcpy(FieldText(s, SetupField::LoginNameLong), name);
+      std::strcpy(FieldText(s, SetupField::LoginPasswordLong), password);
+      WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+    });
+    SetValue(printer, CUserLoginPage::kStoredCountValue, listCount);
+  }
+  std::map<std::u16string, std::pair<uint16_t, uint16_t>> kinds;
+};
+
+TEST_F(LoginPage, WhatThePageShowsFromTheStoredLogin) {
+  using UL = CUserLoginPage;
+  struct Row {
+    const char* what;
+    uint16_t kind;
+    bool on, prompt, list;
+    const char* name;
+    std::optional<uint32_t> listCount;
+    int checked;
+    bool shownOn;
+    std::u16string shownName;
+    bool listModes;
+  } rows[] = {
+      {"kind 0, the specific login", 0, true, false, false, "1234", std::nullopt, UL::kSpecific, true, u"1234", false},
+      {"kind 1, the specific login", 1, true, false, false, "ann.lee", 3u, UL::kSpecific, true, u"ann.lee", true},
+      {"the prompt", 0, true, true, false, "1234", std::nullopt, UL::kPrompt, true, u"", false},
+      {"the prompt with the list", 1, true, true, true, "ann", 2u, UL::kPromptList, true, u"", true},
+      {"the lookup without a stored list: the specific login", 1, true, false, true, "ann", std::nullopt, UL::kSpecific,
+       true, u"ann", false},
+      {"a stored name the kind refuses: login off", 0, true, false, false, "ann", std::nullopt, UL::kSpecific, false,
+       u"", false},
+      {"login off", 1, false, false, false, "ann", std::nullopt, UL::kSpecific, false, u"", false},
+  };
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour})
+  for (const Row& row : rows) {
+    SCOPED_TRACE(devicesheet::Name(printer) + ": " + row.what);
+    SetKind(printer, row.kind, 0);
+    StoredLogin(printer, row.on, row.prompt, row.list, row.name, "0000", row.listCount);
+    ASSERT_EQ(Run(printer,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, 2);
+                    EXPECT_EQ(d.Checked(UL::kOn), row.shownOn ? BST_CHECKED : BST_UNCHECKED);
+                    for (int id : {UL::kSpecific, UL::kPrompt, UL::kPromptList, UL::kLookup})
+                      EXPECT_EQ(d.Checked(id), id == row.checked ? BST_CHECKED : BST_UNCHECKED) << id;
+                    EXPECT_EQ(d.Text(UL::kName), row.shownName);
+                    EXPECT_EQ(d.Enabled(UL::kName), row.shownOn && row.checked == UL::kSpecific);
+                    EXPECT_EQ(d.Enabled(UL::kPromptList), row.listModes && row.shownOn);
+                    EXPECT_EQ(d.Enabled(UL::kLookup), row.listModes && row.shownOn);
+                    d.Cancel();
+                  },
+                  false),
+              "");
+  }
+}
+
+// The characters of the specific login: kind 0 takes digits only, kind 1 ASCII and letters of
+// two UTF-8 bytes but no character of three; a refused key is undone at once.
+TEST_F(LoginPage, EachKindRefusesItsOwnCharacters) {
+  using UL = CUserLoginPage;
+  struct Row {
+    const char* what;
+    uint16_t kind;
+    std::vector<std::u16string> keys;
+    std::u16string shown;
+  } rows[] = {
+      {"kind 0: a letter after digits", 0, {u"12", u"a"}, u"12"},
+      {"kind 1: an accented letter", 1, {u"ren", u"\u00E9"}, u"ren\u00E9"},
+      {"kind 1: the euro sign", 1, {u"ren", u"\u20AC"}, u"ren"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetKind(testmachine::kMono, row.kind, 0);
+    StoredLogin(testmachine::kMono, true, false, false, "", "", std::nullopt);
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, 2);
+                    for (const std::u16string& k : row.keys) d.Type(UL::kName, k, false);
+                    EXPECT_EQ(d.Text(UL::kName), row.shown);
+                    d.Cancel();
+                  },
+                  false),
+              "");
+  }
+}
+
+// What OK stores: the login switch, the two mode flags and the specific login in the fields of
+// the model's kind; an empty specific name is refused; Cancel stores nothing.
+TEST_F(LoginPage, WhatOkStores) {
+  using UL = CUserLoginPage;
+  struct Row {
+    const char* what;
+    uint16_t kind;
+    std::function<void(sheetdriver::Driver&)> act;
+    bool on, prompt, list;
+    std::string name, password;
+  } rows[] = {
+      {"kind 0, a specific login", 0, [](sheetdriver::Driver& d) {
+         d.Type(UL::kName, u"4711");
+         d.Type(UL::kPassword, u"0815");
+       }, true, false, false, "4711", "0815"},
+      {"kind 1, a specific login", 1, [](sheetdriver::Driver& d) {
+         d.Type(UL::kName, u"ann.lee");
+         d.Type(UL::kPassword, u"s3cret");
+       }, true, false, false, "ann.lee", "s3cret"},
+      {"the prompt", 1, [](sheetdriver::Driver& d) { d.Click(UL::kPrompt); }, true, true, false, "old", "pw"},
+      {"the lookup", 1, [](sheetdriver::Driver& d) { d.Click(UL::kLookup); }, true, false, true, "old", "pw"},
+      {"login off", 1, [](sheetdriver::Driver& d) { d.Click(UL::kOn); }, false, false, false, "old", "pw"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetKind(testmachine::kMono, row.kind, 0);
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(ok ? "OK" : "Cancel");
+      StoredLogin(testmachine::kMono, true, false, false, row.kind ? "old" : "1", row.kind ? "pw" : "2", 1u);
+      ASSERT_EQ(Run(testmachine::kMono,
+                    [&](sheetdriver::Driver& d) {
+                      d.Select(A::kTabControl, 2);
+                      row.act(d);
+                      if (ok)
+                        d.Ok();
+                      else
+                        d.Cancel();
+                    }),
+                "");
+      Printer p(testmachine::kMono);
+      const SetupData* s = p.Setup();
+      EXPECT_EQ(ReadField(s, SetupField::LoginOn) != 0, ok ? row.on : true);
+      EXPECT_EQ(ReadField(s, SetupField::LoginAsk) != 0, ok && row.prompt);
+      EXPECT_EQ(ReadField(s, SetupField::LoginCheckList) != 0, ok && row.list);
+      const auto name = row.kind ? SetupField::LoginNameLong.offset : SetupField::LoginNameShort.offset;
+      const auto password = row.kind ? SetupField::LoginPasswordLong.offset : SetupField::LoginPasswordShort.offset;
+      const std::string storedName = reinterpret_cast<const char*>(s) + name;
+      const std::string storedPassword = reinterpret_cast<const char*>(s) + password;
+      const bool specific = ok && row.on && !row.prompt && !row.list;
+      EXPECT_EQ(storedName, specific ? row.name : (row.kind ? "old" : "1"));
+      EXPECT_EQ(storedPassword, specific ? row.password : (row.kind ? "pw" : "2"));
+    }
+  }
+
+  SCOPED_TRACE("an empty specific name");
+  SetKind(testmachine::kMono, 0, 0);
+  StoredLogin(testmachine::kMono, true, false, false, "1", "2", std::nullopt);
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, 2);
+                  d.Type(UL::kName, u"\b");
+                  platform::ClearMessageBoxLog();
+                  d.Ok();
+                  EXPECT_TRUE(d.Open());
+                  EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Enter a user login ID of 1 to 16 digits."});
+                  d.Cancel();
+                }),
+            "");
+}
+
+// User login and job accounting exclude each other: on a model with both, turning login on
+// turns job accounting off, and OK stores it so.
+TEST_F(LoginPage, TurningLoginOnTurnsJobAccountingOff) {
+  adminsheet::SetCapabilities(machine, testmachine::kMono, true, true, true);
+  SetKind(testmachine::kMono, 0, 0);
+  StoredLogin(testmachine::kMono, false, false, false, "", "", std::nullopt);
+  Prepare(testmachine::kMono, [](SetupData* s) {
+    WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) | SetupUiFlag::JobAccounting.mask);
+    WriteField(s, SetupField::AccountFixedCode, uint8_t{1});
+    std::strcpy(FieldText(s, SetupField::AccountCode), "4711");
+  });
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, 2);
+                  d.Click(CUserLoginPage::kOn);
+                  d.Type(CUserLoginPage::kName, u"1234");
+                  d.Ok();
+                }),
+            "");
+  Printer p(testmachine::kMono);
+  EXPECT_EQ(ReadField(p.Setup(), SetupField::LoginOn), 1);
+  EXPECT_FALSE(ReadBit(p.Setup(), SetupUiFlag::JobAccounting));
+}
+
+// A specific login with a backslash and a PJL command word in its name and password reaches
+// the printed job as the login lines of its PJL, the backslash escaped, nothing starting a
+// command.
+TEST_F(LoginPage, AHostileLoginReachesThePrintedJobEscaped) {
+  using UL = CUserLoginPage;
+  SetKind(testmachine::kMono, 1, 0);
+  StoredLogin(testmachine::kMono, false, false, false, "", "", std::nullopt);
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, 2);
+                  d.Click(UL::kOn);
+                  d.Type(UL::kName, u"Ann \\X @PJL ENTER");
+                  d.Type(UL::kPassword, u"p\\w");
+                  d.Ok();
+                }),
+            "");
+  printhost::PrintOptions options;
+  options.printer = testmachine::kMono;
+  const printhost::PrintResult printed =
+      printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return printhost::LetterDocument(gi, 1); }, options);
+  ASSERT_EQ(printed.pages, 1u);
+  const std::string job = zotest::ReadHostFile(machine + "/root/out/M420DN.prn");
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  EXPECT_NE(read.before.find("@PJL SET ZLOGINID=\"Ann \\\\X @PJL ENTER\"\r\n"), std::string::npos) << read.before;
+  EXPECT_NE(read.before.find("@PJL SET ZLOGINPWD=\"p\\\\w\"\r\n"), std::string::npos) << read.before;
+}
+
+// The user-login page as the administrator sees it, in English and in Hebrew on the colour
+// printer.
+TEST_F(LoginPage, Pictures) {
+  for (const auto& row : {std::pair{kEnglishUs, "admin_login.png"}, std::pair{kHebrew, "admin_login_hebrew.png"}}) {
+    const uint16_t language = row.first;
+    const std::string reference = row.second;
+    SCOPED_TRACE(reference);
+    platform::SetUserLangId(language);
+    SetKind(testmachine::kColour, 1, 0);
+    StoredLogin(testmachine::kColour, true, false, false, "ann.lee", "secret", 2u);
+    std::string difference;
+    ASSERT_EQ(Run(testmachine::kColour,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, 2);
                     difference = zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR "/") + reference);
                     d.Cancel();
                   },
