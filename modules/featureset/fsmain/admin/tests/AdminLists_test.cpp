@@ -14,6 +14,7 @@
 #include "admin/AdminListFiles.h"
 #include "admin/ListExchange.h"
 #include "controlsets/BaseDlg.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "win/files.h"
@@ -233,6 +234,20 @@ TEST_F(AccountCodes, StoreFailuresAreReported) {
   EXPECT_FALSE(accountcodes::Store(&data, Format::NineDigit, ListOf(5)));
   data.failWrites = false;
   AccountCodeList back;
+  EXPECT_EQ(accountcodes::Load(&data, Format::NineDigit, &back), Loaded::List);
+  EXPECT_EQ(back.Entries(), ListOf(3).Entries());
+  // A user the spooler refuses the change: the store fails and goes around nothing.
+  Put("ManageList", std::string(56, '1'));
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"clerk", false);
+  {
+    ListPrinterData clerk;
+    ASSERT_TRUE(clerk.Initialize(nullptr, Printer(), kEnvironmentX64, true, true, nullptr));
+    EXPECT_FALSE(accountcodes::Store(&clerk, Format::NineDigit, ListOf(7)));
+  }
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  EXPECT_EQ(Value("ManageList"), std::string(56, '1'));
   EXPECT_EQ(accountcodes::Load(&data, Format::NineDigit, &back), Loaded::List);
   EXPECT_EQ(back.Entries(), ListOf(3).Entries());
 }

@@ -187,12 +187,6 @@ class StorePrinterData : public DialogPrinterData {
   bool failPasswordWrites = false;
 };
 
-class SheetOwnerOnPage : public SheetOwnerDouble {
- public:
-  int GetActivePageTitleID() override { return title; }
-  int title = 15;
-};
-
 class PasswordDialogs : public BaseDialog {
  protected:
   void SetUp() override {
@@ -243,7 +237,7 @@ class PasswordDialogs : public BaseDialog {
     return text;
   }
   StorePrinterData store;
-  SheetOwnerOnPage owner;
+  SheetOwnerDouble owner;
 };
 
 // The administrator password's set dialog: its checks in order, what it stores, and a store
@@ -369,7 +363,7 @@ TEST_F(PasswordDialogs, TheLockPromptHandsBackOrRemoves) {
     SCOPED_TRACE(row.name);
     ClearPasswords();
     ASSERT_TRUE(lockpassword::Store(&store, "lock0"));
-    owner.title = row.pageTitle;
+    owner.activePageTitleId = row.pageTitle;
     platform::ClearMessageBoxLog();
     platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
     CIDTrkPsdConfDlg prompt;
@@ -394,16 +388,19 @@ TEST_F(PasswordDialogs, TheLockPromptHandsBackOrRemoves) {
   }
 }
 
-// The set dialog and the lock prompt as the administrator sees them, in English and Hebrew.
+// The set dialogs and the lock prompt as the administrator sees them, in English and Hebrew.
 TEST_F(PasswordDialogs, Pictures) {
+  enum Which { kAdminSet, kLockSet, kLockPrompt };
   struct Row {
     uint16_t language;
-    bool lock;
+    Which which;
     const char* reference;
-  } rows[] = {{0x0409, false, "admin_password_set.png"},
-              {0x040D, false, "admin_password_set_hebrew.png"},
-              {0x0409, true, "lock_password_set.png"},
-              {0x040D, true, "lock_password_set_hebrew.png"}};
+  } rows[] = {{0x0409, kAdminSet, "admin_password_set.png"},
+              {0x040D, kAdminSet, "admin_password_set_hebrew.png"},
+              {0x0409, kLockSet, "lock_password_set.png"},
+              {0x040D, kLockSet, "lock_password_set_hebrew.png"},
+              {0x0409, kLockPrompt, "lock_password_prompt.png"},
+              {0x040D, kLockPrompt, "lock_password_prompt_hebrew.png"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.reference);
     // A printer data of the language, as the sheet of a user of that language makes it.
@@ -416,7 +413,10 @@ TEST_F(PasswordDialogs, Pictures) {
     collection.SetPrinterData(&local);
     CPsdSetDlg admin;
     CIDTrkPsdSetDlg lock;
-    COptionDlg& dialog = row.lock ? static_cast<COptionDlg&>(lock) : static_cast<COptionDlg&>(admin);
+    CIDTrkPsdConfDlg prompt;
+    COptionDlg& dialog = row.which == kLockPrompt ? static_cast<COptionDlg&>(prompt)
+                         : row.which == kLockSet  ? static_cast<COptionDlg&>(lock)
+                                                  : static_cast<COptionDlg&>(admin);
     std::string difference;
     const sheetdriver::DialogOutcome r = sheetdriver::RunDialog(
         [&] { dialog.DoModal(nullptr, &record, &collection); },

@@ -11,6 +11,7 @@ class SheetOwnerDouble : public CApiUIManager {
  public:
   int sheetFlags = 1;
   int activePageHelpId = 6000;
+  int activePageTitleId = 6000;  // a main tab's page; 9999 any other (the Device tab's)
   HWND activePage = nullptr;
   bool applicationSheet = false;
   HWND sheetWindow = nullptr;
@@ -37,7 +38,7 @@ class SheetOwnerDouble : public CApiUIManager {
   uint8_t GetSheetFlag() override { return 0; }
   void SetSheetFlag(uint8_t) override {}
   int GetActivePageHelpID() override { return activePageHelpId; }
-  int GetActivePageTitleID() override { return 9999; }
+  int GetActivePageTitleID() override { return activePageTitleId; }
   HWND GetActiveProfileButton() override { return profileButton; }
   HWND GetActiveAboutControl() override { return aboutControl; }
   HWND GetPageProfileButton() override { return nullptr; }

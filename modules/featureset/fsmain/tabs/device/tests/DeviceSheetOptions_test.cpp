@@ -233,8 +233,8 @@ TEST_F(DeviceSheetOptions, AFinisherInstalledOnTheDeviceTabOffersStaplingInTheJo
   }
 }
 
-// Each button of the tab opens its dialog over the sheet (the dialog's caption), and the
-// administrator button, with no administrator dialog to open yet, opens none.
+// Each button of the tab opens its dialog over the sheet (the dialog's caption); the
+// administrator button, with no administrator password set, the administrator settings.
 TEST_F(DeviceSheetOptions, TheButtonsOpenTheirDialogs) {
   struct Row {
     int button;
@@ -242,7 +242,7 @@ TEST_F(DeviceSheetOptions, TheButtonsOpenTheirDialogs) {
   } rows[] = {{kUserSettings, u"User Settings"},
               {kBinReassign, u"Bin Reassignment"},
               {kFormAssign, u"Form to Tray Assignment"},
-              {kAdministrator, nullptr}};
+              {kAdministrator, u"Administrator Settings"}};
   for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(Name(printer) + " button " + std::to_string(row.button));
