@@ -33,7 +33,7 @@ class CGeneralPage final : public CAdminPage {
                        kPanelOn = 1234, kPanelDocument = 1235, kPanelUser = 1236, kPanelText = 1237,
                        kHiddenAddress1245 = 1245, kHiddenAddress1247 = 1247, kAddressLabel = 1339,
                        kSendAppName = 1515, kColourPages = 1920, kShowQuickPrint = 5107, kQuickPrintFirst = 5108,
-                       kQuickPrintAlone = 5109, kSnmpLabel = 5149;
+                       kQuickPrintAlone = 5109, kSnmpLabel = 5149, kLockSettings = 5137;
   // The printer values of the tab layout.
   static constexpr char kTabOptionsValue[] = "QvTabOptions";
   static constexpr char kQuickPrintDefaultValue[] = "QvQPDefault";

@@ -5,6 +5,7 @@
 #include "admin/AdminDlg2.h"
 #include "admin/AdminPages.h"
 #include "admin/AdminSave.h"
+#include "admin/LockSettingDlg.h"
 #include "admin/PasswordDlgs.h"
 #include "controlsets/RuleHelpers.h"
 #include "printerdata/AdminPassword.h"
@@ -24,7 +25,7 @@ constexpr ControlTextEntry kGeneralTexts[] = {
     {GenPage::kSnmpButton, 8901},      {GenPage::kShowQuickPrint, 5904}, {GenPage::kQuickPrintFirst, 5906},   {GenPage::kQuickPrintAlone, 5905},
     {GenPage::kProfileAssociation, 3520}, {GenPage::kQuickPrintOption, 3521}, {GenPage::kSendAppName, 8300},  {5146, 5800},
     {5147, 5801},                {GenPage::kSnmpLabel, 5802},      {5148, 5803},                  {GenPage::kAdminPassword, 990},
-    {GenPage::kLockPasswordMark, 8391}, {GenPage::kMonochromeLock, 6428},
+    {GenPage::kLockPasswordMark, 8391}, {GenPage::kMonochromeLock, 6428}, {GenPage::kLockSettings, 8958},
 };
 
 // The panel-message group and the address group the page shows or hides by model.
@@ -250,6 +251,7 @@ void CGeneralPage::OnCommand(CAdminDlg2& frame, HWND page, int id) {
       return;
     case kQuickPrintOption: m_state.quickPrintOption = !m_state.quickPrintOption; return;
     case kSnmpButton: RunSnmpSettings(frame, page); return;
+    case kLockSettings: (void)OnFrameCommand(frame, page, id); return;
     case kMonochromeLock: {
       m_state.monochromeLock = !m_state.monochromeLock;
       // The lock page edits the same lock.
@@ -305,6 +307,15 @@ INT_PTR CGeneralPage::OnMessage(CAdminDlg2& frame, HWND page, UINT message, WPAR
 }
 
 bool CGeneralPage::OnFrameCommand(CAdminDlg2& frame, HWND page, int id) {
+  if (id == kLockSettings) {
+    LockSettingDlg dialog;
+    (void)dialog.DoModal(frame.TargetWindow(), frame.PrivateRecord(), frame.Collection());
+    // The dialog stored the locks: the pages that show them follow.
+    if (frame.Setup()) SetMonochromeLock(ReadBit(frame.Setup(), SetupUiFlag::MonochromeLock));
+    if (auto* lock = dynamic_cast<CLockPage*>(frame.Page(AdminTab::Lock)))
+      if (CLockEditor* editor = lock->Editor()) editor->Reload();
+    return true;
+  }
   if (id != kSnmpButton || !page) return false;
   OnCommand(frame, page, id);
   SetFocus(GetDlgItem(page, id));

@@ -266,6 +266,11 @@ void CLockEditor::SetFlag(int index, bool on) {
   EnableWindow(GetDlgItem(m_window, kPasswordBox), AnyFlag());
 }
 
+void CLockEditor::Reload() {
+  if (!m_setup) return;
+  for (int i = 0; i < kLockCount; ++i) SetFlag(i, ReadBit(m_setup, kLockBoxes[i].flag));
+}
+
 void CLockEditor::Close(bool accepted) {
   if (!m_window || !m_setup) return;
   if (accepted) {

@@ -65,6 +65,9 @@ class CLockEditor {
   // A lock set from elsewhere in the same dialog (the general page's black-and-white box, which
   // is the same lock); its box follows. No password is asked.
   void SetFlag(int index, bool on);
+  // The locks read again from the setup data (the lock settings dialog stored them); no
+  // password is asked.
+  void Reload();
   bool Shown(int index) const { return m_shown[static_cast<size_t>(index)]; }
   bool Opened() const { return m_window != nullptr; }
 

@@ -1177,6 +1177,69 @@ TEST_F(LoginPage, Pictures) {
   }
 }
 
+// The lock settings dialog of the general page's button: its OK writes the locks at once (the
+// eighth flag carried), the lock page then shows them, and its Cancel writes none.
+TEST_F(AdminPages, TheLockSettingsDialogWritesTheLocksAtItsOk) {
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    Prepare(testmachine::kMono, [](SetupData* s) {
+      WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~kAllLocks);
+      WriteField(s, SetupField::LockItems, kLockItemCarried.mask);
+    });
+    bool lockPageShows = false, dialogOpened = false;
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+                      dialogOpened = true;
+                      EXPECT_EQ(dialog.Title(), u"Settings Lock");
+                      EXPECT_TRUE(dialog.Enabled(L::kPasswordBox)) << "the eighth flag alone keeps the box usable";
+                      dialog.Click(L::kPagesPerSheet);
+                      if (ok)
+                        dialog.Ok();
+                      else
+                        dialog.Cancel();
+                    });
+                    d.Click(G::kLockSettings);
+                    d.Select(A::kTabControl, kLockTab);
+                    lockPageShows = d.Checked(L::kPagesPerSheet) == BST_CHECKED;
+                    d.Ok();
+                  }),
+              "");
+    EXPECT_TRUE(dialogOpened);
+    EXPECT_EQ(lockPageShows, ok);
+    EXPECT_EQ((Flags(testmachine::kMono) & SetupUiFlag::LockPagesPerSheet.mask) != 0, ok);
+    EXPECT_EQ(Items(testmachine::kMono), ok ? (kLockItemCarried.mask | kLockItemPagesPerSheet.mask) : kLockItemCarried.mask);
+  }
+}
+
+// The lock settings dialog as the administrator sees it over the administrator dialog, in
+// English and in Hebrew on the colour printer.
+TEST_F(AdminPages, TheLockSettingsDialogsPictures) {
+  for (const auto& row : {std::pair{kEnglishUs, "lock_settings.png"}, std::pair{kHebrew, "lock_settings_hebrew.png"}}) {
+    const uint16_t language = row.first;
+    const std::string reference = row.second;
+    SCOPED_TRACE(reference);
+    platform::SetUserLangId(language);
+    Prepare(testmachine::kColour, [](SetupData* s) {
+      WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+      WriteField(s, SetupField::UiFlags, (ReadField(s, SetupField::UiFlags) & ~kAllLocks) | SetupUiFlag::LockDuplex.mask);
+    });
+    std::string difference = "not opened";
+    ASSERT_EQ(Run(testmachine::kColour,
+                  [&](sheetdriver::Driver& d) {
+                    d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+                      difference = zotest::CompareWithReference(dialog.Window(), std::string(REFERENCE_DIR "/") + reference);
+                      dialog.Cancel();
+                    });
+                    d.Click(G::kLockSettings);
+                    d.Cancel();
+                  },
+                  false),
+              "");
+    EXPECT_EQ(difference, "");
+  }
+}
+
 // The pages as the administrator sees them: the general page and the settings-lock page on the
 // colour printer in English and in Hebrew.
 TEST_F(AdminPages, Pictures) {
