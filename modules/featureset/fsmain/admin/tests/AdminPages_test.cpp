@@ -807,6 +807,71 @@ TEST_F(AccountingPage, WhatOkStores) {
   }
 }
 
+// The list's conflicts: a code added that the list holds already asks, and OK replaces only its
+// description in its place; a code edited into another entry's code asks, and OK leaves one
+// entry of that code in the edited one's place; Cancel in either question changes nothing.
+TEST_F(AccountingPage, CodesThatMeetAskBeforeTheyMerge) {
+  using JA = CJobAccountingPage;
+  using E = ManageCodeEditDlg;
+  struct Row {
+    const char* what;
+    bool edit;
+    int answer;
+    std::vector<AccountCodeList::Entry> after;
+  } rows[] = {
+      {"an added code that exists, OK", false, IDOK, {{"1111", "Sales"}, {"2222", "New text"}}},
+      {"an added code that exists, Cancel", false, IDCANCEL, {{"1111", "Sales"}, {"2222", "Research"}}},
+      {"1111 edited into 2222, OK", true, IDOK, {{"2222", "New text"}}},
+      {"1111 edited into 2222, Cancel", true, IDCANCEL, {{"1111", "Sales"}, {"2222", "Research"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Stored(testmachine::kMono, true, 1, 0, false, "1111", {{"1111", "Sales"}, {"2222", "Research"}});
+    platform::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) { return row.answer; });
+    platform::ClearMessageBoxLog();
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, AccountingTab());
+                    d.OnNextDialog([](sheetdriver::Driver& entry) {
+                      entry.Type(E::kCodeEdit, u"2222");
+                      entry.Type(E::kDescriptionEdit, u"New text");
+                      entry.Ok();
+                    });
+                    if (row.edit) {
+                      d.Select(JA::kList, 0);
+                      d.Click(JA::kEdit);
+                    } else {
+                      d.Click(JA::kAdd);
+                    }
+                    d.Ok();
+                  }),
+              "");
+    EXPECT_EQ(Messages().size(), 1u) << "one question";
+    EXPECT_EQ(StoredList(testmachine::kMono), row.after);
+  }
+}
+
+// A stored list the page could not read whole (a count its values do not hold) is shown empty
+// and never stored back: OK leaves the stored values as they were.
+TEST_F(AccountingPage, AListNotReadWholeIsNotStoredBack) {
+  Stored(testmachine::kMono, true, 1, 0, false, "1111", {{"1111", "Sales"}});
+  SetValue(testmachine::kMono, "JwManageListCount", 2u);  // the value holds one entry
+  const auto before = adminsheet::StoredValues(testmachine::kMono);
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, AccountingTab());
+                  EXPECT_TRUE(d.Items(CJobAccountingPage::kList).empty());
+                  d.Ok();
+                }),
+            "");
+  const auto after = adminsheet::StoredValues(testmachine::kMono);
+  for (const char16_t* name : {u"JwManageListCount", u"JwManageListA"}) {
+    ASSERT_TRUE(before.count(name)) << platform::Utf16ToUtf8(name);
+    ASSERT_TRUE(after.count(name)) << platform::Utf16ToUtf8(name);
+    EXPECT_EQ(after.at(name), before.at(name)) << platform::Utf16ToUtf8(name);
+  }
+}
+
 // The specific code is checked when the page is left and at OK: a five-digit code on a model
 // of 4- or 7-digit codes shows message 974 and keeps the page; a letter typed into the box
 // empties it.
