@@ -872,6 +872,24 @@ TEST_F(AccountingPage, AListNotReadWholeIsNotStoredBack) {
   }
 }
 
+// Cancel after the page was made turns job accounting off when its stored mode is a list mode
+// and the list is empty; a Cancel that never made the page leaves the stored mode.
+TEST_F(AccountingPage, CancelTurnsOffAListModeWithoutCodes) {
+  for (bool made : {false, true}) {
+    SCOPED_TRACE(made ? "the page made" : "the page never made");
+    Stored(testmachine::kMono, true, 0, 1, false, "1111", {});
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    if (made) d.Select(A::kTabControl, AccountingTab());
+                    d.Cancel();
+                  }),
+              "");
+    Printer p(testmachine::kMono);
+    EXPECT_EQ(ReadBit(p.Setup(), SetupUiFlag::JobAccounting), !made);
+    EXPECT_EQ(ReadField(p.Setup(), SetupField::AccountCheckList), made ? 0 : 1);
+  }
+}
+
 // The specific code is checked when the page is left and at OK: a five-digit code on a model
 // of 4- or 7-digit codes shows message 974 and keeps the page; a letter typed into the box
 // empties it.
