@@ -17,6 +17,7 @@
 #include "win/window.h"
 
 class CAdminDlg2;
+class CUserIDList;
 struct SetupData;
 
 // The page of a tab, or null for a tab this build has no page for.
@@ -170,9 +171,10 @@ class CJobAccountingPage final : public CAdminPage {
 
 // The user-login page (tab 2): whether jobs log in to the printer, where the login comes from
 // at print time (the specific login typed here, a prompt, a prompt with the user list, the list
-// looked up by the Windows user name) and the specific login itself. The list modes are
-// offered when a user list is stored. The save stores the flags and the specific login
-// (AdminSave.h); the list view shows no list and its editing is not built here yet.
+// looked up by the Windows user name), the specific login itself, and the user list, which
+// pairs Windows user names with login user IDs and passwords. The save stores the flags and the
+// specific login (AdminSave.h); the list, after OK, the page itself, and only a list it read
+// whole.
 class CUserLoginPage final : public CAdminPage {
  public:
   static constexpr uint16_t kTemplate = 2539, kRightToLeftTemplate = 2545;
@@ -206,6 +208,10 @@ class CUserLoginPage final : public CAdminPage {
   bool CanLeave(CAdminDlg2& frame, HWND page) override;
   Vote OnOk(CAdminDlg2& frame, HWND page) override;
   bool OnFrameCommand(CAdminDlg2& frame, HWND page, int id) override;
+  void Save(CAdminDlg2& frame, HWND page, bool accepted) override;
+
+  CUserLoginPage();
+  ~CUserLoginPage() override;
 
  private:
   void Init(CAdminDlg2& frame, HWND page);
@@ -217,10 +223,32 @@ class CUserLoginPage final : public CAdminPage {
   bool LoginFits(CAdminDlg2& frame, HWND page, bool atOk);
   void RefreshModes(HWND page);
 
+  // The user list: its view, editing, sorting, files and store.
+  void SetUpList(CAdminDlg2& frame, HWND page);
+  void FillList(HWND page);
+  void SortList(HWND page);
+  void UpdateListButtons(HWND page, bool editByCount);
+  int SelectedUserRows() const;
+  void AddUser(CAdminDlg2& frame, HWND page);
+  void EditUser(CAdminDlg2& frame, HWND page);
+  void DeleteSelectedUsers(HWND page);
+  void OnListNotify(CAdminDlg2& frame, HWND page, const NMHDR* header);
+  void ImportUsers(CAdminDlg2& frame, HWND page);
+  void ExportUsers(CAdminDlg2& frame, HWND page);
+  int ListCount() const;
+
   State m_state;
   int m_storedCount = 0;
   uint16_t m_kind = 0, m_widthField = 0;
   size_t m_width = 16, m_passwordLength = 16;
   bool m_made = false;
   HWND m_page = nullptr;
+  HWND m_view = nullptr;
+  CAdminDlg2* m_frame = nullptr;
+  std::unique_ptr<CUserIDList> m_users;
+  bool m_listReadWhole = false;
+  int m_capacity = 100;
+  uint32_t m_sortSetting = 0;
+  int m_sortColumn = -1;
+  int m_direction[2] = {1, 1};
 };

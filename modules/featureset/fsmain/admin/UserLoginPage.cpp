@@ -7,6 +7,11 @@
 #include "admin/AdminDlg2.h"
 #include "admin/AdminPages.h"
 #include "admin/AdminSave.h"
+#include "admin/AdminListFiles.h"
+#include "admin/ListExchange.h"
+#include "admin/ManageUserIDEditDlg.h"
+#include "printerdata/DebugMessage.h"
+#include "UserIDList.h"
 #include "controlsets/RuleHelpers.h"
 #include "printerdata/ApiPrinterData.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
@@ -37,7 +42,6 @@ constexpr int kLoginDisabled[] = {UL::kFrame, UL::kSpecific, UL::kNameLabel, UL:
                                   UL::kPassword, UL::kPrompt, UL::kPromptList, UL::kLookup, UL::kList,
                                   UL::kAdd, UL::kEdit, UL::kDelete, UL::kExport, UL::kImport};
 constexpr int kSpecificFields[] = {UL::kNameLabel, UL::kName, UL::kPasswordLabel, UL::kPassword};
-constexpr int kUserListButtons[] = {UL::kAdd, UL::kEdit, UL::kDelete, UL::kImport, UL::kExport};
 constexpr uint16_t kLongKind = 1;
 constexpr size_t kLongestPassword = 64;
 constexpr int kLoginReLayout = 312;
@@ -134,8 +138,12 @@ void CUserLoginPage::EnableGroup(HWND page) {
   for (int id : kSpecificFields) EnableLoginItem(page, id, !m_state.prompt && !m_state.list);
   EnableLoginItem(page, kPromptList, m_storedCount > 0);
   EnableLoginItem(page, kLookup, m_storedCount > 0);
-  // The list's editing is not built here: its buttons stay disabled.
-  for (int id : kUserListButtons) EnableLoginItem(page, id, false);
+  EnableLoginItem(page, kAdd, ListCount() < m_capacity);
+  const bool one = SelectedUserRows() == 1;
+  EnableLoginItem(page, kEdit, one);
+  EnableLoginItem(page, kDelete, one);
+  if (ListCount() > 0) EnableLoginItem(page, kExport, true);
+  EnableLoginItem(page, kImport, true);
 }
 
 void CUserLoginPage::DisableGroup(HWND page) {
@@ -206,6 +214,7 @@ void CUserLoginPage::LoadLoginMode(CAdminDlg2& frame, HWND page) {
 
 void CUserLoginPage::Init(CAdminDlg2& frame, HWND page) {
   m_page = page;
+  m_frame = &frame;
   m_made = true;
   frame.SetTargetWindow(page);
   const ModelRecord* model = frame.Model();
@@ -251,6 +260,7 @@ void CUserLoginPage::Init(CAdminDlg2& frame, HWND page) {
   LoadLoginMode(frame, page);
   if (CAdminDlg2::HasJobAccounting(model))
     SendDlgItemMessageW(page, kPassword, EM_LIMITTEXT, m_kind == 0 ? 16 : 64, 0);
+  SetUpList(frame, page);
   frame.ReLayOutControls(page, kLoginReLayout);
 }
 
@@ -309,8 +319,27 @@ void CUserLoginPage::OnCommand(CAdminDlg2& frame, HWND page, int id, int notific
     case kRefresh:
       if (IsWindowVisible(GetDlgItem(page, kRefresh))) RefreshModes(page);
       break;
+    case kAdd:
+      AddUser(frame, page);
+      UpdateListButtons(page, false);
+      break;
+    case kEdit:
+      EditUser(frame, page);
+      UpdateListButtons(page, true);
+      break;
+    case kDelete:
+      DeleteSelectedUsers(page);
+      m_storedCount = ListCount();
+      RefreshModes(page);
+      UpdateListButtons(page, false);
+      EnableLoginItem(page, kExport, ListCount() > 0);
+      break;
+    case kImport: ImportUsers(frame, page); break;
+    case kExport: ExportUsers(frame, page); break;
     default: return;
   }
+  // After every command the list modes follow the list.
+  m_storedCount = ListCount();
   const bool modes = m_storedCount > 0 && m_state.on;
   EnableLoginItem(page, kPromptList, modes);
   EnableLoginItem(page, kLookup, modes);
@@ -371,12 +400,18 @@ CAdminPage::Vote CUserLoginPage::OnOk(CAdminDlg2& frame, HWND page) {
   return LoginFits(frame, page, true) ? Vote::Close : Vote::Refuse;
 }
 
-bool CUserLoginPage::OnFrameCommand(CAdminDlg2&, HWND, int) { return false; }
+bool CUserLoginPage::OnFrameCommand(CAdminDlg2& frame, HWND page, int id) {
+  if (!page || (id != kAdd && id != kEdit && id != kDelete && id != kImport && id != kExport)) return false;
+  OnCommand(frame, page, id, BN_CLICKED);
+  SetFocus(GetDlgItem(page, id));
+  return true;
+}
 
 INT_PTR CUserLoginPage::OnMessage(CAdminDlg2& frame, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: Init(frame, page); return TRUE;
     case WM_COMMAND: OnCommand(frame, page, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    case WM_NOTIFY: OnListNotify(frame, page, reinterpret_cast<const NMHDR*>(lParam)); return TRUE;
     case WM_SHOWWINDOW: {
       if (wParam != 1) return TRUE;
       frame.SetTargetWindow(page);
@@ -401,4 +436,331 @@ INT_PTR CUserLoginPage::OnMessage(CAdminDlg2& frame, HWND page, UINT message, WP
     case WM_HELP: (void)frame.CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kLoginReLayout); return TRUE;
     default: (void)lParam; return FALSE;
   }
+}
+
+CUserLoginPage::CUserLoginPage() : m_users(std::make_unique<CUserIDList>()) {}
+
+CUserLoginPage::~CUserLoginPage() = default;
+
+namespace {
+
+constexpr uint16_t kUserIdColumn = 3404, kUserIdColumnLong = 3434, kUserNameColumn = 3406, kUserNameColumnLong = 3435;
+constexpr int kUserIdWidth = 80, kUserIdWidthLong = 150, kUserNameWidth = 200;
+// Refusals and the question of the list's conflicts, by kind (0, 1).
+constexpr uint16_t kNameTakenNew[2] = {3427, 3474}, kBothTaken[2] = {3426, 3473}, kReplace[2] = {3422, 3470};
+constexpr uint16_t kAddCaption[2] = {3407, 3436}, kEditCaption[2] = {3408, 3437};
+
+std::string Texts(const char* field, size_t bytes) { return std::string(field, strnlen(field, bytes)); }
+
+}  // namespace
+
+int CUserLoginPage::ListCount() const { return m_users ? m_users->Count() : 0; }
+
+int CUserLoginPage::SelectedUserRows() const {
+  return m_view ? static_cast<int>(SendMessageW(m_view, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
+}
+
+void CUserLoginPage::UpdateListButtons(HWND page, bool editByCount) {
+  EnableLoginItem(page, kAdd, ListCount() < m_capacity);
+  const bool one = editByCount && SelectedUserRows() == 1;
+  EnableLoginItem(page, kEdit, one);
+  EnableLoginItem(page, kDelete, one);
+  if (ListCount() > 0) EnableLoginItem(page, kExport, true);
+}
+
+void CUserLoginPage::SetUpList(CAdminDlg2& frame, HWND page) {
+  const uint16_t capacity = rules::Model(frame.Model(), modelrec::Model::ListCapacity);
+  m_capacity = capacity ? capacity : 100;
+  m_view = GetDlgItem(page, kList);
+  if (!m_view) return;
+  SendMessageW(m_view, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+  SendMessageW(m_view, WM_SETFONT, reinterpret_cast<WPARAM>(frame.TextFont()), FALSE);
+  const bool longKind = m_kind == kLongKind;
+  const std::pair<uint16_t, int> columns[] = {{longKind ? kUserIdColumnLong : kUserIdColumn, longKind ? kUserIdWidthLong : kUserIdWidth},
+                                              {longKind ? kUserNameColumnLong : kUserNameColumn, kUserNameWidth}};
+  bool inserted = true;
+  for (int c = 0; c < 2; ++c) {
+    WCHAR text[BaseDlg::kTextChars] = {};
+    char narrow[BaseDlg::kNarrowTextBytes] = {};
+    frame.LoadString(columns[c].first, text, narrow);
+    frame.StripMnemonic(text);
+    // The labels' texts serve as the captions, without their colon.
+    const std::u16string caption = CAdminDlg2::WithoutTrailingColon(std::u16string(text), u':', frame.Language());
+    std::char_traits<char16_t>::copy(text, caption.c_str(), caption.size() + 1);
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = columns[c].second;
+    column.pszText = text;
+    column.iSubItem = c;
+    if (SendMessageW(m_view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column)) < 0)
+      inserted = false;
+  }
+  // A list that was not read whole (a column missing, a value that cannot be read) is never
+  // stored back.
+  if (inserted) {
+    const bool loaded = m_users->Load(frame.Printer());
+    m_listReadWhole = loaded || m_storedCount == 0;
+    if (!loaded) m_users->Clear();
+  }
+  if (ListCount() > 1) {
+    uint32_t stored = 0;
+    if (CUserIDList::LoadSortInfo(frame.Printer(), &stored)) {
+      m_sortColumn = stored >= 2 && stored <= 3 ? 1 : 0;
+      m_direction[m_sortColumn] = stored == 1 || stored == 3 ? 2 : 1;
+    }
+  }
+  FillList(page);
+  EnableLoginItem(page, kAdd, m_state.on && ListCount() < m_capacity);
+  EnableLoginItem(page, kEdit, false);
+  EnableLoginItem(page, kDelete, false);
+  EnableLoginItem(page, kExport, m_state.on && ListCount() > 0);
+  m_storedCount = ListCount() > 0 ? ListCount() : m_storedCount;
+  const bool modes = m_state.on && ListCount() > 0;
+  EnableLoginItem(page, kPromptList, modes);
+  EnableLoginItem(page, kLookup, modes);
+}
+
+void CUserLoginPage::FillList(HWND page) {
+  (void)page;
+  if (!m_view) return;
+  SendMessageW(m_view, LVM_DELETEALLITEMS, 0, 0);
+  std::vector<int> order(static_cast<size_t>(ListCount()));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  if (m_sortColumn >= 0) {
+    // Lower-cased texts compared as unsigned bytes, ascending (direction 1) or descending.
+    auto key = [&](int i) {
+      const CUserIDList::Node* node = m_users->At(i);
+      std::string text = m_sortColumn == 0 ? Texts(node->loginName, sizeof node->loginName)
+                                           : Texts(node->windowsUser, sizeof node->windowsUser);
+      for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      return text;
+    };
+    const bool ascending = m_direction[m_sortColumn] == 1;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      const std::string ka = key(a), kb = key(b);
+      return ascending ? ka < kb : kb < ka;
+    });
+  }
+  int row = 0;
+  for (int index : order) {
+    const CUserIDList::Node* node = m_users->At(index);
+    WCHAR id[700] = {}, name[BaseDlg::kTextChars] = {};
+    m_frame->NarrowToWide(id, std::size(id), Texts(node->loginName, sizeof node->loginName).c_str(), false);
+    m_frame->NarrowToWide(name, std::size(name), Texts(node->windowsUser, sizeof node->windowsUser).c_str(), false);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = row;
+    item.pszText = id;
+    item.lParam = index;
+    SendMessageW(m_view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    LVITEMW sub{};
+    sub.iSubItem = 1;
+    sub.pszText = name;
+    SendMessageW(m_view, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    ++row;
+  }
+}
+
+void CUserLoginPage::AddUser(CAdminDlg2& frame, HWND page) {
+  const int k = m_kind == kLongKind ? 1 : 0;
+  std::vector<char> id(m_width + 1, '\0');
+  char password[ManageUserIDEditDlg::kPasswordBufferBytes] = {};
+  char name[ManageUserIDEditDlg::kUserNameBufferBytes] = {};
+  ManageUserIDEditDlg dialog(ManageUserIDEditDlg::kAdd, id.data(), password, name);
+  if (dialog.DoModal(page, frame.PrivateRecord(), frame.Collection(), 1) == 1) {
+    const int i = m_users->IndexOf(id.data());
+    if (i < 0) {
+      if (m_users->ContainsName(name)) {
+        (void)frame.ShowMessage(page, kNameTakenNew[k], kAddCaption[k], MB_OK | MB_ICONQUESTION);
+      } else if (m_users->Append(id.data(), password, name)) {
+        FillList(page);
+      }
+    } else if (m_users->ContainsName(name)) {
+      (void)frame.ShowMessage(page, kBothTaken[k], kAddCaption[k], MB_OK | MB_ICONQUESTION);
+      PostMessageW(page, WM_COMMAND, MAKEWPARAM(kAdd, BN_CLICKED), 0);
+    } else {
+      MessageBeep(static_cast<UINT>(-1));
+      if (frame.ShowMessage(page, kReplace[k], kAddCaption[k], MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        (void)m_users->IndexOf(id.data());
+        (void)m_users->SetCurrentDetails(password, name);
+        FillList(page);
+      }
+    }
+  }
+  std::fill(std::begin(password), std::end(password), '\0');
+  SetFocus(GetDlgItem(page, kAdd));
+}
+
+void CUserLoginPage::EditUser(CAdminDlg2& frame, HWND page) {
+  if (!m_view || ListCount() == 0) return;
+  const int k = m_kind == kLongKind ? 1 : 0;
+  const int row = static_cast<int>(SendMessageW(m_view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  if (row < 0) return;
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  SendMessageW(m_view, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  const CUserIDList::Node* node = m_users->At(static_cast<int>(item.lParam));
+  if (!node) return;
+  const std::string previousId = Texts(node->loginName, sizeof node->loginName);
+  const std::string previousName = Texts(node->windowsUser, sizeof node->windowsUser);
+  std::vector<char> id(std::max(m_width, previousId.size()) + 1, '\0');
+  char password[ManageUserIDEditDlg::kPasswordBufferBytes] = {};
+  char name[ManageUserIDEditDlg::kUserNameBufferBytes] = {};
+  previousId.copy(id.data(), id.size() - 1);
+  Texts(node->password, sizeof node->password).copy(password, sizeof password - 1);
+  previousName.copy(name, sizeof name - 1);
+  ManageUserIDEditDlg dialog(ManageUserIDEditDlg::kEdit, id.data(), password, name);
+  if (dialog.DoModal(page, frame.PrivateRecord(), frame.Collection(), 0) == 1) {
+    const int j = m_users->IndexOf(id.data());
+    const bool nameConflict = m_users->ContainsName(name) && previousName != name;
+    if (j >= 0 && previousId != id.data()) {
+      if (nameConflict) {
+        (void)frame.ShowMessage(page, kBothTaken[k], kEditCaption[k], MB_OK | MB_ICONQUESTION);
+        FillList(page);
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(kEdit, BN_CLICKED), 0);
+      } else if (frame.ShowMessage(page, kReplace[k], kEditCaption[k], MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        (void)m_users->IndexOf(id.data());
+        (void)m_users->RemoveCurrent();
+        (void)m_users->IndexOf(previousId.c_str());
+        (void)m_users->SetCurrent(id.data(), password, name);
+        FillList(page);
+      } else {
+        FillList(page);
+      }
+    } else if (nameConflict) {
+      (void)frame.ShowMessage(page, kNameTakenNew[k], kEditCaption[k], MB_OK | MB_ICONQUESTION);
+      FillList(page);
+    } else {
+      (void)m_users->IndexOf(previousId.c_str());
+      (void)m_users->SetCurrent(id.data(), password, name);
+      FillList(page);
+    }
+  }
+  std::fill(std::begin(password), std::end(password), '\0');
+  if (m_view) SetFocus(m_view);
+}
+
+void CUserLoginPage::DeleteSelectedUsers(HWND page) {
+  if (!m_view) return;
+  std::vector<std::string> ids;
+  for (int row = -1;
+       (row = static_cast<int>(SendMessageW(m_view, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0;) {
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    SendMessageW(m_view, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    if (const CUserIDList::Node* node = m_users->At(static_cast<int>(item.lParam)))
+      ids.push_back(Texts(node->loginName, sizeof node->loginName));
+  }
+  for (const std::string& id : ids)
+    if (m_users->IndexOf(id.c_str()) >= 0) (void)m_users->RemoveCurrent();
+  FillList(page);
+}
+
+void CUserLoginPage::OnListNotify(CAdminDlg2& frame, HWND page, const NMHDR* header) {
+  if (!header || header->hwndFrom != m_view) return;
+  switch (header->code) {
+    case NM_CLICK:
+    case LVN_ITEMCHANGED: {
+      const int selected = SelectedUserRows();
+      if (selected == 1) {
+        EnableLoginItem(page, kEdit, true);
+        EnableLoginItem(page, kDelete, true);
+      } else if (selected > 1) {
+        EnableLoginItem(page, kEdit, false);
+        EnableLoginItem(page, kDelete, true);
+      }
+      return;
+    }
+    case LVN_COLUMNCLICK: {
+      const int c = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem == 1 ? 1 : 0;
+      if (m_direction[c] == 1 && m_sortColumn == c) {
+        m_direction[c] = 2;
+        m_sortSetting = static_cast<uint32_t>(2 * c + 1);
+      } else {
+        m_direction[c] = 1;
+        m_sortSetting = static_cast<uint32_t>(2 * c);
+      }
+      m_sortColumn = c;
+      FillList(page);
+      return;
+    }
+    case NM_DBLCLK:
+      if (ListCount() == 0) return;
+      EditUser(frame, page);
+      UpdateListButtons(page, true);
+      return;
+    case LVN_KEYDOWN: {
+      const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
+      if (key->wVKey == VK_INSERT && IsWindowEnabled(GetDlgItem(page, kAdd))) {
+        AddUser(frame, page);
+        UpdateListButtons(page, false);
+      } else if (key->wVKey == VK_DELETE && IsWindowEnabled(GetDlgItem(page, kDelete))) {
+        DeleteSelectedUsers(page);
+        UpdateListButtons(page, false);
+        EnableLoginItem(page, kExport, ListCount() > 0);
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
+void CUserLoginPage::ImportUsers(CAdminDlg2& frame, HWND page) {
+  SetFocus(GetDlgItem(page, kImport));
+  const adminlists::Limits limits = adminlists::LimitsOf(frame.Model());
+  const int result = listexchange::Import(
+      frame, page, m_kind == kLongKind ? listexchange::kLongUserTexts : listexchange::kUserTexts, false,
+      [&](HANDLE file, bool csv) {
+        std::vector<adminlists::UserEntry> read;
+        const int r = csv ? adminlists::ReadUserListCsv(file, limits, &read) : adminlists::ReadUserListFile(file, limits, &read);
+        if (r != adminlists::kReplaced) return r;
+        m_users->Clear();
+        for (const adminlists::UserEntry& e : read)
+          if (!m_users->Append(e.userId.c_str(), e.password.c_str(), e.userName.c_str())) return static_cast<int>(adminlists::kUnusable);
+        return r;
+      });
+  if (result == adminlists::kReplaced) {
+    m_listReadWhole = true;
+    m_sortColumn = -1;
+    FillList(page);
+  }
+  if (ListCount() > 0) EnableLoginItem(page, kExport, true);
+  EnableLoginItem(page, kAdd, ListCount() < m_capacity);
+}
+
+void CUserLoginPage::ExportUsers(CAdminDlg2& frame, HWND page) {
+  SetFocus(GetDlgItem(page, kImport));
+  std::vector<adminlists::UserEntry> entries;
+  for (int i = 0; i < ListCount(); ++i) {
+    const CUserIDList::Node* node = m_users->At(i);
+    entries.push_back({Texts(node->loginName, sizeof node->loginName), Texts(node->password, sizeof node->password),
+                       Texts(node->windowsUser, sizeof node->windowsUser)});
+  }
+  const adminlists::Limits limits = adminlists::LimitsOf(frame.Model());
+  std::string printer;
+  if (CApiPrinterData* pd = frame.Printer(); pd && pd->GetPrinterName())
+    for (const WCHAR* p = pd->GetPrinterName(); *p; ++p) printer += static_cast<char>(*p & 0xFF);
+  WCHAR title[BaseDlg::kTextChars] = {};
+  char narrowTitle[BaseDlg::kNarrowTextBytes] = {};
+  frame.LoadString(3412, title, narrowTitle);
+  (void)listexchange::Export(frame, page, m_kind == kLongKind ? listexchange::kLongUserTexts : listexchange::kUserTexts,
+                             [&](bool csv) {
+                               return csv ? adminlists::UserListCsvBytes(entries, printer, narrowTitle)
+                                          : adminlists::UserListFileBytes(entries, limits);
+                             });
+  for (adminlists::UserEntry& e : entries) WipeLogin(e.password);
+}
+
+void CUserLoginPage::Save(CAdminDlg2& frame, HWND page, bool accepted) {
+  // The flags and the specific login went with the save of the general page; the list is the
+  // page's own.
+  if (!accepted || !page || !m_listReadWhole) return;
+  if (!m_users->Save(frame.Printer(), nullptr))
+    debugmsg::Failure("CUserLoginPage::Save", "the user list was not stored");
+  if (!CUserIDList::SaveSortInfo(frame.Printer(), m_sortSetting))
+    debugmsg::Failure("CUserLoginPage::Save", "the user list's sort setting was not stored");
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AdminSheetSupport.h"
+#include "UserIDList.h"
 #include "PclXLReader.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
@@ -20,6 +21,7 @@
 #include "admin/AdminDlg2.h"
 #include "admin/AdminPages.h"
 #include "admin/ManageCodeEditDlg.h"
+#include "admin/ManageUserIDEditDlg.h"
 #include "admin/PasswordDlgs.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/text.h"
@@ -1034,7 +1036,15 @@ class LoginPage : public AdminPages {
       std::strcpy(FieldText(s, SetupField::LoginPasswordLong), password);
       WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
     });
-    SetValue(printer, CUserLoginPage::kStoredCountValue, listCount);
+    SetValue(printer, CUserLoginPage::kStoredCountValue, std::nullopt);
+    if (!listCount) return;
+    Printer p(printer);
+    CUserIDList users;
+    for (uint32_t i = 0; i < *listCount; ++i) {
+      const std::string n = std::to_string(1001 + i);
+      ASSERT_TRUE(users.Append(n.c_str(), "", ("User " + n).c_str()));
+    }
+    ASSERT_TRUE(users.Save(&p.pd, nullptr));
   }
   std::map<std::u16string, std::pair<uint16_t, uint16_t>> kinds;
 };
@@ -1235,6 +1245,126 @@ TEST_F(LoginPage, AHostileLoginReachesThePrintedJobEscaped) {
   EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
   EXPECT_NE(read.before.find("@PJL SET ZLOGINID=\"Ann \\\\X @PJL ENTER\"\r\n"), std::string::npos) << read.before;
   EXPECT_NE(read.before.find("@PJL SET ZLOGINPWD=\"p\\\\w\"\r\n"), std::string::npos) << read.before;
+}
+
+// The user list's editing on both printers: a new entry, an existing user ID (the question,
+// Yes replacing its password and user name in place), a user name that another entry has
+// (refused), a user ID edited into another entry's (the question, Yes leaving one entry in the
+// edited one's place), and what OK stores; Cancel stores none of it.
+TEST_F(LoginPage, TheUserListsEditsAndTheirConflicts) {
+  using UL = CUserLoginPage;
+  using E = ManageUserIDEditDlg;
+  struct Entry {
+    std::string id, name;
+    bool operator==(const Entry&) const = default;
+  };
+  auto entry = [](const std::u16string& id, const std::u16string& name) {
+    return [=](sheetdriver::Driver& dialog) {
+      dialog.Type(E::kUserIdEdit, id);
+      dialog.Type(E::kPasswordEdit, u"pw");
+      dialog.Type(E::kUserNameEdit, name);
+      dialog.Ok();
+    };
+  };
+  struct Row {
+    const char* what;
+    bool edit;
+    std::function<void(sheetdriver::Driver&)> dialog;
+    int answer;
+    std::vector<std::u16string> messages;
+    std::vector<Entry> after;
+  } rows[] = {
+      {"a new entry", false, entry(u"1003", u"Carl"), IDYES, {}, {{"1001", "Ann"}, {"1002", "Bob"}, {"1003", "Carl"}}},
+      {"an existing user ID, Yes", false, entry(u"1002", u"Robert"), IDYES, {u"replace"},
+       {{"1001", "Ann"}, {"1002", "Robert"}}},
+      {"an existing user ID, No", false, entry(u"1002", u"Robert"), IDNO, {u"replace"}, {{"1001", "Ann"}, {"1002", "Bob"}}},
+      {"a new user ID with a user name taken in other case", false, entry(u"1003", u"BOB"), IDOK, {u"name taken"},
+       {{"1001", "Ann"}, {"1002", "Bob"}}},
+      {"an edit into another entry's user ID, Yes", true, entry(u"1002", u"Ann"), IDYES, {u"replace"}, {{"1002", "Ann"}}},
+      {"an edit of the user name only", true, entry(u"1001", u"Anna"), IDYES, {}, {{"1001", "Anna"}, {"1002", "Bob"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetKind(testmachine::kMono, 0, 0);
+    StoredLogin(testmachine::kMono, true, false, true, "", "", std::nullopt);
+    {
+      Printer p(testmachine::kMono);
+      CUserIDList users;
+      ASSERT_TRUE(users.Append("1001", "a", "Ann"));
+      ASSERT_TRUE(users.Append("1002", "b", "Bob"));
+      ASSERT_TRUE(users.Save(&p.pd, nullptr));
+    }
+    std::vector<std::u16string> asked;
+    platform::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT type) {
+      asked.push_back((type & MB_YESNO) == MB_YESNO ? u"replace" : u"name taken");
+      return row.answer == IDOK ? IDOK : row.answer;
+    });
+    for (bool ok : {false, true}) {
+      asked.clear();
+      ASSERT_EQ(Run(testmachine::kMono,
+                    [&](sheetdriver::Driver& d) {
+                      d.Select(A::kTabControl, 2);
+                      EXPECT_EQ(d.Items(UL::kList), (std::vector<std::u16string>{u"1001", u"1002"}));
+                      d.OnNextDialog(row.dialog);
+                      if (row.edit) {
+                        d.Select(UL::kList, 0);
+                        d.Click(UL::kEdit);
+                      } else {
+                        d.Click(UL::kAdd);
+                      }
+                      if (ok)
+                        d.Ok();
+                      else
+                        d.Cancel();
+                    }),
+                "");
+      EXPECT_EQ(asked, row.messages);
+      Printer p(testmachine::kMono);
+      CUserIDList stored;
+      ASSERT_TRUE(stored.Load(&p.pd));
+      std::vector<Entry> now;
+      for (int i = 0; i < stored.Count(); ++i) now.push_back({stored.At(i)->loginName, stored.At(i)->windowsUser});
+      EXPECT_EQ(now, ok ? row.after : (std::vector<Entry>{{"1001", "Ann"}, {"1002", "Bob"}})) << (ok ? "OK" : "Cancel");
+    }
+  }
+}
+
+// Clicking the user-ID column sorts the view descending and makes the sort setting 1, a second
+// click ascending and 0; OK stores the setting of the last click; deleting the last entries with
+// the Delete button leaves the list modes for the specific login.
+TEST_F(LoginPage, SortingAndDeleting) {
+  using UL = CUserLoginPage;
+  SetKind(testmachine::kMono, 0, 0);
+  StoredLogin(testmachine::kMono, true, false, true, "", "", 3u);
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, 2);
+                  EXPECT_EQ(d.Checked(UL::kLookup), BST_CHECKED);
+                  NMLISTVIEW click{};
+                  click.hdr.hwndFrom = d.Control(UL::kList);
+                  click.hdr.idFrom = UL::kList;
+                  click.hdr.code = LVN_COLUMNCLICK;
+                  click.iSubItem = 0;
+                  HWND page = GetParent(d.Control(UL::kList));
+                  SendMessageW(page, WM_NOTIFY, UL::kList, reinterpret_cast<LPARAM>(&click));
+                  SendMessageW(page, WM_NOTIFY, UL::kList, reinterpret_cast<LPARAM>(&click));
+                  EXPECT_EQ(d.Items(UL::kList), (std::vector<std::u16string>{u"1003", u"1002", u"1001"}));
+                  for (int i = 0; i < 3; ++i) {
+                    d.Select(UL::kList, 0);
+                    d.Click(UL::kDelete);
+                  }
+                  EXPECT_TRUE(d.Items(UL::kList).empty());
+                  EXPECT_EQ(d.Checked(UL::kSpecific), BST_CHECKED) << "the list modes go with the list";
+                  EXPECT_FALSE(d.Enabled(UL::kLookup));
+                  d.Type(UL::kName, u"42");
+                  d.Ok();
+                }),
+            "");
+  Printer p(testmachine::kMono);
+  uint32_t sort = 7;
+  EXPECT_TRUE(CUserIDList::LoadSortInfo(&p.pd, &sort));
+  EXPECT_EQ(sort, 1u);
+  EXPECT_EQ(ReadField(p.Setup(), SetupField::LoginCheckList), 0);
 }
 
 // The user-login page as the administrator sees it, in English and in Hebrew on the colour
