@@ -1253,6 +1253,8 @@ TEST_F(LoginPage, AHostileLoginReachesThePrintedJobEscaped) {
 // edited one's place), and what OK stores; Cancel stores none of it.
 TEST_F(LoginPage, TheUserListsEditsAndTheirConflicts) {
   using UL = CUserLoginPage;
+  const std::u16string kReplaceText = u"This user login ID is already in the list. Replace its password and user name?";
+  const std::u16string kNameTakenText = u"This user name is already in the list.";
   using E = ManageUserIDEditDlg;
   struct Entry {
     std::string id, name;
@@ -1275,12 +1277,12 @@ TEST_F(LoginPage, TheUserListsEditsAndTheirConflicts) {
     std::vector<Entry> after;
   } rows[] = {
       {"a new entry", false, entry(u"1003", u"Carl"), IDYES, {}, {{"1001", "Ann"}, {"1002", "Bob"}, {"1003", "Carl"}}},
-      {"an existing user ID, Yes", false, entry(u"1002", u"Robert"), IDYES, {u"replace"},
+      {"an existing user ID, Yes", false, entry(u"1002", u"Robert"), IDYES, {kReplaceText},
        {{"1001", "Ann"}, {"1002", "Robert"}}},
-      {"an existing user ID, No", false, entry(u"1002", u"Robert"), IDNO, {u"replace"}, {{"1001", "Ann"}, {"1002", "Bob"}}},
-      {"a new user ID with a user name taken in other case", false, entry(u"1003", u"BOB"), IDOK, {u"name taken"},
+      {"an existing user ID, No", false, entry(u"1002", u"Robert"), IDNO, {kReplaceText}, {{"1001", "Ann"}, {"1002", "Bob"}}},
+      {"a new user ID with a user name taken in other case", false, entry(u"1003", u"BOB"), IDOK, {kNameTakenText},
        {{"1001", "Ann"}, {"1002", "Bob"}}},
-      {"an edit into another entry's user ID, Yes", true, entry(u"1002", u"Ann"), IDYES, {u"replace"}, {{"1002", "Ann"}}},
+      {"an edit into another entry's user ID, Yes", true, entry(u"1002", u"Ann"), IDYES, {kReplaceText}, {{"1002", "Ann"}}},
       {"an edit of the user name only", true, entry(u"1001", u"Anna"), IDYES, {}, {{"1001", "Anna"}, {"1002", "Bob"}}},
   };
   for (const Row& row : rows) {
@@ -1295,8 +1297,8 @@ TEST_F(LoginPage, TheUserListsEditsAndTheirConflicts) {
       ASSERT_TRUE(users.Save(&p.pd, nullptr));
     }
     std::vector<std::u16string> asked;
-    platform::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT type) {
-      asked.push_back((type & MB_YESNO) == MB_YESNO ? u"replace" : u"name taken");
+    platform::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+      asked.push_back(text);
       return row.answer == IDOK ? IDOK : row.answer;
     });
     for (bool ok : {false, true}) {
