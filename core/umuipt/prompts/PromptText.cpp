@@ -1,5 +1,4 @@
 #include "PromptText.h"
-#include "VmbSelectDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,12 +44,6 @@ void NarrowInto(char* field, size_t size, const char16_t* text, uint32_t codePag
   std::string narrow = Narrow(text, codePage);
   std::memcpy(field, narrow.data(), std::min(narrow.size(), size - 1));
   Wipe(narrow.data(), narrow.size());
-}
-
-uint32_t CodePageOfLanguage(uint16_t language) {
-  // One table of the interface languages' code pages, the mailbox dialog's.
-  const uint32_t codePage = VmbSelectDialog::CodePageFor(static_cast<uint8_t>(language & 0xFF));
-  return codePage ? codePage : GetACP();
 }
 
 std::u16string UpperAz(std::u16string text) {

@@ -413,32 +413,3 @@ int CUserIDList::LowerCase(WCHAR* text) {
     if (text[length] >= u'A' && text[length] <= u'Z') text[length] = static_cast<WCHAR>(text[length] - u'A' + u'a');
   return length;
 }
-
-namespace {
-
-template <class C>
-int Validate(const C* text, uint16_t maxLength, uint16_t longForm) {
-  if (!text || !*text) return -1;
-  if (maxLength == 0) return 1;
-  size_t length = 0;
-  while (text[length]) ++length;
-  if (length > maxLength) return -1;
-  size_t before = length;
-  for (size_t i = 0; i < length; ++i) {
-    if (text[i] != C('@')) continue;
-    if (before != length || i == 0 || i + 1 == length || text[i - 1] == C('.')) return -3;
-    before = i;
-  }
-  const size_t limit = longForm ? 64 : 16;
-  return before > limit ? -2 : 1;
-}
-
-}  // namespace
-
-int ValidateCode(const char* text, uint16_t maxLength, uint16_t longForm) {
-  return Validate(text, maxLength, longForm);
-}
-
-int ValidateCodeWide(const WCHAR* text, uint16_t maxLength, uint16_t longForm) {
-  return Validate(text, maxLength, longForm);
-}

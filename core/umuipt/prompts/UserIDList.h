@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "PromptRecordsLayout.h"
+#include "umuipt/LoginNameCheck.h"
 
 class CApiPrinterData;
 
@@ -90,8 +91,3 @@ class CUserIDList {
   HANDLE m_printer = nullptr;
 };
 
-// The check of a typed login user name or code: 1 fits; -1 empty or longer than maxLength;
-// -2 longer than 16 characters (64 with longForm) before any "@"; -3 a misplaced "@" (first,
-// last, twice, or after a "."). A maxLength of 0 accepts any non-empty text.
-int ValidateCode(const char* text, uint16_t maxLength, uint16_t longForm);
-int ValidateCodeWide(const WCHAR* text, uint16_t maxLength, uint16_t longForm);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "admin/AdminPages.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
@@ -37,10 +38,10 @@ constexpr uint16_t kPrimaryArabic = 1, kPrimaryHebrew = 13, kPrimaryJapanese = 1
 constexpr size_t kLabelChars = 400;
 constexpr char16_t kPolicyModuleName[] = u"VZPCQX64.dll";
 
-// The pages of this build: none of their own yet; each tab shows an empty area.
+// The pages of this build (admin/AdminPages.h); a tab without one shows an empty area.
 class CPlainAdminPages final : public CAdminPages {
  public:
-  std::unique_ptr<CAdminPage> Make(AdminTab) override { return nullptr; }
+  std::unique_ptr<CAdminPage> Make(AdminTab tab) override { return MakeAdminPage(tab); }
 };
 
 struct TabFont {

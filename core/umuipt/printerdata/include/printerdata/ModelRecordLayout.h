@@ -338,6 +338,10 @@ constexpr Bit LongAccountIds = SecondAccountDialog;        // FlagsC bit 15: acc
 constexpr Bit DeviceCollation = StorageDevice;             // FlagsC bit 18: the device collates
 constexpr Bit ColourCanBeSwitchedOff = MonochromeDeviceRule;  // FlagsC bit 22
 constexpr Bit JobAccountingSupported{Model::CodeWord, 1u << 0};  // with JobAccountingOffered, either bit
+// The administrator settings' general page: the panel-message group (FlagsA bit 25) and the
+// SNMP settings button (FlagsF bit 23).
+constexpr Bit PanelMessageGroup = PrintBoxJobNames;
+constexpr Bit SnmpSettingsButton = ToolPrinterArgument;
 constexpr Bit DimPrintSteps = MonochromeOption;            // CodeWord bit 22: toner saving at 75 and 50 percent
 constexpr Bit NoPresetCorrections = TwoImageModes;  // two image modes: no corrections PrinterSettings to Graph
 constexpr Bit NoGlossMode = GlossHidden;            // no gloss check box, so no gloss mode offered

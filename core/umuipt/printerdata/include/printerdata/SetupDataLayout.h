@@ -269,6 +269,7 @@ constexpr Bit QuickPrintStart{SetupField::UiFlags, 1u << 10};
 constexpr Bit AssociateProfiles{SetupField::UiFlags, 1u << 11};
 constexpr Bit ProfileBound{SetupField::UiFlags, 1u << 12};       // the application profile state
 constexpr Bit CompactLayout{SetupField::UiFlags, 1u << 13};      // the tabs' compact layout
+constexpr Bit QuickPrintOption = CompactLayout;                // the administrator's Quick Print option
 constexpr Bit LockDuplex{SetupField::UiFlags, 1u << 14};         // the settings locks, each in force with its item
 constexpr Bit LockPagesPerSheet{SetupField::UiFlags, 1u << 15};  // bit at LockItems
 constexpr Bit LockJobTab{SetupField::UiFlags, 1u << 16};
@@ -396,6 +397,14 @@ constexpr FieldBit<uint32_t> kLockItemDuplex{SetupField::LockItems, 1u << 2};
 // A long paper's put-aside settings come back with a normal paper: pages per sheet, job storage.
 constexpr FieldBit<uint32_t> kLockItemRestoreNup{SetupField::LockItems, 1u << 3};
 constexpr FieldBit<uint32_t> kLockItemRestoreJobStorage{SetupField::LockItems, 1u << 5};
+// The settings-lock editor's configured items, one per lock in its order (black and white,
+// DimPrint, duplex, pages per sheet, profile association, Job tab, security settings: bits 0-6),
+// and bit 7, a further flag the lock settings dialog carries unchanged.
+constexpr FieldBit<uint32_t> kLockItemDimPrint = kLockItemFurther;
+constexpr FieldBit<uint32_t> kLockItemPagesPerSheet = kLockItemRestoreNup;
+constexpr FieldBit<uint32_t> kLockItemProfile{SetupField::LockItems, 1u << 4};
+constexpr FieldBit<uint32_t> kLockItemJobTab = kLockItemRestoreJobStorage;
+constexpr FieldBit<uint32_t> kLockItemCarried{SetupField::LockItems, 1u << 7};
 
 // The secret fields of the setup data: offset, width in bytes, whether the text is UTF-16,
 // whether the field's last character is always a terminator (the job key may fill its field),

@@ -163,8 +163,13 @@ TEST_F(AdminSheet, OpeningReadsNoValueTwice) {
     });
     ASSERT_EQ(r.why, "");
     EXPECT_FALSE(reads.empty());
-    for (const platform::StoreRead& read : reads)
-      EXPECT_EQ(read.count, 1u) << std::string(read.name.begin(), read.name.end());
+    // "Password" has two readers: the Device tab before its prompt, and the general page for
+    // its box (the prompt may have replaced an older form in between).
+    for (const platform::StoreRead& read : reads) {
+      const std::string name(read.name.begin(), read.name.end());
+      const bool password = name.size() >= 9 && name.compare(name.size() - 9, 9, "\\Password") == 0;
+      EXPECT_EQ(read.count, password ? 2u : 1u) << name;
+    }
   }
 }
 

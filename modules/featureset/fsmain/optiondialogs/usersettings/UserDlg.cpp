@@ -133,14 +133,14 @@ uint32_t CUserDlg::StringToLanguage(uint16_t stringId) {
   return kUsEnglish;
 }
 
-void CUserDlg::CutToWholeCharacters(char* text, uint32_t codePage) {
+void CUserDlg::CutToWholeCharacters(char* text, uint32_t codePage, size_t maxBytes) {
   size_t kept = 0;
   for (size_t at = 0; text[at];) {
     const bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[at])) != 0;
     // A lead byte without its trail byte is no whole character.
     if (lead && !text[at + 1]) break;
     const size_t width = lead ? 2 : 1;
-    if (at + width > kTextBytes) break;
+    if (at + width > maxBytes) break;
     at += width;
     kept = at;
   }

@@ -69,9 +69,9 @@ class CUserDlg : public COptionDlg {
   static uint16_t LanguageToString(uint32_t language);
   // A name's string number to its language value; 1033 for every number that names none.
   static uint32_t StringToLanguage(uint16_t stringId);
-  // A narrow text cut to its longest prefix of whole characters of at most kTextBytes bytes,
+  // A narrow text cut to its longest prefix of whole characters of at most maxBytes bytes,
   // lead bytes judged by the code page; in place.
-  static void CutToWholeCharacters(char* text, uint32_t codePage);
+  static void CutToWholeCharacters(char* text, uint32_t codePage, size_t maxBytes = kTextBytes);
 
   // The state of the run.
   uint32_t SelectedLanguage() const { return m_selectedLanguage; }
