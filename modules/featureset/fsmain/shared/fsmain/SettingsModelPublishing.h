@@ -143,6 +143,8 @@ SavedLayout SaveLayout(const DriverSettingsFields* settings, const void* poster)
 // A group switched on: one page per sheet unless a booklet, and no poster (the poster record,
 // when given, back to one tile with its options off).
 void MakeRoomForSheets(DriverSettingsFields* settings, void* poster);
+// The poster alone put back to one tile with its options off, and the poster switch off.
+void ResetPoster(DriverSettingsFields* settings, void* poster);
 
 // The last group switched off: the pages per sheet and the poster as saved, and the poster on
 // again whenever the saved layout is a poster (whichever group was switched off).
@@ -153,6 +155,13 @@ void RestoreLayout(const SavedLayout& saved, DriverSettingsFields* settings, voi
 // finishing terms' insert and interleave copies of the inserts and transparencies go off.
 enum class Group { kCovers, kInserts, kTransparencies };
 void ResetSource(Group group, uint16_t defaultMedia, DriverSettingsFields* settings);
+
+// The switches the page writes at once, before the page is left: the inserts' and the
+// transparencies' on bits (the cover's waits for the page to be left).
+void SetInsertsOn(DriverSettingsFields* settings, bool on);
+void SetTransparenciesOn(DriverSettingsFields* settings, bool on);
+// The ten insert pages into their nine-bit fields (each masked to nine bits).
+void StoreInsertPages(const std::array<int, kInsertPageCount>& pages, DriverSettingsFields* settings);
 
 // ---- The printer's defaults ----
 
@@ -206,5 +215,7 @@ uint16_t WarningString(PageListCode code);
 
 // The warning's text with the wrong item named: "%s" in the string's text takes the item.
 std::string WarningText(const std::string& stringText, const std::string& entry);
+// The same for the wide text the page shows (the entry is the list's ASCII).
+std::u16string WarningText(const std::u16string& stringText, const std::string& entry);
 
 }  // namespace publishing

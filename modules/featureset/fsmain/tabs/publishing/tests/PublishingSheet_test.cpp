@@ -1,0 +1,164 @@
+// The Publishing tab on the printing-preferences sheet of both sample printers, opened as the
+// Printers folder opens it and driven by the sheet driver as a user drives it: every control's
+// state from the stored settings, each switch, side and source chosen and stored after OK and
+// nothing after Cancel, the page list with the warning each bad list gives, what the switches
+// do to the Layout tab's booklet, poster and pages per sheet, the reset to the printer's
+// defaults on an application's sheet, and the pictures of the page.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "PanelSummary.h"
+#include "PublishingSheetFixture.h"
+#include "fsmain/SettingsModelPublishing.h"
+#include "platform/storereads.h"
+
+namespace {
+
+using namespace publishingsheet;
+
+class PublishingSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetUserLangId(0x409);
+    platform::ClearMessageBoxLog();
+  }
+  void Printer(const char16_t* printer, const storedsettings::Edit& edit = {}, const PosterEdit& poster = {}) {
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
+    Stored(printer, edit, poster);
+  }
+  std::string machine_;
+};
+
+using Edit = storedsettings::Edit;
+
+// Stored edits, combined left to right.
+Edit All(std::initializer_list<Edit> edits) {
+  std::vector<Edit> list(edits);
+  return [list](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    for (const Edit& e : list) e(dm, s, setup);
+  };
+}
+Edit Duplex() {
+  return [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);  // the unit
+    s->DuplexFlags |= SB::DuplexOn.mask | SB::DuplexApplies.mask;
+    s->DuplexBinding = settingsbit::BindingLongEdge;
+    dm->dmDuplex = DMDUP_VERTICAL;
+    s->InputBinIndex = 2;  // tray 1, which feeds both sides
+    dm->dmDefaultSource = 257;
+  };
+}
+// A cover: front only or front and back, the sides printed (bits 2-5 of the options).
+Edit Cover(bool back, uint32_t sides = 0) {
+  return [=](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->CoverFlags = SB::CoverOn.mask | (back ? SB::CoverBack.mask : SB::CoverFrontOnly.mask);
+    s->CoverOptions = sides;
+  };
+}
+// A source stored as a bin (code << 1 | 1) in the cover's bin word.
+Edit CoverTray(uint16_t code) {
+  return [=](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->CoverBinSource = static_cast<uint16_t>(code << 1 | 1);
+    s->CoverMediaSource &= ~1u;
+  };
+}
+Edit Inserts(std::array<int, publishing::kInsertPageCount> pages, uint32_t sides = 0) {
+  return [=](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    s->PageInsertFlags = (s->PageInsertFlags & ~0x7u) | SB::PageInsertsOn.mask | sides;
+    publishing::StoreInsertPages(pages, s);
+  };
+}
+Edit TransparencyMedia(bool on) {
+  return [=](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+    dm->dmMediaType = 2;
+    if (on) s->OhpInsertFlags = SB::OhpInsertOn.mask;
+  };
+}
+
+constexpr uint32_t kFF = SB::FrontCoverPrintFront.mask, kFB = SB::FrontCoverPrintBack.mask;
+constexpr uint32_t kBB = SB::BackCoverPrintBack.mask, kBF = SB::BackCoverPrintFront.mask;
+
+struct Shown {
+  std::string controls, list, sources;
+};
+
+Shown Open(const char16_t* printer) {
+  Shown shown;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Publishing"));
+    shown.controls = Controls(d);
+    shown.list = platform::Utf16ToUtf8(d.Text(kPageList));
+    for (int id : {kCoverSource, kInsertSource, kBackingSource})
+      shown.sources += platform::Utf16ToUtf8(d.SelectionText(id)) + "|";
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  return shown;
+}
+
+// Every control of the page from the stored settings: the three groups off; a cover with
+// its kind and the sides each layout lets it print (the outsides alone without duplex, every
+// side in duplex); inserts with their stored pages, their back printed only in duplex;
+// transparencies only with the transparency media type, taking the other groups off while on
+// and kept off by a cover; pages per sheet held at 4 and PDF withholding the groups (PDF
+// switching the stored cover off); a cover tray shown as stored.
+TEST_F(PublishingSheet, ControlsFollowTheStoredSettings) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    Edit edit;
+    const char* controls;
+    const char* list;
+    const char* sources;
+  };
+  const char* plain = "Auto select (Plain Paper)|Auto select (Plain Paper)|Auto select (Plain Paper)|";
+  const Row rows[] = {
+      {"nothing on", testmachine::kMono, {},
+       "cover+ frontx bothx ffx fbx bfx bbx csrcx insert+ ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "", plain},
+      {"front cover one-sided, both its sides stored", testmachine::kMono, Cover(false, kFF | kFB),
+       "cover+v front+v both+ ff+v fbx bfx bbx csrc+ insert+ ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "", plain},
+      {"front and back covers one-sided, every side stored", testmachine::kColour, Cover(true, kFF | kFB | kBF | kBB),
+       "cover+v front+ both+v ff+v fbx bf+v bbx csrc+ insert+ ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "", plain},
+      {"front and back covers in duplex, every side", testmachine::kMono, All({Duplex(), Cover(true, kFF | kFB | kBF | kBB)}),
+       "cover+v front+ both+v ff+v fb+v bf+v bb+v csrc+ insert+ ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "", plain},
+      {"inserts in duplex with their pages", testmachine::kMono, All({Duplex(), Inserts({3, 5, 6, 7}, 6)}),
+       "cover+ frontx bothx ffx fbx bfx bbx csrcx insert+v if+v ib+v list+ isrc+ ohpx backingx bsrcx reset- ", "3,5,6,7", plain},
+      {"inserts one-sided", testmachine::kColour, Inserts({4}, 6),
+       "cover+ frontx bothx ffx fbx bfx bbx csrcx insert+v if+v ibx list+ isrc+ ohpx backingx bsrcx reset- ", "4", plain},
+      {"transparency media, interleaving off", testmachine::kMono, TransparencyMedia(false),
+       "cover+ frontx bothx ffx fbx bfx bbx csrcx insert+ ifx ibx listx isrcx ohp+ backingx bsrcx reset- ", "", plain},
+      {"transparency media, interleaving on", testmachine::kMono, TransparencyMedia(true),
+       "coverx frontx bothx ffx fbx bfx bbx csrcx insertx ifx ibx listx isrcx ohp+v backing+ bsrc+ reset- ", "", plain},
+      {"transparency media with a cover on", testmachine::kMono, All({TransparencyMedia(true), Cover(false)}),
+       "cover+v front+v both+ ff+ fbx bfx bbx csrc+ insert+ ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "", plain},
+      {"pages per sheet 4 locked", testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+         WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::LockPagesPerSheet.mask |
+                                                    SetupUiFlag::SettingsLockInForce.mask);
+         s->NupPages = 4;
+       },
+       "coverx frontx bothx ffx fbx bfx bbx csrcx insertx ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "", plain},
+      {"PDF, a cover stored", testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+         WriteField(setup, SetupField::PdlId, PdlLanguage::Pdf);
+         s->CoverFlags = SB::CoverOn.mask;
+       },
+       "coverx frontx bothx ffx fbx bfx bbx csrcx insertx ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "", plain},
+      {"a cover from tray 1", testmachine::kMono, All({Cover(false), CoverTray(257)}),
+       "cover+v front+v both+ ff+ fbx bfx bbx csrc+ insert+ ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "",
+       "Tray 1|Auto select (Plain Paper)|Auto select (Plain Paper)|"},
+      {"a colour cover from tray 2", testmachine::kColour, All({Cover(false), CoverTray(258)}),
+       "cover+v front+v both+ ff+ fbx bfx bbx csrc+ insert+ ifx ibx listx isrcx ohpx backingx bsrcx reset- ", "",
+       "Tray 2|Auto select (Plain Paper)|Auto select (Plain Paper)|"},
+    };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Printer(row.printer, row.edit);
+    const Shown shown = Open(row.printer);
+    EXPECT_EQ(shown.controls, row.controls);
+    EXPECT_EQ(shown.list, row.list);
+    EXPECT_EQ(shown.sources, row.sources);
+  }
+}
+
+}  // namespace
