@@ -20,6 +20,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
+#include "win/compstui.h"
 #include "win/dialog.h"
 #include "zotest.h"
 

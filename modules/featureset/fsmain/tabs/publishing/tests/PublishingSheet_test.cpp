@@ -6,6 +6,7 @@
 // defaults on an application's sheet, and the pictures of the page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "PanelSummary.h"
@@ -36,7 +37,8 @@ using Edit = storedsettings::Edit;
 Edit All(std::initializer_list<Edit> edits) {
   std::vector<Edit> list(edits);
   return [list](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
-    for (const Edit& e : list) e(dm, s, setup);
+    for (const Edit& e : list)
+      if (e) e(dm, s, setup);
   };
 }
 Edit Duplex() {
@@ -159,6 +161,83 @@ TEST_F(PublishingSheet, ControlsFollowTheStoredSettings) {
     EXPECT_EQ(shown.list, row.list);
     EXPECT_EQ(shown.sources, row.sources);
   }
+}
+
+// The groups' fields of a settings record, as the test reads them: the flag and option words,
+// the sources (media-type word / bin word), the insert pages, and collation with the flag
+// that keeps the pages in order.
+std::string Groups(const DriverSettingsFields* s) {
+  if (!s) return "none";
+  char line[200];
+  std::snprintf(line, sizeof line, "cover %X/%X src %X/%X; inserts %X src %X/%X; ohp %X src %X/%X; collate %d%d",
+                s->CoverFlags & 0xF, s->CoverOptions & 0x7C, s->CoverMediaSource, s->CoverBinSource,
+                s->PageInsertFlags & 0x7, s->PageInsertMediaSource, s->PageInsertBinSource, s->OhpInsertFlags & 0x3,
+                s->OhpInsertMediaSource, s->OhpInsertBinSource, (s->SettingFlags & SB::Collate.mask) != 0,
+                (s->SettingFlags & SB::SettingFlag15.mask) != 0);
+  std::string text = line;
+  const auto pages = publishing::StoredInsertPages(s);
+  text += "; pages";
+  for (int p : pages)
+    if (p) text += " " + std::to_string(p);
+  return text;
+}
+
+// What each choice stores after OK (in the answer and the printer's stored settings), and
+// that Cancel stores nothing: a front cover from tray 1 printed outside; front and back
+// covers in duplex with every side (the inside marked printed); inserts before listed pages
+// from a media type, printed on the front; a backing sheet after each transparency, printed,
+// from tray 1; a cover switched on and off again, its source the default media type again
+// (the model's plain paper, the first entry, where the list lacks media type 1). After OK
+// each group keeps the source its list shows.
+TEST_F(PublishingSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
+  struct Row {
+    const char* name;
+    Edit edit;
+    const char* script;
+    const char* stored;
+  };
+  const Row rows[] = {
+      {"a front cover from tray 1, printed outside", {}, "click 1255\nclick 1797\nselect 1128 8",
+       "cover 3/4 src 2/203; inserts 0 src 406/0; ohp 0 src 203/0; collate 11; pages"},
+      {"front and back covers in duplex, every side", Duplex(),
+       "click 1255\nclick 1400\nclick 1797\nclick 1798\nclick 1800\nclick 1799",
+       "cover 5/7C src 203/0; inserts 0 src 406/0; ohp 0 src 203/0; collate 11; pages"},
+      {"inserts before 3,5-7,5 of thick paper, printed on the front", {},
+       "click 1338\ntype 1403 3,5-7,5\nclick 1765\nselect 1337 2",
+       "cover 0/0 src 203/0; inserts 3 src 40E/0; ohp 0 src 203/0; collate 11; pages 3 5 6 7"},
+      {"printed backing sheets from tray 1", TransparencyMedia(false), "click 1010\nclick 1404\nselect 1405 7",
+       "cover 0/0 src 203/0; inserts 0 src 406/0; ohp 3 src 2/203; collate 11; pages"},
+      {"a cover from tray 1 switched off again", {}, "click 1255\nselect 1128 8\nclick 1255",
+       "cover 2/0 src 203/0; inserts 0 src 406/0; ohp 0 src 203/0; collate 00; pages"},
+  };
+  for (const Row& row : rows)
+    for (bool ok : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (ok ? ", OK" : ", Cancel"));
+      Printer(testmachine::kMono, All({row.edit, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+                                        s->SettingFlags &= ~(SB::Collate.mask | SB::SettingFlag15.mask);
+                                      }}));
+      std::string before;
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Publishing"));
+        std::string why;
+        EXPECT_TRUE(sheetdriver::RunScript(d, row.script, row.name, &why)) << why;
+        if (ok)
+          d.Ok();
+        else
+          d.Cancel();
+      });
+      ASSERT_EQ(r.why, "");
+      EXPECT_EQ(r.failures, "");
+      EXPECT_EQ(Messages(), "");
+      if (!ok) {
+        EXPECT_EQ(r.answer, CPSUI_CANCEL);
+        EXPECT_EQ(Groups(Settings(r.stored)), "cover 0/0 src 3/0; inserts 0 src 6/0; ohp 0 src 3/0; collate 00; pages");
+        continue;
+      }
+      EXPECT_EQ(r.answer, CPSUI_OK);
+      EXPECT_EQ(Groups(Settings(r.output)), row.stored);
+      EXPECT_EQ(Groups(Settings(r.stored)), row.stored);
+    }
 }
 
 }  // namespace
