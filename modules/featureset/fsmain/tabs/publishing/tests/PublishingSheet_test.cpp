@@ -240,4 +240,113 @@ TEST_F(PublishingSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
     }
 }
 
+// The insert page list as the user types it, left with OK: a good list is stored as the
+// pages it selects (ranges either way round, a doubled "-" as one, repeats once); a bad one
+// keeps the page with the list selected, shows its warning naming the wrong entry (the tab's
+// title as the caption, the exclamation icon) and stores nothing. A list that selects no page
+// is refused, however it is written.
+TEST_F(PublishingSheet, ThePageListTakesGoodListsAndWarnsOfBadOnes) {
+  struct Row {
+    const char* typed;
+    bool bothFrontSides;
+    const char* pages;    // stored after OK
+    const char* message;  // the warning of a refused list
+  };
+  const Row rows[] = {
+      {"3,5-7,5", false, "3 5 6 7", ""},
+      {"7-5", false, "5 6 7", ""},
+      {"5--7", false, "5 6 7", ""},
+      {"2,511", false, "2 511", ""},
+      {"3,4,5,6,7,8,9,10,11,12", false, "3 4 5 6 7 8 9 10 11 12", ""},
+      {"1", false, "", "The page list entry 1 names a page outside 2 to 511. Type page numbers from 2 to 511."},
+      {"512", false, "", "The page list entry 512 names a page outside 2 to 511. Type page numbers from 2 to 511."},
+      {"3,1234567890", false, "",
+       "The page list entry 1234567890 names a page outside 2 to 511. Type page numbers from 2 to 511."},
+      {"2", true, "",
+       "The page list entry 2 names page 1 or 2, which the front cover carries when both its sides are printed. Type "
+       "page numbers from 3 to 511."},
+      {"2-12", false, "",
+       "The page list entry 2-12 makes more than 10 pages. Inserts can be placed before 10 pages at most."},
+      {"2,3,4,5,6,7,8,9,10,11,12", false, "",
+       "The page list entry 12 makes more than 10 pages. Inserts can be placed before 10 pages at most."},
+      {"-3", false, "", "The page list entry -3 is not a page or a range of pages. Type pages such as 3,5-7."},
+      {"3-4-5", false, "", "The page list entry 3-4-5 is not a page or a range of pages. Type pages such as 3,5-7."},
+      {"", false, "", "The page list selects no page. Type the pages before which an insert sheet goes."},
+      {",,", false, "", "The page list selects no page. Type the pages before which an insert sheet goes."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("\"") + row.typed + "\"");
+    platform::ClearMessageBoxLog();
+    // Both sides of the front cover printed: a cover in duplex with both its front sheet's sides.
+    Printer(testmachine::kMono, row.bothFrontSides ? All({Duplex(), Cover(false, kFF | kFB)}) : Edit{});
+    bool left = true;
+    std::string focus;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Publishing"));
+      const int page = d.CurrentPage();
+      d.Click(kInsert);
+      d.Type(kPageList, platform::Utf8ToUtf16(row.typed));
+      d.Ok();
+      left = !d.Open() || d.CurrentPage() != page;
+      if (d.Open()) {
+        HWND edit = d.Control(kPageList);
+        DWORD start = 0, end = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        focus = (GetFocus() == edit ? "focused " : "") + std::to_string(start) + "-" + std::to_string(end);
+        d.Cancel();
+      }
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(Messages(), row.message);
+    if (*row.message) {
+      EXPECT_FALSE(left) << "a refused list keeps the page";
+      EXPECT_EQ(focus, "focused 0-" + std::to_string(std::strlen(row.typed)));
+      ASSERT_EQ(platform::MessageBoxLog().size(), 1u);
+      EXPECT_EQ(platform::MessageBoxLog()[0].caption, u"Publishing");
+      EXPECT_EQ(platform::MessageBoxLog()[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+      EXPECT_FALSE(Settings(r.stored)->PageInsertFlags & SB::PageInsertsOn.mask) << "nothing stored";
+      continue;
+    }
+    EXPECT_TRUE(left);
+    const std::string groups = Groups(Settings(r.stored));
+    EXPECT_EQ(groups.substr(groups.find("; pages") + 7), std::string(" ") + row.pages);
+  }
+}
+
+// The edit takes digits, "-" and "," only: a letter typed is taken out again with the caret
+// where it was typed; switching the inserts off empties the list, so that switching them on
+// again and leaving asks for pages.
+TEST_F(PublishingSheet, TheListEditTakesDigitsDashesAndCommasOnly) {
+  Printer(testmachine::kColour);
+  std::string afterEnd, afterMiddle, afterSwitch;
+  const auto caret = [](sheetdriver::Driver& d) {
+    DWORD start = 0, end = 0;
+    SendMessageW(d.Control(kPageList), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return platform::Utf16ToUtf8(d.Text(kPageList)) + " at " + std::to_string(start) + "-" + std::to_string(end);
+  };
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Publishing"));
+    d.Click(kInsert);
+    d.Type(kPageList, u"3,5");
+    d.Type(kPageList, u"x", false);
+    afterEnd = caret(d);
+    d.Press(sheetdriver::Key::Left);
+    d.Type(kPageList, u"a", false);
+    afterMiddle = caret(d);
+    d.Click(kInsert);
+    d.Click(kInsert);
+    afterSwitch = caret(d);
+    d.Ok();
+    EXPECT_TRUE(d.Open()) << "an empty list is refused";
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(afterEnd, "3,5 at 3-3");
+  EXPECT_EQ(afterMiddle, "3,5 at 2-2");
+  EXPECT_EQ(afterSwitch.substr(0, 4), " at ");
+  EXPECT_EQ(Messages(), "The page list selects no page. Type the pages before which an insert sheet goes.");
+}
+
 }  // namespace
