@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -35,19 +35,11 @@ constexpr int kCoverSource = 1128, kInsert = 1338, kInsertFront = 1765, kInsertB
 constexpr int kInsertSource = 1337, kTransparency = 1010, kPrintBacking = 1404, kBackingSource = 1405, kReset = 5124;
 
 // The printer's stored settings in PCL XL (the sample printers print PDF, which takes no
-// covers), as edit then leaves them; poster, when given, edits the poster record too.
-using PosterEdit = std::function<void(DevmodePrivateRecord*)>;
-inline void Stored(const char16_t* printer, const storedsettings::Edit& edit = {}, const PosterEdit& poster = {}) {
+// covers), as edit then leaves them.
+inline void Stored(const char16_t* printer, const storedsettings::Edit& edit = {}) {
   storedsettings::Store(printer, [&](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
     WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
     if (edit) edit(dm, s, setup);
-    if (poster) {
-      CPrinterData pd;
-      ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-      DevmodePrivateRecord* record = pd.FindDevModeWRecordIn(dm, posterblock::kId, 0);
-      ASSERT_NE(record, nullptr);
-      poster(record);
-    }
   });
 }
 

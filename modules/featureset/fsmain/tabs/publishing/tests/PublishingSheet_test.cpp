@@ -24,9 +24,9 @@ class PublishingSheet : public ::testing::Test {
     platform::SetUserLangId(0x409);
     platform::ClearMessageBoxLog();
   }
-  void Printer(const char16_t* printer, const storedsettings::Edit& edit = {}, const PosterEdit& poster = {}) {
+  void Printer(const char16_t* printer, const storedsettings::Edit& edit = {}) {
     machine_ = testmachine::Make(testmachine::SamplePrinters());
-    Stored(printer, edit, poster);
+    Stored(printer, edit);
   }
   std::string machine_;
 };
@@ -347,6 +347,93 @@ TEST_F(PublishingSheet, TheListEditTakesDigitsDashesAndCommasOnly) {
   EXPECT_EQ(afterMiddle, "3,5 at 2-2");
   EXPECT_EQ(afterSwitch.substr(0, 4), " at ");
   EXPECT_EQ(Messages(), "The page list selects no page. Type the pages before which an insert sheet goes.");
+}
+
+// Beside the Layout tab: a group switched on makes room for its sheets (one page per sheet,
+// no poster) and the last one switched off puts the layout back as the page found it, the
+// poster on again whichever group it was; a group on keeps the others as the rules say
+// (interleaving off beside a cover or inserts, covers and inserts off beside interleaving);
+// a booklet (on a model that prints them) takes the inserts and interleaving off, shows the
+// cover as front and back with both sides printable, and keeps its pages per sheet.
+TEST_F(PublishingSheet, TheSwitchesMakeRoomBesideTheLayoutTab) {
+  const Edit fourUp = [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->NupPages = 4; };
+  // A poster chosen on the Layout tab (its first size), then the Publishing page again.
+  const std::string poster = "page 1\nclick 21507\nselect 1954 0\npage 3\n";
+  struct Row {
+    const char* name;
+    Edit edit;
+    std::string script;
+    const char* switches;  // the three switches and the cover kinds after the script
+    const char* layout;    // answered after OK: pages per sheet, poster on, the poster's layout
+    bool bookletModel = false;  // the mono model made one that prints booklets
+  };
+  const Row rows[] = {
+      {"a poster", {}, poster, "cover+ frontx bothx ffx fbx insert+ ohpx ",
+       "nup 1 poster 1 20002"},
+      {"4 pages per sheet, cover on", fourUp, "click 1255", "cover+v front+v both+ ff+ fbx insert+ ohpx ",
+       "nup 1 poster 0 10001"},
+      {"4 pages per sheet, cover on and off", fourUp, "click 1255\nclick 1255", "cover+ frontx bothx ffx fbx insert+ ohpx ",
+       "nup 4 poster 0 10001"},
+      {"4 pages per sheet, inserts on, cover on and off", fourUp, "click 1338\ntype 1403 3\nclick 1255\nclick 1255",
+       "cover+ frontx bothx ffx fbx insert+v ohpx ",
+       "nup 1 poster 0 10001"},
+      {"a poster, cover on", {}, poster + "click 1255", "cover+v front+v both+ ff+ fbx insert+ ohpx ",
+       "nup 1 poster 0 10001"},
+      {"a poster, cover on and off", {}, poster + "click 1255\nclick 1255", "cover+ frontx bothx ffx fbx insert+ ohpx ",
+       "nup 1 poster 1 20002"},
+      {"a poster, inserts on and off", {}, poster + "click 1338\nclick 1338", "cover+ frontx bothx ffx fbx insert+ ohpx ",
+       "nup 1 poster 1 20002"},
+      {"a poster, interleaving on and off", TransparencyMedia(false), poster + "click 1010\nclick 1010", "cover+ frontx bothx ffx fbx insert+ ohp+ ",
+       "nup 1 poster 1 20002"},
+      {"4 pages per sheet, interleaving on", All({fourUp, TransparencyMedia(false)}), "click 1010", "coverx frontx bothx ffx fbx insertx ohp+v ",
+       "nup 1 poster 0 10001"},
+      {"transparency media, cover on", TransparencyMedia(false), "click 1255", "cover+v front+v both+ ff+ fbx insert+ ohpx ",
+       "nup 1 poster 0 10001"},
+      {"a booklet with a front cover and inserts stored", All({Duplex(), [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->BookletFlags |= SB::BookletOn.mask;
+       }, Cover(false, kFF | kFB), Inserts({3})}), "", "cover+v frontx both+v ff+v fb+v insertx ohpx ",
+       "nup 2 poster 0 10001", true},
+      {"a booklet, the cover switched off", All({Duplex(), [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+         s->BookletFlags |= SB::BookletOn.mask;
+       }, Cover(false)}), "click 1255", "cover+ frontx bothx ffx fbx insertx ohpx ",
+       "nup 2 poster 0 10001", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
+    if (row.bookletModel) {
+      constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
+      ASSERT_EQ(testmachine::EditModelWord(machine_, testmachine::kMono, kFlagsA,
+                                           kFlagsA | modelrec::ModelBit::BookletDevice.mask),
+                "");
+      ASSERT_EQ(testmachine::EditModelWord(machine_, testmachine::kMono, kFlagsC,
+                                           kFlagsC | modelrec::ModelBit::CustomSizeDuplex.mask),
+                "");
+    }
+    Stored(testmachine::kMono, row.edit);
+    std::string switches;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Publishing"));
+      std::string why;
+      EXPECT_TRUE(sheetdriver::RunScript(d, row.script, row.name, &why)) << why;
+      for (const auto& [name, id] : {std::pair{"cover", kCover}, std::pair{"front", kFrontCoverOnly},
+                                     std::pair{"both", kFrontAndBack}, std::pair{"ff", kFrontCoverFront},
+                                     std::pair{"fb", kFrontCoverBack}, std::pair{"insert", kInsert},
+                                     std::pair{"ohp", kTransparency}})
+        switches += std::string(name) + State(d, id) + " ";
+      if (d.Checked(kInsert) == BST_CHECKED) d.Type(kPageList, u"3");  // a list, so that OK is taken
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(switches, row.switches);
+    const DriverSettingsFields* s = Settings(r.output);
+    ASSERT_NE(s, nullptr);
+    char layout[80];
+    std::snprintf(layout, sizeof layout, "nup %d poster %d %X", s->NupPages, (s->SettingFlags & SB::PosterOn.mask) != 0,
+                  PosterLayout(testmachine::kMono, r.output));
+    EXPECT_EQ(std::string(layout), row.layout);
+  }
 }
 
 }  // namespace
