@@ -281,8 +281,28 @@ DriverSettingsFields* CControlSetPublishing::DefaultRecord() {
   return reinterpret_cast<DriverSettingsFields*>(pd->FindDevModeWRecordIn(devmode, kDriverSettingsId, kDriverSettingsSubId));
 }
 
+// Both sides are compared as the page would store them: their sources as the lists show
+// them (a source a list lacks becomes its first entry), so that a page left unchanged is no
+// difference from the defaults.
 bool CControlSetPublishing::IsSameAsDefaults() {
-  return publishing::SameAsDefaults(S(), DefaultRecord(), ReadBit(m_pSetup, SetupUiFlag::SourceFixed), TransparencyMedia());
+  const DriverSettingsFields* d = DefaultRecord();
+  if (!d || !S()) return true;
+  const publishing::Source fallback = DefaultSource();
+  const auto shown = [&](const DriverSettingsFields* record) {
+    DriverSettingsFields out = *record;
+    publishing::State st;
+    publishing::LoadCovers(record, fallback, &st);
+    publishing::LoadInserts(record, fallback, &st);
+    publishing::LoadTransparencies(record, fallback, &st);
+    st.insertPages = publishing::StoredInsertPages(record);
+    (void)publishing::SelectSource(m_lists[kCovers], &st.coverSource);
+    (void)publishing::SelectSource(m_lists[kInserts], &st.insertSource);
+    (void)publishing::SelectSource(m_lists[kTransparencies], &st.transparencySource);
+    publishing::StoreGroups(st, &out);
+    return out;
+  };
+  const DriverSettingsFields current = shown(S()), defaults = shown(d);
+  return publishing::SameAsDefaults(&current, &defaults, ReadBit(m_pSetup, SetupUiFlag::SourceFixed), TransparencyMedia());
 }
 
 bool CControlSetPublishing::CopyDefaults() {

@@ -436,4 +436,64 @@ TEST_F(PublishingSheet, TheSwitchesMakeRoomBesideTheLayoutTab) {
   }
 }
 
+// An application's DEVMODE with its own cover and inserts, opened as the application opens
+// it: the reset button is usable and takes the three groups back to the printer's defaults
+// (none), then greys; Enter on the focused button resets once and leaves the sheet open. An
+// application's sheet whose groups are the defaults keeps the button greyed through each
+// activation (the page left unchanged stores the sources its lists show, no difference from
+// the defaults) until the user changes something.
+TEST_F(PublishingSheet, AnApplicationsSheetResetsToThePrintersDefaults) {
+  Printer(testmachine::kMono);
+  sheetdriver::SheetRequest request = Preferences(testmachine::kMono, true);
+  request.mode = DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
+    ASSERT_NE(s, nullptr);
+    Cover(false, kFF)(pd.GetDevMode(), s, pd.GetSetupData());
+    Inserts({3, 4})(pd.GetDevMode(), s, pd.GetSetupData());
+    const DEVMODEW* dm = pd.GetDevMode();
+    const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+    request.devmodeIn.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+  }
+  std::string before, after, afterEnter;
+  bool openAfterEnter = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Publishing"));
+    before = Controls(d) + platform::Utf16ToUtf8(d.Text(kPageList));
+    d.Click(kReset);
+    after = Controls(d) + platform::Utf16ToUtf8(d.Text(kPageList));
+    d.Click(kCover);
+    SetFocus(d.Control(kReset));
+    d.Press(sheetdriver::Key::Return);
+    openAfterEnter = d.Open();
+    afterEnter = Controls(d);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(before, "cover+v front+v both+ ff+v fbx bfx bbx csrc+ insert+v if+ ibx list+ isrc+ ohpx backingx bsrcx reset+ 3,4");
+  EXPECT_EQ(after, "cover+ frontx bothx ffx fbx bfx bbx csrcx insert+ ifx ibx listx isrcx ohpx backingx bsrcx resetx ");
+  EXPECT_TRUE(openAfterEnter) << "Enter on the reset button does not press OK";
+  EXPECT_EQ(afterEnter, after.substr(0, after.size()));
+  EXPECT_EQ(Groups(Settings(r.output)).substr(0, 30), "cover 0/0 src 203/0; inserts 0");
+
+  std::vector<bool> enabled;
+  const sheetdriver::SheetOutcome same =
+      sheetdriver::OpenSheet(Preferences(testmachine::kMono, true), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Publishing"));
+        enabled.push_back(d.Enabled(kReset));
+        ASSERT_TRUE(d.Page(0));
+        ASSERT_TRUE(d.Page(u"Publishing"));
+        enabled.push_back(d.Enabled(kReset));
+        d.Click(kInsert);
+        enabled.push_back(d.Enabled(kReset));
+        d.Cancel();
+      });
+  ASSERT_EQ(same.why, "");
+  EXPECT_EQ(same.failures, "");
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));
+}
+
 }  // namespace
