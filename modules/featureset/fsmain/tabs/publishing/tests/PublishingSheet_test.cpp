@@ -496,4 +496,63 @@ TEST_F(PublishingSheet, AnApplicationsSheetResetsToThePrintersDefaults) {
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));
 }
 
+// The page's pictures on both printers, in English and in Hebrew (right to left): the cover
+// and inserts on, transparency interleaving on, and the panel beside the sheet with a cover on.
+TEST_F(PublishingSheet, PicturesOfThePage) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    Edit edit;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, All({Duplex(), Cover(true, kFF | kBB), Inserts({3, 5})}), "publishing-M420DN-cover-inserts.png"},
+      {testmachine::kColour, 0x409, TransparencyMedia(true), "publishing-C750MF-transparencies.png"},
+      {testmachine::kMono, 0x40D, All({Duplex(), Cover(true, kFF | kBB), Inserts({3, 5})}),
+       "publishing-M420DN-cover-inserts-he.png"},
+      {testmachine::kColour, 0x40D, Inserts({4}), "publishing-C750MF-inserts-he.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    Printer(row.printer, row.edit);
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"\u05e4\u05e8\u05e1\u05d5\u05dd") || d.Page(u"Publishing"));
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      if (&row == &rows[0]) {
+        HWND panel = panelsummary::PanelBeside(d.Window());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(zotest::CompareWithReference(panel, std::string(REFERENCE_DIR) + "/publishing-M420DN-panel.png"), "");
+      }
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+  }
+}
+
+// Opening the page (its first filling and activation) reads each stored value once.
+TEST_F(PublishingSheet, OpeningThePageReadsNoValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer));
+    Printer(printer, Inserts({3}));
+    std::vector<platform::StoreRead> reads;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(0));
+      platform::StartStoreReadLog();
+      ASSERT_TRUE(d.Page(u"Publishing"));
+      reads = platform::StopStoreReadLog();
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    for (const platform::StoreRead& read : reads) {
+      const std::string name = platform::Utf16ToUtf8(read.name);
+      // The printer's DEVMODE (the printer's default the reset compares with) is asked its
+      // size, then read: the spooler's two calls, once.
+      const bool devmode = name.find(":DevMode") != std::string::npos || name.find(":Default DevMode") != std::string::npos;
+      EXPECT_EQ(read.count, devmode ? 2u : 1u) << name;
+    }
+  }
+}
+
 }  // namespace
