@@ -62,7 +62,7 @@ Edit Cover(bool back, uint32_t sides = 0) {
 Edit CoverTray(uint16_t code) {
   return [=](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
     s->CoverBinSource = static_cast<uint16_t>(code << 1 | 1);
-    s->CoverMediaSource &= ~1u;
+    s->CoverMediaSource &= static_cast<uint16_t>(~SB::CoverSourceByMediaType.mask);
   };
 }
 Edit Inserts(std::array<int, publishing::kInsertPageCount> pages, uint32_t sides = 0) {
