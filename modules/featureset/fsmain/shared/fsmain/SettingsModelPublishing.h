@@ -106,6 +106,10 @@ std::vector<SourceEntry> BuildSourceList(const std::vector<Bin>& bins, const std
 // The entry that shows the source (a bin is looked for among the bins only); a source the
 // list does not hold becomes the list's first entry. -1 for an empty list.
 int SelectSource(const std::vector<SourceEntry>& list, Source* source);
+// A bin source naming a tray of the model that is not installed takes defaultBin's code, its
+// mark kept: the cover's while a cover is on, the inserts' always, the backing sheets' while
+// transparencies are interleaved. A code no tray of the model has stays.
+void ReplaceUninstalledTrays(const std::vector<Bin>& bins, uint16_t defaultBin, DriverSettingsFields* settings);
 // Whether the first media type of that code may be printed on both sides (false for none).
 bool IsMediaDuplexCapable(const std::vector<Media>& media, uint16_t code);
 

@@ -244,6 +244,22 @@ int SelectSource(const std::vector<SourceEntry>& list, Source* source) {
   return 0;
 }
 
+void ReplaceUninstalledTrays(const std::vector<Bin>& bins, uint16_t defaultBin, DriverSettingsFields* s) {
+  if (!s) return;
+  const auto replace = [&](TypedField<uint16_t> field) {
+    const uint16_t word = ReadField(s, field);
+    const uint16_t code = static_cast<uint16_t>(word >> SB::BinSourceShift);
+    const Bin* last = nullptr;
+    for (const Bin& bin : bins)
+      if (bin.code == code) last = &bin;
+    if (last && !last->installed)
+      WriteField(s, field, static_cast<uint16_t>((word & SB::CoverSourceIsBin.mask) | (defaultBin << SB::BinSourceShift)));
+  };
+  if (On(s, SB::CoverOn)) replace(SETTINGS_FIELD(CoverBinSource));
+  replace(SETTINGS_FIELD(PageInsertBinSource));
+  if (On(s, SB::OhpInsertOn)) replace(SETTINGS_FIELD(OhpInsertBinSource));
+}
+
 bool IsMediaDuplexCapable(const std::vector<Media>& media, uint16_t code) {
   for (const Media& m : media)
     if (m.code == code) return m.duplex;

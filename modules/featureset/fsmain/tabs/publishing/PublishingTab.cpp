@@ -220,10 +220,7 @@ void CControlSetPublishing::Refresh(CApiPrinterData* printerData) {
     }
     // A tray that is no longer installed gives the groups' sheets from the model's default
     // tray; its code, not its place in the list, as the groups store trays by code.
-    uint32_t installed = ~0u;
-    for (const publishing::Bin& bin : m_bins)
-      if (bin.code < 32) installed = bin.installed ? (installed | 1u << bin.code) : (installed & ~(1u << bin.code));
-    settingsmodel::ReplaceUninstalledInsertBins(s, installed, 32, defaultBin);
+    publishing::ReplaceUninstalledTrays(m_bins, defaultBin, s);
   }
   const uint8_t pdl = rules::PdlCode(m_pSetup);
   const bool sheetsPrinted = rules::Model(m_pModel, MB::PublishingLimited);

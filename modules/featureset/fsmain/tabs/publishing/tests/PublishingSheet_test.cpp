@@ -184,7 +184,8 @@ std::string Groups(const DriverSettingsFields* s) {
 
 // What each choice stores after OK (in the answer and the printer's stored settings), and
 // that Cancel stores nothing: a front cover from tray 1 printed outside; front and back
-// covers in duplex with every side (the inside marked printed); inserts before listed pages
+// covers in duplex with every side (the inside marked printed), and then a cover media type
+// printed on one side only, which takes the inside sides away; inserts before listed pages
 // from a media type, printed on the front; a backing sheet after each transparency, printed,
 // from tray 1; a cover switched on and off again, its source the default media type again
 // (the model's plain paper, the first entry, where the list lacks media type 1). After OK
@@ -207,6 +208,9 @@ TEST_F(PublishingSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
        "cover 0/0 src 203/0; inserts 3 src 40E/0; ohp 0 src 203/0; collate 11; pages 3 5 6 7"},
       {"printed backing sheets from tray 1", TransparencyMedia(false), "click 1010\nclick 1404\nselect 1405 7",
        "cover 0/0 src 203/0; inserts 0 src 406/0; ohp 3 src 2/203; collate 11; pages"},
+      {"front and back covers in duplex, every side, then thick paper that takes one side", Duplex(),
+       "click 1255\nclick 1400\nclick 1797\nclick 1798\nclick 1800\nclick 1799\nselect 1128 2",
+       "cover 5/24 src 207/0; inserts 0 src 406/0; ohp 0 src 203/0; collate 11; pages"},
       {"a cover from tray 1 switched off again", {}, "click 1255\nselect 1128 8\nclick 1255",
        "cover 2/0 src 203/0; inserts 0 src 406/0; ohp 0 src 203/0; collate 00; pages"},
   };
@@ -553,6 +557,81 @@ TEST_F(PublishingSheet, OpeningThePageReadsNoValueTwice) {
       EXPECT_EQ(read.count, devmode ? 2u : 1u) << name;
     }
   }
+}
+
+// A sheet that may not change the printer's settings withholds every choice, a stored cover
+// still shown.
+TEST_F(PublishingSheet, AReadOnlySheetWithholdsTheChoices) {
+  struct Row {
+    const char* name;
+    bool permission;
+    Edit edit;
+    const char* controls;
+  };
+  const Row rows[] = {
+      {"read only", false, Cover(false, kFF),
+       "coverxv frontxv bothx ffxv fbx bfx bbx csrcx insertx ifx ibx listx isrcx ohpx backingx bsrcx reset- "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Printer(testmachine::kMono, row.edit);
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
+    if (!row.permission) request.mode |= DM_NOPERMISSION;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Publishing"));
+      EXPECT_EQ(Controls(d), row.controls);
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
+// The source lists open as wide as the language's names need: 225 pixels in Greek, 190 in
+// Spanish and Portuguese (in English at least as wide as the list, which 110 is not).
+TEST_F(PublishingSheet, TheSourceListsOpenAsWideAsTheLanguageNeeds) {
+  Printer(testmachine::kColour);
+  for (const auto& [language, width] : {std::pair<LANGID, int>{0x408, 225}, {0x0C0A, 190}, {0x0416, 190}}) {
+    SCOPED_TRACE(language);
+    platform::SetUserLangId(language);
+    std::vector<int> widths;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+      for (int id : {kCoverSource, kInsertSource, kBackingSource})
+        widths.push_back(static_cast<int>(SendMessageW(d.Control(id), CB_GETDROPPEDWIDTH, 0, 0)));
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(widths, (std::vector<int>{width, width, width}));
+  }
+}
+
+// The profile functions' request for the panel's profile line ("Qv_UpdateProfile" 1) is taken
+// after a command of the page, written back as 0.
+TEST_F(PublishingSheet, TheProfileRequestIsTakenAfterACommand) {
+  Printer(testmachine::kMono);
+  const auto flag = [](const uint32_t* set) {
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    if (set) {
+      EXPECT_TRUE(pd.SetPrinterDataValue("Qv_UpdateProfile", REG_DWORD, set, sizeof *set));
+    }
+    uint32_t value = 99, size = sizeof value;
+    return pd.GetPrinterDataValue("Qv_UpdateProfile", &value, &size) ? value : 99u;
+  };
+  const uint32_t one = 1;
+  std::vector<uint32_t> seen;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Publishing"));
+    seen.push_back(flag(&one));
+    d.Click(kCover);
+    seen.push_back(flag(nullptr));
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(seen, (std::vector<uint32_t>{1, 0}));
 }
 
 }  // namespace
