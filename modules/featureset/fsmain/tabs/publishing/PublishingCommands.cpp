@@ -317,8 +317,11 @@ bool CControlSetPublishing::CopyDefaults() {
     const uint16_t kindMask = static_cast<uint16_t>(SB::MarkKindMask << SB::MarkKindShift);
     s->CentringWord = static_cast<uint16_t>((s->CentringWord & ~kindMask) | (d->CentringWord & kindMask));
   }
-  LoadGroups();
-  UpdateGroups();
+  {
+    const Loading loading(this);
+    LoadGroups();
+    UpdateGroups();
+  }
   InvalidatePictures();
   UpdateWindow(Page());
   return true;
