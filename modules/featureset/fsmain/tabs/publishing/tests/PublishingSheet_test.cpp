@@ -634,4 +634,52 @@ TEST_F(PublishingSheet, TheProfileRequestIsTakenAfterACommand) {
   EXPECT_EQ(seen, (std::vector<uint32_t>{1, 0}));
 }
 
+// A booklet of the application's, on a model that prints booklets, and a printer's default
+// with inserts on: the reset ends the booklet (the inserts need single sheets), takes duplex
+// from the default (off) and sets one page per sheet in page order 12.
+TEST_F(PublishingSheet, TheResetEndsABookletWhenTheDefaultsHaveInserts) {
+  machine_ = testmachine::Make(testmachine::SamplePrinters());
+  constexpr uint32_t kFlagsA = 0x0000010C, kFlagsC = 0x80100000;
+  ASSERT_EQ(testmachine::EditModelWord(machine_, testmachine::kMono, kFlagsA, kFlagsA | modelrec::ModelBit::BookletDevice.mask), "");
+  ASSERT_EQ(testmachine::EditModelWord(machine_, testmachine::kMono, kFlagsC, kFlagsC | modelrec::ModelBit::CustomSizeDuplex.mask),
+            "");
+  // The printer's default: inserts before page 3, one-sided, the duplex unit installed.
+  Stored(testmachine::kMono, All({Inserts({3}), [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+           WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+         }}));
+  sheetdriver::SheetRequest request = Preferences(testmachine::kMono, true);
+  request.mode = DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
+    ASSERT_NE(s, nullptr);
+    Duplex()(pd.GetDevMode(), s, pd.GetSetupData());
+    s->PageInsertFlags &= ~SB::PageInsertsOn.mask;
+    s->BookletFlags |= SB::BookletOn.mask;
+    const DEVMODEW* dm = pd.GetDevMode();
+    const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+    request.devmodeIn.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+  }
+  std::string before, after;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Publishing"));
+    before = State(d, kInsert) + State(d, kReset);
+    d.Click(kReset);
+    after = State(d, kInsert) + platform::Utf16ToUtf8(d.Text(kPageList));
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(before, "x+");
+  EXPECT_EQ(after, "+v3");
+  const DriverSettingsFields* s = Settings(r.output);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->BookletFlags & SB::BookletOn.mask);
+  EXPECT_FALSE(s->DuplexFlags & SB::DuplexOn.mask);
+  EXPECT_EQ(s->NupPages, 1);
+  EXPECT_EQ(s->NupOrder, 12);
+  EXPECT_TRUE(s->PageInsertFlags & SB::PageInsertsOn.mask);
+}
+
 }  // namespace
