@@ -278,7 +278,9 @@ DriverSettingsFields* CControlSetPublishing::DefaultRecord() {
   CApiPrinterData* pd = GetPrinterData();
   DEVMODEW* devmode = pd ? pd->GetPrinterDefaultDevMode() : nullptr;
   if (!devmode) return nullptr;
-  return reinterpret_cast<DriverSettingsFields*>(pd->FindDevModeWRecordIn(devmode, kDriverSettingsId, kDriverSettingsSubId));
+  auto* record = reinterpret_cast<DriverSettingsFields*>(pd->FindDevModeWRecordIn(devmode, kDriverSettingsId, kDriverSettingsSubId));
+  // A record too short to hold the settings is none: the comparison reads it whole.
+  return record && record->head.dwLength >= sizeof(DriverSettingsFields) ? record : nullptr;
 }
 
 // Both sides are compared as the page would store them: their sources as the lists show
