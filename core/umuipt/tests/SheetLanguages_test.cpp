@@ -26,26 +26,27 @@ constexpr int kBasicOwn = 1093;      // the duplex group
 constexpr int kLayoutOwn = 1342;     // the pages-per-sheet label
 constexpr int kFinishingOwn = 1258;  // the offset box
 constexpr int kImagingOwn = 1523;    // the text-in-black box
+constexpr int kPublishingOwn = 1989; // the covers' frame
 
 struct Language {
   LANGID id;
   const char* name;
-  std::u16string basic, layout, finishing, imaging, profile;
+  std::u16string basic, layout, finishing, imaging, publishing, profile;
   // The panel's first summary line under the Basic heading, as the panel cleans its label.
   std::u16string paperSource;
 };
 
 const Language kLanguages[] = {
-    {0x0409, "English", u"Basic", u"Layout", u"Finishing", u"Imaging", u"Profile...", u"Paper Source"},
-    {0x0407, "German", u"Allgemein", u"Layout", u"Endverarbeitung", u"Bildqualität", u"Profil...", u"Papierzufuhr"},
+    {0x0409, "English", u"Basic", u"Layout", u"Finishing", u"Imaging", u"Publishing", u"Profile...", u"Paper Source"},
+    {0x0407, "German", u"Allgemein", u"Layout", u"Endverarbeitung", u"Bildqualität", u"Publishing", u"Profil...", u"Papierzufuhr"},
     // French writes a blank before its colon; only the colon goes.
-    {0x040C, "French", u"Général", u"Disposition", u"Finition", u"Image", u"Profil...", u"Source "},
-    {0x0C0A, "Spanish", u"Básico", u"Diseño", u"Acabado", u"Imagen", u"Perfil...", u"Origen del papel"},
-    {0x0411, "Japanese", u"基本", u"レイアウト", u"フィニッシング", u"画質", u"プロファイル...", u"給紙方法"},
-    {0x0804, "Simplified Chinese", u"基本", u"版面", u"装订", u"图像", u"配置文件...", u"纸张来源"},
+    {0x040C, "French", u"Général", u"Disposition", u"Finition", u"Image", u"Publishing", u"Profil...", u"Source "},
+    {0x0C0A, "Spanish", u"Básico", u"Diseño", u"Acabado", u"Imagen", u"Publishing", u"Perfil...", u"Origen del papel"},
+    {0x0411, "Japanese", u"基本", u"レイアウト", u"フィニッシング", u"画質", u"Publishing", u"プロファイル...", u"給紙方法"},
+    {0x0804, "Simplified Chinese", u"基本", u"版面", u"装订", u"图像", u"Publishing", u"配置文件...", u"纸张来源"},
     // Right-to-left languages put the dots first, and have a paper-source label of their own.
-    {0x040D, "Hebrew", u"בסיסי", u"פריסה", u"גימור", u"תמונה", u"...פרופיל", u"מקור נייר"},
-    {0x0401, "Arabic", u"أساسي", u"التخطيط", u"التشطيب", u"الصورة", u"...ملف التعريف", u"مصدر الورق"},
+    {0x040D, "Hebrew", u"בסיסי", u"פריסה", u"גימור", u"תמונה", u"פרסום", u"...פרופיל", u"מקור נייר"},
+    {0x0401, "Arabic", u"أساسي", u"التخطيط", u"التشطيب", u"الصورة", u"Publishing", u"...ملف التعريف", u"مصدر الورق"},
 };
 
 // The ids of the visible windows under a window, at any depth.
@@ -105,6 +106,7 @@ TEST_F(SheetLanguagesTest, EveryPageOpensWithItsOwnControlsAndTitle) {
       std::vector<std::pair<std::u16string, int>> pages = {{language.basic, kBasicOwn}, {language.layout, kLayoutOwn}};
       if (colour) pages.push_back({language.finishing, kFinishingOwn});
       pages.push_back({language.imaging, kImagingOwn});
+      pages.push_back({language.publishing, kPublishingOwn});
 
       sheetdriver::SheetRequest request;
       request.printer = printer;

@@ -14,6 +14,7 @@
 #include "tabs/imaging/ImagingTab.h"
 #include "tabs/job/JobTab.h"
 #include "tabs/layout/LayoutTab.h"
+#include "tabs/publishing/PublishingTab.h"
 #include "tabs/render/RenderTab.h"
 
 namespace {
@@ -42,6 +43,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   AdoptTab(MainTab::kFinishing, new (std::nothrow) CControlSetFinishing());
   AdoptTab(MainTab::kLayout, new (std::nothrow) CControlSetLayout2());
   AdoptTab(MainTab::kImaging, new (std::nothrow) CControlSetImagingv2());
+  AdoptTab(MainTab::kPublishing, new (std::nothrow) CControlSetPublishing());
   AdoptTab(MainTab::kJob, new (std::nothrow) CControlSetJob2());
   AdoptTab(MainTab::kDevice, new (std::nothrow) CControlSetDevice());
 }

@@ -106,6 +106,10 @@ std::vector<SourceEntry> BuildSourceList(const std::vector<Bin>& bins, const std
 // The entry that shows the source (a bin is looked for among the bins only); a source the
 // list does not hold becomes the list's first entry. -1 for an empty list.
 int SelectSource(const std::vector<SourceEntry>& list, Source* source);
+// A bin source naming a tray of the model that is not installed takes defaultBin's code, its
+// mark kept: the cover's while a cover is on, the inserts' always, the backing sheets' while
+// transparencies are interleaved. A code no tray of the model has stays.
+void ReplaceUninstalledTrays(const std::vector<Bin>& bins, uint16_t defaultBin, DriverSettingsFields* settings);
 // Whether the first media type of that code may be printed on both sides (false for none).
 bool IsMediaDuplexCapable(const std::vector<Media>& media, uint16_t code);
 
@@ -143,6 +147,8 @@ SavedLayout SaveLayout(const DriverSettingsFields* settings, const void* poster)
 // A group switched on: one page per sheet unless a booklet, and no poster (the poster record,
 // when given, back to one tile with its options off).
 void MakeRoomForSheets(DriverSettingsFields* settings, void* poster);
+// The poster alone put back to one tile with its options off, and the poster switch off.
+void ResetPoster(DriverSettingsFields* settings, void* poster);
 
 // The last group switched off: the pages per sheet and the poster as saved, and the poster on
 // again whenever the saved layout is a poster (whichever group was switched off).
@@ -153,6 +159,13 @@ void RestoreLayout(const SavedLayout& saved, DriverSettingsFields* settings, voi
 // finishing terms' insert and interleave copies of the inserts and transparencies go off.
 enum class Group { kCovers, kInserts, kTransparencies };
 void ResetSource(Group group, uint16_t defaultMedia, DriverSettingsFields* settings);
+
+// The switches the page writes at once, before the page is left: the inserts' and the
+// transparencies' on bits (the cover's waits for the page to be left).
+void SetInsertsOn(DriverSettingsFields* settings, bool on);
+void SetTransparenciesOn(DriverSettingsFields* settings, bool on);
+// The ten insert pages into their nine-bit fields (each masked to nine bits).
+void StoreInsertPages(const std::array<int, kInsertPageCount>& pages, DriverSettingsFields* settings);
 
 // ---- The printer's defaults ----
 
@@ -206,5 +219,7 @@ uint16_t WarningString(PageListCode code);
 
 // The warning's text with the wrong item named: "%s" in the string's text takes the item.
 std::string WarningText(const std::string& stringText, const std::string& entry);
+// The same for the wide text the page shows (the entry is the list's ASCII).
+std::u16string WarningText(const std::u16string& stringText, const std::string& entry);
 
 }  // namespace publishing

@@ -176,12 +176,7 @@ void StoreGroups(const State& st, DriverSettingsFields* s) {
   Put(s, SB::PageInsertsOn, st.insertOn);
   Put(s, SB::PageInsertPrintFront, st.insertPrintFront);
   Put(s, SB::PageInsertPrintBack, st.insertPrintBack);
-  for (int i = 0; i < kInsertPageCount; ++i) {
-    const PageSlot slot = SlotOf(i);
-    const uint32_t page = static_cast<uint32_t>(st.insertPages[static_cast<size_t>(i)]) & SB::InsertPageMask;
-    const uint32_t word = ReadField(s, slot.field) & ~(SB::InsertPageMask << slot.shift);
-    WriteField(s, slot.field, word | (page << slot.shift));
-  }
+  StoreInsertPages(st.insertPages, s);
   StoreSource(st.insertSource, SETTINGS_FIELD(PageInsertMediaSource), SB::InsertMediaTypeShift,
               SETTINGS_FIELD(PageInsertBinSource), s);
   Put(s, SB::InsertSourcePrinted, st.insertPrintBack);
@@ -196,6 +191,24 @@ void StoreGroups(const State& st, DriverSettingsFields* s) {
   if (st.coverOn || st.insertOn || st.transparencyOn) {
     Put(s, SB::Collate, true);
     Put(s, SB::SettingFlag15, true);
+  }
+}
+
+void SetInsertsOn(DriverSettingsFields* s, bool on) {
+  if (s) Put(s, SB::PageInsertsOn, on);
+}
+
+void SetTransparenciesOn(DriverSettingsFields* s, bool on) {
+  if (s) Put(s, SB::OhpInsertOn, on);
+}
+
+void StoreInsertPages(const std::array<int, kInsertPageCount>& pages, DriverSettingsFields* s) {
+  if (!s) return;
+  for (int i = 0; i < kInsertPageCount; ++i) {
+    const PageSlot slot = SlotOf(i);
+    const uint32_t page = static_cast<uint32_t>(pages[static_cast<size_t>(i)]) & SB::InsertPageMask;
+    const uint32_t word = ReadField(s, slot.field) & ~(SB::InsertPageMask << slot.shift);
+    WriteField(s, slot.field, word | (page << slot.shift));
   }
 }
 
@@ -231,6 +244,22 @@ int SelectSource(const std::vector<SourceEntry>& list, Source* source) {
   return 0;
 }
 
+void ReplaceUninstalledTrays(const std::vector<Bin>& bins, uint16_t defaultBin, DriverSettingsFields* s) {
+  if (!s) return;
+  const auto replace = [&](TypedField<uint16_t> field) {
+    const uint16_t word = ReadField(s, field);
+    const uint16_t code = static_cast<uint16_t>(word >> SB::BinSourceShift);
+    const Bin* last = nullptr;
+    for (const Bin& bin : bins)
+      if (bin.code == code) last = &bin;
+    if (last && !last->installed)
+      WriteField(s, field, static_cast<uint16_t>((word & SB::CoverSourceIsBin.mask) | (defaultBin << SB::BinSourceShift)));
+  };
+  if (On(s, SB::CoverOn)) replace(SETTINGS_FIELD(CoverBinSource));
+  replace(SETTINGS_FIELD(PageInsertBinSource));
+  if (On(s, SB::OhpInsertOn)) replace(SETTINGS_FIELD(OhpInsertBinSource));
+}
+
 bool IsMediaDuplexCapable(const std::vector<Media>& media, uint16_t code) {
   for (const Media& m : media)
     if (m.code == code) return m.duplex;
@@ -263,6 +292,10 @@ SavedLayout SaveLayout(const DriverSettingsFields* settings, const void* poster)
 
 void MakeRoomForSheets(DriverSettingsFields* settings, void* poster) {
   if (!On(settings, SB::BookletOn)) settingsmodel::SetNupPages(settings, 1);
+  ResetPoster(settings, poster);
+}
+
+void ResetPoster(DriverSettingsFields* settings, void* poster) {
   if (poster) {
     settingsmodel::SetPosterGrid(poster, posterblock::kOneByOne, 1);
     settingsmodel::SetPosterFormat(poster, 0);
@@ -473,10 +506,19 @@ uint16_t WarningString(PageListCode code) {
   return 0;
 }
 
-std::string WarningText(const std::string& stringText, const std::string& entry) {
-  const size_t at = stringText.find("%s");
-  if (at == std::string::npos) return stringText;
-  return stringText.substr(0, at) + entry + stringText.substr(at + 2);
+namespace {
+template <class Text>
+Text NameEntry(const Text& stringText, const std::string& entry) {
+  const typename Text::value_type mark[] = {'%', 's', 0};
+  const size_t at = stringText.find(mark);
+  if (at == Text::npos) return stringText;
+  return stringText.substr(0, at) + Text(entry.begin(), entry.end()) + stringText.substr(at + 2);
+}
+}  // namespace
+
+std::string WarningText(const std::string& stringText, const std::string& entry) { return NameEntry(stringText, entry); }
+std::u16string WarningText(const std::u16string& stringText, const std::string& entry) {
+  return NameEntry(stringText, entry);
 }
 
 }  // namespace publishing

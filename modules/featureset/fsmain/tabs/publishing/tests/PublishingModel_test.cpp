@@ -488,6 +488,39 @@ TEST(PublishingSources, TheStoredSourceIsSelectedOrReplacedByTheFirstEntry) {
   EXPECT_EQ(publishing::SelectSource({}, &s), -1);
 }
 
+// A tray no longer installed: the bin source that names it takes the default tray's code, its
+// mark kept; the cover's only while a cover is on, the backing sheets' only while
+// transparencies are on, the inserts' always; a code no tray has stays.
+TEST(PublishingSources, ASourceOfATrayNoLongerInstalledTakesTheDefaultTray) {
+  const std::vector<publishing::Bin> bins = {{7, 0, 0, true}, {257, 0, 0, true}, {258, 0, 0, false}, {258, 0, 0, true}, {259, 0, 0, false}};
+  struct Row {
+    const char* name;
+    bool coverOn, ohpOn;
+    uint16_t cover, inserts, ohp;     // the bin words stored
+    uint16_t coverAfter, insertsAfter, ohpAfter;
+  } rows[] = {
+      {"trays installed", true, true, 257 << 1 | 1, 257 << 1, 257 << 1 | 1, 257 << 1 | 1, 257 << 1, 257 << 1 | 1},
+      {"the last entry of a code decides", true, true, 258 << 1 | 1, 258 << 1, 258 << 1, 258 << 1 | 1, 258 << 1, 258 << 1},
+      {"groups on", true, true, 259 << 1 | 1, 259 << 1, 259 << 1 | 1, 257 << 1 | 1, 257 << 1, 257 << 1 | 1},
+      {"groups off: the inserts' alone", false, false, 259 << 1 | 1, 259 << 1 | 1, 259 << 1 | 1, 259 << 1 | 1, 257 << 1 | 1,
+       259 << 1 | 1},
+      {"a code no tray has", true, true, 300 << 1 | 1, 300 << 1, 300 << 1 | 1, 300 << 1 | 1, 300 << 1, 300 << 1 | 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DriverSettingsFields s{};
+    s.CoverFlags = row.coverOn ? SB::CoverOn.mask : 0;
+    s.OhpInsertFlags = row.ohpOn ? SB::OhpInsertOn.mask : 0;
+    s.CoverBinSource = row.cover;
+    s.PageInsertBinSource = row.inserts;
+    s.OhpInsertBinSource = row.ohp;
+    publishing::ReplaceUninstalledTrays(bins, 257, &s);
+    EXPECT_EQ(s.CoverBinSource, row.coverAfter);
+    EXPECT_EQ(s.PageInsertBinSource, row.insertsAfter);
+    EXPECT_EQ(s.OhpInsertBinSource, row.ohpAfter);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include "Document.h"
 #include "PclXLReader.h"
+#include "PjlLineChecker.h"
+#include "PublishingSheetFixture.h"
 #include "PrintHost.h"
 #include "StoredSettings.h"
 #include "ZpdlTestTools.h"
@@ -123,19 +125,77 @@ TEST(PublishingPrint, ACoverAndInsertsAtListedPagesReachThePclXlStream) {
   EXPECT_NE(coverSources[0], coverSources[1]) << "each tray chosen is the cover's source";
 }
 
-// The PDF job has the cover and the insert sheets among its pages, as qpdf counts them.
-TEST(PublishingPrint, ThePdfJobCountsTheCoverAndTheInserts) {
+// PDF takes no covers nor inserts: the Publishing tab's refresh of the printer's settings
+// switches them off, and the PDF job has the document's pages alone, as qpdf counts them.
+TEST(PublishingPrint, ThePdfJobCarriesNoCoverNorInserts) {
   platform::SetUserLangId(0x409);
   struct Row {
     bool cover;
     const char* list;
     int pages;
-  } rows[] = {{false, "3", 6}, {true, "3,5", 8}};
+  } rows[] = {{false, "3", 5}, {true, "3,5", 5}};
   for (const Row& row : rows) {
     std::string port;
     PrintWith(row.cover, 2, row.list, PdlLanguage::Pdf, &port);
     const zpdltest::ToolResult qpdf = zpdltest::Run("qpdf --show-npages '" + port + "'");
     EXPECT_EQ(qpdf.out, std::to_string(row.pages) + "\n") << row.list << " (qpdf " << qpdf.code << ")";
+  }
+}
+
+// The PJL lines at the job's start: from the first Universal Exit Language sequence to the
+// language's entry.
+std::string PjlHeader(const std::string& job) {
+  const size_t start = job.find("\x1b%-12345X");
+  if (start == std::string::npos) return std::string();
+  size_t enter = job.find("@PJL ENTER LANGUAGE", start);
+  if (enter == std::string::npos) return std::string();
+  enter = job.find('\n', enter);
+  return job.substr(start, enter + 1 - start);
+}
+
+// A cover and inserts chosen on the tab as a user chooses them, then OK: the printed job of
+// five pages (each page "source/media type" as the stream's BeginPage names them) has the
+// cover first from the tray chosen (tray 1, the stream's source 4), and an insert before
+// each listed page from the media type chosen (no source: any tray holding it), named as
+// PCL XL names the model's codes (259, the thick paper chosen, "Vellum"; 257, the list's
+// first entry, "Bond"), in the PCL XL stream our reader reads; the PJL lines are well formed.
+TEST(PublishingPrint, ACoverAndInsertsChosenOnTheTabReachTheJob) {
+  platform::SetUserLangId(0x409);
+  struct Row {
+    const char* name;
+    const char* script;
+    const char* sheets;
+  } rows[] = {
+      {"a front cover from tray 1, inserts of thick paper before 2 and 4",
+       "click 1255\nselect 1128 8\nclick 1338\ntype 1403 4,2\nselect 1337 2",
+       "4/Auto 1/Auto 0/Vellum 1/Auto 1/Auto 0/Vellum 1/Auto 1/Auto "},
+      {"inserts of the list's first media type before 3 to 5, no cover", "click 1338\ntype 1403 5-3",
+       "1/Auto 1/Auto 0/Bond 1/Auto 0/Bond 1/Auto 0/Bond 1/Auto "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+    publishingsheet::Stored(testmachine::kMono);
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(publishingsheet::Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+          ASSERT_TRUE(d.Page(u"Publishing"));
+          std::string why;
+          EXPECT_TRUE(sheetdriver::RunScript(d, row.script, row.name, &why)) << why;
+          d.Ok();
+        });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    printhost::PrintOptions options;
+    options.printer = testmachine::kMono;
+    EXPECT_EQ(printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return Pages(gi, 5); }, options).pages, 5u);
+    const std::string bytes = ReadHost(machine + "/root/out/M420DN.prn");
+    pxlread::Job job;
+    ASSERT_EQ(pxlread::ReadJob(bytes, &job), "");
+    std::string shown;
+    for (const std::string& sheet : PageSources(job)) shown += sheet + " ";
+    EXPECT_EQ(shown, row.sheets);
+    const std::string header = PjlHeader(bytes);
+    EXPECT_EQ(pdltest::CheckPjlLines(header), "");
   }
 }
 
