@@ -14,9 +14,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chooser/ChooserUtil.h"
@@ -45,6 +47,11 @@ class CChooserPage : public CBoundDialog {
  protected:
   void EnableParentOk(bool on) const;
   std::u16string Text(uint32_t id) const;
+  // Sets each control's text from its resource string.
+  void SetTexts(std::initializer_list<std::pair<int, uint32_t>> texts);
+  // The page's template for the printer's UI language: its right-to-left form for Arabic and
+  // Hebrew.
+  static int PageTemplate(CPrinterData* printer, int leftToRight, int rightToLeft);
   HWND m_parent = nullptr;
   HINSTANCE m_module = nullptr;
   CPrinterData* m_printer = nullptr;
