@@ -402,7 +402,6 @@ TEST_F(ChooserTest, ADraggedFavouriteShowsItsPictureAndScrollsTheTree) {
   }
   Seed(seeded);
   auto pd = Printer();
-  std::string picture = "not compared";
   EXPECT_EQ(Run(*pd, 2,
                 [&](sheetdriver::Driver& d) {
                   const Favourites f = OpenFavourites(d);
@@ -418,8 +417,6 @@ TEST_F(ChooserTest, ADraggedFavouriteShowsItsPictureAndScrollsTheTree) {
                   HeldMouse(f.page, f.tree, WM_MOUSEMOVE, lab);
                   EXPECT_EQ(GetCapture(), f.page);
                   EXPECT_EQ(Next(f.tree, nullptr, TVGN_DROPHILITE), Find(f.tree, u"Lab"));
-                  picture = zotest::CompareWithReference(
-                      d.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-favourites-drag.png");
 
                   // Near the bottom: a line down on the second tick, the last row the target.
                   HeldMouse(f.page, f.tree, WM_MOUSEMOVE, POINT{x, tree.bottom - 12});
@@ -454,7 +451,6 @@ TEST_F(ChooserTest, ADraggedFavouriteShowsItsPictureAndScrollsTheTree) {
                   d.Cancel();
                 }),
             0);
-  EXPECT_EQ(picture, "");
 }
 
 TEST_F(ChooserTest, OkOnAFavouriteBindsThePrinterToItsOwnPort) {
@@ -754,8 +750,8 @@ TEST_F(ChooserTest, OpeningReadsNoValueTwice) {
   }
 }
 
-// The window on each page (the favourites with a printer selected), and the banner its logo
-// opens, in English and in Hebrew.
+// The window on each page (the favourites with a printer selected, then dragged over a
+// folder), and the banner its logo opens, in English and in Hebrew.
 TEST_F(ChooserTest, Pictures) {
   Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
         {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
@@ -780,6 +776,20 @@ TEST_F(ChooserTest, Pictures) {
                     ClickItem(page, f.tree, u"Desk");
                     window = zotest::CompareWithReference(
                         d.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-favourites" + suffix + ".png");
+                    const POINT desk = LabelPoint(f.tree, Find(f.tree, u"Desk"));
+                    const POINT lab = LabelPoint(f.tree, Find(f.tree, u"Lab"));
+                    HeldMouse(f.page, f.tree, WM_LBUTTONDOWN, desk);
+                    for (LONG y = desk.y; y >= lab.y; y -= 4) HeldMouse(f.page, f.tree, WM_MOUSEMOVE, POINT{desk.x, y});
+                    HeldMouse(f.page, f.tree, WM_MOUSEMOVE, lab);
+                    pages.push_back(zotest::CompareWithReference(d.Window(), dir + "favourites-drag" + suffix + ".png"));
+                    // Let go over no item: nothing moves.
+                    RECT tree{};
+                    GetWindowRect(f.tree, &tree);
+                    MapWindowPoints(nullptr, f.page, reinterpret_cast<POINT*>(&tree), 2);
+                    const POINT none{(tree.left + tree.right) / 2, tree.bottom - 60};
+                    HeldMouse(f.page, f.tree, WM_MOUSEMOVE, none);
+                    HeldMouse(f.page, f.tree, WM_LBUTTONUP, none);
+                    EXPECT_EQ(Next(f.tree, Find(f.tree, u"Desk"), TVGN_PARENT), Next(f.tree, nullptr, TVGN_ROOT)) << suffix;
                     d.OnNextDialog([&](sheetdriver::Driver& b) {
                       banner = zotest::CompareWithReference(
                           b.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/banner" + suffix + ".png");
