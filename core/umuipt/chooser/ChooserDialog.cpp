@@ -9,14 +9,28 @@
 
 namespace {
 
-constexpr int kRowHeight = 60;
 constexpr COLORREF kSelectedBackground = RGB(221, 238, 255);
+// The navigation list's images; their height is the height of its rows.
+constexpr int kNavigationImageWidth = 39, kNavigationImageHeight = 60;
+
+// The colour of a bitmap's lower-left pixel.
+COLORREF LowerLeftColour(HBITMAP bitmap) {
+  BITMAP size{};
+  GetObjectW(bitmap, sizeof size, &size);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const COLORREF colour = GetPixel(memory, 0, size.bmHeight - 1);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  return colour;
+}
 
 }  // namespace
 
 CUpdPrintChooserDlg::~CUpdPrintChooserDlg() {
   if (m_logoPicture) DeleteObject(m_logoPicture);
   if (m_font) DeleteObject(m_font);
+  if (m_navigationImages) ImageList_Destroy(m_navigationImages);
 }
 
 int CUpdPrintChooserDlg::TemplateFor(uint16_t language, bool vistaOrLater) {
@@ -75,6 +89,9 @@ void CUpdPrintChooserDlg::OnInitDialog() {
   ShowPage(m_recent->HasEntries() ? 0 : 1);
 
   SetWindowTextW(window, chooser::LoadText(m_printer, chooserstr::kTitle).c_str());
+  if (!m_oem)
+    SendMessageW(window, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(LoadIconW(m_module, MAKEINTRESOURCEW(chooserids::kWindowIcon))));
   if (m_promptKind == 3) SetItemText(IDOK, chooser::LoadText(m_printer, chooserstr::kPrintOk));
   HWND about = GetDlgItem(window, chooserids::kAboutButton);
   EnableWindow(about, m_oem);
@@ -96,8 +113,21 @@ bool CUpdPrintChooserDlg::InitNavigationList() {
   column.cx = 71;
   column.pszText = header.data();
   if (SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)) < 0) return false;
+  m_navigationImages =
+      ImageList_Create(kNavigationImageWidth, kNavigationImageHeight, ILC_COLOR24 | ILC_MASK, 1, 4);
+  if (!m_navigationImages) return false;
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_navigationImages));
+  for (int id : chooserids::kNavigationPictures) {
+    HBITMAP picture = chooser::LoadPngBitmap(m_module, id, GetSysColor(COLOR_WINDOW));
+    if (!picture) {
+      if (id == chooserids::kNavigationPictures[0]) return false;
+      continue;
+    }
+    ImageList_AddMasked(m_navigationImages, picture, LowerLeftColour(picture));
+    DeleteObject(picture);
+  }
   // The rows are measured again (the list asks its parent when its font is set): the first
-  // measure came while the window was made, before this object was bound to it.
+  // measure came while the window was made, before the image list that sets their height.
   SendMessageW(list, WM_SETFONT, SendMessageW(list, WM_GETFONT, 0, 0), FALSE);
   for (int i = 0; i < 4; ++i) {
     LVITEMW item{};
@@ -106,6 +136,7 @@ bool CUpdPrintChooserDlg::InitNavigationList() {
     item.lParam = i;
     SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
+  SendMessageW(list, LVM_SETICONSPACING, 0, MAKELPARAM(70, 60));
   return true;
 }
 
@@ -132,17 +163,21 @@ void CUpdPrintChooserDlg::OnTooltipText(NMTTDISPINFOW* info) {
   GetCursorPos(&at);
   ScreenToClient(list, &at);
   m_tooltip.clear();
-  // The item whose row the pointer is in, by height alone; below the last one no text.
+  if (const int item = NavigationItemAt(at); item >= 0)
+    m_tooltip = chooser::LoadText(m_printer, chooserstr::kNavigationTips[item]);
+  info->lpszText = m_tooltip.data();
+}
+
+int CUpdPrintChooserDlg::NavigationItemAt(POINT inList) const {
+  HWND list = GetDlgItem(Window(), chooserids::kNavigationList);
+  // The item whose row bottom the point is at or above, by height alone.
   for (int i = 0; i < 4; ++i) {
     RECT row{};
     row.left = LVIR_BOUNDS;
     if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row))) continue;
-    if (at.y <= row.bottom) {
-      m_tooltip = chooser::LoadText(m_printer, chooserstr::kNavigationTips[i]);
-      break;
-    }
+    if (inList.y <= row.bottom) return i;
   }
-  info->lpszText = m_tooltip.data();
+  return -1;
 }
 
 void CUpdPrintChooserDlg::ShowPage(int item) {
@@ -229,8 +264,12 @@ INT_PTR CUpdPrintChooserDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
       OnInitDialog();
       return FALSE;
     case WM_MEASUREITEM: {
+      // The rows are as high as the image list's images.
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (measure->CtlID == static_cast<UINT>(chooserids::kNavigationList)) measure->itemHeight = kRowHeight;
+      int cx = 0, cy = 0;
+      if (measure->CtlID == static_cast<UINT>(chooserids::kNavigationList) && m_navigationImages &&
+          ImageList_GetIconSize(m_navigationImages, &cx, &cy))
+        measure->itemHeight = static_cast<UINT>(cy);
       return TRUE;
     }
     case WM_DRAWITEM:
@@ -286,10 +325,15 @@ INT_PTR CUpdPrintChooserDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
       }
       return FALSE;
     case WM_HELP: {
+      // The page whose navigation row the pointer is level with; below the rows only the logo
+      // and the About button have help.
       const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
-      const int control = help ? help->iCtrlId : 0;
-      const int kind = control == chooserids::kLogo || control == chooserids::kAboutButton ? 5 : m_current;
-      chooser::ShowHelp(m_printer, m_language, m_oem, control, kind);
+      if (!help) return TRUE;
+      POINT at = help->MousePos;
+      ScreenToClient(GetDlgItem(Window(), chooserids::kNavigationList), &at);
+      int kind = NavigationItemAt(at);
+      if (kind < 0 && (help->iCtrlId == chooserids::kLogo || help->iCtrlId == chooserids::kAboutButton)) kind = 5;
+      if (kind >= 0) chooser::ShowHelp(m_printer, m_language, m_oem, help->iCtrlId, kind);
       return TRUE;
     }
     default:

@@ -58,12 +58,24 @@ void CChooserPage::EnableParentOk(bool on) const { EnableWindow(GetDlgItem(m_par
 
 std::u16string CChooserPage::Text(uint32_t id) const { return chooser::LoadText(m_printer, id); }
 
+void CChooserPage::SetTexts(std::initializer_list<std::pair<int, uint32_t>> texts) {
+  // A text missing from the resource strings leaves the template's.
+  for (const auto& [control, text] : texts)
+    if (std::u16string s = Text(text); !s.empty()) SetItemText(control, s);
+}
+
+int CChooserPage::PageTemplate(CPrinterData* printer, int leftToRight, int rightToLeft) {
+  return chooser::IsRightToLeft(chooser::UiLanguage(printer)) ? rightToLeft : leftToRight;
+}
+
 // The recent page: the devices the printer was bound to, newest first.
 bool CUpdRecentPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind,
                                 CUpdFavoritesPage* favorites) {
   m_favorites = favorites;
   m_entries = recentlist::Read(printer);
-  return CChooserPage::CreatePage(parent, module, printer, promptKind, chooserids::kRecentPageTemplate);
+  return CChooserPage::CreatePage(
+      parent, module, printer, promptKind,
+      PageTemplate(printer, chooserids::kRecentPageTemplate, chooserids::kRecentPageTemplateRtl));
 }
 
 INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -79,7 +91,8 @@ INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (message == WM_INITDIALOG) {
-    if (std::u16string add = Text(chooserstr::kAddToFavorites); !add.empty()) SetItemText(chooserids::kAddToFavorites, add);
+    SetTexts({{chooserids::kRecentListLabel, chooserstr::kRecentListLabel},
+              {chooserids::kAddToFavorites, chooserstr::kAddToFavorites}});
     HWND list = GetDlgItem(Window(), chooserids::kRecentList);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     const uint32_t headers[] = {chooserstr::kAddressLabel, chooserstr::kModelLabel, chooserstr::kHostLabel};
@@ -147,11 +160,14 @@ bool CUpdRecentPage::CommitSelection() {
 
 bool CUpdSearchPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind,
                                 CUpdFavoritesPage*) {
-  return CChooserPage::CreatePage(parent, module, printer, promptKind, chooserids::kSearchPageTemplate);
+  return CChooserPage::CreatePage(
+      parent, module, printer, promptKind,
+      PageTemplate(printer, chooserids::kSearchPageTemplate, chooserids::kSearchPageTemplateRtl));
 }
 
 INT_PTR CUpdSearchPage::OnMessage(UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) {
+    SetTexts({{chooserids::kSearchNote, chooserstr::kSearchUnavailable}});
     chooser::ApplyLanguageLayout(Window(), chooserids::kSearchPageTemplate, m_language, m_printer->IsVistaOrLater());
   }
   return FALSE;
@@ -163,11 +179,16 @@ void CUpdSearchPage::Activate(int, const std::u16string&, const std::u16string&)
 }
 
 bool CUpdOptionsPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind) {
-  return CChooserPage::CreatePage(parent, module, printer, promptKind, chooserids::kOptionsPageTemplate);
+  return CChooserPage::CreatePage(
+      parent, module, printer, promptKind,
+      PageTemplate(printer, chooserids::kOptionsPageTemplate, chooserids::kOptionsPageTemplateRtl));
 }
 
 INT_PTR CUpdOptionsPage::OnMessage(UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) {
+    SetTexts({{chooserids::kSearchOptionsFrame, chooserstr::kSearchOptions},
+              {chooserids::kSearchSupported, chooserstr::kSearchSupported},
+              {chooserids::kSearchAll, chooserstr::kSearchAll}});
     DWORD option = 0;
     uint32_t size = sizeof option;
     if (!m_printer->GetPrinterDataValue("QvUpdOptionsSearch", &option, &size) || size != sizeof option) option = 0;

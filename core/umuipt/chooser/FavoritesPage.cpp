@@ -16,6 +16,13 @@ namespace {
 constexpr int kFolderImage = 0, kPrinterImage = 1;
 constexpr int kMostLabelChars = 64;
 constexpr COLORREF kPictureBackground = RGB(0, 128, 128);
+// The drag: its picture (white is clear), the auto-scroll timer and the zone by the tree's
+// top and bottom edges where it scrolls, every second tick.
+constexpr COLORREF kDragPictureClear = RGB(255, 255, 255);
+constexpr int kDragPictureWidth = 75, kDragPictureHeight = 73;
+constexpr UINT_PTR kDragTimer = 1;
+constexpr UINT kDragTimerMs = 50;
+constexpr int kScrollZone = 40;
 
 // Letters compared without case, the ASCII ones only.
 bool SameName(const std::u16string& a, const std::u16string& b) {
@@ -42,6 +49,7 @@ std::u16string Numbered(const std::u16string& base, int n) {
 
 CUpdFavoritesPage::~CUpdFavoritesPage() {
   if (m_images) ImageList_Destroy(m_images);
+  if (m_dragImages) ImageList_Destroy(m_dragImages);
   for (HFONT font : {m_pageFont, m_treeFont, m_infoFont})
     if (font) DeleteObject(font);
 }
@@ -77,20 +85,17 @@ INT_PTR CUpdFavoritesPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return TRUE;
     }
     case WM_MOUSEMOVE:
-      if (m_dragged) {
-        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        MapWindowPoints(Window(), m_tree, &at, 1);
-        TVHITTESTINFO hit{};
-        hit.pt = at;
-        const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-        if (!item || !(hit.flags & TVHT_ONITEM))
-          SendMessageW(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
-        else if (!IsPrinter(item))
-          SendMessageW(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
-      }
+      if (m_dragged) OnDragMove();
+      return FALSE;
+    case WM_TIMER:
+      if (wParam == kDragTimer && m_dragged) OnDragTimer();
       return FALSE;
     case WM_LBUTTONUP:
       if (m_dragged) EndDrag();
+      if (m_dragImages) {
+        ImageList_Destroy(m_dragImages);
+        m_dragImages = nullptr;
+      }
       return FALSE;
     case chooserids::kSelectItemMessage:
       SendMessageW(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
@@ -393,22 +398,90 @@ INT_PTR CUpdFavoritesPage::OnNotify(const NMHDR* header) {
     }
     case TVN_ENDLABELEDITW:
       return EndLabelEdit(reinterpret_cast<const NMTVDISPINFOW*>(header));
-    case TVN_BEGINDRAGW: {
-      const auto* info = reinterpret_cast<const NMTREEVIEWW*>(header);
-      if (!IsPrinter(info->itemNew.hItem)) return 0;
-      m_dragged = info->itemNew.hItem;
-      SetCapture(Window());
+    case TVN_BEGINDRAGW:
+      BeginDrag(reinterpret_cast<const NMTREEVIEWW*>(header));
       return 0;
-    }
     default:
       return 0;
+  }
+}
+
+// Only a printer is dragged: its picture follows the pointer over the whole screen, the mouse
+// is the page's until the button comes up, and the timer scrolls the tree while the pointer
+// is near its top or bottom edge.
+void CUpdFavoritesPage::BeginDrag(const NMTREEVIEWW* info) {
+  if (!IsPrinter(info->itemNew.hItem)) return;
+  if (m_dragImages) ImageList_Destroy(m_dragImages);
+  m_dragImages = ImageList_Create(kDragPictureWidth, kDragPictureHeight, ILC_COLOR24 | ILC_MASK, 1, 2);
+  if (HBITMAP picture = chooser::LoadPngBitmap(m_module, chooserids::kDragPicture, kDragPictureClear)) {
+    ImageList_AddMasked(m_dragImages, picture, kDragPictureClear);
+    DeleteObject(picture);
+  }
+  const bool pictured = ImageList_BeginDrag(m_dragImages, 0, 0, 0) != FALSE;
+  ShowCursor(FALSE);
+  SetCapture(Window());
+  POINT at = info->ptDrag;
+  ClientToScreen(m_tree, &at);
+  if (pictured) ImageList_DragEnter(nullptr, at.x, at.y);
+  m_dragged = info->itemNew.hItem;
+  m_dragTicks = 0;
+  SetTimer(Window(), kDragTimer, kDragTimerMs, nullptr);
+}
+
+void CUpdFavoritesPage::OnDragMove() {
+  POINT screen{};
+  GetCursorPos(&screen);
+  POINT at = screen;
+  ScreenToClient(m_tree, &at);
+  ImageList_DragShowNolock(FALSE);
+  TVHITTESTINFO hit{};
+  hit.pt = at;
+  const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  // A folder or the root is a target; over a printer the target stays as it was.
+  if (!item || !(hit.flags & TVHT_ONITEM))
+    SendMessageW(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+  else if (!IsPrinter(item))
+    SendMessageW(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+  ImageList_DragShowNolock(TRUE);
+  ImageList_DragMove(screen.x, screen.y);
+}
+
+void CUpdFavoritesPage::OnDragTimer() {
+  ++m_dragTicks;
+  if (m_dragTicks % 2) return;
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(m_tree, &at);
+  RECT client{};
+  GetClientRect(m_tree, &client);
+  const int aboveBottom = client.bottom - at.y, belowTop = at.y - client.top;
+  if (aboveBottom > 0 && aboveBottom < kScrollZone) {
+    // One line down; the last row in view becomes the target.
+    ImageList_DragShowNolock(FALSE);
+    SendMessageW(m_tree, WM_VSCROLL, SB_LINEDOWN, 0);
+    HTREEITEM item = Next(m_tree, nullptr, TVGN_FIRSTVISIBLE);
+    const LRESULT rows = SendMessageW(m_tree, TVM_GETVISIBLECOUNT, 0, 0);
+    for (LRESULT i = 1; i < rows && item; ++i)
+      if (HTREEITEM next = Next(m_tree, item, TVGN_NEXTVISIBLE)) item = next;
+    if (item) SendMessageW(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+    ImageList_DragShowNolock(TRUE);
+  } else if (belowTop > 0 && belowTop < kScrollZone) {
+    ImageList_DragShowNolock(FALSE);
+    SendMessageW(m_tree, WM_VSCROLL, SB_LINEUP, 0);
+    ImageList_DragShowNolock(TRUE);
   }
 }
 
 void CUpdFavoritesPage::EndDrag() {
   HTREEITEM dragged = m_dragged;
   m_dragged = nullptr;
+  // The drag ends before anything is told: the picture leaves the screen and the pointer
+  // shows again.
+  ImageList_DragLeave(nullptr);
+  ImageList_EndDrag();
   ReleaseCapture();
+  ShowCursor(TRUE);
+  KillTimer(Window(), kDragTimer);
   const auto target = Next(m_tree, nullptr, TVGN_DROPHILITE);
   SendMessageW(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
   const HTREEITEM from = Next(m_tree, dragged, TVGN_PARENT);

@@ -376,6 +376,83 @@ TEST_F(ChooserTest, NamesARenameOrADropCannotTake) {
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(labels[i], cases[i].after);
 }
 
+// The mouse held by a user in the middle of a drag: the cursor goes to the point of the page
+// and the message to the window holding the capture, else to the tree under it.
+void HeldMouse(HWND page, HWND tree, UINT message, POINT inPage) {
+  POINT screen = inPage;
+  ClientToScreen(page, &screen);
+  SetCursorPos(screen.x, screen.y);
+  HWND target = GetCapture() ? GetCapture() : tree;
+  POINT local = screen;
+  ScreenToClient(target, &local);
+  PostMessageW(target, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+               MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)));
+  platform::PumpMessages();
+}
+
+// A dragged printer's picture follows the pointer; held near the tree's bottom or top edge
+// the tree scrolls a line every second tick of the drag's timer (the ticks are sent here, as
+// the timer sends them), the bottom's last row in view becoming the target; the drop ends the
+// drag, its picture and its timer.
+TEST_F(ChooserTest, ADraggedFavouriteShowsItsPictureAndScrollsTheTree) {
+  favstore::Tree seeded{{{u"Lab", {}}}, {}};
+  for (int i = 1; i <= 20; ++i) {
+    const std::u16string n = {u'P', static_cast<char16_t>(u'0' + i / 10), static_cast<char16_t>(u'0' + i % 10)};
+    seeded.rootPrinters.push_back({n, Record(n.c_str(), u"M420DN", u"192.0.2.1")});
+  }
+  Seed(seeded);
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  const Favourites f = OpenFavourites(d);
+                  auto first = [&] { return Next(f.tree, nullptr, TVGN_FIRSTVISIBLE); };
+                  auto tick = [&] { SendMessageW(f.page, WM_TIMER, 1, 0); };
+                  RECT tree{};
+                  GetWindowRect(f.tree, &tree);
+                  MapWindowPoints(nullptr, f.page, reinterpret_cast<POINT*>(&tree), 2);
+                  const LONG x = (tree.left + tree.right) / 2;
+                  const POINT from = LabelPoint(f.tree, Find(f.tree, u"P02")), lab = LabelPoint(f.tree, Find(f.tree, u"Lab"));
+                  HeldMouse(f.page, f.tree, WM_LBUTTONDOWN, from);
+                  for (LONG y = from.y; y >= lab.y; y -= 4) HeldMouse(f.page, f.tree, WM_MOUSEMOVE, POINT{from.x, y});
+                  HeldMouse(f.page, f.tree, WM_MOUSEMOVE, lab);
+                  EXPECT_EQ(GetCapture(), f.page);
+                  EXPECT_EQ(Next(f.tree, nullptr, TVGN_DROPHILITE), Find(f.tree, u"Lab"));
+
+                  // Near the bottom: a line down on the second tick, the last row the target.
+                  HeldMouse(f.page, f.tree, WM_MOUSEMOVE, POINT{x, tree.bottom - 12});
+                  const HTREEITEM top = first();
+                  tick();
+                  tick();
+                  EXPECT_NE(first(), top) << "scrolled down";
+                  HTREEITEM last = first();
+                  for (LRESULT n = SendMessageW(f.tree, TVM_GETVISIBLECOUNT, 0, 0); n > 1; --n)
+                    last = Next(f.tree, last, TVGN_NEXTVISIBLE);
+                  EXPECT_EQ(Next(f.tree, nullptr, TVGN_DROPHILITE), last);
+                  // Near the top: a line up; in the middle: nothing.
+                  HeldMouse(f.page, f.tree, WM_MOUSEMOVE, POINT{x, tree.top + 12});
+                  const HTREEITEM scrolled = first();
+                  tick();
+                  tick();
+                  EXPECT_EQ(Next(f.tree, first(), TVGN_NEXTVISIBLE), scrolled) << "one line up";
+                  HeldMouse(f.page, f.tree, WM_MOUSEMOVE, POINT{x, (tree.top + tree.bottom) / 2});
+                  const HTREEITEM still = first();
+                  tick();
+                  tick();
+                  EXPECT_EQ(first(), still);
+
+                  // Dropped on Lab (scrolled back into view): moved, the drag over.
+                  SendMessageW(f.tree, WM_VSCROLL, SB_TOP, 0);
+                  HeldMouse(f.page, f.tree, WM_MOUSEMOVE, LabelPoint(f.tree, Find(f.tree, u"Lab")));
+                  HeldMouse(f.page, f.tree, WM_LBUTTONUP, LabelPoint(f.tree, Find(f.tree, u"Lab")));
+                  EXPECT_EQ(LabelOf(f.tree, Next(f.tree, Find(f.tree, u"Lab"), TVGN_CHILD)), u"P02");
+                  EXPECT_EQ(GetCapture(), nullptr);
+                  EXPECT_FALSE(ImageList_DragMove(0, 0)) << "the drag picture is gone";
+                  EXPECT_FALSE(KillTimer(f.page, 1)) << "the drag's timer is killed";
+                  d.Cancel();
+                }),
+            0);
+}
+
 TEST_F(ChooserTest, OkOnAFavouriteBindsThePrinterToItsOwnPort) {
   // The device's port leads to a listener of this test; its contact carries a port element.
   int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -512,6 +589,82 @@ TEST(ChooserBanner, PicturesAndMarkPositions) {
   }
 }
 
+// The navigation list's rows are as high as the pictures of its image list; the window has
+// the module's small icon.
+TEST_F(ChooserTest, TheNavigationRowsAndTheWindowIcon) {
+  auto pd = Printer();
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  HWND list = d.Control(chooserids::kNavigationList);
+                  auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+                  EXPECT_NE(images, nullptr);
+                  EXPECT_EQ(ImageList_GetImageCount(images), 4);
+                  int cx = 0, cy = 0;
+                  ImageList_GetIconSize(images, &cx, &cy);
+                  EXPECT_EQ(cx, 39);
+                  EXPECT_EQ(cy, 60);
+                  for (int i = 0; i < 4; ++i) {
+                    RECT row{};
+                    row.left = LVIR_BOUNDS;
+                    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row));
+                    EXPECT_EQ(row.top, 60 * i) << i;
+                    EXPECT_EQ(row.bottom - row.top, 60) << i;
+                  }
+                  EXPECT_EQ(SendMessageW(d.Window(), WM_GETICON, ICON_SMALL, 0),
+                            reinterpret_cast<LRESULT>(LoadIconW(module, MAKEINTRESOURCEW(chooserids::kWindowIcon))));
+                  d.Cancel();
+                }),
+            0);
+}
+
+// Help asked with the pointer: the topic is the page whose navigation row is level with the
+// pointer, whichever page shows; below the last row only the logo and the About button have
+// help (the logo lets clicks through, the About button is the second family's test).
+TEST_F(ChooserTest, HelpFollowsTheRowLevelWithThePointer) {
+  auto pd = Printer();
+  struct Case {
+    int control;
+    int row;  // the navigation row the pointer is level with; 4: below the last one
+    const char* topic;  // "": no help
+  } cases[] = {{chooserids::kNavigationList, 0, "74323.html"}, {chooserids::kNavigationList, 1, "74485.html"},
+               {chooserids::kNavigationList, 2, "74461.html"}, {chooserids::kNavigationList, 3, "74078.html"},
+               {chooserids::kNavigationList, 4, ""},           {IDOK, 4, ""}};
+  std::vector<std::string> topics;
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(chooserids::kNavigationList, 3);  // the options page shows throughout
+                  HWND list = d.Control(chooserids::kNavigationList);
+                  for (const Case& c : cases) {
+                    RECT r{};
+                    GetWindowRect(d.Control(c.control), &r);
+                    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                    if (c.control == chooserids::kNavigationList) {
+                      POINT inList{8, 60 * c.row + 30};
+                      ClientToScreen(list, &inList);
+                      at = inList;
+                    }
+                    ScreenToClient(d.Window(), &at);
+                    platform::ClearHelpCallLog();
+                    GetWindowRect(d.Window(), &r);
+                    PostMessageW(d.Window(), WM_SYSCOMMAND, SC_CONTEXTHELP, MAKELPARAM(r.right, r.top));
+                    platform::PumpMessages();
+                    d.Drag(at, at);
+                    const auto calls = platform::HelpCallLog();
+                    std::string topic;
+                    if (!calls.empty()) {
+                      const std::string file(calls.back().file.begin(), calls.back().file.end());
+                      topic = file.substr(file.find("::/") + 3);
+                    }
+                    topics.push_back(topic);
+                  }
+                  d.Cancel();
+                }),
+            0);
+  ASSERT_EQ(topics.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(topics[i], cases[i].topic) << cases[i].control << " row " << cases[i].row;
+}
+
 // Japanese widens OK and Cancel by 20 pixels and moves them 37 and 20 pixels to the left.
 TEST_F(ChooserTest, JapaneseLaysOutTheButtonsAgain) {
   auto rectOf = [&](LANGID language) {
@@ -547,6 +700,13 @@ TEST_F(ChooserTest, ASecondFamilyModelHasTheAboutButton) {
                   EXPECT_TRUE(d.Visible(chooserids::kAboutButton));
                   EXPECT_TRUE(d.Enabled(chooserids::kAboutButton));
                   EXPECT_EQ(SendMessageW(d.Control(chooserids::kLogo), STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+                  EXPECT_EQ(SendMessageW(d.Window(), WM_GETICON, ICON_SMALL, 0), 0);
+                  platform::ClearHelpCallLog();
+                  d.ContextHelp(chooserids::kAboutButton);
+                  const auto help = platform::HelpCallLog();
+                  EXPECT_EQ(help.size(), 1u);
+                  const std::string file = help.empty() ? "" : std::string(help[0].file.begin(), help[0].file.end());
+                  EXPECT_NE(file.find("::/81605.html"), std::string::npos) << file;
                   d.OnNextDialog([&](sheetdriver::Driver& b) {
                     banner = zotest::CompareWithReference(b.Window(),
                                                           std::string(ZO_CHOOSER_REFERENCE_DIR) + "/banner-second-family.png");
@@ -590,8 +750,8 @@ TEST_F(ChooserTest, OpeningReadsNoValueTwice) {
   }
 }
 
-// The window on each page (the favourites with a printer selected), and the banner its logo
-// opens, in English and in Hebrew.
+// The window on each page (the favourites with a printer selected, then dragged over a
+// folder), and the banner its logo opens, in English and in Hebrew.
 TEST_F(ChooserTest, Pictures) {
   Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
         {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
@@ -616,6 +776,20 @@ TEST_F(ChooserTest, Pictures) {
                     ClickItem(page, f.tree, u"Desk");
                     window = zotest::CompareWithReference(
                         d.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-favourites" + suffix + ".png");
+                    const POINT desk = LabelPoint(f.tree, Find(f.tree, u"Desk"));
+                    const POINT lab = LabelPoint(f.tree, Find(f.tree, u"Lab"));
+                    HeldMouse(f.page, f.tree, WM_LBUTTONDOWN, desk);
+                    for (LONG y = desk.y; y >= lab.y; y -= 4) HeldMouse(f.page, f.tree, WM_MOUSEMOVE, POINT{desk.x, y});
+                    HeldMouse(f.page, f.tree, WM_MOUSEMOVE, lab);
+                    pages.push_back(zotest::CompareWithReference(d.Window(), dir + "favourites-drag" + suffix + ".png"));
+                    // Let go over no item: nothing moves.
+                    RECT tree{};
+                    GetWindowRect(f.tree, &tree);
+                    MapWindowPoints(nullptr, f.page, reinterpret_cast<POINT*>(&tree), 2);
+                    const POINT none{(tree.left + tree.right) / 2, tree.bottom - 60};
+                    HeldMouse(f.page, f.tree, WM_MOUSEMOVE, none);
+                    HeldMouse(f.page, f.tree, WM_LBUTTONUP, none);
+                    EXPECT_EQ(Next(f.tree, Find(f.tree, u"Desk"), TVGN_PARENT), Next(f.tree, nullptr, TVGN_ROOT)) << suffix;
                     d.OnNextDialog([&](sheetdriver::Driver& b) {
                       banner = zotest::CompareWithReference(
                           b.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/banner" + suffix + ".png");

@@ -34,6 +34,7 @@ namespace chooserids {
 // Dialog templates of the user-interface library.
 constexpr int kChooserTemplate = 829, kChooserTemplateOlder = 835, kChooserTemplateRtl = 1144;
 constexpr int kSearchPageTemplate = 830, kRecentPageTemplate = 831, kOptionsPageTemplate = 832;
+constexpr int kSearchPageTemplateRtl = 1149, kRecentPageTemplateRtl = 1147, kOptionsPageTemplateRtl = 1146;
 constexpr int kFavoritesTemplate = 833, kFavoritesTemplateOlder = 840, kFavoritesTemplateRtl = 1145;
 constexpr int kBannerTemplate = 1143;
 // The chooser window's controls.
@@ -44,6 +45,7 @@ constexpr int kInfoAddress = 1020, kInfoHost = 1022, kInfoModel = 1024, kInfoCon
               kInfoSerial = 1028, kInfoType = 1029, kInfoSpare = 1030;
 // The recent page's list and the options page's search choice.
 constexpr int kRecentList = 1061, kAddToFavorites = 1042, kSearchSupported = 1059, kSearchAll = 1060;
+constexpr int kRecentListLabel = 1049, kSearchNote = 1062, kSearchOptionsFrame = 1017;
 // The banner's picture area.
 constexpr int kBannerArea = 1112;
 // Pictures ("PNGS") and the window icon.
@@ -73,4 +75,8 @@ constexpr uint32_t kBadAddress = 8487, kPortNotMade = 8488, kPortNotSet = 8489;
 constexpr uint32_t kAddToFavorites = 8490;
 // The favourites could not all be stored when the chooser closed.
 constexpr uint32_t kFavoritesNotSaved = 8491;
+// The recent page's list, the options page's search choice, and the search page's note that
+// it cannot search yet.
+constexpr uint32_t kRecentListLabel = 8435, kSearchSupported = 8441, kSearchAll = 8442, kSearchOptions = 8455;
+constexpr uint32_t kSearchUnavailable = 8700;
 }  // namespace chooserstr

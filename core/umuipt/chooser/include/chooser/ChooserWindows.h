@@ -14,9 +14,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chooser/ChooserUtil.h"
@@ -45,6 +47,11 @@ class CChooserPage : public CBoundDialog {
  protected:
   void EnableParentOk(bool on) const;
   std::u16string Text(uint32_t id) const;
+  // Sets each control's text from its resource string.
+  void SetTexts(std::initializer_list<std::pair<int, uint32_t>> texts);
+  // The page's template for the printer's UI language: its right-to-left form for Arabic and
+  // Hebrew.
+  static int PageTemplate(CPrinterData* printer, int leftToRight, int rightToLeft);
   HWND m_parent = nullptr;
   HINSTANCE m_module = nullptr;
   CPrinterData* m_printer = nullptr;
@@ -86,6 +93,9 @@ class CUpdFavoritesPage : public CChooserPage {
   void NewFolder();
   void DeleteSelected();
   bool EndLabelEdit(const NMTVDISPINFOW* info);
+  void BeginDrag(const NMTREEVIEWW* info);
+  void OnDragMove();
+  void OnDragTimer();
   void EndDrag();
   bool IsPrinter(HTREEITEM item) const;
   std::u16string Label(HTREEITEM item) const;
@@ -97,7 +107,9 @@ class CUpdFavoritesPage : public CChooserPage {
   HWND m_tree = nullptr;
   HTREEITEM m_root = nullptr;
   HTREEITEM m_dragged = nullptr;
+  int m_dragTicks = 0;
   HIMAGELIST m_images = nullptr;
+  HIMAGELIST m_dragImages = nullptr;  // the dragged picture, made for each drag
   std::unique_ptr<favstore::Store> m_store;
   std::map<LPARAM, std::u16string> m_records;  // the record of each printer item, by its lParam
   LPARAM m_nextRecord = 1;
@@ -188,6 +200,9 @@ class CUpdPrintChooserDlg : public CBoundDialog {
   bool InitNavigationList();
   void CreateTooltip(HWND list);
   void OnTooltipText(NMTTDISPINFOW* info);
+  // The navigation item level with a point of the list (its client coordinates); -1 below the
+  // last one.
+  int NavigationItemAt(POINT inList) const;
   void ShowPage(int item);
   void OnDrawItem(const DRAWITEMSTRUCT* item);
   bool OnOk();
@@ -207,6 +222,7 @@ class CUpdPrintChooserDlg : public CBoundDialog {
   RECT m_logo{};
   HBITMAP m_logoPicture = nullptr;  // shown by the logo control
   HFONT m_font = nullptr;           // the buttons' UI font
+  HIMAGELIST m_navigationImages = nullptr;
   std::u16string m_tooltip;         // the navigation tip's text while it shows
   bool m_hand = false;
   std::unique_ptr<CUpdFavoritesPage> m_favorites;
