@@ -58,13 +58,15 @@ void StorePoster(const Poster& p) {
   ClosePrinter(h);
 }
 
-// One page: a bar in each quarter, each at its own place, and a frame around the printable
-// area, so a tile showing the wrong part of the page, or the right part moved, shows.
+// One page: a bar in each quarter, each at its own place, and a frame a little inside the
+// printable area (so that it does not cover the crop marks), so a tile showing the wrong part
+// of the page, or the right part moved, shows.
 std::vector<RECTL> Bars(const GDIINFO& gi) {
   const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes), d = LONG(gi.ulLogPixelsY);
   return {{d / 2, d / 2, w / 2 - d, d}, {w / 2 + d, h / 4, w - d / 2, h / 4 + d},
           {d, h / 2 + d / 2, d * 2, h - d}, {w / 2 + d / 3, h - 2 * d, w - d, h - d - d / 2},
-          {0, 0, w, d / 8}, {0, h - d / 8, w, h}, {0, 0, d / 8, h}, {w - d / 8, 0, w, h}};
+          {d / 4, d / 4, w - d / 4, d / 3}, {d / 4, h - d / 3, w - d / 4, h - d / 4}, {d / 4, d / 4, d / 3, h - d / 4},
+          {w - d / 3, d / 4, w - d / 4, h - d / 4}};
 }
 
 printhost::Document OnePage(const GDIINFO& gi) {
@@ -178,6 +180,7 @@ void PrintAndCompare(const Row& row) {
   job.colour = std::string(row.model) == "C750MF";
   job.name = std::string("poster-") + againstgdi::NameOf(row.language) + "-" + row.model;
   job.modules = {"VZPOQX64.dll"};
+  job.sheets = row.poster.tiles.size();
   job.prepare = [&] { StorePoster(row.poster); };
   againstgdi::Printed printed;
   againstgdi::Print([](const GDIINFO& gi, ULONG) { return OnePage(gi); }, job, &printed);
