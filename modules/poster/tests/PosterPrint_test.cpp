@@ -28,6 +28,7 @@ namespace sm = settingsmodel;
 namespace {
 
 struct Poster {
+  uint16_t format;  // posterblock::kPosterPages, kProofSheet or kPosterAndProof
   uint32_t n;
   uint32_t overlap;      // thousandths of an inch, 0: the tiles abut
   const char* list;      // null: every tile
@@ -45,6 +46,7 @@ void StorePoster(const Poster& p) {
   sm::SetPosterOverlapSize(record, p.overlap);
   sm::SetPosterCropMarks(record, 1);
   sm::SetPosterAssemblyMarks(record, 1);
+  sm::SetPosterFormat(record, p.format);
   WriteField(record, pb::PrintRange, p.list ? pb::kListedTiles : pb::kAllTiles);
   if (p.list) std::strncpy(FieldText(record, pb::PageList), p.list, 259);
   DEVMODEW* dm = pd.GetDevMode();
@@ -180,13 +182,28 @@ void PrintAndCompare(const Row& row) {
   job.colour = std::string(row.model) == "C750MF";
   job.name = std::string("poster-") + againstgdi::NameOf(row.language) + "-" + row.model;
   job.modules = {"VZPOQX64.dll"};
-  job.sheets = row.poster.tiles.size();
+  const bool proof = row.poster.format != pb::kPosterPages;
+  job.sheets = row.poster.tiles.size() + (proof ? 1 : 0);
   job.prepare = [&] { StorePoster(row.poster); };
   againstgdi::Printed printed;
   againstgdi::Print([](const GDIINFO& gi, ULONG) { return OnePage(gi); }, job, &printed);
   if (::testing::Test::HasFatalFailure()) return;
   const GDIINFO& gi = printed.result.gdiInfo;
-  ASSERT_EQ(printed.pages.size(), row.poster.tiles.size()) << "one sheet per printed tile";
+  ASSERT_EQ(printed.pages.size(), job.sheets) << "one sheet per printed tile, the proof sheet first";
+  if (proof) {
+    // The proof sheet: the N x N tiles side by side, each cell with ink of its own part.
+    const printhost::RgbImage& sheet = printed.pages.front();
+    const int n = int(row.poster.n);
+    for (int cell = 0; cell < n * n; ++cell) {
+      int dark = 0;
+      const int x0 = sheet.width * (cell % n) / n, x1 = sheet.width * (cell % n + 1) / n;
+      const int y0 = sheet.height * (cell / n) / n, y1 = sheet.height * (cell / n + 1) / n;
+      for (int y = y0 + 4; y < y1 - 4; ++y)
+        for (int x = x0 + 4; x < x1 - 4; ++x) dark += sheet.pixels[(size_t(y) * sheet.width + x) * 3] < 96;
+      EXPECT_GT(dark, (x1 - x0) * (y1 - y0) / 50) << "cell " << cell << " of the proof sheet";
+    }
+    printed.pages.erase(printed.pages.begin());
+  }
   ASSERT_GT(LabelGlyph(LONG(gi.ulLogPixelsX)), 0);
   printhost::Document expected;
   for (uint32_t t : row.poster.tiles) expected.pages.push_back(ExpectedSheet(gi, row.poster, t));
@@ -207,8 +224,8 @@ void PrintAndCompare(const Row& row) {
 TEST(PosterPrint, EachSheetShowsItsTileOfTheEnlargedPage) {
   platform::SetUserLangId(0x409);
   const Row rows[] = {
-      {againstgdi::Language::kPdf, "M420DN", {2, 250, nullptr, {1, 2, 3, 4}}},
-      {againstgdi::Language::kPclXl, "C750MF", {3, 0, "2,4-5,9", {2, 4, 5, 9}}},
+      {againstgdi::Language::kPdf, "M420DN", {pb::kPosterAndProof, 2, 250, nullptr, {1, 2, 3, 4}}},
+      {againstgdi::Language::kPclXl, "C750MF", {pb::kPosterPages, 3, 0, "2,4-5,9", {2, 4, 5, 9}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(againstgdi::NameOf(row.language));
