@@ -37,7 +37,7 @@ uint32_t ToStored(int32_t shown, Unit unit) {
 std::string Format(int32_t width, Unit unit) {
   char text[16];
   const char* sign = width < 0 ? "-" : "";
-  const int32_t v = width < 0 ? -width : width;
+  const int64_t v = width < 0 ? -int64_t{width} : width;
   if (unit == Unit::kInches)
     std::snprintf(text, sizeof text, "%s%02d.%02d", sign, static_cast<int>(v / 100), static_cast<int>(v % 100));
   else

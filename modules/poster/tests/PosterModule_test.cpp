@@ -126,6 +126,13 @@ TEST_F(PosterModule, ItsCommandsAnswerWithoutAManagerWhereTheyNeedNone) {
   EXPECT_EQ(command(604, &manager, 0, static_cast<ModuleQueryRecord*>(nullptr)), 0xFFFF);
   EXPECT_EQ(command(603, &manager, 0), 10);
   EXPECT_EQ(command(777, &manager, 0), 10);
+  // The install command is exported under its own name as well.
+  using InstallFn = int(CApiModuleMgr*, int);
+  auto install = reinterpret_cast<InstallFn*>(GetProcAddress(module_, "InstallModule"));
+  ASSERT_NE(install, nullptr);
+  EXPECT_EQ(install(&manager, 0), 0);
+  ModuleEntryRecord record{};
+  EXPECT_GE(PosterRecordNumber(manager, &record), 2);
 }
 
 TEST_F(PosterModule, GetClassMakesTheFeatureSetAndTheCollection) {
