@@ -183,8 +183,12 @@ TEST_F(AdvancedPoster, ItsPictures) {
     const char* picture;
   };
   for (const Row& row : {Row{0x409, "advanced-en.png"}, Row{0x40D, "advanced-he.png"}}) {
-    pd_.language = row.language;
+    // The printer data of a user of that language, whose strings it reads in that language.
     platform::SetUserLangId(row.language);
+    LanguagePrinterData user;
+    user.language = row.language;
+    ASSERT_TRUE(user.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    collection_.SetPrinterData(&user);
     WriteField(record_.data(), pb::OverlapEdges, 1u);
     WriteField(record_.data(), pb::OverlapSize, 250u);
     WriteField(record_.data(), pb::CropMarks, 1u);
@@ -192,6 +196,7 @@ TEST_F(AdvancedPoster, ItsPictures) {
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
       d.Cancel();
     });
+    collection_.SetPrinterData(&pd_);
   }
   platform::SetUserLangId(0x409);
 }
