@@ -10,6 +10,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "uikit/Binding.h"
 
 namespace pb = posterblock;
 namespace ow = overlapwidth;
@@ -65,20 +66,18 @@ int CAdvPosterDlg::DoModal(HWND parent, DriverSettingsRecord*, CApiCtrlSetCollec
   if (!module && parent) module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   m_result = 0;
   m_initialised = false;
-  const INT_PTR answer = DialogBoxParamW(module, MAKEINTRESOURCEW(ChooseTemplate()), parent, Proc,
-                                         reinterpret_cast<LPARAM>(this));
+  const INT_PTR answer =
+      DialogBoxParamW(module, MAKEINTRESOURCEW(ChooseTemplate()), parent,
+                      &uikit::DialogProc<CAdvPosterDlg, &CAdvPosterDlg::OnMessage>, reinterpret_cast<LPARAM>(this));
   return answer < 0 ? -1 : static_cast<int>(answer);
 }
 
-INT_PTR CALLBACK CAdvPosterDlg::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) SetWindowLongPtrW(window, GWLP_USERDATA, lParam);
-  auto* self = reinterpret_cast<CAdvPosterDlg*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return FALSE;
+INT_PTR CAdvPosterDlg::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: self->OnInitDialog(window); break;
-    case WM_COMMAND: self->OnCommand(wParam); break;
-    case WM_NOTIFY: self->OnSpin(lParam); break;
-    case WM_DESTROY: self->OnDestroy(); break;
+    case WM_INITDIALOG: OnInitDialog(window); break;
+    case WM_COMMAND: OnCommand(wParam); break;
+    case WM_NOTIFY: OnSpin(lParam); break;
+    case WM_DESTROY: OnDestroy(); break;
     default: break;
   }
   return FALSE;

@@ -45,7 +45,7 @@ class CAdvPosterDlg {
   overlapwidth::Unit Unit() const { return m_unit; }
 
  private:
-  static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND window);
   void OnCommand(WPARAM wParam);
   void OnSpin(LPARAM lParam);

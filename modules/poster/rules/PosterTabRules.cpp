@@ -14,13 +14,13 @@ namespace postertab {
 
 namespace {
 
+namespace SB = SettingsBit;
+
 constexpr uint16_t kPagesPerSheet = 1;
-constexpr uint32_t kNupFlagsCleared = 0xF;  // the border and the other N-up flags
 constexpr uint16_t kNupOrder = 12;
 constexpr uint16_t kCellSpacing = 30;
-constexpr uint32_t kPrintSizeSameAsPaper = 1u << 31, kPrintSizeFitFlag = 1u << 6;
 constexpr uint16_t kFullScale = 100;
-constexpr uint16_t kOneSidedCode = 2, kBindingKeptBits = 0xC000;
+constexpr uint16_t kOneSidedEdge = 2;  // the binding edge code of one-sided printing
 
 bool Digits(const std::string& s) {
   for (char c : s)
@@ -43,11 +43,6 @@ bool ItemValid(const std::string& raw) {
   if (dash == 0 || dash == std::string::npos || item.find('-', dash + 1) != std::string::npos) return false;
   // "a-" reaches to the last tile; "a-b" names a to b.
   return Digits(item.substr(0, dash)) && Digits(Trimmed(item.substr(dash + 1)));
-}
-
-template <class Field>
-void ClearBits(void* record, Field field, uint32_t bits) {
-  WriteField(record, field, static_cast<decltype(ReadField(record, field))>(ReadField(record, field) & ~bits));
 }
 
 }  // namespace
@@ -101,23 +96,24 @@ bool LeavePage(const TabSettings& tab, uint8_t* record, void* settings, DEVMODEW
   settingsmodel::SetPosterOn(settings, poster);
   if (!poster || !settings) return true;
   WriteField(settings, SETTINGS_FIELD(NupPages), kPagesPerSheet);
-  ClearBits(settings, SETTINGS_FIELD(NupFlags), kNupFlagsCleared);
+  for (const auto bit : {SB::NupBorders, SB::NupFlag1, SB::NupFlag2, SB::CellsTurned}) WriteBit(settings, bit, false);
   WriteField(settings, SETTINGS_FIELD(NupOrder), kNupOrder);
   WriteField(settings, SETTINGS_FIELD(CellSpacing), kCellSpacing);
   WriteField(settings, SETTINGS_FIELD(GutterA), 0.0);
   WriteField(settings, SETTINGS_FIELD(GutterB), 0.0);
-  WriteField(settings, SETTINGS_FIELD(PrintSizeFlags),
-             (ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) | kPrintSizeSameAsPaper) & ~kPrintSizeFitFlag);
+  WriteBit(settings, SB::PrintSizeIsPaper, true);
+  WriteBit(settings, SB::PrintSizeBit6, false);
   WriteField(settings, SETTINGS_FIELD(ScalingPercent), kFullScale);
   WriteField(settings, SETTINGS_FIELD(ZoomPercent), kFullScale);
   WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), ReadField(settings, SETTINGS_FIELD(PaperSizeIndex)));
-  ClearBits(settings, SETTINGS_FIELD(DuplexFlags), 1u);
+  WriteBit(settings, SB::DuplexOn, false);
+  const uint16_t binding = ReadField(settings, SETTINGS_FIELD(DuplexBinding));
   WriteField(settings, SETTINGS_FIELD(DuplexBinding),
-             static_cast<uint16_t>((ReadField(settings, SETTINGS_FIELD(DuplexBinding)) & kBindingKeptBits) | kOneSidedCode));
-  ClearBits(settings, SETTINGS_FIELD(BookletFlags), 1u);
-  ClearBits(settings, SETTINGS_FIELD(PageInsertFlags), 1u);
-  ClearBits(settings, SETTINGS_FIELD(CoverFlags), 1u);
-  ClearBits(settings, SETTINGS_FIELD(OhpInsertFlags), 1u);
+             static_cast<uint16_t>((binding & ~settingsbit::DuplexBindingEdge) | kOneSidedEdge));
+  WriteBit(settings, SB::BookletOn, false);
+  WriteBit(settings, SB::PageInsertsOn, false);
+  WriteBit(settings, SB::CoverOn, false);
+  WriteBit(settings, SB::OhpInsertOn, false);
   if (devmode) devmode->dmDuplex = DMDUP_SIMPLEX;
   return true;
 }

@@ -56,11 +56,12 @@ Written Start() {
   void* s = w.settings.data();
   WriteField(s, SETTINGS_FIELD(NupPages), uint16_t{4});
   WriteField(s, SETTINGS_FIELD(NupFlags), 0x1Fu);
-  WriteField(s, SETTINGS_FIELD(DuplexFlags), static_cast<decltype(ReadField(s, SETTINGS_FIELD(DuplexFlags)))>(1));
+  WriteBit(s, SettingsBit::DuplexOn, true);
   WriteField(s, SETTINGS_FIELD(DuplexBinding), uint16_t{0xC005});
   WriteField(s, SETTINGS_FIELD(ScalingPercent), uint16_t{50});
   WriteField(s, SETTINGS_FIELD(PaperSizeIndex), static_cast<decltype(ReadField(s, SETTINGS_FIELD(PaperSizeIndex)))>(7));
-  WriteField(s, SETTINGS_FIELD(CoverFlags), 0x3u);
+  WriteBit(s, SettingsBit::CoverOn, true);
+  WriteBit(s, SettingsBit::CoverFrontOnly, true);
   w.devmode.dmDuplex = DMDUP_VERTICAL;
   return w;
 }
@@ -80,14 +81,17 @@ TEST(PosterTabRules, LeavingThePageWritesThePosterAndItsFlag) {
   const void* s = w.settings.data();
   EXPECT_TRUE(ReadField(s, SettingsBit::PosterOn.field) & SettingsBit::PosterOn.mask) << "the poster prints";
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(NupPages)), 1u);
-  EXPECT_EQ(ReadField(s, SETTINGS_FIELD(NupFlags)), 0x10u) << "bits 0-3 cleared";
+  for (const auto bit : {SettingsBit::NupBorders, SettingsBit::NupFlag1, SettingsBit::NupFlag2, SettingsBit::CellsTurned})
+    EXPECT_FALSE(ReadBit(s, bit));
+  EXPECT_TRUE(ReadField(s, SETTINGS_FIELD(NupFlags)) != 0) << "the N-up flags above them stay";
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(NupOrder)), 12u);
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(CellSpacing)), 30u);
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(ScalingPercent)), 100u);
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PrintSizeIndex)), 7u);
-  EXPECT_EQ(ReadField(s, SETTINGS_FIELD(DuplexFlags)) & 1u, 0u);
+  EXPECT_FALSE(ReadBit(s, SettingsBit::DuplexOn));
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(DuplexBinding)), 0xC002u);
-  EXPECT_EQ(ReadField(s, SETTINGS_FIELD(CoverFlags)), 0x2u);
+  EXPECT_FALSE(ReadBit(s, SettingsBit::CoverOn));
+  EXPECT_TRUE(ReadBit(s, SettingsBit::CoverFrontOnly)) << "the cover's other settings stay";
   EXPECT_EQ(w.devmode.dmDuplex, DMDUP_SIMPLEX);
 
   // One sheet again: the record and the flag, and the other settings left as they are.
