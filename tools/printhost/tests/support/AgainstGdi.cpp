@@ -84,7 +84,7 @@ void RenderWithGhostscript(const std::string& input, const std::string& prefix, 
 
 void Render(const std::string& bytes, const std::string& portFile, Printed* p) {
   const Job& job = p->job;
-  const size_t count = p->document.PageCount();
+  const size_t count = job.sheets ? job.sheets : p->document.PageCount();
   const std::string prefix = p->pictures + "/" + NameOf(job.language);
   switch (job.language) {
     case Language::kPdf:

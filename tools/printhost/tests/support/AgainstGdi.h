@@ -54,6 +54,9 @@ struct Job {
   std::function<void()> prepare;
   // GDI's document events sent to the configuration library, as the printing system sends them.
   bool documentEvents = false;
+  // The sheets the job prints when they are not the document's pages (one page printed over
+  // several sheets); 0: one sheet a page.
+  size_t sheets = 0;
 };
 
 // What a print made: the document as its maker made it for the device, the device's answers,

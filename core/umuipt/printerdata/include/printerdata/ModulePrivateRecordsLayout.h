@@ -108,14 +108,28 @@ constexpr TypedField<uint32_t> On{16};
 // adds it with a 1 x 1 layout when it is missing.
 namespace posterblock {
 constexpr uint16_t kId = 50000;
+constexpr uint16_t kSubId = 0;
+// The head's version: records of kOldestVersion up to kVersion - 1 are carried over by a
+// conversion, never kept in the current DEVMODE.
+constexpr uint16_t kVersion = 324;
+constexpr uint16_t kOldestVersion = 284;
 constexpr TypedField<uint32_t> OverlapEdges{16};  // non-zero: on
 constexpr TypedField<uint32_t> CropMarks{20};
 constexpr TypedField<uint32_t> AssemblyMarks{24};
 constexpr TypedField<uint32_t> Layout{28};  // columns in the low 16 bits, rows in the high 16 bits
 constexpr uint32_t kOneByOne = 0x00010001;
+constexpr uint32_t kMaxSide = 5;  // columns and rows each
 constexpr TypedField<uint16_t> PrintFormat{32};  // 1 proof sheet, 2 poster and proof, else the poster pages
-constexpr TypedField<uint32_t> OverlapSize{296};  // the overlap of the tiles
+constexpr uint16_t kPosterPages = 0, kProofSheet = 1, kPosterAndProof = 2;
+constexpr TypedField<uint16_t> PrintRange{34};
+constexpr uint16_t kAllTiles = 0, kListedTiles = 1;  // kListedTiles: the tiles of PageList
+// Tile numbers and ranges ("1,3,5-12"), 8-bit text terminated within the field.
+constexpr TypedField<char[260]> PageList{36};
+constexpr TypedField<uint32_t> OverlapSize{296};  // the overlap of the tiles, thousandths of an inch
+constexpr uint32_t kMaxOverlap = 1200;
 constexpr TypedField<uint32_t> TileCount{300};  // 1 in a fresh record
+constexpr uint32_t kMaxTiles = 25;
 constexpr size_t kSize = 304;
+static_assert(PrintRange.end() == PageList.offset && PageList.end() == OverlapSize.offset);
 static_assert(TileCount.end() == kSize);
 }  // namespace posterblock

@@ -1,0 +1,40 @@
+// CControlSetPoster: the poster module's control-set collection. It owns the life of the
+// poster record in the printer data's DEVMODE (preparation, conversion of an older DEVMODE's
+// record). The Layout tab of the basic feature set edits the record; the collection hands no
+// page of its own to the sheets.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "fskit/PlugInCollection.h"
+
+class CControlSetPoster : public CPlugInCollection {
+ public:
+  explicit CControlSetPoster(HMODULE module) : m_hModule(module) {}
+  ~CControlSetPoster() override = default;
+  CControlSetPoster(const CControlSetPoster&) = delete;
+  CControlSetPoster& operator=(const CControlSetPoster&) = delete;
+
+  // 1 for a document sheet (with or without the device bit), 0 for a device sheet alone, -1
+  // for flags of neither.
+  int GetControlSetCount(int sheetFlags) override;
+  // Makes sure the DEVMODE holds a valid current record; answers it (null when the DEVMODE
+  // cannot take it).
+  void* PreparePrivateBlock(CApiPrinterData* printerData) override;
+  // Finds the record again in that printer data's DEVMODE.
+  int RefreshFromPrinterData(CApiPrinterData* printerData) override;
+  // The record, found again through the stored printer data; null while the collection
+  // removes it or without printer data.
+  void* ReloadModelInfo() override;
+  bool ConvertPrivateBlock(CApiPrinterData* printerData, const _devicemodeW* source, _devicemodeW* target) override;
+
+  HMODULE Module() const { return m_hModule; }
+  uint8_t* Record() const { return m_pRecord; }
+
+ private:
+  HMODULE m_hModule;
+  uint8_t* m_pRecord = nullptr;
+  bool m_bRemoving = false;
+};
