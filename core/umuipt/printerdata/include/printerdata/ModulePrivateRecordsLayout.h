@@ -114,6 +114,9 @@ constexpr TypedField<uint32_t> AssemblyMarks{24};
 constexpr TypedField<uint32_t> Layout{28};  // columns in the low 16 bits, rows in the high 16 bits
 constexpr uint32_t kOneByOne = 0x00010001;
 constexpr TypedField<uint16_t> PrintFormat{32};  // 1 proof sheet, 2 poster and proof, else the poster pages
+constexpr TypedField<char[260]> PageList{36};     // NUL-terminated tile numbers and ranges
+constexpr uint16_t kMaxSide = 5;                  // rows and columns each at most
+constexpr uint32_t kMaxOverlap = 1200;            // thousandths of an inch
 constexpr TypedField<uint32_t> OverlapSize{296};  // the overlap of the tiles
 constexpr TypedField<uint32_t> TileCount{300};  // 1 in a fresh record
 constexpr size_t kSize = 304;
