@@ -60,6 +60,15 @@ CApiPrinterData* PrinterDataOf(CApiCtrlSetCollection* collection) {
   return collection ? collection->GetPrinterData() : nullptr;
 }
 
+// Whether the store's list holds a profile of exactly that name.
+bool HasProfile(const JWPROFQVP& store, const char* name) {
+  for (const auto& record : store.ReadProfileRecords())
+    if (std::strncmp(reinterpret_cast<const char*>(FieldBytes(record.data(), profilerecord::Name)), name,
+                     sizeof(decltype(profilerecord::Name)::type)) == 0)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 ZO_MODULE_ENTRY_EXPORTS(kTable)
@@ -92,6 +101,7 @@ int RestoreProfilePrinterReg(CApiCtrlSetCollection* collection, HKEY, const char
   if (!pd || !profileName) return -1;
   JWPROFQVP store;
   store.Init(nullptr, pd->GetPrinterName(), INVALID_HANDLE_VALUE, collection);
+  if (!HasProfile(store, profileName)) return -1;
   int failures = 0;
   for (const std::string& item : store.EnumProfileItems(profileName, -1)) {
     if (!qvpfile::IsPortableItem(item.c_str())) continue;
@@ -109,6 +119,7 @@ int RestoreDevModeFromProfile(CApiCtrlSetCollection* collection, HKEY, const cha
   if (!pd || !profileName) return -1;
   JWPROFQVP store;
   store.Init(nullptr, pd->GetPrinterName(), INVALID_HANDLE_VALUE, collection);
+  if (!HasProfile(store, profileName)) return -1;
   const std::vector<uint8_t> devmode = profiledevmode::Load(store, profileName, -1);
   if (devmode.empty()) return -1;
   return pd->StoreDevModeW(reinterpret_cast<const DEVMODEW*>(devmode.data())) ? 0 : -1;

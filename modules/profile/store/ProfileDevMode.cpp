@@ -15,23 +15,53 @@
 #include "store/ProfileItems.h"
 
 namespace profiledevmode {
+namespace {
+
+// Whether a stored DEVMODE has the current one's form: the same sizes and driver version and
+// the same records (kind, version and length) in the same order.
+bool SameForm(const std::vector<uint8_t>& stored, const DEVMODEW* current) {
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(stored.data());
+  if (taggeddevmode::WholeSize(stored.data(), stored.size()) != uint32_t{current->dmSize} + current->dmDriverExtra ||
+      dm->dmSize != current->dmSize || dm->dmDriverVersion != current->dmDriverVersion)
+    return false;
+  const PrivatePart a = PrivatePartOfW(const_cast<DEVMODEW*>(dm));
+  const PrivatePart b = PrivatePartOfW(current);
+  uint32_t at = 0;
+  for (;;) {
+    const DevmodePrivateRecord* x = PrivateRecordAt(a, at);
+    const DevmodePrivateRecord* y = PrivateRecordAt(b, at);
+    if (!x || !y) return !x && !y;
+    if (x->wId != y->wId || x->wSubId != y->wSubId || x->wVersion != y->wVersion || x->dwLength != y->dwLength)
+      return false;
+    at += x->dwLength;
+  }
+}
+
+}  // namespace
 
 std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number) {
   const std::vector<uint8_t> stored = store.ReadWholeItem(profileName, number, profileitems::kDefaultDevMode);
   if (stored.size() < sizeof(DEVMODEW)) return {};
-  // The merge belongs to a printer data object of this module's own, bound to the printer.
+  CApiPrinterData* host = store.PrinterData();
+  const DEVMODEW* hostCurrent = host ? host->GetDevMode() : nullptr;
+  if (hostCurrent && SameForm(stored, hostCurrent)) {
+    std::vector<uint8_t> out(stored.begin(), stored.begin() + hostCurrent->dmSize + hostCurrent->dmDriverExtra);
+    ResolvePositionCodes(out, host);
+    return out;
+  }
+  // Another form: the conversion belongs to a printer data object of this module's own, bound
+  // to the printer.
   CPrinterData pd;
   if (!pd.Initialize(nullptr, store.PrinterName().c_str(), kEnvironmentX64, false, false, nullptr)) return {};
   const DEVMODEW* current = pd.GetDevMode();
   if (!current) return {};
   const auto* first = reinterpret_cast<const uint8_t*>(current);
   std::vector<uint8_t> out(first, first + current->dmSize + current->dmDriverExtra);
-  int size = static_cast<int>(out.size());
-  if (pd.MergeDevMode(reinterpret_cast<const DEVMODEW*>(stored.data()), static_cast<uint32_t>(stored.size()),
-                      reinterpret_cast<DEVMODEW*>(out.data()), &size) != 0)
+  if (!pd.ConvertDevMode(reinterpret_cast<const DEVMODEW*>(stored.data()), static_cast<uint32_t>(stored.size()),
+                         reinterpret_cast<DEVMODEW*>(out.data()), static_cast<int>(out.size()),
+                         DM_IN_BUFFER | DM_OUT_BUFFER, true))
     return {};
-  out.resize(static_cast<size_t>(size));
-  ResolvePositionCodes(out, &pd);
+  ResolvePositionCodes(out, host ? host : &pd);
   return out;
 }
 

@@ -1,6 +1,7 @@
-// A profile's stored DEVMODE as this printer takes it now: brought to the driver's current
-// form by the printer data's own merge (each private record through its owner, so a record
-// of an older layout is converted, never copied by its id alone), then its stored position
+// A profile's stored DEVMODE as this printer takes it now: a DEVMODE of another form (sizes,
+// driver version, records) brought to the driver's current form by the printer data's own
+// conversion (each private record through its owner, so a record of an older layout is
+// converted, never copied by its id alone), then its stored position
 // codes turned into positions of this model (a print paper stored as its code + 1000 or as
 // custom paper number + 2000; a paper source the model lacks becomes its first). Reading
 // never writes the stored profile back.

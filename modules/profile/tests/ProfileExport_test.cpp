@@ -21,7 +21,7 @@
 #include "qvp/ExportFile.h"
 #include "qvp/TaggedDevMode.h"
 #include "store/ProfileItems.h"
-#include "testmachine.h"
+#include "ProfileMachine.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class ProfileExport : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   void SetUp() override {
     platform::SetUserLangId(0x409);
-    testmachine::Make(testmachine::SamplePrinters());
+    testmachine::Make(profiletest::ProfileMachine());
     for (int i = 0; i < 2; ++i) {
       ASSERT_TRUE(pd_[i].Initialize(nullptr, i ? testmachine::kColour : testmachine::kMono, kEnvironmentX64, true,
                                     true, nullptr));

@@ -11,10 +11,15 @@
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/ProfileRecordsLayout.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrivateRecordChain.h"
 #include "store/AppBindings.h"
+#include "store/ProfileDevMode.h"
 #include "store/ProfileItems.h"
 #include "store/ProfileList.h"
-#include "testmachine.h"
+#include "ProfileMachine.h"
 
 namespace {
 
@@ -50,7 +55,7 @@ class ProfileStore : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   void SetUp() override {
     platform::SetUserLangId(0x409);
-    testmachine::Make(testmachine::SamplePrinters());
+    testmachine::Make(profiletest::ProfileMachine());
     ASSERT_TRUE(pd_.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     collection_.SetPrinterData(&pd_);
   }
@@ -270,6 +275,54 @@ TEST_F(ProfileStore, BindingsAreReadAsWholeRecordsWithinTheirCount) {
   EXPECT_EQ(one[0].programFile, "editor.exe");
   EXPECT_EQ(one[0].number, 3);
   EXPECT_FALSE(WriteAppBindings(&pd_, std::vector<AppBinding>(26)));
+}
+
+}  // namespace
+
+namespace {
+
+// A DEVMODE saved under an older layout (a shorter private part, without the watermark
+// record) comes back in this driver's form, its settings kept, and reading it writes nothing.
+TEST_F(ProfileStore, AnOlderDevModeIsBroughtToThisDriversForm) {
+  JWPROFQVP store;
+  store.Init(nullptr, testmachine::kMono, INVALID_HANDLE_VALUE, &collection_);
+  const DEVMODEW* current = pd_.GetDevMode();
+  std::vector<uint8_t> old(reinterpret_cast<const uint8_t*>(current),
+                           reinterpret_cast<const uint8_t*>(current) + current->dmSize + current->dmDriverExtra);
+  auto* dm = reinterpret_cast<DEVMODEW*>(old.data());
+  dm->dmDuplex = DMDUP_HORIZONTAL;
+  // The private part ends after the settings record: the records behind it are of a later layout.
+  const PrivatePart part = PrivatePartOfW(dm);
+  DriverSettingsRecord* settings = FindSettingsRecord(part);
+  ASSERT_NE(settings, nullptr);
+  const uint32_t kept = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(settings) - part.base) + settings->head.dwLength;
+  ASSERT_LT(kept, dm->dmDriverExtra);
+  dm->dmDriverExtra = static_cast<WORD>(kept);
+  old.resize(dm->dmSize + kept);
+  PutCount(1);
+  Put(profilevalues::kProfileData, Record("Old", 4));
+  ASSERT_TRUE(store.WriteItem(nullptr, 4, profileitems::kDefaultDevMode, old.data(), static_cast<uint32_t>(old.size()),
+                              REG_BINARY));
+
+  std::vector<uint8_t> now = profiledevmode::Load(store, "Old", -1);
+  ASSERT_EQ(now.size(), size_t{current->dmSize} + current->dmDriverExtra);
+  auto* back = reinterpret_cast<DEVMODEW*>(now.data());
+  EXPECT_EQ(back->dmDuplex, DMDUP_HORIZONTAL);
+  EXPECT_NE(FindPrivateRecord(PrivatePartOfW(back), watermarkblock::kId, 0).record, nullptr)
+      << "the later record in its current form";
+  EXPECT_EQ(Stored("QVP_0004_Default DevMode"), old) << "viewing never rewrites the profile";
+
+  // Stored position codes become positions of this model.
+  DriverSettingsRecord* s = FindSettingsRecord(PrivatePartOfW(back));
+  WriteField(s, SETTINGS_FIELD(PrintSizeIndex), uint16_t{profiledevmode::kCustomPaperBase + 3});
+  back->dmDefaultSource = 99;
+  profiledevmode::ResolvePositionCodes(now, &pd_);
+  s = FindSettingsRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(now.data())));
+  EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PrintSizeIndex)), 3 + pd_.CountCapabilities(modelrec::kCatPaper));
+  const auto* firstBin = pd_.FindCapability(modelrec::kCatInputBin, 0);
+  ASSERT_NE(firstBin, nullptr);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(now.data())->dmDefaultSource,
+            static_cast<int16_t>(ReadField(firstBin, modelrec::InputBin::Value)));
 }
 
 }  // namespace
