@@ -7,6 +7,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
+#include "win/devmode.h"
 #include "printerdata/DataTypes.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/ProfileRecordsLayout.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "printerdata/ApiPrinterData.h"
+#include "win/devmode.h"
 #include "printerdata/DataTypes.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CApiPrinterData;
 class JWPROFQVP;
 
 namespace profiledevmode {
@@ -23,6 +24,6 @@ constexpr uint16_t kCustomPaperBase = 2000;
 std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number);
 
 // The position codes of a DEVMODE in the current form turned into this model's positions.
-void ResolvePositionCodes(std::vector<uint8_t>& devmode, class CApiPrinterData* printerData);
+void ResolvePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* printerData);
 
 }  // namespace profiledevmode
