@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "printerdata/DataTypes.h"
+#include "win/devmode.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "qvp/ExportFile.h"
