@@ -222,6 +222,7 @@ bool ExportProfiles(JWPROFQVP& store, const std::vector<std::string>& names, con
   const std::vector<uint8_t>& reference = store.DefaultDevMode();
   if (!taggeddevmode::WholeSize(reference.data(), reference.size()))
     return Fail(error, "the printer has no factory default settings");
+  if (names.size() > profilerecord::kMaxProfiles) return Fail(error, "an export holds at most 26 profiles");
   File file;
   file.driverVersion = reinterpret_cast<const DEVMODEW*>(reference.data())->dmDriverVersion;
   file.language = static_cast<uint16_t>(store.PrinterData() ? store.PrinterData()->GetUILanguage() : 0);
