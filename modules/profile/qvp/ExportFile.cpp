@@ -7,6 +7,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/CustomPaperListLayout.h"
 #include "win/devmode.h"
 #include "printerdata/DataTypes.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -111,6 +112,62 @@ bool ReadItems(const uint8_t* block, size_t length, std::vector<Item>* items, st
     items->push_back(std::move(item));
   }
   return true;
+}
+
+Item* FindItem(std::vector<Item>& items, const char* name) {
+  for (Item& item : items)
+    if (item.name == name) return &item;
+  return nullptr;
+}
+
+// The profile's own custom paper joined to the printer's list: the printer's entries keep
+// their places (other settings name them by position), a paper the printer lacks goes to the
+// end, and the profile's paper code names it there.
+void MergeCustomPaper(CApiPrinterData* pd, std::vector<uint8_t>& scalars, std::vector<Item>& items) {
+  const int t = static_cast<int16_t>(taggeddevmode::GetScalar(scalars, taggedrecord::kPaperSizeTag)) -
+                taggedrecord::kFirstCustomPaper;
+  Item* own = FindItem(items, custompaperlist::kDataValue);
+  if (!pd || t < 0 || !own || own->data.size() < (size_t(t) + 1) * custompaperlist::kEntrySize) return;
+  uint32_t count = 0, size = sizeof count;
+  if (!pd->GetPrinterDataValue(custompaperlist::kCountValue, &count, &size) || size != sizeof count || count == 0) return;
+  uint32_t dataSize = 0;
+  pd->GetPrinterDataValue(custompaperlist::kDataValue, nullptr, &dataSize);
+  std::vector<uint8_t> list(dataSize);
+  if (!dataSize || !pd->GetPrinterDataValue(custompaperlist::kDataValue, list.data(), &dataSize)) return;
+  count = std::min<uint32_t>(count, dataSize / custompaperlist::kEntrySize);
+  list.resize(size_t{count} * custompaperlist::kEntrySize);
+  std::vector<uint8_t> entry(own->data.begin() + static_cast<std::ptrdiff_t>(t * custompaperlist::kEntrySize),
+                             own->data.begin() + static_cast<std::ptrdiff_t>((t + 1) * custompaperlist::kEntrySize));
+  constexpr size_t kName = sizeof(decltype(custompaperlist::Name)::type);
+  int match = -1;
+  for (uint32_t j = 0; j < count && match < 0; ++j) {
+    const uint8_t* c = list.data() + size_t{j} * custompaperlist::kEntrySize;
+    if (Text(c, custompaperlist::Name) != Text(entry.data(), custompaperlist::Name)) continue;
+    if (ReadField(c, custompaperlist::Width) == ReadField(entry.data(), custompaperlist::Width) &&
+        ReadField(c, custompaperlist::Length) == ReadField(entry.data(), custompaperlist::Length)) {
+      match = static_cast<int>(j);
+    } else {
+      // A paper of the same name and another size takes "_0" (within the name's field).
+      std::string renamed = Text(entry.data(), custompaperlist::Name);
+      renamed = renamed.substr(0, std::min(renamed.size(), kName - 3)) + "_0";
+      std::memset(FieldBytes(entry.data(), custompaperlist::Name), 0, kName);
+      Put(entry.data(), custompaperlist::Name, renamed);
+    }
+  }
+  if (match < 0) {
+    match = static_cast<int>(count++);
+    list.insert(list.end(), entry.begin(), entry.end());
+  }
+  taggeddevmode::SetScalar(scalars, taggedrecord::kPaperSizeTag,
+                           static_cast<uint32_t>(taggedrecord::kFirstCustomPaper + match));
+  own->data = list;
+  own->type = REG_BINARY;
+  const std::vector<uint8_t> countBytes(reinterpret_cast<const uint8_t*>(&count),
+                                        reinterpret_cast<const uint8_t*>(&count) + sizeof count);
+  if (Item* stored = FindItem(items, custompaperlist::kCountValue))
+    *stored = {custompaperlist::kCountValue, REG_DWORD, countBytes};
+  else
+    items.push_back({custompaperlist::kCountValue, REG_DWORD, countBytes});
 }
 
 }  // namespace
@@ -273,6 +330,8 @@ bool ImportEntry(JWPROFQVP& store, const Entry& entry, int number, std::string* 
   const std::vector<uint8_t>& reference = store.DefaultDevMode();
   std::vector<uint8_t> scalars = entry.scalars;
   taggeddevmode::ValidateScalars(scalars, store.PrinterData());
+  std::vector<Item> items = entry.items;
+  MergeCustomPaper(store.PrinterData(), scalars, items);
   // A carried record that the record rules refuse stores nothing.
   for (size_t at = 0; at + taggedrecord::kBlobHeadSize <= entry.blobs.size();) {
     const uint32_t tag = ReadField(entry.blobs.data() + at, taggedrecord::Tag);
@@ -297,7 +356,7 @@ bool ImportEntry(JWPROFQVP& store, const Entry& entry, int number, std::string* 
   ScrubSetup(setup);
   bool stored = store.WriteItem(nullptr, number, profileitems::kDefaultDevMode, devmode.data(),
                                 static_cast<uint32_t>(devmode.size()), REG_BINARY);
-  for (const Item& item : entry.items)
+  for (const Item& item : items)
     stored = stored && store.WriteItem(nullptr, number, item.name.c_str(), item.data.data(),
                                        static_cast<uint32_t>(item.data.size()), StoredType(item.type));
   if (stored && !setup.empty())

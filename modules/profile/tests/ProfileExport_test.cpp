@@ -13,6 +13,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -369,6 +370,59 @@ TEST_F(ProfileExport, HostileFilesAreRefusedWithAReasonAndStoreNothing) {
   std::string error;
   ASSERT_TRUE(qvpfile::Read(file(1, entry("Poster", Blob(201, poster), {})), &parsed, &error)) << error;
   EXPECT_TRUE(qvpfile::ImportEntry(store_[1], parsed.entries[0], 9, &error)) << error;
+}
+
+// An imported custom paper joins the importing printer's list without moving the papers the
+// printer has: found there by name and size, else added at the end (renamed when only its name
+// is taken), and the profile's paper code names its place.
+TEST_F(ProfileExport, AnImportedCustomPaperJoinsThePrintersListAtItsEnd) {
+  auto paper = [](const std::string& name, uint32_t width, uint32_t length) {
+    Bytes e(custompaperlist::kEntrySize);
+    std::memcpy(FieldBytes(e.data(), custompaperlist::Name), name.data(), name.size());
+    WriteField(e.data(), custompaperlist::Width, width);
+    WriteField(e.data(), custompaperlist::Length, length);
+    return e;
+  };
+  auto join = [](std::initializer_list<Bytes> entries) {
+    Bytes out;
+    for (const Bytes& e : entries) out.insert(out.end(), e.begin(), e.end());
+    return out;
+  };
+  const Bytes a = paper("A", 100, 200), c = paper("C", 300, 400);
+  struct Case {
+    const char* what;
+    Bytes own;
+    uint32_t paperCode;
+    Bytes list;
+    int16_t expectedPaper;
+  } cases[] = {
+      {"a new name", join({paper("B", 1, 2)}), 296, join({a, c, paper("B", 1, 2)}), 298},
+      {"a taken name", join({paper("A", 9, 9)}), 296, join({a, c, paper("A_0", 9, 9)}), 298},
+      {"the same paper", join({paper("X", 0, 0), paper("C", 300, 400)}), 297, join({a, c}), 297},
+      {"an index past the own list", join({paper("B", 1, 2)}), 299, {}, 299},
+  };
+  const uint32_t two = 2;
+  ASSERT_TRUE(pd_[1].SetPrinterDataValue(custompaperlist::kCountValue, REG_DWORD, &two, 4));
+  const Bytes printerList = join({a, c});
+  ASSERT_TRUE(pd_[1].SetPrinterDataValue(custompaperlist::kDataValue, REG_BINARY, printerList.data(), 96));
+  for (const Case& c : cases) {
+    qvpfile::Entry e;
+    e.name = "Paper";
+    e.scalars = U32s({taggedrecord::kPaperSizeTag, c.paperCode});
+    e.items = {{custompaperlist::kDataValue, REG_BINARY, c.own}};
+    std::string error;
+    ASSERT_TRUE(qvpfile::ImportEntry(store_[1], e, 8, &error)) << c.what << error;
+    Bytes imported = store_[1].ReadWholeItem(nullptr, 8, profileitems::kDefaultDevMode);
+    EXPECT_EQ(Dm(imported)->dmPaperSize, c.expectedPaper) << c.what;
+    EXPECT_EQ(store_[1].ReadWholeItem(nullptr, 8, custompaperlist::kDataValue), c.list.empty() ? c.own : c.list)
+        << c.what;
+    EXPECT_TRUE(store_[1].DeleteProfileItems(nullptr, 8));
+  }
+  // The printer's own list is left as it is.
+  uint32_t size = 96;
+  Bytes now(96);
+  ASSERT_TRUE(pd_[1].GetPrinterDataValue(custompaperlist::kDataValue, now.data(), &size));
+  EXPECT_EQ(now, printerList);
 }
 
 }  // namespace
