@@ -90,7 +90,6 @@ TEST_F(ProfileStore, TheListIsStoredAsItsRecordsAndReadBack) {
   ASSERT_NE(list.Add(duplex.data(), true), nullptr);
   EXPECT_TRUE(list.Save());
 
-  std::vector<uint8_t> expected = Record("Factory Default", 0);
   const auto fixture = Record("Duplex", 3, "both sides", 4, 0x00FF8000);
   // The factory entry shows the resource strings: its comment comes from string 1941.
   const std::vector<uint8_t> data = Stored(profilevalues::kProfileData);
@@ -104,7 +103,6 @@ TEST_F(ProfileStore, TheListIsStoredAsItsRecordsAndReadBack) {
   ASSERT_TRUE(again.Load());
   EXPECT_EQ(Names(again), (std::vector<std::string>{"Factory Default", "Duplex"}));
   EXPECT_EQ(again.GetFreeProfileNumber(), 1);
-  (void)expected;
 }
 
 TEST_F(ProfileStore, SaveStoresTheListItHoldsWhateverThePendingFlagsSay) {
