@@ -121,6 +121,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/include/printerdata/SystemInfoRecord.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
     "modules/featureset/fsmain/colour/ColourListLayout.h",
+    "modules/profile/include/profile/ProfileLayout.h",
     "modules/featureset/fsmain/optiondialogs/listfiles/ListFileLayout.h",
     "modules/featureset/fsmain/preview/PreviewPayloadLayout.h",
     "modules/pdl/pdlpclxl/stream/PclXLPatternLayout.h",

@@ -10,10 +10,14 @@
 
 namespace profilebinding {
 constexpr TypedField<char[32]> ProfileName{0};  // NUL-terminated
+constexpr TypedField<char[512]> ProfileComment{32};  // copy of the profile's comment, for display
+constexpr TypedField<char[32]> AppName{544};    // the name the user lists the application under
 constexpr TypedField<char[32]> AppFile{576};    // the application's file name, lower case
 constexpr TypedField<uint32_t> Number{608};     // n of the snapshot "QVP_%04u_..."
 constexpr TypedField<uint32_t> Flags{612};      // bit 0 handed to the setup data
 constexpr uint32_t kSize = 616;
+// At most this many bindings.
+constexpr uint32_t kMaxBindings = 25;
 static_assert(Flags.end() == kSize);
 }  // namespace profilebinding
 
