@@ -85,7 +85,11 @@ void CDrawPreview::PaintControl(HDC target, int controlId) {
   EditState().editing = controlId != kPageControl;
   HDC memory = CreateCompatibleDC(target);
   DrawPreview(memory, target, w, h);
+  // A right-to-left dialog mirrors its drawing calls; the picture keeps its own orientation.
+  const DWORD layout = GetLayout(target);
+  if (layout & LAYOUT_RTL) SetLayout(target, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
   if (m_hBitmap) BitBlt(target, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
+  if (layout & LAYOUT_RTL) SetLayout(target, layout);
   if (m_hReplaced) SelectObject(memory, m_hReplaced);
   m_hReplaced = nullptr;
   DeleteDC(memory);

@@ -23,6 +23,7 @@
 #include "testmachine.h"
 #include "win/commctrl.h"
 #include "win/window.h"
+#include "zotest.h"
 
 namespace wb = watermarkblock;
 
@@ -477,6 +478,41 @@ TEST_F(WatermarkTab, DraggingOnThePreview) {
   const Stored s = Read(testmachine::kColour, r.stored);
   EXPECT_EQ(s.x, movedX);
   EXPECT_EQ(s.angle, turned);
+}
+
+std::string Reference(const std::string& name) { return std::string(REFERENCE_DIR) + "/" + name; }
+
+// The page with a watermark chosen and the properties dialog over it, on both printers in
+// English and on one in Hebrew (right to left).
+TEST_F(WatermarkTab, Pictures) {
+  struct Row {
+    const char16_t* printer;
+    uint16_t language;
+    const char* name;
+  };
+  const Row rows[] = {{testmachine::kMono, 0x0409, "M420DN"},
+                      {testmachine::kColour, 0x0409, "C750MF"},
+                      {testmachine::kMono, 0x040D, "rtl"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(row.language == 0x0409 ? u"Watermark" : u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD"));
+      d.Select(Tab::kList, 3);
+      d.Click(Tab::kFirstPage);
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), Reference(std::string("page-") + row.name + ".png")), "");
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        EXPECT_EQ(zotest::CompareWithReference(dlg.Window(), Reference(std::string("dialog-") + row.name + ".png")),
+                  "");
+        dlg.Cancel();
+      });
+      d.Click(Tab::kEdit);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x0409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
 }
 
 }  // namespace
