@@ -26,6 +26,7 @@ constexpr int kBasicOwn = 1093;      // the duplex group
 constexpr int kLayoutOwn = 1342;     // the pages-per-sheet label
 constexpr int kFinishingOwn = 1258;  // the offset box
 constexpr int kImagingOwn = 1523;    // the text-in-black box
+constexpr int kWatermarkOwn = 1087;  // the watermark page's cover box
 
 struct Language {
   LANGID id;
@@ -105,6 +106,8 @@ TEST_F(SheetLanguagesTest, EveryPageOpensWithItsOwnControlsAndTitle) {
       std::vector<std::pair<std::u16string, int>> pages = {{language.basic, kBasicOwn}, {language.layout, kLayoutOwn}};
       if (colour) pages.push_back({language.finishing, kFinishingOwn});
       pages.push_back({language.imaging, kImagingOwn});
+      // The watermark module's page, titled in English where the language has no title of it.
+      pages.push_back({language.id == 0x040D ? u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD" : u"Watermark", kWatermarkOwn});
 
       sheetdriver::SheetRequest request;
       request.printer = printer;

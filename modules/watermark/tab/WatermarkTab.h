@@ -37,6 +37,9 @@ class CApiControlSetWatermark : public CApiControlSet {
                        kListedPages = 1085, kPageList = 1022, kPageListHint = 1040, kCover = 1087;
   static constexpr int kRestore = 5123, kHidden = 1895, kPreview = 1341, kPicture = 30004, kPreviewCaption = 1139;
   // Strings.
+  // The page's title on the sheet: the sheet orders pages by title id, and this one sorts after
+  // the driver's own pages. String 9, the same text, captions the page's messages.
+  static constexpr uint16_t kPageTitleString = 6040;
   static constexpr uint16_t kTitleString = 9, kNoneString = 1839, kDeleteQuestion = 1812, kDeleteCaption = 1813;
   static constexpr uint16_t kReplaceQuestion = 1818, kPredefinedName = 1819, kBadPageList = 520;
   // The picture beside the preview.
@@ -51,7 +54,7 @@ class CApiControlSetWatermark : public CApiControlSet {
 
   int GetVersion() override { return kControlSetVersion; }
   int GetID() override { return kId; }
-  int GetTitleID() override { return kTitleString; }
+  int GetTitleID() override { return kPageTitleString; }
   int GetSubID() override { return 0; }
   const WCHAR* GetName() override { return u"Watermark"; }
   SIZE GetPanelSize() override;

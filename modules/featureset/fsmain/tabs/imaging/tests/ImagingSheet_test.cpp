@@ -503,7 +503,8 @@ TEST_F(ImagingSheet, PicturesOfThePage) {
     Language(row.printer, PdlLanguage::PclXl);
     platform::SetUserLangId(row.language);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
-      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+      // The Imaging page: the last of the driver's own, before the watermark module's.
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 2));
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
       d.Cancel();
     });
@@ -523,7 +524,8 @@ TEST_F(ImagingSheet, TheColourNoteHoldsItsTextClearOfThePictures) {
     SCOPED_TRACE(Narrow(printer));
     platform::SetUserLangId(language);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
-      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+      // The Imaging page: the last of the driver's own, before the watermark module's.
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 2));
       HWND note = d.Control(kColourNote);
       ASSERT_TRUE(note && d.Visible(kColourNote));
       RECT n{};
@@ -594,7 +596,8 @@ TEST_F(ImagingSheet, InHebrewThePageAndItsDialogsReadInHebrew) {
   platform::SetUserLangId(0x40D);
   std::vector<std::string> seen;
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
-    ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+    // The Imaging page: the last of the driver's own, before the watermark module's.
+    ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 2));
     seen.push_back("page: " + LatinTexts(GetParent(d.Control(kColourNote))));
     for (int button : {kFonts, kGraphics}) {
       d.OnNextDialog([&](sheetdriver::Driver& dialog) {
