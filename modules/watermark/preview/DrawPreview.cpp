@@ -8,6 +8,8 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/WatermarkList.h"
+#include "win/dialog.h"
+#include "win/window.h"
 
 PreviewEditState& EditState() {
   static PreviewEditState state;
