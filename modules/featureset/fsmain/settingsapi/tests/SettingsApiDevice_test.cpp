@@ -19,6 +19,7 @@ namespace devicetest {
 namespace {
 
 using apicaller::Api;
+using apicaller::Name;
 using apicaller::Words;
 namespace id = settingsapi::id;
 namespace err = settingsapi::err;
@@ -153,6 +154,242 @@ TEST_F(SettingsApiDevice, OptionRulesAndTheRamDiskOfTheColourModel) {
   ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, false, nullptr));
   EXPECT_TRUE(ReadBit(pd.GetSetupData(), SetupFlag::StorageDevice));
   EXPECT_TRUE(ReadBit(pd.GetSetupData(), SetupFlag::RamDisk));
+}
+
+// The answer of a password check.
+uint32_t Check(Api& api, HANDLE h, int32_t dataId, const char* text) {
+  Words record;
+  std::strncpy(reinterpret_cast<char*>(record.data()), text, settingsapi::kPasswordBytes);
+  return api.get(h, dataId, record.data());
+}
+
+// A password change record: the password in force and the new one.
+Words Change(const char* current, const char* next) {
+  Words w;
+  std::strncpy(reinterpret_cast<char*>(w.data()), current, settingsapi::kPasswordBytes);
+  std::strncpy(reinterpret_cast<char*>(w.data()) + settingsapi::kPasswordBytes, next, settingsapi::kPasswordBytes);
+  return w;
+}
+Words Text(const char* text) {
+  Words w;
+  std::strncpy(reinterpret_cast<char*>(w.data()), text, settingsapi::kPasswordBytes);
+  return w;
+}
+
+struct Guarded {
+  const char* what;
+  int32_t id;
+  Words record;
+};
+// The setters the administrator lock guards, each with a record that changes something.
+std::vector<Guarded> GuardedSetters() {
+  return {
+      {"the Quick Print tab", id::kQuickPrintTab, {0x7}},
+      {"colour page counting", id::kColorPageCount, {1}},
+      {"the mono lockdown", id::kMonoUiLockdown, {1}},
+      {"the lock groups", id::kLockSecuritySettings, {0x8}},
+      {"profile association", id::kAssociateProfile, {1}},
+      {"the black-and-white lock", id::kLockBlackNWhite, {1}},
+      {"the toner-saving lock", id::kLockDimPrint, {1}},
+      {"the duplex lock", id::kLockDuplex, {1}},
+      {"the pages-per-sheet lock", id::kLockNup, {1}},
+      {"the profile lock", id::kLockAssociateProfile, {1}},
+      {"the Job tab lock", id::kLockJobTab, {1}},
+      {"the security lock", id::kLockSecurity, {1}},
+      {"the settings-lock password", id::kGuiLockPassword, Change("", "Lock1")},
+  };
+}
+
+// Each guarded setter is refused while the administrator password is set, until this control
+// object is unlocked with it; a wrong password unlocks nothing, and the unlock ends with the
+// object. The password is changed only explicitly with the one in force.
+TEST_F(SettingsApiDevice, TheAdministratorLockHoldsUntilItsPasswordIsGiven) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    const bool colour = printer == testmachine::kColour;
+    HANDLE h = api.Open(printer);
+    ASSERT_NE(h, nullptr);
+    Words set = Change("", "Adm1n!");
+    ASSERT_EQ(api.set(h, id::kAdminPassword, set.data()), 1u) << api.lastError(h);
+    auto runAll = [&](bool locked) {
+      for (const Guarded& g : GuardedSetters()) {
+        SCOPED_TRACE(g.what);
+        MarkError(h);
+        Words record = g.record;
+        // The mono model has no mono lockdown: refused without a code.
+        const bool offered = colour || g.id != id::kMonoUiLockdown;
+        EXPECT_EQ(api.set(h, g.id, record.data()), !locked && offered ? 1u : 0u);
+        EXPECT_EQ(api.lastError(h), locked ? err::kAdminLocked : err::kEnumeration);
+      }
+    };
+    runAll(true);
+    EXPECT_EQ(Get(api, h, id::kLockSecuritySettings), 0u) << "a refused setter changed the locks";
+    Words wrong = Text("adm1n!");
+    EXPECT_EQ(api.set(h, id::kTempUnlockAdmin, wrong.data()), 0u);
+    runAll(true);
+    Words right = Text("Adm1n!");
+    EXPECT_EQ(api.set(h, id::kTempUnlockAdmin, right.data()), 1u);
+    runAll(false);
+    api.close(h);
+
+    h = api.Open(printer);
+    Words security{1};
+    EXPECT_EQ(api.set(h, id::kLockSecurity, security.data()), 0u) << "the unlock outlived its object";
+    EXPECT_EQ(api.lastError(h), err::kAdminLocked);
+    // No toggle: the same text again without the one in force is a wrong password.
+    Words again = Change("", "Adm1n!"), badCurrent = Change("nope", "other");
+    EXPECT_EQ(api.set(h, id::kAdminPassword, again.data()), 0u);
+    EXPECT_EQ(api.set(h, id::kAdminPassword, badCurrent.data()), 0u);
+    EXPECT_EQ(Check(api, h, id::kAdminPassword, "Adm1n!"), 1u) << "the password changed";
+    Words unterminated;
+    std::memset(unterminated.data(), 'x', 2 * settingsapi::kPasswordBytes);
+    EXPECT_EQ(api.set(h, id::kAdminPassword, unterminated.data()), 0u);
+    EXPECT_EQ(api.lastError(h), err::kArgument);
+    Words clear = Change("Adm1n!", "");
+    EXPECT_EQ(api.set(h, id::kAdminPassword, clear.data()), 1u);
+    Words empty = Text("");
+    EXPECT_EQ(api.get(h, id::kAdminPassword, empty.data()), 1u) << "an empty text matches no password";
+    EXPECT_EQ(api.set(h, id::kLockSecurity, security.data()), 1u);
+    api.close(h);
+  }
+}
+
+// Wrong passwords are compared a few times per control object, then none is compared.
+TEST_F(SettingsApiDevice, WrongPasswordsAreLimited) {
+  HANDLE h = api.Open(testmachine::kColour);
+  Words set = Change("", "Adm1n!");
+  ASSERT_EQ(api.set(h, id::kAdminPassword, set.data()), 1u);
+  api.close(h);
+  h = api.Open(testmachine::kColour);
+  MarkError(h);
+  for (int i = 0; i < 5; ++i) {
+    Words wrong = Text(("guess" + std::to_string(i)).c_str());
+    EXPECT_EQ(api.get(h, id::kAdminPassword, wrong.data()), 0u);
+    EXPECT_EQ(api.lastError(h), err::kEnumeration) << "a wrong password records nothing";
+  }
+  Words right = Text("Adm1n!");
+  EXPECT_EQ(api.get(h, id::kAdminPassword, right.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kPasswordTries);
+  EXPECT_EQ(api.set(h, id::kTempUnlockAdmin, right.data()), 0u);
+  EXPECT_EQ(api.set(h, id::kTempUnlockGui, right.data()), 0u);
+  api.close(h);
+  h = api.Open(testmachine::kColour);
+  EXPECT_EQ(api.set(h, id::kTempUnlockAdmin, right.data()), 1u);
+  api.close(h);
+}
+
+// A lock group refuses its setting until this object is unlocked with the settings-lock
+// password; setting that password locks the security group, and the groups are both halves.
+TEST_F(SettingsApiDevice, TheSettingsLockHoldsUntilItsPasswordIsGiven) {
+  const char16_t* printer = testmachine::kColour;
+  apicaller::InstallDuplexUnit(printer);
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  Words on{1}, twoSided{2};
+  EXPECT_EQ(api.set(h, id::kLockDuplex, on.data()), 1u);
+  EXPECT_EQ(Get(api, h, id::kLockSecuritySettings), 0x8u);
+  EXPECT_EQ(api.set(h, id::kDuplex, twoSided.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kGuiLocked);
+  Words set = Change("", "Lock1");
+  EXPECT_EQ(api.set(h, id::kGuiLockPassword, set.data()), 1u) << api.lastError(h);
+  EXPECT_EQ(Get(api, h, id::kLockSecurity), 1u);
+  EXPECT_EQ(Get(api, h, id::kLockSecuritySettings), 0x88u);
+  struct Try {
+    const char* text;
+    uint32_t answer;
+  } tries[] = {{"lock1", 0}, {"Lock1", 1}, {"", 0}};
+  for (const Try& t : tries) {
+    SCOPED_TRACE(t.text);
+    Words text = Text(t.text);
+    EXPECT_EQ(api.set(h, id::kTempUnlockGui, text.data()), t.answer);
+    EXPECT_EQ(api.get(h, id::kGuiLockPassword, text.data()), t.answer);
+    EXPECT_EQ(api.set(h, id::kDuplex, twoSided.data()), t.answer) << "a wrong password puts the lock back";
+  }
+  // All groups off, the security group too, while its password stays.
+  Words none{0};
+  EXPECT_EQ(api.set(h, id::kLockSecuritySettings, none.data()), 1u);
+  EXPECT_EQ(Get(api, h, id::kLockSecurity), 0u);
+  EXPECT_EQ(Check(api, h, id::kGuiLockPassword, "Lock1"), 1u);
+  // One half alone is no lock.
+  Words dimOnly{0x4};
+  EXPECT_EQ(api.set(h, id::kLockSecuritySettings, dimOnly.data()), 1u);
+  EXPECT_EQ(Get(api, h, id::kLockDimPrint), 1u);
+  EXPECT_EQ(Get(api, h, id::kLockBlackNWhite), 0u);
+  Words lockdown{1};
+  EXPECT_EQ(api.set(h, id::kMonoUiLockdown, lockdown.data()), 1u);
+  EXPECT_EQ(Get(api, h, id::kMonoUiLockdown), 1u);
+  EXPECT_EQ(Get(api, h, id::kLockBlackNWhite), 0u) << "the lockdown is one half of the black-and-white lock";
+  Words clear = Change("Lock1", "");
+  EXPECT_EQ(api.set(h, id::kGuiLockPassword, clear.data()), 1u);
+  EXPECT_EQ(Check(api, h, id::kGuiLockPassword, ""), 1u);
+  EXPECT_EQ(api.save(h), 1u);
+  api.close(h);
+}
+
+// The restriction flags on both printers: the Quick Print layout, colour page counting, profile
+// association and the mono lockdown, which only a colour model has.
+TEST_F(SettingsApiDevice, TheRestrictionFlags) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    const uint32_t lockdown = printer == testmachine::kColour ? 1 : 0;
+    HANDLE h = api.Open(printer);
+    ASSERT_NE(h, nullptr);
+    RunRows(api, h,
+            {
+                {"the plain tabs drop the default", id::kQuickPrintTab, S, {0x5}, 1, kMarker, {}},
+                {"read back", id::kQuickPrintTab, G, {}, 1, kMarker, {0x1}},
+                {"Quick Print first, by default", id::kQuickPrintTab, S, {0x7}, 1, kMarker, {}},
+                {"read back", id::kQuickPrintTab, G, {}, 1, kMarker, {0x7}},
+                {"Quick Print alone with the further option", id::kQuickPrintTab, S, {0xA}, 1, kMarker, {}},
+                {"read back", id::kQuickPrintTab, G, {}, 1, kMarker, {0xA}},
+                {"colour pages counted", id::kColorPageCount, S, {7}, 1, kMarker, {}},
+                {"read back", id::kColorPageCount, G, {}, 1, kMarker, {1}},
+                {"profiles associated", id::kAssociateProfile, S, {1}, 1, kMarker, {}},
+                {"read back", id::kAssociateProfile, G, {}, 1, kMarker, {1}},
+                {"the mono lockdown", id::kMonoUiLockdown, S, {1}, lockdown, kMarker, {}},
+                {"read back", id::kMonoUiLockdown, G, {}, 1, kMarker, {lockdown}},
+                {"no record", id::kColorPageCount, G, {}, 1, kMarker, {}},
+            });
+    EXPECT_EQ(api.get(h, id::kQuickPrintTab, nullptr), 0u);
+    EXPECT_EQ(api.lastError(h), err::kArgument);
+    api.close(h);
+  }
+}
+
+// Bytes of the text, narrow and UTF-16, found in a block.
+bool Holds(const std::string& bytes, const std::string& text) {
+  std::string wide;
+  for (char ch : text) wide += std::string{ch, '\0'};
+  return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
+}
+
+// No getter answers a password, and nothing the machine stores holds one, once both were set
+// through the API and saved.
+TEST_F(SettingsApiDevice, NoPasswordIsReadableOrStored) {
+  const std::string admin = "Adm1nSecret", lock = "L0ckSecret";
+  HANDLE h = api.Open(testmachine::kColour);
+  Words setAdmin = Change("", admin.c_str()), setLock = Change("", lock.c_str()), unlock = Text(admin.c_str());
+  ASSERT_EQ(api.set(h, id::kGuiLockPassword, setLock.data()), 1u);
+  ASSERT_EQ(api.set(h, id::kAdminPassword, setAdmin.data()), 1u);
+  ASSERT_EQ(api.set(h, id::kTempUnlockAdmin, unlock.data()), 1u);
+  ASSERT_EQ(api.save(h), 1u);
+  api.close(h);
+  h = api.Open(testmachine::kColour);
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i <= 3200; ++i) ids.push_back(i);
+  for (int32_t i = 10000; i <= 10010; ++i) ids.push_back(i);
+  for (const int32_t dataId : ids) {
+    std::string record(16384, '\0');
+    api.get(h, dataId, record.data());
+    EXPECT_FALSE(Holds(record, admin) || Holds(record, lock)) << "data id " << dataId;
+  }
+  api.close(h);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_FALSE(Holds(bytes, admin) || Holds(bytes, lock)) << entry.path();
+  }
 }
 
 }  // namespace
