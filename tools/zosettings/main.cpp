@@ -34,7 +34,7 @@ struct Api {
 
 // The fields of each data id's record, one letter each: i signed 32-bit, u unsigned 32-bit,
 // f float, h unsigned 16-bit, t an 80-byte text, n a 260-byte text, p a 32-byte password text,
-// b a byte.
+// a a 10-byte account code, b a byte.
 struct Layout {
   int32_t id;
   const char* fields;
@@ -49,7 +49,7 @@ constexpr Layout kLayouts[] = {
     {1000, "unn"}, {1001, "i"}, {1003, "i"}, {1005, "uu"}, {1006, "i"}, {1012, "i"},
     {3000, "i"}, {3001, "i"}, {3002, "i"}, {3003, "uuuuuu"}, {3005, "u"}, {3009, "uuu"}, {3010, "uuu"},
     {3102, "u"}, {3103, "i"}, {3104, "i"}, {3107, "u"}, {3112, "i"}, {3121, "i"}, {3122, "i"}, {3123, "i"},
-    {3124, "i"}, {3125, "i"}, {3126, "i"}, {3127, "i"}, {3131, "p"}, {3132, "p"},
+    {3124, "i"}, {3125, "i"}, {3126, "i"}, {3127, "i"}, {3131, "p"}, {3132, "p"}, {3109, "ua"},
 };
 // The ids whose set record differs from their get record: a password change (the password in
 // force and the new one).
@@ -71,6 +71,7 @@ size_t FieldSize(char f) {
     case 't': return settingsapi::kJobNameBytes;
     case 'n': return 260;
     case 'p': return settingsapi::kPasswordBytes;
+    case 'a': return settingsapi::kAccountCodeBytes;
     case 'b': return 1;
     default: return 4;
   }
@@ -157,6 +158,7 @@ bool Fill(uint8_t* record, const char* fields, const std::vector<std::string>& v
       case 't':
       case 'n':
       case 'p':
+      case 'a':
         // A text fills its field, longer ones too, so that the API sees what the caller gave.
         std::strncpy(reinterpret_cast<char*>(record + at), v.c_str(), FieldSize(fields[i]));
         end = nullptr;

@@ -51,6 +51,7 @@ std::span<const DataOperation> JobOperations();
 std::span<const DataOperation> ModelTableOperations();
 std::span<const DataOperation> DeviceOperations();
 std::span<const DataOperation> LockOperations();
+std::span<const DataOperation> AccountingOperations();
 
 class CDriverControl {
  public:

@@ -30,6 +30,7 @@ constexpr uint32_t kMemory = 6;
 constexpr uint32_t kWrite = 7;            // writing a printer value failed
 constexpr uint32_t kEnumeration = 8;      // an enumerated value is not accepted
 constexpr uint32_t kNoModelRecord = 10;   // the model data holds no model record
+constexpr uint32_t kNotSupported = 11;    // the model does not support the feature
 constexpr uint32_t kNotNow = 13;          // a prerequisite setting is off
 constexpr uint32_t kModelLacks = 18;      // the model lacks the capability (colour, ...)
 constexpr uint32_t kMemoryTable = 19;     // no usable memory table, or no RAM-disk size for the memory
@@ -71,6 +72,8 @@ constexpr int32_t kQuickPrintTab = 3102, kColorPageCount = 3103, kMonoUiLockdown
 constexpr int32_t kLockBlackNWhite = 3121, kLockDimPrint = 3122, kLockDuplex = 3123, kLockNup = 3124,
                   kLockAssociateProfile = 3125, kLockJobTab = 3126, kLockSecurity = 3127;
 constexpr int32_t kTempUnlockAdmin = 3131, kTempUnlockGui = 3132;
+// Job accounting.
+constexpr int32_t kJobAccounting = 3109;
 }  // namespace id
 
 #pragma pack(push, 1)
@@ -327,6 +330,13 @@ struct PasswordChangeRecord {
   char current[kPasswordBytes];
   char next[kPasswordBytes];
 };
+// 3109: the mode (0 off, 1 the specific code, 2 a prompt, 3 a prompt with validation, 4 the
+// code list) and, for mode 1, the code: 0-8 digits and a terminator.
+constexpr size_t kAccountCodeBytes = 10;
+struct JobAccountingRecord {
+  uint32_t mode;
+  char code[kAccountCodeBytes];
+};
 // 3105 and 3114 (get), 3131 and 3132: a text of at most 31 bytes and its terminator.
 struct PasswordRecord {
   char text[kPasswordBytes];
@@ -345,7 +355,7 @@ static_assert(sizeof(PaperTableEntry) == 12 && sizeof(PaperTableEntryExt) == 16 
 static_assert(offsetof(InputBinTableEntry, field28) == 24 && offsetof(InputBinTableEntry, bytes36) == 32);
 static_assert(sizeof(PdlListEntry) == 8 && sizeof(LanguageListEntry) == 8);
 static_assert(sizeof(DeviceInfoEntry) == 20 && sizeof(DeviceInfoRecord) == 24 && sizeof(DeviceTableHead) == 8);
-static_assert(sizeof(DeviceCheckboxRecord) == 12 && sizeof(PasswordChangeRecord) == 64);
+static_assert(sizeof(JobAccountingRecord) == 14 && sizeof(DeviceCheckboxRecord) == 12 && sizeof(PasswordChangeRecord) == 64);
 static_assert(sizeof(DeviceCapsRecord) == 524 && offsetof(DeviceCapsRecord, driverName) == 264);
 
 }  // namespace settingsapi

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SettingsApiCaller.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "testmachine.h"
 
@@ -390,6 +391,44 @@ TEST_F(SettingsApiDevice, NoPasswordIsReadableOrStored) {
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_FALSE(Holds(bytes, admin) || Holds(bytes, lock)) << entry.path();
   }
+}
+
+Words Accounting(uint32_t mode, const char* code) {
+  Words w{mode};
+  std::strncpy(reinterpret_cast<char*>(w.data()) + 4, code, settingsapi::kAccountCodeBytes);
+  return w;
+}
+
+// The job-accounting modes and the specific code, set and read back, behind the administrator
+// lock; a model without job accounting refuses them.
+TEST_F(SettingsApiDevice, JobAccountingModes) {
+  HANDLE mono = api.Open(testmachine::kMono);
+  RunRows(api, mono, {{"a model without job accounting", id::kJobAccounting, S, {2}, 0, err::kNotSupported, {}}});
+  api.close(mono);
+  apicaller::OfferJobAccounting(api, machine);
+  HANDLE h = api.Open(testmachine::kColour);
+  ASSERT_NE(h, nullptr);
+  RunRows(api, h,
+          {
+              {"a specific code", id::kJobAccounting, S, Accounting(1, "12345678"), 1, kMarker, {}},
+              {"read back", id::kJobAccounting, G, {}, 1, kMarker, {1}},
+              {"a code of nine digits", id::kJobAccounting, S, Accounting(1, "123456789"), 0, err::kArgument, {}},
+              {"a code that is not digits", id::kJobAccounting, S, Accounting(1, "12a"), 0, err::kArgument, {}},
+              {"a prompt", id::kJobAccounting, S, {2}, 1, kMarker, {}},
+              {"read back", id::kJobAccounting, G, {}, 1, kMarker, {2}},
+              {"a validated prompt", id::kJobAccounting, S, {3}, 1, kMarker, {}},
+              {"read back", id::kJobAccounting, G, {}, 1, kMarker, {3}},
+              {"the code list", id::kJobAccounting, S, {4}, 1, kMarker, {}},
+              {"read back", id::kJobAccounting, G, {}, 1, kMarker, {4}},
+              {"mode 5", id::kJobAccounting, S, {5}, 0, err::kArgument, {}},
+              {"off", id::kJobAccounting, S, {0}, 1, kMarker, {}},
+              {"read back", id::kJobAccounting, G, {}, 1, kMarker, {0}},
+          });
+  Words set = Change("", "Adm1n!"), specific = Accounting(1, "42");
+  ASSERT_EQ(api.set(h, id::kAdminPassword, set.data()), 1u);
+  EXPECT_EQ(api.set(h, id::kJobAccounting, specific.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kAdminLocked);
+  api.close(h);
 }
 
 }  // namespace

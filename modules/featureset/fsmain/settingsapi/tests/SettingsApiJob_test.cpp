@@ -334,4 +334,24 @@ TEST_F(SettingsApiJob, AnOptionInstalledThroughTheToolIsPrinted) {
   EXPECT_EQ(twoSided, 2) << pages;
 }
 
+// A specific job-accounting code set through the settings tool goes with the job: the PJL
+// header's code line of a model with job accounting.
+TEST_F(SettingsApiJob, AnAccountCodeSetThroughTheToolIsPrinted) {
+  const testmachine::Machine machine = testmachine::Make(testmachine::SamplePrinters());
+  apicaller::OfferJobAccounting(api, machine);
+  PrintPclXl(testmachine::kColour, 0);
+  const zotest::Result r = RunTool(machine.dir, {"C750MF", "set", "3109", "1", "4321", "get", "3109", "save"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "set 3109: 1 error 1\nget 3109: 1 error 1 | 1 \"\"\nsave: 1 error 1\n");
+  printhost::PrintOptions options;
+  options.printer = testmachine::kColour;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) { return printhost::BarDocument(gi, u"Account", 0x000000); }, options);
+  EXPECT_EQ(printed.pages, 1u);
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(ReadOut("C:\\out\\C750MF.prn"), &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "");
+  EXPECT_NE(read.before.find("@PJL SET ZJOBMANAGERCODE=\"4321\"\r\n"), std::string::npos) << read.before;
+}
+
 }  // namespace
