@@ -210,7 +210,7 @@ uint8_t* CDriverControl::PrivateRecord(uint16_t id, size_t need) {
 const DataOperation* CDriverControl::Find(int32_t id) const {
   for (auto group : {PaperOperations(), ImagingOperations(), FinishingOperations(), JobOperations(),
                      ModelTableOperations(), DeviceOperations(), LockOperations(),
-                     AccountingOperations()})
+                     AccountingOperations(), BoxListOperations()})
     for (const DataOperation& op : group)
       if (op.id == id) return &op;
   return nullptr;

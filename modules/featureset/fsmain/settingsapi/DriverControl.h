@@ -52,6 +52,7 @@ std::span<const DataOperation> ModelTableOperations();
 std::span<const DataOperation> DeviceOperations();
 std::span<const DataOperation> LockOperations();
 std::span<const DataOperation> AccountingOperations();
+std::span<const DataOperation> BoxListOperations();
 
 class CDriverControl {
  public:

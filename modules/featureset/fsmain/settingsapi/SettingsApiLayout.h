@@ -36,6 +36,8 @@ constexpr uint32_t kModelLacks = 18;      // the model lacks the capability (col
 constexpr uint32_t kMemoryTable = 19;     // no usable memory table, or no RAM-disk size for the memory
 constexpr uint32_t kAdminLocked = 101;    // the administrator lock is on
 constexpr uint32_t kGuiLocked = 103;      // the setting is locked by the GUI lock
+constexpr uint32_t kNoBoxList = 120;      // no user-box list is stored
+constexpr uint32_t kNoBox = 121;          // no user box with that number or index
 constexpr uint32_t kPastEnd = 123;        // a device index past the end of the option list
 constexpr uint32_t kNoRamDisk = 126;      // no RAM disk is installed
 // Too many wrong passwords on this control object: no further password is compared until it is
@@ -66,6 +68,11 @@ constexpr int32_t kDeviceCaps = 1000, kMediaCount = 1001, kMediaTable = 1002, kO
 constexpr int32_t kMemory = 3000, kRam = 3001, kDeviceCount = 3002, kDeviceInfo = 3003, kDeviceInfoTable = 3004,
                   kDeviceEnableList = 3005, kDeviceCheckbox = 3009, kDeviceUiStatus = 3010, kMemoryList = 3014,
                   kRamList = 3015;
+// The user-box list: 3006 {count; entries}, 3007 {position or index; entry}, 3008 {index;
+// entry}. An entry has the stored entry's layout (printerdata/UserBoxListLayout.h), its number
+// four digits ("0001"-"1000") and its password in clear on the way in; getters leave the
+// password empty. An entry is named by its number when one is given, else by the index.
+constexpr int32_t kCustomBoxList = 3006, kCustomBoxItemAdd = 3007, kCustomBoxItemDel = 3008;
 // Locks, passwords and restrictions.
 constexpr int32_t kQuickPrintTab = 3102, kColorPageCount = 3103, kMonoUiLockdown = 3104, kAdminPassword = 3105,
                   kLockSecuritySettings = 3107, kAssociateProfile = 3112, kGuiLockPassword = 3114;

@@ -4,6 +4,7 @@
 // getter or in anything the machine stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "SettingsApiCaller.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/UserBoxList.h"
 #include "testmachine.h"
 
 namespace devicetest {
@@ -429,6 +431,103 @@ TEST_F(SettingsApiDevice, JobAccountingModes) {
   EXPECT_EQ(api.set(h, id::kJobAccounting, specific.data()), 0u);
   EXPECT_EQ(api.lastError(h), err::kAdminLocked);
   api.close(h);
+}
+
+// A user box in the caller's form.
+std::vector<uint8_t> Box(const char* number, const char16_t* name, const char* password) {
+  std::vector<uint8_t> e(userboxrec::kEntrySize, 0);
+  std::memcpy(e.data() + userboxrec::BoxName.offset, name, std::char_traits<char16_t>::length(name) * 2);
+  std::memcpy(e.data() + userboxrec::Number.offset, number, std::strlen(number));
+  std::memcpy(e.data() + userboxrec::Password.offset, password, std::strlen(password));
+  e[userboxrec::PasswordRequired.offset] = 1;
+  e[userboxrec::Shared.offset] = 1;
+  return e;
+}
+// A record: the first field, then the entries.
+std::vector<uint8_t> BoxRecord(uint32_t first, const std::vector<std::vector<uint8_t>>& entries, size_t room = 0) {
+  std::vector<uint8_t> r(4 + std::max(room, entries.size()) * userboxrec::kEntrySize, 0);
+  std::memcpy(r.data(), &first, 4);
+  for (size_t i = 0; i < entries.size(); ++i) std::memcpy(r.data() + 4 + i * userboxrec::kEntrySize, entries[i].data(), entries[i].size());
+  return r;
+}
+// The numbers of the list as the print-time prompt reads it, with whether each password came through.
+std::string PromptList(const char16_t* printer) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, false, nullptr)) return "no printer";
+  std::vector<BoxListNode> list;
+  if (!userboxlist::Load(&pd, &list)) return "no list";
+  std::string out;
+  for (const BoxListNode& n : list) out += std::string(n.number) + ":" + n.password + " ";
+  return out;
+}
+
+// The user-box list replaced, extended, read and shortened through the API is the list the
+// print-time prompt reads, its passwords sealed; no getter hands a password out.
+TEST_F(SettingsApiDevice, TheUserBoxList) {
+  const char16_t* printer = testmachine::kColour;
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  std::vector<uint8_t> r = BoxRecord(5, {}, 5);
+  MarkError(h);
+  EXPECT_EQ(api.get(h, id::kCustomBoxList, r.data()), 1u);
+  EXPECT_EQ(r[0], 0u);
+  EXPECT_EQ(api.lastError(h), err::kNoBoxList);
+  r = BoxRecord(3, {Box("0001", u"One", "pw1Secret"), Box("0002", u"Two", "pw2Secret"), Box("0003", u"Three", "")});
+  ASSERT_EQ(api.set(h, id::kCustomBoxList, r.data()), 1u) << api.lastError(h);
+  EXPECT_EQ(PromptList(printer), "0001:pw1Secret 0002:pw2Secret 0003: ");
+  struct Step {
+    const char* what;
+    bool set;
+    int32_t dataId;
+    std::vector<uint8_t> record;
+    uint32_t result, error;
+    std::string list;  // as the prompt reads it afterwards (empty: not looked at)
+  } steps[] = {
+      {"a box at position 1 goes second", S, id::kCustomBoxItemAdd, BoxRecord(1, {Box("0009", u"Nine", "")}), 1, kMarker, "0001:pw1Secret 0009: 0002:pw2Secret 0003: "},
+      {"a known number is updated in place", S, id::kCustomBoxItemAdd, BoxRecord(0, {Box("0002", u"Deux", "new")}), 1, kMarker, "0001:pw1Secret 0009: 0002:new 0003: "},
+      {"position 0 appends", S, id::kCustomBoxItemAdd, BoxRecord(0, {Box("0010", u"Ten", "")}), 1, kMarker, "0001:pw1Secret 0009: 0002:new 0003: 0010: "},
+      {"a number that is no box number", S, id::kCustomBoxItemAdd, BoxRecord(0, {Box("00x1", u"Bad", "")}), 0, err::kArgument, ""},
+      {"deleted by number", S, id::kCustomBoxItemDel, BoxRecord(0, {Box("0009", u"", "")}), 1, kMarker, "0001:pw1Secret 0002:new 0003: 0010: "},
+      {"deleted by index", S, id::kCustomBoxItemDel, BoxRecord(0, {}, 1), 1, kMarker, "0002:new 0003: 0010: "},
+      {"an index past the end", S, id::kCustomBoxItemDel, BoxRecord(3, {}, 1), 0, err::kNoBox, ""},
+      {"a number not listed", G, id::kCustomBoxItemAdd, BoxRecord(0, {Box("0500", u"", "")}), 0, err::kNoBox, ""},
+      {"the delete id cannot be read", G, id::kCustomBoxItemDel, BoxRecord(0, {}, 1), 0, err::kDirection, ""},
+      {"a list too long for the room", G, id::kCustomBoxList, BoxRecord(2, {}, 3), 0, err::kArgument, ""},
+  };
+  for (Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    MarkError(h);
+    EXPECT_EQ((step.set ? api.set : api.get)(h, step.dataId, step.record.data()), step.result);
+    EXPECT_EQ(api.lastError(h), step.error == kMarker ? err::kEnumeration : step.error);
+    if (!step.list.empty()) {
+      EXPECT_EQ(PromptList(printer), step.list);
+    }
+  }
+  // Read back: names and numbers, never a password.
+  r = BoxRecord(3, {}, 3);
+  ASSERT_EQ(api.get(h, id::kCustomBoxList, r.data()), 1u);
+  EXPECT_EQ(r[0], 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data()) + 4 + userboxrec::Number.offset), "0002");
+  std::vector<uint8_t> byNumber = BoxRecord(0, {Box("0002", u"", "")});
+  ASSERT_EQ(api.get(h, id::kCustomBoxItemAdd, byNumber.data()), 1u);
+  EXPECT_EQ(byNumber[4 + userboxrec::BoxName.offset], 'D');
+  for (const auto* block : {&r, &byNumber}) {
+    const std::string bytes(block->begin(), block->end());
+    EXPECT_FALSE(Holds(bytes, "new") || Holds(bytes, "pw2Secret"));
+  }
+  // Behind the administrator lock.
+  Words set = Change("", "Adm1n!");
+  ASSERT_EQ(api.set(h, id::kAdminPassword, set.data()), 1u);
+  std::vector<uint8_t> add = BoxRecord(0, {Box("0020", u"Twenty", "")});
+  EXPECT_EQ(api.set(h, id::kCustomBoxItemAdd, add.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kAdminLocked);
+  api.close(h);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_FALSE(Holds(bytes, "pw1Secret")) << entry.path();
+  }
 }
 
 }  // namespace
