@@ -194,6 +194,8 @@ CApiPrinterData* CDriverControl::PasswordStore() {
   return store_.get();
 }
 
+void CDriverControl::DropPasswordStore() { store_.reset(); }
+
 bool CDriverControl::TakeStoredSetup(size_t offset, size_t bytes) {
   DWORD type = 0;
   const std::vector<uint8_t> stored = ReadValue(printer_, kSetupValue, &type, setup_.size());

@@ -119,6 +119,9 @@ class CDriverControl {
   // The printer data over this object's printer, through which the password stores read and
   // write (made on first use, so opening reads nothing twice); null when it cannot be bound.
   CApiPrinterData* PasswordStore();
+  // Forgets the printer data after a store wrote the setup data through it, so that a later
+  // store starts from what is stored then, not from a copy this object's own save overtook.
+  void DropPasswordStore();
   // Takes bytes of the stored "Setup" value into the setup data (after a store wrote them).
   bool TakeStoredSetup(size_t offset, size_t bytes);
   static constexpr int kPasswordTries = 5;

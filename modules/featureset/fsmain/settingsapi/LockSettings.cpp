@@ -186,7 +186,9 @@ bool SetGuiLockPassword(CDriverControl& c, void* record) {
   if (!Answer(c, LockPasswordMatches(pd, current.text))) return false;
   // The store writes the verifiers and the setup data's copy of the marker; the object takes
   // that copy so that its own save keeps it.
-  if (!lockpassword::Store(pd, next.text) ||
+  const bool stored = lockpassword::Store(pd, next.text);
+  c.DropPasswordStore();
+  if (!stored ||
       !c.TakeStoredSetup(SetupField::LockPasswordCopy.offset,
                          SetupField::LockPasswordCopy.end() - SetupField::LockPasswordCopy.offset))
     return c.Fail("SetGuiLockPassword", err::kWrite);

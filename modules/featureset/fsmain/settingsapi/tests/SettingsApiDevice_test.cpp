@@ -330,6 +330,22 @@ TEST_F(SettingsApiDevice, TheSettingsLockHoldsUntilItsPasswordIsGiven) {
   api.close(h);
 }
 
+// Changing the settings-lock password writes the stored setup data's copy of it; a change after
+// a save keeps what that save stored.
+TEST_F(SettingsApiDevice, AChangedLockPasswordKeepsWhatWasSaved) {
+  HANDLE h = api.Open(testmachine::kColour);
+  Words first = Change("", "Lock1"), on{1}, second = Change("Lock1", "Lock2");
+  ASSERT_EQ(api.set(h, id::kGuiLockPassword, first.data()), 1u);
+  ASSERT_EQ(api.set(h, id::kLockDuplex, on.data()), 1u);
+  ASSERT_EQ(api.save(h), 1u);
+  ASSERT_EQ(api.set(h, id::kGuiLockPassword, second.data()), 1u);
+  api.close(h);
+  h = api.Open(testmachine::kColour);
+  EXPECT_EQ(Get(api, h, id::kLockDuplex), 1u) << "the saved duplex lock was lost";
+  EXPECT_EQ(Check(api, h, id::kGuiLockPassword, "Lock2"), 1u);
+  api.close(h);
+}
+
 // The restriction flags on both printers: the Quick Print layout, colour page counting, profile
 // association and the mono lockdown, which only a colour model has.
 TEST_F(SettingsApiDevice, TheRestrictionFlags) {
