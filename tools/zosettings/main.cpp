@@ -33,7 +33,8 @@ struct Api {
 };
 
 // The fields of each data id's record, one letter each: i signed 32-bit, u unsigned 32-bit,
-// f float, h unsigned 16-bit, t an 80-byte text, n a 260-byte text, b a byte.
+// f float, h unsigned 16-bit, t an 80-byte text, n a 260-byte text, p a 32-byte password text,
+// a a 10-byte account code, b a byte.
 struct Layout {
   int32_t id;
   const char* fields;
@@ -46,7 +47,13 @@ constexpr Layout kLayouts[] = {
     {62, "uu"},  {63, "uuu"}, {64, "uu"}, {65, "uu"}, {66, "i"}, {80, "i"},   {81, "i"},   {82, "i"},
     {83, "t"},   {84, "i"},  {100, "i"}, {110, "uutt"}, {120, "uutt"}, {130, "i"}, {131, "i"},
     {1000, "unn"}, {1001, "i"}, {1003, "i"}, {1005, "uu"}, {1006, "i"}, {1012, "i"},
+    {3000, "i"}, {3001, "i"}, {3002, "i"}, {3003, "uuuuuu"}, {3005, "u"}, {3009, "uuu"}, {3010, "uuu"},
+    {3102, "u"}, {3103, "i"}, {3104, "i"}, {3107, "u"}, {3112, "i"}, {3121, "i"}, {3122, "i"}, {3123, "i"},
+    {3124, "i"}, {3125, "i"}, {3126, "i"}, {3127, "i"}, {3131, "p"}, {3132, "p"}, {3109, "ua"},
 };
+// The ids whose set record differs from their get record: a password change (the password in
+// force and the new one).
+constexpr Layout kSetLayouts[] = {{3105, "pp"}, {3114, "pp"}};
 // The tables: the count id that sizes them and the fields of one entry.
 struct Table {
   int32_t id, countId;
@@ -63,6 +70,8 @@ size_t FieldSize(char f) {
     case 'h': return 2;
     case 't': return settingsapi::kJobNameBytes;
     case 'n': return 260;
+    case 'p': return settingsapi::kPasswordBytes;
+    case 'a': return settingsapi::kAccountCodeBytes;
     case 'b': return 1;
     default: return 4;
   }
@@ -72,7 +81,10 @@ size_t RecordSize(const char* fields) {
   for (const char* f = fields; *f; ++f) n += FieldSize(*f);
   return n;
 }
-const char* FieldsOf(int32_t id) {
+const char* FieldsOf(int32_t id, bool set = false) {
+  if (set)
+    for (const Layout& l : kSetLayouts)
+      if (l.id == id) return l.fields;
   for (const Layout& l : kLayouts)
     if (l.id == id) return l.fields;
   return nullptr;
@@ -145,6 +157,8 @@ bool Fill(uint8_t* record, const char* fields, const std::vector<std::string>& v
       }
       case 't':
       case 'n':
+      case 'p':
+      case 'a':
         // A text fills its field, longer ones too, so that the API sees what the caller gave.
         std::strncpy(reinterpret_cast<char*>(record + at), v.c_str(), FieldSize(fields[i]));
         end = nullptr;
@@ -247,7 +261,7 @@ int main(int argc, char** argv) {
     while (step == "set" && i < argc && std::strcmp(argv[i], "get") && std::strcmp(argv[i], "set") &&
            std::strcmp(argv[i], "save"))
       values.emplace_back(argv[i++]);
-    const char* fields = FieldsOf(id);
+    const char* fields = FieldsOf(id, step == "set");
     const Table* table = TableOf(id);
     std::string shown;
     uint32_t result = 0;

@@ -26,6 +26,17 @@ const ModelCapabilityRecord* FindBy(const std::vector<const ModelCapabilityRecor
   return nullptr;
 }
 
+// A counted list of 16-bit sizes; the chain reader has bounded the count by the record.
+bool ReadSizes(const ModelCapabilityRecord* r, std::vector<uint16_t>* sizes) {
+  const uint16_t count = U16(r, modelrec::CountedList::Count);
+  for (uint16_t i = 0; i < count; ++i) {
+    const TypedField<uint16_t> entry = FieldElement(modelrec::CountedList::Entries, i);
+    if (entry.end() > r->dwLength) break;
+    sizes->push_back(U16(r, entry));
+  }
+  return true;
+}
+
 float Millimetres(uint16_t tenths) { return static_cast<float>(tenths / 10.0); }
 
 }  // namespace
@@ -44,6 +55,10 @@ void CCompiledModelReader::Clear() {
   outputBins_.clear();
   finishers_.clear();
   inputBins_.clear();
+  options_.clear();
+  memorySizes_.clear();
+  ramSizes_.clear();
+  memoryList_ = ramList_ = false;
   widthLimit_ = lengthLimit_ = 0xFFFF;
 }
 
@@ -98,6 +113,13 @@ bool CCompiledModelReader::LoadBytes(const uint8_t* data, size_t size) {
         break;
       case modelrec::kCatOutputBin: outputBins_.push_back(r); break;
       case modelrec::kCatFinisher: finishers_.push_back(r); break;
+      case modelrec::kCatOption: options_.push_back(r); break;
+      case modelrec::kCatMemorySizes:
+        if (!memoryList_) memoryList_ = ReadSizes(r, &memorySizes_);
+        break;
+      case modelrec::kCatRamSizes:
+        if (!ramList_) ramList_ = ReadSizes(r, &ramSizes_);
+        break;
       case modelrec::kCatOptionState:
         if (binSetSelected_ && U32(r, modelrec::OptionState::Key) == binSetId_)
           outputMask_ = U32(r, modelrec::OptionState::OutputBins);

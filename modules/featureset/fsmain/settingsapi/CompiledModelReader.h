@@ -57,6 +57,14 @@ class CCompiledModelReader {
   std::vector<OutputBinTableEntryExt> OutputBinTableExt() const;
   std::vector<InputBinTableEntry> InputBinTable() const;
 
+  // The installable options (category 2) in file order, and the first memory-size and
+  // RAM-disk-size lists (categories 15 and 22; empty without one).
+  const std::vector<const ModelCapabilityRecord*>& Options() const { return options_; }
+  const std::vector<uint16_t>& MemorySizes() const { return memorySizes_; }
+  const std::vector<uint16_t>& RamSizes() const { return ramSizes_; }
+  bool HasMemorySizes() const { return memoryList_; }
+  bool HasRamSizes() const { return ramList_; }
+
   // The device capability record's flags: always 1, 2 for a colour model, 4 for a booklet
   // model (0 without a model record).
   uint32_t DeviceCapsFlags() const;
@@ -74,7 +82,9 @@ class CCompiledModelReader {
   bool binSetSelected_ = false;
   uint32_t binSetId_ = 0;
   uint32_t outputMask_ = 0xFFFFFFFFu;
-  std::vector<const ModelCapabilityRecord*> papers_, media_, outputBins_, finishers_, inputBins_;
+  std::vector<const ModelCapabilityRecord*> papers_, media_, outputBins_, finishers_, inputBins_, options_;
+  std::vector<uint16_t> memorySizes_, ramSizes_;
+  bool memoryList_ = false, ramList_ = false;
   uint16_t widthLimit_ = 0xFFFF, lengthLimit_ = 0xFFFF;
 };
 

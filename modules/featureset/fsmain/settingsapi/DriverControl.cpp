@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
 
@@ -184,6 +185,25 @@ std::vector<uint8_t> CDriverControl::PrinterValue(const char* name, size_t expec
   return ReadValue(printer_, name, &type, expected);
 }
 
+CApiPrinterData* CDriverControl::PasswordStore() {
+  if (store_) return store_.get();
+  auto store = std::make_unique<CPrinterData>();
+  if (!store->Initialize(printer_, reinterpret_cast<const WCHAR*>(name_.c_str()), kEnvironmentX64, true, true, nullptr))
+    return nullptr;
+  store_ = std::move(store);
+  return store_.get();
+}
+
+void CDriverControl::DropPasswordStore() { store_.reset(); }
+
+bool CDriverControl::TakeStoredSetup(size_t offset, size_t bytes) {
+  DWORD type = 0;
+  const std::vector<uint8_t> stored = ReadValue(printer_, kSetupValue, &type, setup_.size());
+  if (setup_.empty() || stored.size() < offset + bytes || setup_.size() < offset + bytes) return false;
+  std::memcpy(setup_.data() + offset, stored.data() + offset, bytes);
+  return true;
+}
+
 uint8_t* CDriverControl::PrivateRecord(uint16_t id, size_t need) {
   DevmodePrivateRecord* record = FindPrivateRecord(PrivatePartOfW(DevMode()), id, 0).record;
   return record && record->dwLength >= need ? reinterpret_cast<uint8_t*>(record) : nullptr;
@@ -191,7 +211,8 @@ uint8_t* CDriverControl::PrivateRecord(uint16_t id, size_t need) {
 
 const DataOperation* CDriverControl::Find(int32_t id) const {
   for (auto group : {PaperOperations(), ImagingOperations(), FinishingOperations(), JobOperations(),
-                     ModelTableOperations()})
+                     ModelTableOperations(), DeviceOperations(), LockOperations(),
+                     AccountingOperations(), BoxListOperations()})
     for (const DataOperation& op : group)
       if (op.id == id) return &op;
   return nullptr;

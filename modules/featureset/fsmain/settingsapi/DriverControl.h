@@ -27,6 +27,9 @@
 #include "settingsapi/CompiledModelReader.h"
 #include "settingsapi/SettingsApiLayout.h"
 
+class CApiPrinterData;
+class CPrinterData;
+
 namespace settingsapi {
 
 class CDriverControl;
@@ -46,6 +49,10 @@ std::span<const DataOperation> ImagingOperations();
 std::span<const DataOperation> FinishingOperations();
 std::span<const DataOperation> JobOperations();
 std::span<const DataOperation> ModelTableOperations();
+std::span<const DataOperation> DeviceOperations();
+std::span<const DataOperation> LockOperations();
+std::span<const DataOperation> AccountingOperations();
+std::span<const DataOperation> BoxListOperations();
 
 class CDriverControl {
  public:
@@ -96,6 +103,29 @@ class CDriverControl {
   std::vector<uint8_t> PrinterValue(const char* name, size_t expected = 0) const;
   const std::u16string& PrinterName() const { return name_; }
 
+  // The locks the setters obey (LockSettings.cpp). The administrator lock: a password is set
+  // (or its value cannot be read) and this object was not unlocked with it; no printer handle
+  // records code 5 and answers false. A GUI lock: every group of the mask (lockgroup bits) is
+  // locked, and this object was not unlocked with the GUI-lock password; no setup data
+  // records code 5 and answers false.
+  bool IsAdminSettingsLocked();
+  bool IsSettingGUILocked(uint32_t groups);
+  void SetAdminUnlocked() { adminUnlocked_ = true; }
+  bool AdminUnlocked() const { return adminUnlocked_; }
+  void SetGuiUnlocked(bool on) { guiUnlocked_ = on; }
+  // Counts a wrong password; false once too many were given (the caller refuses from then on).
+  bool PasswordTriesLeft() const { return wrongPasswords_ < kPasswordTries; }
+  void WrongPassword() { ++wrongPasswords_; }
+  // The printer data over this object's printer, through which the password stores read and
+  // write (made on first use, so opening reads nothing twice); null when it cannot be bound.
+  CApiPrinterData* PasswordStore();
+  // Forgets the printer data after a store wrote the setup data through it, so that a later
+  // store starts from what is stored then, not from a copy this object's own save overtook.
+  void DropPasswordStore();
+  // Takes bytes of the stored "Setup" value into the setup data (after a store wrote them).
+  bool TakeStoredSetup(size_t offset, size_t bytes);
+  static constexpr int kPasswordTries = 5;
+
  private:
   CDriverControl() = default;
   bool Initialize(HANDLE printer, bool ownsHandle, const std::u16string& name);
@@ -119,6 +149,9 @@ class CDriverControl {
   std::vector<OutputBinTableEntryExt> outputBinsExt_;
   std::vector<InputBinTableEntry> inputBins_;
   DeviceCapsRecord caps_{};
+  std::unique_ptr<CPrinterData> store_;
+  bool adminUnlocked_ = false, guiUnlocked_ = false;
+  int wrongPasswords_ = 0;
   std::string lastName_ = "CDriverControl";
   uint32_t lastCode_ = err::kNone;
 };

@@ -40,7 +40,7 @@ uint32_t Answer(void* record, int32_t value) {
 }
 
 bool SetPrintQuality(CDriverControl& c, void* record) {
-  if (GuiLocked(c, SetupUiFlag::LockTonerSave)) return c.Fail("SetPrintQuality", err::kGuiLocked);
+  if (GuiLocked(c, lockgroup::kDimPrint)) return c.Fail("SetPrintQuality", err::kGuiLocked);
   if (!record) return false;
   auto r = In<PrintQualityRecord>(record);
   if (r.mode > 3 || r.level > kMostLevel || !c.ModelCaps()) return false;
@@ -200,7 +200,7 @@ bool ColourBlocked(CDriverControl& c) {
 }
 
 bool SetColorMode(CDriverControl& c, void* record) {
-  if (GuiLocked(c, SetupUiFlag::MonochromeLock)) return c.Fail("SetColorMode", err::kGuiLocked);
+  if (GuiLocked(c, lockgroup::kBlackNWhite)) return c.Fail("SetColorMode", err::kGuiLocked);
   if (!record) return c.Fail("SetColorMode", err::kArgument);
   const auto r = In<ColorModeRecord>(record);
   if (r.mode != kColourFull && r.mode != kColourMono && r.mode != kColourCustom)

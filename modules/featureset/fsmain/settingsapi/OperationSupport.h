@@ -23,13 +23,9 @@ void PutBits(void* record, TypedField<T> field, uint32_t value, uint32_t mask) {
   WriteField(record, field, static_cast<T>((ReadField(record, field) & ~mask) | (value & mask)));
 }
 
-// Whether the settings lock holds the setting of that lock bit (the setup data's SetupUiFlag:
-// the lock in force and the item locked), as the tabs keep it greyed. A locked setter records
-// code 103 and changes nothing.
-inline bool GuiLocked(CDriverControl& c, FieldBit<uint32_t> item) {
-  const SetupData* setup = c.Setup();
-  return setup && ReadBit(setup, SetupUiFlag::SettingsLockInForce) && ReadBit(setup, item);
-}
+// Whether the settings lock holds the setting of that lock group (lockgroup bits), as the tabs
+// keep it greyed. A locked setter records code 103 and changes nothing.
+inline bool GuiLocked(CDriverControl& c, uint32_t group) { return c.Setup() && c.IsSettingGUILocked(group); }
 
 // A getter given no record records code 4 under its name.
 inline bool NeedRecord(CDriverControl& c, const void* record, const char* operation) {

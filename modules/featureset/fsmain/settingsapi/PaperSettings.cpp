@@ -340,7 +340,7 @@ uint32_t GetOhpInsert(CDriverControl& c, void* record) {
 // ---- 20-25: pages per sheet, scaling, duplex, booklet, gutter, poster ----
 
 bool SetNup(CDriverControl& c, void* record) {
-  if (GuiLocked(c, SetupUiFlag::LockPagesPerSheet)) return c.Fail("SetNUP", err::kGuiLocked);
+  if (GuiLocked(c, lockgroup::kNup)) return c.Fail("SetNUP", err::kGuiLocked);
   if (!record) return false;
   const auto r = In<NupRecord>(record);
   bool known = false;
@@ -379,7 +379,7 @@ uint32_t GetScaling(CDriverControl& c, void* record) {
 }
 
 bool SetDuplex(CDriverControl& c, void* record) {
-  if (GuiLocked(c, SetupUiFlag::LockDuplex)) return c.Fail("SetDuplex", err::kGuiLocked);
+  if (GuiLocked(c, lockgroup::kDuplex)) return c.Fail("SetDuplex", err::kGuiLocked);
   const int32_t v = record ? In<ValueRecord>(record).value : 0;
   if (v != DMDUP_SIMPLEX && v != DMDUP_VERTICAL && v != DMDUP_HORIZONTAL) return false;
   // Two-sided only on a printer that can print it, as the Basic tab offers it.

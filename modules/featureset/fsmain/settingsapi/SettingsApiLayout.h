@@ -30,9 +30,19 @@ constexpr uint32_t kMemory = 6;
 constexpr uint32_t kWrite = 7;            // writing a printer value failed
 constexpr uint32_t kEnumeration = 8;      // an enumerated value is not accepted
 constexpr uint32_t kNoModelRecord = 10;   // the model data holds no model record
+constexpr uint32_t kNotSupported = 11;    // the model does not support the feature
 constexpr uint32_t kNotNow = 13;          // a prerequisite setting is off
 constexpr uint32_t kModelLacks = 18;      // the model lacks the capability (colour, ...)
+constexpr uint32_t kMemoryTable = 19;     // no usable memory table, or no RAM-disk size for the memory
+constexpr uint32_t kAdminLocked = 101;    // the administrator lock is on
 constexpr uint32_t kGuiLocked = 103;      // the setting is locked by the GUI lock
+constexpr uint32_t kNoBoxList = 120;      // no user-box list is stored
+constexpr uint32_t kNoBox = 121;          // no user box with that number or index
+constexpr uint32_t kPastEnd = 123;        // a device index past the end of the option list
+constexpr uint32_t kNoRamDisk = 126;      // no RAM disk is installed
+// Too many wrong passwords on this control object: no further password is compared until it is
+// closed, so the API is no unlimited oracle of a password.
+constexpr uint32_t kPasswordTries = 140;
 }  // namespace err
 
 // Data ids of the document settings and the model tables. The device-wide ids (3000 on) are
@@ -54,6 +64,23 @@ constexpr int32_t kDeviceCaps = 1000, kMediaCount = 1001, kMediaTable = 1002, kO
                   kOutputBinTable = 1004, kImageModeValue = 1005, kModelCapsSize = 1006, kModelCaps = 1007,
                   kOutputBinTableExt = 1009, kMediaTableExt = 1010, kPdlList = 1011, kInputBinCount = 1012,
                   kInputBinTable = 1013, kLanguageList = 1014;
+// Device options and memory.
+constexpr int32_t kMemory = 3000, kRam = 3001, kDeviceCount = 3002, kDeviceInfo = 3003, kDeviceInfoTable = 3004,
+                  kDeviceEnableList = 3005, kDeviceCheckbox = 3009, kDeviceUiStatus = 3010, kMemoryList = 3014,
+                  kRamList = 3015;
+// The user-box list: 3006 {count; entries}, 3007 {position or index; entry}, 3008 {index;
+// entry}. An entry has the stored entry's layout (printerdata/UserBoxListLayout.h), its number
+// four digits ("0001"-"1000") and its password in clear on the way in; getters leave the
+// password empty. An entry is named by its number when one is given, else by the index.
+constexpr int32_t kCustomBoxList = 3006, kCustomBoxItemAdd = 3007, kCustomBoxItemDel = 3008;
+// Locks, passwords and restrictions.
+constexpr int32_t kQuickPrintTab = 3102, kColorPageCount = 3103, kMonoUiLockdown = 3104, kAdminPassword = 3105,
+                  kLockSecuritySettings = 3107, kAssociateProfile = 3112, kGuiLockPassword = 3114;
+constexpr int32_t kLockBlackNWhite = 3121, kLockDimPrint = 3122, kLockDuplex = 3123, kLockNup = 3124,
+                  kLockAssociateProfile = 3125, kLockJobTab = 3126, kLockSecurity = 3127;
+constexpr int32_t kTempUnlockAdmin = 3131, kTempUnlockGui = 3132;
+// Job accounting.
+constexpr int32_t kJobAccounting = 3109;
 }  // namespace id
 
 #pragma pack(push, 1)
@@ -262,6 +289,66 @@ struct LanguageListEntry {
 // 1006 and 1007: the model record handed out whole.
 constexpr uint32_t kModelCapsSize = 438;
 
+// 3003 and 3004: one installable option of the model, in the model's order.
+struct DeviceInfoEntry {
+  uint32_t kind;       // the option's type (4 the RAM disk, 3 and 6 storage devices)
+  uint32_t deviceId;   // the option's value id
+  uint32_t group;
+  uint32_t conflicts;  // enable-list bits of the options this one excludes
+  uint32_t needs;      // enable-list bits of the options this one needs
+};
+// 3003: the index in (its low 16 bits), the entry out after it.
+struct DeviceInfoRecord {
+  uint32_t index;
+  DeviceInfoEntry entry;
+};
+// 3004: the enable list out, the capacity in entries in, then the entries.
+struct DeviceTableHead {
+  uint32_t enableList;
+  uint32_t capacity;
+};
+// 3009 and 3010: the option by kind and id; the state (1 installed, 0 not) or the status.
+struct DeviceCheckboxRecord {
+  uint32_t kind;
+  uint32_t deviceId;
+  uint32_t state;
+};
+namespace devicestatus {
+constexpr uint32_t kRequirementsMet = 0x1, kInstalled = 0x10, kExcluded = 0x100;
+}
+// 3014 and 3015: a ListHead, then 16-bit sizes.
+
+// 3107 and IsSettingGUILocked: one bit per lock group (0x1 names none).
+namespace lockgroup {
+constexpr uint32_t kBlackNWhite = 0x2, kDimPrint = 0x4, kDuplex = 0x8, kNup = 0x10, kAssociateProfile = 0x20,
+                   kJobTab = 0x40, kSecurity = 0x80;
+constexpr uint32_t kAll = 0xFE;
+}  // namespace lockgroup
+// 3102: the tab layout (0x1 and 0x2 both: 1; 0x2 alone: 2; else 0) and, with 0x2, the Quick
+// Print default (0x4) and the further option (0x8).
+namespace quickprint {
+constexpr uint32_t kFirst = 0x1, kQuickPrint = 0x2, kDefault = 0x4, kFurther = 0x8;
+}
+// 3105 and 3114 (set): the password in force (empty when none is set) and the new one (empty
+// clears it). Each field holds a text of at most 31 bytes and its terminator; a field without
+// a terminator is refused.
+constexpr size_t kPasswordBytes = 32;
+struct PasswordChangeRecord {
+  char current[kPasswordBytes];
+  char next[kPasswordBytes];
+};
+// 3109: the mode (0 off, 1 the specific code, 2 a prompt, 3 a prompt with validation, 4 the
+// code list) and, for mode 1, the code: 0-8 digits and a terminator.
+constexpr size_t kAccountCodeBytes = 10;
+struct JobAccountingRecord {
+  uint32_t mode;
+  char code[kAccountCodeBytes];
+};
+// 3105 and 3114 (get), 3131 and 3132: a text of at most 31 bytes and its terminator.
+struct PasswordRecord {
+  char text[kPasswordBytes];
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(PageSizeRecord) == 12 && sizeof(SheetSourceRecord) == 12 && sizeof(PageInsertRecord) == 32);
@@ -274,6 +361,8 @@ static_assert(sizeof(PaperTableEntry) == 12 && sizeof(PaperTableEntryExt) == 16 
               sizeof(OutputBinTableEntryExt) == 20 && sizeof(InputBinTableEntry) == 40);
 static_assert(offsetof(InputBinTableEntry, field28) == 24 && offsetof(InputBinTableEntry, bytes36) == 32);
 static_assert(sizeof(PdlListEntry) == 8 && sizeof(LanguageListEntry) == 8);
+static_assert(sizeof(DeviceInfoEntry) == 20 && sizeof(DeviceInfoRecord) == 24 && sizeof(DeviceTableHead) == 8);
+static_assert(sizeof(JobAccountingRecord) == 14 && sizeof(DeviceCheckboxRecord) == 12 && sizeof(PasswordChangeRecord) == 64);
 static_assert(sizeof(DeviceCapsRecord) == 524 && offsetof(DeviceCapsRecord, driverName) == 264);
 
 }  // namespace settingsapi

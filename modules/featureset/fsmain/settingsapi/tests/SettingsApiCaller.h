@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "settingsapi/SettingsApiLayout.h"
+#include "testmachine.h"
 #include "win/spooler.h"
 
 namespace apicaller {
@@ -126,6 +128,30 @@ inline std::vector<uint8_t> StoredValue(const char16_t* printer, const char16_t*
   if (needed) GetPrinterDataW(h, reinterpret_cast<LPWSTR>(v.data()), &type, out.data(), needed, &needed);
   ClosePrinter(h);
   return out;
+}
+
+// The model's flag words of the record handed out by data id 1007.
+inline uint32_t ModelWord(Api& api, HANDLE h, size_t offset) {
+  std::vector<uint8_t> caps(settingsapi::kModelCapsSize);
+  if (!api.get(h, settingsapi::id::kModelCaps, caps.data())) return 0;
+  uint32_t word;
+  std::memcpy(&word, caps.data() + offset, 4);
+  return word;
+}
+
+// The colour model as a model with job accounting and its Z-family code line.
+inline void OfferJobAccounting(Api& api, const testmachine::Machine& machine) {
+  HANDLE h = api.Open(testmachine::kColour);
+  ASSERT_NE(h, nullptr);
+  const uint32_t flagsA = ModelWord(api, h, modelrec::Model::FlagsA.offset);
+  const uint32_t flagsC = ModelWord(api, h, modelrec::Model::FlagsC.offset);
+  api.close(h);
+  ASSERT_EQ(testmachine::EditModelWord(machine.dir, testmachine::kColour, flagsA,
+                                       flagsA | modelrec::ModelBit::JobAccountingOffered.mask),
+            "");
+  ASSERT_EQ(testmachine::EditModelWord(machine.dir, testmachine::kColour, flagsC,
+                                       flagsC | modelrec::ModelBit::AccountCodeVariable.mask),
+            "");
 }
 
 }  // namespace apicaller

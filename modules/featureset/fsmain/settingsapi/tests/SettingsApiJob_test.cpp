@@ -18,6 +18,7 @@
 
 #include "PclXLReader.h"
 #include "PdfTools.h"
+#include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "SampleDocument.h"
 #include "SettingsApiCaller.h"
@@ -287,6 +288,70 @@ TEST_F(SettingsApiJob, TheSettingsToolDrivesTheApiAsAnOutsideProgram) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.out, "get 22: 1 error 1 | 2\n") << "the duplex saved by the first run";
   EXPECT_NE(r.err.find("set 24 takes 3 values"), std::string::npos) << r.err;
+}
+
+// An option installed through the settings tool is the printer's: the duplex unit of the mono
+// model, installed by its kind and id, lets two-sided printing be chosen, and the job prints
+// both sides.
+TEST_F(SettingsApiJob, AnOptionInstalledThroughTheToolIsPrinted) {
+  const testmachine::Machine machine = testmachine::Make(testmachine::SamplePrinters());
+  apicaller::ChangeSetup(testmachine::kMono, [](SetupData* s) {
+    WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+    WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) & ~SetupFlag::DeviceFlag.mask);
+  });
+  zotest::Result r = RunTool(machine.dir, {"M420DN", "set", "22", "2"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out.rfind("set 22: 0 ", 0), 0u) << r.out;
+  r = RunTool(machine.dir, {"M420DN", "set", "3009", "5", "1921", "1", "set", "22", "2", "get", "3005", "save"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "set 3009: 1 error 1\n"
+            "set 22: 1 error 1\n"
+            "get 3005: 1 error 1 | 1\n"
+            "save: 1 error 1\n");
+  printhost::PrintOptions options;
+  options.printer = testmachine::kMono;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) {
+        printhost::Document doc = printhost::BarDocument(gi, u"Option", 0x000000);
+        doc.repeatTo = 2;
+        return doc;
+      },
+      options);
+  EXPECT_EQ(printed.pages, 2u);
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(ReadOut("C:\\out\\M420DN.prn"), &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "");
+  EXPECT_NE(read.before.find("DUPLEX ON;"), std::string::npos) << read.before;
+  std::string pages;
+  int twoSided = 0;
+  for (const pxlread::Operator& op : read.ops)
+    if (std::string(pxlread::OperatorName(op.code)) == "BeginPage") {
+      pages += Describe(op) + "\n";
+      // The long-edge binding (eDuplexVerticalBinding, 1).
+      if ((Describe(op) + " ").find(" DuplexPageMode 1 ") != std::string::npos) ++twoSided;
+    }
+  EXPECT_EQ(twoSided, 2) << pages;
+}
+
+// A specific job-accounting code set through the settings tool goes with the job: the PJL
+// header's code line of a model with job accounting.
+TEST_F(SettingsApiJob, AnAccountCodeSetThroughTheToolIsPrinted) {
+  const testmachine::Machine machine = testmachine::Make(testmachine::SamplePrinters());
+  apicaller::OfferJobAccounting(api, machine);
+  PrintPclXl(testmachine::kColour, 0);
+  const zotest::Result r = RunTool(machine.dir, {"C750MF", "set", "3109", "1", "4321", "get", "3109", "save"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "set 3109: 1 error 1\nget 3109: 1 error 1 | 1 \"\"\nsave: 1 error 1\n");
+  printhost::PrintOptions options;
+  options.printer = testmachine::kColour;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) { return printhost::BarDocument(gi, u"Account", 0x000000); }, options);
+  EXPECT_EQ(printed.pages, 1u);
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(ReadOut("C:\\out\\C750MF.prn"), &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "");
+  EXPECT_NE(read.before.find("@PJL SET ZJOBMANAGERCODE=\"4321\"\r\n"), std::string::npos) << read.before;
 }
 
 }  // namespace

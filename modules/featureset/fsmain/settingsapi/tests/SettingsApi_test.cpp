@@ -139,7 +139,7 @@ TEST_F(SettingsApi, TheLastErrorAfterOpeningTellsWhetherTheCustomPaperCountIsSto
 TEST_F(SettingsApi, UnknownIdsAndMissingDirectionsRecordNothing) {
   HANDLE h = OpenWithError(testmachine::kColour);
   Words record{2};
-  for (const int32_t unknown : {0, 11, 19, 26, 49, 99, 999, 1008, 1015, 3000, 10002, -1})
+  for (const int32_t unknown : {0, 11, 19, 26, 49, 99, 999, 1008, 1015, 2999, 10002, -1})
     EXPECT_EQ(api.set(h, unknown, record.data()), 0u) << unknown;
   EXPECT_EQ(api.get(h, 11, record.data()), 0u);
   EXPECT_EQ(api.get(h, id::kOutputBinByNumber, record.data()), 0u);
@@ -353,6 +353,9 @@ TEST_F(SettingsApi, TheSettingsLockHoldsItsSettings) {
                ReadField(s, SetupField::UiFlags) | SetupUiFlag::SettingsLockInForce.mask |
                    SetupUiFlag::LockDuplex.mask | SetupUiFlag::LockPagesPerSheet.mask |
                    SetupUiFlag::LockTonerSave.mask | SetupUiFlag::MonochromeLock.mask);
+    // Each lock's configured item, as the settings-lock page writes it beside its flag.
+    WriteField(s, SetupField::LockItems,
+               kLockItemDuplex.mask | kLockItemPagesPerSheet.mask | kLockItemDimPrint.mask | kLockItemMonochrome.mask);
   });
   HANDLE h = api.Open(printer);
   ASSERT_NE(h, nullptr);
