@@ -14,14 +14,6 @@ namespace postertab {
 
 namespace {
 
-namespace SB = SettingsBit;
-
-constexpr uint16_t kPagesPerSheet = 1;
-constexpr uint16_t kNupOrder = 12;
-constexpr uint16_t kCellSpacing = 30;
-constexpr uint16_t kFullScale = 100;
-constexpr uint16_t kOneSidedEdge = 2;  // the binding edge code of one-sided printing
-
 bool Digits(const std::string& s) {
   for (char c : s)
     if (c < '0' || c > '9') return false;
@@ -87,7 +79,7 @@ bool LeavePage(const TabSettings& tab, uint8_t* record, void* settings, DEVMODEW
     if (check != ListCheck::kValid) return false;
   }
   settingsmodel::SetPosterGrid(record, tab.layout, tiles);
-  WriteField(record, pb::PrintFormat, tab.format);
+  settingsmodel::SetPosterFormat(record, tab.format);
   WriteField(record, pb::PrintRange, tab.range);
   char* list = FieldText(record, pb::PageList);
   std::memset(list, 0, sizeof(decltype(pb::PageList)::type));
@@ -95,25 +87,7 @@ bool LeavePage(const TabSettings& tab, uint8_t* record, void* settings, DEVMODEW
   // The flag the printing path consults goes with the layout, so a poster chosen here prints.
   settingsmodel::SetPosterOn(settings, poster);
   if (!poster || !settings) return true;
-  WriteField(settings, SETTINGS_FIELD(NupPages), kPagesPerSheet);
-  for (const auto bit : {SB::NupBorders, SB::NupFlag1, SB::NupFlag2, SB::CellsTurned}) WriteBit(settings, bit, false);
-  WriteField(settings, SETTINGS_FIELD(NupOrder), kNupOrder);
-  WriteField(settings, SETTINGS_FIELD(CellSpacing), kCellSpacing);
-  WriteField(settings, SETTINGS_FIELD(GutterA), 0.0);
-  WriteField(settings, SETTINGS_FIELD(GutterB), 0.0);
-  WriteBit(settings, SB::PrintSizeIsPaper, true);
-  WriteBit(settings, SB::PrintSizeBit6, false);
-  WriteField(settings, SETTINGS_FIELD(ScalingPercent), kFullScale);
-  WriteField(settings, SETTINGS_FIELD(ZoomPercent), kFullScale);
-  WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), ReadField(settings, SETTINGS_FIELD(PaperSizeIndex)));
-  WriteBit(settings, SB::DuplexOn, false);
-  const uint16_t binding = ReadField(settings, SETTINGS_FIELD(DuplexBinding));
-  WriteField(settings, SETTINGS_FIELD(DuplexBinding),
-             static_cast<uint16_t>((binding & ~settingsbit::DuplexBindingEdge) | kOneSidedEdge));
-  WriteBit(settings, SB::BookletOn, false);
-  WriteBit(settings, SB::PageInsertsOn, false);
-  WriteBit(settings, SB::CoverOn, false);
-  WriteBit(settings, SB::OhpInsertOn, false);
+  settingsmodel::TakePosterLayout(settings);
   if (devmode) devmode->dmDuplex = DMDUP_SIMPLEX;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperListLayout.h"
 #include "win/devmode.h"
@@ -68,9 +69,7 @@ std::vector<uint8_t> WithoutCodes(std::vector<uint8_t> devmode) {
   if (!taggeddevmode::WholeSize(devmode.data(), devmode.size())) return devmode;
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
   if (DriverSettingsRecord* settings = FindSettingsRecord(PrivatePartOfW(dm))) {
-    std::memset(FieldBytes(settings, SETTINGS_FIELD(JobStorageCode)), 0, sizeof(DriverSettingsFields::JobStorageCode));
-    std::memset(FieldBytes(settings, SETTINGS_FIELD(SecondAccessCode)), 0,
-                sizeof(DriverSettingsFields::SecondAccessCode));
+    settingsmodel::ClearStorageCodes(settings);
   }
   return devmode;
 }

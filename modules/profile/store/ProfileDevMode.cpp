@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "win/devmode.h"
 #include "printerdata/DataTypes.h"
@@ -74,7 +75,7 @@ void ResolvePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
   if (settings) {
     const uint16_t printSize = ReadField(settings, SETTINGS_FIELD(PrintSizeIndex));
     if (printSize >= kCustomPaperBase) {
-      WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(printSize - kCustomPaperBase + papers));
+      settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(printSize - kCustomPaperBase + papers));
     } else if (printSize >= kPaperCodeBase) {
       const uint16_t code = static_cast<uint16_t>(printSize - kPaperCodeBase);
       int found = -1, document = 0;
@@ -86,11 +87,10 @@ void ResolvePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
         }
       if (found < 0) {
         // The model lacks the paper: the print size follows the document's paper.
-        WriteField(settings, SettingsBit::PrintSizeIsPaper.field,
-                   ReadField(settings, SettingsBit::PrintSizeIsPaper.field) | SettingsBit::PrintSizeIsPaper.mask);
+        settingsmodel::SetPrintSizeFollowsPaper(settings, true);
         found = document;
       }
-      WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(found));
+      settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(found));
     }
   }
   const int bins = pd->CountCapabilities(modelrec::kCatInputBin);

@@ -235,6 +235,15 @@ void SetPagesPerSheet(void* settings, uint16_t pages);
 //   SetPosterLayoutOnly    -                                            Layout (TileCount kept)
 //   PosterToOnePage        -                                            PosterOn (off), Layout 1 x 1,
 //                                                                       TileCount 1
+//   TakePosterLayout       DuplexBinding                                NupPages 1, NupOrder, CellSpacing,
+//                                                                       the gutters, NupFlags (borders,
+//                                                                       cells turned off), PrintSizeIndex
+//                                                                       (the paper's), PrintSizeIsPaper,
+//                                                                       PrintSizeBit6 (off), ScalingPercent,
+//                                                                       ZoomPercent (100), DuplexOn (off),
+//                                                                       the one-sided binding edge,
+//                                                                       BookletOn, PageInsertsOn, CoverOn,
+//                                                                       OhpInsertOn (off)
 //   SetPosterFormat        -                                            PrintFormat
 //   SetPosterOverlap       -                                            OverlapEdges
 //   SetPosterOverlapSize   -                                            OverlapSize
@@ -253,6 +262,9 @@ void SetPosterLayout(void* poster, uint32_t layout);
 void SetPosterLayoutOnly(void* poster, uint32_t layout);
 // No poster: off in the settings (when given), one tile in the record (when given).
 void PosterToOnePage(void* settings, void* poster);
+// The layout a poster prints with: each page whole on its tiles, one-sided, without a booklet,
+// covers, inserts or transparencies.
+void TakePosterLayout(void* settings);
 void SetPosterFormat(void* poster, uint16_t format);
 void SetPosterOverlap(void* poster, uint32_t on);
 void SetPosterOverlapSize(void* poster, uint32_t size);

@@ -36,6 +36,8 @@
 //   SwitchJobStorage             -                                  JobStorageOn, JobStorageAltOn
 //   SetJobStorageText            -                                  JobStorageCode (whole)
 //   ClearJobStorageCode          -                                  JobStorageCode bytes 0-4
+//   ClearStorageCodes            -                                  JobStorageCode (whole),
+//                                                                   SecondAccessCode (whole)
 //   SetAccessCode                -                                  JobStorageCode bytes 0-4
 //   SetUserBoxMode               -                                  UserBoxMode
 //   SetUserBoxNumber             -                                  UserBoxNumber
@@ -120,6 +122,9 @@ void SwitchJobStorage(void* settings, bool on, bool primary);
 void SetJobStorageText(void* settings, const void* bytes, size_t size);
 // The access code forgotten: the first five bytes zero, the sixth kept.
 void ClearJobStorageCode(void* settings);
+// Both storage texts forgotten whole (the access code or box and the job process's box), for a
+// copy of the settings that leaves the machine.
+void ClearStorageCodes(void* settings);
 // The access code typed: values[0, count) (at most four, each 0-9) and zeros to the fifth
 // byte, so that no digit of an earlier code stays; the sixth byte is kept.
 void SetAccessCode(void* settings, const uint8_t* values, size_t count);

@@ -120,6 +120,12 @@ void ClearJobStorageCode(void* settings) {
   if (settings) std::memset(FieldBytes(settings, kSettingsStorageText), 0, kClearedStorageCodeBytes);
 }
 
+void ClearStorageCodes(void* settings) {
+  if (!settings) return;
+  std::memset(FieldBytes(settings, kSettingsStorageText), 0, sizeof(decltype(kSettingsStorageText)::type));
+  std::memset(FieldBytes(settings, kSettingsJobProcessBox), 0, sizeof(decltype(kSettingsJobProcessBox)::type));
+}
+
 void SetAccessCode(void* settings, const uint8_t* values, size_t count) {
   if (!settings) return;
   uint8_t* field = FieldBytes(settings, kSettingsStorageText);

@@ -265,6 +265,34 @@ void PosterToOnePage(void* settings, void* poster) {
   SetPosterOn(settings, false);
   SetPosterGrid(poster, posterblock::kOneByOne, 1);
 }
+void TakePosterLayout(void* settings) {
+  if (!settings) return;
+  namespace SB = SettingsBit;
+  constexpr uint16_t kPagesPerSheet = 1;
+  constexpr uint16_t kNupOrder = 12;
+  constexpr uint16_t kCellSpacing = 30;
+  constexpr uint16_t kFullScale = 100;
+  constexpr uint16_t kOneSidedEdge = 2;  // the binding edge code of one-sided printing
+  WriteField(settings, SETTINGS_FIELD(NupPages), kPagesPerSheet);
+  for (const auto bit : {SB::NupBorders, SB::NupFlag1, SB::NupFlag2, SB::CellsTurned}) WriteBit(settings, bit, false);
+  WriteField(settings, SETTINGS_FIELD(NupOrder), kNupOrder);
+  WriteField(settings, SETTINGS_FIELD(CellSpacing), kCellSpacing);
+  WriteField(settings, SETTINGS_FIELD(GutterA), 0.0);
+  WriteField(settings, SETTINGS_FIELD(GutterB), 0.0);
+  WriteBit(settings, SB::PrintSizeIsPaper, true);
+  WriteBit(settings, SB::PrintSizeBit6, false);
+  WriteField(settings, SETTINGS_FIELD(ScalingPercent), kFullScale);
+  WriteField(settings, SETTINGS_FIELD(ZoomPercent), kFullScale);
+  WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), ReadField(settings, SETTINGS_FIELD(PaperSizeIndex)));
+  WriteBit(settings, SB::DuplexOn, false);
+  const uint16_t binding = ReadField(settings, SETTINGS_FIELD(DuplexBinding));
+  WriteField(settings, SETTINGS_FIELD(DuplexBinding),
+             static_cast<uint16_t>((binding & ~settingsbit::DuplexBindingEdge) | kOneSidedEdge));
+  WriteBit(settings, SB::BookletOn, false);
+  WriteBit(settings, SB::PageInsertsOn, false);
+  WriteBit(settings, SB::CoverOn, false);
+  WriteBit(settings, SB::OhpInsertOn, false);
+}
 void SetPosterFormat(void* poster, uint16_t format) {
   if (poster) WriteField(poster, posterblock::PrintFormat, format);
 }
