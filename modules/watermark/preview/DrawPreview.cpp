@@ -60,12 +60,11 @@ int CDrawPreview::DiagonalAngle(double width, double height) {
   return static_cast<int>(std::atan(height / width) * 180 / std::numbers::pi + 0.5);
 }
 
-CDrawPreview::CDrawPreview(HWND dialog, DriverSettingsRecord* settings, CApiUIManager* owner,
-                           CApiPrinterData* printerData, DEVMODEW* devmode, WatermarkRecord* entry, int drawText)
+// The sheet owner and the printer data are the dialog's; the picture needs neither.
+CDrawPreview::CDrawPreview(HWND dialog, DriverSettingsRecord* settings, CApiUIManager* /*owner*/,
+                           CApiPrinterData* /*printerData*/, DEVMODEW* devmode, WatermarkRecord* entry, int drawText)
     : m_hDialog(dialog),
       m_pSettings(settings),
-      m_pOwner(owner),
-      m_pPrinterData(printerData),
       m_pDevMode(devmode),
       m_pEntry(entry),
       m_drawText(drawText) {

@@ -68,8 +68,6 @@ class CDrawPreview {
   HBITMAP m_hBitmap = nullptr;
   HGDIOBJ m_hReplaced = nullptr;
   DriverSettingsRecord* m_pSettings;
-  CApiUIManager* m_pOwner;
-  CApiPrinterData* m_pPrinterData;
   DEVMODEW* m_pDevMode;
   WatermarkRecord* m_pEntry;
   int m_drawText;
