@@ -575,7 +575,8 @@ void CWatermarkPropertiesDlg::OnPaint(HDC dc, const PAINTSTRUCT&) {
     SetDlgItemInt(dialog, kX, static_cast<UINT>(r.nOffsetX), TRUE);
     SetDlgItemInt(dialog, kY, static_cast<UINT>(r.nOffsetY), TRUE);
     const int shown = wmedit::SpacingShown(r.nLineSpacing, m_inches);
-    if (WindowText(dialog, kSpacing) != std::u16string(std::to_string(shown).begin(), std::to_string(shown).end()))
+    const std::string digits = std::to_string(shown);
+    if (WindowText(dialog, kSpacing) != std::u16string(digits.begin(), digits.end()))
       SetDlgItemInt(dialog, kSpacing, static_cast<UINT>(shown), TRUE);
     m_pendingRefresh = 0;
     m_repaintOnChange = true;

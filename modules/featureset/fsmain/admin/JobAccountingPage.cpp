@@ -131,7 +131,7 @@ void CJobAccountingPage::Init(CAdminDlg2& frame, HWND page) {
   const uint16_t capacity = rules::Model(model, modelrec::Model::ListCapacity);
   m_capacity = capacity ? capacity : 100;
   m_nine = CAdminDlg2::HasNineDigitCodes(model);
-  WCHAR title[BaseDlg::kTextChars] = {};
+  WCHAR title[BaseDlg::kCaptionTextChars] = {};
   const CaptionTextEntry caption[] = {{kJobAccountingTitle, title}};
   frame.SetControlTexts(page, kJobAccountingTexts, static_cast<int>(std::size(kJobAccountingTexts)), caption, 1);
   if (!m_setup) return;

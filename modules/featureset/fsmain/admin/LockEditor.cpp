@@ -129,7 +129,7 @@ void CLockEditor::Open(HWND window) {
   m_model = m_pd ? m_pd->GetModelInfo() : nullptr;
   const DriverSettingsRecord* settings = m_pd ? m_pd->GetDriverSettings() : nullptr;
 
-  WCHAR title[BaseDlg::kTextChars] = {};
+  WCHAR title[BaseDlg::kCaptionTextChars] = {};
   const CaptionTextEntry caption[] = {{kTitleString, title}};
   m_host.SetControlTexts(window, kLockTexts, static_cast<int>(std::size(kLockTexts)), caption, 1);
   if (!m_setup) return;

@@ -33,7 +33,7 @@ std::string StoredPassword(const SetupData* setup, TypedField<uint8_t[32]> field
 void PutPassword(SetupData* setup, TypedField<uint8_t[32]> field, std::string_view text) {
   uint8_t* bytes = FieldBytes(setup, field);
   sealedsecret::Wipe(bytes, kPasswordFieldBytes);
-  std::memcpy(bytes, text.data(), std::min(text.size(), kPasswordBytes));
+  if (!text.empty()) std::memcpy(bytes, text.data(), std::min(text.size(), kPasswordBytes));
 }
 
 // Equal texts of at most kPasswordBytes, every position compared whatever the lengths.
