@@ -337,6 +337,56 @@ TEST_F(ClientSettings, TheLogin) {
   }
 }
 
+// The login's characters as they are typed (kind 0 digits only; the previous text comes back)
+// and its lengths at OK: a refused OK names the field and keeps the dialog open.
+TEST_F(ClientSettings, TheLoginsCharactersAndLengths) {
+  Login(testmachine::kMono, "1111", "2222");
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+  const uint16_t kind = static_cast<uint16_t>(modelrec::Value(pd.GetModelInfo(), M::LoginTextKind));
+  ASSERT_EQ(modelrec::Value(pd.GetModelInfo(), M::LoginNameLength), 0u);
+  platform::SetCurrentUser(kClerk, false);
+  ClearUserValues(testmachine::kMono);
+  struct Row {
+    const char* what;
+    std::u16string name, password;
+    std::u16string message;
+  } rows[] = {
+      {"an empty name", u"\b", u"1", kind == 0 ? u"Enter a user login ID of 1 to 16 digits."
+                                               : u"Enter a user login name of 1 to 64 characters."},
+      {"a password too long", u"12", std::u16string(kind == 0 ? 17 : 65, u'7'), u"The password is too long."},
+  };
+  std::u16string typed;
+  std::vector<std::u16string> shown;
+  bool stayed = false;
+  ASSERT_EQ(AsClerk(testmachine::kMono,
+                    [&](sheetdriver::Driver& d) {
+                      d.Type(Client::kName, u"12a");
+                      typed = d.Text(Client::kName);
+                      for (const Row& row : rows) {
+                        SCOPED_TRACE(row.what);
+                        platform::ClearMessageBoxLog();
+                        d.Type(Client::kName, row.name);
+                        if (row.password.size() > 16 && kind == 0) {
+                          // The box takes no more than its limit: the check at OK is then not reached.
+                          SetWindowTextW(d.Control(Client::kPassword), row.password.c_str());
+                        } else {
+                          d.Type(Client::kPassword, row.password);
+                        }
+                        d.Ok();
+                        EXPECT_TRUE(d.Open());
+                        EXPECT_EQ(Messages(), std::vector<std::u16string>{row.message});
+                      }
+                      d.Cancel();
+                      stayed = d.Open();
+                    }),
+            "");
+  EXPECT_EQ(typed, kind == 0 ? u"12" : u"12a");
+  EXPECT_FALSE(stayed);
+  platform::SetCurrentUser(kClerk, false);
+  EXPECT_FALSE(UserValue(testmachine::kMono, Client::kUserValue)) << "Cancel after refusals stores nothing";
+}
+
 TEST_F(ClientSettings, Pictures) {
   struct Row {
     const char16_t* printer;
