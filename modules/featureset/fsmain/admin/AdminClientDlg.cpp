@@ -10,6 +10,8 @@
 #include "controlsets/RuleHelpers.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
+#include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "umuipt/LoginNameCheck.h"
@@ -77,6 +79,56 @@ std::string ClientAnsiToUtf8(const std::string& ansi) {
   std::vector<char> utf8(static_cast<size_t>(units) * 4 + 1, '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
   return utf8.data();
+}
+
+constexpr char16_t kClientPolicyModule[] = u"VZPCQX64.dll";
+// The policy manager's settings the dialog exchanges.
+constexpr int32_t kPageName = 2, kStoredName = 3, kPagePassword = 4, kStoredPassword = 5, kServer = 6, kPort = 7,
+                  kKeyPath = 8, kClientName = 9, kClientPassword = 10, kLoginName = 11, kLoginPassword = 12,
+                  kLanguage = 21, kLengths = 22, kNoWindowsLogin = 30;
+constexpr size_t kPageNameUnits = 322, kPagePasswordUnits = 65, kLoginNameBytes = 644, kLoginPasswordBytes = 130;
+constexpr uint32_t kCallerNameBytes = 322;
+
+std::u16string ClientPolicyText(CApiQvPolicyMgrDlg* policy, int32_t id, size_t units, bool* read = nullptr) {
+  std::u16string text(units + 1, u'\0');
+  uint32_t length = static_cast<uint32_t>(units * sizeof(char16_t));
+  const bool got = policy->GetVzpmSetting(id, text.data(), &length);
+  if (read) *read = got;
+  if (!got) return {};
+  text[units] = u'\0';
+  text.resize(std::char_traits<char16_t>::length(text.c_str()));
+  return text;
+}
+
+// Equal texts, in time that does not depend on where they differ.
+bool ClientSameSecret(const std::u16string& a, const std::u16string& b) {
+  const size_t n = std::max(a.size(), b.size());
+  uint32_t diff = static_cast<uint32_t>(a.size() ^ b.size());
+  for (size_t i = 0; i < n; ++i) diff |= static_cast<uint32_t>((i < a.size() ? a[i] : 0) ^ (i < b.size() ? b[i] : 0));
+  return diff == 0;
+}
+
+bool ClientSameName(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void ClientWipeWide(std::u16string& text) {
+  std::fill(text.begin(), text.end(), u'\0');
+  text.clear();
+}
+
+template <size_t N>
+std::u16string ClientWideField(const SetupData* setup, TypedField<char16_t[N]> field) {
+  char16_t copy[N];
+  std::memcpy(copy, reinterpret_cast<const uint8_t*>(setup) + field.offset, sizeof copy);
+  size_t n = 0;
+  while (n < N && copy[n]) ++n;
+  return std::u16string(copy, n);
 }
 
 bool ShortLoginLabels(const ModelRecord* model) {
@@ -175,6 +227,15 @@ bool CAdminClientDlg::OnInitDialog() {
   m_login = m_form == Form::Login && CAdminDlg2::HasUserLogin(model);
   m_kind = CAdminDlg2::UserIdKind(model);
   m_width = static_cast<uint16_t>(rules::Model(model, CM::LoginNameLength));
+  m_policyMode = ReadField(m_pSetupData, SetupField::PolicyOn) != 0;
+  LoadPolicy();
+  if (m_policy && m_policyMode) {
+    const uint32_t language = LanguageInForce(0x0409);
+    m_policy->SetVzpmSetting(kLanguage, &language);
+    PreparePolicyPage();
+    PolicyPageOffset offset{0, m_form == Form::Accounting ? 115 : m_form == Form::Login ? 135 : 0};
+    (void)m_policy->ShowPageLocked(w, &offset);
+  }
   int count = 0;
   const ControlTextEntry* texts = TextsOf(m_form, ShortLoginLabels(model), &count);
   if (texts) SetControlTexts(w, texts, count, nullptr, 0);
@@ -325,6 +386,8 @@ void CAdminClientDlg::OnLoginChange(int id) {
   std::string& member = name ? m_name : m_password;
   if (IsValidLoginText(utf8.c_str(), m_width ? kClientLongKind : m_kind)) {
     member = text;
+    // The policy manager's page shows the same login.
+    if (m_policy && m_policyMode) SendPolicyText(name ? kPageName : kPagePassword, member);
   } else {
     DWORD start = 0, end = 0;
     SendDlgItemMessageW(w, id, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -419,15 +482,20 @@ bool CAdminClientDlg::CheckLogin() {
 }
 
 bool CAdminClientDlg::OnOk() {
-  if (m_accounting) return CheckCode();
+  const PolicyLengthRecord lengths = FieldLengths();
+  if (m_accounting) return CheckCode() && (!m_policy || m_policy->Apply(&lengths));
   if (m_login) return CheckLogin();
   // The policy form closes only through the policy manager's page.
-  return false;
+  return m_policy && m_policy->Apply(&lengths);
 }
 
 void CAdminClientDlg::WriteBack() {
   CApiPrinterData* pd = PrinterData();
   if (!pd) return;
+  struct PolicyLast {
+    CAdminClientDlg* dialog;
+    ~PolicyLast() { dialog->SavePolicy(); }
+  } policyLast{this};
   if (m_accounting) {
     if (m_code == PrinterCode()) {
       (void)pd->DeleteUserValue(kAccountValue);
@@ -451,6 +519,116 @@ void CAdminClientDlg::WriteBack() {
   if (CStoredStringCipher().Encode(field, m_password.c_str(), static_cast<int>(kPasswordBytes)) >= 0)
     (void)pd->SetUserValue(kPasswordValue, field, REG_BINARY, kPasswordBytes);
   std::memset(field, 0, sizeof field);
+}
+
+void CAdminClientDlg::OnDestroy() {
+  delete m_policy;
+  m_policy = nullptr;
+  if (m_policyModule) FreeLibrary(m_policyModule);
+  m_policyModule = nullptr;
+}
+
+void CAdminClientDlg::LoadPolicy() {
+  CApiPrinterData* pd = PrinterData();
+  if (!pd || !ReadField(m_pSetupData, SetupField::PolicyInstalled)) return;
+  const WCHAR* directory = pd->GetDriverDirectory();
+  if (!directory) return;
+  const std::u16string path = std::u16string(directory) + kClientPolicyModule;
+  m_policyModule = modulefolder::LoadFromItsFolder(path.c_str(), "CAdminClientDlg::LoadPolicy");
+  if (!m_policyModule) return;
+  auto getClass = reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(m_policyModule, "GetClass"));
+  if (getClass) m_policy = getClass();
+}
+
+PolicyLengthRecord CAdminClientDlg::FieldLengths() const {
+  PolicyLengthRecord lengths{};
+  lengths.upnFlag = m_width ? 1 : 0;
+  lengths.upnMaximum = m_width ? m_width : (m_kind == kClientLongKind ? 64 : 16);
+  lengths.nameMaximum = m_width ? 64 : lengths.upnMaximum;
+  lengths.passwordMaximum = m_kind == kClientLongKind ? 64 : 16;
+  return lengths;
+}
+
+std::u16string CAdminClientDlg::PolicyKeyPath() {
+  CApiPrinterData* pd = PrinterData();
+  auto keyPath = [](const WCHAR* printer) {
+    std::u16string path = u"SOFTWARE\\Zembria Orlo\\";
+    for (const WCHAR* p = printer; p && *p; ++p) {
+      const auto c = static_cast<char16_t>(*p & 0xFF);
+      path += c == u'\\' ? u',' : c;
+    }
+    return path;
+  };
+  const WCHAR* registryName = pd ? pd->GetRegistryPrinterName() : nullptr;
+  std::u16string path = keyPath(registryName);
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) == ERROR_SUCCESS) {
+    RegCloseKey(key);
+  } else if (const WCHAR* connection = pd ? pd->GetConnectionName() : nullptr;
+             connection && registryName && std::u16string(connection) != std::u16string(registryName)) {
+    path = keyPath(connection);
+  }
+  return u"HKEY_CURRENT_USER\\" + path + u"\\PolicyManager";
+}
+
+void CAdminClientDlg::SendPolicyText(int32_t id, const std::string& text) {
+  std::vector<WCHAR> wide(std::max<size_t>(text.size() + 1, kPagePasswordUnits), 0);
+  NarrowToWide(wide.data(), wide.size(), text.c_str(), false);
+  m_policy->SetVzpmSetting(id, wide.data());
+  std::fill(wide.begin(), wide.end(), 0);
+}
+
+void CAdminClientDlg::PreparePolicyPage() {
+  const std::u16string path = PolicyKeyPath();
+  m_policy->SetVzpmSetting(kKeyPath, path.c_str());
+  const PolicyLengthRecord lengths = FieldLengths();
+  m_policy->SetVzpmSetting(kLengths, &lengths);
+  std::u16string name = ClientWideField(m_pSetupData, SetupField::LoginNameWide);
+  std::u16string password = ClientWideField(m_pSetupData, SetupField::LoginPasswordWide);
+  for (int32_t id : {kPageName, kStoredName}) m_policy->SetVzpmSetting(id, name.c_str());
+  for (int32_t id : {kPagePassword, kStoredPassword}) m_policy->SetVzpmSetting(id, password.c_str());
+  ClientWipeWide(password);
+  const std::u16string server = ClientWideField(m_pSetupData, SetupField::PolicyServer);
+  const std::u16string port = ClientWideField(m_pSetupData, SetupField::PolicyPort);
+  m_policy->SetVzpmSetting(kServer, server.c_str());
+  m_policy->SetVzpmSetting(kPort, port.c_str());
+  CApiPrinterData* pd = PrinterData();
+  const ModelRecord* model = pd ? pd->GetModelInfo() : nullptr;
+  const uint32_t modelKind = rules::ModelKind(model), subKind = rules::ModelSubKind(model);
+  const uint8_t noWindowsLogin = modelKind == 2 && (subKind == 18 || subKind == 21) ? 1 : 0;
+  (void)m_policy->SetVzpmSetting(kNoWindowsLogin, &noWindowsLogin);
+}
+
+// The login the page ends with becomes the client's stored policy login. A remembered
+// print-time login is asked again unless it is the caller's (names without regard to case,
+// passwords exactly); the caller's name comes from the system only, and when it cannot be told
+// the remembered login is asked again.
+void CAdminClientDlg::SavePolicy() {
+  if (!m_policy || !m_policyMode || OkFlag() != 1) return;
+  const std::u16string pageName = ClientPolicyText(m_policy, kPageName, kPageNameUnits);
+  std::u16string pagePassword = ClientPolicyText(m_policy, kPagePassword, kPagePasswordUnits);
+  std::u16string effective = pageName;
+  if (effective.empty()) {
+    char caller[kCallerNameBytes] = {};
+    DWORD size = sizeof caller;
+    if (GetUserNameA(caller, &size)) {
+      caller[kCallerNameBytes - 1] = '\0';
+      WCHAR wide[kCallerNameBytes] = {};
+      effective = NarrowToWide(wide, kCallerNameBytes, caller, false);
+    }
+  }
+  bool remembered = false;
+  const std::u16string loginName = ClientPolicyText(m_policy, kLoginName, kLoginNameBytes / sizeof(char16_t), &remembered);
+  if (remembered) {
+    std::u16string loginPassword = ClientPolicyText(m_policy, kLoginPassword, kLoginPasswordBytes / sizeof(char16_t));
+    if (effective.empty() || !ClientSameName(loginName, effective) || !ClientSameSecret(loginPassword, pagePassword))
+      (void)m_policy->ResetCredentials();
+    ClientWipeWide(loginPassword);
+  }
+  m_policy->SetVzpmSetting(kClientName, pageName.c_str());
+  m_policy->SetVzpmSetting(kClientPassword, pagePassword.c_str());
+  ClientWipeWide(pagePassword);
 }
 
 INT_PTR RunClientSettings(HWND owner, DriverSettingsRecord* settings, CApiCtrlSetCollection* collection) {

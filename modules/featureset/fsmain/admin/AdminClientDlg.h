@@ -24,7 +24,9 @@
 
 #include "optiondialogs/frame/OptionDlg.h"
 
+class CApiQvPolicyMgrDlg;
 struct ModelRecord;
+struct PolicyLengthRecord;
 struct SetupData;
 
 class CAdminClientDlg : public COptionDlg {
@@ -74,14 +76,25 @@ class CAdminClientDlg : public COptionDlg {
 
   uint16_t GetTemplateID() override;
   Form FormShown() const { return m_form; }
+  // The policy manager's object (owned by the dialog), or null.
+  CApiQvPolicyMgrDlg* Policy() const { return m_policy; }
+  // The text form of the per-user policy-manager key: "HKEY_CURRENT_USER\" + the printer's
+  // per-user key + "\PolicyManager"; the printer's per-user key is made when it is missing.
+  std::u16string PolicyKeyPath();
 
  protected:
   bool OnInitDialog() override;
   void OnCommand(int controlId, int notification) override;
   bool OnOk() override;
   void WriteBack() override;
+  void OnDestroy() override;
 
  private:
+  void LoadPolicy();
+  void PreparePolicyPage();
+  PolicyLengthRecord FieldLengths() const;
+  void SendPolicyText(int32_t id, const std::string& text);
+  void SavePolicy();
   // The printer-wide login of the user-name form: none for kinds other than 0 and 1 without
   // a model width.
   bool HasDefaults() const;
@@ -109,6 +122,9 @@ class CAdminClientDlg : public COptionDlg {
   std::string m_code;
   std::string m_name, m_password;
   bool m_guard = false;
+  bool m_policyMode = false;
+  HMODULE m_policyModule = nullptr;
+  CApiQvPolicyMgrDlg* m_policy = nullptr;
 };
 
 // The Device tab's run of the dialog: the form is chosen from the printer's data.

@@ -17,6 +17,8 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
+#include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
+#include "uikit/DialogBinding.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "zotest.h"
@@ -385,6 +387,74 @@ TEST_F(ClientSettings, TheLoginsCharactersAndLengths) {
   EXPECT_FALSE(stayed);
   platform::SetCurrentUser(kClerk, false);
   EXPECT_FALSE(UserValue(testmachine::kMono, Client::kUserValue)) << "Cancel after refusals stores nothing";
+}
+
+// The policy form: the policy manager's page in the dialog, OK through the page, the page's
+// login stored as the client's, and a remembered print-time login asked again unless it is the
+// caller's (the name in any letter case, the password exactly).
+TEST_F(ClientSettings, ThePolicyForm) {
+  struct Row {
+    const char* what;
+    const char16_t* rememberedName;  // or null: none
+    const char16_t* rememberedPassword;
+    bool askedAgain;
+  } rows[] = {
+      {"no remembered login", nullptr, nullptr, false},
+      {"the caller's login", u"CLERK", u"pw", false},
+      {"another user's login", u"someone", u"pw", true},
+      {"the password in other letter case", u"clerk", u"PW", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetCapabilities(testmachine::kMono, false, false, false);
+    Prepare(testmachine::kMono, [](SetupData* s) {
+      WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~SetupUiFlag::JobAccounting.mask);
+      WriteField(s, SetupField::LoginOn, uint8_t{0});
+      WriteField(s, SetupField::PolicyInstalled, uint8_t{1});
+      WriteField(s, SetupField::PolicyOn, uint8_t{1});
+      WriteField(s, SetupField::PolicyWindowsLogin, 0u);
+      auto put = [&](size_t offset, size_t units, const char16_t* text) {
+        auto* out = reinterpret_cast<char16_t*>(reinterpret_cast<uint8_t*>(s) + offset);
+        std::memset(out, 0, units * sizeof(char16_t));
+        std::char_traits<char16_t>::copy(out, text, std::char_traits<char16_t>::length(text));
+      };
+      put(SetupField::LoginNameWide.offset, 322, u"");
+      put(SetupField::LoginPasswordWide.offset, 65, u"pw");
+      put(SetupField::PolicyServer.offset, 261, u"srv.test");
+      put(SetupField::PolicyPort.offset, 17, u"8080");
+    });
+    platform::SetCurrentUser(kClerk, false);
+    const std::u16string key = std::u16string(u"SOFTWARE\\Zembria Orlo\\") + testmachine::kMono + u"\\PolicyManager";
+    RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+    if (row.rememberedName) {
+      HKEY k = nullptr;
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+      RegCloseKey(k);
+    }
+    Client::Form form = Client::Form::Accounting;
+    ASSERT_EQ(AsClerk(testmachine::kMono,
+                      [&](sheetdriver::Driver& d) {
+                        const auto* dialog = dynamic_cast<const CAdminClientDlg*>(CBoundDialog::BoundTo(d.Window()));
+                        ASSERT_TRUE(dialog && dialog->Policy());
+                        form = dialog->FormShown();
+                        if (row.rememberedName) {
+                          ASSERT_TRUE(dialog->Policy()->SetVzpmSetting(11, row.rememberedName));
+                          ASSERT_TRUE(dialog->Policy()->SetVzpmSetting(12, row.rememberedPassword));
+                        }
+                        d.Ok();
+                        EXPECT_FALSE(d.Open()) << "OK closes through the page";
+                      }),
+              "");
+    EXPECT_EQ(form, Client::Form::Policy);
+    platform::SetCurrentUser(kClerk, false);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
+    const bool loginKept = RegQueryValueExW(k, u"QvVzpmIDLogin", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    const bool clientStored = RegQueryValueExW(k, u"QvVzpmPassClient", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(k);
+    EXPECT_EQ(loginKept, row.rememberedName && !row.askedAgain);
+    EXPECT_TRUE(clientStored);
+  }
 }
 
 TEST_F(ClientSettings, Pictures) {
