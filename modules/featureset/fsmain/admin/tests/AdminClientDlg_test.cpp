@@ -86,6 +86,26 @@ class ClientSettings : public AdminSheet {
       std::strcpy(FieldText(s, SetupField::LoginPasswordLong), password);
     });
   }
+  // The policy manager installed and on with a specific login (the page's name empty), nothing
+  // else for the client to set.
+  void PolicyOnly(const char16_t* printer) {
+    Prepare(printer, [](SetupData* s) {
+      WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~SetupUiFlag::JobAccounting.mask);
+      WriteField(s, SetupField::LoginOn, uint8_t{0});
+      WriteField(s, SetupField::PolicyInstalled, uint8_t{1});
+      WriteField(s, SetupField::PolicyOn, uint8_t{1});
+      WriteField(s, SetupField::PolicyWindowsLogin, 0u);
+      auto put = [&](size_t offset, size_t units, const char16_t* text) {
+        auto* out = reinterpret_cast<char16_t*>(reinterpret_cast<uint8_t*>(s) + offset);
+        std::memset(out, 0, units * sizeof(char16_t));
+        std::char_traits<char16_t>::copy(out, text, std::char_traits<char16_t>::length(text));
+      };
+      put(SetupField::LoginNameWide.offset, 322, u"");
+      put(SetupField::LoginPasswordWide.offset, 65, u"pw");
+      put(SetupField::PolicyServer.offset, 261, u"srv.test");
+      put(SetupField::PolicyPort.offset, 17, u"8080");
+    });
+  }
   // Login, job accounting (its code check) and nine-digit codes on the model's file.
   void SetCapabilities(const char16_t* printer, bool login, bool accounting, bool nineDigits) {
     platform::SetCurrentUser(owner, true);
@@ -407,22 +427,7 @@ TEST_F(ClientSettings, ThePolicyForm) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     SetCapabilities(testmachine::kMono, false, false, false);
-    Prepare(testmachine::kMono, [](SetupData* s) {
-      WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~SetupUiFlag::JobAccounting.mask);
-      WriteField(s, SetupField::LoginOn, uint8_t{0});
-      WriteField(s, SetupField::PolicyInstalled, uint8_t{1});
-      WriteField(s, SetupField::PolicyOn, uint8_t{1});
-      WriteField(s, SetupField::PolicyWindowsLogin, 0u);
-      auto put = [&](size_t offset, size_t units, const char16_t* text) {
-        auto* out = reinterpret_cast<char16_t*>(reinterpret_cast<uint8_t*>(s) + offset);
-        std::memset(out, 0, units * sizeof(char16_t));
-        std::char_traits<char16_t>::copy(out, text, std::char_traits<char16_t>::length(text));
-      };
-      put(SetupField::LoginNameWide.offset, 322, u"");
-      put(SetupField::LoginPasswordWide.offset, 65, u"pw");
-      put(SetupField::PolicyServer.offset, 261, u"srv.test");
-      put(SetupField::PolicyPort.offset, 17, u"8080");
-    });
+    PolicyOnly(testmachine::kMono);
     platform::SetCurrentUser(kClerk, false);
     const std::u16string key = std::u16string(u"SOFTWARE\\Zembria Orlo\\") + testmachine::kMono + u"\\PolicyManager";
     RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
@@ -461,20 +466,26 @@ TEST_F(ClientSettings, Pictures) {
   struct Row {
     const char16_t* printer;
     uint16_t language;
-    bool login;
+    int form;  // 0 accounting, 1 login, 2 the policy form
     const char* reference;
   } rows[] = {
-      {testmachine::kMono, kEnglishUs, false, "client_accounting_mono.png"},
-      {testmachine::kColour, kEnglishUs, true, "client_login_colour.png"},
-      {testmachine::kColour, kHebrew, false, "client_accounting_colour_hebrew.png"},
-      {testmachine::kMono, kHebrew, true, "client_login_mono_hebrew.png"},
+      {testmachine::kMono, kEnglishUs, 0, "client_accounting_mono.png"},
+      {testmachine::kColour, kEnglishUs, 1, "client_login_colour.png"},
+      {testmachine::kColour, kHebrew, 0, "client_accounting_colour_hebrew.png"},
+      {testmachine::kMono, kHebrew, 1, "client_login_mono_hebrew.png"},
+      {testmachine::kMono, kEnglishUs, 2, "client_policy_mono.png"},
+      {testmachine::kColour, kHebrew, 2, "client_policy_colour_hebrew.png"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.reference);
-    if (row.login)
+    if (row.form == 1) {
       Login(row.printer, "1111", "2222");
-    else
+    } else if (row.form == 0) {
       Accounting(row.printer, false, "4711");
+    } else {
+      SetCapabilities(row.printer, false, false, false);
+      PolicyOnly(row.printer);
+    }
     platform::SetCurrentUser(kClerk, false);
     ClearUserValues(row.printer);
     platform::SetUserLangId(row.language);
