@@ -417,18 +417,36 @@ TEST_F(ClientSettings, ThePolicyForm) {
     const char* what;
     const char16_t* rememberedName;  // or null: none
     const char16_t* rememberedPassword;
+    bool callerKnown;
     bool askedAgain;
   } rows[] = {
-      {"no remembered login", nullptr, nullptr, false},
-      {"the caller's login", u"CLERK", u"pw", false},
-      {"another user's login", u"someone", u"pw", true},
-      {"the password in other letter case", u"clerk", u"PW", true},
+      {"no remembered login", nullptr, nullptr, true, false},
+      {"the caller's login", u"CLERK", u"pw", true, false},
+      {"another user's login", u"someone", u"pw", true, true},
+      {"the password in other letter case", u"clerk", u"PW", true, true},
+      // A name longer than the 322 bytes GetUserNameA is asked with: the system cannot tell it.
+      {"the caller's name unknown", u"clerk", u"pw", false, true},
   };
+  // The registry's default user name names the remembered user: it must never stand in for
+  // the caller.
+  const char* kWinlogon = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+  auto defaultUserName = [&](const char* name) {
+    platform::SetCurrentUser(owner, true);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kWinlogon, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+    if (name)
+      RegSetValueExA(k, "DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), static_cast<DWORD>(std::strlen(name) + 1));
+    else
+      RegDeleteValueA(k, "DefaultUserName");
+    RegCloseKey(k);
+  };
+  defaultUserName("clerk");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     SetCapabilities(testmachine::kMono, false, false, false);
     PolicyOnly(testmachine::kMono);
-    platform::SetCurrentUser(kClerk, false);
+    const std::u16string user = row.callerKnown ? std::u16string(kClerk) : std::u16string(330, u'n');
+    platform::SetCurrentUser(user, false);
     const std::u16string key = std::u16string(u"SOFTWARE\\Zembria Orlo\\") + testmachine::kMono + u"\\PolicyManager";
     RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
     if (row.rememberedName) {
@@ -437,7 +455,7 @@ TEST_F(ClientSettings, ThePolicyForm) {
       RegCloseKey(k);
     }
     Client::Form form = Client::Form::Accounting;
-    ASSERT_EQ(AsClerk(testmachine::kMono,
+    ASSERT_EQ(Administrator(testmachine::kMono,
                       [&](sheetdriver::Driver& d) {
                         const auto* dialog = dynamic_cast<const CAdminClientDlg*>(CBoundDialog::BoundTo(d.Window()));
                         ASSERT_TRUE(dialog && dialog->Policy());
@@ -451,7 +469,7 @@ TEST_F(ClientSettings, ThePolicyForm) {
                       }),
               "");
     EXPECT_EQ(form, Client::Form::Policy);
-    platform::SetCurrentUser(kClerk, false);
+    platform::SetCurrentUser(user, false);
     HKEY k = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
     const bool loginKept = RegQueryValueExW(k, u"QvVzpmIDLogin", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
@@ -460,6 +478,7 @@ TEST_F(ClientSettings, ThePolicyForm) {
     EXPECT_EQ(loginKept, row.rememberedName && !row.askedAgain);
     EXPECT_TRUE(clientStored);
   }
+  defaultUserName(nullptr);
 }
 
 TEST_F(ClientSettings, Pictures) {
