@@ -220,9 +220,12 @@ bool CUserIDList::ReadChunk(CApiPrinterData* data, const char* name, uint32_t ch
     out->resize(size);
     return true;
   };
+  // Takes the chunk's entries; false when the value does not hold every entry its count names
+  // (a list read in part must not pass for the whole list).
   auto take = [&](const std::vector<uint8_t>& bytes, size_t stride, auto layout) {
     using L = decltype(layout);
-    for (uint32_t i = 0; i < entries && (i + 1) * stride <= bytes.size() && stride >= L::kEntrySize; ++i) {
+    if (stride < L::kEntrySize || entries * stride > bytes.size()) return false;
+    for (uint32_t i = 0; i < entries; ++i) {
       const uint8_t* entry = bytes.data() + i * stride;
       std::string login = FieldString(entry, L::LoginName, sizeof(typename decltype(L::LoginName)::type));
       std::string windows = FieldString(entry, L::WindowsUser, sizeof(typename decltype(L::WindowsUser)::type));
@@ -248,6 +251,7 @@ bool CUserIDList::ReadChunk(CApiPrinterData* data, const char* name, uint32_t ch
       prompttext::Wipe(password, sizeof password);
     }
     prompttext::Wipe(passwords.data(), passwords.size());
+    return true;
   };
   const char* const names[] = {name, kChunkPrefix, kOldListValue};
   std::vector<uint8_t> bytes;
@@ -255,26 +259,21 @@ bool CUserIDList::ReadChunk(CApiPrinterData* data, const char* name, uint32_t ch
     for (const char* value : names) {
       bytes.assign(entries * useridrec272::kEntrySize, 0);
       uint32_t size = static_cast<uint32_t>(bytes.size());
-      if (data->GetPrinterDataValue(value, bytes.data(), &size) && size == bytes.size()) {
-        take(bytes, useridrec272::kEntrySize, Layout272{});
-        return true;
-      }
+      if (data->GetPrinterDataValue(value, bytes.data(), &size) && size == bytes.size())
+        return take(bytes, useridrec272::kEntrySize, Layout272{});
     }
   } else {
     for (const char* value : names) {
       bytes.assign(entries * useridrec64::kSize, 0);
-      if (read(value, &bytes) && !bytes.empty()) {
-        take(bytes, bytes.size() / entries, Layout64{});
-        return true;
-      }
+      if (read(value, &bytes) && !bytes.empty()) return take(bytes, bytes.size() / entries, Layout64{});
     }
   }
   for (const char* value : names) {
     bytes.assign(entries * useridrec::kEntrySize, 0);
     if (read(value, &bytes) && !bytes.empty()) {
-      take(bytes, bytes.size() / entries, Layout528{});
+      const bool whole = take(bytes, bytes.size() / entries, Layout528{});
       prompttext::Wipe(bytes.data(), bytes.size());
-      return true;
+      return whole;
     }
   }
   return false;
@@ -300,7 +299,10 @@ bool CUserIDList::Load(CApiPrinterData* data) {
   if (chunks > kUserIdChunkLetters) return false;  // no value names beyond "Z"
   for (uint32_t k = 0; k < chunks; ++k) {
     const uint32_t entries = k + 1 < chunks ? chunk : count - chunk * (chunks - 1);
-    if (!ReadChunk(data, ChunkName(static_cast<int>(k)).c_str(), k, entries, hasSupport)) return false;
+    if (!ReadChunk(data, ChunkName(static_cast<int>(k)).c_str(), k, entries, hasSupport)) {
+      Clear();
+      return false;
+    }
   }
   // An older form is read once: the list is stored again sealed by whoever may write it.
   if (m_olderForm && data->IsWriteAllowed()) {

@@ -178,6 +178,35 @@ TEST_F(UserIDListTest, OlderPasswordFormsAreReadOnceAndReplaced) {
   EXPECT_STREQ(damaged.At(1)->password, "");
 }
 
+// A chunk that holds fewer entries than the count names is not a list read whole: the load
+// answers false and leaves no entry, in each layout, so that nobody stores the rest back as the
+// list.
+TEST_F(UserIDListTest, AChunkShortOfItsCountIsNotAWholeList) {
+  struct Row {
+    const char* what;
+    bool support;
+    std::vector<uint8_t> chunk;
+  } rows[] = {
+      {"272-byte entries", true, Entries(0, 3, L272{})},
+      {"64-byte entries", false, Entries(0, 3, L64{})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.support)
+      SetSupport();
+    else
+      promptmachine::DeletePrinterValue("JwManageUserIDSupport");
+    SetPrinterBytes("JwManageUserIDListA", REG_BINARY, row.chunk);
+    SetCount(3);
+    CUserIDList list;
+    ASSERT_TRUE(list.Load(&data_));
+    EXPECT_EQ(list.Count(), 3);
+    SetCount(4);
+    EXPECT_FALSE(list.Load(&data_));
+    EXPECT_EQ(list.Count(), 0);
+  }
+}
+
 TEST_F(UserIDListTest, A528ByteChunkDoesNotFitThe272ByteLayoutAndIsReadInItsOwn) {
   CUserIDList list;
   ASSERT_TRUE(list.Append("alice", "pw", "Alice"));

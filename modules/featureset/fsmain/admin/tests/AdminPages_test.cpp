@@ -29,8 +29,10 @@
 #include "printerdata/AdminPassword.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "printerdata/SetupDataLayout.h"
+#include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "sheetdriver.h"
 #include "tabs/frame/TabPage.h"
+#include "uikit/DialogBinding.h"
 #include "testmachine.h"
 #include "zotest.h"
 
@@ -48,6 +50,8 @@ constexpr uint16_t kEnglishUs = 0x0409, kHebrew = 0x040D;
 // Controls of the document sheet's tabs the locks hold.
 constexpr int kBasicDuplex = 1340, kLayoutNup = 1338, kImagingColourMode = 1128;
 constexpr int kPromptEdit = 1061;
+// The policy manager's page: its switch and its password box.
+constexpr int kPolicySwitch = 1001, kPolicyPassword = 204;
 constexpr int kGeneralTab = 0, kLockTab = 1;
 // Every lock bit of the flag word, and the settings lock in force.
 constexpr uint32_t kAllLocks = SetupUiFlag::MonochromeLock.mask | SetupUiFlag::LockTonerSave.mask |
@@ -1486,6 +1490,186 @@ TEST_F(AdminPages, Pictures) {
                   false),
               "");
     EXPECT_EQ(difference, "");
+  }
+}
+
+// A user list the page could not read whole (a count its values do not hold) is shown empty
+// and never stored back: OK leaves the stored list as it was.
+TEST_F(LoginPage, AUserListNotReadWholeIsNotStoredBack) {
+  SetKind(testmachine::kMono, 0, 0);
+  StoredLogin(testmachine::kMono, true, false, true, "1", "2", 1u);
+  SetValue(testmachine::kMono, CUserLoginPage::kStoredCountValue, 2u);  // the values hold one entry
+  const auto before = adminsheet::StoredValues(testmachine::kMono);
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, 2);
+                  EXPECT_TRUE(d.Items(CUserLoginPage::kList).empty());
+                  d.Ok();
+                }),
+            "");
+  const auto after = adminsheet::StoredValues(testmachine::kMono);
+  size_t seen = 0;
+  for (const auto& [name, bytes] : before) {
+    if (name.find(u"UserIDList") == std::u16string::npos) continue;
+    ++seen;
+    ASSERT_TRUE(after.count(name)) << platform::Utf16ToUtf8(name);
+    EXPECT_EQ(after.at(name), bytes) << platform::Utf16ToUtf8(name);
+  }
+  EXPECT_GE(seen, 2u) << "the count and the list's value";
+}
+
+// The policy manager on at OK takes over: the login and accounting pages the dialog made store
+// their function off; with the policy manager off they keep it.
+TEST_F(AdminPages, ThePolicyManagerTakesOverLoginAndAccounting) {
+  adminsheet::SetCapabilities(machine, testmachine::kMono, true, true, true);
+  struct Row {
+    const char* what;
+    bool login;       // else job accounting is on
+    bool storedOn;    // the policy manager stored on
+    bool switchedOn;  // the user turns it on on its page
+    bool staysOn;
+  } rows[] = {
+      {"login, policy stored on", true, true, false, false},
+      {"accounting, policy stored on", false, true, false, false},
+      {"login, policy switched on", true, false, true, false},
+      {"accounting, policy switched on", false, false, true, false},
+      {"login, policy off", true, false, false, true},
+      {"accounting, policy off", false, false, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Prepare(testmachine::kMono, [&](SetupData* s) {
+      WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+      WriteField(s, SetupField::PolicyInstalled, uint8_t{1});
+      WriteField(s, SetupField::PolicyOn, uint8_t{row.storedOn});
+      WriteField(s, SetupField::PolicyWindowsLogin, 0u);
+      std::memcpy(reinterpret_cast<uint8_t*>(s) + SetupField::PolicyServer.offset, u"srv.test", 9 * sizeof(char16_t));
+      std::memcpy(reinterpret_cast<uint8_t*>(s) + SetupField::PolicyPort.offset, u"8080", 5 * sizeof(char16_t));
+      WriteField(s, SetupField::LoginOn, uint8_t{row.login});
+      WriteField(s, SetupField::LoginAsk, uint8_t{1});
+      const uint32_t flags = ReadField(s, SetupField::UiFlags) & ~SetupUiFlag::JobAccounting.mask;
+      WriteField(s, SetupField::UiFlags, row.login ? flags : flags | SetupUiFlag::JobAccounting.mask);
+      WriteField(s, SetupField::AccountFixedCode, uint8_t{0});
+      WriteField(s, SetupField::AccountCheckList, uint8_t{0});
+    });
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, row.login ? 2 : 3);
+                    d.Select(A::kTabControl, 4);
+                    if (row.switchedOn) d.Click(kPolicySwitch);
+                    d.Ok();
+                    EXPECT_FALSE(d.Open()) << "OK closes";
+                  }),
+              "");
+    Printer p(testmachine::kMono);
+    if (row.login)
+      EXPECT_EQ(ReadField(p.Setup(), SetupField::LoginOn) != 0, row.staysOn);
+    else
+      EXPECT_EQ(ReadBit(p.Setup(), SetupUiFlag::JobAccounting), row.staysOn);
+    EXPECT_EQ(ReadField(p.Setup(), SetupField::PolicyOn) != 0, row.storedOn || row.switchedOn);
+  }
+}
+
+// The remembered print-time login of the policy manager (its per-user values) after the
+// administrator changes the policy login: asked again unless it is the login of the caller, whose
+// name only the system gives (never the registry's default user name), the passwords compared
+// exactly.
+class PolicyLogin : public AdminPages {
+ protected:
+  void TearDown() override {
+    platform::SetCurrentUser(u"tester", true);
+    SetDefaultUserName(nullptr);
+    AdminPages::TearDown();
+  }
+  // A user whose name does not fit the 322 bytes the save asks GetUserNameA with: the system
+  // cannot tell the caller's name, while the user's own registry hive serves as before.
+  static std::u16string UnnamedCaller() { return std::u16string(330, u'n'); }
+  static void SetDefaultUserName(const char* name) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (name)
+      RegSetValueExA(key, "DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                     static_cast<DWORD>(std::strlen(name) + 1));
+    else
+      RegDeleteValueA(key, "DefaultUserName");
+    RegCloseKey(key);
+  }
+  // Which of the remembered login's values the per-user policy key still holds.
+  static std::vector<std::u16string> Remembered(const char16_t* printer) {
+    std::vector<std::u16string> held;
+    const std::u16string path = std::u16string(u"SOFTWARE\\Zembria Orlo\\") + printer + u"\\PolicyManager";
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return held;
+    for (const char16_t* name : {u"QvVzpmIDLogin", u"QvVzpmPassLogin"})
+      if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) held.push_back(name);
+    RegCloseKey(key);
+    return held;
+  }
+  static void StoredPolicy(const char16_t* printer, const char16_t* name, const char16_t* password) {
+    Prepare(printer, [&](SetupData* s) {
+      WriteField(s, SetupField::PolicyInstalled, uint8_t{1});
+      WriteField(s, SetupField::PolicyOn, uint8_t{1});
+      WriteField(s, SetupField::PolicyWindowsLogin, 0u);
+      WriteField(s, SetupField::LoginOn, uint8_t{0});
+      WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~SetupUiFlag::JobAccounting.mask);
+      auto put = [&](size_t offset, size_t units, const char16_t* text) {
+        auto* out = reinterpret_cast<char16_t*>(reinterpret_cast<uint8_t*>(s) + offset);
+        std::memset(out, 0, units * sizeof(char16_t));
+        std::char_traits<char16_t>::copy(out, text, std::char_traits<char16_t>::length(text));
+      };
+      put(SetupField::LoginNameWide.offset, 322, name);
+      put(SetupField::LoginPasswordWide.offset, 65, password);
+      put(SetupField::PolicyServer.offset, 261, u"srv.test");
+      put(SetupField::PolicyPort.offset, 17, u"8080");
+    });
+  }
+};
+
+TEST_F(PolicyLogin, TheRememberedLoginIsAskedAgainUnlessItIsTheCallers) {
+  adminsheet::SetCapabilities(machine, testmachine::kMono, false, false, false);
+  struct Row {
+    const char* what;
+    const char16_t* storedPassword;  // the policy login the setup data holds (its name empty)
+    const char16_t* typedPassword;   // typed on the page, or null
+    const char16_t* rememberedName;
+    const char16_t* rememberedPassword;
+    bool callerKnown;
+    bool askedAgain;
+  } rows[] = {
+      {"the caller's login, unchanged", u"old", u"pw", u"tester", u"pw", true, false},
+      {"another user's login", u"old", u"pw", u"someone", u"pw", true, true},
+      {"the password differs in case", u"old", u"pw", u"tester", u"PW", true, true},
+      {"no change of the policy login", u"pw", nullptr, u"someone", u"pw", true, false},
+      {"the stored password differs only in case", u"PW", u"pw", u"someone", u"pw", true, true},
+      {"the caller's name unknown", u"old", u"pw", u"tester", u"pw", false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StoredPolicy(testmachine::kMono, u"", row.storedPassword);
+    // The registry's default user name names the remembered user: it must not stand in.
+    SetDefaultUserName("tester");
+    platform::SetCurrentUser(row.callerKnown ? u"tester" : UnnamedCaller(), true);
+    if (!row.callerKnown) StoredPolicy(testmachine::kMono, u"", row.storedPassword);
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    const auto* frame = dynamic_cast<const CAdminDlg2*>(CBoundDialog::BoundTo(d.Window()));
+                    ASSERT_TRUE(frame && frame->Policy());
+                    ASSERT_TRUE(frame->Policy()->SetVzpmSetting(11, row.rememberedName));
+                    ASSERT_TRUE(frame->Policy()->SetVzpmSetting(12, row.rememberedPassword));
+                    d.Select(A::kTabControl, 2);
+                    if (row.typedPassword) d.Type(kPolicyPassword, row.typedPassword);
+                    d.Ok();
+                    EXPECT_FALSE(d.Open()) << "OK closes";
+                  }),
+              "");
+    EXPECT_EQ(Remembered(testmachine::kMono).empty(), row.askedAgain);
+    // What the page shows is written back as typed.
+    Printer p(testmachine::kMono);
+    const auto* password =
+        reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(p.Setup()) + SetupField::LoginPasswordWide.offset);
+    EXPECT_EQ(std::u16string(password), std::u16string(row.typedPassword ? row.typedPassword : row.storedPassword));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "admin/AdminClientDlg.h"
 #include "admin/AdminDlg2.h"
 #include "admin/PasswordDlgs.h"
 #include "optiondialogs/punch/PunchDlg.h"
@@ -46,9 +47,9 @@ INT_PTR CDeviceDialogRunsPending::RunAdminSettings(HWND owner, DriverSettingsRec
   return ::RunAdminSettings(owner, settings, collection);
 }
 
-INT_PTR CDeviceDialogRunsPending::RunClientAdminSettings(HWND, DriverSettingsRecord*, CApiCtrlSetCollection*) {
-  debugmsg::Failure("CAdminClientDlg::DoModal", "the client administrator settings are not built yet");
-  return 0;
+INT_PTR CDeviceDialogRunsPending::RunClientAdminSettings(HWND owner, DriverSettingsRecord* settings,
+                                                         CApiCtrlSetCollection* collection) {
+  return ::RunClientSettings(owner, settings, collection);
 }
 
 INT_PTR CDeviceDialogRunsPending::RunUserBoxes(HWND owner, DriverSettingsRecord* settings,
