@@ -13,6 +13,7 @@
 #include "printerdata/ModuleFolder.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 #include "umuipt/LoginNameCheck.h"
 #include "fsmain/ApiCtrlSetCollection.h"
@@ -301,18 +302,27 @@ void CAdminClientDlg::InitUserLogin() {
     if (read && !stored.empty()) {
       m_name = stored;
       m_password.clear();
-      uint8_t field[kPasswordBytes] = {};
+      uint8_t field[kPasswordBytes + sealedsecret::kOverhead] = {};
       uint32_t fieldBytes = sizeof field;
       if (pd->GetUserValue(kPasswordValue, field, &fieldBytes)) {
         char text[kPasswordBytes + 1] = {};
-        // The scrambled field; an earlier version's plain zero-terminated text is still taken.
-        if (fieldBytes == kPasswordBytes && CStoredStringCipher().Decode(text, field, kPasswordBytes) >= 0)
+        std::vector<uint8_t> plain;
+        if (sealedsecret::IsSealed(field, fieldBytes)) {
+          // The stored form: the text and its terminator sealed for the user.
+          if (sealedsecret::Open(field, fieldBytes, sealedsecret::Name(kPasswordValue), &plain, "CAdminClientDlg::Load"))
+            m_password.assign(reinterpret_cast<const char*>(plain.data()),
+                              strnlen(reinterpret_cast<const char*>(plain.data()), std::min(plain.size(), kPasswordChars)));
+          sealedsecret::Wipe(plain.data(), plain.size());
+        } else if (fieldBytes == kPasswordBytes && CStoredStringCipher().Decode(text, field, kPasswordBytes) >= 0) {
+          // An older version's scrambled field, sealed at the next save.
           m_password.assign(text, strnlen(text, kPasswordChars));
-        else
+        } else {
+          // An older version's plain zero-terminated text.
           m_password.assign(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), std::min<size_t>(fieldBytes, kPasswordChars)));
-        std::memset(text, 0, sizeof text);
+        }
+        sealedsecret::Wipe(text, sizeof text);
       }
-      std::memset(field, 0, sizeof field);
+      sealedsecret::Wipe(field, sizeof field);
     }
   }
   m_guard = true;
@@ -515,10 +525,16 @@ void CAdminClientDlg::WriteBack() {
   std::vector<char> name(m_nameLength + 1, '\0');
   std::memcpy(name.data(), m_name.data(), std::min(m_name.size(), m_nameLength));
   (void)pd->SetUserValue(kUserValue, name.data(), REG_BINARY, static_cast<uint32_t>(name.size()));
-  uint8_t field[kPasswordBytes] = {};
-  if (CStoredStringCipher().Encode(field, m_password.c_str(), static_cast<int>(kPasswordBytes)) >= 0)
-    (void)pd->SetUserValue(kPasswordValue, field, REG_BINARY, kPasswordBytes);
-  std::memset(field, 0, sizeof field);
+  // The password the job sends again: the text and its terminator sealed for the user, bound
+  // to the value's name (the print-time prompt's form, which the job control opens).
+  const std::string text = m_password.substr(0, kPasswordChars);
+  std::vector<uint8_t> sealed;
+  if (!sealedsecret::Seal(text.c_str(), text.size() + 1, sealedsecret::Scope::kUser, sealedsecret::Name(kPasswordValue),
+                          &sealed, "CAdminClientDlg::Store") ||
+      !pd->SetUserValue(kPasswordValue, sealed.data(), REG_BINARY, static_cast<uint32_t>(sealed.size()))) {
+    (void)pd->DeleteUserValue(kPasswordValue);
+    OutputDebugStringA("CAdminClientDlg::Store: the login password could not be stored\n");
+  }
 }
 
 void CAdminClientDlg::OnDestroy() {

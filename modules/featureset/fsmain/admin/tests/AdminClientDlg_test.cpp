@@ -16,6 +16,7 @@
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/SealedSecret.h"
 #include "printerdata/StoredStringCipher.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "uikit/DialogBinding.h"
@@ -350,11 +351,22 @@ TEST_F(ClientSettings, TheLogin) {
       ASSERT_EQ(password.has_value(), row.stored.has_value());
       if (!row.stored) continue;
       EXPECT_EQ(Text(*name), row.stored->first);
-      ASSERT_EQ(password->size(), Client::kPasswordBytes);
-      char text[Client::kPasswordBytes + 1] = {};
-      EXPECT_GE(CStoredStringCipher().Decode(text, password->data(), Client::kPasswordBytes), 0);
-      EXPECT_EQ(std::string(text), row.stored->second);
-      EXPECT_NE(Text(*password), row.stored->second) << "stored scrambled";
+      // A saved password is sealed for the user and bound to the value's name, as the job control
+      // opens it; an older scrambled value stays as it was only when nothing was saved.
+      if (row.ok) {
+        ASSERT_TRUE(sealedsecret::IsSealed(password->data(), password->size()));
+        std::vector<uint8_t> plain;
+        ASSERT_TRUE(sealedsecret::Open(password->data(), password->size(), sealedsecret::Name(Client::kPasswordValue),
+                                       &plain, "test"));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.data())), row.stored->second);
+      } else {
+        char text[Client::kPasswordBytes + 1] = {};
+        ASSERT_EQ(password->size(), Client::kPasswordBytes);
+        EXPECT_GE(CStoredStringCipher().Decode(text, password->data(), Client::kPasswordBytes), 0);
+        EXPECT_EQ(std::string(text), row.stored->second);
+      }
+      const std::string bytes(password->begin(), password->end());
+      EXPECT_EQ(bytes.find(row.stored->second), std::string::npos) << "no clear text in the stored value";
     }
   }
 }
