@@ -1,0 +1,256 @@
+// The settings list: the rows it shows for the printer's current settings and for a stored
+// profile on the sample printers, the names' colons by language, and what it does with
+// comments and profiles it cannot read.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "featureset/Profil.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
+#include "profile/ProfileLayout.h"
+#include "settingslist/SettingsList.h"
+#include "store/ProfileItems.h"
+#include "store/ProfileValues.h"
+#include "ProfileMachine.h"
+
+namespace {
+
+using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
+
+// A printer data that reports another user-interface language than its strings'.
+class LanguagePrinterData : public CPrinterData {
+ public:
+  uint16_t language = 0x409;
+  uint16_t GetUILanguage() override { return language; }
+};
+
+class SettingsList : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  void SetUp() override { testmachine::Make(profiletest::ProfileMachine()); }
+  void TearDown() override {
+    if (view_) DestroyWindow(view_);
+    platform::SetUserLangId(0x409);
+  }
+  void Open(const char16_t* printer, uint16_t language) {
+    platform::SetUserLangId(language);
+    list_ = std::make_unique<CSettingsList>();
+    pdOwned_ = std::make_unique<LanguagePrinterData>();
+    pd().language = language;
+    ASSERT_TRUE(pd().Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    collection_.SetPrinterData(&pd());
+    view_ = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_POPUP | LVS_REPORT, 0, 0, 300, 400, nullptr, nullptr, nullptr,
+                            nullptr);
+    ASSERT_NE(view_, nullptr);
+    list_->Attach(&collection_, view_);
+    ASSERT_TRUE(list_->InsertColumns(view_));
+  }
+  // The rows as the owner shows them (its answers to the list view's text requests).
+  Rows Shown() {
+    Rows rows;
+    const int n = static_cast<int>(SendMessageW(view_, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_PARAM;
+      item.iItem = i;
+      SendMessageW(view_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      std::u16string texts[2];
+      for (int sub = 0; sub < 2; ++sub) {
+        WCHAR buffer[300] = {};
+        NMLVDISPINFOW info{};
+        info.item.mask = LVIF_TEXT;
+        info.item.iSubItem = sub;
+        info.item.lParam = item.lParam;
+        info.item.pszText = buffer;
+        info.item.cchTextMax = 300;
+        CSettingsList::DisplayText(&info);
+        texts[sub] = reinterpret_cast<const char16_t*>(buffer);
+      }
+      rows.emplace_back(texts[0], texts[1]);
+    }
+    return rows;
+  }
+  std::vector<uint8_t> Current() {
+    const DEVMODEW* dm = pd().GetDevMode();
+    const auto* first = reinterpret_cast<const uint8_t*>(dm);
+    return {first, first + dm->dmSize + dm->dmDriverExtra};
+  }
+  // Stores a profile numbered 1 with the DEVMODE (none when empty); answers its list record.
+  std::vector<uint8_t> StoreProfile(const char* name, const std::vector<uint8_t>& devmode) {
+    std::vector<uint8_t> record(profilerecord::kSize);
+    std::memcpy(FieldBytes(record.data(), profilerecord::Name), name, std::strlen(name));
+    WriteField(record.data(), profilerecord::Number, 1);
+    const uint32_t count = 1;
+    EXPECT_TRUE(pd().SetPrinterDataValue(profilevalues::kProfileCount, REG_DWORD, &count, 4));
+    EXPECT_TRUE(pd().SetPrinterDataValue(profilevalues::kProfileData, REG_BINARY, record.data(), profilerecord::kSize));
+    if (!devmode.empty()) {
+      JWPROFQVP store;
+      store.Init(nullptr, pd().GetRegistryPrinterName(), INVALID_HANDLE_VALUE, &collection_);
+      EXPECT_TRUE(store.WriteItem(name, 1, profileitems::kDefaultDevMode, devmode.data(),
+                                  static_cast<uint32_t>(devmode.size()), REG_BINARY));
+    }
+    return record;
+  }
+  static DriverSettingsFields* Settings(std::vector<uint8_t>& dm) {
+    return reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(dm.data()))));
+  }
+
+  LanguagePrinterData& pd() { return *pdOwned_; }
+
+  std::unique_ptr<LanguagePrinterData> pdOwned_;
+  CControlSetProfil collection_{nullptr};
+  std::unique_ptr<CSettingsList> list_;
+  HWND view_ = nullptr;
+};
+
+// The current settings are their own comparison on a fresh printer: the general group, the
+// print size where the printer has one of its own, and the closing row.
+TEST_F(SettingsList, TheCurrentSettingsOfBothPrintersShowTheGeneralGroupAndNoChange) {
+  const struct {
+    const char16_t* printer;
+    const char16_t* paper;
+  } cases[] = {{testmachine::kMono, u"Letter"}, {testmachine::kColour, u"Letter"}};
+  for (const auto& c : cases) {
+    Open(c.printer, 0x409);
+    list_->Fill(view_, nullptr, 0, nullptr);
+    std::vector<uint8_t> dm = Current();
+    const bool printSizeOfItsOwn = !(Settings(dm)->PrintSizeFlags & SettingsBit::PrintSizeIsPaper.mask);
+    Rows want = {{u"[ General ]", u""}, {u"Paper Size", c.paper}, {u"Resolution:", u"600 dpi Fine"}, {u"", u""},
+                 {u"[ Changes ]", u""}};
+    if (printSizeOfItsOwn) want.push_back({u"Print Size", c.paper});
+    else want.push_back({u"None", u""});
+    EXPECT_EQ(Shown(), want);
+    DestroyWindow(view_);
+    view_ = nullptr;
+  }
+}
+
+// A stored profile shows its comment (lines joined) and each setting in which it differs.
+TEST_F(SettingsList, AProfileShowsItsCommentAndWhatItChanges) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    Open(printer, 0x409);
+    std::vector<uint8_t> dm = Current();
+    auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
+    pub->dmOrientation = DMORIENT_LANDSCAPE;
+    pub->dmCopies = 3;
+    DriverSettingsFields* s = Settings(dm);
+    s->NupPages = 2;
+    s->DuplexFlags |= SettingsBit::DuplexOn.mask;
+    s->PrintSizeFlags |= SettingsBit::PrintSizeIsPaper.mask;
+    const std::vector<uint8_t> record = StoreProfile("Two up", dm);
+    const std::vector<uint8_t> before = Current();
+    list_->Fill(view_, record.data(), 1, "Line one\r\nLine two");
+    const Rows want = {{u"[ Comment ]", u""},       {u"Line oneLine two", u""},   {u"", u""},
+                       {u"[ General ]", u""},       {u"Paper Size", u"Letter"},   {u"Resolution:", u"600 dpi Fine"},
+                       {u"", u""},                  {u"[ Changes ]", u""},        {u"Orientation:", u"Landscape"},
+                       {u"Pages per Sheet:", u"2"}, {u"2-Sided Printing", u"On"}, {u"Copies:", u"3"}};
+    EXPECT_EQ(Shown(), want) << (printer == testmachine::kMono ? "mono" : "colour");
+    EXPECT_EQ(Current(), before) << "the current settings stay";
+    DestroyWindow(view_);
+    view_ = nullptr;
+  }
+}
+
+TEST_F(SettingsList, HebrewNamesCarryTheirColonInFront) {
+  Open(testmachine::kColour, 0x40D);
+  std::vector<uint8_t> dm = Current();
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmOrientation = DMORIENT_LANDSCAPE;
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmCopies = 2;
+  Settings(dm)->PrintSizeFlags |= SettingsBit::PrintSizeIsPaper.mask;
+  const std::vector<uint8_t> record = StoreProfile("RTL", dm);
+  list_->Fill(view_, record.data(), 1, nullptr);
+  const Rows rows = Shown();
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_EQ(rows[0].first, u"[ כללי ]");
+  EXPECT_EQ(rows[1].first, u"גודל נייר") << "rule N keeps the name";
+  EXPECT_EQ(rows[2].first, u":רזולוציה") << "the accelerator goes, the colon moves to the front";
+  EXPECT_EQ(rows[5], (std::pair<std::u16string, std::u16string>{u":כיוון", u"לרוחב"}));
+  EXPECT_EQ(rows[6], (std::pair<std::u16string, std::u16string>{u"עותקים:", u"2"})) << "rule N";
+}
+
+TEST_F(SettingsList, NamesGetTheirColonByRuleAndLanguage) {
+  using settingslist::Label;
+  Open(testmachine::kMono, 0x409);
+  const struct {
+    uint16_t language;
+    const char16_t* text;
+    Label rule;
+    const char16_t* want;
+  } cases[] = {
+      {0x409, u"Copies", Label::kA, u"Copies:"},    {0x409, u"Copies:", Label::kA, u"Copies:"},
+      {0x40C, u"Copies", Label::kA, u"Copies :"},   {0x40C, u"Copies", Label::kB, u"Copies:"},
+      {0x40C, u"Copies", Label::kBPrime, u"Copies :"}, {0x40D, u"Copies", Label::kA, u":Copies"},
+      {0x40D, u"Copies:", Label::kR, u":Copies"},   {0x409, u"Copies:", Label::kR, u"Copies:"},
+      {0x40D, u"Copies", Label::kAStar, u"Copies:"}, {0x401, u"Copies", Label::kB, u":Copies"},
+      {0x401, u"Copies", Label::kBStar, u"Copies:"}, {0x40D, u"Copies", Label::kN, u"Copies"},
+  };
+  for (const auto& c : cases) {
+    pd().language = c.language;
+    list_->Attach(&collection_, view_);
+    EXPECT_EQ(list_->Labelled(c.text, c.rule), c.want) << static_cast<int>(c.rule) << " " << c.language;
+  }
+}
+
+TEST_F(SettingsList, AcceleratorMarksAreRemovedByTheLanguagesForm) {
+  Open(testmachine::kMono, 0x409);
+  const struct {
+    uint16_t language;
+    const char16_t* text;
+    const char16_t* want;
+  } cases[] = {
+      {0x409, u"&Resolution", u"Resolution"},  {0x409, u"A&&B&C", u"A&B&C"},       // narrow: the first mark
+      {0x42A, u"A&&B&C", u"A&&BC"},             {0x40D, u"Text(&R):", u"Text:"},   // wide; bracketed
+      {0x411, u"Text", u"Text"},
+  };
+  for (const auto& c : cases) {
+    pd().language = c.language;
+    list_->Attach(&collection_, view_);
+    SendMessageW(view_, LVM_DELETEALLITEMS, 0, 0);
+    ASSERT_TRUE(list_->AddRow(view_, c.text, c.text));
+    const Rows rows = Shown();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].first, c.want) << c.language;
+    EXPECT_EQ(rows[0].second, c.want) << c.language;
+  }
+}
+
+TEST_F(SettingsList, CommentsAndUnreadableProfilesShowWhatComesBefore) {
+  Open(testmachine::kMono, 0x409);
+  const std::string longComment(400, 'c');
+  const std::vector<uint8_t> none = StoreProfile("Empty", {});
+  const struct {
+    const char* what;
+    const uint8_t* profile;
+    const char* comment;
+    Rows want;
+  } cases[] = {
+      {"only line breaks", none.data(), "\r\n\r\n", {{u"[ Comment ]", u""}, {u"", u""}, {u"[ General ]", u""}}},
+      {"a long comment", none.data(), longComment.c_str(),
+       {{u"[ Comment ]", u""}, {std::u16string(255, u'c'), u""}, {u"", u""}, {u"[ General ]", u""}}},
+      {"no DEVMODE", none.data(), nullptr, {{u"[ General ]", u""}}},
+  };
+  for (const auto& c : cases) {
+    list_->Fill(view_, c.profile, 1, c.comment);
+    EXPECT_EQ(Shown(), c.want) << c.what;
+  }
+}
+
+TEST(SettingsListCodePage, EachLanguageHasItsCodePage) {
+  const struct {
+    uint16_t language;
+    uint32_t codePage;
+  } cases[] = {{0x401, 1256}, {0x429, 1256}, {0x419, 1251}, {0x405, 1250}, {0x408, 1253}, {0x40D, 1255},
+               {0x411, 932},  {0x412, 949},  {0x41B, 852},  {0x41E, 874},  {0x41F, 1254}, {0x427, 1257},
+               {0x42A, 1258}, {0x4C0, 936},  {0x4C1, 950},  {0x409, 1252}, {0x40C, 1252}};
+  for (const auto& c : cases) EXPECT_EQ(settingslist::SelectCodePage(c.language), c.codePage) << c.language;
+}
+
+}  // namespace
