@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "profile/ProfileLayout.h"
@@ -157,6 +159,73 @@ TEST_F(SettingsList, AProfileShowsItsCommentAndWhatItChanges) {
     DestroyWindow(view_);
     view_ = nullptr;
   }
+}
+
+// Each changed setting against the reference adds its row; a change whose row the model does
+// not show (grey on a black-and-white model) still leaves out the closing row.
+TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
+  using Edit = void (*)(DEVMODEW*, DriverSettingsFields*, int letter);
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    Open(printer, 0x409);
+    const bool colourModel = ReadBit(pd().GetModelInfo(), modelrec::ModelBit::ColourDevice);
+    const bool percentages = ReadBit(pd().GetModelInfo(), modelrec::ModelBit::SecondLayoutTexts);
+    int letter = -1;
+    for (int i = 0; i < pd().CountCapabilities(modelrec::kCatPaper) && letter < 0; ++i)
+      if (ReadField(pd().FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i)), modelrec::Paper::Code) == DMPAPER_LETTER)
+        letter = i;
+    ASSERT_GE(letter, 0);
+    const struct {
+      const char* what;
+      Edit edit;
+      Rows want;  // the rows after the changes header
+    } cases[] = {
+        {"collated", [](DEVMODEW*, DriverSettingsFields* s, int) { s->SettingFlags ^= SettingsBit::Collate.mask; },
+         {{u"Collate:", u"?"}}},
+        {"landscape", [](DEVMODEW* d, DriverSettingsFields*, int) { d->dmOrientation = DMORIENT_LANDSCAPE; },
+         {{u"Orientation:", u"Landscape"}}},
+        {"A4 printed on Letter",
+         [](DEVMODEW* d, DriverSettingsFields* s, int l) {
+           d->dmPaperSize = DMPAPER_A4;
+           s->PrintSizeIndex = static_cast<uint16_t>(l);
+           s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper.mask;
+         },
+         {{u"Print Size", percentages ? u"Letter [94%]" : u"Letter"}, {u"[A4]", u""}}},
+        {"grey", [](DEVMODEW*, DriverSettingsFields* s, int) { s->ColorMode = (s->ColorMode & 7) == 2 ? 0 : 2; }, {}},
+    };
+    for (const auto& c : cases) {
+      std::vector<uint8_t> dm = Current();
+      DriverSettingsFields* s = Settings(dm);
+      c.edit(reinterpret_cast<DEVMODEW*>(dm.data()), s, letter);
+      const std::vector<uint8_t> record = StoreProfile("Changed", dm);
+      list_->Fill(view_, record.data(), 1, nullptr);
+      const Rows rows = Shown();
+      const auto header = std::find(rows.begin(), rows.end(), std::pair<std::u16string, std::u16string>{u"[ Changes ]", u""});
+      ASSERT_NE(header, rows.end()) << c.what;
+      Rows want = c.want;
+      if (std::string(c.what) == "A4 printed on Letter") {
+        EXPECT_EQ(rows[1].second, u"A4") << "the document's paper";
+        want.pop_back();
+      }
+      if (std::string(c.what) == "collated")
+        want[0].second = Settings(dm)->SettingFlags & SettingsBit::Collate.mask ? u"On" : u"Off";
+      // Grey (mode 2) shows on a colour model only; the list counts as changed either way.
+      if (std::string(c.what) == "grey" && (colourModel || (Settings(dm)->ColorMode & 7) != 2))
+        want = {{u"Colour Mode:", (Settings(dm)->ColorMode & 7) == 2 ? u"Black and White" : u"Colour"}};
+      EXPECT_EQ(Rows(header + 1, rows.end()), want) << c.what << (printer == testmachine::kMono ? " mono" : " colour");
+    }
+    DestroyWindow(view_);
+    view_ = nullptr;
+  }
+}
+
+// The current settings show a paper source the model does not know as unknown.
+TEST_F(SettingsList, ACurrentSourceTheModelLacksShowsAsUnknown) {
+  Open(testmachine::kColour, 0x409);
+  pd().GetDevMode()->dmDefaultSource = 999;
+  list_->Fill(view_, nullptr, 0, nullptr);
+  const Rows rows = Shown();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), (std::pair<std::u16string, std::u16string>{u"Paper Source:", u"Unknown source"}));
 }
 
 TEST_F(SettingsList, HebrewNamesCarryTheirColonInFront) {
