@@ -15,6 +15,7 @@
 #include "store/ProfileDevMode.h"
 #include "store/ProfileItems.h"
 #include "umuipt/ApiUIManager.h"
+#include "win/devmode.h"
 
 using settingslist::Label;
 
@@ -253,7 +254,7 @@ class CSettingsList::Rows {
     std::u16string text = printCustom ? l_.Narrow(s_->CustomPaper[1].name, sizeof s_->CustomPaper[1].name)
                                       : print ? l_.String(ReadField(print, modelrec::Paper::StringId)) : std::u16string{};
     const auto percent = [](uint32_t a, uint32_t b) { return static_cast<int>(static_cast<float>(a) / static_cast<float>(b ? b : 1) * 100); };
-    if (SecondLayoutTexts() && !(s_->CentringWord & 1u) && !l_.RightToLeft())
+    if (SecondLayoutTexts() && !(s_->CentringWord & SettingsBit::Centred.mask) && !l_.RightToLeft())
       text += Format(" [%d%%]", std::min(percent(pw, dw), percent(ph, dh)));
     return text;
   }

@@ -81,13 +81,13 @@ TEST_F(ProfileDevMode, TheTonerSaveLevelIsHeldToTheModelsLevels) {
     SetModel(modelrec::Model::CodeWord, c.onIsTwo ? word | kOnIsTwo : word & ~kOnIsTwo);
     std::vector<uint8_t> dm = Current();
     DriverSettingsFields* r = Settings(dm);
-    r->SettingFlags = (r->SettingFlags & ~(0xFu << 20)) | (c.level << 20) | 1u << 27;
+    r->SettingFlags = (r->SettingFlags & ~(SettingsBit::DimPrintMask << SettingsBit::DimPrintShift)) | (c.level << SettingsBit::DimPrintShift) | SettingsBit::EMFSpooling.mask;
     r->DimPrintChoice = 9;
     profiledevmode::ApplyModelRules(dm, &pd_);
     r = Settings(dm);
-    EXPECT_EQ((r->SettingFlags >> 20) & 0xF, c.wantLevel) << c.levels << " " << c.onIsTwo << " " << c.level;
+    EXPECT_EQ((r->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, c.wantLevel) << c.levels << " " << c.onIsTwo << " " << c.level;
     EXPECT_EQ(r->DimPrintChoice, c.wantCopy) << c.levels << " " << c.onIsTwo << " " << c.level;
-    EXPECT_TRUE(r->SettingFlags & 1u << 27) << "the other flags stay";
+    EXPECT_TRUE(r->SettingFlags & SettingsBit::EMFSpooling.mask) << "the other flags stay";
   }
 }
 
@@ -113,7 +113,7 @@ TEST_F(ProfileDevMode, APrinterLockedToBlackAndWhiteShowsGreyWithItsColourClassO
     WriteField(pd_.setup.bytes, SetupUiFlag::MonochromeLock.field,
                c.lock ? SetupUiFlag::MonochromeLock.mask : 0u);
     const uint32_t b = ReadField(pd_.model.data(), modelrec::Model::FlagsB);
-    SetModel(modelrec::Model::FlagsB, (b & ~(0xFu << 26)) | c.colourClass << 26);
+    SetModel(modelrec::Model::FlagsB, (b & ~(modelrec::ModelBit::ColourClassMask << modelrec::ModelBit::ColourClassShift)) | c.colourClass << modelrec::ModelBit::ColourClassShift);
     std::vector<uint8_t> dm = Current();
     DriverSettingsFields* r = Settings(dm);
     WriteField(r, kSettingsColourLockLifted, c.lifted);

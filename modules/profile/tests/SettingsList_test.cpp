@@ -190,7 +190,7 @@ TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
            s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper.mask;
          },
          {{u"Print Size", percentages ? u"Letter [94%]" : u"Letter"}, {u"[A4]", u""}}},
-        {"grey", [](DEVMODEW*, DriverSettingsFields* s, int) { s->ColorMode = (s->ColorMode & 7) == 2 ? 0 : 2; }, {}},
+        {"grey", [](DEVMODEW*, DriverSettingsFields* s, int) { s->ColorMode = (s->ColorMode & SettingsBit::ColourModeMask) == 2 ? 0 : 2; }, {}},
     };
     for (const auto& c : cases) {
       std::vector<uint8_t> dm = Current();
@@ -209,8 +209,8 @@ TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
       if (std::string(c.what) == "collated")
         want[0].second = Settings(dm)->SettingFlags & SettingsBit::Collate.mask ? u"On" : u"Off";
       // Grey (mode 2) shows on a colour model only; the list counts as changed either way.
-      if (std::string(c.what) == "grey" && (colourModel || (Settings(dm)->ColorMode & 7) != 2))
-        want = {{u"Colour Mode:", (Settings(dm)->ColorMode & 7) == 2 ? u"Black and White" : u"Colour"}};
+      if (std::string(c.what) == "grey" && (colourModel || (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) != 2))
+        want = {{u"Colour Mode:", (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) == 2 ? u"Black and White" : u"Colour"}};
       EXPECT_EQ(Rows(header + 1, rows.end()), want) << c.what << (printer == testmachine::kMono ? " mono" : " colour");
     }
     DestroyWindow(view_);
