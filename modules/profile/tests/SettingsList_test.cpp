@@ -156,6 +156,11 @@ TEST_F(SettingsList, AProfileShowsItsCommentAndWhatItChanges) {
                        {u"Pages per Sheet:", u"2"}, {u"2-Sided Printing", u"On"}, {u"Copies:", u"3"}};
     EXPECT_EQ(Shown(), want) << (printer == testmachine::kMono ? "mono" : "colour");
     EXPECT_EQ(Current(), before) << "the current settings stay";
+    uint32_t size = 0;
+    pd().GetPrinterDataValue("QVP_0001_Default DevMode", nullptr, &size);
+    std::vector<uint8_t> stored(size);
+    ASSERT_TRUE(size && pd().GetPrinterDataValue("QVP_0001_Default DevMode", stored.data(), &size));
+    EXPECT_EQ(stored, dm) << "showing a profile never rewrites it";
     DestroyWindow(view_);
     view_ = nullptr;
   }
