@@ -83,14 +83,13 @@ const DriverSettingsFields* SettingsOf(const std::vector<uint8_t>& dm) {
 // The rows of one shown DEVMODE against its reference.
 class CSettingsList::Rows {
  public:
+  // Both DEVMODEs hold a settings record (CSettingsList::Begin).
   Rows(CSettingsList& list, HWND view, const std::vector<uint8_t>& shown, const std::vector<uint8_t>& reference)
       : l_(list), view_(view),
         dm_(reinterpret_cast<const DEVMODEW*>(shown.data())),
         ref_(reinterpret_cast<const DEVMODEW*>(reference.data())),
         s_(SettingsOf(shown)), r_(SettingsOf(reference)), pd_(list.m_printerData),
         model_(list.m_modelInfo), setup_(pd_->GetSetupData()) {}
-
-  bool Valid() const { return s_ && r_; }
 
   void General() {
     std::u16string paper = PaperName(dm_->dmPaperSize);
@@ -128,6 +127,24 @@ class CSettingsList::Rows {
           break;
       }
     }
+  }
+
+  // The short form: paper, resolution and colour mode.
+  void Short() {
+    std::u16string paper = PaperName(dm_->dmPaperSize);
+    if (paper.empty()) paper = l_.Narrow(s_->CustomPaper[0].name, sizeof s_->CustomPaper[0].name);
+    Add(111, Label::kN, paper);
+    const int dpi = static_cast<int>(s_->ResolutionX);
+    const uint16_t language = l_.m_uiLanguage;
+    Add(39, Label::kA, s_->ResolutionFlags & SettingsBit::ResolutionFine.mask ? l_.String(34)
+                       : language == 0x0C0C                                   ? Format("%i ppp", dpi)
+                       : (language & 0xFF) == 20                              ? Format("%i ppt", dpi)
+                       : (language & 0xFF) == 13                              ? Format("dpi %i", dpi)
+                                                                              : Format("%i dpi", dpi));
+    l_.AddRow(view_, {}, {});
+    l_.Header(view_, settingslist::kChangesHeaderString);
+    ColourMode();
+    if (!changed_) l_.AddRow(view_, l_.String(settingslist::kNoChangeString), {});
   }
 
   // The print size and the settings that differ; answers whether any row counted.
@@ -459,14 +476,16 @@ void CSettingsList::DisplayText(NMLVDISPINFOW* info) {
   info->item.pszText[n] = 0;
 }
 
-void CSettingsList::Fill(HWND listView, const uint8_t* profileRecord, int profileNumber, const char* comment) {
+// The rows before the settings (the comment group and the general header), and the DEVMODE to
+// show with its reference; false when there is nothing to show.
+bool CSettingsList::Begin(HWND listView, const uint8_t* profileRecord, int profileNumber, const char* comment,
+                          bool joinLines, std::vector<uint8_t>& shown, std::vector<uint8_t>& reference) {
   m_listView = listView;
   if (m_printerData) m_uiLanguage = m_printerData->GetUILanguage();
   Clear(listView);
-  if (!m_printerData) return;
+  if (!m_printerData) return false;
 
   // The reference: the factory default profile's DEVMODE, else the printer's default.
-  std::vector<uint8_t> reference;
   {
     JWPROFQVP store;
     store.Init(nullptr, m_printerData->GetRegistryPrinterName(), INVALID_HANDLE_VALUE, m_collection);
@@ -476,23 +495,22 @@ void CSettingsList::Fill(HWND listView, const uint8_t* profileRecord, int profil
 
   if (comment && *comment) {
     Header(listView, settingslist::kCommentHeaderString);
-    std::string joined;
+    std::string text;
     for (const char* c = comment; *c; ++c) {
-      if (c[0] == '\r' && c[1] == '\n') {
+      if (joinLines && c[0] == '\r' && c[1] == '\n') {
         ++c;
         continue;
       }
-      joined += *c;
+      text += *c;
     }
-    if (!joined.empty()) AddRow(listView, Narrow(joined.c_str(), joined.size()), {});
+    if (!text.empty()) AddRow(listView, Narrow(text.c_str(), text.size()), {});
     AddRow(listView, {}, {});
   }
   Header(listView, settingslist::kGeneralHeaderString);
 
   const DEVMODEW* current = m_printerData->GetDevMode();
-  if (!current) return;
+  if (!current) return false;
   const size_t whole = size_t{current->dmSize} + current->dmDriverExtra;
-  std::vector<uint8_t> shown;
   const char* name = profileRecord ? reinterpret_cast<const char*>(FieldBytes(profileRecord, profilerecord::Name)) : nullptr;
   if (name && *name) {
     char bounded[sizeof(decltype(profilerecord::Name)::type) + 1] = {};
@@ -503,17 +521,22 @@ void CSettingsList::Fill(HWND listView, const uint8_t* profileRecord, int profil
     }
     shown = profiledevmode::Load(*m_profileStore, bounded, profileNumber,
                                  m_collection ? m_collection->GetUIManager() : nullptr);
-    if (shown.size() != whole) return;
+    if (shown.size() != whole) return false;
     profiledevmode::SwitchOffPdfRecords(shown, m_printerData);
   } else {
     const auto* first = reinterpret_cast<const uint8_t*>(current);
     shown.assign(first, first + whole);
   }
+  if (!SettingsOf(shown)) return false;
   // A reference of another form cannot be compared field by field: nothing then differs.
   if (reference.size() != shown.size() || !SettingsOf(reference)) reference = shown;
+  return true;
+}
 
+void CSettingsList::Fill(HWND listView, const uint8_t* profileRecord, int profileNumber, const char* comment) {
+  std::vector<uint8_t> shown, reference;
+  if (!Begin(listView, profileRecord, profileNumber, comment, true, shown, reference)) return;
   Rows rows(*this, listView, shown, reference);
-  if (!rows.Valid()) return;
   rows.General();
   AddRow(listView, {}, {});
   Header(listView, settingslist::kChangesHeaderString);
@@ -523,5 +546,13 @@ void CSettingsList::Fill(HWND listView, const uint8_t* profileRecord, int profil
   focus.state = LVIS_FOCUSED;
   focus.stateMask = LVIS_FOCUSED;
   SendMessageW(listView, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&focus));
+  UpdateWindow(listView);
+}
+
+void CSettingsList::FillAlternate(HWND listView, const uint8_t* profileRecord, int profileNumber, const char* comment) {
+  std::vector<uint8_t> shown, reference;
+  if (!Begin(listView, profileRecord, profileNumber, comment, false, shown, reference)) return;
+  Rows rows(*this, listView, shown, reference);
+  rows.Short();
   UpdateWindow(listView);
 }

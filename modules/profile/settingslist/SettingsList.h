@@ -75,6 +75,8 @@ class CSettingsList {
   // Replaces all rows by those of the profile (a 556-byte profile list record, or null for the
   // printer's current settings) with its comment (narrow, in the list's code page, or null).
   void Fill(HWND listView, const uint8_t* profileRecord, int profileNumber, const char* comment);
+  // The short form: the comment as it is, paper, resolution and colour mode.
+  void FillAlternate(HWND listView, const uint8_t* profileRecord, int profileNumber, const char* comment);
   // Adds a row (accelerator marks removed, texts cut to kMaxText); false when the list view
   // refuses it or holds kMaxRows. Empty texts give the separator row.
   bool AddRow(HWND listView, std::u16string name, std::u16string value);
@@ -95,6 +97,8 @@ class CSettingsList {
   class Rows;
   friend class Rows;
 
+  bool Begin(HWND listView, const uint8_t* profileRecord, int profileNumber, const char* comment, bool joinLines,
+             std::vector<uint8_t>& shown, std::vector<uint8_t>& reference);
   void Clear(HWND listView);
   std::u16string WithoutAccelerators(std::u16string text) const;
   std::u16string Narrow(const char* text, size_t capacity) const;

@@ -317,6 +317,34 @@ TEST_F(SettingsList, CommentsAndUnreadableProfilesShowWhatComesBefore) {
   }
 }
 
+// The short form keeps the comment's lines and writes the resolution by the language's form.
+TEST_F(SettingsList, TheShortFormShowsPaperResolutionAndColourMode) {
+  Open(testmachine::kMono, 0x409);
+  auto* s = reinterpret_cast<DriverSettingsFields*>(pd().GetDriverSettings());
+  s->ResolutionX = 600;
+  s->ResolutionFlags &= ~SettingsBit::ResolutionFine.mask;
+  list_->FillAlternate(view_, nullptr, 0, "Line one\r\nLine two");
+  const Rows want = {{u"[ Comment ]", u""}, {u"Line one\r\nLine two", u""}, {u"", u""},
+                     {u"[ General ]", u""}, {u"Paper Size", u"Letter"},  {u"Resolution:", u"600 dpi"},
+                     {u"", u""},            {u"[ Changes ]", u""},       {u"None", u""}};
+  EXPECT_EQ(Shown(), want);
+
+  const struct {
+    uint16_t language;
+    bool fine;
+    const char16_t* want;
+  } cases[] = {{0x409, false, u"600 dpi"}, {0x0C0C, false, u"600 ppp"}, {0x040C, false, u"600 dpi"},
+               {0x0414, false, u"600 ppt"}, {0x040D, false, u"dpi 600"}, {0x409, true, u"1200 dpi (Fast)"}};
+  for (const auto& c : cases) {
+    pd().language = c.language;
+    if (c.fine) s->ResolutionFlags |= SettingsBit::ResolutionFine.mask;
+    list_->FillAlternate(view_, nullptr, 0, nullptr);
+    const Rows rows = Shown();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[2].second, c.want) << c.language;
+  }
+}
+
 TEST(SettingsListCodePage, EachLanguageHasItsCodePage) {
   const struct {
     uint16_t language;
