@@ -345,6 +345,54 @@ TEST_F(SettingsList, TheShortFormShowsPaperResolutionAndColourMode) {
   }
 }
 
+// The owner of the list view as a profile dialog hosts it: it answers the rows' text requests.
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) {
+    CSettingsList::DisplayText(reinterpret_cast<NMLVDISPINFOW*>(lParam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The list as the user sees it in a profile dialog: a changed profile on both sample printers
+// in English, and in Hebrew, right to left.
+TEST_F(SettingsList, Pictures) {
+  const struct {
+    const char16_t* printer;
+    uint16_t language;
+    const char* file;
+  } rows[] = {{testmachine::kMono, 0x409, "settingslist-mono.png"},
+              {testmachine::kColour, 0x409, "settingslist-colour.png"},
+              {testmachine::kColour, 0x40D, "settingslist-colour-rtl.png"}};
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = OwnerProc;
+  wc.lpszClassName = u"ZoSettingsListOwner";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  RegisterClassW(&wc);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    Open(row.printer, row.language);
+    std::vector<uint8_t> dm = Current();
+    reinterpret_cast<DEVMODEW*>(dm.data())->dmOrientation = DMORIENT_LANDSCAPE;
+    reinterpret_cast<DEVMODEW*>(dm.data())->dmCopies = 2;
+    Settings(dm)->NupPages = 4;
+    const std::vector<uint8_t> record = StoreProfile("Handouts", dm);
+    HWND owner = CreateWindowExW(row.language == 0x40D ? WS_EX_LAYOUTRTL : 0, u"ZoSettingsListOwner", u"",
+                                 WS_POPUP | WS_VISIBLE, 0, 0, 310, 250, nullptr, nullptr, nullptr, nullptr);
+    HWND lv = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL,
+                              5, 5, 300, 240, owner, reinterpret_cast<HMENU>(1149), nullptr, nullptr);
+    SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    CSettingsList list;
+    list.Attach(&collection_, lv);
+    ASSERT_TRUE(list.InsertColumns(lv));
+    list.Fill(lv, record.data(), 1, "Four pages on each sheet");
+    EXPECT_EQ(zotest::CompareWithReference(owner, std::string(REFERENCE_DIR) + "/" + row.file), "");
+    DestroyWindow(owner);
+    DestroyWindow(view_);
+    view_ = nullptr;
+  }
+}
+
 TEST(SettingsListCodePage, EachLanguageHasItsCodePage) {
   const struct {
     uint16_t language;
