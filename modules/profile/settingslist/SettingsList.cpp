@@ -160,12 +160,35 @@ class CSettingsList::Rows {
     if (s_->NupPages != r_->NupPages) Count(196, Label::kR, Format("%i", static_cast<int>(s_->NupPages)));
     if (s_->ScalingPercent != r_->ScalingPercent) Count(207, Label::kR, Format("%d%%", static_cast<int>(s_->ScalingPercent)));
     Flag(199, Label::kN, s_->DuplexFlags, r_->DuplexFlags, SettingsBit::DuplexOn.mask);
+    Flag(208, Label::kN, s_->DuplexFlags, r_->DuplexFlags, SettingsBit::ManualDuplex.mask);
+    const bool booklet = s_->BookletFlags & SettingsBit::BookletOn.mask;
+    if (booklet != static_cast<bool>(r_->BookletFlags & SettingsBit::BookletOn.mask))
+      Count(202, Label::kR, l_.String(!booklet ? kNoString : ((s_->BookletFlags >> SettingsBit::BookletBindingShift) & 3) == 1 ? 204 : 203));
+    if (!booklet) {
+      if (s_->GutterA != r_->GutterA) Count(0, Label::kAStar, GutterText(s_->GutterA), l_.String(273) + u" X");
+      if (s_->GutterB != r_->GutterB) Count(0, Label::kAStar, GutterText(s_->GutterB), l_.String(273) + u" Y");
+      // The switch reads "on" while gutters reduce the pages (the bit clear).
+      if ((s_->SettingFlags ^ r_->SettingFlags) & SettingsBit::GutterNoReduce.mask)
+        Count(277, Label::kA, l_.String(s_->SettingFlags & SettingsBit::GutterNoReduce.mask ? kNoString : kYesString));
+    }
     const uint32_t level = (s_->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask;
     if (level != ((r_->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask))
       Count(21, Label::kA, l_.WithoutAccelerators(TonerSaveText(level)));
+    Flag(129, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageTextBlack.mask);
+    Flag(833, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageCad.mask);
+    Flag(6405, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::PrintGreys.mask);
+    Flag(121, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageMirror.mask);
+    Flag(120, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageReverse.mask);
     ColourMode();
     if (dm_->dmCopies != ref_->dmCopies) Count(451, Label::kN, Format("%i", static_cast<int>(dm_->dmCopies)));
     Flag(6122, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::Collate.mask);
+    Flag(Japanese() ? 1959 : 455, Label::kB, s_->Staple, r_->Staple, SettingsBit::StapleOn.mask);
+    if (s_->HalfSpeedMode && s_->HalfSpeedMode != r_->HalfSpeedMode) Count(6429, Label::kB, l_.String(kYesString));
+    for (const auto& [id, mask] : {std::pair{6417u, SettingsBit::ColourOptionGloss.mask},
+                                   std::pair{6418u, SettingsBit::ColourOptionFourBits.mask},
+                                   std::pair{6419u, SettingsBit::ColourOptionGrey.mask}})
+      if ((s_->ColorFlags & mask) && !(r_->ColorFlags & mask)) Count(id, Label::kB, l_.String(kYesString));
+    if (s_->PrintPreview && s_->PrintPreview != r_->PrintPreview) Count(8350, Label::kB, l_.String(kYesString));
     return changed_;
   }
 
@@ -188,9 +211,14 @@ class CSettingsList::Rows {
   void Add(uint32_t nameId, Label rule, const std::u16string& value) {
     l_.AddRow(view_, l_.Labelled(l_.String(nameId), rule), value);
   }
-  void Count(uint32_t nameId, Label rule, const std::u16string& value) {
+  // A row that marks the list as changed; name, when given, stands for string nameId.
+  void Count(uint32_t nameId, Label rule, const std::u16string& value, const std::u16string& name = {}) {
     changed_ = true;
-    Add(nameId, rule, value);
+    l_.AddRow(view_, l_.Labelled(name.empty() ? l_.String(nameId) : name, rule), value);
+  }
+  // A gutter, stored in inches, in the setup's unit.
+  std::u16string GutterText(double inches) const {
+    return Inches() ? Format("%.2f in", inches + 0.2) : Format("%.1f mm", inches * 25.4 + 5);
   }
   template <class T>
   void Flag(uint32_t nameId, Label rule, T shown, T reference, uint32_t mask) {

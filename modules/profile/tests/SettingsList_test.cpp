@@ -17,6 +17,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
 #include "profile/ProfileLayout.h"
 #include "settingslist/SettingsList.h"
 #include "store/ProfileItems.h"
@@ -195,6 +196,12 @@ TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
            s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper.mask;
          },
          {{u"Print Size", percentages ? u"Letter [94%]" : u"Letter"}, {u"[A4]", u""}}},
+        {"booklet bound on the right",
+         [](DEVMODEW*, DriverSettingsFields* s, int) {
+           s->BookletFlags = static_cast<uint16_t>(SettingsBit::BookletOn.mask | 1u << SettingsBit::BookletBindingShift);
+         },
+         {{u"Booklet", u"Right Binding"}}},
+        {"gutter", [](DEVMODEW*, DriverSettingsFields* s, int) { s->GutterA = 0.1; }, {{u"Gutter X:", u"0.30 in"}}},
         {"grey", [](DEVMODEW*, DriverSettingsFields* s, int) { s->ColorMode = (s->ColorMode & SettingsBit::ColourModeMask) == 2 ? 0 : 2; }, {}},
     };
     for (const auto& c : cases) {
@@ -220,6 +227,23 @@ TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
     }
     DestroyWindow(view_);
     view_ = nullptr;
+  }
+}
+
+// A gutter is stored in inches and shown in the printer's unit.
+TEST_F(SettingsList, AGutterShowsInThePrintersUnit) {
+  Open(testmachine::kMono, 0x409);
+  std::vector<uint8_t> dm = Current();
+  Settings(dm)->GutterB = 0.1;
+  const std::vector<uint8_t> record = StoreProfile("Gutter", dm);
+  const struct {
+    uint16_t unit;
+    const char16_t* want;
+  } cases[] = {{0, u"0.30 in"}, {2, u"7.5 mm"}};
+  for (const auto& c : cases) {
+    WriteField(pd().GetSetupData(), SetupField::Units, c.unit);
+    list_->Fill(view_, record.data(), 1, nullptr);
+    EXPECT_EQ(Shown().back(), (std::pair<std::u16string, std::u16string>{u"Gutter Y:", c.want})) << c.unit;
   }
 }
 
