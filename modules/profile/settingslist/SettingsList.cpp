@@ -174,6 +174,7 @@ class CSettingsList::Rows {
     const uint32_t level = (s_->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask;
     if (level != ((r_->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask))
       Count(21, Label::kA, l_.WithoutAccelerators(TonerSaveText(level)));
+    if (s_->ColorReprod != r_->ColorReprod && (s_->ColorMode & SettingsBit::ColourModeMask) != 2) ColourReproduction();
     Flag(129, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageTextBlack.mask);
     Flag(833, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageCad.mask);
     Flag(6405, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::PrintGreys.mask);
@@ -183,6 +184,14 @@ class CSettingsList::Rows {
     if (dm_->dmCopies != ref_->dmCopies) Count(451, Label::kN, Format("%i", static_cast<int>(dm_->dmCopies)));
     Flag(6122, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::Collate.mask);
     Flag(Japanese() ? 1959 : 455, Label::kB, s_->Staple, r_->Staple, SettingsBit::StapleOn.mask);
+    if (s_->JobStorage & SettingsBit::JobStorageOn.mask) {
+      const uint32_t mode = s_->JobStorage & SettingsBit::JobStorageModeMask;
+      static constexpr struct {
+        uint32_t mode, id;
+      } kModes[] = {{0, 464}, {1, 465}, {2, 467}, {3, 466}, {5, 470}, {6, 471}, {7, 1104}, {10, 7001}};
+      for (const auto& m : kModes)
+        if (m.mode == mode) Count(mode == 0 && Japanese() ? 1960 : m.id, Label::kB, l_.String(kYesString));
+    }
     if (s_->HalfSpeedMode && s_->HalfSpeedMode != r_->HalfSpeedMode) Count(6429, Label::kB, l_.String(kYesString));
     for (const auto& [id, mask] : {std::pair{6417u, SettingsBit::ColourOptionGloss.mask},
                                    std::pair{6418u, SettingsBit::ColourOptionFourBits.mask},
@@ -255,6 +264,22 @@ class CSettingsList::Rows {
       return level < 6 ? l_.String(kLevels[level]) : Format("%d", static_cast<int>(level));
     }
     return l_.String(level == 1 ? kYesString : level == 2 ? 1502 : level == 3 ? 1503 : kNoString);
+  }
+
+  // The colour reproduction row: values without a text add none but still count.
+  void ColourReproduction() {
+    changed_ = true;
+    const uint16_t v = s_->ColorReprod;
+    const bool second = modelrec::Value(model_, modelrec::ModelBit::SecondColourVocabulary.field) &
+                        modelrec::ModelBit::SecondColourVocabulary.mask;
+    uint32_t id = 0;
+    if (v <= 3 || v == 10 || v == 11) id = (second ? 1180u : 1160u) + (v <= 3 ? v : v - 6u);
+    else if (v == 12) id = 1166;
+    else if (v == 13) id = 6471;
+    else if (v == 14) id = 6472;
+    else if (v == 20) id = 1167;
+    else if (v == 21) id = 1168;
+    if (id) Add(6422, Label::kA, l_.String(id));
   }
 
   void ColourMode() {

@@ -202,6 +202,10 @@ TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
          },
          {{u"Booklet", u"Right Binding"}}},
         {"gutter", [](DEVMODEW*, DriverSettingsFields* s, int) { s->GutterA = 0.1; }, {{u"Gutter X:", u"0.30 in"}}},
+        {"colour reproduction without a text", [](DEVMODEW*, DriverSettingsFields* s, int) { s->ColorReprod = 5; }, {}},
+        {"job storage in a mode without a text",
+         [](DEVMODEW*, DriverSettingsFields* s, int) { s->JobStorage = SettingsBit::JobStorageOn.mask | 4; },
+         {{u"None", u""}}},
         {"grey", [](DEVMODEW*, DriverSettingsFields* s, int) { s->ColorMode = (s->ColorMode & SettingsBit::ColourModeMask) == 2 ? 0 : 2; }, {}},
     };
     for (const auto& c : cases) {
@@ -220,6 +224,10 @@ TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
       }
       if (std::string(c.what) == "collated")
         want[0].second = Settings(dm)->SettingFlags & SettingsBit::Collate.mask ? u"On" : u"Off";
+      // Colour reproduction is not compared in grey.
+      if (std::string(c.what) == "colour reproduction without a text" &&
+          (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) == 2)
+        want = {{u"None", u""}};
       // Grey (mode 2) shows on a colour model only; the list counts as changed either way.
       if (std::string(c.what) == "grey" && (colourModel || (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) != 2))
         want = {{u"Colour Mode:", (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) == 2 ? u"Black and White" : u"Colour"}};
