@@ -12,9 +12,12 @@
 #include "printerdata/DataTypes.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
 #include "qvp/TaggedDevMode.h"
 #include "store/ProfileItems.h"
+#include "umuipt/ApiUIManager.h"
 
 namespace profiledevmode {
 namespace {
@@ -41,7 +44,7 @@ bool SameForm(const std::vector<uint8_t>& stored, const DEVMODEW* current) {
 
 }  // namespace
 
-std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number) {
+std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number, CApiUIManager* sheetOwner) {
   const std::vector<uint8_t> stored = store.ReadWholeItem(profileName, number, profileitems::kDefaultDevMode);
   if (stored.size() < sizeof(DEVMODEW)) return {};
   CApiPrinterData* host = store.PrinterData();
@@ -49,6 +52,7 @@ std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number)
   if (hostCurrent && SameForm(stored, hostCurrent)) {
     std::vector<uint8_t> out(stored.begin(), stored.begin() + hostCurrent->dmSize + hostCurrent->dmDriverExtra);
     ResolvePositionCodes(out, host);
+    ApplyModelRules(out, host);
     return out;
   }
   // Another form: the conversion belongs to a printer data object of this module's own, bound
@@ -64,6 +68,8 @@ std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number)
                          DM_IN_BUFFER | DM_OUT_BUFFER, true))
     return {};
   ResolvePositionCodes(out, host ? host : &pd);
+  ApplyModelRules(out, host ? host : &pd);
+  MergeSheetDefaults(out, stored, sheetOwner);
   return out;
 }
 
@@ -103,6 +109,94 @@ void ResolvePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
       known = value == dm->dmDefaultSource;
     }
   if (!known) dm->dmDefaultSource = firstBin;
+}
+
+void ApplyModelRules(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
+  if (!pd || !taggeddevmode::WholeSize(devmode.data(), devmode.size())) return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  const PrivatePart part = PrivatePartOfW(dm);
+  auto* r = reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(part));
+  if (!r) return;
+  const ModelRecord* model = pd->GetModelInfo();
+
+  // Toner-save level: a model with numbered levels keeps it; otherwise only the levels the
+  // model's on/off form knows remain. The copy at DimPrintChoice follows the level.
+  using SettingsBit::DimPrintMask;
+  using SettingsBit::DimPrintShift;
+  uint32_t level = (r->SettingFlags >> DimPrintShift) & DimPrintMask;
+  if (!model || modelrec::Value(model, modelrec::Model::DimPrintLevels) != 0) {
+    r->DimPrintChoice = static_cast<uint8_t>(level);
+  } else if (modelrec::Value(model, modelrec::ModelBit::DimPrintOnIsTwo.field) & modelrec::ModelBit::DimPrintOnIsTwo.mask) {
+    level = level == 1 || level == 2 ? 2 : level >= 3 && level <= 5 ? 3 : 0;
+    r->DimPrintChoice = static_cast<uint8_t>(level);
+  } else if (level != 0) {
+    level = 1;
+    r->DimPrintChoice = 1;
+  }
+  r->SettingFlags = (r->SettingFlags & ~(DimPrintMask << DimPrintShift)) | (level << DimPrintShift);
+
+  // A printer locked to black and white: grey colour mode with the colour class's options,
+  // and the colour corrections that only colour printing has switched off.
+  const SetupData* setup = pd->GetSetupData();
+  if (setup && ReadBit(setup, SetupUiFlag::MonochromeLock) && ReadField(r, kSettingsColourLockLifted) == 0) {
+    r->ColorMode = static_cast<uint16_t>((r->ColorMode & ~SettingsBit::ColourModeMask) | 2);
+    const uint32_t k = modelrec::ColourClass(model);
+    uint16_t flags = r->ColorFlags;
+    if (k == 2 || k == 4 || k == 6) {
+      flags &= static_cast<uint16_t>(~(SettingsBit::ColourOptionGrey.mask | SettingsBit::ColourOptionFourBits.mask |
+                                       SettingsBit::ColourOptionGloss.mask));
+    } else if (k == 5) {
+      flags &= static_cast<uint16_t>(~(SettingsBit::ColourOptionGrey.mask | SettingsBit::ColourOptionGloss.mask));
+      flags |= SettingsBit::ColourOptionFourBits.mask;
+    } else {
+      flags &= static_cast<uint16_t>(~SettingsBit::ColourOptionMclr2.mask);
+    }
+    r->ColorFlags = static_cast<uint16_t>(flags | SettingsBit::ColourOptionMono.mask);
+    if (r->ColorCorrect & SettingsBit::CorrectionSystem.mask) {
+      r->ColorCorrect = (r->ColorCorrect & ~(SettingsBit::CorrectionOff.mask | SettingsBit::CorrectionInkSimulation.mask |
+                                             SettingsBit::CorrectionSystem.mask)) |
+                        SettingsBit::CorrectionDriver.mask;
+      r->ColorCorrectExtra &= ~SettingsBit::ColourMatchPreset.mask;
+      if ((k == 4 || k == 5 || k == 6) && (r->ColorReprod == 21 || r->ColorReprod == 100)) r->ColorReprod = 0;
+    }
+  }
+}
+
+void SwitchOffPdfRecords(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
+  const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
+  if (!setup || !taggeddevmode::WholeSize(devmode.data(), devmode.size())) return;
+  const PrivatePart part = PrivatePartOfW(reinterpret_cast<DEVMODEW*>(devmode.data()));
+  if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Pdf) {
+    if (auto* rec = FindPrivateRecord(part, proepiblock::kId, 0).record) WriteField(rec, proepiblock::On, 0u);
+    if (auto* rec = FindPrivateRecord(part, securityselection::kId, 0).record) WriteField(rec, securityselection::On, 0u);
+    if (auto* rec = FindPrivateRecord(part, securityblock::kId, 0).record) WriteField(rec, securityblock::On, 0u);
+  }
+}
+
+bool MergeSheetDefaults(std::vector<uint8_t>& devmode, const std::vector<uint8_t>& stored, CApiUIManager* owner) {
+  if (!owner || !taggeddevmode::WholeSize(devmode.data(), devmode.size()) || stored.size() < sizeof(DEVMODEW))
+    return false;
+  const PrivatePart had = PrivatePartOfW(reinterpret_cast<const DEVMODEW*>(stored.data()),
+                                         static_cast<uint32_t>(stored.size()));
+  const PrivatePart part = PrivatePartOfW(reinterpret_cast<DEVMODEW*>(devmode.data()));
+  bool used = false;
+  for (uint32_t at = 0; DevmodePrivateRecord* rec = PrivateRecordAt(part, at); at += rec->dwLength) {
+    if (FindPrivateRecord(had, rec->wId, rec->wSubId).record || FindPrivateRecord(had, rec->wId, rec->wSubId).shortRecord)
+      continue;
+    const int size = owner->FindItemIndex(rec->wId, nullptr, 1);
+    if (size < static_cast<int>(sizeof(DevmodePrivateRecord))) continue;
+    std::vector<uint8_t> record(static_cast<size_t>(size));
+    if (owner->FindItemIndex(rec->wId, reinterpret_cast<intptr_t*>(record.data()), 1) <= 0) continue;
+    DevmodePrivateRecord head;
+    std::memcpy(&head, record.data(), sizeof head);
+    // Only a default of the record's own form replaces it.
+    if (head.dwTag != kDevmodeRecordTag || head.wId != rec->wId || head.wSubId != rec->wSubId ||
+        head.wVersion != rec->wVersion || head.dwLength != rec->dwLength || record.size() < rec->dwLength)
+      continue;
+    std::memcpy(rec, record.data(), rec->dwLength);
+    used = true;
+  }
+  return used;
 }
 
 }  // namespace profiledevmode
