@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "win/devmode.h"
@@ -139,26 +140,7 @@ void ApplyModelRules(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
   // and the colour corrections that only colour printing has switched off.
   const SetupData* setup = pd->GetSetupData();
   if (setup && ReadBit(setup, SetupUiFlag::MonochromeLock) && ReadField(r, kSettingsColourLockLifted) == 0) {
-    r->ColorMode = static_cast<uint16_t>((r->ColorMode & ~SettingsBit::ColourModeMask) | 2);
-    const uint32_t k = modelrec::ColourClass(model);
-    uint16_t flags = r->ColorFlags;
-    if (k == 2 || k == 4 || k == 6) {
-      flags &= static_cast<uint16_t>(~(SettingsBit::ColourOptionGrey.mask | SettingsBit::ColourOptionFourBits.mask |
-                                       SettingsBit::ColourOptionGloss.mask));
-    } else if (k == 5) {
-      flags &= static_cast<uint16_t>(~(SettingsBit::ColourOptionGrey.mask | SettingsBit::ColourOptionGloss.mask));
-      flags |= SettingsBit::ColourOptionFourBits.mask;
-    } else {
-      flags &= static_cast<uint16_t>(~SettingsBit::ColourOptionMclr2.mask);
-    }
-    r->ColorFlags = static_cast<uint16_t>(flags | SettingsBit::ColourOptionMono.mask);
-    if (r->ColorCorrect & SettingsBit::CorrectionSystem.mask) {
-      r->ColorCorrect = (r->ColorCorrect & ~(SettingsBit::CorrectionOff.mask | SettingsBit::CorrectionInkSimulation.mask |
-                                             SettingsBit::CorrectionSystem.mask)) |
-                        SettingsBit::CorrectionDriver.mask;
-      r->ColorCorrectExtra &= ~SettingsBit::ColourMatchPreset.mask;
-      if ((k == 4 || k == 5 || k == 6) && (r->ColorReprod == 21 || r->ColorReprod == 100)) r->ColorReprod = 0;
-    }
+    settingsmodel::ForceMonochrome(r, modelrec::ColourClass(model), false);
   }
 }
 
