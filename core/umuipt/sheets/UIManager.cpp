@@ -253,9 +253,9 @@ bool CUIManager::BindModules(uint32_t sheetKind) {
     }
     auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass"));
     if (auto* plugIn = static_cast<CApiPlugInModule_110*>(getClass("CApiPlugInModule", sheetui::kModuleHostVersion))) {
-      // A plug-in is hosted by another module's tab; its object goes back to the module.
+      // A plug-in's description goes back to the module; the pages of its collection are the
+      // sheet's like any module's.
       if (CApiPlugInModule_110::FreeRoutine release = plugIn->GetFreeRoutine()) release(plugIn);
-      continue;
     }
     auto* collection = static_cast<CApiCtrlSetCollection*>(getClass(className.c_str(), sheetui::kModuleHostVersion));
     if (!collection) continue;

@@ -2,8 +2,17 @@
 
 #include "printerdata/ApiPrinterData.h"
 #include "record/WatermarkBlock.h"
+#include "tab/WatermarkTab.h"
 
 namespace wb = watermarkblock;
+
+CControlSetWatermark::~CControlSetWatermark() = default;
+
+CApiControlSet* CControlSetWatermark::GetControlSet(int index, int sheetFlags) {
+  if (index != 0 || !(sheetFlags & kSheetDocument)) return nullptr;
+  if (!m_page) m_page = std::make_unique<CApiControlSetWatermark>(this);
+  return m_page.get();
+}
 
 int CControlSetWatermark::GetControlSetCount(int sheetFlags) {
   if (sheetFlags & kSheetDocument) return 1;

@@ -7,19 +7,22 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "fskit/PlugInCollection.h"
 
 class CControlSetWatermark : public CPlugInCollection {
  public:
   explicit CControlSetWatermark(HMODULE module) : m_hModule(module) {}
-  ~CControlSetWatermark() override = default;
+  ~CControlSetWatermark() override;
   CControlSetWatermark(const CControlSetWatermark&) = delete;
   CControlSetWatermark& operator=(const CControlSetWatermark&) = delete;
 
   // 1 for a document sheet (with or without the device bit), 0 for a device sheet alone, -1
   // for flags of neither.
   int GetControlSetCount(int sheetFlags) override;
+  // The Watermark page for slot 0 of a document sheet; null for anything else.
+  CApiControlSet* GetControlSet(int index, int sheetFlags) override;
   // Makes sure the DEVMODE holds a valid current record; answers it (null when the DEVMODE
   // cannot take it).
   void* PreparePrivateBlock(CApiPrinterData* printerData) override;
@@ -37,5 +40,6 @@ class CControlSetWatermark : public CPlugInCollection {
  private:
   HMODULE m_hModule;
   uint8_t* m_pRecord = nullptr;
+  std::unique_ptr<CApiControlSet> m_page;
   bool m_bDeleting = false;
 };

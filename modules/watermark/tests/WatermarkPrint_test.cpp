@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@
 #include "printerdata/PrinterData.h"
 #include "record/WatermarkBlock.h"
 #include "win/spooler.h"
+#include "dialog/WatermarkPropertiesDlg.h"
+#include "sheetdriver.h"
+#include "tab/WatermarkTab.h"
 
 namespace wb = watermarkblock;
 
@@ -157,6 +161,9 @@ struct Row {
   // The renderings' resolution: the screen's dots are 1/200 inch, which a coarser rendering
   // samples into stripes.
   int dpi;
+  // How the watermark comes to the printer's settings: stored as the Watermark page stores it,
+  // unless a user makes it on the page.
+  std::function<void()> prepare = {};
 };
 
 void PrintAndCompare(const Row& row) {
@@ -167,8 +174,10 @@ void PrintAndCompare(const Row& row) {
   job.colour = std::string(row.model) == "C750MF";
   job.name = std::string("watermark-") + againstgdi::NameOf(row.language) + "-" + row.model;
   job.modules = {"VZWMQX64.dll"};
-  job.prepare = [&] { StoreWatermark(row.watermark); };
+  job.prepare = row.prepare ? row.prepare : std::function<void()>([&] { StoreWatermark(row.watermark); });
   job.documentEvents = true;
+  // A sheet's pages take their templates from the resource module.
+  if (row.prepare) job.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"};
   againstgdi::Printed printed;
   againstgdi::Print([](const GDIINFO& gi, ULONG) { return Pages(gi); }, job, &printed);
   if (::testing::Test::HasFatalFailure()) return;
@@ -212,6 +221,41 @@ TEST(WatermarkPrint, TheNamedPagesCarryTheWatermarkInEveryLanguage) {
     SCOPED_TRACE(againstgdi::NameOf(row.language));
     PrintAndCompare(row);
   }
+}
+
+// A watermark a user makes on the Watermark page, for the first page only, printed: the sheet's
+// OK stores it and the job draws it where the settings put it.
+TEST(WatermarkPrint, AWatermarkMadeOnThePagePrints) {
+  platform::SetUserLangId(0x409);
+  using Tab = CApiControlSetWatermark;
+  using Dlg = CWatermarkPropertiesDlg;
+  std::string failures, why;
+  Row row{againstgdi::Language::kZpdl, "C750MF", {wb::kFirstPageOnly, "", 0, RGB(0, 0, 0), {true, false, false}},
+          RGB(0, 0, 0), 100};
+  row.prepare = [&] {
+    sheetdriver::SheetRequest request;
+    request.printer = u"Office";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      if (!d.Page(u"Watermark")) return;
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        dlg.Type(Dlg::kName, u"Made here");
+        dlg.Type(Dlg::kText, kText);
+        dlg.Type(Dlg::kSize, u"96");
+        dlg.SelectText(Dlg::kFace, u"Liberation Sans");
+        dlg.Click(Dlg::kGivenAngle);
+        dlg.Type(Dlg::kAngle, u"0");
+        dlg.Ok();
+      });
+      d.Click(Tab::kAdd);
+      d.Click(Tab::kFirstPage);
+      d.Ok();
+    });
+    why = r.why;
+    failures = r.failures;
+  };
+  PrintAndCompare(row);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(failures, "");
 }
 
 }  // namespace

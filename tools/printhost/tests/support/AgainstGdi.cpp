@@ -311,6 +311,7 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
           : testmachine::OfficePrinter(testmachine::FilePort("PDF_FILE:", file), job.model, modules[int(job.language)],
                                        NameOf(job.language));
   for (const std::string& module : job.modules) options.extraFiles.push_back(zotest::DriverBuildDir() + "/" + module);
+  options.extraFiles.insert(options.extraFiles.end(), job.extraFiles.begin(), job.extraFiles.end());
   const testmachine::Machine machine = testmachine::Make(options);
   if (::testing::Test::HasFatalFailure()) return;
   for (const std::string& module : job.modules)

@@ -49,6 +49,9 @@ struct Job {
   // Further modules of the driver build folder (e.g. "VZWMQX64.dll") installed with the driver
   // and for the printer.
   std::vector<std::string> modules;
+  // Further files installed with the driver (host paths), e.g. the resource module a sheet's
+  // pages take their templates from.
+  std::vector<std::string> extraFiles;
   // Run in this process on the machine before the job prints (e.g. the printer's settings
   // stored as the test wants them).
   std::function<void()> prepare;

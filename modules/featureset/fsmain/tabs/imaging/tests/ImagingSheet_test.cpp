@@ -41,8 +41,8 @@
 
 namespace {
 
-// The Imaging page: the one before the Publishing page, which ends the sample printers' sheets.
-int ImagingPage(sheetdriver::Driver& d) { return static_cast<int>(d.PageTitles().size()) - 2; }
+// The Imaging page: the last of the driver's own but the Publishing page, before the plug-in modules' pages.
+int ImagingPage(sheetdriver::Driver& d) { return static_cast<int>(d.PageTitles().size()) - 3; }
 
 namespace SB = SettingsBit;
 

@@ -1,0 +1,518 @@
+// The Watermark page on printing preferences of both sample printers, opened as the printing
+// system opens it and driven through the sheet driver as a user drives it: the page among the
+// sheet's pages, its controls from the stored settings, a watermark chosen, made, edited and
+// deleted through the properties dialog, what OK stores (the record and the list) and Cancel
+// does not, the dialog's boxes, arrows, lists and preview drags, and the pictures of the page
+// and the dialog in English and Hebrew.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog/WatermarkPropertiesDlg.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "printerdata/WatermarkList.h"
+#include "sheetdriver.h"
+#include "tab/WatermarkTab.h"
+#include "testmachine.h"
+#include "win/commctrl.h"
+#include "win/window.h"
+#include "zotest.h"
+
+namespace wb = watermarkblock;
+
+namespace {
+
+using Tab = CApiControlSetWatermark;
+using Dlg = CWatermarkPropertiesDlg;
+
+sheetdriver::SheetRequest Preferences(const char16_t* printer) {
+  sheetdriver::SheetRequest request;
+  request.printer = printer;
+  request.kind = sheetdriver::SheetKind::Document;
+  return request;
+}
+
+std::string Name(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// The watermark record of a DEVMODE the sheet left.
+struct Stored {
+  int32_t enabled = -1, selection = -1, entryIndex = -1, cover = -1;
+  std::u16string name, text;
+  std::string face, pages;
+  uint32_t colour = 0;
+  int16_t size = 0, x = 0, y = 0, angle = 0, lines = 0;
+  uint8_t centred = 0, diagonal = 0;
+};
+
+Stored Read(const char16_t* printer, std::vector<BYTE> devmode) {
+  Stored s;
+  if (devmode.empty()) return s;
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const auto* r = reinterpret_cast<const uint8_t*>(
+      pd.FindDevModeWRecordIn(reinterpret_cast<DEVMODEW*>(devmode.data()), wb::kId, wb::kSubId));
+  EXPECT_NE(r, nullptr);
+  if (!r) return s;
+  uint8_t* m = const_cast<uint8_t*>(r);
+  s.enabled = ReadField(r, wb::Enabled);
+  s.selection = ReadField(r, wb::PageSelection);
+  s.entryIndex = ReadField(r, wb::EntryIndex);
+  s.cover = ReadField(r, wb::PrintOnCover);
+  s.name = reinterpret_cast<const char16_t*>(FieldBytes(m, wb::Name));
+  s.text = reinterpret_cast<const char16_t*>(FieldBytes(m, wb::Text));
+  s.face = FieldText(m, wb::FaceName);
+  s.pages = std::string(FieldText(m, wb::PageRange), strnlen(FieldText(m, wb::PageRange), 40));
+  s.colour = ReadField(r, wb::Colour);
+  s.size = ReadField(r, wb::FontSize);
+  s.x = ReadField(r, wb::PositionX);
+  s.y = ReadField(r, wb::PositionY);
+  s.angle = ReadField(r, wb::Angle);
+  s.lines = ReadField(r, wb::TextCount);
+  s.centred = ReadField(r, wb::Centred);
+  s.diagonal = ReadField(r, wb::Diagonal);
+  return s;
+}
+
+// The printer's watermark list as it is stored.
+std::vector<WatermarkRecord> StoredList(const char16_t* printer) {
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  CWMarkLinkFromToReg link(&pd, pd.GetDriverSettings(), nullptr);
+  link.LoadList();
+  std::vector<WatermarkRecord> out;
+  for (int i = 0; i < link.GetCount(); ++i) out.push_back(link.GetAt(i)->record);
+  return out;
+}
+
+std::u16string NameOf(const WatermarkRecord& r) { return reinterpret_cast<const char16_t*>(r.szName); }
+
+// A click at a point of a control's upper or lower half, as a user clicks an arrow of an
+// up-down control.
+void ClickArrow(sheetdriver::Driver& d, int id, bool up) {
+  HWND control = d.Control(id);
+  ASSERT_NE(control, nullptr);
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&r), 2);
+  const POINT p{(r.left + r.right) / 2, up ? r.top + 2 : r.bottom - 3};
+  d.Drag(p, p);
+}
+
+// The preview's rectangle in the dialog's client coordinates.
+RECT PreviewOf(sheetdriver::Driver& d) {
+  RECT r{};
+  GetWindowRect(d.Control(Dlg::kPreview), &r);
+  MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+class WatermarkTab : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testmachine::Make(testmachine::SamplePrinters());
+    platform::SetUserLangId(0x0409);
+  }
+  void TearDown() override { platform::SetMessageBoxResponder({}); }
+};
+
+TEST_F(WatermarkTab, ThePageFromTheStoredSettings) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    std::vector<std::u16string> titles, items;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      titles = d.PageTitles();
+      ASSERT_TRUE(d.Page(u"Watermark"));
+      items = d.Items(Tab::kList);
+      EXPECT_EQ(d.Selection(Tab::kList), 0) << "no watermark";
+      EXPECT_TRUE(d.Enabled(Tab::kAdd));
+      EXPECT_FALSE(d.Enabled(Tab::kEdit));
+      EXPECT_FALSE(d.Enabled(Tab::kDelete));
+      for (int id : {Tab::kAllPages, Tab::kFirstPage, Tab::kAllButFirst, Tab::kListedPages, Tab::kPageList})
+        EXPECT_FALSE(d.Enabled(id)) << id;
+      EXPECT_EQ(d.Checked(Tab::kAllPages), BST_CHECKED);
+      EXPECT_FALSE(d.Visible(Tab::kRestore)) << "only an application's sheet restores the default";
+      EXPECT_EQ(d.Text(Tab::kAdd), u"&Add...");
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), u"Watermark"), titles.end());
+    const std::vector<std::u16string> expected = {u"[None]", u"Confidential 1", u"Confidential 2", u"Draft",
+                                                  u"Sample"};
+    EXPECT_EQ(items, expected);
+  }
+}
+
+// A predefined entry chosen with each page selection: OK stores it with the entry's drawing
+// values, Cancel stores nothing.
+TEST_F(WatermarkTab, ChoosingStoresTheRecordAfterOkOnly) {
+  struct Row {
+    int item;
+    int radio;
+    const char16_t* pages;
+    bool ok;
+    Stored expected;
+  };
+  Stored confidential;
+  confidential.enabled = 1, confidential.selection = 1, confidential.entryIndex = 0;
+  confidential.name = u"Confidential 1", confidential.text = u"Confidential";
+  Stored draft = confidential;
+  draft.selection = 3, draft.entryIndex = 2, draft.name = u"Draft", draft.text = u"Draft", draft.pages = "1,3,5-12";
+  Stored none;
+  none.enabled = 0, none.selection = 0, none.entryIndex = 0;
+  const Row rows[] = {
+      {1, Tab::kFirstPage, nullptr, true, confidential},
+      {3, Tab::kListedPages, u"1,3,5-12", true, draft},
+      {3, Tab::kListedPages, u"1,3", false, none},
+  };
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour})
+    for (const Row& row : rows) {
+      SCOPED_TRACE(Name(printer) + " item " + std::to_string(row.item) + (row.ok ? " OK" : " Cancel"));
+      testmachine::Make(testmachine::SamplePrinters());
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Watermark"));
+        ASSERT_TRUE(d.Select(Tab::kList, row.item));
+        EXPECT_TRUE(d.Enabled(Tab::kFirstPage)) << "the page selection follows the watermark";
+        EXPECT_FALSE(d.Enabled(Tab::kDelete)) << "a predefined entry cannot be deleted";
+        EXPECT_TRUE(d.Enabled(Tab::kEdit));
+        d.Click(row.radio);
+        if (row.pages) {
+          EXPECT_TRUE(d.Enabled(Tab::kPageList));
+          d.Type(Tab::kPageList, row.pages);
+          d.Type(Tab::kPageList, u"x", false);
+          EXPECT_EQ(d.Text(Tab::kPageList), row.pages) << "a letter is refused as it is typed";
+        }
+        row.ok ? d.Ok() : d.Cancel();
+      });
+      ASSERT_EQ(r.why, "");
+      EXPECT_EQ(r.failures, "");
+      const Stored s = Read(printer, r.stored);
+      EXPECT_EQ(s.enabled, row.expected.enabled);
+      EXPECT_EQ(s.selection, row.expected.selection);
+      EXPECT_EQ(s.entryIndex, row.expected.entryIndex);
+      if (row.expected.enabled == 1) {
+        EXPECT_EQ(s.name, row.expected.name);
+        EXPECT_EQ(s.text, row.expected.text);
+        EXPECT_EQ(s.pages, row.expected.pages);
+        EXPECT_GT(s.size, 0);
+        EXPECT_EQ(s.lines, 1);
+      }
+    }
+}
+
+// Leaving the page with listed pages that end in a comma keeps the page with message 520.
+TEST_F(WatermarkTab, AnUnfinishedPageListKeepsThePage) {
+  std::vector<std::u16string> boxes;
+  platform::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    const int page = d.CurrentPage();
+    d.Select(Tab::kList, 1);
+    d.Click(Tab::kListedPages);
+    d.Type(Tab::kPageList, u"1,3,");
+    const int other = page == 0 ? 1 : 0;
+    EXPECT_FALSE(d.Page(other));
+    EXPECT_EQ(d.CurrentPage(), page);
+    d.Type(Tab::kPageList, u"1,3");
+    EXPECT_TRUE(d.Page(other));
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(u"page list"), std::u16string::npos);
+}
+
+// Add: the dialog opens with the defaults; the new entry is appended, chosen and stored in the
+// list; Edit changes it in place; Delete removes it and turns the watermark off.
+TEST_F(WatermarkTab, AddEditAndDeleteAnEntry) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    testmachine::Make(testmachine::SamplePrinters());
+    std::vector<std::u16string> boxes;
+    platform::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+      boxes.push_back(text);
+      return IDYES;
+    });
+    std::u16string shownAfterAdd;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Watermark"));
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        EXPECT_EQ(dlg.Title(), u"Add Watermark");
+        EXPECT_EQ(dlg.Text(Dlg::kName), u"Copy");
+        EXPECT_EQ(dlg.Text(Dlg::kText), u"Copy");
+        EXPECT_EQ(dlg.Text(Dlg::kSize), u"150");
+        EXPECT_EQ(dlg.Checked(Dlg::kCentred), BST_CHECKED);
+        EXPECT_EQ(dlg.Checked(Dlg::kDiagonal), BST_CHECKED);
+        EXPECT_FALSE(dlg.Enabled(Dlg::kX));
+        EXPECT_FALSE(dlg.Enabled(Dlg::kAngle));
+        // A predefined name is refused: the dialog opens again.
+        dlg.Type(Dlg::kName, u"Draft");
+        dlg.OnNextDialog([&](sheetdriver::Driver& again) {
+          EXPECT_EQ(again.Title(), u"Edit Watermark");
+          again.Type(Dlg::kName, u"Plan B");
+          again.Type(Dlg::kText, u"PLAN");
+          again.Ok();
+        });
+        dlg.Ok();
+      });
+      d.Click(Tab::kAdd);
+      shownAfterAdd = d.SelectionText(Tab::kList);
+      EXPECT_TRUE(d.Enabled(Tab::kDelete));
+      EXPECT_TRUE(d.Enabled(Tab::kFirstPage));
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        EXPECT_EQ(dlg.Text(Dlg::kName), u"Plan B");
+        EXPECT_TRUE(dlg.Enabled(Dlg::kName));
+        dlg.Type(Dlg::kText, u"PLAN C");
+        dlg.Ok();
+      });
+      d.Click(Tab::kEdit);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(shownAfterAdd, u"Plan B");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(u"predefined"), std::u16string::npos);
+    const Stored s = Read(printer, r.stored);
+    EXPECT_EQ(s.enabled, 1);
+    EXPECT_EQ(s.name, u"Plan B");
+    EXPECT_EQ(s.entryIndex, 4);
+    EXPECT_EQ(s.text, u"PLAN C");
+    EXPECT_EQ(s.size, 150);
+    EXPECT_EQ(s.centred, 1);
+    EXPECT_EQ(s.diagonal, 1);
+    std::vector<WatermarkRecord> list = StoredList(printer);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(NameOf(list[4]), u"Plan B");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(list[4].szText)), u"PLAN C");
+
+    // Delete, asked and answered Yes: the list shrinks and the watermark is off.
+    boxes.clear();
+    const sheetdriver::SheetOutcome del = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Watermark"));
+      EXPECT_EQ(d.SelectionText(Tab::kList), u"Plan B");
+      d.Click(Tab::kDelete);
+      EXPECT_EQ(d.Selection(Tab::kList), 0);
+      EXPECT_FALSE(d.Enabled(Tab::kFirstPage));
+      d.Ok();
+    });
+    ASSERT_EQ(del.why, "");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Read(printer, del.stored).enabled, 0);
+    EXPECT_EQ(StoredList(printer).size(), 4u);
+  }
+}
+
+// Cancel in the dialog leaves the entry and the list as they were.
+TEST_F(WatermarkTab, CancelInTheDialogChangesNothing) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    d.Select(Tab::kList, 3);
+    d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+      EXPECT_FALSE(dlg.Enabled(Dlg::kName)) << "a predefined entry keeps its name";
+      EXPECT_FALSE(dlg.Enabled(Dlg::kText));
+      dlg.Type(Dlg::kSize, u"40");
+      dlg.Cancel();
+    });
+    d.Click(Tab::kEdit);
+    d.OnNextDialog([&](sheetdriver::Driver& dlg) { dlg.Cancel(); });
+    d.Click(Tab::kAdd);
+    EXPECT_EQ(d.Items(Tab::kList).size(), 5u);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_NE(Read(testmachine::kColour, r.stored).size, 40);
+  EXPECT_EQ(StoredList(testmachine::kColour).size(), 4u);
+}
+
+// The dialog's boxes, arrows and lists, one user's session, and what OK leaves in the record.
+TEST_F(WatermarkTab, TheDialogsBoxesArrowsAndLists) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    testmachine::Make(testmachine::SamplePrinters());
+    std::vector<std::u16string> boxes;
+    platform::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+    platform::SetColorDialogResponder([](COLORREF) { return RGB(0, 128, 255); });
+    const bool colour = std::u16string(printer) == testmachine::kColour;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Watermark"));
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        // Size: out-of-range numbers become the bounds as they are typed.
+        dlg.Type(Dlg::kSize, u"0");
+        EXPECT_EQ(dlg.Text(Dlg::kSize), u"1");
+        dlg.Type(Dlg::kSize, u"301");
+        EXPECT_EQ(dlg.Text(Dlg::kSize), u"300");
+        dlg.Type(Dlg::kSize, u"23");
+        ClickArrow(dlg, Dlg::kSizeArrows, true);
+        EXPECT_EQ(dlg.Text(Dlg::kSize), u"24") << "a single step";
+        // Offsets: choosing them frees the boxes; a letter is refused, a minus alone is 0.
+        dlg.Click(Dlg::kOffsets);
+        EXPECT_TRUE(dlg.Enabled(Dlg::kX));
+        EXPECT_TRUE(dlg.Enabled(Dlg::kAnchored) == false) << "the diagonal still holds the anchor";
+        dlg.Type(Dlg::kX, u"-");
+        dlg.Type(Dlg::kX, u"12");
+        dlg.Type(Dlg::kX, u"a", false);
+        EXPECT_EQ(dlg.Text(Dlg::kX), u"12");
+        dlg.Type(Dlg::kY, u"-200");
+        EXPECT_EQ(dlg.Text(Dlg::kY), u"-150");
+        dlg.Type(Dlg::kY, u"-20");
+        // Angle: given, typed with a fraction, clamped.
+        dlg.Click(Dlg::kGivenAngle);
+        EXPECT_TRUE(dlg.Enabled(Dlg::kAngle));
+        dlg.Type(Dlg::kAngle, u"12.5");
+        dlg.Type(Dlg::kAngle, u"400");
+        EXPECT_EQ(dlg.Text(Dlg::kAngle), u"360");
+        dlg.Type(Dlg::kAngle, u"30");
+        ClickArrow(dlg, Dlg::kAngleArrows, false);
+        EXPECT_EQ(dlg.Text(Dlg::kAngle), u"29");
+        // Lines: spacing is free only with more than one line.
+        EXPECT_FALSE(dlg.Enabled(Dlg::kSpacing));
+        ClickArrow(dlg, Dlg::kLineArrows, true);
+        EXPECT_EQ(dlg.Text(Dlg::kLines), u"2");
+        EXPECT_TRUE(dlg.Enabled(Dlg::kSpacing));
+        // The lists: style, face, colour (greys without colour).
+        const std::vector<std::u16string> colours = dlg.Items(Dlg::kColour);
+        ASSERT_FALSE(colours.empty());
+        EXPECT_EQ(colours.size(), colour ? 9u : 10u);
+        EXPECT_EQ(dlg.Visible(Dlg::kCustom), colour);
+        dlg.SelectText(Dlg::kStyle, u"Bold Italic");
+        dlg.Select(Dlg::kColour, colour ? 8 : 2);
+        if (colour) {
+          EXPECT_TRUE(dlg.Enabled(Dlg::kCustom));
+          dlg.Click(Dlg::kCustom);
+        }
+        const std::vector<std::u16string> faces = dlg.Items(Dlg::kFace);
+        EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+        EXPECT_TRUE(dlg.SelectText(Dlg::kFace, u"Liberation Serif"));
+        // A blank name is refused with its message and the dialog stays.
+        dlg.Type(Dlg::kName, u"   ");
+        dlg.Ok();
+        EXPECT_TRUE(dlg.Open());
+        dlg.Type(Dlg::kName, u"Mine");
+        dlg.Ok();
+      });
+      d.Click(Tab::kAdd);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u"Type a name for the watermark.");
+    const Stored s = Read(printer, r.stored);
+    EXPECT_EQ(s.name, u"Mine");
+    EXPECT_EQ(s.size, 24);
+    EXPECT_EQ(s.centred, 0);
+    EXPECT_EQ(s.x, 12);
+    EXPECT_EQ(s.y, -20);
+    EXPECT_EQ(s.diagonal, 0);
+    EXPECT_EQ(s.angle, 29);
+    EXPECT_EQ(s.lines, 2);
+    EXPECT_EQ(s.face, "Liberation Serif");
+    EXPECT_EQ(s.colour, colour ? RGB(0, 128, 255) : 0xB3B3B3u);
+    const std::vector<WatermarkRecord> list = StoredList(printer);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[4].nStyle, 6);
+  }
+  platform::SetColorDialogResponder({});
+}
+
+// Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
+// outside the preview starts nothing.
+TEST_F(WatermarkTab, DraggingOnThePreview) {
+  int startX = 0, movedX = 0, movedY = 0, turned = -1, outside = 0;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+      ASSERT_NE(dlg.Control(Dlg::kRotateTool), nullptr) << "one page per sheet: the turn tool is there";
+      const RECT p = PreviewOf(dlg);
+      const POINT centre{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+      startX = std::stoi(Name(dlg.Text(Dlg::kX)));
+      auto clickTool = [&](int id) {
+        RECT tool{};
+        GetWindowRect(dlg.Control(id), &tool);
+        MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&tool), 2);
+        const POINT t{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
+        dlg.Drag(t, t);
+      };
+      // The turn tool, then a drag from right of the centred text to below it.
+      clickTool(Dlg::kRotateTool);
+      dlg.Drag({centre.x + 40, centre.y}, {centre.x + 1, centre.y + 40});
+      EXPECT_EQ(dlg.Checked(Dlg::kGivenAngle), BST_CHECKED) << "turning clears the diagonal flag";
+      turned = std::stoi(Name(dlg.Text(Dlg::kAngle)));
+      // The move tool: the text follows the pointer.
+      clickTool(Dlg::kMoveTool);
+      dlg.Drag(centre, {centre.x + 20, centre.y + 10});
+      movedX = std::stoi(Name(dlg.Text(Dlg::kX)));
+      movedY = std::stoi(Name(dlg.Text(Dlg::kY)));
+      EXPECT_EQ(dlg.Checked(Dlg::kOffsets), BST_CHECKED) << "moving clears the centred flag";
+      dlg.Drag({p.left - 10, p.top}, {p.left - 10, p.top + 40});
+      outside = std::stoi(Name(dlg.Text(Dlg::kY)));
+      dlg.Ok();
+    });
+    d.Click(Tab::kAdd);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(startX, 0);
+  EXPECT_GT(movedX, 5);
+  EXPECT_GT(movedY, 2);
+  EXPECT_EQ(outside, movedY) << "a press outside the preview moves nothing";
+  // The diagonal's 55 degrees less about a quarter turn.
+  EXPECT_GE(turned, 320);
+  EXPECT_LE(turned, 335);
+  const Stored s = Read(testmachine::kColour, r.stored);
+  EXPECT_EQ(s.x, movedX);
+  EXPECT_EQ(s.angle, turned);
+}
+
+std::string Reference(const std::string& name) { return std::string(REFERENCE_DIR) + "/" + name; }
+
+// The page with a watermark chosen and the properties dialog over it, on both printers in
+// English and on one in Hebrew (right to left).
+TEST_F(WatermarkTab, Pictures) {
+  struct Row {
+    const char16_t* printer;
+    uint16_t language;
+    const char* name;
+  };
+  const Row rows[] = {{testmachine::kMono, 0x0409, "M420DN"},
+                      {testmachine::kColour, 0x0409, "C750MF"},
+                      {testmachine::kMono, 0x040D, "rtl"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(row.language == 0x0409 ? u"Watermark" : u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD"));
+      d.Select(Tab::kList, 3);
+      d.Click(Tab::kFirstPage);
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), Reference(std::string("page-") + row.name + ".png")), "");
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        EXPECT_EQ(zotest::CompareWithReference(dlg.Window(), Reference(std::string("dialog-") + row.name + ".png")),
+                  "");
+        dlg.Cancel();
+      });
+      d.Click(Tab::kEdit);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x0409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+}
+
+}  // namespace
