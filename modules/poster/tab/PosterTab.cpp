@@ -23,8 +23,6 @@ namespace {
 constexpr uint16_t kLangArabic = 1, kLangHebrew = 13, kLangJapanese = 17, kLangKorean = 18, kLangRussian = 25, kLangFarsi = 41,
                    kLangSimplifiedChinese = 0xC0, kLangTraditionalChinese = 0xC1;
 constexpr uint16_t kPaperCategory = 3;
-// Model flags: bit 0 chooses the colour picture, bit 27 leaves the logo out.
-constexpr uint32_t kColourPicture = 1u << 0, kNoLogo = 1u << 27;
 constexpr int kGap = 4;  // pixels between the preview's pieces
 constexpr int kPictureWidth = 117, kPictureHeight = 151;
 
@@ -386,7 +384,8 @@ void ApiControlSetPoster::PaintPreview(HDC dc) {
   DeleteObject(canvas);
 
   const ModelRecord* model = PrinterData() ? PrinterData()->GetModelInfo() : nullptr;
-  const bool colour = model && (ReadField(model, modelrec::Model::FlagsA) & kColourPicture);
+  // A colour device shows the colour picture.
+  const bool colour = model && ReadBit(model, modelrec::ModelBit::ColourDevice);
   HBITMAP picture = MakeSamplePicture(colour);
   if (!picture) {
     DeleteDC(memory);
@@ -469,10 +468,10 @@ void ApiControlSetPoster::PaintPreview(HDC dc) {
 }
 
 // The module's mark: its name in white on a blue band, centred in the logo's frame with a
-// pixel of margin; a model that asks for none shows the empty frame.
+// pixel of margin; a model of a family shows none.
 void ApiControlSetPoster::PaintLogo(HDC dc) {
   const ModelRecord* model = PrinterData() ? PrinterData()->GetModelInfo() : nullptr;
-  if (!model || (ReadField(model, modelrec::Model::FlagsA) & kNoLogo) || !m_bInitialised) return;
+  if (!model || ReadBit(model, modelrec::ModelBit::FamilyInForce) || !m_bInitialised) return;
   RECT band = m_logoRect;
   InflateRect(&band, -1, -1);
   if (band.right <= band.left || band.bottom <= band.top) return;

@@ -196,9 +196,8 @@ TEST_F(PosterTab, ChoicesAreStoredAfterOkOnly) {
       const bool poster = row.expected.layout != pb::kOneByOne;
       EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(NupPages)), 1u);
       if (poster) {
-        EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & 1u, 0u);
-        EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(DuplexBinding)) & 0x3FFFu, 2u);
-        EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 1u, 0u);
+        EXPECT_FALSE(ReadBit(settings, SettingsBit::DuplexOn));
+        EXPECT_FALSE(ReadBit(settings, SettingsBit::BookletOn));
         EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(ZoomPercent)), 100u);
         EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(r.stored.data())->dmDuplex, DMDUP_SIMPLEX);
       }

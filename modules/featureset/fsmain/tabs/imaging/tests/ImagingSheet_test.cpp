@@ -41,8 +41,8 @@
 
 namespace {
 
-// The Imaging page: the last of the driver's own but the Publishing page, before the plug-in modules' pages.
-int ImagingPage(sheetdriver::Driver& d) { return static_cast<int>(d.PageTitles().size()) - 3; }
+// The Imaging page: the last of the driver's own but the Publishing page, before the watermark and poster modules' pages.
+int ImagingPage(sheetdriver::Driver& d) { return static_cast<int>(d.PageTitles().size()) - 4; }
 
 namespace SB = SettingsBit;
 

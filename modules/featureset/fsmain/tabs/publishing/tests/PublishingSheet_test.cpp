@@ -596,7 +596,7 @@ TEST_F(PublishingSheet, TheSourceListsOpenAsWideAsTheLanguageNeeds) {
     platform::SetUserLangId(language);
     std::vector<int> widths;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
-      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 1));
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 3));
       for (int id : {kCoverSource, kInsertSource, kBackingSource})
         widths.push_back(static_cast<int>(SendMessageW(d.Control(id), CB_GETDROPPEDWIDTH, 0, 0)));
       d.Cancel();
