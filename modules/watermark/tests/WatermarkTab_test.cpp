@@ -480,6 +480,52 @@ TEST_F(WatermarkTab, DraggingOnThePreview) {
   EXPECT_EQ(s.angle, turned);
 }
 
+// An application's sheet offers the restore button while the choice differs from the printer's
+// default; restoring takes the default back (no watermark). With 30 entries Add is refused.
+TEST_F(WatermarkTab, RestoringThePrintersDefaultAndAFullList) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    CWMarkLinkFromToReg link(&pd, pd.GetDriverSettings(), nullptr);
+    ASSERT_TRUE(link.LoadList());
+    WatermarkRecord extra = link.GetAt(2)->record;
+    extra.bBuiltIn = 0;
+    for (int i = link.GetCount(); i < Tab::kMaxEntries; ++i) {
+      const std::u16string name = u"Extra " + std::u16string(1, char16_t(u'A' + i));
+      std::memset(extra.szName, 0, sizeof extra.szName);
+      std::memcpy(extra.szName, name.c_str(), name.size() * 2);
+      ASSERT_NE(link.AddEntry(&extra, 0), nullptr);
+    }
+    ASSERT_TRUE(link.SaveList());
+  }
+  sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  bool restoreShown = false, enabledAtOpen = true, enabledAfterChoice = false, enabledAfterRestore = true;
+  int selectionAfterRestore = -1;
+  bool addEnabled = true;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    addEnabled = d.Enabled(Tab::kAdd);
+    restoreShown = d.Visible(Tab::kRestore);
+    enabledAtOpen = d.Enabled(Tab::kRestore);
+    d.Select(Tab::kList, 3);
+    enabledAfterChoice = d.Enabled(Tab::kRestore);
+    d.Click(Tab::kRestore);
+    enabledAfterRestore = d.Enabled(Tab::kRestore);
+    selectionAfterRestore = d.Selection(Tab::kList);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_FALSE(addEnabled) << "30 entries fill the list";
+  EXPECT_TRUE(restoreShown);
+  EXPECT_FALSE(enabledAtOpen);
+  EXPECT_TRUE(enabledAfterChoice);
+  EXPECT_FALSE(enabledAfterRestore);
+  EXPECT_EQ(selectionAfterRestore, 0);
+}
+
 std::string Reference(const std::string& name) { return std::string(REFERENCE_DIR) + "/" + name; }
 
 // The page with a watermark chosen and the properties dialog over it, on both printers in
