@@ -676,16 +676,14 @@ void CWatermarkPropertiesDlg::CreateToolButtons() {
                                   preview.bottom - 22, kToolSize, kToolSize, Window(),
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(t.id)), nullptr, nullptr);
     if (!button) continue;
-    SetWindowLongPtrW(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetPropA(button, kOriginalProcProperty,
-             reinterpret_cast<HANDLE>(SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ToolProc))));
+    SetWindowSubclass(button, &ToolProc, kToolSubclassId, reinterpret_cast<DWORD_PTR>(this));
     m_tools[slot++] = button;
   }
 }
 
-LRESULT CALLBACK CWatermarkPropertiesDlg::ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CWatermarkPropertiesDlg*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, kOriginalProcProperty));
+LRESULT CALLBACK CWatermarkPropertiesDlg::ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                  DWORD_PTR data) {
+  auto* self = reinterpret_cast<CWatermarkPropertiesDlg*>(data);
   const int mode = GetDlgCtrlID(window) == kRotateTool ? kRotate : kMove;
   switch (message) {
     case WM_PAINT: {
@@ -726,8 +724,11 @@ LRESULT CALLBACK CWatermarkPropertiesDlg::ToolProc(HWND window, UINT message, WP
           if (tool) InvalidateRect(tool, nullptr, FALSE);
       }
       return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, &ToolProc, kToolSubclassId);
+      break;
     default:
-      return previous ? CallWindowProcW(previous, window, message, wParam, lParam)
-                      : DefWindowProcW(window, message, wParam, lParam);
+      break;
   }
+  return DefSubclassProc(window, message, wParam, lParam);
 }

@@ -111,7 +111,8 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   void SetRange(int arrows, int lower, int upper);
   int SpacingUpper() const { return m_inches ? kMaxSpacingInches : kMaxSpacingMm; }
   void CreateToolButtons();
-  static LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data);
+  static constexpr UINT_PTR kToolSubclassId = 1;
 
   CApiPrinterData* m_pData;
   CApiUIManager* m_pOwner;
