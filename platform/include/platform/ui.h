@@ -114,6 +114,14 @@ struct FileDialogRequest {
 };
 using FileDialogResponder = std::function<std::u16string(const FileDialogRequest& request)>;
 PLATAPI void SetFileDialogResponder(FileDialogResponder responder);
+// A folder responder sees the browser's title and flags and answers a folder's path (empty:
+// cancel).
+struct FolderDialogRequest {
+  std::u16string title;
+  UINT flags = 0;
+};
+using FolderDialogResponder = std::function<std::u16string(const FolderDialogRequest& request)>;
+PLATAPI void SetFolderDialogResponder(FolderDialogResponder responder);
 using ColorDialogResponder = std::function<COLORREF(COLORREF initial)>;
 PLATAPI void SetColorDialogResponder(ColorDialogResponder responder);
 // A font responder sees the initial choice (the LOGFONT's face, size and weight when
@@ -131,7 +139,7 @@ struct FontChoice {
 using FontDialogResponder = std::function<bool(FontChoice& choice)>;
 PLATAPI void SetFontDialogResponder(FontDialogResponder responder);
 struct CommonDialogRecord {
-  std::string kind;  // "open", "save", "color" or "font"
+  std::string kind;  // "open", "save", "folder", "color" or "font"
   std::u16string title;
   std::u16string answer;  // the path, the colour as six hexadecimal digits RRGGBB, the face and
                           // size ("Arial 10.5"), or empty

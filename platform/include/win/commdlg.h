@@ -1,4 +1,4 @@
-// The common file and colour dialogs. On this system a person's answer comes from the
+// The common file, colour, font and folder dialogs. On this system a person's answer comes from the
 // responder a test or tool sets (platform/ui.h); without one the dialog is cancelled. Every
 // dialog shown is logged.
 #pragma once
@@ -120,6 +120,42 @@ static_assert(sizeof(CHOOSEFONTW) == 104 && offsetof(CHOOSEFONTW, rgbColors) == 
 #define CF_NOVERTFONTS 0x01000000
 #define SCREEN_FONTTYPE 0x2000
 
+// The shell's folder browser. An item list is a run of SHITEMIDs ended by one whose cb is 0;
+// the browser answers one item holding the chosen folder's path, allocated with the COM task
+// allocator (CoTaskMemFree, win/msxml.h, frees it).
+#pragma pack(push, 1)
+typedef struct _SHITEMID {
+  USHORT cb;  // bytes of this item, cb included
+  BYTE abID[1];
+} SHITEMID;
+typedef struct _ITEMIDLIST {
+  SHITEMID mkid;
+} ITEMIDLIST, *LPITEMIDLIST;
+#pragma pack(pop)
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+typedef ITEMIDLIST* PIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* PCIDLIST_ABSOLUTE;
+typedef int(CALLBACK* BFFCALLBACK)(HWND, UINT, LPARAM, LPARAM);
+typedef struct _browseinfoW {
+  HWND hwndOwner;
+  PCIDLIST_ABSOLUTE pidlRoot;
+  LPWSTR pszDisplayName;
+  LPCWSTR lpszTitle;
+  UINT ulFlags;
+  BFFCALLBACK lpfn;
+  LPARAM lParam;
+  int iImage;
+} BROWSEINFOW, *LPBROWSEINFOW;
+static_assert(sizeof(BROWSEINFOW) == 64 && offsetof(BROWSEINFOW, ulFlags) == 32);
+#define BIF_RETURNONLYFSDIRS 0x00000001
+#define BIF_EDITBOX 0x00000010
+#define BIF_NEWDIALOGSTYLE 0x00000040
+#define BFFM_INITIALIZED 1
+#define BFFM_SELCHANGED 2
+#define BFFM_ENABLEOK (WM_USER + 101)
+#define BFFM_SETSELECTIONW (WM_USER + 103)
+#define CSIDL_DRIVES 0x0011
+
 extern "C" {
 // TRUE with lpstrFile (and lpstrFileTitle, nFileOffset, nFileExtension) set when the answer
 // is a path; the default extension is added to a name without one. FALSE when cancelled
@@ -134,4 +170,10 @@ PLATAPI BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc);
 // font; a size outside nSizeMin..nSizeMax (CF_LIMITSIZE) is brought into it.
 PLATAPI BOOL WINAPI ChooseFontW(LPCHOOSEFONTW cf);
 PLATAPI DWORD WINAPI CommDlgExtendedError(void);
+// The chosen folder's item list, or null when cancelled. No browser window exists here, so
+// lpfn is never called, and pidlRoot and pszDisplayName are left alone.
+PLATAPI PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderW(LPBROWSEINFOW bi);
+// TRUE with the item list's file-system path in path (MAX_PATH units); FALSE, with path
+// empty, for a null or empty list or a path that does not fit.
+PLATAPI BOOL WINAPI SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path);
 }

@@ -1,10 +1,12 @@
-// The common file and colour dialogs, answered by the responders of platform/ui.h.
+// The common file, colour, font and folder dialogs, answered by the responders of platform/ui.h.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ui.h"
 #include "window/window_internal.h"
 #include "win/commdlg.h"
+#include "win/msxml.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ struct Dialogs {
   platform::FileDialogResponder file;
   platform::ColorDialogResponder color;
   platform::FontDialogResponder font;
+  platform::FolderDialogResponder folder;
   std::vector<platform::CommonDialogRecord> log;
 };
 Dialogs& D() {
@@ -146,9 +149,59 @@ BOOL FontDialog(LPCHOOSEFONTW cf) {
   return TRUE;
 }
 
+PIDLIST_ABSOLUTE FolderDialog(LPBROWSEINFOW bi) {
+  if (!bi) return nullptr;
+  platform::FolderDialogRequest request;
+  if (bi->lpszTitle) request.title = bi->lpszTitle;
+  request.flags = bi->ulFlags;
+  platform::FolderDialogResponder responder;
+  {
+    std::lock_guard<std::mutex> g(D().lock);
+    responder = D().folder;
+  }
+  const std::u16string answer = responder ? responder(request) : std::u16string();
+  Log("folder", request.title, answer);
+  // One item's cb is a USHORT: a longer path than that holds is no folder this browser offers.
+  const size_t bytes = (answer.size() + 1) * sizeof(char16_t);
+  if (answer.empty() || bytes + sizeof(USHORT) > 0xFFFF) return nullptr;
+  auto* list = static_cast<BYTE*>(CoTaskMemAlloc(sizeof(USHORT) + bytes + sizeof(USHORT)));
+  if (!list) return nullptr;
+  const auto cb = static_cast<USHORT>(sizeof(USHORT) + bytes);
+  std::memcpy(list, &cb, sizeof cb);
+  std::memcpy(list + sizeof cb, answer.c_str(), bytes);
+  const USHORT end = 0;
+  std::memcpy(list + cb, &end, sizeof end);
+  return reinterpret_cast<PIDLIST_ABSOLUTE>(list);
+}
+
+BOOL PathFromList(PCIDLIST_ABSOLUTE pidl, LPWSTR path) {
+  if (!path) return FALSE;
+  path[0] = 0;
+  if (!pidl) return FALSE;
+  USHORT cb = 0;
+  std::memcpy(&cb, pidl, sizeof cb);
+  if (cb <= sizeof cb + sizeof(char16_t)) return FALSE;
+  const size_t units = (cb - sizeof cb) / sizeof(char16_t);
+  const auto* text = reinterpret_cast<const BYTE*>(pidl) + sizeof cb;
+  size_t length = 0;
+  for (char16_t c = 0; length < units; ++length) {
+    std::memcpy(&c, text + length * sizeof c, sizeof c);
+    if (c == 0) break;
+  }
+  if (length == 0 || length + 1 > MAX_PATH) return FALSE;
+  std::memcpy(path, text, length * sizeof(char16_t));
+  path[length] = 0;
+  return TRUE;
+}
+
 }  // namespace
 
 namespace platform {
+
+void SetFolderDialogResponder(FolderDialogResponder responder) {
+  std::lock_guard<std::mutex> g(D().lock);
+  D().folder = std::move(responder);
+}
 
 void SetFontDialogResponder(FontDialogResponder responder) {
   std::lock_guard<std::mutex> g(D().lock);
@@ -181,4 +234,6 @@ BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) { return ColorDialog(cc); }
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc) { return ColorDialog(cc); }
 BOOL WINAPI ChooseFontW(LPCHOOSEFONTW cf) { return FontDialog(cf); }
 DWORD WINAPI CommDlgExtendedError(void) { return t_error; }
+PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderW(LPBROWSEINFOW bi) { return FolderDialog(bi); }
+BOOL WINAPI SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path) { return PathFromList(pidl, path); }
 }

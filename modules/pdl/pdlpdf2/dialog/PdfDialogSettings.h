@@ -166,6 +166,7 @@ constexpr uint16_t kSamePasswordsText = 2647;
 constexpr uint16_t kPasswordsCaption = 2627;
 constexpr uint16_t kSaveToFileCaption = 2629;
 constexpr uint16_t kEmptyDirectoryText = 2641;
+constexpr uint16_t kFolderTitleString = 2637;
 constexpr uint16_t kRootMissingText = 2643;
 constexpr uint16_t kInvalidDirectoryText = 2650;
 

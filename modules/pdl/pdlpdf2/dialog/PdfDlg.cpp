@@ -8,12 +8,14 @@
 #include "printerdata/SealedSecret.h"
 #include "printerdata/SetupDataLayout.h"
 #include "uikit/Binding.h"
+#include "win/commdlg.h"
 #include "win/dialog.h"
 #include "win/fonts.h"
 #include "win/files.h"
 #include "win/gdi.h"
 #include "win/help.h"
 #include "win/library.h"
+#include "win/msxml.h"
 #include "win/system.h"
 #include "win/window.h"
 
@@ -421,6 +423,27 @@ std::u16string PdfSaveToFileDLG::DirectoryText() const {
   return std::u16string(reinterpret_cast<const char16_t*>(text));
 }
 
+// The chosen folder, with a backslash after it, goes into the field as typed text does, so the
+// field's byte cut applies; a cancelled browser or a folder without a file-system path leaves
+// the field alone. A 259-character folder has no room for the backslash and is taken as it is.
+void PdfSaveToFileDLG::BrowseForDirectory() {
+  const std::u16string title = PdfString(kFolderTitleString);
+  BROWSEINFOW info{};
+  info.hwndOwner = m_window;
+  info.lpszTitle = reinterpret_cast<LPCWSTR>(title.c_str());
+  info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+  if (!chosen) return;
+  WCHAR path[MAX_PATH] = {};
+  const bool found = SHGetPathFromIDListW(chosen, path) && path[0];
+  CoTaskMemFree(chosen);
+  if (!found) return;
+  std::u16string folder(reinterpret_cast<const char16_t*>(path));
+  if (folder.back() != u'\\' && folder.size() + 1 < MAX_PATH) folder += u'\\';
+  SetDlgItemTextW(m_window, kDirectoryEdit, reinterpret_cast<LPCWSTR>(folder.c_str()));
+  m_choices.directory = DirectoryText();
+}
+
 INT_PTR PdfSaveToFileDLG::OnInitDialog(HWND window) {
   m_window = window;
   static const ControlText kTexts[] = {{kSaveOnlyButton, 2648}, {kSaveAndPrintButton, 2649}, {kAutomaticBox, 2632},
@@ -466,6 +489,7 @@ INT_PTR PdfSaveToFileDLG::OnCommand(WPARAM wParam, LPARAM) {
       m_choices.automatic = !m_choices.automatic;
       EnableDefaultFileControls();
       break;
+    case kBrowseButton: BrowseForDirectory(); break;
     case kDirectoryEdit:
       if (notification == EN_CHANGE) {
         if (m_editGuard) break;

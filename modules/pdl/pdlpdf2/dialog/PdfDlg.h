@@ -125,6 +125,7 @@ class PdfSaveToFileDLG : public CPdfDlgBase {
   INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void EnableDefaultFileControls();
+  void BrowseForDirectory();
   std::u16string DirectoryText() const;
 
   HWND m_window = nullptr;

@@ -1,6 +1,7 @@
 #include "ZpdlDlg.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -97,6 +98,8 @@ constexpr HelpCode kHtmlHelpCodes[] = {{1, "AR"},  {5, "CZ"},  {6, "DA"},  {7, "
 constexpr HelpCode kContextHelpCodes[] = {{5, "CZ"},  {7, "DE"},  {9, "EN"},  {10, "SP"},   {12, "FR"},  {16, "IT"},
                                           {17, "JP"}, {21, "PL"}, {22, "PT"}, {25, "RU"}, {0xC0, "CS"}, {0xC1, "CT"}};
 constexpr char kCommonContextHelp[] = "DUDADU29.ZOR";
+constexpr char kJapaneseContextHelp[] = "VZWTJP29.HLP";
+constexpr DWORD kKeyHelpContext = 151;
 constexpr char kSettingsTopic[] = "64814.html";
 
 const char* CodeOf(const HelpCode* codes, size_t count, uint32_t primary) {
@@ -143,9 +146,48 @@ INT_PTR CKeySetDlg::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND: OnCommand(wParam, lParam); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     case WM_HELP:
-    case WM_CONTEXTMENU: return 1;
+    case WM_CONTEXTMENU: ShowKeyHelp(window, lParam, message); return 1;
     default: return 0;
   }
+}
+
+void CKeySetDlg::ShowKeyHelp(HWND window, LPARAM lParam, UINT message) {
+  static const DWORD kHelpIds[] = {kKeyLabelControl, kKeyHelpContext, kKeyEdit, kKeyHelpContext,
+                                   kConfirmLabelControl, kKeyHelpContext, kConfirmEdit, kKeyHelpContext, 0, 0};
+  CApiPrinterData* data = PrinterData();
+  if (!data || !modelInfo || !ReadBit(modelInfo, modelrec::ModelBit::ListsHelpFiles)) return;
+  HWND target = nullptr;
+  if (message == WM_HELP) {
+    const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+    target = help ? static_cast<HWND>(help->hItemHandle) : nullptr;
+  } else {
+    // A disabled edit gets no WM_CONTEXTMENU of its own, so the point decides.
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    for (int id : {kKeyLabelControl, kKeyEdit, kConfirmLabelControl, kConfirmEdit}) {
+      HWND control = GetDlgItem(window, id);
+      RECT r{};
+      if (control && GetWindowRect(control, &r) && PtInRect(&r, at)) {
+        target = control;
+        break;
+      }
+    }
+  }
+  if (!target) return;
+  std::string folder = Narrow(data->GetDriverDirectory());
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  std::string file = Narrow(data->GetHelpFileName());
+  std::string upper = file;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper.find("EN") != std::string::npos)
+    file = kCommonContextHelp;
+  else if (file.find('J') != std::string::npos)
+    file = kJapaneseContextHelp;
+  const std::string path = folder + file;
+  const auto ids = reinterpret_cast<ULONG_PTR>(kHelpIds);
+  if (path.size() >= 3 && (path.compare(path.size() - 3, 3, "CHM") == 0 || path.compare(path.size() - 3, 3, "chm") == 0))
+    HtmlHelpA(target, (path + "::/context.txt").c_str(), HH_TP_HELP_CONTEXTMENU, ids);
+  else
+    WinHelpA(target, path.c_str(), HELP_CONTEXTMENU, ids);
 }
 
 INT_PTR CKeySetDlg::OnInitDialog(HWND window) {

@@ -66,6 +66,9 @@ class CKeySetDlg : public CApiPDLDlg {
  private:
   INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // F1 and the context menu of the four key controls, topic 151 of the printer's help file,
+  // when the model lists help files; nothing for a click beside them.
+  void ShowKeyHelp(HWND window, LPARAM lParam, UINT message);
   // An edit's text in the machine's code page, at most 33 bytes.
   void ReadEdit(int id, char (&out)[zpdldlg::kKeyMaxBytes + 2]) const;
 

@@ -368,6 +368,54 @@ TEST_P(ZpdlDialog, HelpFilesFollowTheLanguageAndFallBack) {
   }
 }
 
+// The key dialog's help: topic 151 for its four controls, only for a model that lists help
+// files; the context menu answers for the control under the pointer, nothing beside them.
+TEST_P(ZpdlDialog, TheKeyDialogHelpsOnlyWhereTheModelListsHelpFiles) {
+  std::u16string dir(reinterpret_cast<const char16_t*>(pd.GetDriverDirectory()));
+  if (dir.back() != u'\\') dir += u'\\';
+  const uint32_t flagsC = ReadField(data->GetModelInfo(), modelrec::Model::FlagsC);
+  struct Case {
+    const char* name;
+    bool lists;
+    std::vector<int> targets;  // the controls asked about, in order
+  };
+  const Case cases[] = {
+      {"listed", true, {kKeyEdit, kConfirmLabelControl}},
+      {"not listed", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t bit = modelrec::ModelBit::ListsHelpFiles.mask;
+    WriteField(data->GetModelInfo(), modelrec::Model::FlagsC, c.lists ? flagsC | bit : flagsC & ~bit);
+    SetRecords(0, SetupFlag::DeviceFlag.mask);
+    platform::ClearHelpCallLog();
+    std::vector<HWND> expected;
+    Run([&](sheetdriver::Driver& d) {
+      d.OnNextDialog([&](sheetdriver::Driver& k) {
+        expected = {GetDlgItem(k.Window(), kKeyEdit), GetDlgItem(k.Window(), kConfirmLabelControl)};
+        k.Press(sheetdriver::Key::F1);  // the focus is in the key edit
+        k.RightClick(kConfirmLabelControl);
+        k.RightClick(IDOK);
+        k.Cancel();
+      });
+      d.Click(kEncodeBox);
+      d.Cancel();
+    });
+    const auto log = platform::HelpCallLog();
+    ASSERT_EQ(log.size(), c.targets.size());
+    for (size_t i = 0; i < log.size(); ++i) {
+      EXPECT_EQ(log[i].api, "WinHelp");
+      EXPECT_EQ(log[i].window, expected[i]);
+      EXPECT_EQ(log[i].file, dir + u"DUDADU29.ZOR");
+      EXPECT_EQ(log[i].command, static_cast<UINT>(HELP_CONTEXTMENU));
+      const auto* ids = reinterpret_cast<const DWORD*>(log[i].data);
+      EXPECT_EQ(std::vector<DWORD>(ids, ids + 10),
+                (std::vector<DWORD>{1525, 151, 1526, 151, 1527, 151, 1528, 151, 0, 0}));
+    }
+  }
+  WriteField(data->GetModelInfo(), modelrec::Model::FlagsC, flagsC);
+}
+
 TEST_P(ZpdlDialog, Pictures) {
   const std::string name = GetParam() == std::u16string(testmachine::kMono) ? "mono" : "colour";
   for (const auto& pair : {std::pair<uint16_t, std::string>{0x0409, "en"}, {0x040D, "he"}}) {

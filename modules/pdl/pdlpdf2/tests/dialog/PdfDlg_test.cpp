@@ -23,6 +23,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
+#include "win/commdlg.h"
 #include "win/dialog.h"
 #include "win/files.h"
 #include "win/help.h"
@@ -521,6 +522,59 @@ TEST_P(PdfDialog, APastedDirectoryIsCutTo240BytesOfTheDialogCodePage) {
     EXPECT_EQ(s.Text(kDirectoryEdit), u"C:\\" + kana.substr(0, 118));
     s.Cancel();
   });
+}
+
+// Browse asks the shell's folder browser; its answer goes into the field with a backslash and
+// under the field's byte cut, and a cancelled browser leaves the field as it was.
+TEST_P(PdfDialog, BrowseAnswersTheDirectoryField) {
+  const std::u16string kana(130, u'\u3042');
+  struct Case {
+    const char* name;
+    uint16_t language;
+    std::u16string answer;
+    std::u16string shown;
+  };
+  const Case cases[] = {
+      {"a folder", 0x0409, u"C:\\present\\picked", u"C:\\present\\picked\\"},
+      {"a folder with its backslash", 0x0409, u"C:\\present\\", u"C:\\present\\"},
+      {"cancelled", 0x0409, u"", u"C:\\typed\\"},
+      {"a path past MAX_PATH", 0x0409, u"C:\\" + std::u16string(300, u'a'), u"C:\\typed\\"},
+      {"past 240 bytes of code page 932", 0x0411, u"C:\\" + kana, u"C:\\" + kana.substr(0, 118)},
+  };
+  std::vector<platform::FolderDialogRequest> requests;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetOverride(c.language != 0x0409, c.language);
+    Reset();
+    WriteField(Cache(), SetupField::PdfSaveToFile, uint32_t{0x10000});
+    platform::SetFolderDialogResponder([&](const platform::FolderDialogRequest& r) {
+      requests.push_back(r);
+      return c.answer;
+    });
+    SaveSettings([&](sheetdriver::Driver& s) {
+      s.Type(kDirectoryEdit, u"C:\\typed\\");
+      s.Click(kBrowseButton);
+      EXPECT_EQ(s.Text(kDirectoryEdit), c.shown);
+      s.Cancel();
+    });
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().flags, static_cast<UINT>(BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS));
+  }
+  platform::SetFolderDialogResponder(nullptr);
+  EXPECT_EQ(requests.front().title, u"Select location of default PDF file:");
+  // The chosen folder is what OK checks and stores.
+  SetOverride(false, 0x0409);
+  Reset();
+  WriteField(Cache(), SetupField::PdfSaveToFile, uint32_t{0x10000});
+  platform::SetFolderDialogResponder([](const platform::FolderDialogRequest&) { return u"C:\\present\\picked"; });
+  SaveSettings([&](sheetdriver::Driver& s) {
+    s.Click(kBrowseButton);
+    s.Ok();
+  });
+  platform::SetFolderDialogResponder(nullptr);
+  EXPECT_EQ(Boxes(), std::vector<std::u16string>{});
+  const auto* path = reinterpret_cast<const char16_t*>(FieldBytes(Cache(), SetupField::PdfPath));
+  EXPECT_EQ(std::u16string(path), u"C:\\present\\picked\\");
 }
 
 TEST_P(PdfDialog, Pictures) {
