@@ -4,8 +4,11 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelQuality.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace wb = watermarkblock;
 
@@ -33,9 +36,51 @@ std::string_view ListOf(const void* watermark) {
   return std::string_view(list, strnlen(list, sizeof(decltype(wb::PageRange)::type)));
 }
 
+constexpr uint16_t kSingleModeRecord = 1;  // a default-resolution record whose modes follow its kinds
+
 bool IsWatermarkOn(CApiPrinterData* printerData) {
   const void* record = printerData ? printerData->FindDevModeRecord(wb::kId, wb::kSubId) : nullptr;
   return record && ReadField(record, wb::Enabled) != 0;
+}
+
+// The default resolutions of the printer's language: the first record of its PDL, else the
+// first record.
+const ModelCapabilityRecord* DefaultResolutionOf(CApiPrinterData* printerData, uint8_t pdl) {
+  const int count = printerData->CountCapabilities(modelrec::kCatDefaultResolution);
+  for (int i = 0; i < count; ++i) {
+    const ModelCapabilityRecord* record =
+        printerData->FindCapability(modelrec::kCatDefaultResolution, static_cast<uint16_t>(i));
+    if (record && modelrec::Value(record, modelrec::DefaultResolution::PdlId) == pdl) return record;
+  }
+  return printerData->FindCapability(modelrec::kCatDefaultResolution, 0);
+}
+
+// The security watermark imposes its quality through the custom quality mode, except on a model
+// whose quality follows a single-mode default-resolution record.
+bool ImposesCustomQuality(const ModelRecord* model, uint8_t pdl, const ModelCapabilityRecord* defaultResolution) {
+  namespace MB = modelrec::ModelBit;
+  auto on = [&](FieldBit<uint32_t> bit) { return (modelrec::Value(model, bit.field) & bit.mask) != 0; };
+  const bool byRecord = (on(MB::QualityByDefaultResolution) || pdl == PdlLanguage::None) && on(MB::CodeWordBit15) &&
+                        defaultResolution &&
+                        modelrec::Value(defaultResolution, modelrec::DefaultResolution::Count) == kSingleModeRecord;
+  return !byRecord;
+}
+
+// After a security watermark was switched off: the print quality it imposed returns to the
+// printer default's, and the imaging settings with it. A missing DEVMODE or record stops it.
+void GiveBackImposedQuality(CApiPrinterData* printerData) {
+  DEVMODEW* byDefault = printerData->GetPrinterDefaultDevMode();
+  const DevmodePrivateRecord* defaults =
+      byDefault ? printerData->FindDevModeWRecordIn(byDefault, kDriverSettingsId, kDriverSettingsSubId) : nullptr;
+  DEVMODEW* devmode = printerData->GetDevMode();
+  void* settings = printerData->GetDriverSettings();
+  const ModelRecord* model = printerData->GetModelInfo();
+  if (!defaults || defaults->dwLength < kDriverSettingsSize || !devmode || !settings || !model) return;
+  const SetupData* setup = printerData->GetSetupData();
+  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
+  const ModelCapabilityRecord* defaultResolution = DefaultResolutionOf(printerData, pdl);
+  (void)settingsmodel::GiveBackPrintQuality(settings, defaults, model, defaultResolution,
+                                            ImposesCustomQuality(model, pdl, defaultResolution), devmode);
 }
 
 }  // namespace
@@ -133,14 +178,14 @@ bool SwitchOffSecurityWatermark(CApiPrinterData* printerData) {
   if (void* security = printerData->FindDevModeRecord(securityblock::kId, 0);
       security && ReadField(security, securityblock::On) != 0) {
     WriteField(security, securityblock::On, 0);
-    return true;
-  }
-  if (void* selection = printerData->FindDevModeRecord(securityselection::kId, 0);
-      selection && ReadField(selection, securityselection::On) != 0) {
+  } else if (void* selection = printerData->FindDevModeRecord(securityselection::kId, 0);
+             selection && ReadField(selection, securityselection::On) != 0) {
     WriteField(selection, securityselection::On, 0);
-    return true;
+  } else {
+    return false;
   }
-  return false;
+  GiveBackImposedQuality(printerData);
+  return true;
 }
 
 }  // namespace wmrules

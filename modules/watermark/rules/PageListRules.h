@@ -42,8 +42,10 @@ struct CoverBox {
 CoverBox ApplyCoverRule(const void* settings, void* watermark, bool enable);
 
 // The rules that run when the watermark is applied on: a poster becomes one page, and a
-// security watermark that is on (record 60003, else 60000) is switched off. Each does nothing
-// while the watermark record is off. Answers whether a security watermark was switched off.
+// security watermark that is on (record 60003, else 60000) is switched off, and the print
+// quality it imposed given back from the printer's default DEVMODE (settingsmodel::
+// GiveBackPrintQuality). Each does nothing while the watermark record is off. Answers whether
+// a security watermark was switched off.
 void ApplyPosterRule(CApiPrinterData* printerData);
 bool SwitchOffSecurityWatermark(CApiPrinterData* printerData);
 

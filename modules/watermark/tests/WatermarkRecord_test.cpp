@@ -18,6 +18,7 @@
 #include "record/WatermarkBlock.h"
 #include "rules/PageListRules.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "testmachine.h"
 
 namespace wb = watermarkblock;
@@ -267,6 +268,164 @@ TEST_F(WatermarkRecord, AWatermarkOnEndsThePosterAndTheSecurityWatermark) {
               row.selectionAfter)
         << row.name;
   }
+}
+
+// Switching a security watermark off gives the print quality it imposed (600 dpi) back from the
+// printer's default DEVMODE; settings that do not look imposed keep their resolution, and the
+// imaging settings come back either way. The model's items and the language's default-resolution
+// record are set for each row and put back after it.
+TEST_F(WatermarkRecord, TheImposedQualityReturnsToThePrintersDefault) {
+  namespace DR = modelrec::DefaultResolution;
+  namespace MF = modelrec::Model;
+  pd_.SetPrivateRecordsEditable(true);
+  DEVMODEW* byDefault = pd_.GetPrinterDefaultDevMode();
+  ASSERT_NE(byDefault, nullptr);
+  auto* model = reinterpret_cast<uint8_t*>(pd_.GetModelInfo());
+  const uint8_t pdl = ReadField(pd_.GetSetupData(), SetupField::PdlId);
+  uint8_t* resolutions = nullptr;
+  for (int i = 0; i < pd_.CountCapabilities(modelrec::kCatDefaultResolution) && !resolutions; ++i) {
+    auto* r = reinterpret_cast<uint8_t*>(pd_.FindCapability(modelrec::kCatDefaultResolution, static_cast<uint16_t>(i)));
+    if (ReadField(r, DR::PdlId) == pdl) resolutions = r;
+  }
+  ASSERT_TRUE(model && resolutions);
+  const std::vector<uint8_t> modelBefore(model, model + MF::CodeWord.end());
+  const std::vector<uint8_t> resolutionsBefore(resolutions, resolutions + DR::kSize);
+
+  struct Row {
+    const char* name;
+    bool on = true;           // the watermark
+    bool singleMode = false;  // the model's quality follows a single-mode record: quality mode 3 is not imposed
+    bool classes = false;     // dmPrintQuality names the quality class (model FlagsC bit 21)
+    int32_t quality = 3;      // the current quality mode (custom at 600 dpi unless changed)
+    uint32_t dpi = 600, custom = 600;
+    bool fine = false;
+    uint8_t byte901 = 0;
+    short dmQuality = 600, dmY = 600;
+    int32_t defaultQuality = 0;  // the default's mode; its custom quality is 300 dpi, quality flag on, DimPrint 2
+    // Afterwards.
+    bool switched = true, given = true;
+    uint32_t dpiAfter = 1200;
+    bool fineAfter = false, qualityFlagAfter = false;
+    uint32_t dimPrintAfter = 0;
+    uint16_t choiceAfter = 0, itemAfter = 40;
+    short dmQualityAfter = 1200, dmYAfter = 1200;
+  };
+  std::vector<Row> rows;
+  {
+    Row r{.name = "imposed 600 dpi, default mode 0 whose code is 0: back to 1200 dpi"};
+    rows.push_back(r);
+    r = {.name = "the default's mode unset: the record's mode 1, 600 dpi fine", .defaultQuality = -1,
+         .dpiAfter = 600, .fineAfter = true, .choiceAfter = 1, .itemAfter = 42, .dmQualityAfter = 600, .dmYAfter = 600};
+    rows.push_back(r);
+    r = {.name = "the default's custom quality: its 300 dpi with its flags, DEVMODE too", .defaultQuality = 3,
+         .dpiAfter = 300, .qualityFlagAfter = true, .dimPrintAfter = 2, .choiceAfter = 3, .itemAfter = 46,
+         .dmQualityAfter = 300, .dmYAfter = 300};
+    rows.push_back(r);
+    r = {.name = "only dmYResolution at 600 is enough", .dmQuality = 300};
+    rows.push_back(r);
+    r = {.name = "a single-mode record: another mode than custom is the imposed one", .singleMode = true, .quality = 0};
+    rows.push_back(r);
+    r = {.name = "quality classes: the 600-dpi item chosen, the first class of the item", .classes = true,
+         .dmQuality = 300, .dmY = 300, .dmQualityAfter = DMRES_LOW, .dmYAfter = 1200};
+    rows.push_back(r);
+    auto alone = [](Row row) {
+      row.given = false;
+      row.dpiAfter = row.dpi;
+      row.fineAfter = row.fine;
+      row.choiceAfter = 7;
+      row.itemAfter = 7;
+      row.dmQualityAfter = row.dmQuality;
+      row.dmYAfter = row.dmY;
+      return row;
+    };
+    rows.push_back(alone({.name = "not imposed: 1200 dpi", .dpi = 1200}));
+    rows.push_back(alone({.name = "not imposed: the fine mode", .fine = true}));
+    rows.push_back(alone({.name = "not imposed: the custom quality at 1200 dpi", .custom = 1200}));
+    rows.push_back(alone({.name = "not imposed: another mode than custom", .quality = 0}));
+    rows.push_back(alone({.name = "not imposed: a single-mode record and the custom mode", .singleMode = true}));
+    rows.push_back(alone({.name = "not imposed: the byte at +901", .byte901 = 1}));
+    rows.push_back(alone({.name = "not imposed: the DEVMODE at 300 dpi", .dmQuality = 300, .dmY = 300}));
+    rows.push_back(alone({.name = "not imposed: the 600-dpi item not chosen", .classes = true, .dmQuality = 600}));
+    Row off = alone({.name = "the watermark off: the security watermark stays on", .on = false});
+    off.switched = false;
+    rows.push_back(off);
+  }
+  constexpr int16_t kDefaultGrey = 5, kGrey = -9;
+  for (const Row& row : rows) {
+    std::memcpy(model, modelBefore.data(), modelBefore.size());
+    std::memcpy(resolutions, resolutionsBefore.data(), resolutionsBefore.size());
+    for (uint16_t choice = 0; choice < 4; ++choice)
+      WriteField(model, FieldElement(MF::ResolutionCodeItems, choice), static_cast<uint16_t>(40 + 2 * choice));
+    // Item 40 (1200 dpi) is the low and the draft class: the first one counts.
+    WriteField(model, MF::ResolutionLowItem, uint16_t{40});
+    WriteField(model, MF::ResolutionDraftItem, uint16_t{40});
+    auto setBit = [&](FieldBit<uint32_t> bit, bool on) {
+      const uint32_t v = ReadField(model, bit.field);
+      WriteField(model, bit.field, on ? v | bit.mask : v & ~bit.mask);
+    };
+    setBit(modelrec::ModelBit::ResolutionHigh, row.classes);
+    setBit(modelrec::ModelBit::QualityByDefaultResolution, row.singleMode);
+    setBit(modelrec::ModelBit::CodeWordBit15, row.singleMode);
+    WriteField(resolutions, DR::Count, uint16_t{row.singleMode ? uint16_t{1} : uint16_t{2}});
+    WriteField(resolutions, DR::DefaultQuality, uint16_t{1});
+    WriteField(resolutions, DR::QualityModeKind(0), uint16_t{0});
+    WriteField(resolutions, DR::QualityModeKind(1), uint16_t{1});
+
+    auto* d = reinterpret_cast<DriverSettingsFields*>(pd_.FindDevModeWRecordIn(byDefault, kDriverSettingsId, kDriverSettingsSubId));
+    ASSERT_NE(d, nullptr);
+    d->DefaultPrintQuality = row.defaultQuality;
+    d->ResolutionY = 300;
+    d->CustomResolutionFlag = 0;
+    d->ResolutionEnhancement = 1;
+    d->DimPrintChoice = 2;
+    d->SettingFlags &= ~(SettingsBit::QualityFlag.mask | (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
+    d->GrayscaleA = kDefaultGrey;
+
+    wmrecord::PrepareRecord(&pd_, nullptr);
+    WriteField(pd_.FindDevModeRecord(wb::kId, wb::kSubId), wb::Enabled, row.on ? 1 : 0);
+    pd_.SetPrivateRecordsEditable(true);
+    while (pd_.DeleteDevModeRecord(securityblock::kId, 0)) {
+    }
+    std::vector<uint8_t> security(securityblock::kSize);
+    const DevmodePrivateRecord head{kDevmodeRecordTag, securityblock::kId, 0, wb::kVersion, 0, securityblock::kSize};
+    std::memcpy(security.data(), &head, sizeof head);
+    WriteField(security.data(), securityblock::On, uint32_t{1});
+    ASSERT_TRUE(pd_.AddDevModeRecord(reinterpret_cast<const DevmodePrivateRecord*>(security.data())));
+
+    auto* s = reinterpret_cast<DriverSettingsFields*>(pd_.GetDriverSettings());
+    DEVMODEW* dm = pd_.GetDevMode();
+    s->ResolutionX = row.dpi;
+    s->ResolutionY = row.custom;
+    s->DefaultPrintQuality = row.quality;
+    s->ResolutionFlags = row.fine ? SettingsBit::ResolutionFine.mask : 0;
+    s->SettingFlags &= ~(SettingsBit::QualityFlag.mask | (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
+    WriteField(s, kSettingsLockByte900, uint8_t{0});
+    WriteField(s, kSettingsLockOpenedInApplication, row.byte901);
+    s->ResolutionCode = 7;
+    s->ModelResolutionCode = row.classes && row.dmQuality != 600 ? 44 : 7;
+    s->GrayscaleA = kGrey;
+    dm->dmPrintQuality = row.dmQuality;
+    dm->dmYResolution = row.dmY;
+
+    EXPECT_EQ(wmrules::SwitchOffSecurityWatermark(&pd_), row.switched) << row.name;
+    s = reinterpret_cast<DriverSettingsFields*>(pd_.GetDriverSettings());
+    dm = pd_.GetDevMode();
+    EXPECT_EQ(ReadField(pd_.FindDevModeRecord(securityblock::kId, 0), securityblock::On) == 0, row.switched) << row.name;
+    EXPECT_EQ(s->ResolutionX, row.dpiAfter) << row.name;
+    EXPECT_EQ(ReadBit(s, SettingsBit::ResolutionFine), row.fineAfter) << row.name;
+    EXPECT_EQ(ReadBit(s, SettingsBit::QualityFlag), row.qualityFlagAfter) << row.name;
+    EXPECT_EQ((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, row.dimPrintAfter) << row.name;
+    EXPECT_EQ(s->ResolutionCode, row.choiceAfter) << row.name;
+    EXPECT_EQ(s->ModelResolutionCode, row.given ? row.itemAfter : (row.classes && row.dmQuality != 600 ? 44 : 7)) << row.name;
+    EXPECT_EQ(s->DefaultPrintQuality, row.given ? (row.defaultQuality == -1 ? 1 : row.defaultQuality) : row.quality)
+        << row.name;
+    EXPECT_EQ(s->ResolutionY, row.given ? 300u : row.custom) << row.name;
+    EXPECT_EQ(dm->dmPrintQuality, row.dmQualityAfter) << row.name;
+    EXPECT_EQ(dm->dmYResolution, row.dmYAfter) << row.name;
+    EXPECT_EQ(s->GrayscaleA, row.switched ? kDefaultGrey : kGrey) << row.name << ": the imaging settings";
+  }
+  std::memcpy(model, modelBefore.data(), modelBefore.size());
+  std::memcpy(resolutions, resolutionsBefore.data(), resolutionsBefore.size());
 }
 
 }  // namespace

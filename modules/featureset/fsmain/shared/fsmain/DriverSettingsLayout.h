@@ -452,6 +452,9 @@ constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
 // CustomResolutionFlag (+548) and ResolutionEnhancement (+549) are bytes, each on when it is
 // not 0: the custom quality's fine mode and its quality flag (the settings' QualityFlag of the
 // custom quality).
+// A default's bytes carry the choice in bit 0 when they are given back.
+constexpr FieldBit<uint8_t> CustomResolutionFine{SETTINGS_FIELD(CustomResolutionFlag), 1u << 0};
+constexpr FieldBit<uint8_t> CustomQualityFlag{SETTINGS_FIELD(ResolutionEnhancement), 1u << 0};
 // ColorMode (+408): bits 0-2 the colour mode.
 constexpr uint16_t ColourModeMask = 0x7;
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
@@ -679,6 +682,8 @@ constexpr TypedField<uint16_t> kSettingsSavedDuplexBinding{offsetof(DriverSettin
 // The byte set when the settings lock was opened in a sheet an application opened: the second
 // byte of the reserved word at +900.
 constexpr TypedField<uint8_t> kSettingsLockOpenedInApplication{offsetof(DriverSettingsFields, reserved900) + 1};
+// The first byte of that word: 0 in the settings a security watermark imposes.
+constexpr TypedField<uint8_t> kSettingsLockByte900{offsetof(DriverSettingsFields, reserved900)};
 
 // The paper kind of the current paper source (Setting400): 0 sheets, 1 envelopes.
 constexpr auto kSettingsPaperKind = SETTINGS_FIELD(Setting400);
