@@ -19,6 +19,7 @@
 #include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
+#include "win/resources.h"
 
 namespace M = modelrec::Model;
 namespace B = modelrec::ModelBit;
