@@ -32,6 +32,7 @@ const std::map<std::string, uint32_t>& Builtins() {
       {"SUBLANG_GERMAN", 1},        {"SUBLANG_FRENCH", 1},          {"SUBLANG_PORTUGUESE", 2},
       {"SUBLANG_PORTUGUESE_BRAZILIAN", 1}, {"SUBLANG_CHINESE_TRADITIONAL", 1},
       {"SUBLANG_CHINESE_SIMPLIFIED", 2},
+      {"LANG_ARABIC", 0x01},        {"LANG_HEBREW", 0x0D},          {"LANG_FARSI", 0x29},
 #define ZO_NAME(n) {#n, static_cast<uint32_t>(n)}
       // Window, dialog and control styles and the common ids of dialog scripts.
       ZO_NAME(WS_OVERLAPPED), ZO_NAME(WS_POPUP), ZO_NAME(WS_CHILD), ZO_NAME(WS_MINIMIZE), ZO_NAME(WS_VISIBLE),

@@ -36,6 +36,12 @@ class CBoundDialog {
     return DialogBoxParamA(module, templateName, owner, &CBoundDialog::Procedure, reinterpret_cast<LPARAM>(this));
   }
 
+  // The same from a template in memory (a language's form of a template, found by the caller).
+  INT_PTR RunModalIndirect(HINSTANCE module, LPCDLGTEMPLATEW dialogTemplate, HWND owner) {
+    return DialogBoxIndirectParamW(module, dialogTemplate, owner, &CBoundDialog::Procedure,
+                                   reinterpret_cast<LPARAM>(this));
+  }
+
   // Makes the dialog of a template in memory modeless with this object bound to it; null
   // when it cannot be made. The caller destroys the window.
   HWND CreateModeless(HINSTANCE module, LPCDLGTEMPLATEW dialogTemplate, HWND owner) {

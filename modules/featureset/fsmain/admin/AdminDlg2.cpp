@@ -19,6 +19,7 @@
 #include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
+#include "win/resources.h"
 
 namespace M = modelrec::Model;
 namespace B = modelrec::ModelBit;
@@ -138,7 +139,16 @@ INT_PTR CAdminDlg2::DoModal(HWND parent, DriverSettingsRecord* privateRecord, CA
                    ? (ReadField(m_pSetupData, SetupField::LanguageOverride) & 0xFFFF)
                    : (pd ? pd->GetUILanguage() : kEnglish);
   m_answer = 0;
-  return RunModal(ResourceModule(), MAKEINTRESOURCEW(kTemplate), parent);
+  // The resource module holds the frame in one id with a form per language (right-to-left
+  // languages mirror it); the form follows the dialog's language, which the setup data can
+  // set apart from the user interface's.
+  HINSTANCE module = ResourceModule();
+  HRSRC form = module ? FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(kTemplate),
+                                        static_cast<WORD>(m_language))
+                      : nullptr;
+  const void* frame = form ? LockResource(LoadResource(module, form)) : nullptr;
+  if (!frame) return -1;
+  return RunModalIndirect(module, static_cast<LPCDLGTEMPLATEW>(frame), parent);
 }
 
 bool CAdminDlg2::PolicyOn() {

@@ -28,6 +28,10 @@ constexpr ControlTextEntry kJobAccountingTexts[] = {
 constexpr uint16_t kJobAccountingTitle = 921, kCodeColumn = 927, kDescriptionColumn = 928;
 constexpr int kCodeColumnWidth = 80, kDescriptionColumnWidth = 200;
 constexpr int kJobAccountingReLayout = 312;
+constexpr uint32_t kAccountingKorean = 18;
+// Korean button texts need more room; the buttons keep their right edges, OK and Cancel
+// (where the page has them) step further left.
+constexpr int kKoreanWider = 5, kKoreanLeft = 5, kKoreanOkLeft = 8;
 constexpr int kAccountingShown[] = {JA::kFrame, JA::kOn, JA::kSpecific, JA::kCode, JA::kValidated, 1768, JA::kPrompt,
                                     JA::kCodeList};
 constexpr int kAccountingDisabled[] = {JA::kSpecific, JA::kCode, JA::kValidated, JA::kAdd, JA::kEdit, JA::kDelete,
@@ -171,6 +175,14 @@ void CJobAccountingPage::Init(CAdminDlg2& frame, HWND page) {
   EnableAccountingItem(page, kEdit, false);
   EnableAccountingItem(page, kDelete, false);
   EnableAccountingItem(page, kExport, m_state.on && !m_list.IsEmpty());
+  if ((frame.Language() & 0xFF) == kAccountingKorean) {
+    for (int id : {kAdd, kDelete, kEdit, kImport, kExport, IDCANCEL}) {
+      BaseDlg::GrowItem(page, id, kKoreanWider, 0);
+      BaseDlg::MoveItem(page, id, -kKoreanLeft, 0);
+    }
+    BaseDlg::GrowItem(page, IDOK, kKoreanWider, 0);
+    BaseDlg::MoveItem(page, IDOK, -kKoreanOkLeft, 0);
+  }
   frame.ReLayOutControls(page, kJobAccountingReLayout);
 }
 

@@ -201,6 +201,57 @@ TEST_F(AdminSheet, Pictures) {
   }
 }
 
+// The frame takes its right-to-left form, tab row and buttons mirrored with the pages, in the
+// dialog's language: the setup data's override language when set, else the user interface's.
+TEST_F(AdminSheet, RightToLeftLanguagesMirrorTheWholeFrame) {
+  constexpr uint16_t kArabic = 0x0401, kFarsi = 0x0429;
+  struct Row {
+    const char* name;
+    uint16_t userLanguage, override;  // 0: no override
+    bool mirrored;
+  } rows[] = {
+      {"English", kEnglishUs, 0, false},
+      {"Hebrew user interface", kHebrew, 0, true},
+      {"Hebrew override in English", kEnglishUs, kHebrew, true},
+      {"Arabic override", kEnglishUs, kArabic, true},
+      {"Farsi override", kEnglishUs, kFarsi, true},
+      {"Japanese override", kEnglishUs, kJapanese, false},
+  };
+  const char16_t* printer = testmachine::kColour;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::SetUserLangId(row.userLanguage);
+    devicesheet::Store(printer, [&](SetupData* s) {
+      WriteField(s, SetupField::LanguageOverrideOn, uint8_t{row.override != 0});
+      WriteField(s, SetupField::LanguageOverride, uint32_t{row.override});
+    });
+    bool mirrored = !row.mirrored, okRightOfCancel = !row.mirrored, pageInsideTab = false;
+    EXPECT_EQ(Administrator(printer,
+                            [&](sheetdriver::Driver& d) {
+                              mirrored = (GetWindowLongW(d.Window(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+                              RECT ok{}, cancel{}, tab{};
+                              GetWindowRect(GetDlgItem(d.Window(), IDOK), &ok);
+                              GetWindowRect(GetDlgItem(d.Window(), IDCANCEL), &cancel);
+                              GetWindowRect(GetDlgItem(d.Window(), A::kTabControl), &tab);
+                              okRightOfCancel = ok.left > cancel.left;
+                              // The pages sit inside the tab control whichever way it is laid out.
+                              const auto* frame = dynamic_cast<const CAdminDlg2*>(CBoundDialog::BoundTo(d.Window()));
+                              RECT page{};
+                              if (HWND w = frame ? frame->PageWindow(AdminTab::General) : nullptr) GetWindowRect(w, &page);
+                              pageInsideTab = page.left >= tab.left && page.right <= tab.right && page.right > page.left;
+                              d.Cancel();
+                            }),
+              "");
+    EXPECT_EQ(mirrored, row.mirrored);
+    EXPECT_EQ(okRightOfCancel, row.mirrored);
+    EXPECT_TRUE(pageInsideTab);
+  }
+  devicesheet::Store(printer, [](SetupData* s) {
+    WriteField(s, SetupField::LanguageOverrideOn, uint8_t{0});
+    WriteField(s, SetupField::LanguageOverride, uint32_t{0});
+  });
+}
+
 // Pages of the test's own on the test tab's child template: what the frame asks of each.
 struct Log {
   std::vector<std::string> calls;

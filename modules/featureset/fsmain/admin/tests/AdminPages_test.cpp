@@ -980,6 +980,43 @@ TEST_F(AccountingPage, Pictures) {
   }
 }
 
+// In Korean the list buttons are wider and keep their right edges; other languages keep the
+// template's places.
+TEST_F(AccountingPage, KoreanWidensTheListButtons) {
+  using JA = CJobAccountingPage;
+  constexpr uint16_t kKorean = 0x0412;
+  auto buttons = [&](uint16_t language) {
+    platform::SetUserLangId(language);
+    std::vector<RECT> rects;
+    EXPECT_EQ(Run(testmachine::kColour,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, AccountingTab());
+                    const auto* frame = dynamic_cast<const CAdminDlg2*>(CBoundDialog::BoundTo(d.Window()));
+                    HWND page = frame ? frame->PageWindow(AdminTab::JobAccounting) : nullptr;
+                    for (int id : {JA::kAdd, JA::kEdit, JA::kDelete, JA::kImport, JA::kExport}) {
+                      RECT r{};
+                      if (HWND item = page ? GetDlgItem(page, id) : nullptr) GetWindowRect(item, &r);
+                      rects.push_back(r);
+                    }
+                    d.Cancel();
+                  },
+                  false),
+              "");
+    return rects;
+  };
+  Stored(testmachine::kColour, true, 1, 0, false, "4711", {{"1234", "Sales"}});
+  const std::vector<RECT> english = buttons(kEnglishUs), korean = buttons(kKorean), japanese = buttons(0x0411);
+  ASSERT_EQ(korean.size(), english.size());
+  for (size_t i = 0; i < english.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(english[i].right, english[i].left);
+    EXPECT_EQ(korean[i].left, english[i].left - 5);
+    EXPECT_EQ(korean[i].right, english[i].right);
+    EXPECT_EQ(japanese[i].left, english[i].left);
+    EXPECT_EQ(japanese[i].right, english[i].right);
+  }
+}
+
 // The user-login page on both printers (each made a model with user login, of the kind and
 // width a row gives): what it shows from the stored login, the characters each kind refuses,
 // what OK stores, and the login of a hostile name in the printed job.
