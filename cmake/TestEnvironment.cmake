@@ -10,9 +10,13 @@
 # which the test command removes with the machines, never in the user's ~/.cache.
 # fontconfig's other variables would place another configuration, and a named catalog cache
 # would be shared with the user's own processes.
+# The password verifiers' derivation: the platform's BCrypt.dll derives at most about a
+# thousand rounds (ZO_TEST_PBKDF2_SPAN; the stored verifiers keep their real count), so the
+# tests that set and check passwords do not spend their time deriving.
 set(_zo_test_set
   "FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/platform/testsupport/fonts/fonts.conf"
-  "XDG_CACHE_HOME=${ZO_TEST_MACHINES_DIR}/cache")
+  "XDG_CACHE_HOME=${ZO_TEST_MACHINES_DIR}/cache"
+  "ZO_TEST_PBKDF2_SPAN=1000")
 set(_zo_test_unset FONTCONFIG_PATH FONTCONFIG_SYSROOT ZO_FONT_CACHE)
 
 set(_zo_ctest "# Made by cmake/TestEnvironment.cmake.\n")

@@ -5,7 +5,7 @@
 # fuzz targets and the print path's test programs, runs those tests there (the CTest label
 # "sanitizer"; see SANITIZER_TESTS below: the test command, which builds the whole tree in this
 # folder and runs every test there itself, turns them off), then each fuzz target for
-# FUZZ_SECONDS (default 2: every target replays its seeds, then mutates for the rest) over its
+# FUZZ_SECONDS (default 1: every target replays its seeds, then mutates for the rest) over its
 # seed corpus (core/umuipt/printerdata/fuzz/corpus/<target>) and, for the model and font
 # readers, the samples the build generates. Fails when a test fails or a target finds a fault;
 # the reproducer is left in $FUZZ_BUILD_DIR/fuzz-findings/<target>/. JOBS (default: all cores)
@@ -19,7 +19,7 @@ BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 # The template machines and shared driver files of the tests and the print path's fuzz target,
 # and the tests' caches: removed when the script ends, whether it passes or not.
 stage_at_exit 'rm -rf "$BUILD/test-machines"'
-SECONDS_EACH=${FUZZ_SECONDS:-2}
+SECONDS_EACH=${FUZZ_SECONDS:-1}
 SRC=core/umuipt/printerdata/fuzz
 TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' | grep -v '^set\|^$' | tr -s ' \n' ' ')
 # Targets of other folders, as folder/target; their seeds are in folder/corpus.

@@ -14,7 +14,8 @@
 //
 // BCryptDeriveKeyPBKDF2: PBKDF2 with HMAC over the digest of the given algorithm handle (a
 // "SHA256", "SHA384" or "SHA512" provider, opened with or without BCRYPT_ALG_HANDLE_HMAC_FLAG);
-// at least one iteration and a derived key of at least one byte.
+// at least one iteration and a derived key of at least one byte. On the tests' machines the
+// stand-in derives fewer rounds (ZO_TEST_PBKDF2_SPAN, BCrypt.cpp).
 #pragma once
 
 #include "win/types.h"
