@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "BitmapPixels.h"
@@ -131,6 +133,28 @@ void Fill(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, Paint& pa
         target.Set(x, y, rop.Apply(paint.At(x, y), 0, rop.UsesDestination() ? target.Get(x, y) : 0) & mask);
 }
 
+// Fill over rows given as runs: rowRuns(y, runs) fills runs with the row's [left, right)
+// pieces, in any order and possibly overlapping; each pixel of their union that lies in the
+// area and the clip gets the operation once. Only the runs' pixels are visited.
+template <class RowRuns>
+void FillRuns(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, Paint& paint, RowRuns rowRuns) {
+  area = clip.Limit(Intersect(area, RECT{0, 0, target.Width(), target.Height()}));
+  const uint32_t mask = target.ValueMask();
+  std::vector<std::pair<LONG, LONG>> runs;
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    runs.clear();
+    rowRuns(y, runs);
+    std::sort(runs.begin(), runs.end());
+    LONG done = area.left;  // pixels left of this are filled or outside
+    for (const auto& [start, end] : runs) {
+      const LONG from = std::max(start, done), to = std::min(end, area.right);
+      for (LONG x = from; x < to; ++x)
+        if (clip.Contains(x, y))
+          target.Set(x, y, rop.Apply(paint.At(x, y), 0, rop.UsesDestination() ? target.Get(x, y) : 0) & mask);
+      done = std::max(done, to);
+    }
+  }
+}
 
 // A record's bounds as a RECT; the whole target when they are empty.
 RECT BoundsOr(const RECTL& bounds, const BitmapPixels& target);

@@ -1,6 +1,10 @@
 // Area fills with the record's brush (its pattern or colour): rectangles (copied), and under
 // the record's mix the clip region itself (paint), a region, and a path by its scan-line
 // runs. Fills are limited to the record's bounds (the whole target without them) and clip.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "DrawTarget.h"
 #include "RenderFilter.h"
 #include "umcore/ApiObjPath.h"
@@ -11,11 +15,6 @@ namespace {
 using drawing::Clip;
 using drawing::Rop3;
 
-bool InRuns(const SpanNode* span, LONG x) {
-  for (; span; span = span->next)
-    if (x >= span->start && int64_t{x} < int64_t{span->start} + span->length) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -67,15 +66,12 @@ int CRenderFilter::RenderFillPath(FillPathOp* op) {
 void CRenderFilter::FillPath(BitmapPixels& target, CApiObjPath* path, uint32_t fillMode, CApiObjBrush* brush,
                              CApiObjRegion* clip, const RECTL& bounds, uint32_t mix) {
   path->SetFillMode(IsWindingFill(fillMode) ? kPathFillWinding : kPathFillAlternate);
-  LONG row = -1;
-  const SpanNode* runs = nullptr;
   drawing::Paint paint = drawing::BrushPaint(brush, target);
-  drawing::Fill(target, Clip(clip), drawing::BoundsOr(bounds, target), Rop3::FromMix(mix), paint,
-                [&](LONG x, LONG y) {
-                  if (y != row) {
-                    row = y;
-                    runs = path->GetSpans(y);
-                  }
-                  return InRuns(runs, x);
-                });
+  drawing::FillRuns(target, Clip(clip), drawing::BoundsOr(bounds, target), Rop3::FromMix(mix), paint,
+                    [&](LONG y, std::vector<std::pair<LONG, LONG>>& runs) {
+                      for (const SpanNode* span = path->GetSpans(y); span; span = span->next) {
+                        const int64_t end = int64_t{span->start} + span->length;
+                        if (span->length > 0) runs.emplace_back(span->start, static_cast<LONG>(std::min<int64_t>(end, INT32_MAX)));
+                      }
+                    });
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -383,6 +382,18 @@ bool Holds(const std::string& bytes, const std::string& text) {
   return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
 }
 
+// No file the machine stores holds any of the texts, narrow or wide. The driver's files are
+// links to the shared build, which nothing here writes; each file is read in one piece.
+void ExpectNoFileHolds(const testmachine::Machine& machine, const std::vector<std::string>& texts) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    std::string bytes(entry.file_size(), '\0');
+    std::ifstream in(entry.path(), std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (const std::string& text : texts) EXPECT_FALSE(Holds(bytes, text)) << entry.path();
+  }
+}
+
 // No getter answers a password, and nothing the machine stores holds one, once both were set
 // through the API and saved.
 TEST_F(SettingsApiDevice, NoPasswordIsReadableOrStored) {
@@ -404,13 +415,7 @@ TEST_F(SettingsApiDevice, NoPasswordIsReadableOrStored) {
     EXPECT_FALSE(Holds(record, admin) || Holds(record, lock)) << "data id " << dataId;
   }
   api.close(h);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
-    // The driver's files are links to the shared build, which nothing here writes.
-    if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_FALSE(Holds(bytes, admin) || Holds(bytes, lock)) << entry.path();
-  }
+  ExpectNoFileHolds(machine, {admin, lock});
 }
 
 Words Accounting(uint32_t mode, const char* code) {
@@ -540,13 +545,7 @@ TEST_F(SettingsApiDevice, TheUserBoxList) {
   EXPECT_EQ(api.set(h, id::kCustomBoxItemAdd, add.data()), 0u);
   EXPECT_EQ(api.lastError(h), err::kAdminLocked);
   api.close(h);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
-    // The driver's files are links to the shared build, which nothing here writes.
-    if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_FALSE(Holds(bytes, "pw1Secret")) << entry.path();
-  }
+  ExpectNoFileHolds(machine, {"pw1Secret"});
 }
 
 }  // namespace
