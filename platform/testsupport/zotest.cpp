@@ -234,9 +234,13 @@ std::string FromTemplate(const std::string& owner, const std::vector<std::string
   Fingerprint print;
   for (const std::string& file : code) print.AddFile(file);
   print.AddFile(ZOADMIN_PATH);
+  // The build's driver files and the stand-ins of the outside components a build may install
+  // (a rebuilt render filter makes a new machine as a rebuilt driver library does).
   std::set<std::string> driverFiles;
-  if (!DriverBuildDir().empty())
-    for (const fs::directory_entry& e : fs::directory_iterator(DriverBuildDir(), ec)) driverFiles.insert(e.path());
+  for (const std::string& folder : {DriverBuildDir(), std::string(ZO_SAMPLE_STANDIN_DIR)}) {
+    if (folder.empty()) continue;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) driverFiles.insert(e.path());
+  }
   for (const std::string& file : driverFiles) print.AddFile(file);
   for (const std::string& input : inputs) print.AddFile(input);
   // Named by the program, the name and the inputs' paths; the fingerprint of the files' states

@@ -121,16 +121,39 @@ class Paint {
 // brush.
 Paint BrushPaint(CApiObjBrush* brush, const BitmapPixels& target);
 
+// Applies the operation with the paint as its pattern to the n pixels of row y from column
+// x, a row at a time: the paint's and (when the operation reads it) the target's values of
+// the span, then the span written back. buffer is scratch room the caller keeps.
+inline void ApplySpan(BitmapPixels& target, Rop3 rop, Paint& paint, LONG x, LONG y, size_t n,
+                      std::vector<uint32_t>& buffer) {
+  if (n == 0) return;
+  buffer.resize(2 * n);
+  uint32_t* pattern = buffer.data();
+  uint32_t* destination = pattern + n;
+  paint.Span(x, y, n, pattern);
+  if (rop.UsesDestination()) target.ReadSpan(x, y, n, destination);
+  const uint32_t mask = target.ValueMask();
+  for (size_t i = 0; i < n; ++i) pattern[i] = rop.Apply(pattern[i], 0, rop.UsesDestination() ? destination[i] : 0) & mask;
+  target.WriteSpan(x, y, n, pattern);
+}
+
 // Applies the operation with the paint as its pattern to every pixel of the area that the
-// clip lets through and inside(x, y) accepts.
+// clip lets through and inside(x, y) accepts, each row's accepted runs as spans.
 template <class Inside>
 void Fill(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, Paint& paint, Inside inside) {
   area = clip.Limit(Intersect(area, RECT{0, 0, target.Width(), target.Height()}));
-  const uint32_t mask = target.ValueMask();
+  std::vector<uint32_t> buffer;
   for (LONG y = area.top; y < area.bottom; ++y)
-    for (LONG x = area.left; x < area.right; ++x)
-      if (inside(x, y) && clip.Contains(x, y))
-        target.Set(x, y, rop.Apply(paint.At(x, y), 0, rop.UsesDestination() ? target.Get(x, y) : 0) & mask);
+    for (LONG x = area.left; x < area.right;) {
+      if (!(inside(x, y) && clip.Contains(x, y))) {
+        ++x;
+        continue;
+      }
+      LONG end = x + 1;
+      while (end < area.right && inside(end, y) && clip.Contains(end, y)) ++end;
+      ApplySpan(target, rop, paint, x, y, static_cast<size_t>(end - x), buffer);
+      x = end;
+    }
 }
 
 // Fill over rows given as runs: rowRuns(y, runs) fills runs with the row's [left, right)
@@ -139,18 +162,25 @@ void Fill(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, Paint& pa
 template <class RowRuns>
 void FillRuns(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, Paint& paint, RowRuns rowRuns) {
   area = clip.Limit(Intersect(area, RECT{0, 0, target.Width(), target.Height()}));
-  const uint32_t mask = target.ValueMask();
   std::vector<std::pair<LONG, LONG>> runs;
+  std::vector<uint32_t> buffer;
   for (LONG y = area.top; y < area.bottom; ++y) {
     runs.clear();
     rowRuns(y, runs);
     std::sort(runs.begin(), runs.end());
     LONG done = area.left;  // pixels left of this are filled or outside
     for (const auto& [start, end] : runs) {
-      const LONG from = std::max(start, done), to = std::min(end, area.right);
-      for (LONG x = from; x < to; ++x)
-        if (clip.Contains(x, y))
-          target.Set(x, y, rop.Apply(paint.At(x, y), 0, rop.UsesDestination() ? target.Get(x, y) : 0) & mask);
+      const LONG to = std::min(end, area.right);
+      for (LONG x = std::max(start, done); x < to;) {
+        if (!clip.Contains(x, y)) {
+          ++x;
+          continue;
+        }
+        LONG stop = x + 1;
+        while (stop < to && clip.Contains(stop, y)) ++stop;
+        ApplySpan(target, rop, paint, x, y, static_cast<size_t>(stop - x), buffer);
+        x = stop;
+      }
       done = std::max(done, to);
     }
   }
