@@ -593,7 +593,7 @@ void CApiControlSetWatermark::OnCommand(int id, int code) {
         ApplyCover();
         return;
       }
-      if (code != EN_CHANGE) return;
+      if (code != EN_CHANGE || m_bRestoringPageList) return;
       WCHAR text[kPageListChars + 2] = {};
       GetDlgItemTextW(panel, kPageList, text, kPageListChars + 1);
       std::string narrow;
@@ -608,7 +608,9 @@ void CApiControlSetWatermark::OnCommand(int id, int code) {
         DWORD start = 0;
         SendDlgItemMessageW(panel, kPageList, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
         const std::string kept(list, strnlen(list, kPageListChars));
+        m_bRestoringPageList = true;
         SetDlgItemTextW(panel, kPageList, std::u16string(kept.begin(), kept.end()).c_str());
+        m_bRestoringPageList = false;
         const int caret = std::max(0, static_cast<int>(start) - 1);
         SendDlgItemMessageW(panel, kPageList, EM_SETSEL, static_cast<WPARAM>(caret), caret);
       }

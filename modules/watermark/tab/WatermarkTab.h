@@ -145,4 +145,7 @@ class CApiControlSetWatermark : public CApiControlSet {
   bool m_bLoading = true;
   bool m_bChanged = false;
   bool m_bFilling = false;
+  // The page list's edit is being given back its last accepted text: that change is not checked
+  // again (a stored list the typing check refuses would otherwise be put back without end).
+  bool m_bRestoringPageList = false;
 };

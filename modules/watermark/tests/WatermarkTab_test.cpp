@@ -232,6 +232,44 @@ TEST_F(WatermarkTab, AnUnfinishedPageListKeepsThePage) {
   EXPECT_NE(boxes[0].find(u"page list"), std::u16string::npos);
 }
 
+// A page list the typing check refuses ("0", which the settings API takes) comes in with the
+// application's settings: the page shows it as it came, and a list typed over it is taken.
+TEST_F(WatermarkTab, ARefusedStoredPageListIsShownAndCanBeTypedOver) {
+  const sheetdriver::SheetOutcome first = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    d.Select(Tab::kList, 1);
+    d.Click(Tab::kListedPages);
+    d.Type(Tab::kPageList, u"1");
+    d.Ok();
+  });
+  ASSERT_EQ(first.why, "");
+  ASSERT_EQ(Read(testmachine::kMono, first.output).pages, "1");
+  std::vector<BYTE> devmode = first.output;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    auto* r = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(
+        pd.FindDevModeWRecordIn(reinterpret_cast<DEVMODEW*>(devmode.data()), wb::kId, wb::kSubId)));
+    ASSERT_NE(r, nullptr);
+    FieldText(r, wb::PageRange)[0] = '0';
+  }
+  sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
+  request.asApplication = true;
+  request.mode = DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER;
+  request.devmodeIn = devmode;
+  std::u16string shown;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    shown = d.Text(Tab::kPageList);
+    d.Type(Tab::kPageList, u"2");
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(shown, u"0");
+  EXPECT_EQ(Read(testmachine::kMono, r.output).pages, "2");
+}
+
 // Add: the dialog opens with the defaults; the new entry is appended, chosen and stored in the
 // list; Edit changes it in place; Delete removes it and turns the watermark off.
 TEST_F(WatermarkTab, AddEditAndDeleteAnEntry) {
