@@ -173,14 +173,18 @@ Tree Store::Load() {
 
 bool Store::ImportDropBox(std::vector<Printer>* printers) {
   const std::u16string path = m_keyPath + u"\\" + kDropBox;
+  std::vector<Printer> dropped;
   {
     Key key;
     if (!key.Open(path, KEY_READ) || !ReadTotal(key.get())) return false;
     for (const std::u16string& record : ReadRecords(key.get()))
-      if (Printer p = PrinterOf(record); !p.record.empty()) printers->push_back(std::move(p));
+      if (Printer p = PrinterOf(record); !p.record.empty()) dropped.push_back(std::move(p));
   }
+  // Taken only when the drop box is gone: one that stays would be taken again at every load.
   RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-  RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
+  const LSTATUS deleted = RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
+  if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND) return false;
+  printers->insert(printers->end(), std::make_move_iterator(dropped.begin()), std::make_move_iterator(dropped.end()));
   return true;
 }
 
@@ -217,13 +221,17 @@ bool Store::Save(const Tree& tree) {
   const std::map<std::u16string, StoredKey> layout = LayoutOf(tree, &ok);
   Key root;
   if (!root.Create(m_keyPath)) return false;
+  bool allWritten = true;
   for (const auto& [name, content] : layout) {
     const auto before = m_loaded.find(name);
     if (before != m_loaded.end() && before->second == content) continue;
     const bool written = WriteKey(m_keyPath + u"\\" + name, content, before == m_loaded.end() ? nullptr : &before->second);
-    ok = written && ok;
+    allWritten = written && allWritten;
     if (written) m_loaded[name] = content;
   }
+  // The keys the new layout no longer has go only once every key it has was written: a folder
+  // renumbered into a key that could not be written still stands under its old number.
+  if (!allWritten) return false;
   for (auto it = m_loaded.begin(); it != m_loaded.end();) {
     if (layout.contains(it->first)) {
       ++it;

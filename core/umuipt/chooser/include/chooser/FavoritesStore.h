@@ -49,12 +49,13 @@ class Store {
 
   // Reads the store: folders first in key order, then the root's printers.
   Tree Load();
-  // Takes the drop box's printers (appended to *printers) and deletes the drop box; false
-  // when it is missing or empty (it is then left as it is).
+  // Takes the drop box's printers (appended to *printers) and deletes the drop box; false,
+  // taking nothing, when it is missing or empty (it is then left as it is) or cannot be deleted.
   bool ImportDropBox(std::vector<Printer>* printers);
-  // Writes the tree (records composed from each printer's label and stored record); false
-  // when a write or deletion failed or a record could not be stored, the store then holding
-  // what could be written.
+  // Writes the tree (records composed from each printer's label and stored record), then
+  // deletes the keys it no longer has; false when a write or deletion failed or a record could
+  // not be stored, the store then holding what could be written. After a failed write nothing
+  // is deleted.
   bool Save(const Tree& tree);
 
   // The stored layout a tree gives; *whole is false when a printer's record does not fit a
