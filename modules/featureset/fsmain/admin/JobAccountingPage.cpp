@@ -29,6 +29,8 @@ constexpr uint16_t kJobAccountingTitle = 921, kCodeColumn = 927, kDescriptionCol
 constexpr int kCodeColumnWidth = 80, kDescriptionColumnWidth = 200;
 constexpr int kJobAccountingReLayout = 312;
 constexpr uint32_t kAccountingKorean = 18;
+// The primary language whose import messages are shown with ten spaces after their text.
+constexpr uint32_t kAccountingFrench = 12;
 // Korean button texts need more room; the buttons keep their right edges, OK and Cancel
 // (where the page has them) step further left.
 constexpr int kKoreanWider = 5, kKoreanLeft = 5, kKoreanOkLeft = 8;
@@ -501,7 +503,8 @@ bool CJobAccountingPage::OnFrameCommand(CAdminDlg2& frame, HWND page, int id) {
 void CJobAccountingPage::ImportList(CAdminDlg2& frame, HWND page) {
   const adminlists::Limits limits = adminlists::LimitsOf(frame.Model());
   bool ran = false;
-  const int result = listexchange::Import(frame, page, listexchange::kCodeTexts, false, [&](HANDLE file, bool csv) {
+  const int result = listexchange::Import(frame, page, listexchange::kCodeTexts,
+                                          (frame.Language() & 0xFF) == kAccountingFrench, [&](HANDLE file, bool csv) {
     ran = true;
     std::vector<adminlists::CodeEntry> read;
     const int r = csv ? adminlists::ReadCodeListCsv(file, limits, &read) : adminlists::ReadCodeListFile(file, limits, &read);

@@ -42,7 +42,7 @@ class CHDDUBOXDlg : public COptionDlg {
   static constexpr int kAddHotKey = 0xC078, kDeleteHotKey = 0xC068;
   // Messages.
   static constexpr uint16_t kClosingText = 1962, kSecondClosingText = 1967, kSecondTitle = 960, kCannotOpenText = 1788,
-                            kUnreadableText = 1789, kReplaceText = 1790, kExportFailedText = 1791, kTakeNumberText = 7105,
+                            kUnreadableText = 1789, kReplaceText = 1790, kExportFailedText = 9742, kTakeNumberText = 7105,
                             kBoxCaption = 7001, kImportTitle = 7008, kExportTitle = 7009, kListFilesName = 7010,
                             kAllFilesName = 1720;
   static constexpr uint32_t kMostBoxes = userboxlist::kMostBoxes;

@@ -44,7 +44,7 @@ class CVMBDlg2 : public COptionDlg {
   // filters' labels and the file dialogs' titles.
   static constexpr uint16_t kTitleString = 955, kNameBaseString = 191;
   static constexpr uint16_t kClosingString = 1962, kCannotOpenString = 1788, kRefusedString = 1789,
-                            kExistsString = 1790, kNotWrittenString = 1791;
+                            kExistsString = 1790, kNotWrittenString = 9742;
   static constexpr uint16_t kListFilesString = 1785, kAllFilesString = 1720, kImportTitleString = 1786,
                             kExportTitleString = 1787;
   // The most mailboxes Add makes.

@@ -675,7 +675,7 @@ TEST_F(UserBoxDialogs, AFailedExportIsTold) {
                   },
                   uint32_t{1907}),
             0);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"The list could not be written to the file. The file is unchanged.",
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"The file could not be written. Nothing was exported.",
                                                   "Make the same changes on the printer's hard disk. Selections made before the list changed must be made again."}));
 }
 

@@ -285,8 +285,7 @@ TEST_F(VmbDialog, ExportAndImport) {
   const std::string listFile = ReadMachineFile(upper);
   EXPECT_EQ(listFile.size(), 20u + 3 * 64);
   EXPECT_EQ(listFile.substr(0, 8), std::string("VMBLIST\0", 8));
-  EXPECT_EQ(Messages(), "The file already exists. Replace it?|The list could not be written to the file. The file is "
-                        "unchanged.|" + std::string(kClosing));
+  EXPECT_EQ(Messages(), "The file already exists. Replace it?|The file could not be written. Nothing was exported.|" + std::string(kClosing));
 
   struct Row {
     const char* what;
