@@ -274,36 +274,41 @@ void CControlSetPublishing::InsertGroupStep() {
 
 void CControlSetPublishing::UpdateGroups() {
   const DriverSettingsFields* s = S();
-  const bool booklet = rules::On(s, SB::BookletOn);
-  const bool heldAboveOne = PagesPerSheetHeld() && s->NupPages != 1;
+  publishing::GroupFacts facts;
+  facts.booklet = rules::On(s, SB::BookletOn);
+  facts.duplex = rules::On(s, SB::DuplexOn);
+  facts.mediaTypesOffered = rules::Model(m_pModel, MB::MediaTypesOffered);
+  facts.transparencyMedia = TransparencyMedia();
+  facts.pagesPerSheetHeld = PagesPerSheetHeld();
+  facts.pagesPerSheet = s->NupPages;
+  facts.policyPagesPerSheet = s->PolicyNupPages;
+  facts.coverOn = m_st.coverOn;
+  facts.insertOn = m_st.insertOn;
+  facts.transparencyOn = m_st.transparencyOn;
+  const publishing::GroupsUsable usable = publishing::UsableGroups(facts);
+  const bool booklet = facts.booklet;
+  const bool heldAboveOne = facts.pagesPerSheetHeld && facts.pagesPerSheet != 1;
+  CoverGroupStep();
   if (booklet) {
-    CoverGroupStep();
     DisableInsert();
     SetEditText(kPageList, m_st.pageListText);
     FillSourceList(kInserts);
     SelectSource(kInserts);
-    DisableTransparency();
-  } else if (rules::On(s, SB::DuplexOn) && s->PolicyNupPages == 0) {
-    CoverGroupStep();
+  } else {
     InsertGroupStep();
+  }
+  if (!usable.transparency) {
     DisableTransparency();
   } else {
-    CoverGroupStep();
-    InsertGroupStep();
-    if (!rules::Model(m_pModel, MB::MediaTypesOffered) || !TransparencyMedia() || m_st.coverOn || m_st.insertOn ||
-        heldAboveOne) {
-      DisableTransparency();
+    Enable(kTransparency, true);
+    m_greyed[kTransparencies] = false;
+    Check(kTransparency, m_st.transparencyOn);
+    if (m_st.transparencyOn) {
+      EnableTransparencyControls();
+      DisableCover();
+      DisableInsert();
     } else {
-      Enable(kTransparency, true);
-      m_greyed[kTransparencies] = false;
-      Check(kTransparency, m_st.transparencyOn);
-      if (m_st.transparencyOn) {
-        EnableTransparencyControls();
-        DisableCover();
-        DisableInsert();
-      } else {
-        DisableTransparencyControls();
-      }
+      DisableTransparencyControls();
     }
   }
   FillSourceList(kTransparencies);
