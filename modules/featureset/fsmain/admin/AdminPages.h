@@ -141,6 +141,8 @@ class CJobAccountingPage final : public CAdminPage {
   void ImportList(CAdminDlg2& frame, HWND page);
   void ExportList(CAdminDlg2& frame, HWND page);
   void LoadMode(CAdminDlg2& frame, HWND page);
+  // Turns the user-login page's switch off on a model that has user login.
+  void TurnUserLoginOff(CAdminDlg2& frame);
   void ShowMode(HWND page);
   void EnableGroup(HWND page);
   void DisableGroup(HWND page);

@@ -120,11 +120,19 @@ void CJobAccountingPage::LoadMode(CAdminDlg2& frame, HWND page) {
   m_state.on = ReadBit(m_setup, SetupUiFlag::JobAccounting);
   if (m_state.on && !m_state.specific && !m_state.listMode && !m_state.display) m_state.display = true;
   CheckAccountingItem(page, kOn, m_state.on);
-  if (m_state.on)
+  if (m_state.on) {
     EnableGroup(page);
-  else
+    TurnUserLoginOff(frame);
+  } else {
     DisableGroup(page);
+  }
   ShowMode(page);
+}
+
+void CJobAccountingPage::TurnUserLoginOff(CAdminDlg2& frame) {
+  // Job accounting and user login exclude each other where the model has both.
+  if (!CAdminDlg2::HasUserLogin(frame.Model())) return;
+  if (auto* login = dynamic_cast<CUserLoginPage*>(frame.Page(AdminTab::UserLogin))) login->SwitchOff();
 }
 
 void CJobAccountingPage::Init(CAdminDlg2& frame, HWND page) {
@@ -368,7 +376,7 @@ void CJobAccountingPage::OnCommand(CAdminDlg2& frame, HWND page, int id, int not
       m_state.on = !m_state.on;
       if (m_state.on) {
         EnableGroup(page);
-        if (auto* login = frame.Page(AdminTab::UserLogin)) (void)login;  // the user-login page keeps its own switch
+        TurnUserLoginOff(frame);
         if (frame.Setup() && ReadField(frame.Setup(), SetupField::PolicyInstalled) && frame.Policy() && frame.PolicyOn()) {
           const uint8_t off = 0;
           frame.Policy()->SetVzpmSetting(CAdminDlg2::kPolicyOnSetting, &off);

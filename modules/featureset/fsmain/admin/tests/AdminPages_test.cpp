@@ -1259,6 +1259,42 @@ TEST_F(LoginPage, TurningLoginOnTurnsJobAccountingOff) {
   EXPECT_FALSE(ReadBit(p.Setup(), SetupUiFlag::JobAccounting));
 }
 
+// And the other way: turning job accounting on turns a stored user login off, whether or not
+// the user-login page was shown, and OK stores it so.
+TEST_F(LoginPage, TurningJobAccountingOnTurnsLoginOff) {
+  using JA = CJobAccountingPage;
+  for (const bool loginPageShown : {false, true}) {
+    SCOPED_TRACE(loginPageShown ? "the login page shown first" : "the login page not shown");
+    adminsheet::SetCapabilities(machine, testmachine::kMono, true, true, true);
+    SetKind(testmachine::kMono, 0, 0);
+    StoredLogin(testmachine::kMono, true, false, false, "1234", "", std::nullopt);
+    Prepare(testmachine::kMono, [](SetupData* s) {
+      WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~SetupUiFlag::JobAccounting.mask);
+    });
+    bool loginCheckedAfter = true;
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    if (loginPageShown) d.Select(A::kTabControl, 2);
+                    d.Select(A::kTabControl, 3);
+                    d.Click(JA::kOn);
+                    d.Click(JA::kSpecific);
+                    d.Type(JA::kCode, u"4711");
+                    if (loginPageShown) {
+                      d.Select(A::kTabControl, 2);
+                      loginCheckedAfter = d.Checked(CUserLoginPage::kOn) == BST_CHECKED;
+                    }
+                    d.Ok();
+                  }),
+              "");
+    Printer p(testmachine::kMono);
+    EXPECT_TRUE(ReadBit(p.Setup(), SetupUiFlag::JobAccounting));
+    EXPECT_EQ(ReadField(p.Setup(), SetupField::LoginOn), 0);
+    if (loginPageShown) {
+      EXPECT_FALSE(loginCheckedAfter);
+    }
+  }
+}
+
 // A specific login with a backslash and a PJL command word in its name and password reaches
 // the printed job as the login lines of its PJL, the backslash escaped, nothing starting a
 // command.
