@@ -1,6 +1,7 @@
 #include "featureset/WatermarkGeometry.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -36,11 +37,20 @@ void Append(std::vector<uint8_t>* out, const void* data, size_t n) {
   out->insert(out->end(), bytes, bytes + n);
 }
 
-int32_t Truncate(double v) { return static_cast<int32_t>(v); }
+// A coordinate as a device integer: cut toward zero, held to the 32-bit range (an outline or a
+// size an application sent can put points far off the page), 0 for a value that is no number.
+int32_t ToDevice(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (v <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+int32_t Truncate(double v) { return ToDevice(v); }
 
 }  // namespace
 
-int32_t RoundToInt(double x) { return x > 0 ? static_cast<int32_t>(x + 0.5) : static_cast<int32_t>(x - 0.5); }
+int32_t RoundToInt(double x) { return ToDevice(x > 0 ? x + 0.5 : x - 0.5); }
 
 void Matrix3::SetScale(double s) {
   *this = Matrix3{};
@@ -212,7 +222,7 @@ PagePlan PlanPage(const void* record, const PageFrame& frame) {
   }
   const POINT centre{origin.x + dx, origin.y + dy};
   int32_t spacing = Truncate(ReadField(record, wb::TextCountSize) * double(frame.yResolution) / kMillimetresPerInch);
-  if (frame.scale != 0) spacing = static_cast<int32_t>(static_cast<float>(spacing) * frame.scale);
+  if (frame.scale != 0) spacing = Truncate(static_cast<float>(spacing) * frame.scale);
   plan.lines = LineCentres(ReadField(record, wb::TextCount), spacing, centre, IsNearHorizontal(plan.angle));
   return plan;
 }
