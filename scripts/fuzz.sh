@@ -5,7 +5,8 @@
 # fuzz targets and the print path's test programs, runs those tests there (the CTest label
 # "sanitizer"; see SANITIZER_TESTS below: the test command, which builds the whole tree in this
 # folder and runs every test there itself, turns them off), then each fuzz target for
-# FUZZ_SECONDS (default 1: every target replays its seeds, then mutates for the rest) over its
+# FUZZ_SECONDS (default 1) or FUZZ_RUNS inputs (default 5000), whichever ends first (every target
+# replays its seeds, then mutates for the rest), over its
 # seed corpus (core/umuipt/printerdata/fuzz/corpus/<target>) and, for the model and font
 # readers, the samples the build generates. Fails when a test fails or a target finds a fault;
 # the reproducer is left in $FUZZ_BUILD_DIR/fuzz-findings/<target>/. JOBS (default: all cores)
@@ -20,6 +21,7 @@ BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 # and the tests' caches: removed when the script ends, whether it passes or not.
 stage_at_exit 'rm -rf "$BUILD/test-machines"'
 SECONDS_EACH=${FUZZ_SECONDS:-1}
+RUNS_EACH=${FUZZ_RUNS:-5000}
 SRC=core/umuipt/printerdata/fuzz
 TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' | grep -v '^set\|^$' | tr -s ' \n' ' ')
 # Targets of other folders, as folder/target; their seeds are in folder/corpus.
@@ -93,7 +95,7 @@ for entry in $TARGETS $MORE; do
   [ -d "$seeds" ] || seeds=""
   [ -d "$WORK/seeds/$t" ] && seeds="$seeds $WORK/seeds/$t"
   # shellcheck disable=SC2086
-  if "$BUILD/$dir/$t" -max_total_time="$SECONDS_EACH" -max_len=20000 -detect_leaks=0 -rss_limit_mb=2048 \
+  if "$BUILD/$dir/$t" -max_total_time="$SECONDS_EACH" -runs="$RUNS_EACH" -max_len=20000 -detect_leaks=0 -rss_limit_mb=2048 \
       -artifact_prefix="$FINDINGS/$t/" "$WORK/$t" $seeds >"$WORK/$t.log" 2>&1; then
     echo "fuzz $t: $(grep -o 'Done [0-9]* runs' "$WORK/$t.log" | tail -1)"
   else

@@ -87,7 +87,7 @@ class Pattern {
 };
 
 // A search: the matching names of one folder, taken when the search starts.
-struct FindObject : plat::Object {
+struct FindHandleObject : plat::Object {
   std::mutex lock;
   std::string folder;
   std::vector<std::u16string> names;
@@ -107,7 +107,7 @@ bool FoldedLess(const std::u16string& a, const std::u16string& b) {
 }
 
 // Fills data with the next entry that still exists; false at the end.
-bool FillNext(FindObject& find, WIN32_FIND_DATAW* data) {
+bool FillNext(FindHandleObject& find, WIN32_FIND_DATAW* data) {
   std::lock_guard<std::mutex> g(find.lock);
   while (find.next < find.names.size()) {
     const std::u16string& name = find.names[find.next++];
@@ -171,7 +171,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
     return INVALID_HANDLE_VALUE;
   }
   Pattern pattern(patternText);
-  auto find = std::make_shared<FindObject>();
+  auto find = std::make_shared<FindHandleObject>();
   find->folder = folder;
   while (dirent* e = readdir(dir)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
@@ -207,7 +207,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
 }
 
 BOOL WINAPI FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData) {
-  auto f = plat::GetHandle<FindObject>(find);
+  auto f = plat::GetHandle<FindHandleObject>(find);
   if (!f) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -235,7 +235,7 @@ BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA findData) {
 }
 
 BOOL WINAPI FindClose(HANDLE find) {
-  if (!plat::GetHandle<FindObject>(find) || !plat::RemoveHandle(find)) {
+  if (!plat::GetHandle<FindHandleObject>(find) || !plat::RemoveHandle(find)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

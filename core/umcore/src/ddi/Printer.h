@@ -166,7 +166,6 @@ class CPrinter {
 
   CPropertyList m_properties;
   HANDLE m_hPrinter = nullptr;
-  HDEV m_hdev = nullptr;
   HDEV m_hdevSurface = nullptr;
   BYTE* m_pBuffer = nullptr;
   uint32_t m_cbUsed = 0;

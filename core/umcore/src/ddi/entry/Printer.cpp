@@ -25,7 +25,7 @@ DEVMODEW* AllocateDevMode(size_t bytes) {
 
 }  // namespace
 
-CPrinter::CPrinter(HANDLE hPrinter, HDEV hdev, LPCWSTR logAddress) : m_hPrinter(hPrinter), m_hdev(hdev) {
+CPrinter::CPrinter(HANDLE hPrinter, HDEV, LPCWSTR logAddress) : m_hPrinter(hPrinter) {
   // The port name keeps its first 31 characters.
   strh::CopyWide(m_szPort, sizeof m_szPort / sizeof m_szPort[0], logAddress);
 }
