@@ -13,13 +13,12 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleFolder.h"
 #include "printerdata/PlainText.h"
+#include "printerdata/SnmpSetting.h"
 #include "printerdata/VendorEnterprise.h"
 
 namespace {
 
-constexpr char kSnmpSettingValue[] = "SNMPSetting";
 constexpr size_t kSettingUnits = 263;   // the longest "SNMPSetting" text read
-constexpr size_t kFieldLength = 259;    // the longest field value taken
 constexpr size_t kAnswerBytes = 260;
 constexpr int kIntegerValue = 2;
 constexpr int kTextValue = 4;
@@ -35,21 +34,10 @@ typedef int (*GetSnmpRequestFn)(const char* host, const char* oid, unsigned char
                                 int timeout, int retries, const char* readCommunity, const char* writeCommunity);
 
 
-// The text between <tag> and </tag>; empty when the pair is missing.
-std::u16string Field(const std::u16string& text, const std::u16string& tag) {
-  const std::u16string open = u"<" + tag + u">";
-  const std::u16string close = u"</" + tag + u">";
-  const size_t start = text.find(open);
-  if (start == std::u16string::npos) return {};
-  const size_t end = text.find(close, start + open.size());
-  if (end == std::u16string::npos) return {};
-  return text.substr(start + open.size(), end - start - open.size());
-}
-
-// A field value into an 8-bit community: characters above the 8-bit range have no form in
-// it, and a value longer than the field does not fit: either leaves the community as it was.
+// A community into its 8-bit form: characters above the 8-bit range have no form in it, which
+// leaves the community as it was (the setting's reader refuses one longer than the field).
 void TakeCommunity(const std::u16string& value, char* narrow, WCHAR* wide) {
-  if (value.empty() || value.size() > kFieldLength) return;
+  if (value.empty()) return;
   if (std::any_of(value.begin(), value.end(), [](char16_t c) { return c > 0xFF; })) return;
   const std::string text = PlainNarrow(value);
   std::memcpy(narrow, text.c_str(), text.size() + 1);
@@ -71,16 +59,16 @@ void CZSACT::ReadSnmpSetting() {
   m_szReadCommunity[0] = m_szWriteCommunity[0] = 0;
   m_wszReadCommunity[0] = m_wszWriteCommunity[0] = 0;
   uint32_t size = 0;
-  m_pPrinterData->GetPrinterDataValue(kSnmpSettingValue, nullptr, &size);
+  m_pPrinterData->GetPrinterDataValue(snmpsetting::kValueName, nullptr, &size);
   if (!size) return;
   std::vector<char16_t> units(size / 2 + 1, 0);
   size = static_cast<uint32_t>(units.size() * 2);
-  if (!m_pPrinterData->GetPrinterDataValue(kSnmpSettingValue, units.data(), &size)) return;
+  if (!m_pPrinterData->GetPrinterDataValue(snmpsetting::kValueName, units.data(), &size)) return;
   std::u16string text(units.data(), std::min<size_t>(size / 2, kSettingUnits));
   text.resize(std::char_traits<char16_t>::length(text.c_str()));
-  if (Field(text, u"SNMPVersion") != u"v1v2c") return;
-  TakeCommunity(Field(text, u"ReadCommunity"), m_szReadCommunity, m_wszReadCommunity);
-  TakeCommunity(Field(text, u"WriteCommunity"), m_szWriteCommunity, m_wszWriteCommunity);
+  const snmpsetting::Communities named = snmpsetting::Parse(text);
+  TakeCommunity(named.read, m_szReadCommunity, m_wszReadCommunity);
+  TakeCommunity(named.write, m_szWriteCommunity, m_wszWriteCommunity);
 }
 
 std::string CZSACT::SnmpRequest(const std::string& host, const std::string& oid, int valueType) {

@@ -22,6 +22,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PlainText.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/SnmpSetting.h"
 #include "zotest.h"
 
 namespace {
@@ -900,7 +901,10 @@ class UniversalRunTest : public AutoConfigurationRunTest {
     // device bound to them, which the driver has no model file of its own for.
     for (const char* file : {"M420DNAC.MDX", "ZEZUR10.MDX", "ZEZUR20.MDX"}) zotest::ReplaceWithCopy(model, driverDir + "/" + file);
     std::ofstream(driverDir + "/VZUPDQX64.DAT", std::ios::binary) << "S,M420DN,Mono,VZ,M420DN,M420DNAC.MDX\r\n";
-    const std::u16string setting = u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>site</ReadCommunity>";
+    // The read community stored protected for the user, as the printer chooser and the settings
+    // API store it.
+    const std::u16string setting =
+        u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>" + snmpsetting::Protect(u"site") + u"</ReadCommunity>";
     ASSERT_TRUE(entrymachine::SetPrinterValue("Office", u"SNMPSetting", REG_SZ, setting.data(),
                                               static_cast<DWORD>(setting.size() * 2)));
   }
