@@ -33,7 +33,7 @@ scripts/install-packages.sh
 # unity build linked with lld (the test command builds with clang, instrumented, elsewhere).
 cmake --preset fast -B "$BUILD"
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target zoadmin printhost uishot uibench VZUCQX64 VZUUQX64 VZFSQX64 VZPDQX64 VZPSQX64 \
-  VZXLQX64 VZ5EQX64 VZWMQX64 pclxlrender pcl5erender zo_standin_VZRFQX64 zo_models zo_fonts
+  VZXLQX64 VZ5EQX64 VZWMQX64 VZPOQX64 pclxlrender pcl5erender zo_standin_VZRFQX64 zo_models zo_fonts
 scripts/sample-printers.sh $fresh
 for printer in M420DN C750MF; do
   scripts/print-sample.sh --printer "$printer" --language pdf --document sample

@@ -54,7 +54,7 @@ zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
 
 files="$OUT/driverfiles"
 rm -f "$files"/*
-for f in VZUCQX64.dll VZUUQX64.dll VZFSQX64.dll VZPDQX64.dll VZPSQX64.dll VZXLQX64.dll VZ5EQX64.dll VZPCQX64.dll VZWMQX64.dll QVBASE.xml VZBASE.xml; do cp "$BUILD/driver/$f" "$files/"; done
+for f in VZUCQX64.dll VZUUQX64.dll VZFSQX64.dll VZPDQX64.dll VZPSQX64.dll VZXLQX64.dll VZ5EQX64.dll VZPCQX64.dll VZWMQX64.dll VZPOQX64.dll QVBASE.xml VZBASE.xml; do cp "$BUILD/driver/$f" "$files/"; done
 # The render filter and the resource module (the sheets' strings, e.g. "Profile...") are
 # outside components of the product family; their stand-ins are built here.
 cp "$BUILD/standins/VZRFQX64.dll" "$BUILD/standins/VZRcQX64.dll" "$files/"

@@ -28,7 +28,7 @@ std::vector<std::string> ProductFiles(Driver driver, const std::vector<std::stri
   std::vector<std::string> files;
   for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZPDQX64.dll"}) files.push_back(BuildFile(f));
   if (driver == Driver::kFull) {
-    for (const char* f : {"VZPSQX64.dll", "VZXLQX64.dll", "VZ5EQX64.dll", "VZPCQX64.dll", "VZWMQX64.dll"})
+    for (const char* f : {"VZPSQX64.dll", "VZXLQX64.dll", "VZ5EQX64.dll", "VZPCQX64.dll", "VZWMQX64.dll", "VZPOQX64.dll"})
       files.push_back(BuildFile(f));
     // The base capabilities under both names the PrintCapabilities builder looks for.
     for (const char* f : {"QVBASE.xml", "VZBASE.xml"}) files.push_back(BuildFile(f));

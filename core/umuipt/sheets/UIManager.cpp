@@ -259,10 +259,6 @@ bool CUIManager::BindModules(uint32_t sheetKind) {
     }
     auto* collection = static_cast<CApiCtrlSetCollection*>(getClass(className.c_str(), sheetui::kModuleHostVersion));
     if (!collection) continue;
-    if (className == "CControlSetPoster") {
-      delete collection;
-      continue;
-    }
     // The light feature set is told by the settings record's light-mode bit: the setup data's
     // bit of the same place is the "PDL changed" mark there.
     const BYTE* settings = reinterpret_cast<const BYTE*>(m_printerData->GetDriverSettings());

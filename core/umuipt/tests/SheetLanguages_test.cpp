@@ -27,7 +27,8 @@ constexpr int kLayoutOwn = 1342;     // the pages-per-sheet label
 constexpr int kFinishingOwn = 1258;  // the offset box
 constexpr int kImagingOwn = 1523;    // the text-in-black box
 constexpr int kPublishingOwn = 1989; // the covers' frame
-constexpr int kWatermarkOwn = 1087;  // the watermark page's cover box
+constexpr int kWatermarkOwn = 1057;  // the watermark page's add button
+constexpr int kPosterOwn = 1086;     // the poster page's proof-sheet button
 
 struct Language {
   LANGID id;
@@ -110,6 +111,8 @@ TEST_F(SheetLanguagesTest, EveryPageOpensWithItsOwnControlsAndTitle) {
       pages.push_back({language.publishing, kPublishingOwn});
       // The watermark module's page, titled in English where the language has no title of it.
       pages.push_back({language.id == 0x040D ? u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD" : u"Watermark", kWatermarkOwn});
+      // The poster module's page, likewise.
+      pages.push_back({language.id == 0x040D ? u"\u05E4\u05D5\u05E1\u05D8\u05E8" : u"Poster", kPosterOwn});
 
       sheetdriver::SheetRequest request;
       request.printer = printer;

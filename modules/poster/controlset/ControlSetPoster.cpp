@@ -2,8 +2,17 @@
 
 #include "printerdata/ApiPrinterData.h"
 #include "record/PosterBlock.h"
+#include "tab/PosterTab.h"
 
 namespace pb = posterblock;
+
+CControlSetPoster::~CControlSetPoster() = default;
+
+CApiControlSet* CControlSetPoster::GetControlSet(int index, int sheetFlags) {
+  if (index != 0 || !(sheetFlags & kSheetDocument)) return nullptr;
+  if (!m_page) m_page = std::make_unique<ApiControlSetPoster>(this, m_hModule);
+  return m_page.get();
+}
 
 int CControlSetPoster::GetControlSetCount(int sheetFlags) {
   if (sheetFlags & kSheetDocument) return 1;

@@ -1,25 +1,28 @@
 // CControlSetPoster: the poster module's control-set collection. It owns the life of the
 // poster record in the printer data's DEVMODE (preparation, conversion of an older DEVMODE's
-// record). The Layout tab of the basic feature set edits the record; the collection hands no
-// page of its own to the sheets.
+// record) and hands the document sheet the Poster page, which edits the record as the Layout
+// tab of the basic feature set does.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "fskit/PlugInCollection.h"
 
 class CControlSetPoster : public CPlugInCollection {
  public:
   explicit CControlSetPoster(HMODULE module) : m_hModule(module) {}
-  ~CControlSetPoster() override = default;
+  ~CControlSetPoster() override;
   CControlSetPoster(const CControlSetPoster&) = delete;
   CControlSetPoster& operator=(const CControlSetPoster&) = delete;
 
   // 1 for a document sheet (with or without the device bit), 0 for a device sheet alone, -1
   // for flags of neither.
   int GetControlSetCount(int sheetFlags) override;
+  // The Poster page for slot 0 of a document sheet; null for anything else.
+  CApiControlSet* GetControlSet(int index, int sheetFlags) override;
   // Makes sure the DEVMODE holds a valid current record; answers it (null when the DEVMODE
   // cannot take it).
   void* PreparePrivateBlock(CApiPrinterData* printerData) override;
@@ -36,5 +39,6 @@ class CControlSetPoster : public CPlugInCollection {
  private:
   HMODULE m_hModule;
   uint8_t* m_pRecord = nullptr;
+  std::unique_ptr<CApiControlSet> m_page;
   bool m_bRemoving = false;
 };

@@ -38,7 +38,7 @@ class AdvancedPoster : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   void SetUp() override {
     platform::SetUserLangId(0x409);
-    testmachine::Make(testmachine::SamplePrinters({zotest::DriverBuildDir() + "/VZPOQX64.dll"}));
+    testmachine::Make(testmachine::SamplePrinters());
     ASSERT_TRUE(pd_.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
     collection_.SetPrinterData(&pd_);
     module_ = LoadLibraryW(kModule);

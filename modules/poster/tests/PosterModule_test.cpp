@@ -30,7 +30,7 @@ class PosterModule : public ::testing::Test {
   void SetUp() override {
     platform::SetUserLangId(0x409);
     // The sample printers with the module among the driver's files.
-    testmachine::Make(testmachine::SamplePrinters({zotest::DriverBuildDir() + "/VZPOQX64.dll"}));
+    testmachine::Make(testmachine::SamplePrinters());
     module_ = LoadLibraryW(kPath);
     ASSERT_NE(module_, nullptr) << "the driver directory holds the module";
     getClass_ = reinterpret_cast<GetClassFn>(GetProcAddress(module_, "GetClass"));

@@ -10,16 +10,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AgainstGdi.h"
 #include "Document.h"
+#include "dialogs/AdvPosterDlg.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "platform/settings.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
+#include "sheetdriver.h"
+#include "tab/PosterTab.h"
 #include "win/spooler.h"
 
 namespace pb = posterblock;
@@ -173,6 +177,8 @@ struct Row {
   againstgdi::Language language;
   const char* model;
   Poster poster;
+  // How the poster is chosen; null: stored in the printer's settings as the Layout tab stores it.
+  std::function<void()> choose = nullptr;
 };
 
 void PrintAndCompare(const Row& row) {
@@ -184,7 +190,7 @@ void PrintAndCompare(const Row& row) {
   job.modules = {"VZPOQX64.dll"};
   const bool proof = row.poster.format != pb::kPosterPages;
   job.sheets = row.poster.tiles.size() + (proof ? 1 : 0);
-  job.prepare = [&] { StorePoster(row.poster); };
+  job.prepare = [&] { row.choose ? row.choose() : StorePoster(row.poster); };
   againstgdi::Printed printed;
   againstgdi::Print([](const GDIINFO& gi, ULONG) { return OnePage(gi); }, job, &printed);
   if (::testing::Test::HasFatalFailure()) return;
@@ -231,6 +237,33 @@ TEST(PosterPrint, EachSheetShowsItsTileOfTheEnlargedPage) {
     SCOPED_TRACE(againstgdi::NameOf(row.language));
     PrintAndCompare(row);
   }
+}
+
+// A poster chosen on the Poster page of the printer's preferences, with its marks from the
+// advanced dialog, prints the sheets the page lists after the proof sheet.
+TEST(PosterPrint, APosterChosenOnThePagePrints) {
+  platform::SetUserLangId(0x409);
+  const Row row{againstgdi::Language::kPdf, "M420DN", {pb::kPosterAndProof, 2, 0, "2-3", {2, 3}}, [] {
+                  sheetdriver::SheetRequest request;
+                  request.printer = u"Office";
+                  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [](sheetdriver::Driver& d) {
+                    ASSERT_TRUE(d.Page(u"Poster"));
+                    ASSERT_TRUE(d.Select(ApiControlSetPoster::kSizeList, 1));
+                    d.Click(ApiControlSetPoster::kPosterAndProof);
+                    d.Click(ApiControlSetPoster::kListedSheets);
+                    d.Type(ApiControlSetPoster::kPageList, u"2-3");
+                    d.OnNextDialog([](sheetdriver::Driver& dialog) {
+                      dialog.Click(CAdvPosterDlg::kCropMarks);
+                      dialog.Click(CAdvPosterDlg::kAssemblyMarks);
+                      dialog.Ok();
+                    });
+                    d.Click(ApiControlSetPoster::kAdvanced);
+                    d.Ok();
+                  });
+                  ASSERT_EQ(r.why, "");
+                  EXPECT_EQ(r.failures, "");
+                }};
+  PrintAndCompare(row);
 }
 
 }  // namespace

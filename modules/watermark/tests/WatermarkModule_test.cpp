@@ -45,7 +45,9 @@ class WatermarkModule : public ::testing::Test {
 TEST_F(WatermarkModule, TheSamplePrintersCarryItsRecordAndTheManagerRunsItsCommands) {
   CModuleMgr manager(testmachine::kMono);
   ModuleEntryRecord record{};
-  ASSERT_TRUE(manager.GetModuleRecord("FeatureSet2", &record)) << "installed with the driver";
+  // The driver directory's modules install in the order the file search finds them: the
+  // poster plug-in first.
+  ASSERT_TRUE(manager.GetModuleRecord("FeatureSet3", &record)) << "installed with the driver";
   EXPECT_EQ(record.dwSize, 160u);
   EXPECT_STREQ(record.szRenderFile, "VZWMQX64.dll");
   EXPECT_STREQ(record.szRenderClass, "CWatermark");
@@ -67,7 +69,7 @@ TEST_F(WatermarkModule, TheSamplePrintersCarryItsRecordAndTheManagerRunsItsComma
 
   // Installing again rewrites its own record; after others it takes the first free number.
   EXPECT_EQ(manager.InstallModule(kPath, 0), 0u);
-  EXPECT_FALSE(manager.GetModuleRecord("FeatureSet3", &record));
+  EXPECT_FALSE(manager.GetModuleRecord("FeatureSet4", &record));
   EXPECT_EQ(manager.UninstallModule(kPath, 0), 0u);
   ModuleEntryRecord other{};
   other.dwSize = sizeof other;

@@ -82,8 +82,9 @@ TEST_F(DevModeToTicketFinishing, OptionsFollowTheSettings) {
        {{nup, "psk:One"}, {nup + "/zo:BorderStyle", "psk:None"},
         {"psk:JobPageOrder", "psk:Standard"}, {staple, "psk:None"}, {punch, "psk:None"}, {count, "psk:None"},
         {"psk:PageMirrorImage", "psk:None"}, {"psk:PageNegativeImage", "psk:None"}, {poster, "psk:One"},
-        // The sample printers carry the watermark plug-in, whose default record is off.
-        {poster + "/zo:PrintFormat", ""}, {"psk:PageWatermark", "psk:None"}, {"psk:Layering", ""},
+        // The sample printers carry the watermark plug-in, whose default record is off, and the
+        // poster plug-in, whose default record prints the poster's pages.
+        {poster + "/zo:PrintFormat", "zo:PosterPages"}, {"psk:PageWatermark", "psk:None"}, {"psk:Layering", ""},
         {"zo:PageWatermarkPageSelection", "psk:None"}, {bind, "psk:None"}, {feed, "psk:None"},
         {"psk:DocumentCoverFront", "psk:NoCover"}, {"psk:JobPrimaryCoverFront", ""},
         {"psk:DocumentCoverBack", "psk:NoCover"}, {"psk:JobPrimaryCoverBack", ""}}},

@@ -109,7 +109,7 @@ TEST_F(AboutBox, OpensItsPagesAndClosesAsAUserDoes) {
   // files), then the model file and the user-interface library; only the driver's own libraries
   // are modules of this driver, each row named without its folder. The user-interface library
   // comes last.
-  ASSERT_EQ(box.ModuleCount(), 15);
+  ASSERT_EQ(box.ModuleCount(), 16);
   std::vector<std::string> names;
   for (int i = 0; i < box.ModuleCount(); ++i) {
     const std::string file = box.Modules()[i].FileName;
@@ -125,7 +125,7 @@ TEST_F(AboutBox, OpensItsPagesAndClosesAsAUserDoes) {
     EXPECT_NE(seen.versionRows[i][3].find('/'), std::string::npos) << names[i];
     EXPECT_EQ(seen.versionRows[i][4], "Zembria Orlo") << names[i];
   }
-  EXPECT_EQ(names.size(), 8u) << "the policy manager client and the watermark plug-in are among them";
+  EXPECT_EQ(names.size(), 9u) << "the policy manager client and the watermark and poster plug-ins are among them";
   EXPECT_EQ(seen.versionRows.back()[0], "VZUUQX64.dll");
   EXPECT_EQ(seen.versionRows.back()[2], "Printer driver user interface");
   EXPECT_EQ(seen.noticeTitle, "Legal Notice");

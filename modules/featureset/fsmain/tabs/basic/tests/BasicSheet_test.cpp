@@ -31,6 +31,7 @@
 #include "fsmain/ApiControlSet.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelLocks.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/DevModeLayout.h"
@@ -2006,15 +2007,16 @@ TEST_F(BasicSheet, TheRestrictedPaperListAndAPagesPerSheetPolicyNarrowThePrintSi
       {"a pages-per-sheet policy", "pclxl",
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->SettingFlags &= ~SettingsBit::PaperListOption.mask;
-         // The policy's request: two pages per sheet.
-         s->GroupPolicyMarkers[3] = 1;
-         s->GroupPolicyNupPages = 2;
+         // Two pages per sheet, stored as a group policy leaves them: its request and the
+         // policy flag it sets. A request alone becomes the flag only when the printer data
+         // refreshes the pages, which a stored DEVMODE that needs no change does not make it do.
+         settingsmodel::ApplyGroupPolicyNupPages(s, 2);
        },
        policy},
       {"PDF", "pdf",
        [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
          s->GroupPolicyMarkers[3] = 0;
-         s->GroupPolicyNupPages = 0;
+         settingsmodel::ApplyGroupPolicyNupPages(s, 0);
        },
        papers},
   };

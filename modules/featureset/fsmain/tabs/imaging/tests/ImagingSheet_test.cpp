@@ -41,9 +41,8 @@
 
 namespace {
 
-// The Imaging page: the one before the Publishing page, which ends the driver's own pages (the
-// watermark module's page follows them on the sample printers' sheets).
-int ImagingPage(sheetdriver::Driver& d) { return static_cast<int>(d.PageTitles().size()) - 3; }
+// The Imaging page: the last of the driver's own but the Publishing page, before the watermark and poster modules' pages.
+int ImagingPage(sheetdriver::Driver& d) { return static_cast<int>(d.PageTitles().size()) - 4; }
 
 namespace SB = SettingsBit;
 
