@@ -340,8 +340,10 @@ bool ImportEntry(JWPROFQVP& store, const Entry& entry, int number, std::string* 
     if (tag == taggedrecord::kPrivateRecordTag) {
       std::vector<uint8_t> copy(entry.blobs.begin() + static_cast<std::ptrdiff_t>(dataAt),
                                 entry.blobs.begin() + static_cast<std::ptrdiff_t>(dataAt + length));
-      if (copy.size() < sizeof(DevmodePrivateRecord) ||
-          !taggeddevmode::CheckCarriedRecord(reinterpret_cast<const DevmodePrivateRecord*>(copy.data())))
+      // The record's head must claim the bytes the blob holds before its fields are read.
+      const auto* carried = reinterpret_cast<const DevmodePrivateRecord*>(copy.data());
+      if (copy.size() < sizeof(DevmodePrivateRecord) || carried->dwLength != copy.size() ||
+          !taggeddevmode::CheckCarriedRecord(carried))
         return Fail(error, "the profile \"" + entry.name + "\" carries settings this driver refuses");
     }
     at = dataAt + length;

@@ -252,18 +252,23 @@ void SetScalar(std::vector<uint8_t>& scalars, uint32_t tag, uint32_t value) {
 
 bool CheckCarriedRecord(const DevmodePrivateRecord* carried) {
   if (!carried || carried->dwTag != kDevmodeRecordTag || carried->dwLength < sizeof(DevmodePrivateRecord)) return false;
-  if (carried->wId == posterblock::kId && carried->dwLength == posterblock::kSize) {
-    const auto* r = reinterpret_cast<const uint8_t*>(carried);
-    const uint32_t layout = ReadField(r, posterblock::Layout);
-    const uint32_t columns = static_cast<uint16_t>(layout), rows = layout >> 16;
-    if (columns < 1 || rows < 1 || columns > posterblock::kMaxSide || rows > posterblock::kMaxSide) return false;
-    if (ReadField(r, posterblock::TileCount) != columns * rows) return false;
-    if (ReadField(r, posterblock::OverlapSize) > posterblock::kMaxOverlap) return false;
-    const char* list = reinterpret_cast<const char*>(FieldBytes(r, posterblock::PageList));
-    if (strnlen(list, sizeof(decltype(posterblock::PageList)::type)) == sizeof(decltype(posterblock::PageList)::type))
-      return false;
-  }
-  return true;
+  if (carried->wId != posterblock::kId) return true;
+  // The poster record by its owner's rules: its own sub-id, length and versions, N x N tiles
+  // with N from 1 to 5 and their count, a known print format and range, the overlap's
+  // limit and a terminated page list.
+  if (carried->wSubId != posterblock::kSubId || carried->dwLength != posterblock::kSize ||
+      carried->wVersion < posterblock::kOldestVersion || carried->wVersion > posterblock::kVersion)
+    return false;
+  const auto* r = reinterpret_cast<const uint8_t*>(carried);
+  const uint32_t layout = ReadField(r, posterblock::Layout);
+  const uint32_t columns = layout & 0xFFFF, rows = layout >> 16;
+  if (columns != rows || columns < 1 || columns > posterblock::kMaxSide) return false;
+  if (ReadField(r, posterblock::TileCount) != columns * rows) return false;
+  if (ReadField(r, posterblock::PrintFormat) > posterblock::kPosterAndProof) return false;
+  if (ReadField(r, posterblock::PrintRange) > posterblock::kListedTiles) return false;
+  if (ReadField(r, posterblock::OverlapSize) > posterblock::kMaxOverlap) return false;
+  const char* list = reinterpret_cast<const char*>(FieldBytes(r, posterblock::PageList));
+  return strnlen(list, sizeof(decltype(posterblock::PageList)::type)) < sizeof(decltype(posterblock::PageList)::type);
 }
 
 std::vector<uint8_t> Apply(const std::vector<uint8_t>& reference, const std::vector<uint8_t>& scalars,

@@ -43,7 +43,7 @@ uint32_t GetScalar(const std::vector<uint8_t>& scalars, uint32_t tag);
 void SetScalar(std::vector<uint8_t>& scalars, uint32_t tag, uint32_t value);
 
 // Whether a carried private record may replace the reference's record of its kind: the
-// owner's rules for the kinds this module knows (the poster's layout of at most 5 x 5 with its
+// owner's rules for the kinds this module knows (the poster's N x N layout of at most 5 x 5 with its
 // tile count and a terminated page list), the head's for every other.
 using RecordCheck = bool (*)(const DevmodePrivateRecord* carried);
 bool CheckCarriedRecord(const DevmodePrivateRecord* carried);

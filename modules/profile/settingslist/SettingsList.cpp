@@ -89,7 +89,9 @@ class CSettingsList::Rows {
         dm_(reinterpret_cast<const DEVMODEW*>(shown.data())),
         ref_(reinterpret_cast<const DEVMODEW*>(reference.data())),
         s_(SettingsOf(shown)), r_(SettingsOf(reference)), pd_(list.m_printerData),
-        model_(list.m_modelInfo), setup_(pd_->GetSetupData()) {}
+        model_(list.m_modelInfo), setup_(pd_->GetSetupData()),
+        owner_(list.m_collection ? list.m_collection->GetUIManager() : nullptr),
+        colourMode_(static_cast<uint16_t>(s_->ColorMode & SettingsBit::ColourModeMask)) {}
 
   void General() {
     std::u16string paper = PaperName(dm_->dmPaperSize);
@@ -164,6 +166,7 @@ class CSettingsList::Rows {
     const bool booklet = s_->BookletFlags & SettingsBit::BookletOn.mask;
     if (booklet != static_cast<bool>(r_->BookletFlags & SettingsBit::BookletOn.mask))
       Count(202, Label::kR, l_.String(!booklet ? kNoString : ((s_->BookletFlags >> SettingsBit::BookletBindingShift) & 3) == 1 ? 204 : 203));
+    SwitchedOn(8516, s_->CentringWord, r_->CentringWord, SettingsBit::MarkOptionOn.mask);
     if (!booklet) {
       if (s_->GutterA != r_->GutterA) Count(0, Label::kAStar, GutterText(s_->GutterA), l_.String(273) + u" X");
       if (s_->GutterB != r_->GutterB) Count(0, Label::kAStar, GutterText(s_->GutterB), l_.String(273) + u" Y");
@@ -174,16 +177,60 @@ class CSettingsList::Rows {
     const uint32_t level = (s_->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask;
     if (level != ((r_->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask))
       Count(21, Label::kA, l_.WithoutAccelerators(TonerSaveText(level)));
+    if (static_cast<int32_t>(modelrec::Value(model_, modelrec::Model::FlagsB)) >= 0 && Pdl() != PdlLanguage::None)
+      Flag(22, Label::kA, s_->SettingFlags, r_->SettingFlags, SettingsBit::QualityFlag.mask);
     if (s_->ColorReprod != r_->ColorReprod && (s_->ColorMode & SettingsBit::ColourModeMask) != 2) ColourReproduction();
+    Grayscale();
+    if (dm_->dmTTOption != ref_->dmTTOption) Count(100, Label::kN, TrueTypeText(dm_->dmTTOption));
+    const uint32_t optimisation = (s_->ImageFlags >> SettingsBit::ImageOptimisationShift) & SettingsBit::ImageOptimisationMask;
+    if (optimisation != ((r_->ImageFlags >> SettingsBit::ImageOptimisationShift) & SettingsBit::ImageOptimisationMask)) {
+      changed_ = true;
+      if (static_cast<int32_t>(modelrec::Value(model_, modelrec::Model::FlagsE)) >= 0)
+        Add(130, Label::kBStar, optimisation <= 1 ? l_.String(131 + optimisation) : Format("%u", optimisation));
+    }
     Flag(129, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageTextBlack.mask);
     Flag(833, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageCad.mask);
     Flag(6405, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::PrintGreys.mask);
     Flag(121, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageMirror.mask);
+    Flag(123, Label::kN, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageBit3.mask);
     Flag(120, Label::kB, s_->ImageFlags, r_->ImageFlags, SettingsBit::ImageReverse.mask);
     ColourMode();
+    if (ColourSwitchOn() && !(s_->ColorCorrect & SettingsBit::CorrectionDriver.mask)) Count(701, Label::kN, CorrectionText());
+    if (ColourSwitchOn() && s_->ColorAdj != r_->ColorAdj)
+      Count(706, Label::kN, s_->ColorAdj >= 1 && s_->ColorAdj <= 3 ? l_.String(305 + static_cast<uint32_t>(s_->ColorAdj))
+                                                                     : Format("%d", static_cast<int>(s_->ColorAdj)));
     if (dm_->dmCopies != ref_->dmCopies) Count(451, Label::kN, Format("%i", static_cast<int>(dm_->dmCopies)));
+    const bool binKnown = OutputBinRow();
+    if (Pdl() != PdlLanguage::None && !ReadBit(model_, modelrec::ModelBit::PublishingHidden)) {
+      // Each sheet kind has the older terms' switch and its own; either set reads as on.
+      using SettingsBit::Bit;
+      const struct {
+        uint32_t id;
+        Bit older, own;
+      } kSheets[] = {{500, SettingsBit::PageListFlag0, SettingsBit::CoverOn},
+                     {505, SettingsBit::PageListInsertOn, SettingsBit::PageInsertsOn},
+                     {509, SettingsBit::PageListInterleaveOn, SettingsBit::OhpInsertOn}};
+      for (const auto& sheet : kSheets) {
+        const bool on = ReadBit(s_, sheet.older) || ReadBit(s_, sheet.own);
+        if (ReadBit(s_, sheet.older) != ReadBit(r_, sheet.older) || ReadBit(s_, sheet.own) != ReadBit(r_, sheet.own))
+          Count(sheet.id, Label::kBPrime, l_.String(on ? kYesString : kNoString));
+      }
+    }
+    if (pd_->GetEnvironmentKind() != 3 && ReadBit(model_, modelrec::ModelBit::EmfCompliantToo) &&
+        ((s_->SettingFlags ^ r_->SettingFlags) & SettingsBit::EMFSpooling.mask))
+      Count(1773, Label::kB, l_.String(s_->SettingFlags & SettingsBit::EMFSpooling.mask ? 561 : 562));
     Flag(6122, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::Collate.mask);
+    Flag(1050, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::SeparationByRotation.mask);
+    if (binKnown) {
+      Flag(6141, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::ReverseOrder.mask);
+      Flag(449, Label::kB, s_->SettingFlags, r_->SettingFlags, SettingsBit::SeparationByOffset.mask);
+    }
+    if (s_->SettingFlags & SettingsBit::PaperListOption.mask) Count(6161, Label::kN, l_.String(6162));
+    SwitchedOn(6359, s_->BookletFold, r_->BookletFold, SettingsBit::BiFold.mask);
+    SwitchedOn(6360, s_->BookletFold, r_->BookletFold, SettingsBit::TriFold.mask);
+    if (binKnown) Flag(6340, Label::kB, s_->BindingEdge, r_->BindingEdge, SettingsBit::BindingInForce.mask);
     Flag(Japanese() ? 1959 : 455, Label::kB, s_->Staple, r_->Staple, SettingsBit::StapleOn.mask);
+    if (binKnown) Flag(456, Label::kB, s_->Punch, r_->Punch, SettingsBit::PunchOn.mask);
     if (s_->JobStorage & SettingsBit::JobStorageOn.mask) {
       const uint32_t mode = s_->JobStorage & SettingsBit::JobStorageModeMask;
       static constexpr struct {
@@ -192,12 +239,21 @@ class CSettingsList::Rows {
       for (const auto& m : kModes)
         if (m.mode == mode) Count(mode == 0 && Japanese() ? 1960 : m.id, Label::kB, l_.String(kYesString));
     }
+    const uint32_t pattern = (s_->ImageFlags >> SettingsBit::HatchScaleShift) & SettingsBit::HatchScaleMask;
+    if (pattern >= 1 && pattern <= 3) Count(4256, Label::kN, l_.String(4256 + pattern));
+    if (s_->Setting996 != r_->Setting996) Count(6452, Label::kB, l_.String(s_->Setting996 ? 6453 : 6454));
+    if (const uint32_t cmyk = s_->ImageFlags >> SettingsBit::CmykModeShift; cmyk != 0)
+      Count(6483, Label::kN, l_.String(cmyk == 1 ? 6484 : cmyk == 2 ? 6485 : 1180));
+    if (s_->TrappingValue != r_->TrappingValue && s_->TrappingValue <= 4)
+      Count(6424, Label::kN, l_.String(6455u + s_->TrappingValue));
     if (s_->HalfSpeedMode && s_->HalfSpeedMode != r_->HalfSpeedMode) Count(6429, Label::kB, l_.String(kYesString));
     for (const auto& [id, mask] : {std::pair{6417u, SettingsBit::ColourOptionGloss.mask},
                                    std::pair{6418u, SettingsBit::ColourOptionFourBits.mask},
                                    std::pair{6419u, SettingsBit::ColourOptionGrey.mask}})
       if ((s_->ColorFlags & mask) && !(r_->ColorFlags & mask)) Count(id, Label::kB, l_.String(kYesString));
     if (s_->PrintPreview && s_->PrintPreview != r_->PrintPreview) Count(8350, Label::kB, l_.String(kYesString));
+    const uint16_t pclXl = ReadField(s_, kSettingsPclXlOption) & kSettingsPclXlOptionMask;
+    if (pclXl >= 1 && pclXl <= 3) Count(6490, Label::kN, l_.String(6491u + pclXl));
     return changed_;
   }
 
@@ -282,16 +338,115 @@ class CSettingsList::Rows {
     if (id) Add(6422, Label::kA, l_.String(id));
   }
 
+  // The colour mode row; on a printer locked to black and white the shown mode is taken as
+  // black and white from here on (the colour rows after it read it so).
   void ColourMode() {
     const bool locked = setup_ && ReadBit(setup_, SetupUiFlag::MonochromeLock);
-    uint16_t mode = s_->ColorMode & SettingsBit::ColourModeMask;
-    if (locked) mode = 2;
+    if (locked) colourMode_ = 2;
+    const uint16_t mode = colourMode_;
     if (mode == (r_->ColorMode & SettingsBit::ColourModeMask) && !locked) return;
     changed_ = true;
     const bool colourModel = modelrec::Value(model_, modelrec::ModelBit::ColourDevice.field) & modelrec::ModelBit::ColourDevice.mask;
     if (mode == 2 && !colourModel) return;
     static constexpr uint32_t kModes[] = {148, 141, 6426, 398};
     if (mode < 4) Add(700, Label::kN, l_.WithoutAccelerators(l_.String(kModes[mode])));
+  }
+
+  // Colour printing is chosen: colour or two colours, or the custom mode without its grey request.
+  bool ColourSwitchOn() const {
+    return colourMode_ <= 1 || (colourMode_ == 3 && !(s_->ColorFlags & SettingsBit::ColourOptionMono.mask));
+  }
+  uint8_t Pdl() const { return setup_ ? ReadField(setup_, SetupField::PdlId) : PdlLanguage::None; }
+
+  // A switch that the profile turns on where the reference has it off; its name loses its
+  // accelerator before it gets its colon.
+  template <class T>
+  void SwitchedOn(uint32_t nameId, T shown, T reference, uint32_t mask) {
+    if (!(shown & mask) || (reference & mask)) return;
+    Count(nameId, Label::kB, l_.String(kYesString), l_.WithoutAccelerators(l_.String(nameId)));
+  }
+
+  // The grey adjustment of black-and-white printing (brightness and contrast, signed), a
+  // heading and its two values; not on a colour model printing in colour.
+  void Grayscale() {
+    if (s_->GrayscaleA == r_->GrayscaleA && s_->GrayscaleB == r_->GrayscaleB) return;
+    if (ReadBit(model_, modelrec::ModelBit::ColourDevice) && ColourSwitchOn()) return;
+    Count(28, Label::kAStar, {});
+    l_.AddRow(view_, u"  " + l_.Labelled(l_.String(29), Label::kA), Format("%d", static_cast<int>(s_->GrayscaleA)));
+    l_.AddRow(view_, u"  " + l_.Labelled(l_.String(30), Label::kA), Format("%d", static_cast<int>(s_->GrayscaleB)));
+  }
+
+  std::u16string TrueTypeText(int16_t option) {
+    switch (option) {
+      case 1: return l_.String(101);
+      case 2: return l_.String(102);
+      case 3: return l_.String(103);
+      case 257: return l_.String(1550);
+      default: return Format("%d", static_cast<int>(option));
+    }
+  }
+
+  // The colour correction in force: the last of the four choices that is set (the two
+  // simulations' names lose their last character); none set reads as off.
+  std::u16string CorrectionText() {
+    uint32_t id = kNoString;
+    bool cut = false;
+    const auto take = [&](bool set, uint32_t which, bool lastCut) {
+      if (!set) return;
+      id = which;
+      cut = lastCut;
+    };
+    take(s_->ColorCorrect & SettingsBit::CorrectionSystem.mask, 149, false);
+    take(s_->ColorCorrect & SettingsBit::CorrectionOff.mask, 703, false);
+    take(s_->ColorCorrectExtra & SettingsBit::ColourMatchPreset.mask, 705, true);
+    take(s_->ColorCorrect & SettingsBit::CorrectionInkSimulation.mask, 704, true);
+    std::u16string text = l_.String(id);
+    if (cut && !text.empty()) text.pop_back();
+    return text;
+  }
+
+  const ModelCapabilityRecord* OutputBinByCode(int code, int* position = nullptr) const {
+    for (int i = 0, n = pd_->CountCapabilities(modelrec::kCatOutputBin); i < n; ++i)
+      if (const ModelCapabilityRecord* e = Entry(modelrec::kCatOutputBin, i))
+        if (ReadField(e, modelrec::OutputBin::Value) == code) {
+          if (position) *position = i;
+          return e;
+        }
+    return nullptr;
+  }
+  // The output bin's code plus 1000, from either form of the field (an entry index below
+  // 1000, else the code plus 1000); -1 for an index the model has no entry at.
+  int OutputBinCodeForm(uint16_t value) const {
+    if (value > 999) return value;
+    const ModelCapabilityRecord* e = Entry(modelrec::kCatOutputBin, value);
+    return e ? ReadField(e, modelrec::OutputBin::Value) + 1000 : -1;
+  }
+  // The output bin row where the profile's bin is another than the reference's (the two
+  // compared by their codes, whichever form each is stored in); answers whether the model
+  // knows the profile's bin.
+  bool OutputBinRow() {
+    const uint16_t value = s_->OutputBin;
+    const int code = OutputBinCodeForm(value);
+    int position = -1;
+    const ModelCapabilityRecord* found = code >= 1000 ? OutputBinByCode(code - 1000, &position) : nullptr;
+    if (code == OutputBinCodeForm(r_->OutputBin)) return found != nullptr;
+    std::u16string name = l_.String(kUnknownEntryString);
+    if (found) {
+      const ModelCapabilityRecord* shown = nullptr;
+      if (value < 1000) {
+        shown = Entry(modelrec::kCatOutputBin, value);
+      } else {
+        // The sheet owner knows where the bin stands in the list it offers.
+        intptr_t listed = code - 1000;
+        if (owner_ && owner_->FindItemIndex(5, &listed, 1001) > 0) position = static_cast<int>(listed);
+        shown = Entry(modelrec::kCatOutputBin, position);
+        if (!shown) shown = Entry(modelrec::kCatOutputBin, pd_->CountCapabilities(modelrec::kCatOutputBin) - 1);
+      }
+      if (!shown) shown = found;
+      name = l_.String(ReadField(shown, modelrec::OutputBin::StringId));
+    }
+    Count(6103, Label::kR, name);
+    return found != nullptr;
   }
 
   // The paper the document is printed on, and how far it is scaled from the document's.
@@ -374,6 +529,8 @@ class CSettingsList::Rows {
   CApiPrinterData* pd_;
   const ModelRecord* model_;
   const SetupData* setup_;
+  CApiUIManager* owner_;
+  uint16_t colourMode_;  // the shown record's colour mode, black and white where the printer is locked to it
   bool changed_ = false;
 };
 

@@ -333,6 +333,18 @@ TEST_F(ProfileExport, HostileFilesAreRefusedWithAReasonAndStoreNothing) {
   WriteField(sixBySix.data(), posterblock::TileCount, 36u);
   Bytes endless = poster;
   std::memset(FieldBytes(endless.data(), posterblock::PageList), '1', sizeof(decltype(posterblock::PageList)::type));
+  // What the poster's own check refuses beside those: a layout that is not N x N, a print
+  // format or range it does not know; and a record shorter than its head says.
+  auto posterWith = [&](auto field, auto value) {
+    Bytes b = poster;
+    WriteField(b.data(), field, value);
+    return b;
+  };
+  Bytes twoByThree = posterWith(posterblock::Layout, 0x00020003u);
+  WriteField(twoByThree.data(), posterblock::TileCount, 6u);
+  const Bytes formatThree = posterWith(posterblock::PrintFormat, uint16_t{3});
+  const Bytes rangeTwo = posterWith(posterblock::PrintRange, uint16_t{2});
+  const Bytes cutPoster(poster.begin(), poster.begin() + 32);
 
   struct Case {
     const char* what;
@@ -352,6 +364,10 @@ TEST_F(ProfileExport, HostileFilesAreRefusedWithAReasonAndStoreNothing) {
                                          }())), false},
       {"a 6x6 poster", file(1, entry("Big", Blob(201, sixBySix), {})), true},
       {"a page list without an end", file(1, entry("Endless", Blob(201, endless), {})), true},
+      {"a 2 x 3 poster", file(1, entry("Wide", Blob(201, twoByThree), {})), true},
+      {"a poster print format 3", file(1, entry("Format", Blob(201, formatThree), {})), true},
+      {"a poster print range 2", file(1, entry("Range", Blob(201, rangeTwo), {})), true},
+      {"a poster record shorter than its head", file(1, entry("Cut", Blob(201, cutPoster), {})), true},
   };
   for (const Case& c : cases) {
     qvpfile::File parsed;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,13 +27,16 @@
 
 namespace {
 
-using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
+using Row = std::pair<std::u16string, std::u16string>;
+using Rows = std::vector<Row>;
 
 // A printer data that reports another user-interface language than its strings'.
 class LanguagePrinterData : public CPrinterData {
  public:
   uint16_t language = 0x409;
+  int environment = 0;  // 0: the printer's own
   uint16_t GetUILanguage() override { return language; }
+  int GetEnvironmentKind() override { return environment ? environment : CPrinterData::GetEnvironmentKind(); }
 };
 
 class SettingsList : public ::testing::Test {
@@ -107,6 +111,17 @@ class SettingsList : public ::testing::Test {
   }
 
   LanguagePrinterData& pd() { return *pdOwned_; }
+  // The rows after the changes header of a profile that differs from the current settings by
+  // one edit.
+  Rows ChangesOf(const std::function<void(DEVMODEW*, DriverSettingsFields*)>& edit) {
+    std::vector<uint8_t> dm = Current();
+    edit(reinterpret_cast<DEVMODEW*>(dm.data()), Settings(dm));
+    const std::vector<uint8_t> record = StoreProfile("Changed", dm);
+    list_->Fill(view_, record.data(), 1, nullptr);
+    const Rows rows = Shown();
+    const auto header = std::find(rows.begin(), rows.end(), Row{u"[ Changes ]", u""});
+    return header == rows.end() ? Rows{} : Rows(header + 1, rows.end());
+  }
 
   std::unique_ptr<LanguagePrinterData> pdOwned_;
   CControlSetProfil collection_{nullptr};
@@ -235,6 +250,211 @@ TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
     }
     DestroyWindow(view_);
     view_ = nullptr;
+  }
+}
+
+// Each further setting a profile changes, on both sample printers: the row's name and value
+// text, the rows the model or the output language does not offer, and the closing row where
+// a change shows no row but still counts.
+TEST_F(SettingsList, EachFurtherSettingShowsItsRowByTheModel) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    Open(printer, 0x409);
+    const ModelRecord* model = pd().GetModelInfo();
+    const uint8_t pdl = ReadField(pd().GetSetupData(), SetupField::PdlId);
+    const bool colourModel = ReadBit(model, modelrec::ModelBit::ColourDevice);
+    const bool quality = static_cast<int32_t>(modelrec::Value(model, modelrec::Model::FlagsB)) >= 0 && pdl != PdlLanguage::None;
+    const bool optimisation = static_cast<int32_t>(modelrec::Value(model, modelrec::Model::FlagsE)) >= 0;
+    const bool sheets = pdl != PdlLanguage::None && !ReadBit(model, modelrec::ModelBit::PublishingHidden);
+    const bool emf = pd().GetEnvironmentKind() != 3 && ReadBit(model, modelrec::ModelBit::EmfCompliantToo);
+    std::vector<uint8_t> current = Current();
+    const DriverSettingsFields r = *Settings(current);
+    const uint16_t mode = r.ColorMode & SettingsBit::ColourModeMask;
+    const bool colourOn = mode <= 1 || (mode == 3 && !(r.ColorFlags & SettingsBit::ColourOptionMono.mask));
+    // The output bins: the reference's (stored by its index) and the second of the model.
+    const ModelCapabilityRecord* second = pd().FindCapability(modelrec::kCatOutputBin, 1);
+    ASSERT_TRUE(second && r.OutputBin == 0);
+    const int referenceBin = ReadField(pd().FindCapability(modelrec::kCatOutputBin, 0), modelrec::OutputBin::Value);
+    const int secondBin = ReadField(second, modelrec::OutputBin::Value);
+    ASSERT_NE(referenceBin, 0) << "the bins' codes are not their places";
+    const std::u16string secondName = list_->String(ReadField(second, modelrec::OutputBin::StringId));
+    // Toggling a flag: the value the profile then shows.
+    const auto toggled = [](auto field, uint32_t mask) { return field & mask ? u"Off" : u"On"; };
+    const Row none{u"None", u""};
+    struct Case {
+      const char* what;
+      std::function<void(DEVMODEW*, DriverSettingsFields*)> edit;
+      Rows want;
+    };
+    const std::vector<Case> cases = {
+        {"fit to paper", [](DEVMODEW*, DriverSettingsFields* s) { s->CentringWord |= SettingsBit::MarkOptionOn.mask; },
+         {{u"Fit to Paper:", u"On"}}},
+        {"smoothing", [](DEVMODEW*, DriverSettingsFields* s) { s->SettingFlags ^= SettingsBit::QualityFlag.mask; },
+         quality ? Rows{{u"Smoothing:", toggled(r.SettingFlags, SettingsBit::QualityFlag.mask)}} : Rows{none}},
+        {"brightness and contrast",
+         [](DEVMODEW*, DriverSettingsFields* s) {
+           s->GrayscaleA = -10;
+           s->GrayscaleB = 5;
+         },
+         colourModel && colourOn ? Rows{none}
+                                 : Rows{{u"Greyscale:", u""}, {u"  Brightness:", u"-10"}, {u"  Saturation:", u"5"}}},
+        {"substituted TrueType fonts", [](DEVMODEW* d, DriverSettingsFields*) { d->dmTTOption = DMTT_SUBDEV; },
+         {{u"TrueType Fonts", u"Substitute printer fonts"}}},
+        {"native TrueType fonts", [](DEVMODEW* d, DriverSettingsFields*) { d->dmTTOption = 257; },
+         {{u"TrueType Fonts", u"Download as native TrueType"}}},
+        {"a TrueType choice without a text", [](DEVMODEW* d, DriverSettingsFields*) { d->dmTTOption = 9; },
+         {{u"TrueType Fonts", u"9"}}},
+        {"image optimisation",
+         [](DEVMODEW*, DriverSettingsFields* s) { s->ImageFlags ^= 1u << SettingsBit::ImageOptimisationShift; },
+         optimisation ? Rows{{u"Image optimisation:", r.ImageFlags & (1u << SettingsBit::ImageOptimisationShift) ? u"Off" : u"On"}}
+                      : Rows{}},
+        {"CAD lines", [](DEVMODEW*, DriverSettingsFields* s) { s->ImageFlags ^= SettingsBit::ImageCad.mask; },
+         {{u"CAD Lines in Black:", toggled(r.ImageFlags, SettingsBit::ImageCad.mask)}}},
+        // The stand-in's string 123 is the Basic tab's right-to-left source summary.
+        {"image flag 3", [](DEVMODEW*, DriverSettingsFields* s) { s->ImageFlags ^= SettingsBit::ImageBit3.mask; },
+         {{u"Paper Source (right to left):", toggled(r.ImageFlags, SettingsBit::ImageBit3.mask)}}},
+        {"system colour matching",
+         [](DEVMODEW*, DriverSettingsFields* s) { s->ColorCorrect = SettingsBit::CorrectionSystem.mask; },
+         colourOn ? Rows{{u"Colour Correction", u"System Colour Matching"}} : Rows{none}},
+        {"ink simulation over no correction",
+         [](DEVMODEW*, DriverSettingsFields* s) {
+           s->ColorCorrect = SettingsBit::CorrectionOff.mask | SettingsBit::CorrectionInkSimulation.mask;
+         },
+         colourOn ? Rows{{u"Colour Correction", u"Ink Simulation"}} : Rows{none}},
+        {"monitor simulation",
+         [](DEVMODEW*, DriverSettingsFields* s) {
+           s->ColorCorrect = SettingsBit::CorrectionOff.mask;
+           s->ColorCorrectExtra |= SettingsBit::ColourMatchPreset.mask;
+         },
+         colourOn ? Rows{{u"Colour Correction", u"Monitor Simulation"}} : Rows{none}},
+        {"no correction bit", [](DEVMODEW*, DriverSettingsFields* s) { s->ColorCorrect = 0; },
+         colourOn ? Rows{{u"Colour Correction", u"Off"}} : Rows{none}},
+        {"colour adjustment", [](DEVMODEW*, DriverSettingsFields* s) { s->ColorAdj = 2; },
+         colourOn && r.ColorAdj != 2 ? Rows{{u"Colour Adjustment", u"Soft Colours"}} : Rows{none}},
+        {"covers", [](DEVMODEW*, DriverSettingsFields* s) { s->CoverFlags ^= SettingsBit::CoverOn.mask; },
+         sheets ? Rows{{u"Covers:", ReadBit(&r, SettingsBit::CoverOn) || ReadBit(&r, SettingsBit::PageListFlag0) ? u"Off" : u"On"}}
+                : Rows{none}},
+        {"page inserts", [](DEVMODEW*, DriverSettingsFields* s) { s->PageListPages[0] ^= SettingsBit::PageListInsertOn.mask; },
+         sheets ? Rows{{u"Page inserts:",
+                        ReadBit(&r, SettingsBit::PageListInsertOn) || ReadBit(&r, SettingsBit::PageInsertsOn) ? u"Off" : u"On"}}
+                : Rows{none}},
+        {"transparencies", [](DEVMODEW*, DriverSettingsFields* s) { s->OhpInsertFlags ^= SettingsBit::OhpInsertOn.mask; },
+         sheets ? Rows{{u"Transparency interleaving:",
+                        ReadBit(&r, SettingsBit::PageListInterleaveOn) || ReadBit(&r, SettingsBit::OhpInsertOn) ? u"Off" : u"On"}}
+                : Rows{none}},
+        {"EMF spooling", [](DEVMODEW*, DriverSettingsFields* s) { s->SettingFlags ^= SettingsBit::EMFSpooling.mask; },
+         emf ? Rows{{u"EMF Spooling:", toggled(r.SettingFlags, SettingsBit::EMFSpooling.mask)}} : Rows{none}},
+        {"separation by rotation",
+         [](DEVMODEW*, DriverSettingsFields* s) { s->SettingFlags ^= SettingsBit::SeparationByRotation.mask; },
+         {{u"Separate by Rotation:", toggled(r.SettingFlags, SettingsBit::SeparationByRotation.mask)}}},
+        {"reverse order", [](DEVMODEW*, DriverSettingsFields* s) { s->SettingFlags ^= SettingsBit::ReverseOrder.mask; },
+         {{u"Reverse Order:", toggled(r.SettingFlags, SettingsBit::ReverseOrder.mask)}}},
+        {"job offset", [](DEVMODEW*, DriverSettingsFields* s) { s->SettingFlags ^= SettingsBit::SeparationByOffset.mask; },
+         {{u"Job Offset:", toggled(r.SettingFlags, SettingsBit::SeparationByOffset.mask)}}},
+        {"the tray's paper list",
+         [](DEVMODEW*, DriverSettingsFields* s) { s->SettingFlags |= SettingsBit::PaperListOption.mask; },
+         {{u"Paper list", u"Papers of the tray"}}},
+        {"bi-fold and tri-fold",
+         [](DEVMODEW*, DriverSettingsFields* s) { s->BookletFold |= SettingsBit::BiFold.mask | SettingsBit::TriFold.mask; },
+         {{u"Folding:", u"On"}, {u"Tri-fold:", u"On"}}},
+        {"binding edge", [](DEVMODEW*, DriverSettingsFields* s) { s->BindingEdge ^= SettingsBit::BindingInForce.mask; },
+         {{u"Binding Edge:", toggled(r.BindingEdge, SettingsBit::BindingInForce.mask)}}},
+        {"punch", [](DEVMODEW*, DriverSettingsFields* s) { s->Punch ^= SettingsBit::PunchOn.mask; },
+         {{u"Punch:", toggled(r.Punch, SettingsBit::PunchOn.mask)}}},
+        {"another output bin", [](DEVMODEW*, DriverSettingsFields* s) { s->OutputBin = 1; }, {{u"Output Bin:", secondName}}},
+        {"another output bin by its code",
+         [&](DEVMODEW*, DriverSettingsFields* s) { s->OutputBin = static_cast<uint16_t>(1000 + secondBin); },
+         {{u"Output Bin:", secondName}}},
+        {"the reference's output bin by its code",
+         [&](DEVMODEW*, DriverSettingsFields* s) { s->OutputBin = static_cast<uint16_t>(1000 + referenceBin); }, {none}},
+        {"an unknown output bin with reverse order, offset, edge and punch",
+         [](DEVMODEW*, DriverSettingsFields* s) {
+           s->OutputBin = 1000 + 777;
+           s->SettingFlags ^= SettingsBit::ReverseOrder.mask | SettingsBit::SeparationByOffset.mask;
+           s->BindingEdge ^= SettingsBit::BindingInForce.mask;
+           s->Punch ^= SettingsBit::PunchOn.mask;
+         },
+         {{u"Output Bin:", u"Unknown source"}}},
+        {"pattern scaling",
+         [](DEVMODEW*, DriverSettingsFields* s) {
+           s->ImageFlags = static_cast<uint16_t>((s->ImageFlags & ~(7u << SettingsBit::HatchScaleShift)) |
+                                                 2u << SettingsBit::HatchScaleShift);
+         },
+         {{u"Pattern Scaling:", u"Medium"}}},
+        {"24-bit images", [](DEVMODEW*, DriverSettingsFields* s) { s->Setting996 = s->Setting996 ? 0 : 1; },
+         {{u"24-bit images:", r.Setting996 ? u"Send reduced" : u"Send as 24-bit"}}},
+        {"CMYK processing",
+         [](DEVMODEW*, DriverSettingsFields* s) {
+           s->ImageFlags = static_cast<uint16_t>((s->ImageFlags & 0x3FFF) | 2u << SettingsBit::CmykModeShift);
+         },
+         {{u"CMYK Processing:", u"Rich black"}}},
+        {"trapping", [](DEVMODEW*, DriverSettingsFields* s) { s->TrappingValue = s->TrappingValue == 3 ? 4 : 3; },
+         {{u"Trapping:", r.TrappingValue == 3 ? u"Strongest" : u"Strong"}}},
+        {"a trapping value without a text", [](DEVMODEW*, DriverSettingsFields* s) { s->TrappingValue = 7; }, {none}},
+        {"the PCL XL option", [](DEVMODEW*, DriverSettingsFields* s) { WriteField(s, kSettingsPclXlOption, uint16_t{2}); },
+         {{u"PCL XL option:", u"Option 2"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChangesOf(c.edit), c.want) << c.what;
+    DestroyWindow(view_);
+    view_ = nullptr;
+  }
+}
+
+// Rows that the model, the output language or the environment leave out: where the row's
+// setting still counts, the closing row stays out too. A printer locked to black and white
+// shows grey and no colour correction.
+TEST_F(SettingsList, RowsTheModelDoesNotOfferStayOut) {
+  Open(testmachine::kColour, 0x409);
+  ModelRecord* model = pd().GetModelInfo();
+  SetupData* setup = pd().GetSetupData();
+  const uint32_t flagsB = ReadField(model, modelrec::Model::FlagsB), flagsE = ReadField(model, modelrec::Model::FlagsE);
+  const uint16_t flagsD = ReadField(model, modelrec::Model::FlagsDWord);
+  const uint8_t pdl = ReadField(setup, SetupField::PdlId);
+  const uint32_t ui = ReadField(setup, SetupField::UiFlags);
+  const Row none{u"None", u""};
+  const auto smoothingAndCovers = [](DEVMODEW*, DriverSettingsFields* s) {
+    s->SettingFlags ^= SettingsBit::QualityFlag.mask;
+    s->CoverFlags ^= SettingsBit::CoverOn.mask;
+  };
+  const auto emfSpooling = [](DEVMODEW*, DriverSettingsFields* s) { s->SettingFlags |= SettingsBit::EMFSpooling.mask; };
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<void(DEVMODEW*, DriverSettingsFields*)> edit;
+    Rows want;
+  } cases[] = {
+      {"no output language", [&] { WriteField(setup, SetupField::PdlId, PdlLanguage::None); }, smoothingAndCovers, {none}},
+      {"a model without smoothing",
+       [&] { WriteField(model, modelrec::Model::FlagsB, static_cast<uint32_t>(INT32_MIN)); }, smoothingAndCovers,
+       {{u"Covers:", u"On"}}},
+      {"a model without the Publishing tab",
+       [&] { WriteField(model, modelrec::Model::FlagsDWord, static_cast<uint16_t>(flagsD | modelrec::ModelBit::PublishingHidden.mask)); },
+       smoothingAndCovers, {{u"Smoothing:", u"Off"}}},  // the colour model smooths by default
+      {"a model without image optimisation",
+       [&] { WriteField(model, modelrec::Model::FlagsE, static_cast<uint32_t>(INT32_MIN)); },
+       [](DEVMODEW*, DriverSettingsFields* s) { s->ImageFlags ^= 1u << SettingsBit::ImageOptimisationShift; }, {}},
+      {"a model that spools EMF",
+       [&] { WriteField(model, modelrec::Model::FlagsE, flagsE | modelrec::ModelBit::EmfCompliantToo.mask); }, emfSpooling,
+       {{u"EMF Spooling:", u"On"}}},
+      {"a model that spools EMF, on a client",
+       [&] {
+         WriteField(model, modelrec::Model::FlagsE, flagsE | modelrec::ModelBit::EmfCompliantToo.mask);
+         pd().environment = 3;
+       },
+       emfSpooling, {none}},
+      {"a printer locked to black and white",
+       [&] { WriteField(setup, SetupField::UiFlags, ui | SetupUiFlag::MonochromeLock.mask); },
+       [](DEVMODEW*, DriverSettingsFields* s) { s->ColorCorrect = 0; }, {{u"Colour Mode:", u"Black and White"}}},
+  };
+  for (const auto& c : cases) {
+    c.prepare();
+    EXPECT_EQ(ChangesOf(c.edit), c.want) << c.what;
+    WriteField(model, modelrec::Model::FlagsB, flagsB);
+    WriteField(model, modelrec::Model::FlagsE, flagsE);
+    WriteField(model, modelrec::Model::FlagsDWord, flagsD);
+    WriteField(setup, SetupField::PdlId, pdl);
+    WriteField(setup, SetupField::UiFlags, ui);
+    pd().environment = 0;
   }
 }
 
@@ -408,11 +628,14 @@ TEST_F(SettingsList, Pictures) {
     reinterpret_cast<DEVMODEW*>(dm.data())->dmOrientation = DMORIENT_LANDSCAPE;
     reinterpret_cast<DEVMODEW*>(dm.data())->dmCopies = 2;
     Settings(dm)->NupPages = 4;
+    reinterpret_cast<DEVMODEW*>(dm.data())->dmTTOption = DMTT_SUBDEV;
+    Settings(dm)->CentringWord |= SettingsBit::MarkOptionOn.mask;
+    Settings(dm)->TrappingValue = 3;
     const std::vector<uint8_t> record = StoreProfile("Handouts", dm);
     HWND owner = CreateWindowExW(row.language == 0x40D ? WS_EX_LAYOUTRTL : 0, u"ZoSettingsListOwner", u"",
-                                 WS_POPUP | WS_VISIBLE, 0, 0, 310, 250, nullptr, nullptr, nullptr, nullptr);
+                                 WS_POPUP | WS_VISIBLE, 0, 0, 310, 275, nullptr, nullptr, nullptr, nullptr);
     HWND lv = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL,
-                              5, 5, 300, 240, owner, reinterpret_cast<HMENU>(1149), nullptr, nullptr);
+                              5, 5, 300, 265, owner, reinterpret_cast<HMENU>(1149), nullptr, nullptr);
     SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     CSettingsList list;
     list.Attach(&collection_, lv);

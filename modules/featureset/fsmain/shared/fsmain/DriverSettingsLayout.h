@@ -533,6 +533,7 @@ constexpr Bit16 ImageTextBlack{SETTINGS_FIELD(ImageFlags), 1u << 0};
 constexpr Bit16 ImageReverse{SETTINGS_FIELD(ImageFlags), 1u << 1};
 constexpr Bit16 ImageMirror{SETTINGS_FIELD(ImageFlags), 1u << 2};
 constexpr Bit16 ImageCad{SETTINGS_FIELD(ImageFlags), 1u << 10};         // CAD lines in black
+constexpr Bit16 ImageBit3{SETTINGS_FIELD(ImageFlags), 1u << 3};         // shown by the profile settings list
 constexpr Bit16 ImageBit13{SETTINGS_FIELD(ImageFlags), 1u << 13};       // never set in a valid record
 constexpr uint32_t ImagePatternScaleShift = 11;                         // bits 11-13: PCL5e pattern scale (1: x4, 2: x2, 3: x1)
 constexpr uint32_t CmykModeShift = 14;                                  // bits 14-15: the CMYK processing mode
