@@ -636,9 +636,34 @@ TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
     bool a4 = false;
     for (size_t i = 0; i < papers; ++i) a4 = a4 || (table[i].code == 9 && table[i].width == 210.0f);
     EXPECT_TRUE(a4);
+    // The extended paper table: the same papers in the same order, written up to the count.
+    std::vector<settingsapi::PaperTableEntryExt> tableExt(papers + 1, {0xDEAD, 0, 0, 0});
+    EXPECT_EQ(api.get(h, id::kMediaTableExt, tableExt.data()), 1u);
+    EXPECT_EQ(tableExt[papers].code, 0xDEADu) << "written past the count";
+    for (size_t i = 0; i < papers; ++i) {
+      EXPECT_EQ(tableExt[i].code, table[i].code) << i;
+      EXPECT_EQ(tableExt[i].width, table[i].width) << i;
+    }
     const uint32_t bins = api.get(h, id::kOutputBinCount, count.data());
     std::vector<settingsapi::OutputBinTableEntryExt> binTable(bins);
     EXPECT_EQ(api.get(h, id::kOutputBinTableExt, binTable.data()), bins ? 1u : 0u);
+    std::vector<settingsapi::OutputBinTableEntry> plainBins(bins + 1, {0xDEAD, 0, 0, 0, 0});
+    EXPECT_EQ(api.get(h, id::kOutputBinTable, plainBins.data()), bins ? 1u : 0u);
+    EXPECT_EQ(plainBins[bins].binCode, 0xDEADu) << "written past the count";
+    for (size_t i = 0; i < bins; ++i) EXPECT_EQ(plainBins[i].binCode, binTable[i].binCode) << i;
+    // The input bins, and one of them chosen by its value as the document's paper source.
+    const uint32_t trays = api.get(h, id::kInputBinCount, count.data());
+    ASSERT_GT(trays, 0u);
+    EXPECT_EQ(count.w[0], trays);
+    std::vector<settingsapi::InputBinTableEntry> trayTable(trays + 1);
+    trayTable[trays].position = 0xDEAD;
+    EXPECT_EQ(api.get(h, id::kInputBinTable, trayTable.data()), 1u);
+    EXPECT_EQ(trayTable[trays].position, 0xDEADu) << "written past the count";
+    Words source{trayTable[trays - 1].valueId};
+    EXPECT_EQ(api.set(h, id::kInputBin, source.data()), 1u);
+    Words sourceBack;
+    EXPECT_EQ(api.get(h, id::kInputBin, sourceBack.data()), 1u);
+    EXPECT_EQ(sourceBack.w[0], trayTable[trays - 1].valueId);
     EXPECT_EQ(api.get(h, id::kModelCapsSize, count.data()), settingsapi::kModelCapsSize);
     std::vector<uint8_t> model(settingsapi::kModelCapsSize);
     EXPECT_EQ(api.get(h, id::kModelCaps, model.data()), 1u);
