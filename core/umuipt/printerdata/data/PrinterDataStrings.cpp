@@ -166,6 +166,43 @@ int32_t CPrinterData::LoadString(uint32_t id, WCHAR* out, uint32_t capacity, uin
     EmptyText(out, capacity);
     return 0;
   }
+  return FindText(language, english, id, out, capacity, form, nullptr);
+}
+
+int32_t CPrinterData::LoadStringOfLanguage(uint16_t language, uint32_t id, WCHAR* out, uint32_t capacity) {
+  if (!out) return kNoStringsModule;
+  if (m_dwState & kStateStringsUnavailable) {
+    EmptyText(out, capacity);
+    return kNoStringsModule;
+  }
+  if (!m_resourceManager.HasMainTable()) {
+    if (!LoadResourceStrings(language)) {
+      EmptyText(out, capacity);
+      return kNoStringsModule;
+    }
+  } else if (m_dwResourceLanguage != language && m_hResourceStrings) {
+    // Another language's table is loaded: this one's replaces it.
+    m_wResourceLanguageCode = language & 0xFF;
+    m_dwResourceLanguage = language;
+    const uint16_t table = LanguageTable(language);
+    if (!table || !m_resourceManager.LoadStringTable(m_hResourceStrings, table)) {
+      m_resourceManager.LoadStringTable(m_hResourceStrings, kEnglishTable);
+      m_dwResourceLanguage = kLanguageEnglish;
+    }
+  }
+  // The second table answers in the language asked for too, then goes back to the
+  // user-interface language the other texts are read in.
+  const bool second = (ModelFlags(kModelFlagsA) & kSecondStringsModuleFlag) != 0;
+  if (second && !m_resourceManager.SelectLanguage2(language)) m_resourceManager.SelectLanguage2(kLanguageEnglish);
+  bool found = false;
+  const int32_t result = FindText(language, false, id, out, capacity, nullptr, &found);
+  if (second && !m_resourceManager.SelectLanguage2(GetUILanguage())) m_resourceManager.SelectLanguage2(kLanguageEnglish);
+  return found ? std::max(result, 0) : -1;
+}
+
+int32_t CPrinterData::FindText(uint16_t language, bool english, uint32_t id, WCHAR* out, uint32_t capacity,
+                               uint8_t* form, bool* found) {
+  if (found) *found = false;
   // Every call selects the section of its own language.
   if (english || !m_resourceManager.SelectLanguage(language)) m_resourceManager.SelectLanguage(kLanguageEnglish);
   if (id > 0xFFFF) {
@@ -180,16 +217,24 @@ int32_t CPrinterData::LoadString(uint32_t id, WCHAR* out, uint32_t capacity, uin
     bool skip = redirect && (textId == 5925 || textId == 6425 || textId == 8951);
     if (!skip) {
       int32_t second = m_resourceManager.FindString2(textId, out, capacity, form);
-      if (second != -1) return second;
+      if (second != -1) {
+        if (found) *found = true;
+        return second;
+      }
     }
   }
 
   int32_t result = textId == kBaseTextId ? m_resourceManager.GetBaseText(textId, out, capacity)
                                          : m_resourceManager.FindString(textId, out, capacity, form);
+  if (found) *found = result >= 0;
   if (result < 1 && capacity) {
     m_resourceManager.UseEnglishTable();
     m_resourceManager.SelectLanguage(kLanguageEnglish);
-    m_resourceManager.FindString(textId, out, capacity, form);
+    const int32_t inEnglish = m_resourceManager.FindString(textId, out, capacity, form);
+    if (found && inEnglish >= 0 && (result < 0 || inEnglish > 0)) {
+      *found = true;
+      result = inEnglish;
+    }
     m_resourceManager.RestoreLanguageTable();
     m_resourceManager.SelectLanguage(m_wResourceLanguageCode);
   }

@@ -132,11 +132,13 @@ bool SetDeviceEnableList(CDriverControl& c, void* record) {
   return StoreEnableList(c, In<uint32_t>(record));
 }
 
+// The count goes into the record and the call answers 1: a model without options answers
+// success with a count of 0, which a caller can tell apart from a failure.
 uint32_t GetDeviceCount(CDriverControl& c, void* record) {
   if (!NeedRecord(c, record, "GetDeviceCount")) return 0;
   const auto n = static_cast<int32_t>(c.Model().Options().size());
   Out(record, ValueRecord{n});
-  return static_cast<uint32_t>(n);
+  return 1;
 }
 
 uint32_t GetDeviceInfo(CDriverControl& c, void* record) {

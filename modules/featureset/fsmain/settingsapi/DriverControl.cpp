@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
@@ -74,6 +75,11 @@ void ToAnsi(const std::u16string& text, char* field, size_t size) {
 using namespace controlops;
 
 CDriverControl* CDriverControl::Create(HANDLE printer, bool ownsHandle, const std::u16string& name) {
+  // The printer data this library makes (the password stores, the texts) loads the resource
+  // module through this library's own cache of loaded libraries, which nothing else of this
+  // library readies: the first control object does, once for the process.
+  static std::once_flag cacheReady;
+  std::call_once(cacheReady, InitLibraryCacheLock);
   std::unique_ptr<CDriverControl> control(new CDriverControl());
   if (!control->Initialize(printer, ownsHandle, name)) return nullptr;
   std::lock_guard<std::mutex> lock(OpenObjectsLock());
@@ -193,6 +199,8 @@ CApiPrinterData* CDriverControl::PasswordStore() {
   store_ = std::move(store);
   return store_.get();
 }
+
+CPrinterData* CDriverControl::TextSource() { return PasswordStore() ? store_.get() : nullptr; }
 
 void CDriverControl::DropPasswordStore() { store_.reset(); }
 

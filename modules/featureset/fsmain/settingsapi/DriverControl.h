@@ -119,6 +119,9 @@ class CDriverControl {
   // The printer data over this object's printer, through which the password stores read and
   // write (made on first use, so opening reads nothing twice); null when it cannot be bound.
   CApiPrinterData* PasswordStore();
+  // The same printer data, whose resource module gives the texts of data id 1008; null when it
+  // cannot be bound.
+  CPrinterData* TextSource();
   // Forgets the printer data after a store wrote the setup data through it, so that a later
   // store starts from what is stored then, not from a copy this object's own save overtook.
   void DropPasswordStore();

@@ -1,10 +1,14 @@
-// Data ids 1000-1013: what the model offers, read-only. The count ids answer the count itself
-// (also written to the record's first field), so a caller asks the count first and then passes
-// a block of that many entries; the counts record no error.
+// Data ids 1000-1014: what the model offers and the texts of its resource module, read-only.
+// The count ids answer the count itself (also written to the record's first field), so a
+// caller asks the count first and then passes a block of that many entries; the counts record
+// no error.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 
 #include "settingsapi/OperationSupport.h"
 #include "win/system.h"
@@ -136,6 +140,31 @@ uint32_t GetLanguageList(CDriverControl& c, void* record) {
   return 1;
 }
 
+// A text of the resource module, in the language asked for, through the printer data's one
+// lookup (the second strings module first where the model has one, English where the language
+// lacks the text). A text no table has answers 0 and records nothing.
+uint32_t GetLocalizedString(CDriverControl& c, void* record) {
+  if (!c.Setup()) return c.Fail("GetLocalizedString", err::kState);
+  if (!record) return c.Fail("GetLocalizedString", err::kArgument);
+  if (!c.ModelCaps()) return 0;
+  const auto head = In<LocalizedStringHead>(record);
+  if (head.capacity == 0) return c.Fail("GetLocalizedString", err::kArgument);
+  CPrinterData* texts = c.TextSource();
+  if (!texts) return c.Fail("GetLocalizedString", err::kNoResources);
+  uint16_t language = head.language;
+  if (language == kUserLanguage) language = texts->GetUILanguage();
+  if (language == kOverrideLanguage)
+    language = ReadField(c.Setup(), SetupField::LanguageOverrideOn) == 1
+                   ? static_cast<uint16_t>(ReadField(c.Setup(), SetupField::LanguageOverride))
+                   : kLanguageEnglish;
+  std::vector<WCHAR> text(head.capacity, 0);
+  const int32_t got = texts->LoadStringOfLanguage(language, head.stringId, text.data(), head.capacity);
+  if (got == CPrinterData::kNoStringsModule) return c.Fail("GetLocalizedString", err::kNoResources);
+  if (got < 0) return 0;
+  std::memcpy(static_cast<uint8_t*>(record) + sizeof(LocalizedStringHead), text.data(), text.size() * sizeof(WCHAR));
+  return 1;
+}
+
 constexpr DataOperation kOperations[] = {
     {id::kDeviceCaps, nullptr, GetDeviceCaps},
     {id::kMediaCount, nullptr, GetMediaCount},
@@ -145,6 +174,7 @@ constexpr DataOperation kOperations[] = {
     {id::kImageModeValue, nullptr, GetImageModeValue},
     {id::kModelCapsSize, nullptr, GetModelCapsSize},
     {id::kModelCaps, nullptr, GetModelCaps},
+    {id::kLocalizedString, nullptr, GetLocalizedString},
     {id::kOutputBinTableExt, nullptr, GetOutputBinTableExt},
     {id::kMediaTableExt, nullptr, GetMediaTableExt},
     {id::kPdlList, nullptr, GetPdlList},

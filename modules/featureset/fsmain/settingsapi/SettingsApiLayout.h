@@ -36,6 +36,7 @@ constexpr uint32_t kModelLacks = 18;      // the model lacks the capability (col
 constexpr uint32_t kMemoryTable = 19;     // no usable memory table, or no RAM-disk size for the memory
 constexpr uint32_t kAdminLocked = 101;    // the administrator lock is on
 constexpr uint32_t kGuiLocked = 103;      // the setting is locked by the GUI lock
+constexpr uint32_t kNoResources = 106;    // the resource module of the texts cannot be loaded
 constexpr uint32_t kNoBoxList = 120;      // no user-box list is stored
 constexpr uint32_t kNoBox = 121;          // no user box with that number or index
 constexpr uint32_t kPastEnd = 123;        // a device index past the end of the option list
@@ -61,7 +62,7 @@ constexpr int32_t kJobStorage = 80, kJobnameSetting = 81, kJobnameAppnameCheck =
 constexpr int32_t kProEpiEnable = 100, kWMarkSelection = 110, kSWMarkSelection = 120, kEMFSpooling = 130,
                   kStatusMonitor = 131;
 constexpr int32_t kDeviceCaps = 1000, kMediaCount = 1001, kMediaTable = 1002, kOutputBinCount = 1003,
-                  kOutputBinTable = 1004, kImageModeValue = 1005, kModelCapsSize = 1006, kModelCaps = 1007,
+                  kOutputBinTable = 1004, kImageModeValue = 1005, kModelCapsSize = 1006, kModelCaps = 1007, kLocalizedString = 1008,
                   kOutputBinTableExt = 1009, kMediaTableExt = 1010, kPdlList = 1011, kInputBinCount = 1012,
                   kInputBinTable = 1013, kLanguageList = 1014;
 // Device options and memory.
@@ -286,6 +287,18 @@ struct LanguageListEntry {
   uint32_t language;  // a LANGID
   uint32_t nameId;    // the string of the language's name
 };
+// 1008: a text of the driver's resource module in a language. The language is a LANGID, or
+// 0xFFFF for the user's interface language, or 0xFFFE for the printer's language override
+// (English without one). The text buffer (capacity characters, at least 1) follows the head and
+// receives the text, cut to capacity - 1 characters and terminated.
+struct LocalizedStringHead {
+  uint16_t language;
+  uint16_t reserved0;
+  uint16_t stringId;
+  uint16_t reserved1;
+  uint32_t capacity;
+};
+constexpr uint16_t kUserLanguage = 0xFFFF, kOverrideLanguage = 0xFFFE;
 // 1006 and 1007: the model record handed out whole.
 constexpr uint32_t kModelCapsSize = 438;
 
@@ -361,6 +374,7 @@ static_assert(sizeof(PaperTableEntry) == 12 && sizeof(PaperTableEntryExt) == 16 
               sizeof(OutputBinTableEntryExt) == 20 && sizeof(InputBinTableEntry) == 40);
 static_assert(offsetof(InputBinTableEntry, field28) == 24 && offsetof(InputBinTableEntry, bytes36) == 32);
 static_assert(sizeof(PdlListEntry) == 8 && sizeof(LanguageListEntry) == 8);
+static_assert(sizeof(LocalizedStringHead) == 12);
 static_assert(sizeof(DeviceInfoEntry) == 20 && sizeof(DeviceInfoRecord) == 24 && sizeof(DeviceTableHead) == 8);
 static_assert(sizeof(JobAccountingRecord) == 14 && sizeof(DeviceCheckboxRecord) == 12 && sizeof(PasswordChangeRecord) == 64);
 static_assert(sizeof(DeviceCapsRecord) == 524 && offsetof(DeviceCapsRecord, driverName) == 264);

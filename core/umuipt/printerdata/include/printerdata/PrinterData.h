@@ -174,6 +174,13 @@ class CPrinterData : public CApiPrinterData {
   uint16_t GetStringLanguage() override;
   uint16_t GetUILanguage() override;
   int32_t LoadString(uint32_t id, WCHAR* out, uint32_t capacity, uint8_t* form, bool english) override;
+  // The text of id in the section of language, as LoadString finds it (the second strings
+  // module first where the model has one, English where the language lacks the text), the
+  // language's table loaded in place of another one loaded before: the characters written
+  // (at most capacity - 1, terminated), -1 (text empty) when no table has the text, or
+  // kNoStringsModule when the resource module cannot be loaded.
+  static constexpr int32_t kNoStringsModule = -2;
+  int32_t LoadStringOfLanguage(uint16_t language, uint32_t id, WCHAR* out, uint32_t capacity);
   void SetUIManager(CApiUIManager* owner) override;
   CApiUIManager* GetUIManager() override;
   DevmodePrivateRecord* LookupDevModeRecord(const DEVMODEW* devmode, uint16_t id, uint16_t subId) override;
@@ -573,6 +580,10 @@ class CPrinterData : public CApiPrinterData {
   // Loads the resource module and its tables on the first LoadString of language L;
   // false when LoadString must answer 0 with an empty text.
   bool LoadResourceStrings(uint16_t language);
+  // LoadString's lookup once the tables are loaded; *found (when given) tells whether a table
+  // had the text, the English one included.
+  int32_t FindText(uint16_t language, bool english, uint32_t id, WCHAR* out, uint32_t capacity, uint8_t* form,
+                   bool* found);
   // Loads the second strings module and selects its section; failures are ignored.
   void LoadSecondStringsModule();
   // The 8-bit path of fileName in the driver folder of the printer's environment (the

@@ -90,7 +90,7 @@ TEST_F(SettingsApiDevice, MemoryAndOptionsOfTheMonoModel) {
               {"the largest", id::kMemory, G, {}, 1, kMarker, {512}},
               {"a RAM disk that is not installed", id::kRam, S, {16}, 0, err::kNoRamDisk, {}},
               {"the option count is read-only", id::kDeviceCount, S, {1}, 0, err::kDirection, {}},
-              {"the option count", id::kDeviceCount, G, {}, 2, kMarker, {2}},
+              {"the option count: written, the call answering 1", id::kDeviceCount, G, {}, 1, kMarker, {2}},
               {"the first option", id::kDeviceInfo, G, {0}, 1, kMarker, {0, kDuplexUnit, kDuplexUnitId}},
               {"index 65536 reads index 0", id::kDeviceInfo, G, {65536}, 1, kMarker, {65536, kDuplexUnit}},
               {"past the last option", id::kDeviceInfo, G, {2}, 0, err::kPastEnd, {}},
@@ -118,6 +118,32 @@ TEST_F(SettingsApiDevice, MemoryAndOptionsOfTheMonoModel) {
   EXPECT_EQ(ReadField(s, SetupField::MemorySize), 512u);
   EXPECT_EQ(ReadField(s, SetupField::InstalledOptions), 0x3u);
   EXPECT_TRUE(ReadBit(s, SetupFlag::DeviceFlag));
+}
+
+// A model without installable options: the count of 0 is a success, not a failure, and the
+// options asked for by kind and id answer success with nothing to change.
+TEST_F(SettingsApiDevice, AModelWithoutOptions) {
+  // The mono model's two option records (back to back) turned into records of a category the
+  // reader passes over.
+  const std::string head1("\x02\x00\x00\x00\x1a\x00\x00\x00", 8), head2("\x02\x00\x01\x00\x1a\x00\x00\x00", 8);
+  const std::string tag("\x64\x4d\x77\x4a", 4);
+  const std::string first("\x05\x00\x81\x07\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14);
+  const std::string second("\x01\x00\x82\x07\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14);
+  std::string was = head1 + tag + first + head2 + tag + second, now = was;
+  now[0] = now[26] = '\x09';
+  ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kMono, was, now), "");
+  HANDLE h = api.Open(testmachine::kMono);
+  ASSERT_NE(h, nullptr);
+  const uint32_t list = Get(api, h, id::kDeviceEnableList);
+  RunRows(api, h,
+          {
+              {"no options", id::kDeviceCount, G, {7}, 1, kMarker, {0}},
+              {"no first option", id::kDeviceInfo, G, {0}, 0, err::kPastEnd, {}},
+              {"an empty table", id::kDeviceInfoTable, G, {0, 0}, 1, kMarker, {0}},
+              {"an option by kind and id: nothing to install", id::kDeviceCheckbox, S, {5, 1921, 1}, 1, kMarker, {}},
+          });
+  EXPECT_EQ(Get(api, h, id::kDeviceEnableList), list);
+  api.close(h);
 }
 
 // The colour model: options that need others, a storage device, and the RAM disk's clamp.

@@ -11,6 +11,7 @@
 
 #include "SettingsApiCaller.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -199,6 +200,8 @@ std::vector<Row> CommonRows() {
       {"orientation 3", id::kOrientation, {3}, 0, kUnchanged, 0, {2}},
       {"turned", id::kRotated, {7}, 1, kUnchanged, 0, {1}},
       {"not turned", id::kRotated, {0}, 1, kUnchanged, 0, {0}},
+      {"an input bin: the low 16 bits of the value", id::kInputBin, {0x10007}, 1, kUnchanged, 0, {7}},
+      {"input bin 15", id::kInputBin, {15}, 1, kUnchanged, 0, {15}},
       {"a media type the model lacks", id::kMediaType, {4242}, 0, kUnchanged, 0, {}},
       {"a media type of the model", id::kMediaType, {258}, 1, kUnchanged, 0, {258}},
       {"three pages a sheet", id::kNup, {3, 1, 0}, 0, kUnchanged, 0, {}},
@@ -243,6 +246,7 @@ std::vector<Row> CommonRows() {
       {"overwrite", id::kJobnameOverwrite, {1}, 1, kUnchanged, 0, {1}},
       {"keep", id::kJobnameOverwrite, {0}, 1, kUnchanged, 0, {0}},
       {"overwrite 2", id::kJobnameOverwrite, {2}, 0, err::kEnumeration, 0, {0}},
+      {"the prologue and epilogue without their record", id::kProEpiEnable, {1}, 0, err::kState, 0, {}},
       {"EMF spooling", id::kEMFSpooling, {5}, 1, kUnchanged, 0, {1}},
       {"status monitor", id::kStatusMonitor, {1}, 1, kUnchanged, 0, {1}},
       {"no status monitor", id::kStatusMonitor, {0}, 1, kUnchanged, 0, {0}},
@@ -549,6 +553,9 @@ TEST_F(SettingsApi, AWatermarkChosenByNameTakesItsEntry) {
   const char16_t* printer = testmachine::kColour;
   WatermarkRecord entry{};
   {
+    // The entries' names come from the resource module, as the driver's own printer data reads
+    // them: this process's cache of loaded libraries is readied as the driver's libraries do.
+    InitLibraryCacheLock();
     CPrinterData pd;
     ASSERT_TRUE(pd.Initialize(nullptr, reinterpret_cast<const WCHAR*>(printer), kEnvironmentX64, false, false, nullptr));
     CWMarkLinkFromToReg list(&pd, nullptr, nullptr);
@@ -629,9 +636,34 @@ TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
     bool a4 = false;
     for (size_t i = 0; i < papers; ++i) a4 = a4 || (table[i].code == 9 && table[i].width == 210.0f);
     EXPECT_TRUE(a4);
+    // The extended paper table: the same papers in the same order, written up to the count.
+    std::vector<settingsapi::PaperTableEntryExt> tableExt(papers + 1, {0xDEAD, 0, 0, 0});
+    EXPECT_EQ(api.get(h, id::kMediaTableExt, tableExt.data()), 1u);
+    EXPECT_EQ(tableExt[papers].code, 0xDEADu) << "written past the count";
+    for (size_t i = 0; i < papers; ++i) {
+      EXPECT_EQ(tableExt[i].code, table[i].code) << i;
+      EXPECT_EQ(tableExt[i].width, table[i].width) << i;
+    }
     const uint32_t bins = api.get(h, id::kOutputBinCount, count.data());
     std::vector<settingsapi::OutputBinTableEntryExt> binTable(bins);
     EXPECT_EQ(api.get(h, id::kOutputBinTableExt, binTable.data()), bins ? 1u : 0u);
+    std::vector<settingsapi::OutputBinTableEntry> plainBins(bins + 1, {0xDEAD, 0, 0, 0, 0});
+    EXPECT_EQ(api.get(h, id::kOutputBinTable, plainBins.data()), bins ? 1u : 0u);
+    EXPECT_EQ(plainBins[bins].binCode, 0xDEADu) << "written past the count";
+    for (size_t i = 0; i < bins; ++i) EXPECT_EQ(plainBins[i].binCode, binTable[i].binCode) << i;
+    // The input bins, and one of them chosen by its value as the document's paper source.
+    const uint32_t trays = api.get(h, id::kInputBinCount, count.data());
+    ASSERT_GT(trays, 0u);
+    EXPECT_EQ(count.w[0], trays);
+    std::vector<settingsapi::InputBinTableEntry> trayTable(trays + 1);
+    trayTable[trays].position = 0xDEAD;
+    EXPECT_EQ(api.get(h, id::kInputBinTable, trayTable.data()), 1u);
+    EXPECT_EQ(trayTable[trays].position, 0xDEADu) << "written past the count";
+    Words source{trayTable[trays - 1].valueId};
+    EXPECT_EQ(api.set(h, id::kInputBin, source.data()), 1u);
+    Words sourceBack;
+    EXPECT_EQ(api.get(h, id::kInputBin, sourceBack.data()), 1u);
+    EXPECT_EQ(sourceBack.w[0], trayTable[trays - 1].valueId);
     EXPECT_EQ(api.get(h, id::kModelCapsSize, count.data()), settingsapi::kModelCapsSize);
     std::vector<uint8_t> model(settingsapi::kModelCapsSize);
     EXPECT_EQ(api.get(h, id::kModelCaps, model.data()), 1u);
@@ -670,6 +702,79 @@ TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
     EXPECT_EQ(api.set(h, id::kDeviceCaps, &caps), 0u);
     api.close(h);
   }
+}
+
+// A text of the resource module by language and id (data id 1008): the call's answer, and the
+// text written, which never runs past the capacity.
+struct LocalizedText {
+  uint32_t result;
+  std::u16string text;
+  bool pastCapacity;
+};
+LocalizedText AskText(Api& api, HANDLE h, uint16_t language, uint16_t textId, uint32_t capacity = 64) {
+  std::vector<uint8_t> record(sizeof(settingsapi::LocalizedStringHead) + 2 * (capacity + 8), 0xEE);
+  const settingsapi::LocalizedStringHead head{language, 0, textId, 0, capacity};
+  std::memcpy(record.data(), &head, sizeof head);
+  LocalizedText out{api.get(h, id::kLocalizedString, record.data()), {}, false};
+  const uint8_t* text = record.data() + sizeof head;
+  for (uint32_t i = 0; i < capacity; ++i) {
+    char16_t c;
+    std::memcpy(&c, text + 2 * i, 2);
+    if (c == 0 || c == 0xEEEE) break;
+    out.text += c;
+  }
+  const uint8_t* end = record.data() + record.size();
+  out.pastCapacity = std::any_of(text + 2 * capacity, end, [](uint8_t b) { return b != 0xEE; });
+  return out;
+}
+
+TEST_F(SettingsApi, TextsOfTheResourceModuleInTheLanguageAskedFor) {
+  constexpr uint16_t kEnglish = 9, kGerman = 0x0407;
+  struct Ask {
+    const char* what;
+    uint16_t language, textId;
+    uint32_t capacity, result;
+    std::u16string text;
+  };
+  const std::vector<Ask> asks = {
+      {"English", kEnglish, 1, 64, 1, u"Printing Preferences"},
+      {"German: its table in place of the English one", kGerman, 1, 64, 1, u"Druckeinstellungen"},
+      {"a text German lacks comes in English", kGerman, 70, 64, 1, u"Render filter settings"},
+      {"English again", 0x0409, 1, 64, 1, u"Printing Preferences"},
+      {"cut to the capacity and terminated", kEnglish, 1, 5, 1, u"Prin"},
+      {"no override: English", settingsapi::kOverrideLanguage, 2, 64, 1, u"Layout"},
+  };
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    HANDLE h = OpenWithError(printer);
+    for (const Ask& a : asks) {
+      SCOPED_TRACE(a.what);
+      const LocalizedText got = AskText(api, h, a.language, a.textId, a.capacity);
+      EXPECT_EQ(got.result, a.result);
+      EXPECT_TRUE(got.text == a.text) << std::string(got.text.begin(), got.text.end());
+      EXPECT_FALSE(got.pastCapacity);
+    }
+    // A text no table has answers 0 and records nothing; no room and no record are refused.
+    EXPECT_EQ(AskText(api, h, kEnglish, 65000).result, 0u);
+    EXPECT_EQ(api.lastError(h), err::kEnumeration);
+    EXPECT_EQ(AskText(api, h, kEnglish, 1, 0).result, 0u);
+    EXPECT_EQ(api.lastError(h), err::kArgument);
+    EXPECT_EQ(api.set(h, id::kJobStorage, Words{11}.data()), 0u);
+    EXPECT_EQ(api.get(h, id::kLocalizedString, nullptr), 0u);
+    EXPECT_EQ(api.lastError(h), err::kArgument);
+    api.close(h);
+  }
+  // The printer's language override names the language of 0xFFFE.
+  apicaller::ChangeSetup(testmachine::kMono, [](SetupData* s) {
+    WriteField(s, SetupField::LanguageOverrideOn, uint8_t{1});
+    WriteField(s, SetupField::LanguageOverride, uint32_t{kGerman});
+  });
+  HANDLE h = api.Open(testmachine::kMono);
+  ASSERT_NE(h, nullptr);
+  const LocalizedText got = AskText(api, h, settingsapi::kOverrideLanguage, 1);
+  EXPECT_EQ(got.result, 1u);
+  EXPECT_TRUE(got.text == u"Druckeinstellungen") << std::string(got.text.begin(), got.text.end());
+  api.close(h);
 }
 
 // The document settings live in the control object's copy until they are saved: then the
