@@ -53,6 +53,7 @@ std::span<const DataOperation> DeviceOperations();
 std::span<const DataOperation> LockOperations();
 std::span<const DataOperation> AccountingOperations();
 std::span<const DataOperation> BoxListOperations();
+std::span<const DataOperation> LoginOperations();
 
 class CDriverControl {
  public:

@@ -1,0 +1,32 @@
+// The data ids and records of the user login (LoginSettings.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace settingsapi {
+namespace id {
+// The user-login mode and the specific login (both ids run the same operations).
+constexpr int32_t kUserLogin = 3100, kUserLoginAlso = 3111;
+// The job-accounting code and the login that apply now (read only).
+constexpr int32_t kJobAccountingCode = 3101, kUserLoginCode = 3110;
+// The specific login's user ID and password and the specific account code, each a text
+// (3129 cannot be read; 3128 reads into 644, 129 or 17 bytes by the model's login kind, 3130
+// into 10).
+constexpr int32_t kUserLoginSpecificUsername = 3128, kUserLoginSpecificPassword = 3129,
+                  kJobAccountingSpecificAccountId = 3130;
+}  // namespace id
+
+namespace err {
+constexpr uint32_t kBadAccountEntry = 107;   // an account code or description that is not valid
+constexpr uint32_t kBadUserId = 111;         // a user ID the user-ID check refuses
+constexpr uint32_t kBadLoginPassword = 112;  // a login password too long for the login kind
+}  // namespace err
+
+// 3100 and 3111, set: u32 mode (0 off, 1 the specific login, 2 asked for at print time, 3 asked
+// for with the user-ID list, 4 from the list for the Windows user); for mode 1 the user ID from
+// offset 4, its terminator, one byte not read, then the password and its terminator. Get: the
+// mode as u32.
+constexpr size_t kLoginTextsAt = 4;
+
+}  // namespace settingsapi

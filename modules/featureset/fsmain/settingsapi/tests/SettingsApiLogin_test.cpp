@@ -1,0 +1,250 @@
+// The user login of the driver settings API as an outside program calls it: the login modes and
+// the specific login on a short-kind and a long-kind login model, the texts refused, the
+// administrator lock, the codes that apply now, and the login password neither readable
+// through a getter nor stored in clear.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SettingsApiCaller.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "settingsapi/LoginSettingsLayout.h"
+#include "testmachine.h"
+
+namespace logintest {
+namespace {
+
+using apicaller::Api;
+using apicaller::Words;
+namespace id = settingsapi::id;
+namespace err = settingsapi::err;
+
+constexpr uint32_t kMarker = 0xA5A5A5A5;  // the last error stays what the marking call left
+
+class SettingsApiLogin : public ::testing::Test {
+ public:
+  void SetUp() override {
+    machine = testmachine::Make(testmachine::SamplePrinters());
+    ASSERT_TRUE(api.Load());
+  }
+  // The last error set to one no login operation records (the refused job storage).
+  void MarkError(HANDLE h) {
+    Words bad{11};
+    api.set(h, id::kJobStorage, bad.data());
+  }
+  uint32_t Mode(HANDLE h) {
+    uint32_t mode = kMarker;
+    return api.get(h, id::kUserLogin, &mode) ? mode : kMarker;
+  }
+  testmachine::Machine machine;
+  Api api;
+};
+
+// A login record: the mode, then the user ID, its terminator, one byte not read, the password
+// and its terminator.
+std::vector<uint8_t> Login(uint32_t mode, const std::string& userId = "", const std::string& password = "") {
+  std::vector<uint8_t> r(1024, 0);
+  std::memcpy(r.data(), &mode, 4);
+  std::memcpy(r.data() + settingsapi::kLoginTextsAt, userId.data(), userId.size());
+  r[settingsapi::kLoginTextsAt + userId.size() + 1] = 'X';  // the byte that is not read
+  std::memcpy(r.data() + settingsapi::kLoginTextsAt + userId.size() + 2, password.data(), password.size());
+  return r;
+}
+
+struct Step {
+  const char* what;
+  std::vector<uint8_t> record;
+  uint32_t result;
+  uint32_t error;  // kMarker: the last error stays
+  uint32_t mode;   // read back through 3100 after the call
+};
+void RunSteps(SettingsApiLogin& t, Api& api, HANDLE h, const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    t.MarkError(h);
+    std::vector<uint8_t> record = s.record;
+    EXPECT_EQ(api.set(h, id::kUserLogin, record.data()), s.result);
+    EXPECT_EQ(api.lastError(h), s.error == kMarker ? err::kEnumeration : s.error);
+    uint32_t mode = kMarker;
+    EXPECT_EQ(api.get(h, id::kUserLoginAlso, &mode), 1u);
+    EXPECT_EQ(mode, s.mode);
+  }
+}
+
+// The setup data as the driver reads it (sealed passwords opened).
+template <class F>
+void ReadSetup(const char16_t* printer, F read) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const SetupData* s = pd.GetSetupData();
+  ASSERT_NE(s, nullptr);
+  read(s);
+}
+template <size_t N>
+std::string Text(const SetupData* s, TypedField<char[N]> field) {
+  const char* p = reinterpret_cast<const char*>(s) + field.offset;
+  return std::string(p, strnlen(p, N));
+}
+
+bool Holds(const std::string& bytes, const std::string& text) {
+  std::string wide;
+  for (char ch : text) wide += std::string{ch, '\0'};
+  return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
+}
+
+const std::string k17(17, '7'), k16(16, '6');
+
+// The short login kind (digit texts of at most 16 characters) without a user-ID length: the
+// modes, the list modes falling back without a list, and what is refused without a change.
+TEST_F(SettingsApiLogin, ShortLoginModesAndRefusals) {
+  const char16_t* printer = testmachine::kColour;
+  apicaller::OfferUserLogin(api, machine, printer, 0, 0);
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  RunSteps(*this, api, h,
+           {
+               {"the specific login", Login(1, "1234", "0042"), 1, kMarker, 1},
+               {"a prompt", Login(2), 1, kMarker, 2},
+               {"a letter in the id (the page's digit rule)", Login(1, "12a4", "0042"), 0, err::kArgument, 2},
+               {"a 17-character password changes nothing", Login(1, "1234", k17), 0, err::kArgument, 2},
+               {"a 17-character id", Login(1, k17, ""), 0, err::kArgument, 2},
+               {"an empty id", Login(1, "", "1"), 0, err::kArgument, 2},
+               {"the prompt with a list, without a list", Login(3), 1, kMarker, 2},
+               {"the list lookup, without a list", Login(4), 1, kMarker, 1},
+               {"16 characters each", Login(1, k16, "90817263"), 1, kMarker, 1},
+               {"a prompt again", Login(2), 1, kMarker, 2},
+               {"off", Login(0), 1, kMarker, 0},
+               {"mode 5", Login(5), 0, err::kArgument, 0},
+           });
+  // Off clears only the on flag; the specific login stays, its password stored sealed.
+  ASSERT_EQ(api.save(h), 1u);
+  // As stored (before the driver's first read, which would replace a clear text).
+  const std::vector<uint8_t> stored = apicaller::StoredValue(printer, u"Setup");
+  ASSERT_FALSE(stored.empty());
+  EXPECT_FALSE(Holds(std::string(stored.begin(), stored.end()), "90817263"));
+  ReadSetup(printer, [&](const SetupData* s) {
+    EXPECT_EQ(ReadField(s, SetupField::LoginOn), 0);
+    EXPECT_EQ(ReadField(s, SetupField::LoginAsk), 1);
+    EXPECT_EQ(Text(s, SetupField::LoginNameShort), k16);
+    EXPECT_EQ(Text(s, SetupField::LoginPasswordShort), "90817263");
+  });
+  // With a user-ID list the list modes hold.
+  {
+    HANDLE raw = nullptr;
+    std::u16string name = printer, value = u"JwManageUserIDListCount";
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(reinterpret_cast<LPWSTR>(name.data()), &raw, &all));
+    DWORD count = 1;
+    ASSERT_EQ(SetPrinterDataW(raw, reinterpret_cast<LPWSTR>(value.data()), REG_DWORD, reinterpret_cast<LPBYTE>(&count),
+                              sizeof count),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(raw);
+  }
+  RunSteps(*this, api, h,
+           {
+               {"the prompt with a list", Login(3), 1, kMarker, 3},
+               {"the list lookup", Login(4), 1, kMarker, 4},
+           });
+  // The codes that apply now need the host's printer data, which these objects lack.
+  for (const int32_t code : {id::kJobAccountingCode, id::kUserLoginCode}) {
+    SCOPED_TRACE(code);
+    std::vector<char> text(800, 'x');
+    EXPECT_EQ(api.get(h, code, text.data()), 0u);
+    EXPECT_EQ(api.lastError(h), err::kState);
+    EXPECT_EQ(api.set(h, code, text.data()), 0u);
+    EXPECT_EQ(api.lastError(h), err::kDirection);
+  }
+  api.close(h);
+  // A model without user login.
+  h = api.Open(testmachine::kMono);
+  ASSERT_NE(h, nullptr);
+  if (!(apicaller::ModelWord(api, h, modelrec::Model::FlagsE.offset) & modelrec::ModelBit::UserLoginSupported.mask)) {
+    std::vector<uint8_t> on = Login(2);
+    EXPECT_EQ(api.set(h, id::kUserLogin, on.data()), 0u);
+    EXPECT_EQ(api.lastError(h), err::kNotSupported);
+  }
+  api.close(h);
+}
+
+// The long login kind with a user-ID length of 20: the "@" rule of the shared user-ID check, the
+// length limits, and the fields the login goes into.
+TEST_F(SettingsApiLogin, LongLoginWithAUserIdLength) {
+  const char16_t* printer = testmachine::kColour;
+  apicaller::OfferUserLogin(api, machine, printer, 1, 20);
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  const std::string twenty(20, 'u'), long64(64, 'p');
+  RunSteps(*this, api, h,
+           {
+               {"an @ between other characters", Login(1, "a@b", "pw"), 1, kMarker, 1},
+               {"off", Login(0), 1, kMarker, 0},
+               {"an @ first", Login(1, "@ab", "pw"), 0, err::kArgument, 0},
+               {"an @ last", Login(1, "ab@", "pw"), 0, err::kArgument, 0},
+               {"two @", Login(1, "a@b@c", "pw"), 0, err::kArgument, 0},
+               {"a . before the @", Login(1, "a.@b", "pw"), 0, err::kArgument, 0},
+               {"21 characters", Login(1, twenty + "u", "pw"), 0, err::kArgument, 0},
+               {"a 65-character password", Login(1, "alice", long64 + "p"), 0, err::kArgument, 0},
+               {"20 characters and a 64-character password", Login(1, twenty, long64), 1, kMarker, 1},
+           });
+  ASSERT_EQ(api.save(h), 1u);
+  api.close(h);
+  ReadSetup(printer, [&](const SetupData* s) {
+    EXPECT_EQ(ReadField(s, SetupField::LoginOn), 1);
+    EXPECT_EQ(Text(s, SetupField::LoginNameLongest), twenty);
+    EXPECT_EQ(Text(s, SetupField::LoginPasswordLong), long64);
+  });
+}
+
+// The login is behind the administrator lock; once set and saved, its password is in no
+// getter's answer and in nothing the machine stores, while the driver still reads it.
+TEST_F(SettingsApiLogin, LoginIsLockedAndItsPasswordNeverReadable) {
+  const char16_t* printer = testmachine::kColour;
+  apicaller::OfferUserLogin(api, machine, printer, 1, 0);
+  const std::string secret = "S3cretLogin9";
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  Words change;
+  std::strncpy(reinterpret_cast<char*>(change.data()) + settingsapi::kPasswordBytes, "Adm1n!", settingsapi::kPasswordBytes);
+  ASSERT_EQ(api.set(h, id::kAdminPassword, change.data()), 1u);
+  std::vector<uint8_t> login = Login(1, "alice", secret);
+  EXPECT_EQ(api.set(h, id::kUserLogin, login.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kAdminLocked);
+  Words wrong, right;
+  std::strncpy(reinterpret_cast<char*>(wrong.data()), "adm1n!", settingsapi::kPasswordBytes);
+  std::strncpy(reinterpret_cast<char*>(right.data()), "Adm1n!", settingsapi::kPasswordBytes);
+  EXPECT_EQ(api.set(h, id::kTempUnlockAdmin, wrong.data()), 0u);
+  EXPECT_EQ(api.set(h, id::kUserLoginAlso, login.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kAdminLocked);
+  ASSERT_EQ(api.set(h, id::kTempUnlockAdmin, right.data()), 1u);
+  ASSERT_EQ(api.set(h, id::kUserLoginAlso, login.data()), 1u) << api.lastError(h);
+  ASSERT_EQ(api.save(h), 1u);
+  api.close(h);
+
+  h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  for (int32_t dataId = 0; dataId <= 3200; ++dataId) {
+    std::string record(16384, '\0');
+    api.get(h, dataId, record.data());
+    EXPECT_FALSE(Holds(record, secret)) << "data id " << dataId;
+  }
+  api.close(h);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    std::string bytes(entry.file_size(), '\0');
+    std::ifstream in(entry.path(), std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_FALSE(Holds(bytes, secret)) << entry.path();
+  }
+  ReadSetup(printer, [&](const SetupData* s) {
+    EXPECT_EQ(Text(s, SetupField::LoginNameLong), "alice");
+    EXPECT_EQ(Text(s, SetupField::LoginPasswordLong), secret);
+  });
+}
+
+}  // namespace
+}  // namespace logintest
