@@ -11,8 +11,10 @@
 //
 // Data ids 3101 and 3110: the job-accounting code or the login that applies now, which may need
 // the driver's print-time prompt over the host's printer data. The control objects the exports
-// open have none, so these answer code 5; they cannot be set (code 3). No getter hands out a
-// login password.
+// open have none, so these answer code 5; they cannot be set (code 3).
+//
+// Data ids 3128-3130: the specific user ID, password and account code on their own, in the same
+// fields, behind the administrator lock. No getter hands out a login password.
 #include <algorithm>
 #include <cstring>
 #include <iterator>

@@ -1,7 +1,7 @@
 // The user login of the driver settings API as an outside program calls it: the login modes and
 // the specific login on a short-kind and a long-kind login model, the texts refused, the
-// administrator lock, the codes that apply now, and the login password neither readable
-// through a getter nor stored in clear.
+// administrator lock, the codes that apply now, the specific user ID, password and account code
+// on their own, and the login password neither readable through a getter nor stored in clear.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -243,6 +243,73 @@ TEST_F(SettingsApiLogin, LoginIsLockedAndItsPasswordNeverReadable) {
   ReadSetup(printer, [&](const SetupData* s) {
     EXPECT_EQ(Text(s, SetupField::LoginNameLong), "alice");
     EXPECT_EQ(Text(s, SetupField::LoginPasswordLong), secret);
+  });
+}
+
+// The specific user ID, password and account code on their own (3128-3130): the user-ID and
+// password rules with their own codes, the account code rule, job accounting switched to the
+// specific code, the password never readable, all behind the administrator lock.
+TEST_F(SettingsApiLogin, SpecificUserPasswordAndAccountCode) {
+  const char16_t* printer = testmachine::kColour;
+  apicaller::OfferUserLogin(api, machine, printer, 1, 20);
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  const std::string secret = "Pw3129Secret";
+  struct Row {
+    const char* what;
+    int32_t id;
+    std::string text;
+    uint32_t result, error;
+  } rows[] = {
+      {"a user ID", id::kUserLoginSpecificUsername, "a@b", 1, kMarker},
+      {"an @ first", id::kUserLoginSpecificUsername, "@ab", 0, err::kBadUserId},
+      {"21 characters", id::kUserLoginSpecificUsername, std::string(21, 'u'), 0, err::kBadUserId},
+      {"a password", id::kUserLoginSpecificPassword, secret, 1, kMarker},
+      {"a 65-character password", id::kUserLoginSpecificPassword, std::string(65, 'p'), 0, err::kBadLoginPassword},
+      {"nine digits", id::kJobAccountingSpecificAccountId, "123456789", 0, err::kBadAccountEntry},
+      {"a letter", id::kJobAccountingSpecificAccountId, "12a", 0, err::kBadAccountEntry},
+      {"no code", id::kJobAccountingSpecificAccountId, "", 1, kMarker},
+      {"a code", id::kJobAccountingSpecificAccountId, "42", 1, kMarker},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    MarkError(h);
+    std::vector<char> text(800, 0);
+    std::memcpy(text.data(), r.text.data(), r.text.size());
+    EXPECT_EQ(api.set(h, r.id, text.data()), r.result);
+    EXPECT_EQ(api.lastError(h), r.error == kMarker ? err::kEnumeration : r.error);
+  }
+  std::vector<char> out(800, 'x');
+  ASSERT_EQ(api.get(h, id::kUserLoginSpecificUsername, out.data()), 1u);
+  EXPECT_EQ(std::string(out.data()), "a@b");
+  ASSERT_EQ(api.get(h, id::kJobAccountingSpecificAccountId, out.data()), 1u);
+  EXPECT_EQ(std::string(out.data()), "42");
+  uint32_t mode = kMarker;
+  ASSERT_EQ(api.get(h, id::kJobAccounting, &mode), 1u);
+  EXPECT_EQ(mode, 1u);
+  EXPECT_EQ(api.get(h, id::kUserLoginSpecificPassword, out.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kDirection);
+  // Behind the administrator lock.
+  Words change;
+  std::strncpy(reinterpret_cast<char*>(change.data()) + settingsapi::kPasswordBytes, "Adm1n!", settingsapi::kPasswordBytes);
+  ASSERT_EQ(api.set(h, id::kAdminPassword, change.data()), 1u);
+  for (const int32_t dataId : {id::kUserLoginSpecificUsername, id::kUserLoginSpecificPassword,
+                               id::kJobAccountingSpecificAccountId}) {
+    SCOPED_TRACE(dataId);
+    std::vector<char> text(800, 0);
+    text[0] = '7';
+    EXPECT_EQ(api.set(h, dataId, text.data()), 0u);
+    EXPECT_EQ(api.lastError(h), err::kAdminLocked);
+  }
+  ASSERT_EQ(api.save(h), 1u);
+  api.close(h);
+  const std::vector<uint8_t> stored = apicaller::StoredValue(printer, u"Setup");
+  ASSERT_FALSE(stored.empty());
+  EXPECT_FALSE(Holds(std::string(stored.begin(), stored.end()), secret));
+  ReadSetup(printer, [&](const SetupData* s) {
+    EXPECT_EQ(Text(s, SetupField::LoginNameLongest), "a@b");
+    EXPECT_EQ(Text(s, SetupField::LoginPasswordLong), secret);
+    EXPECT_EQ(Text(s, SetupField::AccountCode), "42");
   });
 }
 
