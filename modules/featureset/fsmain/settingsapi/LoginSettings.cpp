@@ -89,9 +89,13 @@ bool PageTakes(const std::string& ansi, uint16_t kind, uint16_t idLength) {
 }
 
 // The most characters the field the login id goes into holds.
+template <class T>
+constexpr size_t CharsOf(TypedField<T> field) {
+  return field.end() - field.offset - 1;
+}
 size_t IdFieldChars(uint16_t kind, uint16_t idLength) {
-  if (idLength) return sizeof(char[644]) - 1;
-  return kind == LR::kLongKind ? sizeof(char[129]) - 1 : sizeof(char[17]) - 1;
+  if (idLength) return CharsOf(SetupField::LoginNameLongest);
+  return kind == LR::kLongKind ? CharsOf(SetupField::LoginNameLong) : CharsOf(SetupField::LoginNameShort);
 }
 
 // The stored form of the password fields (the sealed text's marker, or zeros) taken into the
@@ -159,7 +163,7 @@ bool SetUserLogin(CDriverControl& c, void* record) {
   // terminator. Nothing changes when either is refused.
   const uint16_t kind = LR::LoginKind(model), idLength = LR::LoginIdLength(model);
   if (kind > LR::kLongKind && !idLength) return c.Fail(kName, err::kNotSupported);  // no field holds it
-  const char* texts = static_cast<const char*>(record) + sizeof(uint32_t);
+  const char* texts = static_cast<const char*>(record) + kLoginTextsAt;
   const bool read = TextAt(texts, IdFieldChars(kind, idLength), &login.name) &&
                     TextAt(texts + login.name.size() + 2, 64, &login.password);
   const bool valid = read && LR::UserIdValid(model, login.name) && LR::PasswordValid(model, login.password) &&

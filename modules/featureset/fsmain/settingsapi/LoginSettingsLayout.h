@@ -27,6 +27,9 @@ constexpr uint32_t kBadLoginPassword = 112;  // a login password too long for th
 // for with the user-ID list, 4 from the list for the Windows user); for mode 1 the user ID from
 // offset 4, its terminator, one byte not read, then the password and its terminator. Get: the
 // mode as u32.
-constexpr size_t kLoginTextsAt = 4;
+struct UserLoginHead {
+  uint32_t mode;
+};
+constexpr size_t kLoginTextsAt = sizeof(UserLoginHead);
 
 }  // namespace settingsapi
