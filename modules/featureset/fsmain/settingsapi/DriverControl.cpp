@@ -212,7 +212,8 @@ uint8_t* CDriverControl::PrivateRecord(uint16_t id, size_t need) {
 const DataOperation* CDriverControl::Find(int32_t id) const {
   for (auto group : {PaperOperations(), ImagingOperations(), FinishingOperations(), JobOperations(),
                      ModelTableOperations(), DeviceOperations(), LockOperations(),
-                     AccountingOperations(), BoxListOperations(), LoginOperations()})
+                     AccountingOperations(), BoxListOperations(), LoginOperations(),
+                     AccountListOperations()})
     for (const DataOperation& op : group)
       if (op.id == id) return &op;
   return nullptr;

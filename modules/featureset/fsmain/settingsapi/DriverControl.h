@@ -54,6 +54,7 @@ std::span<const DataOperation> LockOperations();
 std::span<const DataOperation> AccountingOperations();
 std::span<const DataOperation> BoxListOperations();
 std::span<const DataOperation> LoginOperations();
+std::span<const DataOperation> AccountListOperations();
 
 class CDriverControl {
  public:

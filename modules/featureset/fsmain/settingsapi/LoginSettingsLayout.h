@@ -15,10 +15,15 @@ constexpr int32_t kJobAccountingCode = 3101, kUserLoginCode = 3110;
 // into 10).
 constexpr int32_t kUserLoginSpecificUsername = 3128, kUserLoginSpecificPassword = 3129,
                   kJobAccountingSpecificAccountId = 3130;
+// The job-accounting code list: the whole list, one entry added or updated, one removed.
+constexpr int32_t kJobAccountingList = 3115, kJobAccountingItemAdd = 3117, kJobAccountingItemDel = 3119;
 }  // namespace id
 
 namespace err {
 constexpr uint32_t kBadAccountEntry = 107;   // an account code or description that is not valid
+constexpr uint32_t kDuplicate = 12;         // two list entries of one code
+constexpr uint32_t kNoAccountList = 109;    // no job-accounting list is stored, or it cannot be read
+constexpr uint32_t kNoAccountEntry = 110;   // no entry of that code or position
 constexpr uint32_t kBadUserId = 111;         // a user ID the user-ID check refuses
 constexpr uint32_t kBadLoginPassword = 112;  // a login password too long for the login kind
 }  // namespace err
@@ -31,5 +36,24 @@ struct UserLoginHead {
   uint32_t mode;
 };
 constexpr size_t kLoginTextsAt = sizeof(UserLoginHead);
+
+#pragma pack(push, 1)
+// An entry of the job-accounting list (3115: u32 count, then the entries; on Get the count
+// holds the caller's capacity in entries): the code (0-8 digits) and the description, each
+// zero-terminated; the further bytes are not interpreted (zeros on the way out).
+struct AccountListEntry {
+  char code[9];
+  char description[33];
+  uint8_t further[14];
+};
+// 3117, 3119: the position (used when the code is empty, or for a new entry), 4 bytes not used,
+// the entry.
+struct AccountItemRecord {
+  uint32_t position;
+  uint32_t unused;
+  AccountListEntry entry;
+};
+#pragma pack(pop)
+static_assert(sizeof(AccountListEntry) == 56 && sizeof(AccountItemRecord) == 64);
 
 }  // namespace settingsapi

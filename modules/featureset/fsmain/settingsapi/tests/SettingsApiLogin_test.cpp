@@ -4,6 +4,8 @@
 // on their own, and the login password neither readable through a getter nor stored in clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +313,118 @@ TEST_F(SettingsApiLogin, SpecificUserPasswordAndAccountCode) {
     EXPECT_EQ(Text(s, SetupField::LoginPasswordLong), secret);
     EXPECT_EQ(Text(s, SetupField::AccountCode), "42");
   });
+}
+
+// A job-accounting list record: the count (or capacity) and the entries, each its code and
+// description; an item record: the position, 4 bytes not used, one entry.
+using Account = std::pair<std::string, std::string>;
+std::vector<uint8_t> AccountList(uint32_t count, const std::vector<Account>& entries, size_t room = 0) {
+  std::vector<uint8_t> r(4 + sizeof(settingsapi::AccountListEntry) * std::max(entries.size(), room), 0);
+  std::memcpy(r.data(), &count, 4);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    uint8_t* e = r.data() + 4 + i * sizeof(settingsapi::AccountListEntry);
+    std::memcpy(e + offsetof(settingsapi::AccountListEntry, code), entries[i].first.data(), entries[i].first.size());
+    std::memcpy(e + offsetof(settingsapi::AccountListEntry, description), entries[i].second.data(),
+                entries[i].second.size());
+  }
+  return r;
+}
+std::vector<uint8_t> AccountItem(uint32_t position, const Account& entry) {
+  std::vector<uint8_t> r(sizeof(settingsapi::AccountItemRecord), 0);
+  std::memcpy(r.data(), &position, 4);
+  std::memcpy(r.data() + offsetof(settingsapi::AccountItemRecord, entry), entry.first.data(), entry.first.size());
+  std::memcpy(r.data() + offsetof(settingsapi::AccountItemRecord, entry) + offsetof(settingsapi::AccountListEntry, description),
+              entry.second.data(), entry.second.size());
+  return r;
+}
+// The list as "code:description ..." through 3115.
+std::string ReadAccounts(Api& api, HANDLE h) {
+  std::vector<uint8_t> r = AccountList(20, {}, 20);
+  if (api.get(h, id::kJobAccountingList, r.data()) != 1) return "(refused)";
+  uint32_t count;
+  std::memcpy(&count, r.data(), 4);
+  std::string out;
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto* e = reinterpret_cast<const char*>(r.data() + 4 + i * sizeof(settingsapi::AccountListEntry));
+    out += std::string(out.empty() ? "" : " ") + e + ":" + (e + offsetof(settingsapi::AccountListEntry, description));
+  }
+  return out;
+}
+
+// The job-accounting list through the driver's list store: replaced, extended by position,
+// updated by code, read whole or by code or position, shortened; duplicates and invalid
+// entries refused; behind the administrator lock.
+TEST_F(SettingsApiLogin, TheJobAccountingList) {
+  HANDLE h = api.Open(testmachine::kColour);
+  ASSERT_NE(h, nullptr);
+  struct Row {
+    const char* what;
+    bool set;
+    int32_t id;
+    std::vector<uint8_t> record;
+    uint32_t result, error;
+    std::string list;  // read back after the call (empty: not read)
+  };
+  const Row rows[] = {
+      {"no list to read", false, id::kJobAccountingList, AccountList(5, {}, 5), 1, err::kNoAccountList, ""},
+      {"no entry to read", false, id::kJobAccountingItemAdd, AccountItem(0, {"1", ""}), 1, err::kNoAccountList, ""},
+      {"no entry to delete", true, id::kJobAccountingItemDel, AccountItem(0, {"1", ""}), 0, err::kNoAccountList, ""},
+      {"a list", true, id::kJobAccountingList, AccountList(3, {{"1", "One"}, {"22", "Two"}, {"333", "Three"}}), 1,
+       kMarker, "1:One 22:Two 333:Three"},
+      {"two entries of one code", true, id::kJobAccountingList, AccountList(2, {{"7", "a"}, {"7", "b"}}), 0,
+       err::kDuplicate, "1:One 22:Two 333:Three"},
+      {"a code with a letter", true, id::kJobAccountingList, AccountList(1, {{"7a", "a"}}), 0, err::kBadAccountEntry,
+       "1:One 22:Two 333:Three"},
+      {"a known code keeps its place", true, id::kJobAccountingItemAdd, AccountItem(2, {"22", "Deux"}), 1, kMarker,
+       "1:One 22:Deux 333:Three"},
+      {"a new code at position 1", true, id::kJobAccountingItemAdd, AccountItem(1, {"44", "Four"}), 1, kMarker,
+       "1:One 44:Four 22:Deux 333:Three"},
+      {"position 0 appends", true, id::kJobAccountingItemAdd, AccountItem(0, {"55", "Five"}), 1, kMarker,
+       "1:One 44:Four 22:Deux 333:Three 55:Five"},
+      {"a position past the end appends", true, id::kJobAccountingItemAdd, AccountItem(9, {"66", ""}), 1, kMarker,
+       "1:One 44:Four 22:Deux 333:Three 55:Five 66:"},
+      {"a 33-character description", true, id::kJobAccountingItemAdd, AccountItem(0, {"77", std::string(33, 'd')}),
+       0, err::kBadAccountEntry, ""},
+      {"too little room", false, id::kJobAccountingList, AccountList(0, {}, 1), 0, err::kArgument, ""},
+      {"an unknown code", false, id::kJobAccountingItemAdd, AccountItem(0, {"999", ""}), 0, err::kNoAccountEntry, ""},
+      {"deleted by code", true, id::kJobAccountingItemDel, AccountItem(3, {"44", ""}), 1, kMarker,
+       "1:One 22:Deux 333:Three 55:Five 66:"},
+      {"deleted by position", true, id::kJobAccountingItemDel, AccountItem(0, {"", ""}), 1, kMarker,
+       "22:Deux 333:Three 55:Five 66:"},
+      {"a position past the end", true, id::kJobAccountingItemDel, AccountItem(4, {"", ""}), 0, err::kNoAccountEntry,
+       ""},
+      {"the delete id cannot be read", false, id::kJobAccountingItemDel, AccountItem(0, {"22", ""}), 0,
+       err::kDirection, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    MarkError(h);
+    std::vector<uint8_t> record = r.record;
+    EXPECT_EQ((r.set ? api.set : api.get)(h, r.id, record.data()), r.result);
+    EXPECT_EQ(api.lastError(h), r.error == kMarker ? err::kEnumeration : r.error);
+    if (!r.list.empty()) {
+      EXPECT_EQ(ReadAccounts(api, h), r.list);
+    }
+  }
+  std::vector<uint8_t> room = AccountList(0, {}, 1);
+  api.get(h, id::kJobAccountingList, room.data());
+  EXPECT_EQ(room[0], 4u);  // the count needed
+  std::vector<uint8_t> byCode = AccountItem(0, {"333", ""}), byPosition = AccountItem(1, {"", ""});
+  ASSERT_EQ(api.get(h, id::kJobAccountingItemAdd, byCode.data()), 1u);
+  ASSERT_EQ(api.get(h, id::kJobAccountingItemAdd, byPosition.data()), 1u);
+  const size_t description = offsetof(settingsapi::AccountItemRecord, entry) + offsetof(settingsapi::AccountListEntry, description);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(byCode.data()) + description), "Three");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(byPosition.data()) + description), "Three");
+  EXPECT_EQ(apicaller::StoredValue(testmachine::kColour, u"JwManageListCount"), (std::vector<uint8_t>{4, 0, 0, 0}));
+  // Behind the administrator lock.
+  Words change;
+  std::strncpy(reinterpret_cast<char*>(change.data()) + settingsapi::kPasswordBytes, "Adm1n!", settingsapi::kPasswordBytes);
+  ASSERT_EQ(api.set(h, id::kAdminPassword, change.data()), 1u);
+  std::vector<uint8_t> list = AccountList(1, {{"8", "Eight"}});
+  EXPECT_EQ(api.set(h, id::kJobAccountingList, list.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kAdminLocked);
+  EXPECT_EQ(ReadAccounts(api, h), "22:Deux 333:Three 55:Five 66:");
+  api.close(h);
 }
 
 }  // namespace
