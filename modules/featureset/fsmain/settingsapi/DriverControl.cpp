@@ -213,7 +213,7 @@ const DataOperation* CDriverControl::Find(int32_t id) const {
   for (auto group : {PaperOperations(), ImagingOperations(), FinishingOperations(), JobOperations(),
                      ModelTableOperations(), DeviceOperations(), LockOperations(),
                      AccountingOperations(), BoxListOperations(), LoginOperations(),
-                     AccountListOperations()})
+                     AccountListOperations(), UserListOperations()})
     for (const DataOperation& op : group)
       if (op.id == id) return &op;
   return nullptr;

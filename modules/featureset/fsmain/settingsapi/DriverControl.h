@@ -55,6 +55,7 @@ std::span<const DataOperation> AccountingOperations();
 std::span<const DataOperation> BoxListOperations();
 std::span<const DataOperation> LoginOperations();
 std::span<const DataOperation> AccountListOperations();
+std::span<const DataOperation> UserListOperations();
 
 class CDriverControl {
  public:

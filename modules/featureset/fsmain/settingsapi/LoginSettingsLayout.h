@@ -17,6 +17,8 @@ constexpr int32_t kUserLoginSpecificUsername = 3128, kUserLoginSpecificPassword 
                   kJobAccountingSpecificAccountId = 3130;
 // The job-accounting code list: the whole list, one entry added or updated, one removed.
 constexpr int32_t kJobAccountingList = 3115, kJobAccountingItemAdd = 3117, kJobAccountingItemDel = 3119;
+// The user-login list: the whole list, one entry added or updated, one removed.
+constexpr int32_t kUserLoginList = 3116, kUserLoginItemAdd = 3118, kUserLoginItemDel = 3120;
 }  // namespace id
 
 namespace err {
@@ -26,6 +28,9 @@ constexpr uint32_t kNoAccountList = 109;    // no job-accounting list is stored,
 constexpr uint32_t kNoAccountEntry = 110;   // no entry of that code or position
 constexpr uint32_t kBadUserId = 111;         // a user ID the user-ID check refuses
 constexpr uint32_t kBadLoginPassword = 112;  // a login password too long for the login kind
+constexpr uint32_t kBadUserName = 113;       // a user name of more than 128 characters
+constexpr uint32_t kNoUserList = 114;        // no user-login list is stored, or it cannot be read
+constexpr uint32_t kNoUser = 115;            // no entry of that user ID or position
 }  // namespace err
 
 // 3100 and 3111, set: u32 mode (0 off, 1 the specific login, 2 asked for at print time, 3 asked
@@ -53,7 +58,23 @@ struct AccountItemRecord {
   uint32_t unused;
   AccountListEntry entry;
 };
+// An entry of the user-login list (3116: u32 count, then the entries; on Get the count holds the
+// caller's capacity): the user ID, the password (always empty on the way out) and the Windows
+// user name, each zero-terminated; the further bytes are not interpreted.
+struct UserListEntry {
+  char userId[322];
+  char password[65];
+  char userName[129];
+  uint8_t further[12];
+};
+// 3118, 3120: the position, 4 bytes not used, the entry.
+struct UserItemRecord {
+  uint32_t position;
+  uint32_t unused;
+  UserListEntry entry;
+};
 #pragma pack(pop)
 static_assert(sizeof(AccountListEntry) == 56 && sizeof(AccountItemRecord) == 64);
+static_assert(sizeof(UserListEntry) == 528 && sizeof(UserItemRecord) == 536);
 
 }  // namespace settingsapi

@@ -1,7 +1,8 @@
 // The user login of the driver settings API as an outside program calls it: the login modes and
 // the specific login on a short-kind and a long-kind login model, the texts refused, the
 // administrator lock, the codes that apply now, the specific user ID, password and account code
-// on their own, and the login password neither readable through a getter nor stored in clear.
+// on their own, the job-accounting and user-login lists, and the login passwords neither
+// readable through a getter nor stored in clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -425,6 +426,122 @@ TEST_F(SettingsApiLogin, TheJobAccountingList) {
   EXPECT_EQ(api.lastError(h), err::kAdminLocked);
   EXPECT_EQ(ReadAccounts(api, h), "22:Deux 333:Three 55:Five 66:");
   api.close(h);
+}
+
+struct User {
+  std::string id, password, name;
+};
+std::vector<uint8_t> UserList(uint32_t count, const std::vector<User>& users, size_t room = 0) {
+  std::vector<uint8_t> r(4 + sizeof(settingsapi::UserListEntry) * std::max(users.size(), room), 0);
+  std::memcpy(r.data(), &count, 4);
+  for (size_t i = 0; i < users.size(); ++i) {
+    uint8_t* e = r.data() + 4 + i * sizeof(settingsapi::UserListEntry);
+    std::memcpy(e + offsetof(settingsapi::UserListEntry, userId), users[i].id.data(), users[i].id.size());
+    std::memcpy(e + offsetof(settingsapi::UserListEntry, password), users[i].password.data(), users[i].password.size());
+    std::memcpy(e + offsetof(settingsapi::UserListEntry, userName), users[i].name.data(), users[i].name.size());
+  }
+  return r;
+}
+std::vector<uint8_t> UserItem(uint32_t position, const User& user) {
+  std::vector<uint8_t> list = UserList(0, {user});
+  std::vector<uint8_t> r(sizeof(settingsapi::UserItemRecord), 0);
+  std::memcpy(r.data(), &position, 4);
+  std::memcpy(r.data() + offsetof(settingsapi::UserItemRecord, entry), list.data() + 4, sizeof(settingsapi::UserListEntry));
+  return r;
+}
+// The list as "id:name ..." through 3116; every password field read must be empty.
+std::string ReadUsers(Api& api, HANDLE h) {
+  std::vector<uint8_t> r = UserList(10, {}, 10);
+  if (api.get(h, id::kUserLoginList, r.data()) != 1) return "(refused)";
+  uint32_t count;
+  std::memcpy(&count, r.data(), 4);
+  std::string out;
+  for (uint32_t i = 0; i < count && i < 10; ++i) {
+    const auto* e = reinterpret_cast<const char*>(r.data() + 4 + i * sizeof(settingsapi::UserListEntry));
+    if (e[offsetof(settingsapi::UserListEntry, password)] != 0) return "(a password was read)";
+    out += std::string(out.empty() ? "" : " ") + e + ":" + (e + offsetof(settingsapi::UserListEntry, userName));
+  }
+  return out;
+}
+
+// The user-login list through the driver's list store: replaced, extended by position, updated
+// by user ID, read by user ID or position, shortened; the rules' codes; passwords sealed and
+// never read back; behind the administrator lock.
+TEST_F(SettingsApiLogin, TheUserLoginList) {
+  const char16_t* printer = testmachine::kColour;
+  apicaller::OfferUserLogin(api, machine, printer, 1, 20);
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  const std::string secret = "UserPw77Secret";
+  struct Row {
+    const char* what;
+    bool set;
+    int32_t id;
+    std::vector<uint8_t> record;
+    uint32_t result, error;
+    std::string list;  // read back after the call (empty: not read)
+  };
+  const Row rows[] = {
+      {"no entry to delete", true, id::kUserLoginItemDel, UserItem(0, {"a@b", "", ""}), 0, err::kNoUserList, ""},
+      {"a list", true, id::kUserLoginList, UserList(2, {{"ann@x", secret, "Ann"}, {"bob@x", "pw", "Bob"}}), 1, kMarker,
+       "ann@x:Ann bob@x:Bob"},
+      {"two entries of one user ID", true, id::kUserLoginList, UserList(2, {{"c@x", "", "C"}, {"c@x", "", "D"}}), 0,
+       err::kDuplicate, "ann@x:Ann bob@x:Bob"},
+      {"a user ID the check refuses", true, id::kUserLoginItemAdd, UserItem(0, {"@x", "", "X"}), 0, err::kBadUserId,
+       ""},
+      {"a 65-character password", true, id::kUserLoginItemAdd, UserItem(0, {"d@x", std::string(65, 'p'), "D"}), 0,
+       err::kBadLoginPassword, ""},
+      {"a 129-character user name", true, id::kUserLoginItemAdd, UserItem(0, {"d@x", "", std::string(129, 'n')}), 0,
+       err::kBadUserName, ""},
+      {"a new user at position 1", true, id::kUserLoginItemAdd, UserItem(1, {"cid@x", "pc", "Cid"}), 1, kMarker,
+       "ann@x:Ann cid@x:Cid bob@x:Bob"},
+      {"a known user keeps its place", true, id::kUserLoginItemAdd, UserItem(0, {"bob@x", "pw2", "Robert"}), 1,
+       kMarker, "ann@x:Ann cid@x:Cid bob@x:Robert"},
+      {"an unknown user ID", false, id::kUserLoginItemAdd, UserItem(0, {"zed@x", "", ""}), 0, err::kNoUser, ""},
+      {"deleted by user ID", true, id::kUserLoginItemDel, UserItem(0, {"cid@x", "", ""}), 1, kMarker,
+       "ann@x:Ann bob@x:Robert"},
+      {"a position past the end", true, id::kUserLoginItemDel, UserItem(2, {"", "", ""}), 0, err::kNoUser, ""},
+      {"the delete id cannot be read", false, id::kUserLoginItemDel, UserItem(0, {"", "", ""}), 0, err::kDirection,
+       ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    MarkError(h);
+    std::vector<uint8_t> record = r.record;
+    EXPECT_EQ((r.set ? api.set : api.get)(h, r.id, record.data()), r.result);
+    EXPECT_EQ(api.lastError(h), r.error == kMarker ? err::kEnumeration : r.error);
+    if (!r.list.empty()) {
+      EXPECT_EQ(ReadUsers(api, h), r.list);
+    }
+  }
+  std::vector<uint8_t> byPosition = UserItem(0, {"", "", ""});
+  ASSERT_EQ(api.get(h, id::kUserLoginItemAdd, byPosition.data()), 1u);
+  const auto* entry = reinterpret_cast<const char*>(byPosition.data() + offsetof(settingsapi::UserItemRecord, entry));
+  EXPECT_EQ(std::string(entry), "ann@x");
+  EXPECT_EQ(entry[offsetof(settingsapi::UserListEntry, password)], 0);
+  std::vector<uint8_t> none = UserList(0, {});
+  ASSERT_EQ(api.get(h, id::kUserLoginList, none.data()), 1u);
+  EXPECT_EQ(none[0], 2u);  // the count, no entry copied
+  // With the list stored, the list modes of the login hold.
+  std::vector<uint8_t> lookup = Login(4);
+  ASSERT_EQ(api.set(h, id::kUserLogin, lookup.data()), 1u);
+  EXPECT_EQ(Mode(h), 4u);
+  // Behind the administrator lock.
+  Words change;
+  std::strncpy(reinterpret_cast<char*>(change.data()) + settingsapi::kPasswordBytes, "Adm1n!", settingsapi::kPasswordBytes);
+  ASSERT_EQ(api.set(h, id::kAdminPassword, change.data()), 1u);
+  std::vector<uint8_t> replace = UserList(0, {});
+  EXPECT_EQ(api.set(h, id::kUserLoginList, replace.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kAdminLocked);
+  EXPECT_EQ(ReadUsers(api, h), "ann@x:Ann bob@x:Robert");
+  api.close(h);
+  for (const auto& file : std::filesystem::recursive_directory_iterator(machine.dir)) {
+    if (file.is_symlink() || !file.is_regular_file()) continue;
+    std::string bytes(file.file_size(), '\0');
+    std::ifstream in(file.path(), std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_FALSE(Holds(bytes, secret)) << file.path();
+  }
 }
 
 }  // namespace
