@@ -8,6 +8,7 @@
 // line the tool cannot read, 2. Settings that are not saved are discarded when it ends.
 #include <windows.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,9 @@ struct Api {
 
 // The fields of each data id's record, one letter each: i signed 32-bit, u unsigned 32-bit,
 // f float, h unsigned 16-bit, t an 80-byte text, n a 260-byte text, p a 32-byte password text,
-// a a 10-byte account code, b a byte.
+// a a 10-byte account code, b a byte; x a login user ID and y its password, each packed right
+// after the text before it (the user ID's terminator and one byte not read, the password's
+// terminator).
 struct Layout {
   int32_t id;
   const char* fields;
@@ -50,10 +53,11 @@ constexpr Layout kLayouts[] = {
     {3000, "i"}, {3001, "i"}, {3002, "i"}, {3003, "uuuuuu"}, {3005, "u"}, {3009, "uuu"}, {3010, "uuu"},
     {3102, "u"}, {3103, "i"}, {3104, "i"}, {3107, "u"}, {3112, "i"}, {3121, "i"}, {3122, "i"}, {3123, "i"},
     {3124, "i"}, {3125, "i"}, {3126, "i"}, {3127, "i"}, {3131, "p"}, {3132, "p"}, {3109, "ua"},
+    {3100, "u"}, {3111, "u"},
 };
 // The ids whose set record differs from their get record: a password change (the password in
 // force and the new one).
-constexpr Layout kSetLayouts[] = {{3105, "pp"}, {3114, "pp"}};
+constexpr Layout kSetLayouts[] = {{3105, "pp"}, {3114, "pp"}, {3100, "uxy"}, {3111, "uxy"}};
 // The tables: the count id that sizes them and the fields of one entry.
 struct Table {
   int32_t id, countId;
@@ -73,6 +77,8 @@ size_t FieldSize(char f) {
     case 'p': return settingsapi::kPasswordBytes;
     case 'a': return settingsapi::kAccountCodeBytes;
     case 'b': return 1;
+    case 'x': return 644 + 1;
+    case 'y': return 129;
     default: return 4;
   }
 }
@@ -163,6 +169,13 @@ bool Fill(uint8_t* record, const char* fields, const std::vector<std::string>& v
         std::strncpy(reinterpret_cast<char*>(record + at), v.c_str(), FieldSize(fields[i]));
         end = nullptr;
         break;
+      case 'x':
+      case 'y': {
+        const size_t n = std::min(v.size(), FieldSize(fields[i]) - 1);
+        std::memcpy(record + at, v.data(), n);
+        at += n + (fields[i] == 'x' ? 2 : 1);
+        continue;
+      }
       default: {
         const auto n = static_cast<uint32_t>(std::strtoll(v.c_str(), &end, 0));
         std::memcpy(record + at, &n, 4);

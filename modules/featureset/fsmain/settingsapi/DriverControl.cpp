@@ -220,7 +220,8 @@ uint8_t* CDriverControl::PrivateRecord(uint16_t id, size_t need) {
 const DataOperation* CDriverControl::Find(int32_t id) const {
   for (auto group : {PaperOperations(), ImagingOperations(), FinishingOperations(), JobOperations(),
                      ModelTableOperations(), DeviceOperations(), LockOperations(),
-                     AccountingOperations(), BoxListOperations()})
+                     AccountingOperations(), BoxListOperations(), LoginOperations(),
+                     AccountListOperations(), UserListOperations()})
     for (const DataOperation& op : group)
       if (op.id == id) return &op;
   return nullptr;

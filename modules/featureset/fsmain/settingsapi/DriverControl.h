@@ -53,6 +53,9 @@ std::span<const DataOperation> DeviceOperations();
 std::span<const DataOperation> LockOperations();
 std::span<const DataOperation> AccountingOperations();
 std::span<const DataOperation> BoxListOperations();
+std::span<const DataOperation> LoginOperations();
+std::span<const DataOperation> AccountListOperations();
+std::span<const DataOperation> UserListOperations();
 
 class CDriverControl {
  public:

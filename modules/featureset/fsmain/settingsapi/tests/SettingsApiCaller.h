@@ -154,4 +154,27 @@ inline void OfferJobAccounting(Api& api, const testmachine::Machine& machine) {
             "");
 }
 
+// The printer's model as a login model (UserLoginSupported) with the login text kind (0 short,
+// 1 long) and the user-ID length (0: none) given: the model record's bytes around each edited
+// field are replaced in the model file, for the control objects opened from then on.
+inline void OfferUserLogin(Api& api, const testmachine::Machine& machine, const char16_t* printer, uint16_t kind,
+                           uint16_t idLength) {
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  std::vector<uint8_t> caps(settingsapi::kModelCapsSize);
+  ASSERT_EQ(api.get(h, settingsapi::id::kModelCaps, caps.data()), 1u);
+  api.close(h);
+  const size_t first = modelrec::Model::FlagsE.offset - 8, last = modelrec::Model::LoginNameLength.offset + 10;
+  ASSERT_LE(last, caps.size());
+  const std::string was(caps.begin() + static_cast<long>(first), caps.begin() + static_cast<long>(last));
+  uint32_t flagsE;
+  std::memcpy(&flagsE, caps.data() + modelrec::Model::FlagsE.offset, 4);
+  flagsE |= modelrec::ModelBit::UserLoginSupported.mask;
+  std::memcpy(caps.data() + modelrec::Model::FlagsE.offset, &flagsE, 4);
+  std::memcpy(caps.data() + modelrec::Model::LoginTextKind.offset, &kind, 2);
+  std::memcpy(caps.data() + modelrec::Model::LoginNameLength.offset, &idLength, 2);
+  const std::string now(caps.begin() + static_cast<long>(first), caps.begin() + static_cast<long>(last));
+  if (was != now) ASSERT_EQ(testmachine::EditModelBytes(machine.dir, printer, was, now), "");
+}
+
 }  // namespace apicaller

@@ -354,4 +354,25 @@ TEST_F(SettingsApiJob, AnAccountCodeSetThroughTheToolIsPrinted) {
   EXPECT_NE(read.before.find("@PJL SET ZJOBMANAGERCODE=\"4321\"\r\n"), std::string::npos) << read.before;
 }
 
+// A specific login set through the settings tool goes with the job: the PJL header's login
+// lines, the password opened from its sealed store at print time.
+TEST_F(SettingsApiJob, ALoginSetThroughTheToolIsPrinted) {
+  const testmachine::Machine machine = testmachine::Make(testmachine::SamplePrinters());
+  apicaller::OfferUserLogin(api, machine, testmachine::kColour, 0, 0);
+  PrintPclXl(testmachine::kColour, 0);
+  const zotest::Result r = RunTool(machine.dir, {"C750MF", "set", "3100", "1", "1234", "0042", "get", "3100", "save"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "set 3100: 1 error 1\nget 3100: 1 error 1 | 1\nsave: 1 error 1\n");
+  printhost::PrintOptions options;
+  options.printer = testmachine::kColour;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) { return printhost::BarDocument(gi, u"Login", 0x000000); }, options);
+  EXPECT_EQ(printed.pages, 1u);
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(ReadOut("C:\\out\\C750MF.prn"), &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "");
+  EXPECT_NE(read.before.find("@PJL SET ZLOGINID=\"1234\"\r\n@PJL SET ZLOGINPWD=\"0042\"\r\n"), std::string::npos)
+      << read.before;
+}
+
 }  // namespace
