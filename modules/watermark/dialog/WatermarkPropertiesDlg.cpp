@@ -42,6 +42,64 @@ bool IsColourModel(CApiPrinterData* pd) {
   return model && ReadBit(model, modelrec::ModelBit::ColourDevice);
 }
 
+// The printer is locked to black and white and the document has not lifted the lock.
+bool LockdownHolds(CApiPrinterData* pd, const DriverSettingsRecord* settings) {
+  const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
+  return setup && ReadBit(setup, SetupUiFlag::MonochromeLock) &&
+         !(settings && ReadField(settings, kSettingsColourLockLifted) != 0);
+}
+
+uint16_t ColourMode(const DriverSettingsRecord* settings) {
+  return settings ? static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask)
+                  : 0;
+}
+
+// The document's settings switched to black and white, as the lock demands: the colour mode,
+// the colour correction (to the driver's, without a preset, and without a colour reproduction
+// that only colour classes 4 to 6 print) and the colour options.
+void ForceBlackAndWhite(const ModelRecord* model, DriverSettingsRecord* s) {
+  if (!s) return;
+  namespace SB = SettingsBit;
+  const uint32_t colourClass =
+      model ? (ReadField(model, modelrec::Model::FlagsB) >> modelrec::ModelBit::ColourClassShift) &
+                  modelrec::ModelBit::ColourClassMask
+            : 0;
+  const uint16_t mode = ReadField(s, SETTINGS_FIELD(ColorMode));
+  WriteField(s, SETTINGS_FIELD(ColorMode), static_cast<uint16_t>((mode & ~SB::ColourModeMask) | 2));
+  uint32_t correct = ReadField(s, SETTINGS_FIELD(ColorCorrect));
+  if (correct & SB::CorrectionSystem.mask) {
+    correct = (correct | SB::CorrectionDriver.mask) &
+              ~(SB::CorrectionSystem.mask | SB::CorrectionOff.mask | SB::CorrectionInkSimulation.mask);
+    WriteField(s, SETTINGS_FIELD(ColorCorrect), correct);
+    WriteField(s, SETTINGS_FIELD(ColorCorrectExtra), ReadField(s, SETTINGS_FIELD(ColorCorrectExtra)) & ~SB::ColourMatchPreset.mask);
+    const uint16_t reproduction = ReadField(s, SETTINGS_FIELD(ColorReprod));
+    if (colourClass >= 4 && colourClass <= 6 && (reproduction == 21 || reproduction == 100))
+      WriteField(s, SETTINGS_FIELD(ColorReprod), uint16_t{0});
+  }
+  uint16_t flags = ReadField(s, SETTINGS_FIELD(ColorFlags));
+  flags &= static_cast<uint16_t>(~(SB::ColourOptionGrey.mask | SB::ColourOption11.mask));
+  if (colourClass != 5) flags &= static_cast<uint16_t>(~(SB::ColourOptionFourBits.mask | SB::ColourOption12.mask));
+  WriteField(s, SETTINGS_FIELD(ColorFlags), flags);
+}
+
+// Whether the colour list offers colours (else greys); under the lock the document's settings
+// are switched to black and white on the way.
+bool OffersColours(CApiPrinterData* pd, DriverSettingsRecord* settings) {
+  if (!IsColourModel(pd)) return false;
+  const ModelRecord* model = pd->GetModelInfo();
+  if (LockdownHolds(pd, settings)) {
+    ForceBlackAndWhite(model, settings);
+    return false;
+  }
+  const SetupData* setup = pd->GetSetupData();
+  if (ReadBit(model, modelrec::ModelBit::MonochromeDeviceRule) && setup && ReadBit(setup, SetupFlag::MonochromeDevice))
+    return false;
+  const uint16_t mode = ColourMode(settings);
+  if (mode == 2) return false;
+  if (mode == 3 && ReadBit(settings, SettingsBit::ColourOptionMono)) return false;
+  return true;
+}
+
 }  // namespace
 
 const CWatermarkPropertiesDlg::ColourItem CWatermarkPropertiesDlg::kColours[9] = {
@@ -78,7 +136,7 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
     std::memcpy(r.szName, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
     std::memcpy(r.szText, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
     std::strcpy(r.szFace, "ARIAL");
-    const bool colour = IsColourModel(printerData) && !(settings && (ReadField(settings, SETTINGS_FIELD(ColorMode)) & 7) == 2);
+    const bool colour = IsColourModel(printerData) && !LockdownHolds(printerData, settings) && ColourMode(settings) != 2;
     r.crColor = colour ? 0x000000 : 0x4D4D4D;
     const std::u16string colourName = String(colour ? 1870 : 1906);
     std::memcpy(r.szColorName, colourName.c_str(), std::min<size_t>(colourName.size(), 37) * 2);
@@ -116,7 +174,7 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
   SendDlgItemMessageW(dialog, kText, EM_LIMITTEXT, kTextChars, 0);
   SetDlgItemTextW(dialog, kXIcon, u"");
   SetDlgItemTextW(dialog, kYIcon, u"");
-  m_colourChoice = IsColourModel(m_pData) && !(m_pSettings && (ReadField(m_pSettings, SETTINGS_FIELD(ColorMode)) & 7) == 2);
+  m_colourChoice = OffersColours(m_pData, m_pSettings);
   SetDlgItemTextW(dialog, kUnits, reinterpret_cast<const WCHAR*>(String(m_inches ? kInchUnits : kMillimetreUnits).c_str()));
   CreateToolButtons();
 

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/WatermarkList.h"
+#include "StoredSettings.h"
 #include "sheetdriver.h"
 #include "tab/WatermarkTab.h"
 #include "testmachine.h"
@@ -466,6 +468,122 @@ TEST_F(WatermarkTab, TheDialogsBoxesArrowsAndLists) {
     EXPECT_EQ(list[4].nStyle, 6);
   }
   platform::SetColorDialogResponder({});
+}
+
+// The colour list under the printer's black-and-white lock and the document's colour mode, on
+// both printers: what it offers, the colour a new entry starts with and keeps after OK, and the
+// document's colour settings the sheet stores (the lock switches them to black and white even
+// though nothing else changes).
+TEST_F(WatermarkTab, TheBlackAndWhiteLockAndTheColourList) {
+  namespace SB = SettingsBit;
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    bool locked, lifted;
+    uint16_t mode;
+    // What the dialog shows and OK stores.
+    size_t items;
+    bool custom;
+    const char16_t* chosen;
+    COLORREF colour;
+    uint16_t storedMode;
+  };
+  const Row rows[] = {
+      {"colour", testmachine::kColour, false, false, 0, 9, true, u"Black", 0x000000, 0},
+      {"colour locked", testmachine::kColour, true, false, 0, 10, false, u"Gray 70%", 0x4D4D4D, 2},
+      {"colour lock lifted", testmachine::kColour, true, true, 0, 9, true, u"Black", 0x000000, 0},
+      {"colour black and white", testmachine::kColour, false, false, 2, 10, false, u"Gray 70%", 0x4D4D4D, 2},
+      {"mono", testmachine::kMono, false, false, 0, 10, false, u"Gray 70%", 0x4D4D4D, 0},
+      {"mono locked", testmachine::kMono, true, false, 0, 10, false, u"Gray 70%", 0x4D4D4D, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testmachine::Make(testmachine::SamplePrinters());
+    storedsettings::Store(row.printer, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      const uint32_t flags = ReadField(setup, SetupUiFlag::MonochromeLock.field);
+      WriteField(setup, SetupUiFlag::MonochromeLock.field,
+                 row.locked ? flags | SetupUiFlag::MonochromeLock.mask : flags & ~SetupUiFlag::MonochromeLock.mask);
+      WriteField(reinterpret_cast<DriverSettingsRecord*>(s), kSettingsColourLockLifted, uint8_t{row.lifted});
+      s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | row.mode);
+    });
+    size_t items = 0;
+    bool custom = false;
+    std::u16string chosen;
+    LONG colourLeft = 0, faceLeft = -1;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Watermark"));
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        items = dlg.Items(Dlg::kColour).size();
+        custom = dlg.Visible(Dlg::kCustom);
+        chosen = dlg.SelectionText(Dlg::kColour);
+        RECT face{}, colour{};
+        GetWindowRect(dlg.Control(Dlg::kFace), &face);
+        GetWindowRect(dlg.Control(Dlg::kColour), &colour);
+        faceLeft = face.left, colourLeft = colour.left;
+        dlg.Ok();
+      });
+      d.Click(Tab::kAdd);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(items, row.items);
+    EXPECT_EQ(custom, row.custom);
+    EXPECT_EQ(chosen, row.chosen);
+    if (!row.custom) EXPECT_EQ(colourLeft, faceLeft) << "the colour list takes the font list's place";
+    EXPECT_EQ(Read(row.printer, r.stored).colour, row.colour);
+    const auto* s = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(r.stored));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ColorMode & SB::ColourModeMask, row.storedMode);
+  }
+}
+
+// F1 and a right click on the page go to the resource module's help with the page's help
+// context; the panel's texts take the language's font.
+TEST_F(WatermarkTab, HelpAndThePanelFont) {
+  struct Row {
+    uint16_t language;
+    const char16_t* title;
+    BYTE charSet;
+  } rows[] = {{0x0409, u"Watermark", DEFAULT_CHARSET},
+              {0x040D, u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD", HEBREW_CHARSET}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.language);
+    platform::SetUserLangId(row.language);
+    std::mutex lock;
+    std::vector<std::string> calls;
+    platform::SetDebugOutputSink([&](const std::string& line) {
+      std::lock_guard<std::mutex> g(lock);
+      if (line.rfind("VZRcQX64: Call", 0) == 0 && line.find(" 4503 ") != std::string::npos) calls.push_back(line.substr(10));
+    });
+    LOGFONTW font{};
+    HWND add = nullptr;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(row.title));
+      add = d.Control(Tab::kAdd);
+      ASSERT_NE(add, nullptr);
+      auto* shown = reinterpret_cast<HFONT>(SendMessageW(add, WM_GETFONT, 0, 0));
+      ASSERT_NE(shown, nullptr);
+      GetObjectW(shown, sizeof font, &font);
+      d.RightClick(Tab::kAdd);
+      SetFocus(add);
+      d.Press(sheetdriver::Key::F1);
+      d.Cancel();
+    });
+    platform::SetDebugOutputSink(nullptr);
+    platform::SetUserLangId(0x0409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(font.lfFaceName)),
+              row.language == 0x040D ? u"Microsoft Sans Serif" : u"Segoe UI");
+    EXPECT_EQ(font.lfCharSet, row.charSet);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%p", static_cast<void*>(add));
+    const std::vector<std::string> expected = {
+        std::string("CallSmallHelp window ") + hex + " help 4503 with collection",
+        std::string("CallBigHelp item ") + hex + " context 4503 control 1057 with collection"};
+    EXPECT_EQ(calls, expected);
+  }
 }
 
 // Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
