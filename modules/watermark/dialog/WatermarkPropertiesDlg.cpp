@@ -82,13 +82,13 @@ void ForceBlackAndWhite(const ModelRecord* model, DriverSettingsRecord* s) {
   WriteField(s, SETTINGS_FIELD(ColorFlags), flags);
 }
 
-// Whether the colour list offers colours (else greys); under the lock the document's settings
-// are switched to black and white on the way.
-bool OffersColours(CApiPrinterData* pd, DriverSettingsRecord* settings) {
+// Whether the colour list offers colours (else greys); with force, under the lock the
+// document's settings are switched to black and white on the way.
+bool OffersColours(CApiPrinterData* pd, DriverSettingsRecord* settings, bool force) {
   if (!IsColourModel(pd)) return false;
   const ModelRecord* model = pd->GetModelInfo();
   if (LockdownHolds(pd, settings)) {
-    ForceBlackAndWhite(model, settings);
+    if (force) ForceBlackAndWhite(model, settings);
     return false;
   }
   const SetupData* setup = pd->GetSetupData();
@@ -129,14 +129,16 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
     m_inches = ReadField(setup, SetupField::Units) == 0;
   if (m_pHeld) *m_working.Record() = *m_pHeld->Record();
   if (!editMode) {
-    // A new entry: the dialog's defaults, in the colour the document can print.
+    // A new entry: the dialog's defaults, in the colour the document can print: black when the
+    // list offers colours, else the grey of the grey list's middle (black is not among the
+    // greys' names, and the list's first grey would be all but invisible).
     m_added = std::make_unique<CWMSettings>();
     WatermarkRecord& r = *m_added->Record();
     const std::u16string copy = String(1912);
     std::memcpy(r.szName, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
     std::memcpy(r.szText, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
     std::strcpy(r.szFace, "ARIAL");
-    const bool colour = IsColourModel(printerData) && !LockdownHolds(printerData, settings) && ColourMode(settings) != 2;
+    const bool colour = OffersColours(printerData, settings, false);
     r.crColor = colour ? 0x000000 : 0x4D4D4D;
     const std::u16string colourName = String(colour ? 1870 : 1906);
     std::memcpy(r.szColorName, colourName.c_str(), std::min<size_t>(colourName.size(), 37) * 2);
@@ -174,7 +176,7 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
   SendDlgItemMessageW(dialog, kText, EM_LIMITTEXT, kTextChars, 0);
   SetDlgItemTextW(dialog, kXIcon, u"");
   SetDlgItemTextW(dialog, kYIcon, u"");
-  m_colourChoice = OffersColours(m_pData, m_pSettings);
+  m_colourChoice = OffersColours(m_pData, m_pSettings, true);
   SetDlgItemTextW(dialog, kUnits, reinterpret_cast<const WCHAR*>(String(m_inches ? kInchUnits : kMillimetreUnits).c_str()));
   CreateToolButtons();
 

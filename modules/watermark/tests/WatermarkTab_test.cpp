@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "dialog/WatermarkPropertiesDlg.h"
+#include "fskit/WMSettings.h"
+#include "fsmain/CtrlSetCollectionBase.h"
+#include "printerdata/LoadedLibraryCache.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -470,10 +473,8 @@ TEST_F(WatermarkTab, TheDialogsBoxesArrowsAndLists) {
   platform::SetColorDialogResponder({});
 }
 
-// The colour list under the printer's black-and-white lock and the document's colour mode, on
-// both printers: what it offers, the colour a new entry starts with and keeps after OK, and the
-// document's colour settings the sheet stores (the lock switches them to black and white even
-// though nothing else changes).
+// The black-and-white lock through the whole sheet on both printers: what the colour list
+// offers, the colour a new entry keeps after OK and the colour mode the sheet stores.
 TEST_F(WatermarkTab, TheBlackAndWhiteLockAndTheColourList) {
   namespace SB = SettingsBit;
   struct Row {
@@ -489,11 +490,8 @@ TEST_F(WatermarkTab, TheBlackAndWhiteLockAndTheColourList) {
     uint16_t storedMode;
   };
   const Row rows[] = {
-      {"colour", testmachine::kColour, false, false, 0, 9, true, u"Black", 0x000000, 0},
       {"colour locked", testmachine::kColour, true, false, 0, 10, false, u"Gray 70%", 0x4D4D4D, 2},
       {"colour lock lifted", testmachine::kColour, true, true, 0, 9, true, u"Black", 0x000000, 0},
-      {"colour black and white", testmachine::kColour, false, false, 2, 10, false, u"Gray 70%", 0x4D4D4D, 2},
-      {"mono", testmachine::kMono, false, false, 0, 10, false, u"Gray 70%", 0x4D4D4D, 0},
       {"mono locked", testmachine::kMono, true, false, 0, 10, false, u"Gray 70%", 0x4D4D4D, 0},
   };
   for (const Row& row : rows) {
@@ -535,6 +533,102 @@ TEST_F(WatermarkTab, TheBlackAndWhiteLockAndTheColourList) {
     const auto* s = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(r.stored));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->ColorMode & SB::ColourModeMask, row.storedMode);
+  }
+}
+
+// The dialog on its own over a document's settings as they come (the sheet already holds the
+// colour mode to the lock; the dialog must not rely on it): the colour list, the new entry's
+// colour and the document's colour settings after OK or Cancel, by lock, colour mode and
+// printer.
+class WatermarkDialogColours : public WatermarkTab {
+ protected:
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
+};
+
+TEST_F(WatermarkDialogColours, TheListAndTheSettingsByLockAndColourMode) {
+  namespace SB = SettingsBit;
+  constexpr uint32_t kCorrection = SB::CorrectionSystem.mask | SB::CorrectionOff.mask;
+  constexpr uint16_t kFlags = SB::ColourOptionGrey.mask | SB::ColourOption11.mask | SB::ColourOptionGloss.mask;
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    bool locked, lifted;
+    uint16_t mode, flags;
+    bool ok;
+    // What the dialog shows, the entry it gives and the settings it leaves.
+    size_t items;
+    bool custom;
+    const char16_t* chosen;
+    COLORREF colour;
+    bool forced;
+  };
+  const Row rows[] = {
+      {"colour", testmachine::kColour, false, false, 0, kFlags, true, 9, true, u"Black", 0x000000, false},
+      {"colour locked", testmachine::kColour, true, false, 0, kFlags, true, 10, false, u"Gray 70%", 0x4D4D4D, true},
+      {"colour locked, Cancel", testmachine::kColour, true, false, 0, kFlags, false, 10, false, u"Gray 70%", 0, true},
+      {"colour lock lifted", testmachine::kColour, true, true, 0, kFlags, true, 9, true, u"Black", 0x000000, false},
+      {"colour black and white", testmachine::kColour, false, false, 2, kFlags, true, 10, false, u"Gray 70%", 0x4D4D4D,
+       false},
+      {"colour two colours, mono option", testmachine::kColour, false, false, 3,
+       static_cast<uint16_t>(kFlags | SB::ColourOptionMono.mask), true, 10, false, u"Gray 70%", 0x4D4D4D, false},
+      {"colour two colours", testmachine::kColour, false, false, 3, kFlags, true, 9, true, u"Black", 0x000000, false},
+      {"mono locked", testmachine::kMono, true, false, 0, kFlags, true, 10, false, u"Gray 70%", 0x4D4D4D, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, row.printer, kEnvironmentX64, true, true, nullptr));
+    SetupData* setup = pd.GetSetupData();
+    DriverSettingsRecord* settings = pd.GetDriverSettings();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(settings, nullptr);
+    const uint32_t ui = ReadField(setup, SetupUiFlag::MonochromeLock.field);
+    WriteField(setup, SetupUiFlag::MonochromeLock.field,
+               row.locked ? ui | SetupUiFlag::MonochromeLock.mask : ui & ~SetupUiFlag::MonochromeLock.mask);
+    WriteField(settings, kSettingsColourLockLifted, uint8_t{row.lifted});
+    WriteField(settings, SETTINGS_FIELD(ColorMode), row.mode);
+    WriteField(settings, SETTINGS_FIELD(ColorCorrect), kCorrection);
+    WriteField(settings, SETTINGS_FIELD(ColorCorrectExtra), SB::ColourMatchPreset.mask);
+    WriteField(settings, SETTINGS_FIELD(ColorFlags), row.flags);
+    CCtrlSetCollectionBase collection;
+    collection.SetPrinterData(&pd);
+    CWMSettings* entry = nullptr;
+    size_t items = 0;
+    bool custom = true;
+    std::u16string chosen;
+    {
+      Dlg dialog(&pd, &collection, nullptr, nullptr, 0, nullptr, pd.GetDevMode(), settings, &entry);
+      const sheetdriver::DialogOutcome run = sheetdriver::RunDialog([&] { (void)dialog.DoModal(); },
+                                                                    [&](sheetdriver::Driver& d) {
+                                                                      items = d.Items(Dlg::kColour).size();
+                                                                      custom = d.Visible(Dlg::kCustom);
+                                                                      chosen = d.SelectionText(Dlg::kColour);
+                                                                      row.ok ? d.Ok() : d.Cancel();
+                                                                    });
+      EXPECT_EQ(run.failures, "");
+    }
+    EXPECT_EQ(items, row.items);
+    EXPECT_EQ(custom, row.custom);
+    EXPECT_EQ(chosen, row.chosen);
+    ASSERT_EQ(entry != nullptr, row.ok) << "Add hands over its entry after OK only";
+    if (entry) EXPECT_EQ(entry->Record()->crColor, row.colour);
+    delete entry;
+    const uint16_t mode = ReadField(settings, SETTINGS_FIELD(ColorMode));
+    const uint32_t correction = ReadField(settings, SETTINGS_FIELD(ColorCorrect));
+    const uint32_t extra = ReadField(settings, SETTINGS_FIELD(ColorCorrectExtra));
+    const uint16_t flags = ReadField(settings, SETTINGS_FIELD(ColorFlags));
+    if (row.forced) {
+      EXPECT_EQ(mode & SB::ColourModeMask, 2);
+      EXPECT_EQ(correction, SB::CorrectionDriver.mask) << "the driver's correction";
+      EXPECT_EQ(extra & SB::ColourMatchPreset.mask, 0u);
+      EXPECT_EQ(flags & (SB::ColourOptionGrey.mask | SB::ColourOption11.mask), 0);
+      EXPECT_TRUE(flags & SB::ColourOptionGloss.mask) << "other options stay";
+    } else {
+      EXPECT_EQ(mode, row.mode);
+      EXPECT_EQ(correction, kCorrection);
+      EXPECT_EQ(flags, row.flags);
+    }
   }
 }
 
