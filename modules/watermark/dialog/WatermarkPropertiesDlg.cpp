@@ -7,6 +7,7 @@
 #include "dialog/EditRules.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "preview/DrawPreview.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -55,31 +56,16 @@ uint16_t ColourMode(const DriverSettingsRecord* settings) {
 }
 
 // The document's settings switched to black and white, as the lock demands: the colour mode,
-// the colour correction (to the driver's, without a preset, and without a colour reproduction
-// that only colour classes 4 to 6 print) and the colour options.
+// a system colour correction left for the driver's (without a preset, and without a colour
+// reproduction that only colour classes 4 to 6 print), the grey option, and on every class but
+// 5 the four bits a pixel.
 void ForceBlackAndWhite(const ModelRecord* model, DriverSettingsRecord* s) {
   if (!s) return;
-  namespace SB = SettingsBit;
-  const uint32_t colourClass =
-      model ? (ReadField(model, modelrec::Model::FlagsB) >> modelrec::ModelBit::ColourClassShift) &
-                  modelrec::ModelBit::ColourClassMask
-            : 0;
-  const uint16_t mode = ReadField(s, SETTINGS_FIELD(ColorMode));
-  WriteField(s, SETTINGS_FIELD(ColorMode), static_cast<uint16_t>((mode & ~SB::ColourModeMask) | 2));
-  uint32_t correct = ReadField(s, SETTINGS_FIELD(ColorCorrect));
-  if (correct & SB::CorrectionSystem.mask) {
-    correct = (correct | SB::CorrectionDriver.mask) &
-              ~(SB::CorrectionSystem.mask | SB::CorrectionOff.mask | SB::CorrectionInkSimulation.mask);
-    WriteField(s, SETTINGS_FIELD(ColorCorrect), correct);
-    WriteField(s, SETTINGS_FIELD(ColorCorrectExtra), ReadField(s, SETTINGS_FIELD(ColorCorrectExtra)) & ~SB::ColourMatchPreset.mask);
-    const uint16_t reproduction = ReadField(s, SETTINGS_FIELD(ColorReprod));
-    if (colourClass >= 4 && colourClass <= 6 && (reproduction == 21 || reproduction == 100))
-      WriteField(s, SETTINGS_FIELD(ColorReprod), uint16_t{0});
-  }
-  uint16_t flags = ReadField(s, SETTINGS_FIELD(ColorFlags));
-  flags &= static_cast<uint16_t>(~(SB::ColourOptionGrey.mask | SB::ColourOption11.mask));
-  if (colourClass != 5) flags &= static_cast<uint16_t>(~(SB::ColourOptionFourBits.mask | SB::ColourOption12.mask));
-  WriteField(s, SETTINGS_FIELD(ColorFlags), flags);
+  const uint32_t colourClass = model ? modelrec::ColourClass(model) : 0;
+  settingsmodel::SetColourMode(s, settingsmodel::kColourModeMonochrome);
+  (void)settingsmodel::LeaveSystemCorrection(s, colourClass);
+  settingsmodel::ChooseGreyOption(s, false);
+  if (colourClass != 5) settingsmodel::ChooseFourBits(s, false);
 }
 
 // Whether the colour list offers colours (else greys); with force, under the lock the
