@@ -633,7 +633,7 @@ TEST_F(WatermarkDialogColours, TheListAndTheSettingsByLockAndColourMode) {
 }
 
 // F1 and a right click on the page go to the resource module's help with the page's help
-// context; the panel's texts take the language's font.
+// context; the panel's texts take the language's font; an access letter runs its button.
 TEST_F(WatermarkTab, HelpAndThePanelFont) {
   struct Row {
     uint16_t language;
@@ -652,6 +652,7 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
     });
     LOGFONTW font{};
     HWND add = nullptr;
+    std::u16string title;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(row.title));
       add = d.Control(Tab::kAdd);
@@ -662,6 +663,20 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
       d.RightClick(Tab::kAdd);
       SetFocus(add);
       d.Press(sheetdriver::Key::F1);
+      if (row.language == 0x0409) {
+        // The access letters: Delete's does nothing while Delete is greyed, Add's opens Add.
+        HWND panel = GetParent(add);
+        d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+          title = dlg.Title();
+          dlg.Cancel();
+        });
+        SendMessageW(panel, WM_HOTKEY, 0, MAKELPARAM(0, 'D'));
+        d.Press(sheetdriver::Key::Tab);
+        EXPECT_EQ(title, u"") << "Delete is greyed";
+        SendMessageW(panel, WM_HOTKEY, 0, MAKELPARAM(0, 'A'));
+        d.Press(sheetdriver::Key::Tab);
+        EXPECT_EQ(title, u"Add Watermark");
+      }
       d.Cancel();
     });
     platform::SetDebugOutputSink(nullptr);
