@@ -211,7 +211,8 @@ void CDrawPreview::DrawWatermarkText(HDC dc, const RECT& cell) {
     const double boxW = std::fabs(extent.cx * std::cos(a)) + std::fabs(across * std::sin(a));
     const double boxH = std::fabs(extent.cx * std::sin(a)) + std::fabs(across * std::cos(a));
     const double room = horizontal ? ch - boxH : cw - boxW;
-    if (lines > 1) spacing = std::clamp(static_cast<int>(room / (lines - 1)), 0, static_cast<int>(horizontal ? ch : cw));
+    if (lines > 1)
+      spacing = std::clamp(static_cast<int>(room / (lines - 1)), 0, static_cast<int>(horizontal ? ch : cw));
     int mm = spacing ? static_cast<int>(spacing * mmPerPixel + 0.5) : 0;
     if (Inches() && mm < 2.54) mm = 0, spacing = 0;
     e.nLineSpacing = mm;

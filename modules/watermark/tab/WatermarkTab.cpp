@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "controlsets/BaseDlg.h"
 #include "dialog/WatermarkPropertiesDlg.h"
@@ -688,7 +689,8 @@ INT_PTR CApiControlSetWatermark::OnPanelMessage(UINT message, WPARAM wParam, LPA
     case WM_HOTKEY: {
       // An access letter of Add, Delete or Edit: the button takes the focus and runs.
       const auto key = static_cast<UINT>(HIWORD(lParam));
-      const std::pair<char, int> buttons[] = {{m_letters.add, kAdd}, {m_letters.remove, kDelete}, {m_letters.edit, kEdit}};
+      const std::pair<char, int> buttons[] = {
+          {m_letters.add, kAdd}, {m_letters.remove, kDelete}, {m_letters.edit, kEdit}};
       for (const auto& [letter, id] : buttons) {
         HWND button = GetDlgItem(Panel(), id);
         if (key != static_cast<UINT>(letter) || !button || !IsWindowEnabled(button)) continue;

@@ -648,7 +648,8 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
     std::vector<std::string> calls;
     platform::SetDebugOutputSink([&](const std::string& line) {
       std::lock_guard<std::mutex> g(lock);
-      if (line.rfind("VZRcQX64: Call", 0) == 0 && line.find(" 4503 ") != std::string::npos) calls.push_back(line.substr(10));
+      if (line.rfind("VZRcQX64: Call", 0) == 0 && line.find(" 4503 ") != std::string::npos)
+        calls.push_back(line.substr(10));
     });
     LOGFONTW font{};
     HWND add = nullptr;
