@@ -7,6 +7,7 @@
 #include "dialog/EditRules.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
 #include "preview/DrawPreview.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -42,6 +43,49 @@ bool IsColourModel(CApiPrinterData* pd) {
   return model && ReadBit(model, modelrec::ModelBit::ColourDevice);
 }
 
+// The printer is locked to black and white and the document has not lifted the lock.
+bool LockdownHolds(CApiPrinterData* pd, const DriverSettingsRecord* settings) {
+  const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
+  return setup && ReadBit(setup, SetupUiFlag::MonochromeLock) &&
+         !(settings && ReadField(settings, kSettingsColourLockLifted) != 0);
+}
+
+uint16_t ColourMode(const DriverSettingsRecord* settings) {
+  return settings ? static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask)
+                  : 0;
+}
+
+// The document's settings switched to black and white, as the lock demands: the colour mode,
+// a system colour correction left for the driver's (without a preset, and without a colour
+// reproduction that only colour classes 4 to 6 print), the grey option, and on every class but
+// 5 the four bits a pixel.
+void ForceBlackAndWhite(const ModelRecord* model, DriverSettingsRecord* s) {
+  if (!s) return;
+  const uint32_t colourClass = model ? modelrec::ColourClass(model) : 0;
+  settingsmodel::SetColourMode(s, settingsmodel::kColourModeMonochrome);
+  (void)settingsmodel::LeaveSystemCorrection(s, colourClass);
+  settingsmodel::ChooseGreyOption(s, false);
+  if (colourClass != 5) settingsmodel::ChooseFourBits(s, false);
+}
+
+// Whether the colour list offers colours (else greys); with force, under the lock the
+// document's settings are switched to black and white on the way.
+bool OffersColours(CApiPrinterData* pd, DriverSettingsRecord* settings, bool force) {
+  if (!IsColourModel(pd)) return false;
+  const ModelRecord* model = pd->GetModelInfo();
+  if (LockdownHolds(pd, settings)) {
+    if (force) ForceBlackAndWhite(model, settings);
+    return false;
+  }
+  const SetupData* setup = pd->GetSetupData();
+  if (ReadBit(model, modelrec::ModelBit::MonochromeDeviceRule) && setup && ReadBit(setup, SetupFlag::MonochromeDevice))
+    return false;
+  const uint16_t mode = ColourMode(settings);
+  if (mode == 2) return false;
+  if (mode == 3 && ReadBit(settings, SettingsBit::ColourOptionMono)) return false;
+  return true;
+}
+
 }  // namespace
 
 const CWatermarkPropertiesDlg::ColourItem CWatermarkPropertiesDlg::kColours[9] = {
@@ -71,14 +115,16 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
     m_inches = ReadField(setup, SetupField::Units) == 0;
   if (m_pHeld) *m_working.Record() = *m_pHeld->Record();
   if (!editMode) {
-    // A new entry: the dialog's defaults, in the colour the document can print.
+    // A new entry: the dialog's defaults, in the colour the document can print: black when the
+    // list offers colours, else the grey of the grey list's middle (black is not among the
+    // greys' names, and the list's first grey would be all but invisible).
     m_added = std::make_unique<CWMSettings>();
     WatermarkRecord& r = *m_added->Record();
     const std::u16string copy = String(1912);
     std::memcpy(r.szName, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
     std::memcpy(r.szText, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
     std::strcpy(r.szFace, "ARIAL");
-    const bool colour = IsColourModel(printerData) && !(settings && (ReadField(settings, SETTINGS_FIELD(ColorMode)) & 7) == 2);
+    const bool colour = OffersColours(printerData, settings, false);
     r.crColor = colour ? 0x000000 : 0x4D4D4D;
     const std::u16string colourName = String(colour ? 1870 : 1906);
     std::memcpy(r.szColorName, colourName.c_str(), std::min<size_t>(colourName.size(), 37) * 2);
@@ -116,7 +162,7 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
   SendDlgItemMessageW(dialog, kText, EM_LIMITTEXT, kTextChars, 0);
   SetDlgItemTextW(dialog, kXIcon, u"");
   SetDlgItemTextW(dialog, kYIcon, u"");
-  m_colourChoice = IsColourModel(m_pData) && !(m_pSettings && (ReadField(m_pSettings, SETTINGS_FIELD(ColorMode)) & 7) == 2);
+  m_colourChoice = OffersColours(m_pData, m_pSettings, true);
   SetDlgItemTextW(dialog, kUnits, reinterpret_cast<const WCHAR*>(String(m_inches ? kInchUnits : kMillimetreUnits).c_str()));
   CreateToolButtons();
 

@@ -6,7 +6,10 @@
 #include <numbers>
 #include <string>
 
+#include "featureset/WatermarkGeometry.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/WatermarkList.h"
 #include "win/dialog.h"
 #include "win/window.h"
@@ -60,10 +63,11 @@ int CDrawPreview::DiagonalAngle(double width, double height) {
   return static_cast<int>(std::atan(height / width) * 180 / std::numbers::pi + 0.5);
 }
 
-// The sheet owner and the printer data are the dialog's; the picture needs neither.
+// The sheet owner is the dialog's; the picture does not need it.
 CDrawPreview::CDrawPreview(HWND dialog, DriverSettingsRecord* settings, CApiUIManager* /*owner*/,
-                           CApiPrinterData* /*printerData*/, DEVMODEW* devmode, WatermarkRecord* entry, int drawText)
+                           CApiPrinterData* printerData, DEVMODEW* devmode, WatermarkRecord* entry, int drawText)
     : m_hDialog(dialog),
+      m_pData(printerData),
       m_pSettings(settings),
       m_pDevMode(devmode),
       m_pEntry(entry),
@@ -148,6 +152,21 @@ void CDrawPreview::DrawSampleText(HDC dc, const RECT& cell) {
     Fill(dc, {cell.left + indent, y, cell.right - indent, y + 1}, kSampleText);
 }
 
+bool CDrawPreview::Inches() const {
+  const SetupData* setup = m_pData ? m_pData->GetSetupData() : nullptr;
+  return setup && ReadField(setup, SetupField::Units) == 0;
+}
+
+COLORREF CDrawPreview::ShownColour(COLORREF colour) const {
+  // A printer locked to black and white shows every colour that is not a grey in one grey,
+  // unless the document has lifted the lock.
+  const SetupData* setup = m_pData ? m_pData->GetSetupData() : nullptr;
+  const bool locked = setup && ReadBit(setup, SetupUiFlag::MonochromeLock) &&
+                      !(m_pSettings && ReadField(m_pSettings, kSettingsColourLockLifted) != 0);
+  const bool grey = GetRValue(colour) == GetGValue(colour) && GetGValue(colour) == GetBValue(colour);
+  return locked && !grey ? kLockdownGrey : colour;
+}
+
 void CDrawPreview::DrawWatermarkText(HDC dc, const RECT& cell) {
   WatermarkRecord& e = *m_pEntry;
   PreviewEditState& state = EditState();
@@ -174,19 +193,38 @@ void CDrawPreview::DrawWatermarkText(HDC dc, const RECT& cell) {
   const int length = std::min(n, 39);
   SIZE extent{};
   GetTextExtentPoint32W(dc, e.szText, length, &extent);
-  SetTextColor(dc, e.crColor);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SetTextColor(dc, ShownColour(e.crColor));
   SetBkMode(dc, TRANSPARENT);
   const double a = angle * std::numbers::pi / 180;
   const int lines = std::clamp(e.nLines, 1, 20);
-  const double pitch = (e.nLineSpacing / 0.3528) * m_textScale + extent.cy;
-  for (int i = 0; i < lines; ++i) {
-    // Lines stack along the text's normal, centred on the anchor.
-    const double along = (i - (lines - 1) / 2.0) * pitch;
-    const double lx = cx + along * std::sin(a), ly = cy + along * std::cos(a);
-    // TextOut places the top-left corner; the text's centre is half its extent along and
-    // across the baseline from it.
-    const double x = lx - (extent.cx / 2.0) * std::cos(a) - (extent.cy / 2.0) * std::sin(a);
-    const double y = ly + (extent.cx / 2.0) * std::sin(a) - (extent.cy / 2.0) * std::cos(a);
+  const bool horizontal = wmgeometry::IsNearHorizontal(angle);
+  // Millimetres of the page for one pixel of the cell.
+  const double mmPerPixel = ch > 0 ? m_pageHeightMm / ch : 0;
+  int spacing = 0;
+  if (e.nSpacingRequest) {
+    // The lines spread over the page: the room the turned text leaves across the stacking
+    // direction, shared among the gaps, and stored back in whole millimetres.
+    e.nSpacingRequest = 0;
+    const double across = extent.cy - 2.0 * metrics.tmInternalLeading;
+    const double boxW = std::fabs(extent.cx * std::cos(a)) + std::fabs(across * std::sin(a));
+    const double boxH = std::fabs(extent.cx * std::sin(a)) + std::fabs(across * std::cos(a));
+    const double room = horizontal ? ch - boxH : cw - boxW;
+    if (lines > 1)
+      spacing = std::clamp(static_cast<int>(room / (lines - 1)), 0, static_cast<int>(horizontal ? ch : cw));
+    int mm = spacing ? static_cast<int>(spacing * mmPerPixel + 0.5) : 0;
+    if (Inches() && mm < 2.54) mm = 0, spacing = 0;
+    e.nLineSpacing = mm;
+  } else if (e.nLineSpacing > 0 && mmPerPixel > 0) {
+    spacing = static_cast<int>(e.nLineSpacing / mmPerPixel + 0.5);
+  }
+  // The lines' centres as the printed page places them; TextOut places each line's top-left
+  // corner, half its extent along and across the baseline from its centre.
+  const POINT centre{static_cast<LONG>(cx), static_cast<LONG>(cy)};
+  for (const POINT& at : wmgeometry::LineCentres(lines, spacing, centre, horizontal)) {
+    const double x = at.x - (extent.cx / 2.0) * std::cos(a) - (extent.cy / 2.0) * std::sin(a);
+    const double y = at.y + (extent.cx / 2.0) * std::sin(a) - (extent.cy / 2.0) * std::cos(a);
     TextOutW(dc, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e.szText, length);
   }
   SelectObject(dc, old);

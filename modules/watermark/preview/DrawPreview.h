@@ -63,8 +63,13 @@ class CDrawPreview {
  private:
   void DrawWatermarkText(HDC dc, const RECT& cell);
   void DrawSampleText(HDC dc, const RECT& cell);
+  // The colour the text is shown in: the printer's black-and-white lock greys colours.
+  COLORREF ShownColour(COLORREF colour) const;
+  // The setup's units are inches (spacings under a tenth of an inch are not kept).
+  bool Inches() const;
 
   HWND m_hDialog;
+  CApiPrinterData* m_pData;
   HBITMAP m_hBitmap = nullptr;
   HGDIOBJ m_hReplaced = nullptr;
   DriverSettingsRecord* m_pSettings;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "controlsets/BaseDlg.h"
 #include "dialog/WatermarkPropertiesDlg.h"
 #include "fskit/WMSettings.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/ResourceModuleEntries.h"
 #include "preview/DrawPreview.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -51,10 +53,19 @@ bool SameName(const WCHAR* a, const WCHAR* b) { return Wide(a, 40) == Wide(b, 40
 
 CApiControlSetWatermark::CApiControlSetWatermark(CApiCtrlSetCollection* collection) : m_pCollection(collection) {}
 
-CApiControlSetWatermark::~CApiControlSetWatermark() = default;
+CApiControlSetWatermark::~CApiControlSetWatermark() {
+  if (m_hFont) DeleteObject(m_hFont);
+}
 
 CApiPrinterData* CApiControlSetWatermark::PrinterData() const {
   return m_pCollection ? m_pCollection->GetPrinterData() : nullptr;
+}
+
+FARPROC CApiControlSetWatermark::ResourceEntry(const char* name) const {
+  // Looked up every time: the module the printer data names may change with the printer data.
+  CApiPrinterData* pd = PrinterData();
+  HMODULE module = pd ? pd->GetResourceModule() : nullptr;
+  return module ? GetProcAddress(module, name) : nullptr;
 }
 
 HMODULE CApiControlSetWatermark::ResourceModule() const {
@@ -105,7 +116,28 @@ bool CApiControlSetWatermark::CreatePanel(HWND parent) {
 }
 
 void CApiControlSetWatermark::SetTexts() {
-  for (const TextEntry& e : kPanelTexts) SetDlgItemTextW(Panel(), e.control, String(e.string).c_str());
+  // The language's font, made once per page, on every control of the text table; a 9-point
+  // font needs 2 more pixels of height.
+  const wmlanguage::PanelForm form = wmlanguage::FormFor(Language(), IsVista());
+  if (!m_hFont) {
+    HDC dc = GetDC(Panel());
+    const int height = MulDiv(form.points, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
+    if (dc) ReleaseDC(Panel(), dc);
+    m_hFont = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, form.charSet, OUT_TT_PRECIS,
+                          CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH, reinterpret_cast<const WCHAR*>(form.face));
+  }
+  for (const TextEntry& e : kPanelTexts) {
+    HWND control = GetDlgItem(Panel(), e.control);
+    if (control && m_hFont) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
+    SetDlgItemTextW(Panel(), e.control, String(e.string).c_str());
+    if (control && form.points == 9) {
+      RECT r{};
+      GetWindowRect(control, &r);
+      MapWindowPoints(nullptr, Panel(), reinterpret_cast<POINT*>(&r), 2);
+      MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top + 2, TRUE);
+    }
+  }
+  m_letters = wmlanguage::LettersFor(Language());
 }
 
 bool CApiControlSetWatermark::SetUpPanel() {
@@ -652,8 +684,35 @@ INT_PTR CALLBACK CApiControlSetWatermark::PanelProc(HWND page, UINT message, WPA
                                                                                               lParam);
 }
 
-INT_PTR CApiControlSetWatermark::OnPanelMessage(UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CApiControlSetWatermark::OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_HOTKEY: {
+      // An access letter of Add, Delete or Edit: the button takes the focus and runs.
+      const auto key = static_cast<UINT>(HIWORD(lParam));
+      const std::pair<char, int> buttons[] = {
+          {m_letters.add, kAdd}, {m_letters.remove, kDelete}, {m_letters.edit, kEdit}};
+      for (const auto& [letter, id] : buttons) {
+        HWND button = GetDlgItem(Panel(), id);
+        if (key != static_cast<UINT>(letter) || !button || !IsWindowEnabled(button)) continue;
+        SetFocus(button);
+        PostMessageW(Panel(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        break;
+      }
+      return 1;
+    }
+    case WM_CONTEXTMENU:
+      if (auto call = reinterpret_cast<CallSmallHelpFn>(ResourceEntry(kCallSmallHelp)))
+        call(reinterpret_cast<HWND>(wParam), kHelpContext, m_pCollection);
+      return 1;
+    case WM_HELP: {
+      // A sheet owner of the narrow window calls has no help of this kind.
+      CApiUIManager* owner = m_pCollection ? m_pCollection->GetUIManager() : nullptr;
+      const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+      if (help && !(owner && owner->GetApiMode() == 3))
+        if (auto call = reinterpret_cast<CallBigHelpFn>(ResourceEntry(kCallBigHelp)))
+          call(static_cast<HWND>(help->hItemHandle), kHelpContext, help->iCtrlId, m_pCollection);
+      return 1;
+    }
     case WM_COMMAND:
       if (m_bInitialised) OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 1;

@@ -22,6 +22,7 @@
 #include "fsmain/ApiControlSet.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/WatermarkList.h"
+#include "tab/TabLanguage.h"
 #include "tabs/frame/TabPageWindow.h"
 
 class CApiCtrlSetCollection;
@@ -45,6 +46,8 @@ class CApiControlSetWatermark : public CApiControlSet {
   // The picture beside the preview.
   static constexpr uint16_t kPictureBitmap = 1066;
   static constexpr int kId = 2500;
+  // The page's help context in the resource module's help and re-layout entry points.
+  static constexpr int kHelpContext = 4503;
   static constexpr int kMaxEntries = 30;
   static constexpr int kPageListChars = 40;
   static constexpr char kChangedValue[] = "Qv_IsPluginChanged";
@@ -87,12 +90,18 @@ class CApiControlSetWatermark : public CApiControlSet {
   SummaryTree* BuildSummary() override { return nullptr; }
 
   HWND Panel() const { return m_page.Window(); }
+  HFONT PanelFont() const { return m_hFont; }
+  // The access letters of Add, Delete and Edit for the page's language.
+  wmlanguage::AccessLetters Letters() const { return m_letters; }
   const uint8_t* WorkingRecord() const { return m_working.data(); }
   bool Changed() const { return m_bChanged; }
 
  private:
   CApiPrinterData* PrinterData() const;
   HMODULE ResourceModule() const;
+  // An entry point of the resource module the printer data names (help, re-layout); null
+  // when there is none.
+  FARPROC ResourceEntry(const char* name) const;
   uint16_t Language() const;
   std::u16string String(uint16_t id) const;
   int Message(uint16_t text, uint16_t caption, UINT type);
@@ -148,4 +157,6 @@ class CApiControlSetWatermark : public CApiControlSet {
   // The page list's edit is being given back its last accepted text: that change is not checked
   // again (a stored list the typing check refuses would otherwise be put back without end).
   bool m_bRestoringPageList = false;
+  HFONT m_hFont = nullptr;
+  wmlanguage::AccessLetters m_letters{'A', 'D', 'E'};
 };

@@ -8,16 +8,21 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "dialog/WatermarkPropertiesDlg.h"
+#include "fskit/WMSettings.h"
+#include "fsmain/CtrlSetCollectionBase.h"
+#include "printerdata/LoadedLibraryCache.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/WatermarkList.h"
+#include "StoredSettings.h"
 #include "sheetdriver.h"
 #include "tab/WatermarkTab.h"
 #include "testmachine.h"
@@ -466,6 +471,229 @@ TEST_F(WatermarkTab, TheDialogsBoxesArrowsAndLists) {
     EXPECT_EQ(list[4].nStyle, 6);
   }
   platform::SetColorDialogResponder({});
+}
+
+// The black-and-white lock through the whole sheet on both printers: what the colour list
+// offers, the colour a new entry keeps after OK and the colour mode the sheet stores.
+TEST_F(WatermarkTab, TheBlackAndWhiteLockAndTheColourList) {
+  namespace SB = SettingsBit;
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    bool locked, lifted;
+    uint16_t mode;
+    // What the dialog shows and OK stores.
+    size_t items;
+    bool custom;
+    const char16_t* chosen;
+    COLORREF colour;
+    uint16_t storedMode;
+  };
+  const Row rows[] = {
+      {"colour locked", testmachine::kColour, true, false, 0, 10, false, u"Gray 70%", 0x4D4D4D, 2},
+      {"colour lock lifted", testmachine::kColour, true, true, 0, 9, true, u"Black", 0x000000, 0},
+      {"mono locked", testmachine::kMono, true, false, 0, 10, false, u"Gray 70%", 0x4D4D4D, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testmachine::Make(testmachine::SamplePrinters());
+    storedsettings::Store(row.printer, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      const uint32_t flags = ReadField(setup, SetupUiFlag::MonochromeLock.field);
+      WriteField(setup, SetupUiFlag::MonochromeLock.field,
+                 row.locked ? flags | SetupUiFlag::MonochromeLock.mask : flags & ~SetupUiFlag::MonochromeLock.mask);
+      WriteField(reinterpret_cast<DriverSettingsRecord*>(s), kSettingsColourLockLifted, uint8_t{row.lifted});
+      s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | row.mode);
+    });
+    size_t items = 0;
+    bool custom = false;
+    std::u16string chosen;
+    LONG colourLeft = 0, faceLeft = -1;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Watermark"));
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        items = dlg.Items(Dlg::kColour).size();
+        custom = dlg.Visible(Dlg::kCustom);
+        chosen = dlg.SelectionText(Dlg::kColour);
+        RECT face{}, colour{};
+        GetWindowRect(dlg.Control(Dlg::kFace), &face);
+        GetWindowRect(dlg.Control(Dlg::kColour), &colour);
+        faceLeft = face.left, colourLeft = colour.left;
+        dlg.Ok();
+      });
+      d.Click(Tab::kAdd);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(items, row.items);
+    EXPECT_EQ(custom, row.custom);
+    EXPECT_EQ(chosen, row.chosen);
+    if (!row.custom) EXPECT_EQ(colourLeft, faceLeft) << "the colour list takes the font list's place";
+    EXPECT_EQ(Read(row.printer, r.stored).colour, row.colour);
+    const auto* s = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(r.stored));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ColorMode & SB::ColourModeMask, row.storedMode);
+  }
+}
+
+// The dialog on its own over a document's settings as they come (the sheet already holds the
+// colour mode to the lock; the dialog must not rely on it): the colour list, the new entry's
+// colour and the document's colour settings after OK or Cancel, by lock, colour mode and
+// printer.
+class WatermarkDialogColours : public WatermarkTab {
+ protected:
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
+};
+
+TEST_F(WatermarkDialogColours, TheListAndTheSettingsByLockAndColourMode) {
+  namespace SB = SettingsBit;
+  constexpr uint32_t kCorrection = SB::CorrectionSystem.mask | SB::CorrectionOff.mask;
+  constexpr uint16_t kFlags = SB::ColourOptionGrey.mask | SB::ColourOption11.mask | SB::ColourOptionGloss.mask;
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    bool locked, lifted;
+    uint16_t mode, flags;
+    bool ok;
+    // What the dialog shows, the entry it gives and the settings it leaves.
+    size_t items;
+    bool custom;
+    const char16_t* chosen;
+    COLORREF colour;
+    bool forced;
+  };
+  const Row rows[] = {
+      {"colour", testmachine::kColour, false, false, 0, kFlags, true, 9, true, u"Black", 0x000000, false},
+      {"colour locked", testmachine::kColour, true, false, 0, kFlags, true, 10, false, u"Gray 70%", 0x4D4D4D, true},
+      {"colour locked, Cancel", testmachine::kColour, true, false, 0, kFlags, false, 10, false, u"Gray 70%", 0, true},
+      {"colour lock lifted", testmachine::kColour, true, true, 0, kFlags, true, 9, true, u"Black", 0x000000, false},
+      {"colour black and white", testmachine::kColour, false, false, 2, kFlags, true, 10, false, u"Gray 70%", 0x4D4D4D,
+       false},
+      {"colour two colours, mono option", testmachine::kColour, false, false, 3,
+       static_cast<uint16_t>(kFlags | SB::ColourOptionMono.mask), true, 10, false, u"Gray 70%", 0x4D4D4D, false},
+      {"colour two colours", testmachine::kColour, false, false, 3, kFlags, true, 9, true, u"Black", 0x000000, false},
+      {"mono locked", testmachine::kMono, true, false, 0, kFlags, true, 10, false, u"Gray 70%", 0x4D4D4D, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, row.printer, kEnvironmentX64, true, true, nullptr));
+    SetupData* setup = pd.GetSetupData();
+    DriverSettingsRecord* settings = pd.GetDriverSettings();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(settings, nullptr);
+    const uint32_t ui = ReadField(setup, SetupUiFlag::MonochromeLock.field);
+    WriteField(setup, SetupUiFlag::MonochromeLock.field,
+               row.locked ? ui | SetupUiFlag::MonochromeLock.mask : ui & ~SetupUiFlag::MonochromeLock.mask);
+    WriteField(settings, kSettingsColourLockLifted, uint8_t{row.lifted});
+    WriteField(settings, SETTINGS_FIELD(ColorMode), row.mode);
+    WriteField(settings, SETTINGS_FIELD(ColorCorrect), kCorrection);
+    WriteField(settings, SETTINGS_FIELD(ColorCorrectExtra), SB::ColourMatchPreset.mask);
+    WriteField(settings, SETTINGS_FIELD(ColorFlags), row.flags);
+    CCtrlSetCollectionBase collection;
+    collection.SetPrinterData(&pd);
+    CWMSettings* entry = nullptr;
+    size_t items = 0;
+    bool custom = true;
+    std::u16string chosen;
+    {
+      Dlg dialog(&pd, &collection, nullptr, nullptr, 0, nullptr, pd.GetDevMode(), settings, &entry);
+      const sheetdriver::DialogOutcome run = sheetdriver::RunDialog([&] { (void)dialog.DoModal(); },
+                                                                    [&](sheetdriver::Driver& d) {
+                                                                      items = d.Items(Dlg::kColour).size();
+                                                                      custom = d.Visible(Dlg::kCustom);
+                                                                      chosen = d.SelectionText(Dlg::kColour);
+                                                                      row.ok ? d.Ok() : d.Cancel();
+                                                                    });
+      EXPECT_EQ(run.failures, "");
+    }
+    EXPECT_EQ(items, row.items);
+    EXPECT_EQ(custom, row.custom);
+    EXPECT_EQ(chosen, row.chosen);
+    ASSERT_EQ(entry != nullptr, row.ok) << "Add hands over its entry after OK only";
+    if (entry) EXPECT_EQ(entry->Record()->crColor, row.colour);
+    delete entry;
+    const uint16_t mode = ReadField(settings, SETTINGS_FIELD(ColorMode));
+    const uint32_t correction = ReadField(settings, SETTINGS_FIELD(ColorCorrect));
+    const uint32_t extra = ReadField(settings, SETTINGS_FIELD(ColorCorrectExtra));
+    const uint16_t flags = ReadField(settings, SETTINGS_FIELD(ColorFlags));
+    if (row.forced) {
+      EXPECT_EQ(mode & SB::ColourModeMask, 2);
+      EXPECT_EQ(correction, SB::CorrectionDriver.mask) << "the driver's correction";
+      EXPECT_EQ(extra & SB::ColourMatchPreset.mask, 0u);
+      EXPECT_EQ(flags & (SB::ColourOptionGrey.mask | SB::ColourOption11.mask), 0);
+      EXPECT_TRUE(flags & SB::ColourOptionGloss.mask) << "other options stay";
+    } else {
+      EXPECT_EQ(mode, row.mode);
+      EXPECT_EQ(correction, kCorrection);
+      EXPECT_EQ(flags, row.flags);
+    }
+  }
+}
+
+// F1 and a right click on the page go to the resource module's help with the page's help
+// context; the panel's texts take the language's font; an access letter runs its button.
+TEST_F(WatermarkTab, HelpAndThePanelFont) {
+  struct Row {
+    uint16_t language;
+    const char16_t* title;
+    BYTE charSet;
+  } rows[] = {{0x0409, u"Watermark", DEFAULT_CHARSET},
+              {0x040D, u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD", HEBREW_CHARSET}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.language);
+    platform::SetUserLangId(row.language);
+    std::mutex lock;
+    std::vector<std::string> calls;
+    platform::SetDebugOutputSink([&](const std::string& line) {
+      std::lock_guard<std::mutex> g(lock);
+      if (line.rfind("VZRcQX64: Call", 0) == 0 && line.find(" 4503 ") != std::string::npos)
+        calls.push_back(line.substr(10));
+    });
+    LOGFONTW font{};
+    HWND add = nullptr;
+    std::u16string title;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(row.title));
+      add = d.Control(Tab::kAdd);
+      ASSERT_NE(add, nullptr);
+      auto* shown = reinterpret_cast<HFONT>(SendMessageW(add, WM_GETFONT, 0, 0));
+      ASSERT_NE(shown, nullptr);
+      GetObjectW(shown, sizeof font, &font);
+      d.RightClick(Tab::kAdd);
+      SetFocus(add);
+      d.Press(sheetdriver::Key::F1);
+      if (row.language == 0x0409) {
+        // The access letters: Delete's does nothing while Delete is greyed, Add's opens Add.
+        HWND panel = GetParent(add);
+        d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+          title = dlg.Title();
+          dlg.Cancel();
+        });
+        SendMessageW(panel, WM_HOTKEY, 0, MAKELPARAM(0, 'D'));
+        d.Press(sheetdriver::Key::Tab);
+        EXPECT_EQ(title, u"") << "Delete is greyed";
+        SendMessageW(panel, WM_HOTKEY, 0, MAKELPARAM(0, 'A'));
+        d.Press(sheetdriver::Key::Tab);
+        EXPECT_EQ(title, u"Add Watermark");
+      }
+      d.Cancel();
+    });
+    platform::SetDebugOutputSink(nullptr);
+    platform::SetUserLangId(0x0409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(font.lfFaceName)),
+              row.language == 0x040D ? u"Microsoft Sans Serif" : u"Segoe UI");
+    EXPECT_EQ(font.lfCharSet, row.charSet);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%p", static_cast<void*>(add));
+    const std::vector<std::string> expected = {
+        std::string("CallSmallHelp window ") + hex + " help 4503 with collection",
+        std::string("CallBigHelp item ") + hex + " context 4503 control 1057 with collection"};
+    EXPECT_EQ(calls, expected);
+  }
 }
 
 // Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
