@@ -91,6 +91,16 @@ TEST_F(IdentityLogin, UserLoginLines) {
          SetText(SetupValues(), SetupField::LoginPasswordShort, "0042");
        },
        &CPDLInit::WriteUserLogin, "@PJL SET ZLOGINID=\"alice.long@example\"\r\n@PJL SET ZLOGINPWD=\"0042\"\r\n"},
+      {"login name field with another kind: the password from the long field",
+       [this] {
+         LoginOn();
+         SetLoginKind(2);
+         WriteField(Model(), M::Word298, uint16_t{32});
+         SetText(SetupValues(), SetupField::LoginNameLongest, "ann@ex.test");
+         SetText(SetupValues(), SetupField::LoginPasswordShort, "0042");
+         SetText(SetupValues(), SetupField::LoginPasswordLong, "s3cret");
+       },
+       &CPDLInit::WriteUserLogin, "@PJL SET ZLOGINID=\"ann@ex.test\"\r\n@PJL SET ZLOGINPWD=\"s3cret\"\r\n"},
       {"an unknown kind names no texts",
        [this] {
          LoginOn();

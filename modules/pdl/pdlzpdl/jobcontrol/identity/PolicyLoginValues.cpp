@@ -247,7 +247,7 @@ void CPDLInit::PrepareUserLoginValues(CApiPrintJob* job) {
     id = identity::StoredLoginId(view);
   Prepare(id, loginIdValue, sizeof loginIdValue);
   std::string password;
-  if (identity::HasLoginKind(view) &&
+  if (namesId &&
       !(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kPolicyLoginClientBytes, job, &password)))
     password = identity::StoredLoginPassword(view);
   DeleteClientValue("QvUserLoginPassClient", job);
