@@ -271,8 +271,10 @@ class FailingSink : public COutputStream {
   bool Finish() override { return false; }
 };
 
-// The print-time password leaves the user's store once the job has read it, whether or not
-// the login is asked at print time, and also when the job's output fails.
+// The print-time password leaves the user's store once the job has read it, when the login is
+// asked or looked up in the user list at print time (the id goes too), and also when the job's
+// output fails. In the specific login the user's own login of the client settings stays for
+// every job.
 TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   LoginOn();
   SetLoginKind(1);
@@ -286,21 +288,24 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   const std::string out = TakeOutput();
   EXPECT_EQ(out, "@PJL SET ZLOGINID=\"alice\"\r\n@PJL SET ZLOGINPWD=\"pa\\\"ss\"\r\n");
   EXPECT_EQ(CheckPjlLines(out, kLoginEscaped), "");
-  EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
+  EXPECT_TRUE(HasClient("QvUserLoginPassClient"));
   EXPECT_TRUE(HasClient("QvUserLoginIDClient"));
 
-  // Asked at print time: the id goes too.
-  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
-  leavePrintTimeLogin();
-  id.WriteUserLogin(job);
-  TakeOutput();
-  EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
-  EXPECT_FALSE(HasClient("QvUserLoginIDClient"));
+  for (const auto flag : {SetupField::LoginAsk, SetupField::LoginCheckList}) {
+    SCOPED_TRACE(flag.offset == SetupField::LoginAsk.offset ? "asked" : "looked up");
+    WriteField(SetupValues(), flag, uint8_t{1});
+    leavePrintTimeLogin();
+    id.WriteUserLogin(job);
+    TakeOutput();
+    EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
+    EXPECT_FALSE(HasClient("QvUserLoginIDClient"));
+    WriteField(SetupValues(), flag, uint8_t{0});
+  }
 
   FailingSink broken;
   job->GetOutput()->EndCapture();
   ASSERT_TRUE(job->GetOutput()->BeginCapture(&broken));
-  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{0});
+  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
   leavePrintTimeLogin();
   id.WriteUserLogin(job);
   EXPECT_EQ(job->Flush(), 0) << "the output failed";
@@ -313,6 +318,7 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
 // setup data's password, no login line at all) the value is gone after the job's login step.
 TEST_F(IdentityLogin, AScrambledPrintTimePasswordIsReadAndNeverOutlivesTheJob) {
   SetLoginKind(1);
+  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
   SetText(SetupValues(), SetupField::LoginNameLong, "stored");
   SetText(SetupValues(), SetupField::LoginPasswordLong, "storedpw");
   uint8_t scrambled[129];

@@ -198,6 +198,7 @@ TEST_F(IdentityPolicy, PreparedLoginValuesAreBounded) {
 
   // A print-time password is used and deleted; one that does not fit with its quotes leaves
   // the value empty rather than cut.
+  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
   SetClient("QvUseUserLoginClient", "1");
   SetClient("QvUserLoginPassClient", std::string(62, 'p'));
   WriteField(Model(), M::Word298, uint16_t{1});

@@ -250,7 +250,9 @@ void CPDLInit::PrepareUserLoginValues(CApiPrintJob* job) {
   if (namesId &&
       !(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kPolicyLoginClientBytes, job, &password)))
     password = identity::StoredLoginPassword(view);
-  DeleteClientValue("QvUserLoginPassClient", job);
+  // Only a prompt's password serves one job; the client settings' own login stays.
+  if (view.Setup(SetupField::LoginCheckList) || view.Setup(SetupField::LoginAsk))
+    DeleteClientValue("QvUserLoginPassClient", job);
   Prepare(password, loginPasswordValue, sizeof loginPasswordValue);
   identity::Wipe(password);
 }
