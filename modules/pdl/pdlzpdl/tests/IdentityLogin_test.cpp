@@ -272,9 +272,9 @@ class FailingSink : public COutputStream {
 };
 
 // The print-time password leaves the user's store once the job has read it, when the login is
-// asked or looked up in the user list at print time (the id goes too), and also when the job's
-// output fails. In the specific login the user's own login of the client settings stays for
-// every job.
+// asked or looked up in the user list at print time (the id goes too), without the client
+// switch, and also when the job's output fails. In the specific login taken through the client
+// switch the user's own login of the client settings stays for every job.
 TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   LoginOn();
   SetLoginKind(1);
@@ -290,6 +290,9 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   EXPECT_EQ(CheckPjlLines(out, kLoginEscaped), "");
   EXPECT_TRUE(HasClient("QvUserLoginPassClient"));
   EXPECT_TRUE(HasClient("QvUserLoginIDClient"));
+  id.WriteUserLogin(job);
+  EXPECT_EQ(TakeOutput(), "@PJL SET ZLOGINID=\"\"\r\n@PJL SET ZLOGINPWD=\"\"\r\n") << "no client switch";
+  EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
 
   for (const auto flag : {SetupField::LoginAsk, SetupField::LoginCheckList}) {
     SCOPED_TRACE(flag.offset == SetupField::LoginAsk.offset ? "asked" : "looked up");

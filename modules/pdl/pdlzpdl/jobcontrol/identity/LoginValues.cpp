@@ -37,13 +37,13 @@ void WriteLoginLine(CApiPrintJob* job, const char* prefix, std::string& text) {
 // A password that a print-time prompt left in the per-user store serves the one job it was
 // typed for: the job's login step removes it whether or not the job takes it (without the
 // client login, or without a login line, the job sends the setup data's password, where the
-// prompt put it too), so that no later job and no other reader finds it. The prompts run only
-// when the login is asked or looked up in the user list; in the specific login the per-user
-// login is the one the user set in the client settings dialog, and it stays for every job.
+// prompt put it too), so that no later job and no other reader finds it. The one login that
+// stays is the user's own of the client settings dialog: the specific login (neither asked
+// nor looked up at print time) taken through the client switch, for every job.
 void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
   const jobview::JobView view(job);
   if (!view.Setup(SetupField::LoginOn) || view.Setup(SetupField::PolicyOn)) {
-    if (RemoveAfterUse(view)) DeleteClientValue("QvUserLoginPassClient", job);
+    DeleteClientValue("QvUserLoginPassClient", job);
     return;
   }
   const bool client = TakeUserLoginClientFlag(job);
@@ -62,7 +62,7 @@ void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
   std::string password;
   if (!(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password)))
     password = identity::StoredLoginPassword(view);
-  if (removeAfterUse) DeleteClientValue("QvUserLoginPassClient", job);
+  if (removeAfterUse || !client) DeleteClientValue("QvUserLoginPassClient", job);
   WriteLoginLine(job, "@PJL SET ZLOGINPWD=\"", password);
 }
 

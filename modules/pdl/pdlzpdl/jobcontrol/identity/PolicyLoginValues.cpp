@@ -250,8 +250,9 @@ void CPDLInit::PrepareUserLoginValues(CApiPrintJob* job) {
   if (namesId &&
       !(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kPolicyLoginClientBytes, job, &password)))
     password = identity::StoredLoginPassword(view);
-  // Only a prompt's password serves one job; the client settings' own login stays.
-  if (view.Setup(SetupField::LoginCheckList) || view.Setup(SetupField::LoginAsk))
+  // A prompt's password serves one job; the client settings' own login (the specific login
+  // taken through the client switch) stays.
+  if (!client || view.Setup(SetupField::LoginCheckList) || view.Setup(SetupField::LoginAsk))
     DeleteClientValue("QvUserLoginPassClient", job);
   Prepare(password, loginPasswordValue, sizeof loginPasswordValue);
   identity::Wipe(password);
