@@ -68,6 +68,18 @@ void PutLoginField(SetupData* setup, TypedField<char[N]> field, const std::strin
   std::memcpy(p, text.data(), std::min(text.size(), N - 1));
 }
 
+// The long login of an earlier layout moves to the current fields once, in the setup data at
+// once (the printer-properties sheet stores it, whatever the administrator dialog ends with).
+void MoveEarlierLongLogin(SetupData* setup) {
+  char* earlierName = FieldText(setup, SetupField::LegacyLoginName);
+  char* earlierPassword = FieldText(setup, SetupField::LegacyLoginPassword);
+  if (!earlierName[0]) return;
+  std::memcpy(FieldText(setup, SetupField::LoginNameLong), earlierName, FieldSize(SetupField::LegacyLoginName));
+  std::memcpy(FieldText(setup, SetupField::LoginPasswordLong), earlierPassword, FieldSize(SetupField::LegacyLoginPassword));
+  std::memset(earlierName, 0, FieldSize(SetupField::LegacyLoginName));
+  std::memset(earlierPassword, 0, FieldSize(SetupField::LegacyLoginPassword));
+}
+
 void WipeLogin(std::string& text) {
   std::fill(text.begin(), text.end(), '\0');
   text.clear();
@@ -194,6 +206,7 @@ void CUserLoginPage::LoadLoginMode(CAdminDlg2& frame, HWND page) {
         m_state.name = Field(setup, SetupField::LoginNameShort);
         m_state.password = Field(setup, SetupField::LoginPasswordShort);
       } else if (m_kind == kLongKind) {
+        MoveEarlierLongLogin(setup);
         m_state.name = Field(setup, SetupField::LoginNameLong);
         m_state.password = Field(setup, SetupField::LoginPasswordLong);
       }

@@ -1271,6 +1271,37 @@ TEST_F(LoginPage, AModelsUserIdWidthKeepsThePasswordByKind) {
   }
 }
 
+// The long login of an earlier layout (kind 1): opening the page moves it to the current
+// fields and clears the earlier ones in the setup data at once, so that the printer-properties
+// sheet's OK stores the move even when the administrator dialog is cancelled.
+TEST_F(LoginPage, TheEarlierLongLoginMovesToTheCurrentFields) {
+  using UL = CUserLoginPage;
+  SetKind(testmachine::kMono, 1, 0);
+  StoredLogin(testmachine::kMono, true, false, false, "", "", std::nullopt);
+  Prepare(testmachine::kMono, [](SetupData* s) {
+    std::strcpy(FieldText(s, SetupField::LegacyLoginName), "ann.lee");
+    std::strcpy(FieldText(s, SetupField::LegacyLoginPassword), "old secret");
+  });
+  std::u16string shownName, shownPassword;
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, 2);
+                  shownName = d.Text(UL::kName);
+                  shownPassword = d.Text(UL::kPassword);
+                  d.Cancel();
+                }),
+            "");
+  EXPECT_EQ(shownName, u"ann.lee");
+  EXPECT_EQ(shownPassword, u"old secret");
+  Printer p(testmachine::kMono);
+  const SetupData* s = p.Setup();
+  EXPECT_STREQ(FieldText(s, SetupField::LoginNameLong), "ann.lee");
+  EXPECT_STREQ(FieldText(s, SetupField::LoginPasswordLong), "old secret");
+  const std::string earlier(FieldText(s, SetupField::LegacyLoginName),
+                            FieldSize(SetupField::LegacyLoginName) + FieldSize(SetupField::LegacyLoginPassword));
+  EXPECT_EQ(earlier, std::string(earlier.size(), '\0')) << "the earlier fields are cleared";
+}
+
 // User login and job accounting exclude each other: on a model with both, turning login on
 // turns job accounting off, and OK stores it so.
 TEST_F(LoginPage, TurningLoginOnTurnsJobAccountingOff) {
