@@ -104,7 +104,7 @@ const Named kSetupFields[] = {
     S(JobStorage), S(JobKey), S(Reserved408), S(PdfFlags), S(PdfValue), S(PdfSaveFlags),
     S(PdfEncryption), S(PdfSecurity), S(PdfFirstPassword), S(PdfSecondPassword), S(PdfPermissions),
     S(PdfSaveToFile), S(PdfPath), S(LoginOn), S(LoginCheckList), S(LoginAsk), S(LoginNameShort),
-    S(LoginPasswordShort), S(Reserved1057), S(Flags1316), S(LockPasswordCopy), S(SecondPath),
+    S(LoginPasswordShort), S(Reserved1057), S(LegacyLoginName), S(LegacyLoginPassword), S(Flags1316), S(LockPasswordCopy), S(SecondPath),
     S(Flags1916), S(LockItems), S(LoginNameLong), S(LoginPasswordLong), S(LoginNameLongest),
     S(PolicyInstalled), S(PolicyOn), S(LoginNameWide), S(LoginPasswordWide), S(PolicyServer),
     S(PolicyPort), S(PolicyValue), S(PolicyNotify), S(PolicyNotifyKind), S(Reserved4172),

@@ -68,6 +68,18 @@ void PutLoginField(SetupData* setup, TypedField<char[N]> field, const std::strin
   std::memcpy(p, text.data(), std::min(text.size(), N - 1));
 }
 
+// The long login of an earlier layout moves to the current fields once, in the setup data at
+// once (the printer-properties sheet stores it, whatever the administrator dialog ends with).
+void MoveEarlierLongLogin(SetupData* setup) {
+  char* earlierName = FieldText(setup, SetupField::LegacyLoginName);
+  char* earlierPassword = FieldText(setup, SetupField::LegacyLoginPassword);
+  if (!earlierName[0]) return;
+  std::memcpy(FieldText(setup, SetupField::LoginNameLong), earlierName, FieldSize(SetupField::LegacyLoginName));
+  std::memcpy(FieldText(setup, SetupField::LoginPasswordLong), earlierPassword, FieldSize(SetupField::LegacyLoginPassword));
+  std::memset(earlierName, 0, FieldSize(SetupField::LegacyLoginName));
+  std::memset(earlierPassword, 0, FieldSize(SetupField::LegacyLoginPassword));
+}
+
 void WipeLogin(std::string& text) {
   std::fill(text.begin(), text.end(), '\0');
   text.clear();
@@ -96,9 +108,13 @@ void StoreLogin(SetupData* setup, const ModelRecord* model, const CUserLoginPage
   if (!login.on || login.prompt || login.list) return;
   const uint16_t kind = rules::Model(model, modelrec::Model::LoginTextKind);
   if (rules::Model(model, modelrec::Model::LoginNameLength)) {
+    // The password of a model that names its user-ID width sits in the short field for kind 0
+    // and in the long one for every other kind (where the client dialog takes its default).
     PutLoginField(setup, SetupField::LoginNameLongest, login.name);
-    if (kind == 0) PutLoginField(setup, SetupField::LoginPasswordShort, login.password);
-    if (kind == kLongKind) PutLoginField(setup, SetupField::LoginPasswordLong, login.password);
+    if (kind == 0)
+      PutLoginField(setup, SetupField::LoginPasswordShort, login.password);
+    else
+      PutLoginField(setup, SetupField::LoginPasswordLong, login.password);
   } else if (kind == 0) {
     PutLoginField(setup, SetupField::LoginNameShort, login.name);
     PutLoginField(setup, SetupField::LoginPasswordShort, login.password);
@@ -185,11 +201,12 @@ void CUserLoginPage::LoadLoginMode(CAdminDlg2& frame, HWND page) {
       if (m_widthField) {
         m_state.name = Field(setup, SetupField::LoginNameLongest);
         m_state.password = m_kind == 0 ? Field(setup, SetupField::LoginPasswordShort)
-                                       : m_kind == kLongKind ? Field(setup, SetupField::LoginPasswordLong) : "";
+                                       : Field(setup, SetupField::LoginPasswordLong);
       } else if (m_kind == 0) {
         m_state.name = Field(setup, SetupField::LoginNameShort);
         m_state.password = Field(setup, SetupField::LoginPasswordShort);
       } else if (m_kind == kLongKind) {
+        MoveEarlierLongLogin(setup);
         m_state.name = Field(setup, SetupField::LoginNameLong);
         m_state.password = Field(setup, SetupField::LoginPasswordLong);
       }
@@ -676,8 +693,10 @@ void CUserLoginPage::OnListNotify(CAdminDlg2& frame, HWND page, const NMHDR* hea
       return;
     }
     case LVN_COLUMNCLICK: {
+      // Each column keeps its own direction: a column shown ascending (or not sorted yet)
+      // turns descending at its click, and back.
       const int c = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem == 1 ? 1 : 0;
-      if (m_direction[c] == 1 && m_sortColumn == c) {
+      if (m_direction[c] == 1) {
         m_direction[c] = 2;
         m_sortSetting = static_cast<uint32_t>(2 * c + 1);
       } else {
@@ -724,8 +743,10 @@ void CUserLoginPage::ImportUsers(CAdminDlg2& frame, HWND page) {
         return r;
       });
   if (result == adminlists::kReplaced) {
+    // The imported list shows in its own order; the next click on a column sorts descending.
     m_listReadWhole = true;
     m_sortColumn = -1;
+    m_direction[0] = m_direction[1] = 1;
     FillList(page);
   }
   if (ListCount() > 0) EnableLoginItem(page, kExport, true);

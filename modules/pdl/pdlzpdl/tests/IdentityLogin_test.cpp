@@ -91,6 +91,16 @@ TEST_F(IdentityLogin, UserLoginLines) {
          SetText(SetupValues(), SetupField::LoginPasswordShort, "0042");
        },
        &CPDLInit::WriteUserLogin, "@PJL SET ZLOGINID=\"alice.long@example\"\r\n@PJL SET ZLOGINPWD=\"0042\"\r\n"},
+      {"login name field with another kind: the password from the long field",
+       [this] {
+         LoginOn();
+         SetLoginKind(2);
+         WriteField(Model(), M::Word298, uint16_t{32});
+         SetText(SetupValues(), SetupField::LoginNameLongest, "ann@ex.test");
+         SetText(SetupValues(), SetupField::LoginPasswordShort, "0042");
+         SetText(SetupValues(), SetupField::LoginPasswordLong, "s3cret");
+       },
+       &CPDLInit::WriteUserLogin, "@PJL SET ZLOGINID=\"ann@ex.test\"\r\n@PJL SET ZLOGINPWD=\"s3cret\"\r\n"},
       {"an unknown kind names no texts",
        [this] {
          LoginOn();
@@ -261,8 +271,10 @@ class FailingSink : public COutputStream {
   bool Finish() override { return false; }
 };
 
-// The print-time password leaves the user's store once the job has read it, whether or not
-// the login is asked at print time, and also when the job's output fails.
+// The print-time password leaves the user's store once the job has read it, when the login is
+// asked or looked up in the user list at print time (the id goes too), without the client
+// switch, and also when the job's output fails. In the specific login taken through the client
+// switch the user's own login of the client settings stays for every job.
 TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   LoginOn();
   SetLoginKind(1);
@@ -276,21 +288,27 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   const std::string out = TakeOutput();
   EXPECT_EQ(out, "@PJL SET ZLOGINID=\"alice\"\r\n@PJL SET ZLOGINPWD=\"pa\\\"ss\"\r\n");
   EXPECT_EQ(CheckPjlLines(out, kLoginEscaped), "");
-  EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
+  EXPECT_TRUE(HasClient("QvUserLoginPassClient"));
   EXPECT_TRUE(HasClient("QvUserLoginIDClient"));
-
-  // Asked at print time: the id goes too.
-  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
-  leavePrintTimeLogin();
   id.WriteUserLogin(job);
-  TakeOutput();
+  EXPECT_EQ(TakeOutput(), "@PJL SET ZLOGINID=\"\"\r\n@PJL SET ZLOGINPWD=\"\"\r\n") << "no client switch";
   EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
-  EXPECT_FALSE(HasClient("QvUserLoginIDClient"));
+
+  for (const auto flag : {SetupField::LoginAsk, SetupField::LoginCheckList}) {
+    SCOPED_TRACE(flag.offset == SetupField::LoginAsk.offset ? "asked" : "looked up");
+    WriteField(SetupValues(), flag, uint8_t{1});
+    leavePrintTimeLogin();
+    id.WriteUserLogin(job);
+    TakeOutput();
+    EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
+    EXPECT_FALSE(HasClient("QvUserLoginIDClient"));
+    WriteField(SetupValues(), flag, uint8_t{0});
+  }
 
   FailingSink broken;
   job->GetOutput()->EndCapture();
   ASSERT_TRUE(job->GetOutput()->BeginCapture(&broken));
-  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{0});
+  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
   leavePrintTimeLogin();
   id.WriteUserLogin(job);
   EXPECT_EQ(job->Flush(), 0) << "the output failed";
@@ -303,6 +321,7 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
 // setup data's password, no login line at all) the value is gone after the job's login step.
 TEST_F(IdentityLogin, AScrambledPrintTimePasswordIsReadAndNeverOutlivesTheJob) {
   SetLoginKind(1);
+  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
   SetText(SetupValues(), SetupField::LoginNameLong, "stored");
   SetText(SetupValues(), SetupField::LoginPasswordLong, "storedpw");
   uint8_t scrambled[129];

@@ -198,6 +198,7 @@ TEST_F(IdentityPolicy, PreparedLoginValuesAreBounded) {
 
   // A print-time password is used and deleted; one that does not fit with its quotes leaves
   // the value empty rather than cut.
+  WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
   SetClient("QvUseUserLoginClient", "1");
   SetClient("QvUserLoginPassClient", std::string(62, 'p'));
   WriteField(Model(), M::Word298, uint16_t{1});
@@ -211,6 +212,15 @@ TEST_F(IdentityPolicy, PreparedLoginValuesAreBounded) {
   SetClient("QvUserLoginPassClient", std::string(61, 'p'));
   id.PrepareUserLoginValues(job);
   EXPECT_EQ(std::string(id.loginPasswordValue), "\"" + std::string(61, 'p') + "\"\r\n");
+
+  // A model that names its user-ID width keeps the password of a kind other than 0 and 1 in
+  // the long field.
+  WriteField(Model(), M::Word258, uint16_t{2});
+  SetText(SetupValues(), SetupField::LoginNameLongest, "ann@ex.test");
+  SetText(SetupValues(), SetupField::LoginPasswordLong, "s3cret");
+  id.PrepareUserLoginValues(job);
+  EXPECT_STREQ(id.loginIdValue, "\"ann@ex.test\"\r\n");
+  EXPECT_STREQ(id.loginPasswordValue, "\"s3cret\"\r\n");
 }
 
 }  // namespace

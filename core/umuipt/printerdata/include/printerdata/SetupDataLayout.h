@@ -72,7 +72,11 @@ constexpr TypedField<uint8_t> LoginCheckList{1021};
 constexpr TypedField<uint8_t> LoginAsk{1022};
 constexpr TypedField<char[17]> LoginNameShort{1023};
 constexpr TypedField<char[17]> LoginPasswordShort{1040};  // sealed when stored
-constexpr TypedField<uint8_t[259]> Reserved1057{1057};
+constexpr TypedField<uint8_t[129]> Reserved1057{1057};
+// The long login name and password of an earlier layout (user-ID kind 1), in clear: read once
+// by the user-login page, moved to LoginNameLong and LoginPasswordLong and zero-filled.
+constexpr TypedField<char[65]> LegacyLoginName{1186};
+constexpr TypedField<char[65]> LegacyLoginPassword{1251};
 constexpr TypedField<uint32_t> Flags1316{1316};
 // The settings-lock password's copy. The field holds kLockPasswordCopyMarker when a password is
 // set (its verifier is the printer value kLockPasswordCopyValue) and zeros when none is; an
@@ -165,6 +169,8 @@ constexpr size_t kSpans[][2] = {
     {LoginNameShort.offset, LoginNameShort.end()},
     {LoginPasswordShort.offset, LoginPasswordShort.end()},
     {Reserved1057.offset, Reserved1057.end()},
+    {LegacyLoginName.offset, LegacyLoginName.end()},
+    {LegacyLoginPassword.offset, LegacyLoginPassword.end()},
     {Flags1316.offset, Flags1316.end()},
     {LockPasswordCopy.offset, LockPasswordCopy.end()},
     {SecondPath.offset, SecondPath.end()},

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "AdminSheetSupport.h"
+#include "PjlLineChecker.h"
+#include "PrintHost.h"
+#include "SampleDocument.h"
 #include "admin/AdminClientDlg.h"
 #include "platform/settings.h"
 #include "platform/text.h"
@@ -491,6 +494,95 @@ TEST_F(ClientSettings, ThePolicyForm) {
     EXPECT_TRUE(clientStored);
   }
   defaultUserName(nullptr);
+}
+
+// What the clerk sets in the dialog is what the clerk's printed jobs carry: the account code in
+// the job-manager line, and a login with quotes, a backslash and a PJL command word in the login
+// lines, escaped, on every job and not only on the first.
+TEST_F(ClientSettings, TheClientsCodeAndLoginReachThePrintedJobs) {
+  // The login kind 1 (names of any characters of one or two UTF-8 bytes) on the model's file.
+  const auto kindWord = [](const std::string& kind) {
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+    // From the flag words on, so that the bytes stand once in the model file.
+    std::string words(model + M::FlagsA.offset, M::LoginTextKind.offset + 2 - M::FlagsA.offset);
+    const std::string was = words;
+    if (!kind.empty()) words.replace(words.size() - 2, 2, kind);
+    return std::pair{was, words};
+  };
+  const std::string originalKind = kindWord("").first.substr(M::LoginTextKind.offset - M::FlagsA.offset);
+  auto print = [&] {
+    platform::SetCurrentUser(kClerk, false);
+    printhost::PrintOptions options;
+    options.printer = testmachine::kMono;
+    options.documentEvents = true;  // the document's start leaves the client marks
+    const printhost::PrintResult printed =
+        printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return printhost::LetterDocument(gi, 1); }, options);
+    EXPECT_EQ(printed.pages, 1u);
+    // The envelope before the stream, its login lines' values with their quotation marks and
+    // backslashes escaped (the stream reader's own envelope check takes no escapes).
+    const std::string bytes = zotest::ReadHostFile(machine + "/root/out/M420DN.prn");
+    const size_t header = bytes.find(") HP-PCL XL;");
+    EXPECT_NE(header, std::string::npos);
+    const std::string before = bytes.substr(0, header);
+    EXPECT_EQ(pdltest::CheckPjlLines(before, pdltest::PjlCheckOptions{.backslashEscapes = true}), "") << before;
+    return before;
+  };
+
+  SCOPED_TRACE("the account code");
+  Accounting(testmachine::kMono, false, "4711");
+  {
+    // The job-manager line of the Z family.
+    platform::SetCurrentUser(owner, true);
+    std::string words = adminsheet::CapabilityWords(testmachine::kMono);
+    uint32_t flagsC = 0;
+    std::memcpy(&flagsC, words.data() + (M::FlagsC.offset - M::FlagsA.offset), 4);
+    flagsC |= MB::AccountCodeVariable.mask;
+    std::memcpy(words.data() + (M::FlagsC.offset - M::FlagsA.offset), &flagsC, 4);
+    adminsheet::SetWords(machine, testmachine::kMono, words);
+  }
+  platform::SetCurrentUser(kClerk, false);
+  ClearUserValues(testmachine::kMono);
+  ASSERT_EQ(AsClerk(testmachine::kMono,
+                    [&](sheetdriver::Driver& d) {
+                      d.Type(Client::kCode, u"1234567");
+                      d.Ok();
+                    }),
+            "");
+  const std::string accounted = print();
+  EXPECT_NE(accounted.find("@PJL SET ZJOBMANAGERCODE=\"1234567\"\r\n"), std::string::npos) << accounted;
+
+  SCOPED_TRACE("the login");
+  Login(testmachine::kMono, "admin", "secret");
+  platform::SetCurrentUser(owner, true);
+  {
+    const auto [was, now] = kindWord(std::string("\x01\x00", 2));
+    if (now != was) ASSERT_EQ(testmachine::EditModelBytes(machine, testmachine::kMono, was, now), "");
+  }
+  struct KindBack {
+    std::function<void()> put;
+    ~KindBack() { put(); }
+  } kindBack{[&] {
+    platform::SetCurrentUser(owner, true);
+    const auto [was, now] = kindWord(originalKind);
+    if (now != was) EXPECT_EQ(testmachine::EditModelBytes(machine, testmachine::kMono, was, now), "");
+  }};
+  platform::SetCurrentUser(kClerk, false);
+  ClearUserValues(testmachine::kMono);
+  ASSERT_EQ(AsClerk(testmachine::kMono,
+                    [&](sheetdriver::Driver& d) {
+                      d.Type(Client::kName, u"Ann \"Q\" \\X @PJL ENTER");
+                      d.Type(Client::kPassword, u"p\"w\\");
+                      d.Ok();
+                    }),
+            "");
+  for (const char* job : {"the first job", "the next job"}) {
+    SCOPED_TRACE(job);
+    const std::string logged = print();
+    EXPECT_NE(logged.find("@PJL SET ZLOGINID=\"Ann \\\"Q\\\" \\\\X @PJL ENTER\"\r\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("@PJL SET ZLOGINPWD=\"p\\\"w\\\\\"\r\n"), std::string::npos) << logged;
+  }
 }
 
 TEST_F(ClientSettings, Pictures) {

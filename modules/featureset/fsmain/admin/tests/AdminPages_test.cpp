@@ -1235,6 +1235,73 @@ TEST_F(LoginPage, WhatOkStores) {
             "");
 }
 
+// A model that names its user-ID width keeps the login name in its own field and the password
+// by the kind: the short field for kind 0, the long one for every other kind. The page shows the
+// stored password of that field and OK stores the typed one there, the other field untouched.
+TEST_F(LoginPage, AModelsUserIdWidthKeepsThePasswordByKind) {
+  using UL = CUserLoginPage;
+  for (const uint16_t kind : {uint16_t{0}, uint16_t{1}, uint16_t{2}}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    SetKind(testmachine::kMono, kind, 32);
+    StoredLogin(testmachine::kMono, true, false, false, "", "", std::nullopt);
+    const bool shortField = kind == 0;
+    Prepare(testmachine::kMono, [&](SetupData* s) {
+      std::memset(FieldText(s, SetupField::LoginNameLongest), 0, 644);
+      std::strcpy(FieldText(s, SetupField::LoginNameLongest), "ann@ex.test");
+      std::strcpy(FieldText(s, SetupField::LoginPasswordShort), shortField ? "1357" : "9999");
+      std::strcpy(FieldText(s, SetupField::LoginPasswordLong), shortField ? "other" : "1357");
+    });
+    std::u16string shownName, shownPassword;
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, 2);
+                    shownName = d.Text(UL::kName);
+                    shownPassword = d.Text(UL::kPassword);
+                    d.Type(UL::kPassword, u"2468");
+                    d.Ok();
+                  }),
+              "");
+    EXPECT_EQ(shownName, u"ann@ex.test");
+    EXPECT_EQ(shownPassword, u"1357");
+    Printer p(testmachine::kMono);
+    const SetupData* s = p.Setup();
+    EXPECT_STREQ(reinterpret_cast<const char*>(s) + SetupField::LoginNameLongest.offset, "ann@ex.test");
+    EXPECT_STREQ(reinterpret_cast<const char*>(s) + SetupField::LoginPasswordShort.offset, shortField ? "2468" : "9999");
+    EXPECT_STREQ(reinterpret_cast<const char*>(s) + SetupField::LoginPasswordLong.offset, shortField ? "other" : "2468");
+  }
+}
+
+// The long login of an earlier layout (kind 1): opening the page moves it to the current
+// fields and clears the earlier ones in the setup data at once, so that the printer-properties
+// sheet's OK stores the move even when the administrator dialog is cancelled.
+TEST_F(LoginPage, TheEarlierLongLoginMovesToTheCurrentFields) {
+  using UL = CUserLoginPage;
+  SetKind(testmachine::kMono, 1, 0);
+  StoredLogin(testmachine::kMono, true, false, false, "", "", std::nullopt);
+  Prepare(testmachine::kMono, [](SetupData* s) {
+    std::strcpy(FieldText(s, SetupField::LegacyLoginName), "ann.lee");
+    std::strcpy(FieldText(s, SetupField::LegacyLoginPassword), "old secret");
+  });
+  std::u16string shownName, shownPassword;
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, 2);
+                  shownName = d.Text(UL::kName);
+                  shownPassword = d.Text(UL::kPassword);
+                  d.Cancel();
+                }),
+            "");
+  EXPECT_EQ(shownName, u"ann.lee");
+  EXPECT_EQ(shownPassword, u"old secret");
+  Printer p(testmachine::kMono);
+  const SetupData* s = p.Setup();
+  EXPECT_STREQ(FieldText(s, SetupField::LoginNameLong), "ann.lee");
+  EXPECT_STREQ(FieldText(s, SetupField::LoginPasswordLong), "old secret");
+  const std::string earlier(FieldText(s, SetupField::LegacyLoginName),
+                            FieldSize(SetupField::LegacyLoginName) + FieldSize(SetupField::LegacyLoginPassword));
+  EXPECT_EQ(earlier, std::string(earlier.size(), '\0')) << "the earlier fields are cleared";
+}
+
 // User login and job accounting exclude each other: on a model with both, turning login on
 // turns job accounting off, and OK stores it so.
 TEST_F(LoginPage, TurningLoginOnTurnsJobAccountingOff) {
@@ -1408,26 +1475,48 @@ TEST_F(LoginPage, TheUserListsEditsAndTheirConflicts) {
   }
 }
 
-// Clicking the user-ID column sorts the view descending and makes the sort setting 1, a second
-// click ascending and 0; OK stores the setting of the last click; deleting the last entries with
-// the Delete button leaves the list modes for the specific login.
+// Each column keeps its own direction: a column's click sorts it descending when it shows
+// ascending or unsorted (the view opens in the stored setting's order), ascending otherwise, and
+// OK stores the setting of the last click; deleting the last entries with the Delete button
+// leaves the list modes for the specific login.
 TEST_F(LoginPage, SortingAndDeleting) {
   using UL = CUserLoginPage;
   SetKind(testmachine::kMono, 0, 0);
-  StoredLogin(testmachine::kMono, true, false, true, "", "", 3u);
+  StoredLogin(testmachine::kMono, true, false, true, "", "", std::nullopt);
+  {
+    // User names in another order than the IDs, so that each sort shows its own order.
+    Printer p(testmachine::kMono);
+    CUserIDList users;
+    for (const auto& [id, name] : {std::pair{"1001", "Cy"}, std::pair{"1002", "Al"}, std::pair{"1003", "Bo"}})
+      ASSERT_TRUE(users.Append(id, "", name));
+    ASSERT_TRUE(users.Save(&p.pd, nullptr));
+    ASSERT_TRUE(CUserIDList::SaveSortInfo(&p.pd, 3));
+  }
+  using Ids = std::vector<std::u16string>;
+  const struct Click {
+    int column;
+    Ids shown;
+  } clicks[] = {
+      {0, {u"1003", u"1002", u"1001"}},  // its first click: descending
+      {1, {u"1002", u"1003", u"1001"}},  // opened descending by the stored setting: ascending
+      {0, {u"1001", u"1002", u"1003"}},
+      {0, {u"1003", u"1002", u"1001"}},
+  };
   ASSERT_EQ(Run(testmachine::kMono,
                 [&](sheetdriver::Driver& d) {
                   d.Select(A::kTabControl, 2);
                   EXPECT_EQ(d.Checked(UL::kLookup), BST_CHECKED);
-                  NMLISTVIEW click{};
-                  click.hdr.hwndFrom = d.Control(UL::kList);
-                  click.hdr.idFrom = UL::kList;
-                  click.hdr.code = LVN_COLUMNCLICK;
-                  click.iSubItem = 0;
+                  EXPECT_EQ(d.Items(UL::kList), (Ids{u"1001", u"1003", u"1002"})) << "user names descending";
                   HWND page = GetParent(d.Control(UL::kList));
-                  SendMessageW(page, WM_NOTIFY, UL::kList, reinterpret_cast<LPARAM>(&click));
-                  SendMessageW(page, WM_NOTIFY, UL::kList, reinterpret_cast<LPARAM>(&click));
-                  EXPECT_EQ(d.Items(UL::kList), (std::vector<std::u16string>{u"1003", u"1002", u"1001"}));
+                  for (const Click& c : clicks) {
+                    NMLISTVIEW click{};
+                    click.hdr.hwndFrom = d.Control(UL::kList);
+                    click.hdr.idFrom = UL::kList;
+                    click.hdr.code = LVN_COLUMNCLICK;
+                    click.iSubItem = c.column;
+                    SendMessageW(page, WM_NOTIFY, UL::kList, reinterpret_cast<LPARAM>(&click));
+                    EXPECT_EQ(d.Items(UL::kList), c.shown) << "column " << c.column;
+                  }
                   for (int i = 0; i < 3; ++i) {
                     d.Select(UL::kList, 0);
                     d.Click(UL::kDelete);
@@ -1442,7 +1531,7 @@ TEST_F(LoginPage, SortingAndDeleting) {
   Printer p(testmachine::kMono);
   uint32_t sort = 7;
   EXPECT_TRUE(CUserIDList::LoadSortInfo(&p.pd, &sort));
-  EXPECT_EQ(sort, 1u);
+  EXPECT_EQ(sort, 1u) << "the user-ID column, descending";
   EXPECT_EQ(ReadField(p.Setup(), SetupField::LoginCheckList), 0);
 }
 

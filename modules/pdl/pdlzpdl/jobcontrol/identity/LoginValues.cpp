@@ -37,7 +37,9 @@ void WriteLoginLine(CApiPrintJob* job, const char* prefix, std::string& text) {
 // A password that a print-time prompt left in the per-user store serves the one job it was
 // typed for: the job's login step removes it whether or not the job takes it (without the
 // client login, or without a login line, the job sends the setup data's password, where the
-// prompt put it too), so that no later job and no other reader finds it.
+// prompt put it too), so that no later job and no other reader finds it. The one login that
+// stays is the user's own of the client settings dialog: the specific login (neither asked
+// nor looked up at print time) taken through the client switch, for every job.
 void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
   const jobview::JobView view(job);
   if (!view.Setup(SetupField::LoginOn) || view.Setup(SetupField::PolicyOn)) {
@@ -55,12 +57,12 @@ void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
   }
   WriteLoginLine(job, "@PJL SET ZLOGINID=\"", id);
 
-  // The password leaves the per-user store as soon as it has been read, before anything is
-  // written that could fail.
+  // A prompt's password leaves the per-user store as soon as it has been read, before
+  // anything is written that could fail.
   std::string password;
   if (!(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password)))
     password = identity::StoredLoginPassword(view);
-  DeleteClientValue("QvUserLoginPassClient", job);
+  if (removeAfterUse || !client) DeleteClientValue("QvUserLoginPassClient", job);
   WriteLoginLine(job, "@PJL SET ZLOGINPWD=\"", password);
 }
 

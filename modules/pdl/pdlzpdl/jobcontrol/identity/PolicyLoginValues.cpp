@@ -247,10 +247,13 @@ void CPDLInit::PrepareUserLoginValues(CApiPrintJob* job) {
     id = identity::StoredLoginId(view);
   Prepare(id, loginIdValue, sizeof loginIdValue);
   std::string password;
-  if (identity::HasLoginKind(view) &&
+  if (namesId &&
       !(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kPolicyLoginClientBytes, job, &password)))
     password = identity::StoredLoginPassword(view);
-  DeleteClientValue("QvUserLoginPassClient", job);
+  // A prompt's password serves one job; the client settings' own login (the specific login
+  // taken through the client switch) stays.
+  if (!client || view.Setup(SetupField::LoginCheckList) || view.Setup(SetupField::LoginAsk))
+    DeleteClientValue("QvUserLoginPassClient", job);
   Prepare(password, loginPasswordValue, sizeof loginPasswordValue);
   identity::Wipe(password);
 }

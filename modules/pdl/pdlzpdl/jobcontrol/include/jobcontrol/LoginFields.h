@@ -1,6 +1,7 @@
 // The stored login texts of the setup data as the model chooses them: the id from loginName
 // on models that name that field, else by the login kind (0 the short fields, 1 the long
-// ones); the password by the login kind alone. Any other kind names no text.
+// ones); the password by the login kind (on models that name that field, every kind but 0
+// takes the long one). Any other kind names no text.
 #pragma once
 
 #include <string>
@@ -19,7 +20,12 @@ inline std::string StoredLoginId(const jobview::JobView& view) {
 }
 
 inline std::string StoredLoginPassword(const jobview::JobView& view) {
-  switch (modelrec::Value(view.Model(), modelrec::Model::Word258)) {
+  // A model that names its user-ID width keeps the password of any kind but 0 in the long
+  // field, where the administrator's page stores it.
+  const uint32_t kind = modelrec::Value(view.Model(), modelrec::Model::Word258);
+  if (modelrec::Value(view.Model(), modelrec::Model::Word298) && kind != 0)
+    return view.SetupText(SetupField::LoginPasswordLong);
+  switch (kind) {
     case 0: return view.SetupText(SetupField::LoginPasswordShort);
     case 1: return view.SetupText(SetupField::LoginPasswordLong);
     default: return {};
