@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -277,6 +278,7 @@ Image RampImage(LONG width, LONG height, ULONG format, bool sixBitGreen, bool gr
   const int bits = Image::BitsOf(format);
   const LONG stride = Image::Stride(width, format);
   img.bits.assign(size_t(stride) * size_t(height), 0);
+  std::unordered_map<uint32_t, size_t> nearest;
   for (LONG y = 0; y < height; ++y)
     for (LONG x = 0; x < width; ++x) {
       const double u = double(x) / width, v = double(y) / height;
@@ -291,15 +293,22 @@ Image RampImage(LONG width, LONG height, ULONG format, bool sixBitGreen, bool gr
       }
       BYTE* row = img.bits.data() + size_t(y) * size_t(stride);
       if (bits <= 8) {
-        // The nearest palette entry.
-        size_t best = 0;
-        int bestDistance = 1 << 30;
-        for (size_t i = 0; i < img.palette.size(); ++i) {
-          const int dr = int(GetRValue(img.palette[i])) - r, dg = int(GetGValue(img.palette[i])) - g,
-                    db = int(GetBValue(img.palette[i])) - b;
-          const int d = dr * dr + dg * dg + db * db;
-          if (d < bestDistance) bestDistance = d, best = i;
+        // The nearest palette entry (the first of equally near ones), found once per colour: a
+        // picture of a few hundred pixels a side has far fewer colours than pixels.
+        const uint32_t colour = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        auto known = nearest.find(colour);
+        if (known == nearest.end()) {
+          size_t best = 0;
+          int bestDistance = 1 << 30;
+          for (size_t i = 0; i < img.palette.size(); ++i) {
+            const int dr = int(GetRValue(img.palette[i])) - r, dg = int(GetGValue(img.palette[i])) - g,
+                      db = int(GetBValue(img.palette[i])) - b;
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) bestDistance = d, best = i;
+          }
+          known = nearest.emplace(colour, best).first;
         }
+        const size_t best = known->second;
         if (bits == 8) row[x] = BYTE(best);
         else row[x / 2] |= BYTE(x % 2 ? best : best << 4);
       } else if (bits == 16) {

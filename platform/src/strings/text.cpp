@@ -19,12 +19,17 @@ bool DecodeUtf8(std::string_view text, bool strict, std::u16string& out) {
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
+    // A run of ASCII (most of the text the driver reads): the string grows once for the run.
+    size_t end = i;
+    while (end < n && s[end] < 0x80) ++end;
+    if (end > i) {
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      char16_t* to = out.data() + at;
+      for (; i < end; ++i) *to++ = s[i];
       continue;
     }
+    unsigned char c = s[i];
     size_t need;
     unsigned char lo = 0x80, hi = 0xBF;
     char32_t cp;
@@ -71,6 +76,16 @@ bool DecodeUtf8(std::string_view text, bool strict, std::u16string& out) {
 bool EncodeUtf8(std::u16string_view s, bool strict, std::string& out) {
   const size_t n = s.size();
   for (size_t i = 0; i < n; ++i) {
+    // A run of ASCII: the string grows once for the run.
+    size_t end = i;
+    while (end < n && s[end] < 0x80) ++end;
+    if (end > i) {
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      char* to = out.data() + at;
+      for (; i < end; ++i) *to++ = static_cast<char>(s[i]);
+      if (i == n) break;
+    }
     char32_t cp = s[i];
     if (IsHigh(s[i]) && i + 1 < n && IsLow(s[i + 1])) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);

@@ -34,9 +34,13 @@ printhost::Document DashedLine(const GDIINFO& gdiInfo, ULONG) {
   return document;
 }
 
-uint8_t Grey(const printhost::RgbImage& image, int x, int y) {
-  const uint8_t* p = image.pixels.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 3;
-  return *std::min_element(p, p + 3);
+// The darkest of a pixel's three components (written out: the scan of a whole page below calls
+// it for every pixel, and this source is compiled without optimisation).
+uint8_t Grey(const uint8_t* p) {
+  uint8_t grey = p[0];
+  if (p[1] < grey) grey = p[1];
+  if (p[2] < grey) grey = p[2];
+  return grey;
 }
 
 // The mean distance from one dash's start to the next along the row that holds the most ink,
@@ -44,16 +48,20 @@ uint8_t Grey(const printhost::RgbImage& image, int x, int y) {
 double DashPeriod(const printhost::RgbImage& image) {
   constexpr uint8_t kInk = 200;
   int bestRow = -1, bestInk = 0;
+  const uint8_t* pixels = image.pixels.data();
+  const size_t stride = size_t(image.width) * 3;
   for (int y = 0; y < image.height; ++y) {
     int ink = 0;
-    for (int x = 0; x < image.width; ++x) ink += Grey(image, x, y) < kInk;
+    const uint8_t* row = pixels + size_t(y) * stride;
+    for (int x = 0; x < image.width; ++x) ink += Grey(row + 3 * size_t(x)) < kInk;
     if (ink > bestInk) bestInk = ink, bestRow = y;
   }
   if (bestRow < 0) return 0;
   std::vector<int> starts;
   bool inDash = false;
+  const uint8_t* row = pixels + size_t(bestRow) * stride;
   for (int x = 0; x < image.width; ++x) {
-    const bool dark = Grey(image, x, bestRow) < kInk;
+    const bool dark = Grey(row + 3 * size_t(x)) < kInk;
     if (dark && !inDash) starts.push_back(x);
     inDash = dark;
   }

@@ -30,13 +30,21 @@ struct Box {
 // The dark pixels' bounds inside the window (page pixels) of a rendering.
 Box DarkBounds(const printhost::RgbImage& page, int x0, int y0, int x1, int y1) {
   Box b{x1, y1, x0 - 1, y0 - 1};
-  for (int y = std::max(0, y0); y < std::min(y1, page.height); ++y)
-    for (int x = std::max(0, x0); x < std::min(x1, page.width); ++x) {
-      const uint8_t* p = page.pixels.data() + (size_t(y) * size_t(page.width) + size_t(x)) * 3;
+  // Comparisons written out and the row's pixels reached once: this source is compiled without
+  // optimisation, and each window is scanned pixel by pixel.
+  const int yEnd = std::min(y1, page.height), xBegin = std::max(0, x0), xEnd = std::min(x1, page.width);
+  const uint8_t* pixels = page.pixels.data();
+  for (int y = std::max(0, y0); y < yEnd; ++y) {
+    const uint8_t* row = pixels + size_t(y) * size_t(page.width) * 3;
+    for (int x = xBegin; x < xEnd; ++x) {
+      const uint8_t* p = row + size_t(x) * 3;
       if (p[0] + p[1] + p[2] >= 3 * 128) continue;
-      b.left = std::min(b.left, x), b.top = std::min(b.top, y);
-      b.right = std::max(b.right, x), b.bottom = std::max(b.bottom, y);
+      if (x < b.left) b.left = x;
+      if (y < b.top) b.top = y;
+      if (x > b.right) b.right = x;
+      if (y > b.bottom) b.bottom = y;
     }
+  }
   return b;
 }
 
