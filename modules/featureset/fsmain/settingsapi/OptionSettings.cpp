@@ -30,7 +30,7 @@ namespace optionops {
 namespace SF = SetupField;
 constexpr char kUserSetChange[] = "IsUserSetChange";
 constexpr char kBinReassign[] = "BinReassign";
-constexpr uint8_t kMostPdl = 11;
+constexpr uint8_t kMostPdl = PdlLanguage::None;  // the largest PDL number a record may name
 
 bool Flag(const void* record) { return (In<uint32_t>(record) & 1) != 0; }
 uint32_t PutFlag(void* record, bool on) {
