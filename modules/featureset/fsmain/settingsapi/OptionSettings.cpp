@@ -9,8 +9,7 @@
 // settings as the printer's defaults, except "IsUserSetChange" (units) and "BinReassign" (the
 // table), written at once. Only sending the application name is guarded by the administrator
 // lock, as only the administrator dialog offers it. A text that does not fit its field is
-// refused, never cut; the PDF module's options are not offered here (code 11), as its
-// passwords need the sealed store of the PDF dialog.
+// refused, never cut.
 #include <windows.h>
 
 #include "win/system.h"
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 
 #include "settingsapi/OperationSupport.h"
@@ -197,6 +197,97 @@ bool SetGDIMode(CDriverControl& c, void* record) {
 }
 uint32_t GetGDIMode(CDriverControl& c, void* r) { return GetSetupBit(c, r, SetupPdlMode::RasterMode, "GetGDIMode"); }
 
+// 3302, PDF: the PDF dialog's fields. The whole record is checked before anything changes; the
+// passwords are sealed through the printer data at once (as the password stores are), and
+// switching security off clears them, so no password outlives the security it belonged to.
+// As the security dialog does, the two passwords must differ, and a permissions password does
+// not go with save and print.
+constexpr uint32_t kSaveOnly = 0, kSaveAndPrint = 2;
+bool PdfText(const char* field, size_t* length) {
+  *length = strnlen(field, kPdfPasswordBytes);
+  return *length < kPdfPasswordBytes;
+}
+bool SetPdfOptions(CDriverControl& c, const void* record) {
+  constexpr char kName[] = "SetPdlOptions";
+  const auto r = In<PdfOptionsRecord>(record);
+  const bool embed = In<uint16_t>(static_cast<const uint8_t*>(record) + offsetof(PdfOptionsRecord, embedFonts)) & 1;
+  const bool compress = In<uint16_t>(static_cast<const uint8_t*>(record) + offsetof(PdfOptionsRecord, compress)) & 1;
+  const bool security = r.level != 0;
+  if (security && r.level != 1 && r.level != 2 && r.level != 3 && r.level != 5) return c.Fail(kName, err::kEnumeration);
+  if ((r.level == 3 || r.level == 5) && ReadField(c.ModelCaps(), modelrec::Model::PdfVersion) == 0)
+    return c.Fail(kName, err::kModelLacks);
+  size_t open = 0, permissions = 0, folder = 0;
+  if (!PdfText(r.openPassword, &open) || !PdfText(r.permissionsPassword, &permissions))
+    return c.Fail(kName, err::kArgument);
+  while (folder < kPdfFolderChars && r.folder[folder]) ++folder;
+  if (r.saveToFile && r.folderMode && (folder == 0 || folder == kPdfFolderChars)) return c.Fail(kName, err::kArgument);
+  if (security && open && open == permissions && std::memcmp(r.openPassword, r.permissionsPassword, open) == 0)
+    return c.Fail(kName, err::kArgument);
+  if (security && permissions && r.saveToFile > 1) return c.Fail(kName, err::kArgument);
+
+  // The passwords, sealed by the printer data's save; the object takes the stored fields.
+  if (!security) open = permissions = 0;
+  CApiPrinterData* pd = c.PasswordStore();
+  SetupData* stored = pd ? pd->GetSetupData() : nullptr;
+  if (!stored) return c.Fail(kName, err::kState);
+  auto put = [&](TypedField<uint8_t[32]> field, const char* text, size_t length) {
+    std::memset(FieldBytes(stored, field), 0, kPdfPasswordBytes);
+    std::memcpy(FieldBytes(stored, field), text, length);
+  };
+  put(SF::PdfSecondPassword, r.openPassword, open);
+  put(SF::PdfFirstPassword, r.permissionsPassword, permissions);
+  const bool written = pd->SaveSetupData();
+  c.DropPasswordStore();
+  if (!written || !c.TakeStoredSetup(SF::PdfFirstPassword.offset, SF::PdfSecondPassword.end() - SF::PdfFirstPassword.offset))
+    return c.Fail(kName, err::kWrite);
+
+  SetupData* setup = c.Setup();
+  PutBit(setup, SetupPdfBit::EmbedFonts, embed);
+  PutBit(setup, SetupPdfBit::Compress, compress);
+  WriteField(setup, SF::PdfValue, static_cast<int16_t>(compress ? 2 : 1));
+  PutBit(setup, SetupPdfBit::Security, security);
+  if (security) WriteField(setup, SF::PdfEncryption, static_cast<uint16_t>(r.level));
+  PutBit(setup, SetupPdfBit::UserPasswordRequired, open != 0);
+  PutBit(setup, SetupPdfBit::OwnerPasswordRequired, permissions != 0);
+  WriteField(setup, SF::PdfPermissions, permissions ? SetupPdfFlag::PermissionsWithheld : SetupPdfFlag::PermissionsGranted);
+  PutBit(setup, SetupPdfBit::SaveToFile, r.saveToFile != 0);
+  if (r.saveToFile) {
+    uint32_t save = ReadField(setup, SF::PdfSaveToFile) & ~SetupPdfBit::SaveModeMask;
+    save |= r.saveToFile == 1 ? kSaveOnly : kSaveAndPrint;
+    if (r.folderMode) {
+      save &= ~(SetupPdfBit::SaveNamingMask << SetupPdfBit::SaveNamingShift);
+      save |= (r.folderMode == 1 ? 0u : 1u) << SetupPdfBit::SaveNamingShift;
+      save |= SetupPdfBit::SavePathGiven.mask;
+      std::memset(FieldBytes(setup, SF::PdfPath), 0, sizeof r.folder);
+      std::memcpy(FieldBytes(setup, SF::PdfPath), r.folder, folder * sizeof(char16_t));
+    } else {
+      save &= ~SetupPdfBit::SavePathGiven.mask;
+    }
+    WriteField(setup, SF::PdfSaveToFile, save);
+  }
+  return true;
+}
+uint32_t GetPdfOptions(CDriverControl& c, void* record) {
+  const SetupData* setup = c.Setup();
+  PdfOptionsRecord r{};
+  r.head = In<PdlOptionsHead>(record);
+  r.embedFonts = ReadBit(setup, SetupPdfBit::EmbedFonts);
+  r.compress = ReadBit(setup, SetupPdfBit::Compress);
+  r.level = ReadBit(setup, SetupPdfBit::Security) ? ReadField(setup, SF::PdfEncryption) : 0;
+  // The passwords stay empty: a getter hands out no password.
+  if (ReadBit(setup, SetupPdfBit::SaveToFile)) {
+    const uint32_t save = ReadField(setup, SF::PdfSaveToFile);
+    r.saveToFile = (save & SetupPdfBit::SaveModeMask) == kSaveOnly ? 1 : 2;
+    if (save & SetupPdfBit::SavePathGiven.mask) {
+      r.folderMode = ((save >> SetupPdfBit::SaveNamingShift) & SetupPdfBit::SaveNamingMask) == 0 ? 1 : 2;
+      std::memcpy(r.folder, FieldBytes(setup, SF::PdfPath), sizeof r.folder);
+      r.folder[kPdfFolderChars - 1] = 0;
+    }
+  }
+  Out(record, r);
+  return 1;
+}
+
 // 3302.
 bool SetPdlOptions(CDriverControl& c, void* record) {
   constexpr char kName[] = "SetPdlOptions";
@@ -219,7 +310,8 @@ bool SetPdlOptions(CDriverControl& c, void* record) {
     PutBit(setup, ZpdlOption::ZpdlOutput, passThrough & 1);
     PutBit(setup, SetupFlag::ZpdlSmartDuplex, r.smartDuplex & 1);
   } else if (head.pdl == PdlLanguage::Pdf) {
-    return c.Fail(kName, err::kNotSupported);
+    if (head.size != kPdfOptionsSize) return c.Fail(kName, err::kArgument);
+    if (!SetPdfOptions(c, record)) return false;
   }
   WriteField(setup, SF::PdlId, static_cast<uint8_t>(head.pdl));
   return true;
@@ -244,7 +336,10 @@ uint32_t GetPdlOptions(CDriverControl& c, void* record) {
                                   ReadBit(setup, SetupFlag::ZpdlSmartDuplex)});
     return 1;
   }
-  if (head.pdl == PdlLanguage::Pdf) return c.Fail(kName, err::kNotSupported);
+  if (head.pdl == PdlLanguage::Pdf) {
+    if (head.size < kPdfOptionsSize) return c.Fail(kName, err::kBlockTooSmall);
+    return GetPdfOptions(c, record);
+  }
   return c.Fail(kName, err::kNoPdlOptions);
 }
 

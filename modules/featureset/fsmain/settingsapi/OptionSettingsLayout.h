@@ -72,6 +72,24 @@ struct ZpdlOptionsRecord {
   uint32_t smartDuplex;
 };
 constexpr uint32_t kPclXlOptionsSize = 12, kZpdlOptionsSize = 8;
+// PDF (604 bytes): embed fonts and compress data as u16 on Set (u32 on Get); the security level
+// (0 off, 1 RC4 40-bit, 2 RC4 128-bit, 3 AES 128-bit, 5 AES 256-bit); the document-open and
+// permissions passwords (at most 31 bytes and a terminator; Get leaves them empty); save to file
+// (0 off, 1 save only, 2 save and print); the output folder (0 none, 1 the folder as given, 2
+// the folder with the date and time added to the default name) and its path.
+constexpr size_t kPdfPasswordBytes = 32, kPdfFolderChars = 260;
+struct PdfOptionsRecord {
+  PdlOptionsHead head;
+  uint32_t embedFonts;
+  uint32_t compress;
+  int32_t level;
+  char openPassword[kPdfPasswordBytes];
+  char permissionsPassword[kPdfPasswordBytes];
+  uint32_t saveToFile;
+  uint32_t folderMode;
+  char16_t folder[kPdfFolderChars];
+};
+constexpr uint32_t kPdfOptionsSize = 604;
 
 // 3404: the count (the capacity on Get), then count entries: the input bin's position and the
 // paper-source code (a DEVMODE dmDefaultSource value) fed from it.
@@ -85,6 +103,8 @@ constexpr uint32_t kMostBinReassignEntries = 256;
 
 static_assert(sizeof(SnmpSettingsRecord) == 276 && offsetof(SnmpSettingsRecord, writeCommunity) == 70 &&
               offsetof(SnmpSettingsRecord, password) == 202 && offsetof(SnmpSettingsRecord, authentication) == 268);
+static_assert(sizeof(PdfOptionsRecord) == 8 + kPdfOptionsSize && offsetof(PdfOptionsRecord, permissionsPassword) == 52 &&
+              offsetof(PdfOptionsRecord, saveToFile) == 84 && offsetof(PdfOptionsRecord, folder) == 92);
 static_assert(sizeof(PclXlOptionsRecord) == 20 && sizeof(ZpdlOptionsRecord) == 16 && sizeof(BinReassignEntry) == 4);
 
 }  // namespace settingsapi

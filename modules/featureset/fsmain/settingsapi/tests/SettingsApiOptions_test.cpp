@@ -344,6 +344,16 @@ TEST_F(SettingsApiOptions, OptionsSetAndReadBack) {
     PutValue(printer, u"IsUserSetChange", nullptr, 0, 0);
     HANDLE h = api.Open(printer);
     ASSERT_NE(h, nullptr);
+    // The language already stored leaves the override as it was (off).
+    Words same{1031};
+    ASSERT_EQ(api.set(h, id::kLanguage, same.data()), 1u);
+    ASSERT_EQ(api.save(h), 1u);
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+      ASSERT_NE(pd.GetSetupData(), nullptr);
+      EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::LanguageOverrideOn), 0);
+    }
     const char alice[] = "Alice Example";
     const std::string tooLong(32, 'x');
     std::vector<Row> rows = {
@@ -352,7 +362,6 @@ TEST_F(SettingsApiOptions, OptionsSetAndReadBack) {
         {"millimetres", id::kUnits, S, {2}, 1, kMarker, {}},
         {"millimetres read back", id::kUnits, G, {}, 1, kMarker, {2}},
         {"Italian as 1040", id::kLanguage, S, {1040}, 0, err::kLanguage, {}},
-        {"the stored language again", id::kLanguage, S, {1031}, 1, kMarker, {}},
         {"Italian", id::kLanguage, S, {16}, 1, kMarker, {}},
         {"Italian read back", id::kLanguage, G, {}, 1, kMarker, {16}},
         {"user name", id::kUserName, S, Text(alice), 1, kMarker, {}},
@@ -376,7 +385,6 @@ TEST_F(SettingsApiOptions, OptionsSetAndReadBack) {
         {"ZPDL options of a smaller block", id::kPdlOptions, G, {3, 4}, 0, err::kBlockTooSmall, {}},
         {"options of PCL", id::kPdlOptions, G, {2, 64}, 0, err::kNoPdlOptions, {}},
         {"options of PDL 12", id::kPdlOptions, G, {12, 64}, 0, err::kEnumeration, {}},
-        {"options of the PDF module", id::kPdlOptions, S, {7, 604}, 0, err::kNotSupported, {}},
         {"print area", id::kPclXlPrintArea, S, {1}, 1, kMarker, {}},
         {"print area read back", id::kPclXlPrintArea, G, {}, 1, kMarker, {1}},
         {"print preview", id::kPrintPreview, S, {5}, 1, kMarker, {}},
@@ -479,6 +487,121 @@ TEST_F(SettingsApiOptions, TheBinReassignTable) {
     EXPECT_EQ(after.w, identity.w) << "an empty table brings the identity table back";
     api.close(h);
   }
+}
+
+settingsapi::PdfOptionsRecord Pdf(int32_t level, const char* open, const char* permissions, uint32_t save = 0,
+                                  uint32_t folderMode = 0, const std::u16string& folder = u"") {
+  settingsapi::PdfOptionsRecord r{};
+  r.head = {PdlLanguage::Pdf, settingsapi::kPdfOptionsSize};
+  r.embedFonts = 1;
+  r.compress = 0;
+  r.level = level;
+  std::strncpy(r.openPassword, open, sizeof r.openPassword);
+  std::strncpy(r.permissionsPassword, permissions, sizeof r.permissionsPassword);
+  r.saveToFile = save;
+  r.folderMode = folderMode;
+  std::memcpy(r.folder, folder.c_str(), (folder.size() + 1) * 2);
+  return r;
+}
+
+// The PDF module's options on both printers: the refusals before anything changes, the options
+// read back without their passwords, the passwords sealed where the PDF dialog reads them, and
+// switching security off clearing them.
+TEST_F(SettingsApiOptions, PdfOptionsKeepTheirPasswordsSealed) {
+  const std::string kOpen = "Open-Pw1", kPermissions = "Perm-Pw2";
+  for (const char16_t* printer : kPrinters) {
+    SCOPED_TRACE(Name(printer));
+    HANDLE h = api.Open(printer);
+    ASSERT_NE(h, nullptr);
+    const bool aes = (apicaller::ModelWord(api, h, modelrec::Model::PdfVersion.offset) & 0xFFFF) != 0;
+    struct Refused {
+      const char* what;
+      settingsapi::PdfOptionsRecord record;
+      uint32_t size, error;
+    } refused[] = {
+        {"a block of 600 bytes", Pdf(1, "", ""), 600, err::kArgument},
+        {"level 4", Pdf(4, "", ""), settingsapi::kPdfOptionsSize, err::kEnumeration},
+        {"the same two passwords", Pdf(2, "same", "same"), settingsapi::kPdfOptionsSize, err::kArgument},
+        {"a permissions password with save and print", Pdf(2, "", "perm", 2), settingsapi::kPdfOptionsSize,
+         err::kArgument},
+        {"a folder mode without a folder", Pdf(0, "", "", 1, 1), settingsapi::kPdfOptionsSize, err::kArgument},
+    };
+    for (const Refused& c : refused) {
+      SCOPED_TRACE(c.what);
+      auto record = c.record;
+      record.head.size = c.size;
+      EXPECT_EQ(api.set(h, id::kPdlOptions, &record), 0u);
+      EXPECT_EQ(api.lastError(h), c.error);
+    }
+    auto unterminated = Pdf(1, "", "");
+    std::memset(unterminated.openPassword, 'p', sizeof unterminated.openPassword);
+    EXPECT_EQ(api.set(h, id::kPdlOptions, &unterminated), 0u);
+    auto aesLevel = Pdf(5, "", "");
+    EXPECT_EQ(api.set(h, id::kPdlOptions, &aesLevel), aes ? 1u : 0u);
+    if (!aes) EXPECT_EQ(api.lastError(h), err::kModelLacks);
+
+    auto set = Pdf(2, kOpen.c_str(), kPermissions.c_str(), 1, 2, u"C:\\out");
+    ASSERT_EQ(api.set(h, id::kPdlOptions, &set), 1u) << api.lastError(h);
+    settingsapi::PdfOptionsRecord got{};
+    got.head = {PdlLanguage::Pdf, settingsapi::kPdfOptionsSize};
+    std::memset(got.openPassword, 'x', sizeof got.openPassword);
+    ASSERT_EQ(api.get(h, id::kPdlOptions, &got), 1u);
+    EXPECT_EQ(got.embedFonts, 1u);
+    EXPECT_EQ(got.compress, 0u);
+    EXPECT_EQ(got.level, 2);
+    EXPECT_EQ(got.openPassword[0], 0) << "a password read back";
+    EXPECT_EQ(got.permissionsPassword[0], 0) << "a password read back";
+    EXPECT_EQ(got.saveToFile, 1u);
+    EXPECT_EQ(got.folderMode, 2u);
+    EXPECT_EQ(N(got.folder), "C:\\out");
+    settingsapi::PdfOptionsRecord small{};
+    small.head = {PdlLanguage::Pdf, 600};
+    EXPECT_EQ(api.get(h, id::kPdlOptions, &small), 0u);
+    EXPECT_EQ(api.lastError(h), err::kBlockTooSmall);
+    ASSERT_EQ(api.save(h), 1u);
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+      const SetupData* s = pd.GetSetupData();
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(ReadField(s, SetupField::PdlId), PdlLanguage::Pdf);
+      EXPECT_EQ(std::string(FieldText(s, SetupField::PdfSecondPassword)), kOpen) << "the document-open password";
+      EXPECT_EQ(std::string(FieldText(s, SetupField::PdfFirstPassword)), kPermissions) << "the permissions password";
+      EXPECT_TRUE(ReadBit(s, SetupPdfBit::UserPasswordRequired) && ReadBit(s, SetupPdfBit::OwnerPasswordRequired));
+      EXPECT_EQ(ReadField(s, SetupField::PdfPermissions), SetupPdfFlag::PermissionsWithheld);
+      EXPECT_EQ(ReadField(s, SetupField::PdfEncryption), 2);
+    }
+
+    auto off = Pdf(0, kOpen.c_str(), kPermissions.c_str());  // passwords given with security off are not kept
+    ASSERT_EQ(api.set(h, id::kPdlOptions, &off), 1u);
+    got.head = {PdlLanguage::Pdf, settingsapi::kPdfOptionsSize};
+    ASSERT_EQ(api.get(h, id::kPdlOptions, &got), 1u);
+    EXPECT_EQ(got.level, 0);
+    EXPECT_EQ(got.saveToFile, 0u);
+    ASSERT_EQ(api.save(h), 1u);
+    api.close(h);
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const SetupData* s = pd.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(FieldText(s, SetupField::PdfFirstPassword)[0], 0) << "a password outlived its security";
+    EXPECT_EQ(FieldText(s, SetupField::PdfSecondPassword)[0], 0) << "a password outlived its security";
+    EXPECT_FALSE(ReadBit(s, SetupPdfBit::UserPasswordRequired) || ReadBit(s, SetupPdfBit::OwnerPasswordRequired));
+  }
+}
+
+// The PDF passwords set on both printers are in nothing the machine stores (set again, saved
+// and left so).
+TEST_F(SettingsApiOptions, NoPdfPasswordIsStoredInClear) {
+  for (const char16_t* printer : kPrinters) {
+    HANDLE h = api.Open(printer);
+    ASSERT_NE(h, nullptr);
+    auto set = Pdf(1, "Open-Pw3", "Perm-Pw4");
+    ASSERT_EQ(api.set(h, id::kPdlOptions, &set), 1u) << api.lastError(h);
+    ASSERT_EQ(api.save(h), 1u);
+    api.close(h);
+  }
+  ExpectNoFileHolds(machine, {"Open-Pw3", "Perm-Pw4"});
 }
 
 std::string ReadOut(const std::string& windowsPath) {
