@@ -4,14 +4,12 @@
 // auto-configuration read.
 //
 // The communities and the v3 password are secrets: they are stored sealed for the current user
-// in the chooser's protected form ("dpapi:" and the hexadecimal digits of the sealed blob), and
-// the getter never hands them back (their fields stay empty; only the default "public" of a
+// in the printer data's protected form ("dpapi:" and the hexadecimal digits of the sealed
+// blob, printerdata/SnmpSetting.h), and the getter never hands them back (their fields stay empty; only the default "public" of a
 // printer that stores nothing is reported, as it is no secret). The user name is stored as
 // typed; a text holding "<", ">" or "&" is refused, so no text can end an element early.
 // Guarded by the administrator lock; reading needs a model with the SNMP settings (code 125).
 #include <windows.h>
-
-#include "win/dpapi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SnmpSetting.h"
 
 #include "settingsapi/OperationSupport.h"
 #include "settingsapi/OptionSupport.h"
@@ -26,10 +25,9 @@
 namespace settingsapi {
 namespace snmpops {
 
-constexpr char kSnmpValue[] = "SNMPSetting";
+constexpr const char* kSnmpValue = snmpsetting::kValueName;
 constexpr char kUniversalOff[] = "UniversalDriverOFF";
 constexpr char kUniversalDevice[] = "UniversalSupportedDevice";
-constexpr char16_t kProtectedMark[] = u"dpapi:";
 constexpr size_t kTextUnits = 33;  // a record text: at most 32 characters and its terminator
 constexpr size_t kLeastPassword = 8;
 // The longest text written: every element with both communities and the password sealed.
@@ -53,20 +51,11 @@ bool PlainXml(const std::u16string& text) {
   return text.find_first_of(u"<>&") == std::u16string::npos;
 }
 
-// The chooser's protected form of a secret: sealed for the current user, in hexadecimal digits.
+// The printer data's protected form of a secret (the one its readers open); false when the
+// system's data protection refuses.
 bool Protect(const std::u16string& secret, std::u16string* out) {
-  DATA_BLOB in{static_cast<DWORD>(secret.size() * sizeof(char16_t)),
-               reinterpret_cast<BYTE*>(const_cast<char16_t*>(secret.data()))},
-      sealed{};
-  if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &sealed)) return false;
-  static const char16_t kHex[] = u"0123456789abcdef";
-  *out = kProtectedMark;
-  for (DWORD i = 0; i < sealed.cbData; ++i) {
-    out->push_back(kHex[sealed.pbData[i] >> 4]);
-    out->push_back(kHex[sealed.pbData[i] & 15]);
-  }
-  LocalFree(sealed.pbData);
-  return true;
+  *out = snmpsetting::Protect(secret);
+  return !out->empty();
 }
 
 void Append(std::u16string* xml, const char16_t* name, const std::u16string& text) {
