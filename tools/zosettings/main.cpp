@@ -34,7 +34,7 @@ struct Api {
 };
 
 // The fields of each data id's record, one letter each: i signed 32-bit, u unsigned 32-bit,
-// f float, h unsigned 16-bit, t an 80-byte text, n a 260-byte text, p a 32-byte password text,
+// f float, h unsigned 16-bit, t an 80-byte text, n a 260-byte text, p a 32-byte text (a password or a name),
 // a a 10-byte account code, b a byte; x a login user ID and y its password, each packed right
 // after the text before it (the user ID's terminator and one byte not read, the password's
 // terminator).
@@ -54,6 +54,9 @@ constexpr Layout kLayouts[] = {
     {3102, "u"}, {3103, "i"}, {3104, "i"}, {3107, "u"}, {3112, "i"}, {3121, "i"}, {3122, "i"}, {3123, "i"},
     {3124, "i"}, {3125, "i"}, {3126, "i"}, {3127, "i"}, {3131, "p"}, {3132, "p"}, {3109, "ua"},
     {3100, "u"}, {3111, "u"},
+    // The user, PDL and output options (the user name and department as 32-byte texts).
+    {3108, "i"}, {3113, "i"}, {3200, "p"}, {3201, "p"}, {3202, "i"}, {3203, "i"}, {3300, "i"}, {3301, "i"},
+    {3303, "i"}, {3400, "i"}, {3401, "i"}, {3402, "i"}, {3403, ""},
 };
 // The ids whose set record differs from their get record: a password change (the password in
 // force and the new one).

@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr size_t kSettingUnits = 263;   // the longest "SNMPSetting" text read
+// The longest "SNMPSetting" text read: the settings API's, with both communities protected.
+constexpr size_t kSettingUnits = 1024;
 constexpr size_t kAnswerBytes = 260;
 constexpr int kIntegerValue = 2;
 constexpr int kTextValue = 4;

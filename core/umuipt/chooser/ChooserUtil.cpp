@@ -19,8 +19,9 @@ namespace {
 constexpr uint8_t kArabic = 1, kHebrew = 13, kJapanese = 17, kKorean = 18, kThai = 30, kFarsi = 41, kBulgarian = 2,
                   kPolish = 21, kSpanish = 10;
 constexpr uint8_t kSimplifiedChinese = 0xC0, kTraditionalChinese = 0xC1;
-// "SNMPSetting" is read only up to 264 characters.
-constexpr uint32_t kMostSnmpSettingChars = 264;
+// "SNMPSetting" is read only up to 1024 characters: the longest text the settings API writes,
+// with both communities and the v3 password in their protected form.
+constexpr uint32_t kMostSnmpSettingChars = 1024;
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PlainText.h"
+#include "win/dpapi.h"
 #include "zotest.h"
 
 namespace {
@@ -581,8 +582,23 @@ TEST_F(AutoConfigurationLaunchTest, TheToolIsInstalledWhereItsFormSays) {
   EXPECT_FALSE(olderObject.GetToolInstallPath());
 }
 
+// A community in the protected form the printer chooser and the settings API store: sealed
+// for the user, "dpapi:" and the blob's hexadecimal digits.
+std::u16string Protected(const std::u16string& community) {
+  DATA_BLOB in{static_cast<DWORD>(community.size() * 2), reinterpret_cast<BYTE*>(const_cast<char16_t*>(community.data()))},
+      out{};
+  if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return {};
+  std::u16string text = u"dpapi:";
+  for (DWORD i = 0; i < out.cbData; ++i) {
+    text += u"0123456789abcdef"[out.pbData[i] >> 4];
+    text += u"0123456789abcdef"[out.pbData[i] & 15];
+  }
+  LocalFree(out.pbData);
+  return text;
+}
+
 // The SNMP setting's communities: only "v1v2c" names them, an empty or too long field names
-// none.
+// none; protected ones are opened, also in the settings API's whole text of every element.
 TEST_F(AutoConfigurationLaunchTest, SnmpSettingCommunities) {
   struct Case {
     const char* what;
@@ -600,6 +616,13 @@ TEST_F(AutoConfigurationLaunchTest, SnmpSettingCommunities) {
       {"no value", u"", "", ""},
       {"no tags", u"<SNMPVersion>v1v2c</SNMPVersion>", "", ""},
       {"too long a field", u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>" + tooLong + u"</ReadCommunity>", "", ""},
+      {"protected, every element",
+       u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>" + Protected(u"site-ro") + u"</ReadCommunity><WriteCommunity>" +
+           Protected(u"site-rw") +
+           u"</WriteCommunity><UserName></UserName><Pass></Pass><Auth>Off</Auth><Enc>Off</Enc><AuthMode>MD5</AuthMode>"
+           u"<EncMode>DES</EncMode>",
+       "site-ro", "site-rw"},
+      {"damaged protection", u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>dpapi:zz</ReadCommunity>", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -221,7 +221,7 @@ const DataOperation* CDriverControl::Find(int32_t id) const {
   for (auto group : {PaperOperations(), ImagingOperations(), FinishingOperations(), JobOperations(),
                      ModelTableOperations(), DeviceOperations(), LockOperations(),
                      AccountingOperations(), BoxListOperations(), LoginOperations(),
-                     AccountListOperations(), UserListOperations()})
+                     AccountListOperations(), UserListOperations(), SnmpOperations(), OptionOperations()})
     for (const DataOperation& op : group)
       if (op.id == id) return &op;
   return nullptr;

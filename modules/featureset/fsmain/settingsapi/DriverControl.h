@@ -56,6 +56,8 @@ std::span<const DataOperation> BoxListOperations();
 std::span<const DataOperation> LoginOperations();
 std::span<const DataOperation> AccountListOperations();
 std::span<const DataOperation> UserListOperations();
+std::span<const DataOperation> SnmpOperations();
+std::span<const DataOperation> OptionOperations();
 
 class CDriverControl {
  public:
