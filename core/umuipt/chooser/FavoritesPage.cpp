@@ -45,6 +45,19 @@ std::u16string Numbered(const std::u16string& base, int n) {
   return base + u" (" + std::u16string(digits.begin(), digits.end()) + u")";
 }
 
+// Appends an item of that label and picture under parent; param 0 for a folder, else the
+// printer's record key.
+HTREEITEM InsertTreeItem(HWND tree, std::u16string label, HTREEITEM parent, int image, LPARAM param) {
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  insert.item.pszText = label.data();
+  insert.item.iImage = insert.item.iSelectedImage = image;
+  insert.item.lParam = param;
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
 }  // namespace
 
 CUpdFavoritesPage::~CUpdFavoritesPage() {
@@ -177,28 +190,13 @@ void CUpdFavoritesPage::OnInitDialog() {
 }
 
 HTREEITEM CUpdFavoritesPage::InsertFolder(const std::u16string& label, HTREEITEM parent) {
-  std::u16string text = label;
-  TVINSERTSTRUCTW insert{};
-  insert.hParent = parent;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-  insert.item.pszText = text.data();
-  insert.item.iImage = insert.item.iSelectedImage = kFolderImage;
-  return reinterpret_cast<HTREEITEM>(SendMessageW(m_tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  return InsertTreeItem(m_tree, label, parent, kFolderImage, 0);
 }
 
 HTREEITEM CUpdFavoritesPage::InsertPrinter(const std::u16string& label, const std::u16string& record, HTREEITEM parent) {
-  std::u16string text = label;
   const LPARAM id = m_nextRecord++;
   m_records[id] = record;
-  TVINSERTSTRUCTW insert{};
-  insert.hParent = parent;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-  insert.item.pszText = text.data();
-  insert.item.iImage = insert.item.iSelectedImage = kPrinterImage;
-  insert.item.lParam = id;
-  return reinterpret_cast<HTREEITEM>(SendMessageW(m_tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  return InsertTreeItem(m_tree, label, parent, kPrinterImage, id);
 }
 
 bool CUpdFavoritesPage::IsPrinter(HTREEITEM item) const { return RecordOf(item) != nullptr; }

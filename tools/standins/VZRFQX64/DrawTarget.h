@@ -127,14 +127,14 @@ Paint BrushPaint(CApiObjBrush* brush, const BitmapPixels& target);
 inline void ApplySpan(BitmapPixels& target, Rop3 rop, Paint& paint, LONG x, LONG y, size_t n,
                       std::vector<uint32_t>& buffer) {
   if (n == 0) return;
-  buffer.resize(2 * n);
+  buffer.assign(3 * n, 0);
   uint32_t* pattern = buffer.data();
-  uint32_t* destination = pattern + n;
+  const uint32_t* source = pattern + n;  // a fill has no source: zeros
+  uint32_t* destination = pattern + 2 * n;
   paint.Span(x, y, n, pattern);
   if (rop.UsesDestination()) target.ReadSpan(x, y, n, destination);
-  const uint32_t mask = target.ValueMask();
-  for (size_t i = 0; i < n; ++i) pattern[i] = rop.Apply(pattern[i], 0, rop.UsesDestination() ? destination[i] : 0) & mask;
-  target.WriteSpan(x, y, n, pattern);
+  rop.ApplySpan(pattern, source, destination, n, target.ValueMask(), destination);
+  target.WriteSpan(x, y, n, destination);
 }
 
 // Applies the operation with the paint as its pattern to every pixel of the area that the

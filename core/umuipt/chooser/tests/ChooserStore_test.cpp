@@ -4,15 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "chooser/ChooserLayout.h"
@@ -25,6 +20,7 @@
 #include "platform/admin.h"
 
 #include "printerdata/PrinterData.h"
+#include "LoopbackListener.h"
 #include "testmachine.h"
 #include "zotest.h"
 
@@ -406,23 +402,9 @@ std::u16string PortOf(CPrinterData& pd) {
 
 TEST_F(ChooserStoreTest, BindingSwitchesThePortAndTheNextJobGoesThere) {
   // A printer on loopback behind an existing port of the device's name.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(fd, 1), 0);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  std::string received;
-  std::thread reader([&] {
-    const int c = accept(fd, nullptr, nullptr);
-    if (c < 0) return;
-    char buf[4096];
-    for (ssize_t n; (n = read(c, buf, sizeof buf)) > 0;) received.append(buf, n);
-    close(c);
-  });
-  ASSERT_EQ(platform::AddPort(u"lobby-printer", platform::PortKind::Tcp, u"127.0.0.1", ntohs(a.sin_port)), DWORD(ERROR_SUCCESS));
+  LoopbackListener printer;
+  ASSERT_NE(printer.Port(), 0);
+  ASSERT_EQ(platform::AddPort(u"lobby-printer", platform::PortKind::Tcp, u"127.0.0.1", printer.Port()), DWORD(ERROR_SUCCESS));
 
   int warned = 0;
   const binding::Device device{u"127.0.0.1", u"lobby", u"M420DN", u"", u"", u"S9", u"Mono", u"lobby-printer"};
@@ -438,9 +420,7 @@ TEST_F(ChooserStoreTest, BindingSwitchesThePortAndTheNextJobGoesThere) {
   EXPECT_STREQ(pd.GetLastKnownPrinterPort(last), "lobby-printer");
 
   ASSERT_TRUE(PrintBytes(testmachine::kMono, "sample job"));
-  reader.join();
-  close(fd);
-  EXPECT_EQ(received, "sample job");
+  EXPECT_EQ(printer.Received(), "sample job");
 
   // Bound again: nothing to tell, nothing to change, the device stays the newest.
   EXPECT_EQ(binding::Bind(&pd, device, u"public", [&] { ++warned; }).result, binding::Result::kBound);

@@ -5,14 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "chooser/ChooserLayout.h"
@@ -28,6 +23,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "sheetdriver.h"
+#include "LoopbackListener.h"
 #include "testmachine.h"
 #include "win/commctrl.h"
 #include "zotest.h"
@@ -455,23 +451,9 @@ TEST_F(ChooserTest, ADraggedFavouriteShowsItsPictureAndScrollsTheTree) {
 
 TEST_F(ChooserTest, OkOnAFavouriteBindsThePrinterToItsOwnPort) {
   // The device's port leads to a listener of this test; its contact carries a port element.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(fd, 1), 0);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  std::string received;
-  std::thread reader([&] {
-    const int c = accept(fd, nullptr, nullptr);
-    if (c < 0) return;
-    char buf[4096];
-    for (ssize_t n; (n = read(c, buf, sizeof buf)) > 0;) received.append(buf, n);
-    close(c);
-  });
-  ASSERT_EQ(platform::AddPort(u"front-desk", platform::PortKind::Tcp, u"127.0.0.1", ntohs(a.sin_port)),
+  LoopbackListener printer;
+  ASSERT_NE(printer.Port(), 0);
+  ASSERT_EQ(platform::AddPort(u"front-desk", platform::PortKind::Tcp, u"127.0.0.1", printer.Port()),
             DWORD(ERROR_SUCCESS));
   Seed({{}, {{u"Front", Record(u"Front", u"M420DN", u"127.0.0.1", u"front-desk", u"</Contact><PORT>FILE:</PORT>")}}});
   auto pd = Printer();
@@ -514,9 +496,7 @@ TEST_F(ChooserTest, OkOnAFavouriteBindsThePrinterToItsOwnPort) {
   EXPECT_TRUE(WritePrinter(h, bytes, sizeof bytes - 1, &written));
   EXPECT_TRUE(EndDocPrinter(h));
   ClosePrinter(h);
-  reader.join();
-  close(fd);
-  EXPECT_EQ(received, "printed after binding");
+  EXPECT_EQ(printer.Received(), "printed after binding");
 
   // The next chooser opens on the recent printers, the favourite first, and OK can be used.
   auto again = Printer();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "settingsapi/SettingsApiLayout.h"
 #include "testmachine.h"
+#include "zotest.h"
 #include "win/spooler.h"
 
 namespace apicaller {
@@ -175,6 +177,23 @@ inline void OfferUserLogin(Api& api, const testmachine::Machine& machine, const 
   std::memcpy(caps.data() + modelrec::Model::LoginNameLength.offset, &idLength, 2);
   const std::string now(caps.begin() + static_cast<long>(first), caps.begin() + static_cast<long>(last));
   if (was != now) ASSERT_EQ(testmachine::EditModelBytes(machine.dir, printer, was, now), "");
+}
+
+// Whether the bytes hold the text, narrow or UTF-16.
+inline bool Holds(const std::string& bytes, const std::string& text) {
+  std::string wide;
+  for (char ch : text) wide += std::string{ch, '\0'};
+  return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
+}
+
+// No file the machine stores holds any of the texts, narrow or UTF-16. The driver's files are
+// links to the shared build, which nothing here writes.
+inline void ExpectNoFileHolds(const testmachine::Machine& machine, const std::vector<std::string>& texts) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    const std::string bytes = zotest::ReadHostFile(entry.path().string());
+    for (const std::string& text : texts) EXPECT_FALSE(Holds(bytes, text)) << entry.path();
+  }
 }
 
 }  // namespace apicaller

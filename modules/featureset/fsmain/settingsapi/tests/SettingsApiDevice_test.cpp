@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,8 @@ namespace devicetest {
 namespace {
 
 using apicaller::Api;
+using apicaller::ExpectNoFileHolds;
+using apicaller::Holds;
 using apicaller::Name;
 using apicaller::Words;
 namespace id = settingsapi::id;
@@ -401,24 +402,7 @@ TEST_F(SettingsApiDevice, TheRestrictionFlags) {
   }
 }
 
-// Bytes of the text, narrow and UTF-16, found in a block.
-bool Holds(const std::string& bytes, const std::string& text) {
-  std::string wide;
-  for (char ch : text) wide += std::string{ch, '\0'};
-  return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
-}
 
-// No file the machine stores holds any of the texts, narrow or wide. The driver's files are
-// links to the shared build, which nothing here writes; each file is read in one piece.
-void ExpectNoFileHolds(const testmachine::Machine& machine, const std::vector<std::string>& texts) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
-    if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    std::string bytes(entry.file_size(), '\0');
-    std::ifstream in(entry.path(), std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    for (const std::string& text : texts) EXPECT_FALSE(Holds(bytes, text)) << entry.path();
-  }
-}
 
 // No getter answers a password, and nothing the machine stores holds one, once both were set
 // through the API and saved.

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,8 @@ namespace logintest {
 namespace {
 
 using apicaller::Api;
+using apicaller::ExpectNoFileHolds;
+using apicaller::Holds;
 using apicaller::Words;
 namespace id = settingsapi::id;
 namespace err = settingsapi::err;
@@ -94,11 +95,6 @@ std::string Text(const SetupData* s, TypedField<char[N]> field) {
   return std::string(p, strnlen(p, N));
 }
 
-bool Holds(const std::string& bytes, const std::string& text) {
-  std::string wide;
-  for (char ch : text) wide += std::string{ch, '\0'};
-  return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
-}
 
 const std::string k17(17, '7'), k16(16, '6');
 
@@ -236,13 +232,7 @@ TEST_F(SettingsApiLogin, LoginIsLockedAndItsPasswordNeverReadable) {
     EXPECT_FALSE(Holds(record, secret)) << "data id " << dataId;
   }
   api.close(h);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
-    if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    std::string bytes(entry.file_size(), '\0');
-    std::ifstream in(entry.path(), std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_FALSE(Holds(bytes, secret)) << entry.path();
-  }
+  ExpectNoFileHolds(machine, {secret});
   ReadSetup(printer, [&](const SetupData* s) {
     EXPECT_EQ(Text(s, SetupField::LoginNameLong), "alice");
     EXPECT_EQ(Text(s, SetupField::LoginPasswordLong), secret);
@@ -535,13 +525,7 @@ TEST_F(SettingsApiLogin, TheUserLoginList) {
   EXPECT_EQ(api.lastError(h), err::kAdminLocked);
   EXPECT_EQ(ReadUsers(api, h), "ann@x:Ann bob@x:Robert");
   api.close(h);
-  for (const auto& file : std::filesystem::recursive_directory_iterator(machine.dir)) {
-    if (file.is_symlink() || !file.is_regular_file()) continue;
-    std::string bytes(file.file_size(), '\0');
-    std::ifstream in(file.path(), std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_FALSE(Holds(bytes, secret)) << file.path();
-  }
+  ExpectNoFileHolds(machine, {secret});
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,8 @@ namespace optionstest {
 namespace {
 
 using apicaller::Api;
+using apicaller::ExpectNoFileHolds;
+using apicaller::Holds;
 using apicaller::Name;
 using apicaller::Words;
 namespace id = settingsapi::id;
@@ -115,21 +116,6 @@ SnmpSettingsRecord Snmp(uint32_t version, const std::u16string& read, const std:
   return r;
 }
 
-// Bytes of the text, narrow and UTF-16, found in a block.
-bool Holds(const std::string& bytes, const std::string& text) {
-  std::string wide;
-  for (char ch : text) wide += std::string{ch, '\0'};
-  return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
-}
-void ExpectNoFileHolds(const testmachine::Machine& machine, const std::vector<std::string>& texts) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.dir)) {
-    if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    std::string bytes(entry.file_size(), '\0');
-    std::ifstream in(entry.path(), std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    for (const std::string& text : texts) EXPECT_FALSE(Holds(bytes, text)) << entry.path();
-  }
-}
 
 // The last error before each call: the refused language, a code no other operation records.
 void MarkError(Api& api, HANDLE h) {
