@@ -361,6 +361,20 @@ TEST_F(SettingsApiDevice, TheSettingsLockHoldsUntilItsPasswordIsGiven) {
   EXPECT_EQ(api.set(h, id::kMonoUiLockdown, lockdown.data()), 1u);
   EXPECT_EQ(Get(api, h, id::kMonoUiLockdown), 1u);
   EXPECT_EQ(Get(api, h, id::kLockBlackNWhite), 0u) << "the lockdown is one half of the black-and-white lock";
+  EXPECT_EQ(api.set(h, id::kLockDuplex, on.data()), 1u);
+  EXPECT_EQ(api.save(h), 1u);
+  api.close(h);
+
+  // The administrator's unlock lifts a lock too, where the settings-lock password is not given.
+  h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(api.set(h, id::kLockDuplex, none.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kGuiLocked);
+  Words admin = Change("", "Adm1n!");
+  ASSERT_EQ(api.set(h, id::kAdminPassword, admin.data()), 1u);
+  Words adminText = Text("Adm1n!");
+  ASSERT_EQ(api.set(h, id::kTempUnlockAdmin, adminText.data()), 1u);
+  EXPECT_EQ(api.set(h, id::kLockDuplex, none.data()), 1u) << api.lastError(h);
   Words clear = Change("Lock1", "");
   EXPECT_EQ(api.set(h, id::kGuiLockPassword, clear.data()), 1u);
   EXPECT_EQ(Check(api, h, id::kGuiLockPassword, ""), 1u);

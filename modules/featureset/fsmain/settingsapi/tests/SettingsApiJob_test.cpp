@@ -296,7 +296,7 @@ TEST_F(SettingsApiJob, TheSettingsToolDrivesTheApiAsAnOutsideProgram) {
 TEST_F(SettingsApiJob, TheSettingsToolKnowsTheListsAndTexts) {
   const testmachine::Machine machine = testmachine::Make(testmachine::SamplePrinters());
   zotest::Result r = RunTool(
-      machine.dir, {"C750MF", "get", "1011", "get", "3004", "set", "3404", "1", "15", "2", "7", "get", "3404",
+      machine.dir, {"C750MF", "get", "1011", "get", "1014", "get", "3004", "set", "3404", "1", "15", "2", "7", "get", "3404",
                     "set", "3006", "Team", "Ann", "0007", "", "0", "1", "0", "0", "get", "3006",
                     "set", "3007", "1", "Desk", "Bob", "0042", "", "0", "0", "0", "0", "get", "3006",
                     "get", "3007", "1", "", "", "", "", "0", "0", "0", "0",
@@ -307,6 +307,8 @@ TEST_F(SettingsApiJob, TheSettingsToolKnowsTheListsAndTexts) {
   // The custom paper count the samples do not store is the last error from the open on (1).
   EXPECT_EQ(r.out,
             "get 1011: 1 error 1 | 4 | 1214 2 | 1212 3 | 1211 0 | 1216 7\n"
+            "get 1014: 1 error 1 | 16 | 1033 711 | 1031 712 | 1036 713 | 1040 715 | 1034 716 | 1043 718 | 1046 719 | "
+            "2070 739 | 1053 720 | 1030 721 | 1044 722 | 1035 727 | 1055 734 | 1029 728 | 1038 733 | 1045 723\n"
             "get 3004: 1 error 1 | 0 5 | 1 1923 1 0 0 | 1 1924 1 0 1 | 13 1925 2 0 0 | 8 1926 2 0 4 | 3 1927 3 0 0\n"
             "set 3404: 1 error 1\n"
             "get 3404: 1 error 1 | 2 | 1 15 | 2 7\n"
