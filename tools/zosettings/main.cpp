@@ -1,6 +1,8 @@
 // zosettings: opens one printer through the driver settings API and runs the steps given, in
 // order, on that one open printer:
-//   get <id>             reads a data id and prints its record field by field
+//   get <id> [<value>...] reads a data id (its record's first fields given) and prints its
+//                        record field by field; a list that carries its own count prints the
+//                        count and each entry
 //   set <id> <value>...  fills the record of a data id with the values, field by field
 //   save                 stores the settings as the printer's defaults
 // Every step prints one line: the step, the export's result, the last error and the record's
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "settingsapi/OptionSettingsLayout.h"
 #include "settingsapi/SettingsApiLayout.h"
 #include "win/spooler.h"
 
@@ -37,7 +40,8 @@ struct Api {
 // f float, h unsigned 16-bit, t an 80-byte text, n a 260-byte text, p a 32-byte text (a password or a name),
 // a a 10-byte account code, b a byte; x a login user ID and y its password, each packed right
 // after the text before it (the user ID's terminator and one byte not read, the password's
-// terminator).
+// terminator). A letter followed by a number is a text of that size: c that many bytes, w that
+// many UTF-16 units (typed text is widened byte by byte).
 struct Layout {
   int32_t id;
   const char* fields;
@@ -57,6 +61,14 @@ constexpr Layout kLayouts[] = {
     // The user, PDL and output options (the user name and department as 32-byte texts).
     {3108, "i"}, {3113, "i"}, {3200, "p"}, {3201, "p"}, {3202, "i"}, {3203, "i"}, {3300, "i"}, {3301, "i"},
     {3303, "i"}, {3400, "i"}, {3401, "i"}, {3402, "i"}, {3403, ""},
+    // The user box named by position or index (3007) or by index (3008), then the entry.
+    {3007, "uw65w129c5c17bbbb"}, {3008, "uw65w129c5c17bbbb"},
+    // SNMP: the version, the two communities, the v3 user and password, authentication, privacy.
+    {3106, "uw33w33w33w33uu"},
+    // The policy manager: installed, on, the client's user ID (and password), server, port,
+    // Windows authentication, notification.
+    {10002, "u"}, {10003, "u"}, {10004, "w322"}, {10005, "w65"}, {10006, "w260"}, {10007, "w16"},
+    {10008, "i"}, {10009, "i"},
 };
 // The ids whose set record differs from their get record: a password change (the password in
 // force and the new one).
@@ -70,8 +82,40 @@ constexpr Table kTables[] = {
     {1002, 1001, "uff"}, {1010, 1001, "uuff"}, {1004, 1003, "uuuhh"}, {1009, 1003, "uuuuhh"},
     {1013, 1012, "uuuuuuhhhhbbbbbbbb"},
 };
+// The lists that carry their own count: the head's fields before it, the count (the capacity on
+// the way in of a get, as many entries as the values give on a set) and the fields of one entry.
+// The option table (3004) keeps the capacity it was given: its count is that of 3002.
+struct List {
+  int32_t id;
+  const char* head;
+  const char* entry;
+  uint32_t capacity;
+  int32_t countId;
+};
+constexpr List kLists[] = {
+    {1011, "", "uu", 64, 0},   {1014, "", "uu", 64, 0},   {3004, "u", "uuuuu", 256, 3002},
+    {3006, "", "w65w129c5c17bbbb", 1000, 0}, {3404, "", "hh", 256, 0},
+};
+// 3302, the options block of one PDL, by the block's size (the second field): PCL XL, ZPDL, PDF.
+constexpr Layout kPdlOptionLayouts[] = {
+    {12, "iuuuu"}, {8, "iuuu"}, {604, "iuuuic32c32uuw260"},
+};
 constexpr size_t kModelCapsBytes = settingsapi::kModelCapsSize;
 
+// One field of a layout: its letter and, for a sized text, its size.
+struct Field {
+  char kind;
+  size_t count;
+};
+std::vector<Field> Fields(const char* layout) {
+  std::vector<Field> out;
+  for (const char* f = layout; *f;) {
+    Field field{*f++, 0};
+    while (*f >= '0' && *f <= '9') field.count = field.count * 10 + static_cast<size_t>(*f++ - '0');
+    out.push_back(field);
+  }
+  return out;
+}
 size_t FieldSize(char f) {
   switch (f) {
     case 'h': return 2;
@@ -85,10 +129,25 @@ size_t FieldSize(char f) {
     default: return 4;
   }
 }
+size_t FieldSize(const Field& f) {
+  if (f.kind == 'w') return f.count * 2;
+  if (f.kind == 'c') return f.count;
+  return FieldSize(f.kind);
+}
 size_t RecordSize(const char* fields) {
   size_t n = 0;
-  for (const char* f = fields; *f; ++f) n += FieldSize(*f);
+  for (const Field& f : Fields(fields)) n += FieldSize(f);
   return n;
+}
+const List* ListOf(int32_t id) {
+  for (const List& l : kLists)
+    if (l.id == id) return &l;
+  return nullptr;
+}
+const char* PdlOptionsOf(uint32_t size) {
+  for (const Layout& l : kPdlOptionLayouts)
+    if (static_cast<uint32_t>(l.id) == size) return l.fields;
+  return nullptr;
 }
 const char* FieldsOf(int32_t id, bool set = false) {
   if (set)
@@ -104,11 +163,12 @@ const Table* TableOf(int32_t id) {
   return nullptr;
 }
 
-std::string Show(const uint8_t* record, const char* fields) {
+std::string Show(const uint8_t* record, const char* layout) {
   std::string out;
   size_t at = 0;
-  for (const char* f = fields; *f; ++f) {
-    char text[300] = {};
+  for (const Field& field : Fields(layout)) {
+    const char* f = &field.kind;
+    char text[700] = {};
     switch (*f) {
       case 'i': {
         int32_t v;
@@ -135,25 +195,52 @@ std::string Show(const uint8_t* record, const char* fields) {
         break;
       }
       case 'b': std::snprintf(text, sizeof text, " %u", record[at]); break;
+      case 'w': {
+        // Each unit narrowed to its low byte, up to the terminator.
+        std::string s;
+        for (size_t k = 0; k < field.count; ++k) {
+          uint16_t unit;
+          std::memcpy(&unit, record + at + 2 * k, 2);
+          if (!unit) break;
+          s.push_back(static_cast<char>(unit & 0xFF));
+        }
+        std::snprintf(text, sizeof text, " \"%s\"", s.c_str());
+        break;
+      }
       default: {
-        std::string s(reinterpret_cast<const char*>(record + at), FieldSize(*f));
+        std::string s(reinterpret_cast<const char*>(record + at), FieldSize(field));
         s.resize(std::strlen(s.c_str()));
         std::snprintf(text, sizeof text, " \"%s\"", s.c_str());
       }
     }
     out += text;
-    at += FieldSize(*f);
+    at += FieldSize(field);
   }
   return out;
 }
 
-bool Fill(uint8_t* record, const char* fields, const std::vector<std::string>& values) {
-  if (std::strlen(fields) != values.size()) return false;
+// Fills the record's fields from the values, one each; with `leading`, only the first fields
+// that values are given for.
+bool Fill(uint8_t* record, const char* layout, const std::vector<std::string>& values, bool leading = false) {
+  const std::vector<Field> fieldList = Fields(layout);
+  if (leading ? values.size() > fieldList.size() : fieldList.size() != values.size()) return false;
+  std::string kinds;
+  for (const Field& f : fieldList) kinds.push_back(f.kind);
+  const char* fields = kinds.c_str();
   size_t at = 0;
-  for (size_t i = 0; fields[i]; ++i) {
+  for (size_t i = 0; i < values.size(); ++i) {
     const std::string& v = values[i];
     char* end = nullptr;
     switch (fields[i]) {
+      case 'w':
+        // A text fills its field, and no further.
+        for (size_t k = 0; k < v.size() && k < fieldList[i].count; ++k) {
+          const uint16_t unit = static_cast<unsigned char>(v[k]);
+          std::memcpy(record + at + 2 * k, &unit, 2);
+        }
+        break;
+      case 'c': std::strncpy(reinterpret_cast<char*>(record + at), v.c_str(), fieldList[i].count); break;
+      case 'b': record[at] = static_cast<uint8_t>(std::strtoul(v.c_str(), &end, 0)); break;
       case 'f': {
         const float f = std::strtof(v.c_str(), &end);
         std::memcpy(record + at, &f, 4);
@@ -185,7 +272,7 @@ bool Fill(uint8_t* record, const char* fields, const std::vector<std::string>& v
       }
     }
     if (end && (*end || v.empty())) return false;
-    at += FieldSize(fields[i]);
+    at += FieldSize(fieldList[i]);
   }
   return true;
 }
@@ -220,7 +307,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zosettings <printer> <step>...\n"
                "steps, run in order on the one open printer:\n"
-               "  get <id>             read a data id; its record is printed field by field\n"
+               "  get <id> [<value>...] read a data id, its record's first fields given (the PDL and\n"
+               "                       block size of 3302, the index of 3008); the record is printed\n"
+               "                       field by field\n"
                "  set <id> <value>...  set a data id, its record's fields given in order\n"
                "  save                 store the settings as the printer's defaults\n"
                "Settings that are not saved are discarded at the end.\n");
@@ -273,15 +362,69 @@ int main(int argc, char** argv) {
       break;
     }
     ++i;
+    // A get may give its record's leading fields too (the PDL and size of 3302).
     std::vector<std::string> values;
-    while (step == "set" && i < argc && std::strcmp(argv[i], "get") && std::strcmp(argv[i], "set") &&
-           std::strcmp(argv[i], "save"))
+    while (i < argc && std::strcmp(argv[i], "get") && std::strcmp(argv[i], "set") && std::strcmp(argv[i], "save"))
       values.emplace_back(argv[i++]);
     const char* fields = FieldsOf(id, step == "set");
+    if (id == settingsapi::id::kPdlOptions)
+      fields = values.size() >= 2 ? PdlOptionsOf(static_cast<uint32_t>(std::strtoul(values[1].c_str(), nullptr, 0)))
+                                  : nullptr;
     const Table* table = TableOf(id);
+    const List* list = ListOf(id);
     std::string shown;
     uint32_t result = 0;
-    if (step == "get" && table) {
+    if ((step == "get" && !values.empty() && (!fields || list || table)) ||
+        (id == settingsapi::id::kPdlOptions && !fields)) {
+      std::fprintf(stderr, "zosettings: %s %d takes %s\n", step.c_str(), id,
+                   id == settingsapi::id::kPdlOptions ? "the PDL and the block's size (12, 8 or 604) first"
+                                                      : "no values");
+      exit = 2;
+      break;
+    }
+    if (list) {
+      const size_t headBytes = RecordSize(list->head), entryBytes = RecordSize(list->entry);
+      const size_t headFields = Fields(list->head).size(), entryFields = Fields(list->entry).size();
+      std::vector<uint8_t> record(headBytes + 4 + entryBytes * list->capacity);
+      if (step == "set") {
+        const size_t given = values.size() >= headFields ? values.size() - headFields : 0;
+        const std::vector<std::string> head(values.begin(), values.begin() + static_cast<long>(std::min(headFields, values.size())));
+        if (values.size() < headFields || given % entryFields || given / entryFields > list->capacity ||
+            !Fill(record.data(), list->head, head)) {
+          std::fprintf(stderr, "zosettings: set %d takes %zu head values (%s), then entries of %zu values (%s)\n", id,
+                       headFields, list->head, entryFields, list->entry);
+          exit = 2;
+          break;
+        }
+        const auto count = static_cast<uint32_t>(given / entryFields);
+        std::memcpy(record.data() + headBytes, &count, 4);
+        for (uint32_t k = 0; k < count; ++k) {
+          const auto first = values.begin() + static_cast<long>(headFields + k * entryFields);
+          if (!Fill(record.data() + headBytes + 4 + k * entryBytes, list->entry, {first, first + static_cast<long>(entryFields)})) {
+            std::fprintf(stderr, "zosettings: set %d: entry %u is not %s\n", id, k + 1, list->entry);
+            exit = 2;
+            break;
+          }
+        }
+        if (exit == 2) break;
+        result = api.set(h, id, record.data());
+      } else {
+        uint32_t capacity = list->capacity;
+        if (list->countId) {
+          uint32_t counted = 0;
+          if (api.get(h, list->countId, &counted)) capacity = std::min(counted, list->capacity);
+        }
+        std::memcpy(record.data() + headBytes, &capacity, 4);
+        result = api.get(h, id, record.data());
+        uint32_t count = 0;
+        std::memcpy(&count, record.data() + headBytes, 4);
+        if (result) {
+          shown = " |" + Show(record.data(), list->head) + " " + std::to_string(count);
+          for (uint32_t k = 0; k < count && k < list->capacity; ++k)
+            shown += " |" + Show(record.data() + headBytes + 4 + k * entryBytes, list->entry);
+        }
+      }
+    } else if (step == "get" && table) {
       int32_t count = 0;
       api.get(h, table->countId, &count);
       const size_t entry = RecordSize(table->entry);
@@ -303,12 +446,16 @@ int main(int argc, char** argv) {
       if (step == "set") {
         if (!fields || !Fill(record.data(), fields, values)) {
           std::fprintf(stderr, "zosettings: set %d takes %zu values (%s), not %zu\n", id,
-                       fields ? std::strlen(fields) : 0, fields ? fields : "an id the tool knows", values.size());
+                       fields ? Fields(fields).size() : 0, fields ? fields : "an id the tool knows", values.size());
           exit = 2;
           break;
         }
         result = api.set(h, id, record.data());
       } else {
+        if (fields && !Fill(record.data(), fields, values, true)) {
+          exit = Usage();
+          break;
+        }
         result = api.get(h, id, record.data());
         if (fields && result) shown = " |" + Show(record.data(), fields);
       }

@@ -1,6 +1,7 @@
 // Module entry layer of the basic feature set: the class factory and the module commands the
 // module manager sends (install, uninstall, query, private block size), run by the shared
-// entry from this module's table. Installing needs the printer's plug-in support and then
+// entry from this module's table, whose DllMain also readies the library's cache of loaded
+// libraries. Installing needs the printer's plug-in support and then
 // records the printer's name as the driver's install path.
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "controlsets/MainControlSets.h"
 #include "engine/MainFeatureSet.h"
 #include "panel/PanelDlg.h"
+#include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModuleEntry.h"
 
 namespace {
@@ -62,7 +64,9 @@ constexpr moduleentry::ModuleTable kTable = {
 
 }  // namespace
 
-ZO_MODULE_ENTRY_EXPORTS(kTable)
+// The printer data objects of this library (the settings API's, the sheets') load the resource
+// module through this library's own cache of loaded libraries, ready while it is in the process.
+ZO_MODULE_ENTRY_EXPORTS_WITH(kTable, InitLibraryCacheLock, DeleteLibraryCacheLock)
 
 // The About button of a sheet page: the About box over the page window with the page's
 // settings record and the collection the sheet owner made for it. The module handle is not

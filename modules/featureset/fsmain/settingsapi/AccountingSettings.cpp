@@ -1,6 +1,7 @@
 // Data id 3109: how the job-accounting code is obtained (off, a specific code, a prompt, a
 // prompt with validation, the code list) and the specific code, in the setup data's fields the
-// administrator dialog's job-accounting page writes and the job header reads. Guarded by the
+// administrator dialog's job-accounting page writes and the job header reads; switched on, it
+// turns user login and the policy manager off, as the dialog stores them. Guarded by the
 // administrator lock; a model without job accounting is refused with code 11, as the page is
 // not offered there, and a specific code that is not 0-8 digits is refused, never dropped.
 #include <cstring>
@@ -60,6 +61,7 @@ bool SetJobAccounting(CDriverControl& c, void* record) {
     std::memset(field, 0, SetupField::AccountCode.end() - SetupField::AccountCode.offset);
     std::memcpy(field, code.data(), code.size());
   }
+  if (m.on) AccountingSwitchedOn(setup, c.ModelCaps());
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <set>
 
-#include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
@@ -75,11 +74,6 @@ void ToAnsi(const std::u16string& text, char* field, size_t size) {
 using namespace controlops;
 
 CDriverControl* CDriverControl::Create(HANDLE printer, bool ownsHandle, const std::u16string& name) {
-  // The printer data this library makes (the password stores, the texts) loads the resource
-  // module through this library's own cache of loaded libraries, which nothing else of this
-  // library readies: the first control object does, once for the process.
-  static std::once_flag cacheReady;
-  std::call_once(cacheReady, InitLibraryCacheLock);
   std::unique_ptr<CDriverControl> control(new CDriverControl());
   if (!control->Initialize(printer, ownsHandle, name)) return nullptr;
   std::lock_guard<std::mutex> lock(OpenObjectsLock());
@@ -148,6 +142,7 @@ bool CDriverControl::ReadDriverInfo() {
   const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   if (info->pName) driverName_ = reinterpret_cast<const char16_t*>(info->pName);
   if (info->pDataFile) dataFile_ = reinterpret_cast<const char16_t*>(info->pDataFile);
+  if (info->pDriverPath) driverPath_ = reinterpret_cast<const char16_t*>(info->pDriverPath);
   return !dataFile_.empty();
 }
 
@@ -221,7 +216,8 @@ const DataOperation* CDriverControl::Find(int32_t id) const {
   for (auto group : {PaperOperations(), ImagingOperations(), FinishingOperations(), JobOperations(),
                      ModelTableOperations(), DeviceOperations(), LockOperations(),
                      AccountingOperations(), BoxListOperations(), LoginOperations(),
-                     AccountListOperations(), UserListOperations(), SnmpOperations(), OptionOperations()})
+                     AccountListOperations(), UserListOperations(), SnmpOperations(), OptionOperations(),
+                     PolicyOperations()})
     for (const DataOperation& op : group)
       if (op.id == id) return &op;
   return nullptr;

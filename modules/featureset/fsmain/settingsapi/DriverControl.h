@@ -58,6 +58,7 @@ std::span<const DataOperation> AccountListOperations();
 std::span<const DataOperation> UserListOperations();
 std::span<const DataOperation> SnmpOperations();
 std::span<const DataOperation> OptionOperations();
+std::span<const DataOperation> PolicyOperations();
 
 class CDriverControl {
  public:
@@ -117,6 +118,7 @@ class CDriverControl {
   bool IsSettingGUILocked(uint32_t groups);
   void SetAdminUnlocked() { adminUnlocked_ = true; }
   bool AdminUnlocked() const { return adminUnlocked_; }
+  bool GuiUnlocked() const { return guiUnlocked_; }
   void SetGuiUnlocked(bool on) { guiUnlocked_ = on; }
   // Counts a wrong password; false once too many were given (the caller refuses from then on).
   bool PasswordTriesLeft() const { return wrongPasswords_ < kPasswordTries; }
@@ -134,6 +136,22 @@ class CDriverControl {
   bool TakeStoredSetup(size_t offset, size_t bytes);
   static constexpr int kPasswordTries = 5;
 
+  // The per-user store (UserStore.cpp). Whether this user's values go to the per-user key
+  // instead of the printer data: the write test of the printer data (its marker value) fails
+  // for this object's handle. Tested once per object; a test that cannot be made redirects
+  // (nothing proves the printer data writable).
+  bool UsePerUserSettings();
+  // A value of HKCU "SOFTWARE\Zembria Orlo\<printer>[\<subKey>]", the printer's name as the
+  // printer data forms the user's key of it (a connection resolved, backslashes as commas):
+  // read into `data` of *size bytes (*size the value's size after), or written (the key made
+  // when it is missing). The registry status; nothing is recorded.
+  LSTATUS ReadUserPrinterValue(const char16_t* name, void* data, DWORD* size, const char16_t* subKey);
+  LSTATUS WriteUserPrinterValue(const char16_t* name, DWORD type, const void* data, DWORD size,
+                                const char16_t* subKey);
+  // Whether the module of the driver's family whose file name is given (the third and fourth
+  // characters of its name take the place of the driver file's) lies beside the driver file.
+  bool IsDriverModulePresent(const char16_t* module);
+
  private:
   CDriverControl() = default;
   bool Initialize(HANDLE printer, bool ownsHandle, const std::u16string& name);
@@ -146,7 +164,7 @@ class CDriverControl {
   HANDLE printer_ = nullptr;
   bool ownsHandle_ = false;
   std::u16string name_;
-  std::u16string driverName_, dataFile_;
+  std::u16string driverName_, dataFile_, driverPath_;
   std::vector<uint8_t> devmode_;
   uint8_t* settings_ = nullptr;
   std::vector<uint8_t> setup_;
@@ -159,6 +177,7 @@ class CDriverControl {
   DeviceCapsRecord caps_{};
   std::unique_ptr<CPrinterData> store_;
   bool adminUnlocked_ = false, guiUnlocked_ = false;
+  int perUser_ = -1;  // the write test's answer once made
   int wrongPasswords_ = 0;
   std::string lastName_ = "CDriverControl";
   uint32_t lastCode_ = err::kNone;

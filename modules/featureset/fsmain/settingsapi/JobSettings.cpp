@@ -172,6 +172,7 @@ bool SetSelection(CDriverControl& c, void* record, uint16_t id, const char* oper
   r.name[sizeof r.name - 1] = 0;
   r.pages[sizeof r.pages - 1] = 0;
   if (std::strlen(r.pages) > kWatermarkPagesChars) return false;
+  // The name with its terminator: an empty name is the terminator alone.
   const std::u16string name = WideName(r.name);
   if (name.empty() || name.size() > kWatermarkNameChars) return false;
   const bool on = r.flags & wmflag::kOn;
@@ -179,6 +180,7 @@ bool SetSelection(CDriverControl& c, void* record, uint16_t id, const char* oper
     WriteField(block, wm::Enabled, 0);
     return true;
   }
+  if (name.size() < 2) return false;  // a selection that is on names its watermark
   // The text watermark is chosen by its name in the printer's watermark list, and prints as
   // that entry says: a name the list lacks is refused.
   if (id == wm::kId && !LoadWatermarkEntry(c, block, name)) return c.Fail(operation, err::kArgument);

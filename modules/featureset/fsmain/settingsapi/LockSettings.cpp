@@ -10,7 +10,8 @@
 //
 // A lock group is locked when both its halves are set, the flag in the UiFlags word and its
 // item in LockItems, as the settings-lock page writes them; the page's "lock in force" flag
-// follows whether any group is locked.
+// follows whether any group is locked. While a settings-lock password is set, a locked group is
+// lifted only after that password or the administrator's unlock was given (code 103 otherwise).
 #include <string>
 #include <string_view>
 
@@ -215,12 +216,29 @@ bool TempUnlockGUILock(CDriverControl& c, void* record) {
   return match;
 }
 
+// A lock group that is locked is lifted only with the settings-lock password (this object
+// unlocked with it) or the administrator's unlock, while a settings-lock password is set: the
+// administrator lock alone does not guard the groups when no administrator password is set.
+// `lifts`: the groups (lockgroup bits) the change turns off. A store that cannot be reached
+// proves no password unset.
+bool MayLift(CDriverControl& c, uint32_t lifts, const char* operation) {
+  uint32_t locked = 0;
+  for (const LockGroup& g : kGroups)
+    if ((lifts & g.request) && GroupLocked(c.Setup(), g)) locked |= g.request;
+  if (!locked || c.GuiUnlocked() || c.AdminUnlocked()) return true;
+  CApiPrinterData* pd = c.PasswordStore();
+  if (pd && !lockpassword::IsSet(pd)) return true;
+  return c.Fail(operation, err::kGuiLocked);
+}
+
 template <int32_t Id>
 bool SetGroup(CDriverControl& c, void* record) {
   const LockGroup& g = *GroupOf(Id);
   if (!AdminReady(c, g.setName)) return false;
   if (!record) return c.Fail(g.setName, err::kArgument);
-  PutGroup(c.Setup(), g, Flag(record));
+  const bool on = Flag(record);
+  if (!on && !MayLift(c, g.request, g.setName)) return false;
+  PutGroup(c.Setup(), g, on);
   return true;
 }
 template <int32_t Id>
@@ -235,6 +253,7 @@ bool SetLockSecuritySettings(CDriverControl& c, void* record) {
   if (!AdminReady(c, "SetLockSecuritySettings")) return false;
   if (!record) return c.Fail("SetLockSecuritySettings", err::kArgument);
   const uint32_t request = In<uint32_t>(record);
+  if (!MayLift(c, ~request & lockgroup::kAll, "SetLockSecuritySettings")) return false;
   for (const LockGroup& g : kGroups) PutGroup(c.Setup(), g, (request & g.request) != 0);
   return true;
 }

@@ -15,6 +15,10 @@
 //
 // Data ids 3128-3130: the specific user ID, password and account code on their own, in the same
 // fields, behind the administrator lock. No getter hands out a login password.
+//
+// User login on turns job accounting and the policy manager off, and the account code of 3130
+// (job accounting on) turns user login and the policy manager off, as the administrator dialog
+// stores them (OperationSupport.h).
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -156,6 +160,7 @@ bool SetUserLogin(CDriverControl& c, void* record) {
     WriteField(setup, SetupField::LoginOn, uint8_t{1});
     WriteField(setup, SetupField::LoginCheckList, uint8_t{login.list});
     WriteField(setup, SetupField::LoginAsk, uint8_t{login.prompt});
+    LoginSwitchedOn(setup, model);
     return true;
   }
 
@@ -174,6 +179,7 @@ bool SetUserLogin(CDriverControl& c, void* record) {
   }
   const bool stored = ChangeSealed(c, kName, [&](SetupData* target) {
     adminlogin::StoreLogin(target, static_cast<const ModelRecord*>(model), login);
+    LoginSwitchedOn(target, model);
   });
   Wipe(login.password);
   return stored;
@@ -290,6 +296,7 @@ bool SetJobAccountingSpecificAccountID(CDriverControl& c, void* record) {
   WriteField(setup, SetupField::AccountFixedCode, uint8_t{1});
   WriteField(setup, SetupField::AccountCheckList, uint8_t{0});
   PutText(setup, SetupField::AccountCode, code);
+  AccountingSwitchedOn(setup, c.ModelCaps());
   return true;
 }
 uint32_t GetJobAccountingSpecificAccountID(CDriverControl& c, void* record) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/RecordField.h"
 #include "printerdata/SetupDataLayout.h"
 #include "settingsapi/DriverControl.h"
@@ -43,5 +44,32 @@ bool CanFeed(CDriverControl& c, uint32_t code);
 void ClearInserts(CDriverControl& c);
 // The job-buffered flag follows collate.
 void RecalcJobBuffered(CDriverControl& c);
+
+// User login, job accounting and the policy manager exclude each other, as the administrator
+// dialog stores them: the one switched on turns the others off where the model has them (the
+// policy manager where it is installed). Only the on flags change; each mode's other fields
+// stay for the next time it is switched on.
+inline bool ModelHasUserLogin(const ModelCapabilityRecord* model) {
+  return model && ReadBit(model, modelrec::ModelBit::UserLoginSupported);
+}
+inline bool ModelHasJobAccounting(const ModelCapabilityRecord* model) {
+  return model && (ReadBit(model, modelrec::ModelBit::JobAccountingSupported) ||
+                   ReadBit(model, modelrec::ModelBit::JobAccountingOffered));
+}
+inline void PolicyOff(SetupData* setup) {
+  if (ReadField(setup, SetupField::PolicyInstalled)) WriteField(setup, SetupField::PolicyOn, uint8_t{0});
+}
+inline void LoginSwitchedOn(SetupData* setup, const ModelCapabilityRecord* model) {
+  if (ModelHasJobAccounting(model)) PutBit(setup, SetupUiFlag::JobAccounting, false);
+  PolicyOff(setup);
+}
+inline void AccountingSwitchedOn(SetupData* setup, const ModelCapabilityRecord* model) {
+  if (ModelHasUserLogin(model)) WriteField(setup, SetupField::LoginOn, uint8_t{0});
+  PolicyOff(setup);
+}
+inline void PolicySwitchedOn(SetupData* setup, const ModelCapabilityRecord* model) {
+  if (ModelHasUserLogin(model)) WriteField(setup, SetupField::LoginOn, uint8_t{0});
+  if (ModelHasJobAccounting(model)) PutBit(setup, SetupUiFlag::JobAccounting, false);
+}
 
 }  // namespace settingsapi

@@ -111,14 +111,28 @@ bool CheckHostVersion(unsigned hostVersion);
 
 }  // namespace moduleentry
 
+namespace moduleentry {
+inline void NoProcessStep() {}
+}  // namespace moduleentry
+
 // The four exports of a module library, run from its table: DllMain keeps the module's handle
 // for the three protocol exports. Used once, at file scope, in the module's entry file.
-#define ZO_MODULE_ENTRY_EXPORTS(table)                                                             \
+#define ZO_MODULE_ENTRY_EXPORTS(table) \
+  ZO_MODULE_ENTRY_EXPORTS_WITH(table, moduleentry::NoProcessStep, moduleentry::NoProcessStep)
+// The same, with the library's own steps at process attach and detach (a library that makes
+// printer data objects readies its cache of loaded libraries: InitLibraryCacheLock and
+// DeleteLibraryCacheLock of printerdata/LoadedLibraryCache.h).
+#define ZO_MODULE_ENTRY_EXPORTS_WITH(table, attach, detach)                                        \
   namespace {                                                                                      \
   HMODULE g_moduleEntryHandle = nullptr;                                                           \
   }                                                                                                \
   extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {               \
-    if (reason == DLL_PROCESS_ATTACH) g_moduleEntryHandle = module;                                \
+    if (reason == DLL_PROCESS_ATTACH) {                                                            \
+      g_moduleEntryHandle = module;                                                                \
+      attach();                                                                                    \
+    } else if (reason == DLL_PROCESS_DETACH) {                                                     \
+      detach();                                                                                    \
+    }                                                                                              \
     return TRUE;                                                                                   \
   }                                                                                                \
   void* GetClass(const char* className, unsigned hostVersion) {                                    \

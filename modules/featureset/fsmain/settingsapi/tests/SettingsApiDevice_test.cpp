@@ -309,7 +309,8 @@ TEST_F(SettingsApiDevice, WrongPasswordsAreLimited) {
 }
 
 // A lock group refuses its setting until this object is unlocked with the settings-lock
-// password; setting that password locks the security group, and the groups are both halves.
+// password, and is lifted only then; setting that password locks the security group, and the
+// groups are both halves.
 TEST_F(SettingsApiDevice, TheSettingsLockHoldsUntilItsPasswordIsGiven) {
   const char16_t* printer = testmachine::kColour;
   apicaller::InstallDuplexUnit(printer);
@@ -335,8 +336,19 @@ TEST_F(SettingsApiDevice, TheSettingsLockHoldsUntilItsPasswordIsGiven) {
     EXPECT_EQ(api.get(h, id::kGuiLockPassword, text.data()), t.answer);
     EXPECT_EQ(api.set(h, id::kDuplex, twoSided.data()), t.answer) << "a wrong password puts the lock back";
   }
-  // All groups off, the security group too, while its password stays.
+  // A lock is lifted only with its password: after the wrong text no group comes off, one by
+  // one or all at once, while a further lock needs no password.
   Words none{0};
+  for (int32_t dataId : {id::kLockSecuritySettings, id::kLockDuplex, id::kLockSecurity}) {
+    SCOPED_TRACE(dataId);
+    EXPECT_EQ(api.set(h, dataId, none.data()), 0u);
+    EXPECT_EQ(api.lastError(h), err::kGuiLocked);
+  }
+  EXPECT_EQ(api.set(h, id::kLockNup, on.data()), 1u);
+  EXPECT_EQ(Get(api, h, id::kLockSecuritySettings), 0x98u);
+  Words right = Text("Lock1");
+  ASSERT_EQ(api.set(h, id::kTempUnlockGui, right.data()), 1u);
+  // All groups off, the security group too, while its password stays.
   EXPECT_EQ(api.set(h, id::kLockSecuritySettings, none.data()), 1u);
   EXPECT_EQ(Get(api, h, id::kLockSecurity), 0u);
   EXPECT_EQ(Check(api, h, id::kGuiLockPassword, "Lock1"), 1u);
@@ -349,6 +361,20 @@ TEST_F(SettingsApiDevice, TheSettingsLockHoldsUntilItsPasswordIsGiven) {
   EXPECT_EQ(api.set(h, id::kMonoUiLockdown, lockdown.data()), 1u);
   EXPECT_EQ(Get(api, h, id::kMonoUiLockdown), 1u);
   EXPECT_EQ(Get(api, h, id::kLockBlackNWhite), 0u) << "the lockdown is one half of the black-and-white lock";
+  EXPECT_EQ(api.set(h, id::kLockDuplex, on.data()), 1u);
+  EXPECT_EQ(api.save(h), 1u);
+  api.close(h);
+
+  // The administrator's unlock lifts a lock too, where the settings-lock password is not given.
+  h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(api.set(h, id::kLockDuplex, none.data()), 0u);
+  EXPECT_EQ(api.lastError(h), err::kGuiLocked);
+  Words admin = Change("", "Adm1n!");
+  ASSERT_EQ(api.set(h, id::kAdminPassword, admin.data()), 1u);
+  Words adminText = Text("Adm1n!");
+  ASSERT_EQ(api.set(h, id::kTempUnlockAdmin, adminText.data()), 1u);
+  EXPECT_EQ(api.set(h, id::kLockDuplex, none.data()), 1u) << api.lastError(h);
   Words clear = Change("Lock1", "");
   EXPECT_EQ(api.set(h, id::kGuiLockPassword, clear.data()), 1u);
   EXPECT_EQ(Check(api, h, id::kGuiLockPassword, ""), 1u);

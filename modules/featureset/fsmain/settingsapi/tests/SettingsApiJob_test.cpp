@@ -290,6 +290,46 @@ TEST_F(SettingsApiJob, TheSettingsToolDrivesTheApiAsAnOutsideProgram) {
   EXPECT_NE(r.err.find("set 24 takes 3 values"), std::string::npos) << r.err;
 }
 
+// The settings tool's records of the lists that carry their own count (the PDL and language
+// lists, the option table, the user boxes, the bin reassignment), of the SNMP settings, of the
+// PDL options and of the policy manager's texts, each set and read back through one run.
+TEST_F(SettingsApiJob, TheSettingsToolKnowsTheListsAndTexts) {
+  const testmachine::Machine machine = testmachine::Make(testmachine::SamplePrinters());
+  zotest::Result r = RunTool(
+      machine.dir, {"C750MF", "get", "1011", "get", "1014", "get", "3004", "set", "3404", "1", "15", "2", "7", "get", "3404",
+                    "set", "3006", "Team", "Ann", "0007", "", "0", "1", "0", "0", "get", "3006",
+                    "set", "3007", "1", "Desk", "Bob", "0042", "", "0", "0", "0", "0", "get", "3006",
+                    "get", "3007", "1", "", "", "", "", "0", "0", "0", "0",
+                    "set", "3106", "2", "", "", "operator", "Secret99", "1", "2", "get", "3106",
+                    "get", "3302", "3", "8", "set", "10002", "1", "set", "10006", "policy.example", "get", "10006",
+                    "set", "10007", "80a", "get", "10007", "get", "3302", "3", "9"});
+  EXPECT_EQ(r.code, 2) << r.err;
+  // The custom paper count the samples do not store is the last error from the open on (1).
+  EXPECT_EQ(r.out,
+            "get 1011: 1 error 1 | 4 | 1214 2 | 1212 3 | 1211 0 | 1216 7\n"
+            "get 1014: 1 error 1 | 16 | 1033 711 | 1031 712 | 1036 713 | 1040 715 | 1034 716 | 1043 718 | 1046 719 | "
+            "2070 739 | 1053 720 | 1030 721 | 1044 722 | 1035 727 | 1055 734 | 1029 728 | 1038 733 | 1045 723\n"
+            "get 3004: 1 error 1 | 0 5 | 1 1923 1 0 0 | 1 1924 1 0 1 | 13 1925 2 0 0 | 8 1926 2 0 4 | 3 1927 3 0 0\n"
+            "set 3404: 1 error 1\n"
+            "get 3404: 1 error 1 | 2 | 1 15 | 2 7\n"
+            "set 3006: 1 error 1\n"
+            "get 3006: 1 error 1 | 1 | \"Team\" \"Ann\" \"0007\" \"\" 0 1 0 0\n"
+            "set 3007: 1 error 1\n"
+            "get 3006: 1 error 1 | 2 | \"Team\" \"Ann\" \"0007\" \"\" 0 1 0 0 | \"Desk\" \"Bob\" \"0042\" \"\" 0 0 0 0\n"
+            "get 3007: 1 error 1 | 1 \"Desk\" \"Bob\" \"0042\" \"\" 0 0 0 0\n"
+            "set 3106: 1 error 1\n"
+            "get 3106: 0 error 125\n"
+            "get 3302: 1 error 125 | 3 8 1 0\n"
+            "set 10002: 1 error 125\n"
+            "set 10006: 1 error 125\n"
+            "get 10006: 1 error 125 | \"policy.example\"\n"
+            "set 10007: 0 error 4\n"
+            "get 10007: 1 error 4 | \"\"\n");
+  EXPECT_NE(r.err.find("get 3302 takes the PDL and the block's size"), std::string::npos) << r.err;
+  // The SNMP v3 password went in whole and is stored sealed, never in clear.
+  apicaller::ExpectNoFileHolds(machine, {"Secret99"});
+}
+
 // An option installed through the settings tool is the printer's: the duplex unit of the mono
 // model, installed by its kind and id, lets two-sided printing be chosen, and the job prints
 // both sides.

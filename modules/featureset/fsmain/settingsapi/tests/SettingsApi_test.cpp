@@ -140,7 +140,7 @@ TEST_F(SettingsApi, TheLastErrorAfterOpeningTellsWhetherTheCustomPaperCountIsSto
 TEST_F(SettingsApi, UnknownIdsAndMissingDirectionsRecordNothing) {
   HANDLE h = OpenWithError(testmachine::kColour);
   Words record{2};
-  for (const int32_t unknown : {0, 11, 19, 26, 49, 99, 999, 1008, 1015, 2999, 10002, -1})
+  for (const int32_t unknown : {0, 11, 19, 26, 49, 99, 999, 1008, 1015, 2999, 10001, 10010, -1})
     EXPECT_EQ(api.set(h, unknown, record.data()), 0u) << unknown;
   EXPECT_EQ(api.get(h, 11, record.data()), 0u);
   EXPECT_EQ(api.get(h, id::kOutputBinByNumber, record.data()), 0u);
@@ -229,6 +229,8 @@ std::vector<Row> CommonRows() {
       {"image option 16", id::kImageOption, {16}, 1, kUnchanged, 0, {0}},
       {"image option 17", id::kImageOption, {17}, 0, kUnchanged, 0, {0}},
       {"text as black and the image option", id::kImageOption, {3}, 1, kUnchanged, 0, {3}},
+      {"image optimisation outside the ZPDL: taken, not stored", id::kImageOptimization, {1}, 1, kUnchanged, 0, {0}},
+      {"image optimisation 2", id::kImageOptimization, {2}, 0, kUnchanged, 0, {0}},
       {"collate, rotate sort, reverse", id::kFinish, {1, 1, 1}, 1, kUnchanged, 0, {1, 1, 1}},
       {"collate alone", id::kFinish, {1, 0, 0}, 1, kUnchanged, 0, {1, 0, 0}},
       {"separation 3", id::kSeparation, {3}, 0, err::kEnumeration, 0, {0}},
@@ -317,6 +319,9 @@ TEST_F(SettingsApi, ColourAndMonochromeModelsTakeTheirOwnSettings) {
               {"no default halftone outside the ZPDL: taken, not stored", id::kHalftoneUseDefault, {0}, 1, kUnchanged, 0, {1}},
               {"screen frequency 1.9", id::kScreenSettings, {apicaller::FloatBits(1.9f), 1, 0, 0}, 0, kUnchanged, 0,
                {}},
+              {"the accurate screen outside the ZPDL: taken, not stored", id::kAccurateScreen, {1}, 1, kUnchanged, 0,
+               {0}},
+              {"no same shape outside the ZPDL: taken, not stored", id::kSameShape, {0}, 1, kUnchanged, 0, {1}},
           });
   Words record;
   EXPECT_EQ(api.get(mono, id::kColorMode, record.data()), 0u);
@@ -343,7 +348,11 @@ TEST_F(SettingsApi, ColourAndMonochromeModelsTakeTheirOwnSettings) {
               {"colour adjustment 3", id::kColorAdj, {3}, 1, kUnchanged, 0, {3}},
               {"colour adjustment 4", id::kColorAdj, {4}, 0, kUnchanged, 0, {3}},
               {"halftone on a colour model", id::kHalftoneUseDefault, {1}, 0, kUnchanged, 0, {}},
+              {"the accurate screen on a colour model", id::kAccurateScreen, {1}, 0, kUnchanged, 0, {}},
+              {"the same shape on a colour model", id::kSameShape, {1}, 0, kUnchanged, 0, {}},
           });
+  Words screen;
+  EXPECT_EQ(api.get(colour, id::kAccurateScreen, screen.data()), 0u) << "a colour model has no halftone screen";
   api.close(colour);
 }
 
@@ -390,6 +399,7 @@ TEST_F(SettingsApi, TheOutputBinDecidesTheFinishing) {
             {
                 {"the first bin", id::kOutputBin, {0}, 1, kUnchanged, 0, {0}},
                 {"staple on a bin without a stapler", id::kStaple, {1, 3}, 0, kUnchanged, 0, {0}},
+                {"punch on a bin without a punch", id::kPunch, {1, 2}, 0, kUnchanged, 0, {0, 0}},
                 {"the finisher's bin", id::kOutputBin, {2}, taken, kUnchanged, 0, {finisher ? 2u : 0u}},
                 {"a bin the model lacks", id::kOutputBin, {99}, 0, kUnchanged, 0, {finisher ? 2u : 0u}},
             });
@@ -483,7 +493,7 @@ TEST_F(SettingsApi, DuplexNeedsTheDuplexUnit) {
 
 // The printer's default DEVMODE with a watermark record appended behind its private records,
 // as the watermark plug-in's module adds its own.
-void AddWatermarkRecord(const char16_t* printer) {
+void AddPrivateRecord(const char16_t* printer, uint16_t id) {
   std::u16string name = printer;
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -500,7 +510,7 @@ void AddWatermarkRecord(const char16_t* printer) {
   // The chain's end: the offset at which the walk stopped (the zeros of the unused tail).
   const PrivateRecordSearch end = FindPrivateRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(dm.data())), 0xFFFF, 0);
   std::vector<uint8_t> record(watermarkblock::kSize, 0);
-  DevmodePrivateRecord head{kDevmodeRecordTag, watermarkblock::kId, 0, kDriverSettingsVersion, 0,
+  DevmodePrivateRecord head{kDevmodeRecordTag, id, 0, kDriverSettingsVersion, 0,
                             static_cast<uint32_t>(watermarkblock::kSize)};
   std::memcpy(record.data(), &head, sizeof head);
   dm.insert(dm.begin() + old->dmSize + end.stop, record.begin(), record.end());
@@ -510,6 +520,7 @@ void AddWatermarkRecord(const char16_t* printer) {
   ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
   ClosePrinter(h);
 }
+void AddWatermarkRecord(const char16_t* printer) { AddPrivateRecord(printer, watermarkblock::kId); }
 
 // Saving writes the setup data only as a whole, and only where the printer has one; a write the
 // spooler refuses makes the save fail with its cause.
@@ -619,6 +630,62 @@ TEST_F(SettingsApi, AWatermarkChosenByNameTakesItsEntry) {
   EXPECT_EQ(ReadField(wm, watermarkblock::PageSelection), 3);
   EXPECT_EQ(std::string(FieldText(wm, watermarkblock::PageRange), 40), forty);
   EXPECT_EQ(ReadField(wm, watermarkblock::PrintOnCover), 1);
+}
+
+// The security watermark's selection (record 60000) takes its name, pages and cover switch;
+// without the record it is refused and nothing is recorded.
+TEST_F(SettingsApi, TheSecurityWatermarkSelection) {
+  const char16_t* printer = testmachine::kMono;
+  auto selection = [](uint32_t flags, uint32_t mode, const char* name, const char* pages) {
+    settingsapi::WatermarkSelectionRecord r{};
+    r.flags = flags;
+    r.pageMode = mode;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    std::strncpy(r.pages, pages, sizeof r.pages - 1);
+    return r;
+  };
+  using namespace settingsapi::wmflag;
+  HANDLE h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  Words bad{11};
+  api.set(h, id::kJobStorage, bad.data());
+  settingsapi::WatermarkSelectionRecord r = selection(kOn, 0, "Confidential", "");
+  EXPECT_EQ(api.set(h, id::kSWMarkSelection, &r), 0u) << "no record 60000";
+  EXPECT_EQ(api.lastError(h), err::kEnumeration);
+  api.close(h);
+
+  AddPrivateRecord(printer, securityselection::kId);
+  h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  struct Row {
+    const char* what;
+    settingsapi::WatermarkSelectionRecord set;
+    uint32_t result;
+  } rows[] = {
+      {"no name", selection(kOn, 0, "", ""), 0},
+      {"a page list of 41 characters", selection(kOn, 3, "Confidential", std::string(41, '3').c_str()), 0},
+      {"a name on pages 2-3 and the cover", selection(kOn | kCover, 3, "Confidential", "2-3"), 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    r = row.set;
+    EXPECT_EQ(api.set(h, id::kSWMarkSelection, &r), row.result);
+  }
+  ASSERT_EQ(api.save(h), 1u);
+  api.close(h);
+  h = api.Open(printer);
+  ASSERT_NE(h, nullptr);
+  settingsapi::WatermarkSelectionRecord back{};
+  ASSERT_EQ(api.get(h, id::kSWMarkSelection, &back), 1u);
+  EXPECT_EQ(back.flags, kOn | kCover);
+  EXPECT_EQ(back.pageMode, 3u);
+  EXPECT_EQ(std::string(back.name), "Confidential");
+  EXPECT_EQ(std::string(back.pages), "2-3");
+  r = selection(0, 0, "", "");
+  ASSERT_EQ(api.set(h, id::kSWMarkSelection, &r), 1u);
+  ASSERT_EQ(api.get(h, id::kSWMarkSelection, &back), 1u);
+  EXPECT_EQ(back.flags, kCover) << "off, the cover switch kept";
+  api.close(h);
 }
 
 TEST_F(SettingsApi, TheModelTablesMatchTheirCounts) {
