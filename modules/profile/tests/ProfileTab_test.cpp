@@ -1,0 +1,457 @@
+// The Profile dialog as a user meets it on the sample printers: opened by the sheet's
+// "Profile..." button, driven with clicks, keys and typing, its add/edit dialog over it; what
+// each command stores (the profile list, the profile's DEVMODE), a profile carried from one
+// printer to the other and printed there, imports of every kind of file, and the pictures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "JobOptions.h"
+#include "PjlLineChecker.h"
+#include "PrintHost.h"
+#include "ProfileMachine.h"
+#include "StoredSettings.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/ui.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
+#include "profile/ProfileLayout.h"
+#include "qvp/ExportFile.h"
+#include "sheetdriver.h"
+#include "store/ProfileDevMode.h"
+#include "store/ProfileItems.h"
+#include "tab/AddProfileDlg.h"
+#include "tab/ProfileTab.h"
+#include "win/commctrl.h"
+#include "win/spooler.h"
+
+namespace {
+
+namespace tab = profiletab;
+constexpr int kProfileButton = 30001;  // the sheet's "Profile..."
+
+struct Stored {
+  std::string name, comment;
+  int32_t number = 0, icon = 0;
+  uint32_t colour = 0;
+  bool operator==(const Stored&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Stored& s) {
+  return out << "{" << s.name << ", " << s.comment << ", #" << s.number << ", icon " << s.icon << ", colour " << std::hex
+             << s.colour << std::dec << "}";
+}
+
+std::vector<Stored> StoredList(const char16_t* printer) {
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  std::vector<Stored> out;
+  for (const auto& r : store.ReadProfileRecords())
+    out.push_back({reinterpret_cast<const char*>(FieldBytes(r.data(), profilerecord::Name)),
+                   reinterpret_cast<const char*>(FieldBytes(r.data(), profilerecord::Comment)),
+                   ReadField(r.data(), profilerecord::Number), ReadField(r.data(), profilerecord::IconIndex),
+                   ReadField(r.data(), profilerecord::Colour)});
+  return out;
+}
+
+std::vector<uint8_t> StoredDevMode(const char16_t* printer, const char* profile) {
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  return store.GetProfileDevMode(profile);
+}
+
+const DriverSettingsFields* SettingsOf(const std::vector<uint8_t>& devmode) {
+  return reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(devmode));
+}
+const DEVMODEW* Public(const std::vector<uint8_t>& devmode) { return reinterpret_cast<const DEVMODEW*>(devmode.data()); }
+
+std::vector<uint8_t> PrinterValue(const char16_t* printer, const char* name) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return {};
+  uint32_t size = 0;
+  pd.GetPrinterDataValue(name, nullptr, &size);
+  std::vector<uint8_t> data(size);
+  if (size && !pd.GetPrinterDataValue(name, data.data(), &size)) return {};
+  return data;
+}
+
+// Message boxes answered from a queue (then with their default button), each one logged.
+class Answers {
+ public:
+  Answers() {
+    platform::SetMessageBoxResponder([this](const std::u16string& text, const std::u16string& caption, UINT type) {
+      shown.push_back({text, caption, type});
+      if (queue.empty()) return (type & MB_DEFBUTTON2) ? ((type & 0xF) == MB_YESNOCANCEL || (type & 0xF) == MB_YESNO ? IDNO : IDCANCEL)
+                                                        : ((type & 0xF) == MB_OK ? IDOK : IDYES);
+      const int answer = queue.front();
+      queue.pop_front();
+      return answer;
+    });
+  }
+  ~Answers() { platform::SetMessageBoxResponder({}); }
+  struct Box {
+    std::u16string text, caption;
+    UINT type;
+  };
+  std::deque<int> queue;
+  std::vector<Box> shown;
+};
+
+// File dialogs answered with one path; the requests kept.
+class Files {
+ public:
+  explicit Files(std::u16string path) : path_(std::move(path)) {
+    platform::SetFileDialogResponder([this](const platform::FileDialogRequest& r) {
+      requests.push_back(r);
+      return path_;
+    });
+  }
+  ~Files() { platform::SetFileDialogResponder({}); }
+  std::vector<platform::FileDialogRequest> requests;
+
+ private:
+  std::u16string path_;
+};
+
+sheetdriver::SheetRequest Preferences(const char16_t* printer) {
+  sheetdriver::SheetRequest request;
+  request.printer = printer;
+  return request;
+}
+
+// The printer's settings with duplex and two pages per sheet, as the user left them.
+void TwoUpBothSides(const char16_t* printer) {
+  storedsettings::Store(printer, [](DEVMODEW* dm, DriverSettingsFields*, SetupData*) {
+    ASSERT_TRUE(joboptions::Apply(dm, "duplex", "long-edge"));
+    ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "2"));
+  });
+}
+
+// Opens the sheet and its Profile dialog and runs user on the dialog; the sheet ends with OK
+// when ok, else Cancel.
+sheetdriver::SheetOutcome WithProfileDialog(const char16_t* printer, const std::function<void(sheetdriver::Driver&)>& user,
+                                            bool ok = false) {
+  bool shown = false;
+  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    d.OnNextDialog([&](sheetdriver::Driver& p) {
+      shown = true;
+      user(p);
+    });
+    EXPECT_TRUE(d.Click(kProfileButton));
+    if (ok)
+      d.Ok();
+    else
+      d.Cancel();
+  });
+  EXPECT_TRUE(shown) << "the Profile dialog opened";
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  return r;
+}
+
+struct Buttons {
+  bool add, edit, del, import, apply, exportIt;
+  bool operator==(const Buttons&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Buttons& b) {
+  return out << "add " << b.add << " edit " << b.edit << " delete " << b.del << " import " << b.import << " apply "
+             << b.apply << " export " << b.exportIt;
+}
+Buttons ButtonsOf(sheetdriver::Driver& p) {
+  return {p.Enabled(tab::kAdd), p.Enabled(tab::kEdit), p.Enabled(tab::kDelete), p.Enabled(tab::kImport),
+          p.Enabled(tab::kApply), p.Enabled(tab::kExport)};
+}
+
+// The add dialog filled in as a user does and closed with OK.
+std::function<void(sheetdriver::Driver&)> NewProfile(const std::u16string& name, const std::u16string& comment,
+                                                     int colour = 1, int icon = 0) {
+  return [=](sheetdriver::Driver& a) {
+    a.Type(addprofile::kName, name);
+    a.Type(addprofile::kComment, comment);
+    a.Select(addprofile::kColours, colour);
+    a.Select(addprofile::kIcons, icon);
+    a.Ok();
+  };
+}
+
+class ProfileTab : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  void SetUp() override {
+    platform::SetUserLangId(0x409);
+    machine_ = testmachine::Make(profiletest::ProfileMachine());
+  }
+  void TearDown() override { platform::SetUserLangId(0x409); }
+  std::string machine_;
+};
+
+// A new list shows the factory default alone; Add saves the current settings under the typed
+// name, comment, icon and colour (the add dialog refuses the factory default's name and an
+// empty one, and Cancel stores nothing); the stored DEVMODE keeps its paper and bin by code.
+TEST_F(ProfileTab, AddSavesTheCurrentSettingsAsAProfileOnBothPrinters) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    TwoUpBothSides(printer);
+    std::vector<std::u16string> before, after;
+    Buttons atStart{}, afterAdd{};
+    std::u16string comment, caption;
+    bool okEmpty = true, okFactory = true, okTyped = false;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      before = p.Items(tab::kList);
+      atStart = ButtonsOf(p);
+      comment = p.Text(tab::kComment);
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        caption = a.Title();
+        okEmpty = a.Enabled(IDOK);
+        a.Type(addprofile::kName, u"Factory Default");
+        okFactory = a.Enabled(IDOK);
+        a.Type(addprofile::kName, u"Handouts");
+        okTyped = a.Enabled(IDOK);
+        a.Cancel();
+      });
+      p.Click(tab::kAdd);
+      EXPECT_EQ(p.Items(tab::kList).size(), 1u) << "Cancel adds nothing";
+      p.OnNextDialog(NewProfile(u"Handouts", u"Two up, both sides", 2, 4));
+      p.Click(tab::kAdd);
+      after = p.Items(tab::kList);
+      afterAdd = ButtonsOf(p);
+      EXPECT_EQ(p.Selection(tab::kList), 1) << "the new profile is selected";
+      EXPECT_EQ(p.Text(tab::kComment), u"Two up, both sides");
+      p.Cancel();
+    });
+    EXPECT_EQ(before, std::vector<std::u16string>{u"Factory Default"});
+    EXPECT_EQ(comment, u"The settings as the driver was installed");
+    EXPECT_EQ(atStart, (Buttons{true, false, false, true, true, false})) << "only the factory default";
+    EXPECT_EQ(caption, u"New Profile");
+    EXPECT_FALSE(okEmpty);
+    EXPECT_FALSE(okFactory) << "the factory default's name";
+    EXPECT_TRUE(okTyped);
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"Factory Default", u"Handouts"}));
+    EXPECT_EQ(afterAdd, (Buttons{true, true, true, true, true, true}));
+    EXPECT_EQ(StoredList(printer), (std::vector<Stored>{{"Factory Default", "The settings as the driver was installed", 0, 0, 0},
+                                                        {"Handouts", "Two up, both sides", 1, 4, 0x0000FF}}));
+    const std::vector<uint8_t> dm = StoredDevMode(printer, "Handouts");
+    ASSERT_GT(dm.size(), sizeof(DEVMODEW));
+    const DriverSettingsFields* s = SettingsOf(dm);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(dm.size(), size_t{Public(dm)->dmSize} + Public(dm)->dmDriverExtra);
+    EXPECT_EQ(s->NupPages, 2);
+    EXPECT_EQ(joboptions::DuplexName(*s), "long-edge");
+    EXPECT_GE(s->PrintSizeIndex, profiledevmode::kPaperCodeBase) << "the print size by its code";
+    EXPECT_GE(s->OutputBin, profiledevmode::kPaperCodeBase) << "the output bin by its code";
+  }
+}
+
+// Edit shows the profile's own values; OK with a new name renames it (its stored settings
+// stay under its number); a name another profile has asks first: No keeps both, Yes replaces
+// the other (its settings gone). Delete asks, keeps the factory default, removes the rest.
+TEST_F(ProfileTab, EditRenamesOrReplacesAndDeleteKeepsTheFactoryDefault) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    Answers answers;
+    std::u16string caption, shownName;
+    bool okAtOnce = false;
+    std::vector<std::u16string> renamed, refused, replaced, afterDelete;
+    std::vector<Stored> storedAfterReplace;
+    std::vector<std::u16string> afterNo;
+    bool deleteOnFactory = true;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.OnNextDialog(NewProfile(u"Handouts", u"first"));
+      p.Click(tab::kAdd);
+      p.OnNextDialog(NewProfile(u"Spare", u"second"));
+      p.Click(tab::kAdd);
+      p.Select(tab::kList, 1);
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        caption = a.Title();
+        shownName = a.Text(addprofile::kName);
+        okAtOnce = a.Enabled(IDOK);
+        a.Type(addprofile::kName, u"Leaflets");
+        a.Ok();
+      });
+      p.Click(tab::kEdit);
+      renamed = p.Items(tab::kList);
+      // Spare to Leaflets: No keeps Spare.
+      p.Select(tab::kList, 2);
+      answers.queue = {IDNO};
+      p.OnNextDialog([](sheetdriver::Driver& a) {
+        a.Type(addprofile::kName, u"Leaflets");
+        a.Ok();
+      });
+      p.Click(tab::kEdit);
+      refused = p.Items(tab::kList);
+      answers.queue = {IDYES};
+      p.Select(tab::kList, 2);
+      p.OnNextDialog([](sheetdriver::Driver& a) {
+        a.Type(addprofile::kName, u"Leaflets");
+        a.Ok();
+      });
+      p.Click(tab::kEdit);
+      replaced = p.Items(tab::kList);
+      storedAfterReplace = StoredList(printer);
+      // Delete: the factory default cannot be deleted; another profile goes after Yes.
+      p.Select(tab::kList, 0);
+      deleteOnFactory = p.Enabled(tab::kDelete);
+      p.Select(tab::kList, 1);
+      answers.queue = {IDNO};
+      p.Click(tab::kDelete);
+      afterNo = p.Items(tab::kList);
+      answers.queue = {IDYES};
+      p.Click(tab::kDelete);
+      afterDelete = p.Items(tab::kList);
+      p.Cancel();
+    });
+    EXPECT_EQ(caption, u"Edit Profile");
+    EXPECT_EQ(shownName, u"Handouts");
+    EXPECT_TRUE(okAtOnce) << "a listed name enables OK as the dialog shows";
+    EXPECT_EQ(renamed, (std::vector<std::u16string>{u"Factory Default", u"Leaflets", u"Spare"}));
+    EXPECT_EQ(refused, renamed) << "No keeps the profile as it was";
+    EXPECT_EQ(replaced, (std::vector<std::u16string>{u"Factory Default", u"Leaflets"}));
+    ASSERT_EQ(storedAfterReplace.size(), 2u);
+    EXPECT_EQ(storedAfterReplace[1].name, "Leaflets");
+    EXPECT_EQ(storedAfterReplace[1].number, 2) << "the renamed profile keeps its own number";
+    EXPECT_EQ(storedAfterReplace[1].comment, "second");
+    EXPECT_TRUE(StoredDevMode(printer, "Leaflets").size() > sizeof(DEVMODEW));
+    {
+      JWPROFQVP store;
+      store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+      EXPECT_TRUE(store.EnumProfileItems(nullptr, 1).empty()) << "the replaced profile's settings are gone";
+    }
+    EXPECT_FALSE(deleteOnFactory);
+    EXPECT_EQ(afterNo, replaced) << "No deletes nothing";
+    EXPECT_EQ(afterDelete, std::vector<std::u16string>{u"Factory Default"});
+    EXPECT_EQ(StoredList(printer).size(), 1u);
+    ASSERT_FALSE(answers.shown.empty());
+    EXPECT_EQ(answers.shown.front().caption, u"Edit Profile");
+    EXPECT_EQ(answers.shown.front().text, u"A profile named Leaflets already exists. Replace it?");
+    EXPECT_EQ(answers.shown.back().text, u"Delete the selected profiles?");
+  }
+}
+
+std::string TabReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string TabInfoLine(const std::string& job) {
+  const size_t at = job.find("@PJL COMMENT=\"INFO:");
+  return at == std::string::npos ? std::string() : job.substr(at, job.find('\n', at) + 1 - at);
+}
+
+// A profile saved on the colour printer, exported, imported on the mono printer and applied
+// there with OK: what the mono printer keeps of it and what it drops, the applied profile
+// named for the sheet, the printer's own watermarks untouched, and the printed job.
+TEST_F(ProfileTab, AProfileSavedOnOnePrinterIsAppliedOnTheOtherAndPrints) {
+  const std::string file = machine_ + "/root/travel.qvp";
+  const std::u16string path = u"C:\\travel.qvp";
+  storedsettings::Store(testmachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+    ASSERT_TRUE(joboptions::Apply(dm, "duplex", "long-edge"));
+    ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "2"));
+    ASSERT_TRUE(joboptions::Apply(dm, "copies", "3"));
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 1);
+  });
+  {
+    Files files(path);
+    WithProfileDialog(testmachine::kColour, [&](sheetdriver::Driver& p) {
+      p.OnNextDialog(NewProfile(u"Travel", u"From the colour printer"));
+      p.Click(tab::kAdd);
+      p.Click(tab::kExport);
+      p.Cancel();
+    });
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_TRUE(files.requests[0].save);
+    EXPECT_EQ(files.requests[0].title, u"Export Profiles");
+  }
+  storedsettings::Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+  });
+  const std::vector<uint8_t> watermarks = {1, 2, 3, 4};
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwWMarkData", REG_BINARY, watermarks.data(), 4));
+  }
+  Files files(path);
+  Answers answers;
+  answers.queue = {IDYES};
+  std::vector<std::u16string> rows;
+  const sheetdriver::SheetOutcome r = WithProfileDialog(
+      testmachine::kMono,
+      [&](sheetdriver::Driver& p) {
+        p.Click(tab::kImport);
+        rows = p.Items(tab::kList);
+        p.Select(tab::kList, 1);
+        p.Ok();
+      },
+      true);
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Factory Default", u"Travel"}));
+  // The colour printer's driver is not the mono printer's: the import asks first.
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(answers.shown[0].text, u"The file was made for another printer model or driver version. Import it anyway?");
+  EXPECT_EQ(answers.shown[0].caption, u"Import Profiles");
+  EXPECT_EQ(answers.shown[0].type, UINT{MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2});
+  const DriverSettingsFields* s = SettingsOf(r.stored);
+  ASSERT_NE(s, nullptr);
+  const DEVMODEW* dm = Public(r.stored);
+  long monoColourMode = -1;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    monoColourMode = reinterpret_cast<const DriverSettingsFields*>(pd.GetPrinterDefaultDevMode() ? FindSettingsRecord(PrivatePartOfW(pd.GetPrinterDefaultDevMode())) : nullptr)->ColorMode & SettingsBit::ColourModeMask;
+  }
+  // Kept and dropped on the mono printer.
+  const struct {
+    const char* what;
+    long got, want;
+  } table[] = {
+      {"duplex (kept)", joboptions::DuplexName(*s) == "long-edge", 1},
+      {"pages per sheet (kept)", s->NupPages, 2},
+      {"copies (kept)", dm->dmCopies, 3},
+      {"orientation (kept)", dm->dmOrientation, DMORIENT_LANDSCAPE},
+      {"colour mode (dropped: grey on the mono printer)", s->ColorMode & SettingsBit::ColourModeMask, monoColourMode},
+      {"print size (a position of this model)", s->PrintSizeIndex < profiledevmode::kPaperCodeBase, 1},
+      {"output bin (a position of this model)", s->OutputBin < profiledevmode::kPaperCodeBase, 1},
+  };
+  for (const auto& row : table) EXPECT_EQ(row.got, row.want) << row.what;
+  EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(s, kSettingsBoundProfileName)), "Travel");
+  const std::vector<uint8_t> current = PrinterValue(testmachine::kMono, tab::kCurrentProfileAppValue);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(current.data()), current.size() / 2 - 1), u"Travel");
+  EXPECT_EQ(PrinterValue(testmachine::kMono, "JwWMarkData"), watermarks) << "the printer's own watermarks stay";
+
+  printhost::PrintOptions options;
+  options.printer = testmachine::kMono;
+  EXPECT_EQ(printhost::PrintDocument(
+                [](const GDIINFO& gi, ULONG) {
+                  printhost::Document document;
+                  document.name = u"Travel";
+                  for (int i = 0; i < 2; ++i) {
+                    printhost::Page page;
+                    printhost::FillRectangle bar;
+                    bar.rect = {100, 100, 300, LONG(gi.ulLogPixelsY)};
+                    bar.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+                    page.commands.push_back(bar);
+                    document.pages.push_back(page);
+                  }
+                  return document;
+                },
+                options)
+                .pages,
+            2u);
+  const std::string lines = TabInfoLine(TabReadHost(machine_ + "/root/out/M420DN.prn"));
+  EXPECT_EQ(pdltest::CheckPjlLines(lines), "") << lines;
+  EXPECT_NE(lines.find("NUP 2; DUPLEX ON;"), std::string::npos) << lines;
+  (void)file;
+}
+
+}  // namespace
