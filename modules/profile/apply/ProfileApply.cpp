@@ -8,6 +8,7 @@
 #include "fsmain/SettingsModelColour.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
+#include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/DataTypes.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -21,12 +22,6 @@
 
 namespace profileapply {
 namespace applyrows {
-
-constexpr char kPortableNames[][24] = {
-    "JwColorListCheck", "JwColorListLength", "JwColorList",  "JwCPSCount",  "JwCPSData",
-    "JwWMarkCount",     "JwWMarkData",       "JwPredefWMarkReverse", "JwPrologEpilogCount", "JwPrologEpilogData",
-    "JwOverlayCount",   "JwOverlayData",     "JwFontSub",    "JwFontSubW",  "JwFormToTray",
-};
 
 DriverSettingsFields* SettingsOf(std::vector<uint8_t>& devmode) {
   if (!taggeddevmode::WholeSize(devmode.data(), devmode.size())) return nullptr;
@@ -99,9 +94,10 @@ bool SaveCurrentSettings(JWPROFQVP& store, CApiPrinterData* pd, const char* name
   if (devmode.empty() || !store.WriteItem(name, -1, profileitems::kDefaultDevMode, devmode.data(),
                                           static_cast<uint32_t>(devmode.size()), REG_BINARY))
     return false;
-  for (const char* value : kPortableNames) {
-    const std::vector<uint8_t> data = PrinterValue(pd, value);
-    if (!data.empty()) store.WriteItem(name, -1, value, data.data(), static_cast<uint32_t>(data.size()), REG_BINARY);
+  for (const std::string& value : qvpfile::PortableItemNames()) {
+    const std::vector<uint8_t> data = PrinterValue(pd, value.c_str());
+    if (!data.empty())
+      store.WriteItem(name, -1, value.c_str(), data.data(), static_cast<uint32_t>(data.size()), REG_BINARY);
   }
   return true;
 }

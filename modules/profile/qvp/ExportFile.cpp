@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelJobStorage.h"
@@ -178,6 +179,8 @@ int JoinCustomPaper(std::vector<uint8_t>& list, uint32_t& count, std::vector<uin
   }
   return match;
 }
+
+std::vector<std::string> PortableItemNames() { return {std::begin(kPortableItems), std::end(kPortableItems)}; }
 
 bool IsPortableItem(const char* name) {
   if (!name) return false;

@@ -25,6 +25,8 @@ namespace qvpfile {
 
 // Whether a value may travel with a profile as one of its items.
 bool IsPortableItem(const char* name);
+// The names of those values.
+std::vector<std::string> PortableItemNames();
 
 struct Item {
   std::string name;

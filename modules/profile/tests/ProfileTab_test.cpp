@@ -20,6 +20,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
@@ -352,7 +353,6 @@ std::string TabInfoLine(const std::string& job) {
 // there with OK: what the mono printer keeps of it and what it drops, the applied profile
 // named for the sheet, the printer's own watermarks untouched, and the printed job.
 TEST_F(ProfileTab, AProfileSavedOnOnePrinterIsAppliedOnTheOtherAndPrints) {
-  const std::string file = machine_ + "/root/travel.qvp";
   const std::u16string path = u"C:\\travel.qvp";
   storedsettings::Store(testmachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
     ASSERT_TRUE(joboptions::Apply(dm, "duplex", "long-edge"));
@@ -451,7 +451,331 @@ TEST_F(ProfileTab, AProfileSavedOnOnePrinterIsAppliedOnTheOtherAndPrints) {
   const std::string lines = TabInfoLine(TabReadHost(machine_ + "/root/out/M420DN.prn"));
   EXPECT_EQ(pdltest::CheckPjlLines(lines), "") << lines;
   EXPECT_NE(lines.find("NUP 2; DUPLEX ON;"), std::string::npos) << lines;
-  (void)file;
+}
+
+
+// A profile stored on the printer as the dialog stores one: its list record and its DEVMODE
+// (the printer's current settings with edit applied).
+void StoreProfile(const char16_t* printer, const std::vector<std::pair<std::string, int>>& profiles,
+                  const std::function<void(DEVMODEW*)>& edit = {}, bool withDevMode = true) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  std::vector<uint8_t> list;
+  for (const auto& [name, number] : profiles) {
+    std::vector<uint8_t> record(profilerecord::kSize);
+    std::memcpy(FieldBytes(record.data(), profilerecord::Name), name.data(), std::min<size_t>(name.size(), 31));
+    WriteField(record.data(), profilerecord::Number, number);
+    list.insert(list.end(), record.begin(), record.end());
+  }
+  const uint32_t count = static_cast<uint32_t>(profiles.size());
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvProfileCount", REG_DWORD, &count, 4));
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvProfileData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+  if (!withDevMode) return;
+  const DEVMODEW* current = pd.GetDevMode();
+  std::vector<uint8_t> dm(reinterpret_cast<const uint8_t*>(current),
+                          reinterpret_cast<const uint8_t*>(current) + current->dmSize + current->dmDriverExtra);
+  if (edit) edit(reinterpret_cast<DEVMODEW*>(dm.data()));
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  for (const auto& [name, number] : profiles)
+    if (number != 0)
+      ASSERT_TRUE(store.WriteItem(nullptr, number, profileitems::kDefaultDevMode, dm.data(),
+                                  static_cast<uint32_t>(dm.size()), REG_BINARY));
+}
+
+// The dialog's hot keys are the dialog's while it shows (Alt+A adds, Alt+E edits) and end
+// with it: afterwards the keys are free for the sheet and every other window.
+TEST_F(ProfileTab, HotKeysAreTheDialogsWhileItShowsAndEndWithIt) {
+  StoreProfile(testmachine::kColour, {{"Factory Default", 0}, {"Handouts", 1}});
+  bool addOpened = false, editOpened = false, takenInside = false;
+  bool freeAfter = false;
+  sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    d.OnNextDialog([&](sheetdriver::Driver& p) {
+      takenInside = !RegisterHotKey(d.Window(), 0x7001, MOD_ALT, 'A');
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        addOpened = true;
+        a.Cancel();
+      });
+      p.PressWithAlt('A');
+      p.Select(tab::kList, 1);
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        editOpened = a.Text(addprofile::kName) == u"Handouts";
+        a.Cancel();
+      });
+      p.PressWithAlt('E');
+      p.Cancel();
+    });
+    d.Click(kProfileButton);
+    freeAfter = RegisterHotKey(d.Window(), 0x7001, MOD_ALT, 'A');
+    UnregisterHotKey(d.Window(), 0x7001);
+    d.Cancel();
+  });
+  EXPECT_TRUE(takenInside);
+  EXPECT_TRUE(addOpened) << "Alt+A is Add";
+  EXPECT_TRUE(editOpened) << "Alt+E is Edit";
+  EXPECT_TRUE(freeAfter) << "the dialog's hot keys ended with it";
+}
+
+// With the administrator's pages-per-sheet lock, applying a four-up profile keeps the current
+// pages per sheet and takes the rest (duplex). A profile without settings applies nothing and
+// is not named as applied.
+TEST_F(ProfileTab, ApplyKeepsLockedSettingsAndNamesOnlyAProfileThatApplied) {
+  storedsettings::Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupUiFlag::LockPagesPerSheet.field,
+               ReadField(setup, SetupUiFlag::LockPagesPerSheet.field) | SetupUiFlag::LockPagesPerSheet.mask);
+  });
+  StoreProfile(testmachine::kMono, {{"Factory Default", 0}, {"Four up", 1}}, [](DEVMODEW* dm) {
+    ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "4"));
+    ASSERT_TRUE(joboptions::Apply(dm, "duplex", "short-edge"));
+  });
+  bool applyAfter = true;
+  const sheetdriver::SheetOutcome r = WithProfileDialog(
+      testmachine::kMono,
+      [&](sheetdriver::Driver& p) {
+        p.Select(tab::kList, 1);
+        p.Click(tab::kApply);
+        applyAfter = p.Enabled(tab::kApply);
+        p.Cancel();
+      },
+      true);
+  const DriverSettingsFields* s = SettingsOf(r.stored);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(applyAfter) << "Apply disables itself once applied";
+  EXPECT_EQ(s->NupPages, 1) << "the locked pages per sheet stay";
+  EXPECT_EQ(joboptions::DuplexName(*s), "short-edge") << "the rest comes from the profile";
+  EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(s, kSettingsBoundProfileName)), "Four up");
+
+  testmachine::Make(profiletest::ProfileMachine());
+  StoreProfile(testmachine::kMono, {{"Factory Default", 0}, {"Empty", 1}}, {}, false);
+  const sheetdriver::SheetOutcome empty = WithProfileDialog(
+      testmachine::kMono,
+      [&](sheetdriver::Driver& p) {
+        p.Select(tab::kList, 1);
+        p.Ok();
+      },
+      true);
+  const DriverSettingsFields* e = SettingsOf(empty.stored);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(e, kSettingsBoundProfileName)), "");
+  EXPECT_TRUE(PrinterValue(testmachine::kMono, tab::kCurrentProfileAppValue).empty()) << "nothing was applied";
+}
+
+// Stored and applied positions: the print size and output bin kept by their codes and turned
+// back into this model's positions, each case seen on both printers.
+TEST_F(ProfileTab, PaperAndBinTravelByTheirCodes) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const int papers = pd.CountCapabilities(modelrec::kCatPaper);
+    const int bins = pd.CountCapabilities(modelrec::kCatOutputBin);
+    ASSERT_GT(papers, 2);
+    ASSERT_GT(bins, 0);
+    const uint16_t paper1 = ReadField(pd.FindCapability(modelrec::kCatPaper, 1), modelrec::Paper::Code);
+    const uint16_t binLast = ReadField(pd.FindCapability(modelrec::kCatOutputBin, uint16_t(bins - 1)), modelrec::OutputBin::Value);
+    const DEVMODEW* current = pd.GetDevMode();
+    const std::vector<uint8_t> base(reinterpret_cast<const uint8_t*>(current),
+                                    reinterpret_cast<const uint8_t*>(current) + current->dmSize + current->dmDriverExtra);
+    const struct {
+      const char* what;
+      uint16_t printSize, bin;  // as the current settings hold them
+      uint16_t storedSize, storedBin;
+    } encode[] = {
+        {"a model paper and bin", 1, uint16_t(bins - 1), uint16_t(1000 + paper1), uint16_t(1000 + binLast)},
+        {"a custom paper", uint16_t(papers + 1), 0, 2001, uint16_t(1000 + ReadField(pd.FindCapability(modelrec::kCatOutputBin, 0), modelrec::OutputBin::Value))},
+        {"already codes", 1500, 1200, 1500, 1200},
+    };
+    for (const auto& c : encode) {
+      std::vector<uint8_t> dm = base;
+      auto* s = const_cast<DriverSettingsFields*>(SettingsOf(dm));
+      s->PrintSizeIndex = c.printSize;
+      s->OutputBin = c.bin;
+      profiledevmode::EncodePositionCodes(dm, &pd);
+      EXPECT_EQ(s->PrintSizeIndex, c.storedSize) << c.what;
+      EXPECT_EQ(s->OutputBin, c.storedBin) << c.what;
+    }
+    const struct {
+      const char* what;
+      uint16_t storedBin, bin;
+      bool stapleKept;
+    } decode[] = {
+        {"a bin of the model", uint16_t(1000 + binLast), uint16_t(bins - 1), true},
+        {"a bin the model lacks", 1999, 0, false},
+        {"a position", 0, 0, true},
+    };
+    for (const auto& c : decode) {
+      std::vector<uint8_t> dm = base;
+      auto* s = const_cast<DriverSettingsFields*>(SettingsOf(dm));
+      s->OutputBin = c.storedBin;
+      s->Staple = static_cast<uint16_t>(s->Staple | SettingsBit::StapleOn.mask);
+      profiledevmode::ResolveOutputBin(dm, &pd);
+      EXPECT_EQ(s->OutputBin, c.bin) << c.what;
+      EXPECT_EQ((s->Staple & SettingsBit::StapleOn.mask) != 0, c.stapleKept) << c.what;
+    }
+  }
+}
+
+
+void WriteBytes(const std::u16string& path, const std::vector<uint8_t>& bytes) {
+  HANDLE f = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  CloseHandle(f);
+}
+
+std::vector<std::string> StoredNames(const char16_t* printer) {
+  std::vector<std::string> names;
+  for (const Stored& s : StoredList(printer)) names.push_back(s.name);
+  return names;
+}
+
+// Import through the dialog, one file of each kind: what the user is asked or told, and what
+// the printer then holds.
+TEST_F(ProfileTab, ImportAsksAndRefusesAsTheFileDeserves) {
+  const char16_t* printer = testmachine::kMono;
+  StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}});
+  qvpfile::File base;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const std::u16string driver = reinterpret_cast<const char16_t*>(pd.GetDriverName());
+    JWPROFQVP store;
+    store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+    std::string error;
+    ASSERT_TRUE(qvpfile::ExportProfiles(store, {"Handouts"}, u"C:\\one.qvp", std::string(driver.begin(), driver.end()), &error))
+        << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(qvpfile::ReadFileBytes(u"C:\\one.qvp", &bytes, &error));
+    ASSERT_TRUE(qvpfile::Read(bytes, &base, &error)) << error;
+    ASSERT_EQ(base.entries.size(), 1u);
+  }
+  auto named = [&](std::vector<std::string> names, int driverVersionStep = 0) {
+    qvpfile::File f = base;
+    f.entries.clear();
+    for (const std::string& n : names) {
+      qvpfile::Entry e = base.entries[0];
+      e.name = n;
+      f.entries.push_back(e);
+    }
+    f.driverVersion = static_cast<uint16_t>(f.driverVersion + driverVersionStep);
+    return qvpfile::Write(f);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::deque<int> answers;
+    std::vector<std::u16string> asked;  // the boxes' texts
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"a damaged file", {'Q', 'V', 'P', 0, 1, 2, 3}, {}, {u"The file is not a profile export file."},
+       {"Factory Default", "Handouts"}},
+      {"another driver version, No", named({"Travel"}, 1), {IDNO},
+       {u"The file was made for another printer model or driver version. Import it anyway?"}, {"Factory Default", "Handouts"}},
+      {"the factory default's name is refused, a clash asks (Yes/No/Cancel), Yes replaces",
+       named({"Factory Default", "Handouts", "Spare"}), {IDYES},
+       {u"A profile named Handouts already exists. Replace it?"}, {"Factory Default", "Handouts", "Spare"}},
+      {"a clash with Cancel ends the import", named({"Handouts", "Spare"}), {IDCANCEL},
+       {u"A profile named Handouts already exists. Replace it?"}, {"Factory Default", "Handouts"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}});
+    WriteBytes(u"C:\\in.qvp", c.file);
+    Files files(u"C:\\in.qvp");
+    Answers answers;
+    answers.queue = c.answers;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.Click(tab::kImport);
+      p.Cancel();
+    });
+    std::vector<std::u16string> asked;
+    for (const auto& box : answers.shown) {
+      asked.push_back(box.text);
+      EXPECT_EQ(box.caption, u"Import Profiles");
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(StoredNames(printer), c.stored);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_FALSE(files.requests[0].save);
+    EXPECT_EQ(files.requests[0].title, u"Import Profiles");
+  }
+  // Clashes: Yes, No and Cancel before the last entry, Yes and No at the last one.
+  {
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}, {"Spare", 2}});
+    WriteBytes(u"C:\\in.qvp", named({"Handouts", "Spare"}));
+    Files files(u"C:\\in.qvp");
+    Answers answers;
+    answers.queue = {IDNO, IDNO};
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.Click(tab::kImport);
+      p.Cancel();
+    });
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_EQ(answers.shown[0].type & 0xF, UINT{MB_YESNOCANCEL});
+    EXPECT_EQ(answers.shown[1].type & 0xF, UINT{MB_YESNO}) << "the last entry";
+  }
+  // The limit: 25 profiles besides the factory default.
+  {
+    testmachine::Make(profiletest::ProfileMachine());
+    std::vector<std::pair<std::string, int>> many{{"Factory Default", 0}};
+    for (int n = 1; n <= 24; ++n) many.emplace_back("P" + std::to_string(n), n);
+    StoreProfile(printer, many);
+    WriteBytes(u"C:\\in.qvp", named({"A", "B"}));
+    Files files(u"C:\\in.qvp");
+    Answers answers;
+    bool importAtLimit = true;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.Click(tab::kImport);
+      p.Select(tab::kList, 0);
+      importAtLimit = p.Enabled(tab::kImport) || p.Enabled(tab::kAdd);
+      p.Cancel();
+    });
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].text,
+              u"The printer keeps at most 25 profiles besides the factory default. The further profiles of the file are not imported.");
+    EXPECT_EQ(StoredList(printer).size(), 26u);
+    EXPECT_EQ(StoredNames(printer).back(), "A");
+    EXPECT_FALSE(importAtLimit) << "Import and Add wait at 26 profiles";
+  }
+}
+
+
+std::string Reference(const std::string& name) { return std::string(REFERENCE_DIR) + "/" + name; }
+
+// The Profile dialog over the sheet and the add dialog over it, as the user sees them: on
+// both printers in English, and in Hebrew, mirrored.
+TEST_F(ProfileTab, Pictures) {
+  const struct {
+    const char16_t* printer;
+    uint16_t language;
+    const char* name;
+  } rows[] = {{testmachine::kMono, 0x409, "mono"}, {testmachine::kColour, 0x409, "colour"},
+              {testmachine::kColour, 0x40D, "colour-rtl"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testmachine::Make(profiletest::ProfileMachine());
+    TwoUpBothSides(row.printer);
+    StoreProfile(row.printer, {{"Factory Default", 0}, {"Handouts", 1}}, [](DEVMODEW* dm) {
+      ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "4"));
+    });
+    platform::SetUserLangId(row.language);
+    WithProfileDialog(row.printer, [&](sheetdriver::Driver& p) {
+      p.Select(tab::kList, 1);
+      EXPECT_EQ(zotest::CompareWithReference(p.Window(), Reference(std::string("profile-") + row.name + ".png")), "");
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        a.Type(addprofile::kComment, row.language == 0x40D ? u"ארבעה עמודים בגיליון" : u"Four pages on each sheet");
+        EXPECT_EQ(zotest::CompareWithReference(a.Window(), Reference(std::string("profile-edit-") + row.name + ".png")), "");
+        a.Cancel();
+      });
+      p.Click(tab::kEdit);
+      p.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+  }
 }
 
 }  // namespace
