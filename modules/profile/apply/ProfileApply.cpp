@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/CustomPaperListLayout.h"
@@ -71,11 +74,6 @@ int JoinStoredCustomPaper(JWPROFQVP& store, CApiPrinterData* pd, const char* nam
   return at;
 }
 
-template <class T>
-void KeepBits(T& now, T kept, T mask) {
-  now = static_cast<T>((now & ~mask) | (kept & mask));
-}
-
 }  // namespace applyrows
 
 using namespace applyrows;
@@ -117,7 +115,7 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
     settingsmodel::ForceMonochrome(settings, modelrec::ColourClass(model), false);
   const int paper = JoinStoredCustomPaper(store, pd, name);
   if (paper >= 0)
-    settings->PrintSizeIndex = static_cast<uint16_t>(pd->CountCapabilities(modelrec::kCatPaper) + paper);
+    settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(pd->CountCapabilities(modelrec::kCatPaper) + paper));
   // What the current settings hold for this session only stays.
   WriteField(settings, kSettingsLockOpenedInApplication, ReadField(current, kSettingsLockOpenedInApplication));
   uint8_t session[sizeof current->Bytes956];
@@ -143,29 +141,25 @@ void LockedSettings::Restore(CApiPrinterData* pd) const {
   // Always: the locks' own state and the group policy's markers.
   std::memcpy(now->reserved1000, kept->reserved1000, 2);
   if (now->reserved1000[1]) now->reserved1000[1] = 1;
-  std::memcpy(now->GroupPolicyMarkers, kept->GroupPolicyMarkers, sizeof now->GroupPolicyMarkers);
-  now->GroupPolicyPaper = kept->GroupPolicyPaper;
-  now->GroupPolicyNupPages = kept->GroupPolicyNupPages;
-  now->GroupPolicyMailPageLimit = kept->GroupPolicyMailPageLimit;
-  if (locks_ & MonochromeLock.mask) KeepBits<uint16_t>(now->ColorMode, kept->ColorMode, 0x7);
+  settingsmodel::CopyGroupPolicies(now, kept);
+  if (locks_ & MonochromeLock.mask)
+    settingsmodel::SetColourMode(now, static_cast<uint16_t>(kept->ColorMode & SettingsBit::ColourModeMask));
   if (locks_ & LockDuplex.mask) {
-    KeepBits<uint16_t>(now->DuplexFlags, kept->DuplexFlags, 0xF);
-    KeepBits<uint16_t>(now->DuplexBinding, kept->DuplexBinding, 0x3FFF);
-    if (!(kept->DuplexFlags & SettingsBit::DuplexOn.mask)) {
-      KeepBits<uint16_t>(now->BookletFlags, kept->BookletFlags, 0xFFF);
-      now->Setting72 = kept->Setting72;
-    }
+    settingsmodel::CopyDuplex(now, kept);
+    if (!(kept->DuplexFlags & SettingsBit::DuplexOn.mask)) settingsmodel::SetBookletOn(now, settingsmodel::BookletOn(kept));
   }
   if (locks_ & LockTonerSave.mask) {
-    KeepBits<uint32_t>(now->SettingFlags, kept->SettingFlags, 0xFu << 20);
+    constexpr uint32_t kLevel = SettingsBit::DimPrintMask << SettingsBit::DimPrintShift;
+    now->SettingFlags = (now->SettingFlags & ~kLevel) | (kept->SettingFlags & kLevel);
     now->DimPrintChoice = kept->DimPrintChoice;
   }
   if (locks_ & LockPagesPerSheet.mask) {
-    KeepBits<uint32_t>(now->NupFlags, kept->NupFlags, 0xF);
+    settingsmodel::SetNupPages(now, settingsmodel::PagesPerSheet(kept));
+    settingsmodel::SetPageOrder(now, settingsmodel::PageOrder(kept));
+    settingsmodel::SetNupBorders(now, (kept->NupFlags & SettingsBit::NupBorders.mask) != 0);
+    settingsmodel::SetCellsTurned(now, (kept->NupFlags & SettingsBit::CellsTurned.mask) != 0);
     now->CellSpacing = kept->CellSpacing;
-    now->NupOrder = kept->NupOrder;
-    now->NupPages = kept->NupPages;
-    KeepBits<uint32_t>(now->SettingFlags, kept->SettingFlags, 1u << 7);
+    now->SettingFlags = (now->SettingFlags & ~SettingsBit::Collate.mask) | (kept->SettingFlags & SettingsBit::Collate.mask);
   }
 }
 

@@ -127,7 +127,7 @@ void ResolveOutputBin(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
         // The model lacks the bin: its first, without the choices the stored bin offered.
         found = 0;
         auto* r = reinterpret_cast<DriverSettingsFields*>(settings);
-        r->SettingFlags &= ~((1u << 3) | (1u << 10));
+        r->SettingFlags &= ~(SettingsBit::ReverseOrder.mask | SettingsBit::SeparationByOffset.mask);
         r->Staple = static_cast<uint16_t>(r->Staple & ~SettingsBit::StapleOn.mask);
         r->Punch = static_cast<uint16_t>(r->Punch & ~SettingsBit::PunchOn.mask);
       }
@@ -144,10 +144,9 @@ void EncodePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
   const int papers = pd->CountCapabilities(modelrec::kCatPaper);
   if (printSize <= kPaperCodeBase) {
     if (printSize >= papers) {
-      WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(printSize - papers + kCustomPaperBase));
+      settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(printSize - papers + kCustomPaperBase));
     } else if (const ModelCapabilityRecord* c = pd->FindCapability(modelrec::kCatPaper, printSize)) {
-      WriteField(settings, SETTINGS_FIELD(PrintSizeIndex),
-                 static_cast<uint16_t>(ReadField(c, modelrec::Paper::Code) + kPaperCodeBase));
+      settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(ReadField(c, modelrec::Paper::Code) + kPaperCodeBase));
     }
   }
   const uint16_t bin = ReadField(settings, SETTINGS_FIELD(OutputBin));
