@@ -17,6 +17,7 @@
 #include "PrintHost.h"
 #include "ProfileMachine.h"
 #include "StoredSettings.h"
+#include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -24,6 +25,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
+#include "profile/ApiProfile.h"
 #include "profile/ProfileLayout.h"
 #include "qvp/ExportFile.h"
 #include "sheetdriver.h"
@@ -776,6 +778,54 @@ TEST_F(ProfileTab, Pictures) {
     });
     platform::SetUserLangId(0x409);
   }
+}
+
+
+// The module's EditProfileDialog export, as the Quick Print tab calls it with a list of its
+// own: the add/edit dialog over the caller's window renames the profile in that list (the
+// caller saves it); Cancel changes nothing.
+TEST_F(ProfileTab, TheEditExportRenamesInTheCallersList) {
+  StoreProfile(testmachine::kColour, {{"Factory Default", 0}, {"Handouts", 1}});
+  HMODULE module = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPFQX64.dll");
+  ASSERT_NE(module, nullptr);
+  using GetClassFn = void* (*)(const char*, unsigned);
+  using EditFn = int(HWND, CApiCtrlSetCollection*, CApiProfilLinkFromToReg*, const char*, char*, int);
+  auto getClass = reinterpret_cast<GetClassFn>(GetProcAddress(module, "GetClass"));
+  auto edit = reinterpret_cast<EditFn*>(GetProcAddress(module, "EditProfileDialog"));
+  ASSERT_NE(getClass, nullptr);
+  ASSERT_NE(edit, nullptr);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+  auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CControlSetProfil", 14));
+  auto* list = static_cast<CApiProfilLinkFromToReg*>(getClass("CProfilLinkFromToReg", 14));
+  ASSERT_NE(collection, nullptr);
+  ASSERT_NE(list, nullptr);
+  collection->SetPrinterData(&pd);
+  list->Init(pd.GetDriverSettings(), pd.GetDevMode(), &pd, collection, 1252);
+  ASSERT_TRUE(list->Load());
+  for (const bool ok : {false, true}) {
+    int answer = -1;
+    char replaced[32] = "x";
+    const sheetdriver::DialogOutcome outcome = sheetdriver::RunDialog(
+        [&] { answer = edit(nullptr, collection, list, "Handouts", replaced, sizeof replaced); },
+        [&](sheetdriver::Driver& a) {
+          EXPECT_EQ(a.Text(addprofile::kName), u"Handouts");
+          a.Type(addprofile::kName, u"Leaflets");
+          if (ok)
+            a.Ok();
+          else
+            a.Cancel();
+        });
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(outcome.failures, "");
+    EXPECT_EQ(answer, ok ? 1 : 0);
+    EXPECT_STREQ(replaced, "") << "nothing replaced";
+    EXPECT_EQ(list->Find("Leaflets") != nullptr, ok);
+    EXPECT_EQ(list->Find("Handouts") != nullptr, !ok);
+  }
+  delete list;
+  delete collection;
+  FreeLibrary(module);
 }
 
 }  // namespace
