@@ -19,12 +19,15 @@
 #include "StoredSettings.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
+#include "apply/ProfileApply.h"
+#include "printerdata/CustomPaperListLayout.h"
 #include "profile/ApiProfile.h"
 #include "profile/ProfileLayout.h"
 #include "qvp/ExportFile.h"
@@ -547,6 +550,22 @@ TEST_F(ProfileTab, ApplyKeepsLockedSettingsAndNamesOnlyAProfileThatApplied) {
   EXPECT_EQ(joboptions::DuplexName(*s), "short-edge") << "the rest comes from the profile";
   EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(s, kSettingsBoundProfileName)), "Four up");
 
+  // Cancel with a profile selected applies nothing.
+  testmachine::Make(profiletest::ProfileMachine());
+  StoreProfile(testmachine::kMono, {{"Factory Default", 0}, {"Four up", 1}}, [](DEVMODEW* dm) {
+    ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "4"));
+  });
+  const sheetdriver::SheetOutcome cancelled = WithProfileDialog(
+      testmachine::kMono,
+      [&](sheetdriver::Driver& p) {
+        p.Select(tab::kList, 1);
+        p.Cancel();
+      },
+      true);
+  ASSERT_NE(SettingsOf(cancelled.stored), nullptr);
+  EXPECT_EQ(SettingsOf(cancelled.stored)->NupPages, 1) << "Cancel applies nothing";
+  EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(SettingsOf(cancelled.stored), kSettingsBoundProfileName)), "");
+
   testmachine::Make(profiletest::ProfileMachine());
   StoreProfile(testmachine::kMono, {{"Factory Default", 0}, {"Empty", 1}}, {}, false);
   const sheetdriver::SheetOutcome empty = WithProfileDialog(
@@ -826,6 +845,54 @@ TEST_F(ProfileTab, TheEditExportRenamesInTheCallersList) {
   delete list;
   delete collection;
   FreeLibrary(module);
+}
+
+
+std::vector<uint8_t> CustomPaper(const char* name, uint32_t width, uint32_t length) {
+  std::vector<uint8_t> entry(custompaperlist::kEntrySize);
+  std::memcpy(FieldBytes(entry.data(), custompaperlist::Name), name, std::strlen(name));
+  WriteField(entry.data(), custompaperlist::Width, width);
+  WriteField(entry.data(), custompaperlist::Length, length);
+  return entry;
+}
+
+// A profile printing on a custom paper of its own: applying it joins that paper to the
+// printer's list at its end (the printer's papers keep their places) and prints on it; a
+// second apply finds it there and adds nothing.
+TEST_F(ProfileTab, AppliedCustomPaperJoinsThePrintersListWithoutRenumbering) {
+  const char16_t* printer = testmachine::kMono;
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const std::vector<uint8_t> own = CustomPaper("Label", 1000, 2000);
+  uint32_t one = 1;
+  ASSERT_TRUE(pd.SetPrinterDataValue(custompaperlist::kDataValue, REG_BINARY, own.data(), 48));
+  ASSERT_TRUE(pd.SetPrinterDataValue(custompaperlist::kCountValue, REG_DWORD, &one, 4));
+  const int papers = pd.CountCapabilities(modelrec::kCatPaper);
+  StoreProfile(printer, {{"Factory Default", 0}, {"Cards", 1}}, [](DEVMODEW* dm) {
+    auto* s = reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(PrivatePartOfW(dm)));
+    ASSERT_NE(s, nullptr);
+    s->PrintSizeIndex = profiledevmode::kCustomPaperBase + 1;  // the profile's second custom paper
+    settingsmodel::SetPrintSizeFollowsPaper(s, false);
+  });
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  std::vector<uint8_t> carried = CustomPaper("Label", 1000, 2000);
+  const std::vector<uint8_t> card = CustomPaper("Card", 2100, 2970);
+  carried.insert(carried.end(), card.begin(), card.end());
+  ASSERT_TRUE(store.WriteItem("Cards", -1, custompaperlist::kDataValue, carried.data(), 96, REG_BINARY));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(profileapply::ApplyProfile(store, &pd, "Cards", nullptr));
+    const auto* s = reinterpret_cast<const DriverSettingsFields*>(pd.GetDriverSettings());
+    EXPECT_EQ(s->PrintSizeIndex, papers + 1) << "the card, second in the printer's list";
+    std::vector<uint8_t> expected = own;
+    expected.insert(expected.end(), card.begin(), card.end());
+    EXPECT_EQ(PrinterValue(printer, custompaperlist::kDataValue), expected);
+    uint32_t count = 0, size = 4;
+    pd.GetPrinterDataValue(custompaperlist::kCountValue, &count, &size);
+    EXPECT_EQ(count, 2u);
+  }
+  EXPECT_FALSE(profileapply::ApplyProfile(store, &pd, "Nobody", nullptr)) << "an unknown profile applies nothing";
 }
 
 }  // namespace
