@@ -895,4 +895,37 @@ TEST_F(ProfileTab, AppliedCustomPaperJoinsThePrintersListWithoutRenumbering) {
   EXPECT_FALSE(profileapply::ApplyProfile(store, &pd, "Nobody", nullptr)) << "an unknown profile applies nothing";
 }
 
+
+// Two profiles selected: Edit and Apply wait, Delete and Export stay. Deleting the profile
+// last applied tells the sheet: "Qv_DeleteProfile" is 1 and the saved profile name is "Off".
+TEST_F(ProfileTab, DeletingTheAppliedProfileTellsTheSheet) {
+  const char16_t* printer = testmachine::kMono;
+  StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}, {"Spare", 2}});
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const std::u16string applied = u"Handouts";
+    ASSERT_TRUE(pd.SetPrinterDataValue(tab::kCurrentProfileAppValue, REG_SZ, applied.c_str(),
+                                       static_cast<uint32_t>((applied.size() + 1) * 2)));
+  }
+  Answers answers;
+  Buttons two{};
+  WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+    p.Select(tab::kList, 1);
+    LVITEMW item{};
+    item.state = item.stateMask = LVIS_SELECTED;
+    SendMessageW(p.Control(tab::kList), LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&item));
+    two = ButtonsOf(p);
+    p.Select(tab::kList, 1);
+    answers.queue = {IDYES};
+    p.Click(tab::kDelete);
+    EXPECT_EQ(p.Items(tab::kList), (std::vector<std::u16string>{u"Factory Default", u"Spare"}));
+    p.Cancel();
+  });
+  EXPECT_EQ(two, (Buttons{true, false, true, true, false, true}));
+  EXPECT_EQ(PrinterValue(printer, tab::kDeletedProfileValue), (std::vector<uint8_t>{1, 0, 0, 0}));
+  const std::vector<uint8_t> saved = PrinterValue(printer, tab::kSavedProfileValue);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(saved.data()), saved.size() / 2), std::u16string(u"Off\0", 4));
+}
+
 }  // namespace
