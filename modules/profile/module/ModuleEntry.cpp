@@ -10,7 +10,9 @@
 #include <new>
 #include <string>
 
+#include "apply/ProfileApply.h"
 #include "featureset/Profil.h"
+#include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModuleEntry.h"
@@ -18,6 +20,8 @@
 #include "store/ProfileDevMode.h"
 #include "store/ProfileItems.h"
 #include "store/ProfileList.h"
+#include "tab/ProfileTab.h"
+#include "umuipt/ApiUIManager.h"
 
 namespace {
 
@@ -55,6 +59,14 @@ constexpr moduleentry::ModuleTable kTable = {
     .afterInstall = nullptr,
 };
 
+// This module, whose resources hold the dialogs.
+HMODULE ModuleOf() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ModuleOf), &self);
+  return self;
+}
+
 // The printer data a profile export works on: the collection's.
 CApiPrinterData* PrinterDataOf(CApiCtrlSetCollection* collection) {
   return collection ? collection->GetPrinterData() : nullptr;
@@ -81,46 +93,43 @@ DRVEXPORT int EditProfileDialog(HWND owner, CApiCtrlSetCollection* collection, C
                                 const char* profileName, char* replacedName, int replacedSize);
 }
 
-// The Profile page is not built yet: the dialog opens nothing, and says so.
-int RunProfile(HWND, CApiCtrlSetCollection*, HMODULE) {
-  debugmsg::Failure("RunProfile", "the Profile page is not available");
-  return 0;
+// The Profile dialog of the sheet's "Profile..." button, on the sheet's settings: nothing
+// while the sheet host is busy with a dialog of its own, or without the sheet's settings.
+int RunProfile(HWND owner, CApiCtrlSetCollection* collection, HMODULE module) {
+  if (!collection || !collection->GetPrinterData()) return 0;
+  if (CApiUIManager* host = collection->GetUIManager(); host && (host->GetSheetFlag() & 0xFF)) return 0;
+  ApiControlSetProfil tab(collection, module);
+  return tab.RunModal(owner);
 }
 
-int EditProfileDialog(HWND, CApiCtrlSetCollection*, CApiProfilLinkFromToReg*, const char*, char* replacedName,
-                      int replacedSize) {
+int EditProfileDialog(HWND owner, CApiCtrlSetCollection* collection, CApiProfilLinkFromToReg* list,
+                      const char* profileName, char* replacedName, int replacedSize) {
   if (replacedName && replacedSize > 0) replacedName[0] = 0;
-  debugmsg::Failure("EditProfileDialog", "the profile dialog is not available");
-  return 0;
+  if (!collection || !profileName) return 0;
+  ApiControlSetProfil tab(collection, ModuleOf());
+  if (!tab.LoadPageData(dynamic_cast<CProfilLinkFromToReg*>(list))) return 0;
+  return tab.EditProfile(owner, profileName, replacedName, replacedSize);
 }
 
-// Writes the printer values saved with the profile back to the printer: the profile values
-// only, never a list of the administrator's. 0 when every value was written.
+// The printer values saved with the profile: a profile restores no printer-wide list (the
+// printer's watermarks, colour lists, user boxes, codes, user IDs and security lists stay as
+// they are); the one value its settings refer to, its custom paper, is joined to the
+// printer's list when the profile is applied. 0 for a profile the printer holds.
 int RestoreProfilePrinterReg(CApiCtrlSetCollection* collection, HKEY, const char* profileName) {
   CApiPrinterData* pd = PrinterDataOf(collection);
   if (!pd || !profileName) return -1;
   JWPROFQVP store;
   store.Init(nullptr, pd->GetPrinterName(), INVALID_HANDLE_VALUE, collection);
-  if (!HasProfile(store, profileName)) return -1;
-  int failures = 0;
-  for (const std::string& item : store.EnumProfileItems(profileName, -1)) {
-    if (!qvpfile::IsPortableItem(item.c_str())) continue;
-    const std::vector<uint8_t> data = store.ReadWholeItem(profileName, -1, item.c_str());
-    const uint32_t type = store.ItemType(store.GetProfileNumber(profileName), item.c_str());
-    if (!pd->SetPrinterDataValue(item.c_str(), type, data.data(), static_cast<uint32_t>(data.size()))) ++failures;
-  }
-  return failures ? -1 : 0;
+  return HasProfile(store, profileName) ? 0 : -1;
 }
 
-// Applies the profile's settings, converted to this driver's current form, to the printer
-// data's DEVMODE. 0 when they were applied; the DEVMODE stays as it was otherwise.
+// Applies the named profile to the printer data's current settings, as the Profile dialog's
+// Apply does (profileapply::ApplyProfile). 0 when it was applied; the settings stay as they
+// were otherwise.
 int RestoreDevModeFromProfile(CApiCtrlSetCollection* collection, HKEY, const char* profileName) {
   CApiPrinterData* pd = PrinterDataOf(collection);
   if (!pd || !profileName) return -1;
   JWPROFQVP store;
   store.Init(nullptr, pd->GetPrinterName(), INVALID_HANDLE_VALUE, collection);
-  if (!HasProfile(store, profileName)) return -1;
-  const std::vector<uint8_t> devmode = profiledevmode::Load(store, profileName, -1);
-  if (devmode.empty()) return -1;
-  return pd->StoreDevModeW(reinterpret_cast<const DEVMODEW*>(devmode.data())) ? 0 : -1;
+  return profileapply::ApplyProfile(store, pd, profileName, collection->GetUIManager()) ? 0 : -1;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelJobStorage.h"
@@ -137,6 +138,25 @@ void MergeCustomPaper(CApiPrinterData* pd, std::vector<uint8_t>& scalars, std::v
   list.resize(size_t{count} * custompaperlist::kEntrySize);
   std::vector<uint8_t> entry(own->data.begin() + static_cast<std::ptrdiff_t>(t * custompaperlist::kEntrySize),
                              own->data.begin() + static_cast<std::ptrdiff_t>((t + 1) * custompaperlist::kEntrySize));
+  const int match = JoinCustomPaper(list, count, entry);
+  taggeddevmode::SetScalar(scalars, taggedrecord::kPaperSizeTag,
+                           static_cast<uint32_t>(taggedrecord::kFirstCustomPaper + match));
+  own->data = list;
+  own->type = REG_BINARY;
+  const std::vector<uint8_t> countBytes(reinterpret_cast<const uint8_t*>(&count),
+                                        reinterpret_cast<const uint8_t*>(&count) + sizeof count);
+  if (Item* stored = FindItem(items, custompaperlist::kCountValue))
+    *stored = {custompaperlist::kCountValue, REG_DWORD, countBytes};
+  else
+    items.push_back({custompaperlist::kCountValue, REG_DWORD, countBytes});
+}
+
+}  // namespace
+
+int JoinCustomPaper(std::vector<uint8_t>& list, uint32_t& count, std::vector<uint8_t> entry) {
+  if (entry.size() != custompaperlist::kEntrySize) return -1;
+  count = std::min<uint32_t>(count, static_cast<uint32_t>(list.size() / custompaperlist::kEntrySize));
+  list.resize(size_t{count} * custompaperlist::kEntrySize);
   constexpr size_t kName = sizeof(decltype(custompaperlist::Name)::type);
   int match = -1;
   for (uint32_t j = 0; j < count && match < 0; ++j) {
@@ -157,19 +177,10 @@ void MergeCustomPaper(CApiPrinterData* pd, std::vector<uint8_t>& scalars, std::v
     match = static_cast<int>(count++);
     list.insert(list.end(), entry.begin(), entry.end());
   }
-  taggeddevmode::SetScalar(scalars, taggedrecord::kPaperSizeTag,
-                           static_cast<uint32_t>(taggedrecord::kFirstCustomPaper + match));
-  own->data = list;
-  own->type = REG_BINARY;
-  const std::vector<uint8_t> countBytes(reinterpret_cast<const uint8_t*>(&count),
-                                        reinterpret_cast<const uint8_t*>(&count) + sizeof count);
-  if (Item* stored = FindItem(items, custompaperlist::kCountValue))
-    *stored = {custompaperlist::kCountValue, REG_DWORD, countBytes};
-  else
-    items.push_back({custompaperlist::kCountValue, REG_DWORD, countBytes});
+  return match;
 }
 
-}  // namespace
+std::vector<std::string> PortableItemNames() { return {std::begin(kPortableItems), std::end(kPortableItems)}; }
 
 bool IsPortableItem(const char* name) {
   if (!name) return false;

@@ -25,6 +25,8 @@ namespace qvpfile {
 
 // Whether a value may travel with a profile as one of its items.
 bool IsPortableItem(const char* name);
+// The names of those values.
+std::vector<std::string> PortableItemNames();
 
 struct Item {
   std::string name;
@@ -65,6 +67,11 @@ bool ExportProfiles(JWPROFQVP& store, const std::vector<std::string>& names, con
 // refused by its owner's rules; false with the reason.
 bool ImportEntry(JWPROFQVP& store, const Entry& entry, int number, std::string* error);
 
+// One custom paper (a whole entry of the printer's list form) joined to a list of count
+// entries: the position of the entry of the same name and size; else the paper is appended
+// (a paper of the same name and another size under the name with "_0") and count grows. The
+// list's entries keep their places. -1 for an entry of another size.
+int JoinCustomPaper(std::vector<uint8_t>& list, uint32_t& count, std::vector<uint8_t> entry);
 // Reads a whole file from disk; false when it cannot be read or is larger than limit.
 bool ReadFileBytes(const std::u16string& path, std::vector<uint8_t>* bytes, std::string* error);
 

@@ -112,6 +112,50 @@ void ResolvePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
   if (!known) dm->dmDefaultSource = firstBin;
 }
 
+void ResolveOutputBin(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
+  if (!pd || !taggeddevmode::WholeSize(devmode.data(), devmode.size())) return;
+  DriverSettingsRecord* settings = FindSettingsRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  if (settings) {
+    const uint16_t bin = ReadField(settings, SETTINGS_FIELD(OutputBin));
+    if (bin >= kPaperCodeBase) {
+      const uint16_t code = static_cast<uint16_t>(bin - kPaperCodeBase);
+      int found = -1;
+      for (int i = 0, n = pd->CountCapabilities(modelrec::kCatOutputBin); i < n && found < 0; ++i)
+        if (const ModelCapabilityRecord* c = pd->FindCapability(modelrec::kCatOutputBin, static_cast<uint16_t>(i)))
+          if (ReadField(c, modelrec::OutputBin::Value) == code) found = i;
+      if (found < 0) {
+        // The model lacks the bin: its first, without the choices the stored bin offered.
+        found = 0;
+        auto* r = reinterpret_cast<DriverSettingsFields*>(settings);
+        r->SettingFlags &= ~(SettingsBit::ReverseOrder.mask | SettingsBit::SeparationByOffset.mask);
+        r->Staple = static_cast<uint16_t>(r->Staple & ~SettingsBit::StapleOn.mask);
+        r->Punch = static_cast<uint16_t>(r->Punch & ~SettingsBit::PunchOn.mask);
+      }
+      WriteField(settings, SETTINGS_FIELD(OutputBin), static_cast<uint16_t>(found));
+    }
+  }
+}
+
+void EncodePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
+  if (!pd || !taggeddevmode::WholeSize(devmode.data(), devmode.size())) return;
+  DriverSettingsRecord* settings = FindSettingsRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  if (!settings) return;
+  const uint16_t printSize = ReadField(settings, SETTINGS_FIELD(PrintSizeIndex));
+  const int papers = pd->CountCapabilities(modelrec::kCatPaper);
+  if (printSize <= kPaperCodeBase) {
+    if (printSize >= papers) {
+      settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(printSize - papers + kCustomPaperBase));
+    } else if (const ModelCapabilityRecord* c = pd->FindCapability(modelrec::kCatPaper, printSize)) {
+      settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(ReadField(c, modelrec::Paper::Code) + kPaperCodeBase));
+    }
+  }
+  const uint16_t bin = ReadField(settings, SETTINGS_FIELD(OutputBin));
+  if (bin <= kPaperCodeBase && bin < pd->CountCapabilities(modelrec::kCatOutputBin))
+    if (const ModelCapabilityRecord* c = pd->FindCapability(modelrec::kCatOutputBin, bin))
+      WriteField(settings, SETTINGS_FIELD(OutputBin),
+                 static_cast<uint16_t>(ReadField(c, modelrec::OutputBin::Value) + kPaperCodeBase));
+}
+
 void ApplyModelRules(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
   if (!pd || !taggeddevmode::WholeSize(devmode.data(), devmode.size())) return;
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());

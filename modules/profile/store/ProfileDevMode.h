@@ -28,8 +28,20 @@ constexpr uint16_t kCustomPaperBase = 2000;
 // the stored DEVMODE lacks.
 std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number, CApiUIManager* sheetOwner = nullptr);
 
-// The position codes of a DEVMODE in the current form turned into this model's positions.
+// The position codes of a DEVMODE in the current form turned into this model's positions: the
+// print size and the paper source.
 void ResolvePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* printerData);
+
+// The output bin stored by its code (code + 1000) turned into this model's position, for a
+// DEVMODE that is applied: a bin the model lacks becomes its first, and the choices that
+// depend on the bin (staple, punch, the bin's flags) are cleared. Showing a profile leaves
+// the code, so that an unknown bin shows as such.
+void ResolveOutputBin(std::vector<uint8_t>& devmode, CApiPrinterData* printerData);
+
+// The reverse, before a DEVMODE is stored in a profile: the print size and the output bin
+// given by their codes, so that another model or driver version finds them again. A value
+// already encoded (above 1000) stays as it is.
+void EncodePositionCodes(std::vector<uint8_t>& devmode, CApiPrinterData* printerData);
 
 // The settings of a DEVMODE in the current form held to the model's toner-save levels and,
 // on a printer locked to black and white, to black-and-white printing.

@@ -1,0 +1,166 @@
+#include "apply/ProfileApply.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelPaper.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/CustomPaperList.h"
+#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/DataTypes.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
+#include "profile/ProfileLayout.h"
+#include "qvp/ExportFile.h"
+#include "qvp/TaggedDevMode.h"
+#include "store/ProfileDevMode.h"
+#include "store/ProfileItems.h"
+#include "win/devmode.h"
+
+namespace profileapply {
+namespace applyrows {
+
+DriverSettingsFields* SettingsOf(std::vector<uint8_t>& devmode) {
+  if (!taggeddevmode::WholeSize(devmode.data(), devmode.size())) return nullptr;
+  return reinterpret_cast<DriverSettingsFields*>(
+      FindSettingsRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(devmode.data()))));
+}
+
+std::vector<uint8_t> PrinterValue(CApiPrinterData* pd, const char* name) {
+  uint32_t size = 0;
+  pd->GetPrinterDataValue(name, nullptr, &size);
+  std::vector<uint8_t> data(size);
+  if (!size || !pd->GetPrinterDataValue(name, data.data(), &size)) return {};
+  data.resize(size);
+  return data;
+}
+
+bool HasProfile(const JWPROFQVP& store, const char* name) {
+  for (const auto& record : store.ReadProfileRecords())
+    if (std::strncmp(reinterpret_cast<const char*>(FieldBytes(record.data(), profilerecord::Name)), name,
+                     sizeof(decltype(profilerecord::Name)::type)) == 0)
+      return true;
+  return false;
+}
+
+// The custom paper the stored DEVMODE prints on (its print size 2000 + k names entry k of the
+// list saved with the profile), joined to the printer's list: its position there, -1 when the
+// DEVMODE names no custom paper or the profile does not carry it.
+int JoinStoredCustomPaper(JWPROFQVP& store, CApiPrinterData* pd, const char* name) {
+  std::vector<uint8_t> stored = store.ReadWholeItem(name, -1, profileitems::kDefaultDevMode);
+  const DriverSettingsFields* settings = SettingsOf(stored);
+  if (!settings || settings->PrintSizeIndex < profiledevmode::kCustomPaperBase) return -1;
+  const size_t k = settings->PrintSizeIndex - profiledevmode::kCustomPaperBase;
+  const std::vector<uint8_t> carried = store.ReadWholeItem(name, -1, custompaperlist::kDataValue);
+  if (carried.size() < (k + 1) * custompaperlist::kEntrySize) return -1;
+  std::vector<uint8_t> list = PrinterValue(pd, custompaperlist::kDataValue);
+  uint32_t count = 0, size = sizeof count;
+  if (!pd->GetPrinterDataValue(custompaperlist::kCountValue, &count, &size) || size != sizeof count) count = 0;
+  const uint32_t before = count;
+  const auto first = carried.begin() + static_cast<std::ptrdiff_t>(k * custompaperlist::kEntrySize);
+  const int at = qvpfile::JoinCustomPaper(list, count,
+                                          std::vector<uint8_t>(first, first + custompaperlist::kEntrySize));
+  if (at < 0) return -1;
+  if (count != before &&
+      (!pd->SetPrinterDataValue(custompaperlist::kDataValue, REG_BINARY, list.data(), static_cast<uint32_t>(list.size())) ||
+       !pd->SetPrinterDataValue(custompaperlist::kCountValue, REG_DWORD, &count, sizeof count)))
+    return -1;
+  return at;
+}
+
+}  // namespace applyrows
+
+using namespace applyrows;
+
+std::vector<uint8_t> DevModeToStore(CApiPrinterData* pd) {
+  const DEVMODEW* current = pd ? pd->GetDevMode() : nullptr;
+  if (!current) return {};
+  const auto* first = reinterpret_cast<const uint8_t*>(current);
+  std::vector<uint8_t> out(first, first + current->dmSize + current->dmDriverExtra);
+  profiledevmode::EncodePositionCodes(out, pd);
+  return out;
+}
+
+bool SaveCurrentSettings(JWPROFQVP& store, CApiPrinterData* pd, const char* name) {
+  const std::vector<uint8_t> devmode = DevModeToStore(pd);
+  if (devmode.empty() || !store.WriteItem(name, -1, profileitems::kDefaultDevMode, devmode.data(),
+                                          static_cast<uint32_t>(devmode.size()), REG_BINARY))
+    return false;
+  for (const std::string& value : qvpfile::PortableItemNames()) {
+    const std::vector<uint8_t> data = PrinterValue(pd, value.c_str());
+    if (!data.empty())
+      store.WriteItem(name, -1, value.c_str(), data.data(), static_cast<uint32_t>(data.size()), REG_BINARY);
+  }
+  return true;
+}
+
+bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiUIManager* owner) {
+  if (!pd || !name || !HasProfile(store, name)) return false;
+  auto* current = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
+  if (!current || !pd->GetDevMode()) return false;
+  std::vector<uint8_t> devmode = profiledevmode::Load(store, name, -1, owner);
+  profiledevmode::ResolveOutputBin(devmode, pd);
+  DriverSettingsFields* settings = SettingsOf(devmode);
+  if (!settings) return false;
+  const ModelRecord* model = pd->GetModelInfo();
+  if (model && !(modelrec::Value(model, modelrec::ModelBit::ColourDevice.field) & modelrec::ModelBit::ColourDevice.mask) &&
+      (settings->ColorMode & SettingsBit::ColourModeMask) != settingsmodel::kColourModeMonochrome)
+    // A profile made on a colour model prints grey on a model without colour.
+    settingsmodel::ForceMonochrome(settings, modelrec::ColourClass(model), false);
+  const int paper = JoinStoredCustomPaper(store, pd, name);
+  if (paper >= 0)
+    settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(pd->CountCapabilities(modelrec::kCatPaper) + paper));
+  // What the current settings hold for this session only stays.
+  WriteField(settings, kSettingsLockOpenedInApplication, ReadField(current, kSettingsLockOpenedInApplication));
+  uint8_t session[sizeof current->Bytes956];
+  std::memcpy(session, current->Bytes956, sizeof session);
+  if (!pd->StoreDevModeW(reinterpret_cast<const DEVMODEW*>(devmode.data()))) return false;
+  if (auto* now = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings()))
+    std::memcpy(now->Bytes956, session, sizeof session);
+  return true;
+}
+
+void LockedSettings::Take(CApiPrinterData* pd) {
+  const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
+  const auto* current = pd ? reinterpret_cast<const uint8_t*>(pd->GetDriverSettings()) : nullptr;
+  locks_ = setup ? ReadField(setup, SetupField::UiFlags) : 0;
+  if (current) settings_.assign(current, current + sizeof(DriverSettingsFields));
+}
+
+void LockedSettings::Restore(CApiPrinterData* pd) const {
+  auto* now = pd ? reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings()) : nullptr;
+  if (!now || settings_.size() != sizeof(DriverSettingsFields)) return;
+  const auto* kept = reinterpret_cast<const DriverSettingsFields*>(settings_.data());
+  using namespace SetupUiFlag;
+  // Always: the locks' own state and the group policy's markers.
+  std::memcpy(now->reserved1000, kept->reserved1000, 2);
+  if (now->reserved1000[1]) now->reserved1000[1] = 1;
+  settingsmodel::CopyGroupPolicies(now, kept);
+  if (locks_ & MonochromeLock.mask)
+    settingsmodel::SetColourMode(now, static_cast<uint16_t>(kept->ColorMode & SettingsBit::ColourModeMask));
+  if (locks_ & LockDuplex.mask) {
+    settingsmodel::CopyDuplex(now, kept);
+    if (!(kept->DuplexFlags & SettingsBit::DuplexOn.mask)) settingsmodel::SetBookletOn(now, settingsmodel::BookletOn(kept));
+  }
+  if (locks_ & LockTonerSave.mask) {
+    constexpr uint32_t kLevel = SettingsBit::DimPrintMask << SettingsBit::DimPrintShift;
+    now->SettingFlags = (now->SettingFlags & ~kLevel) | (kept->SettingFlags & kLevel);
+    now->DimPrintChoice = kept->DimPrintChoice;
+  }
+  if (locks_ & LockPagesPerSheet.mask) {
+    settingsmodel::SetNupPages(now, settingsmodel::PagesPerSheet(kept));
+    settingsmodel::SetPageOrder(now, settingsmodel::PageOrder(kept));
+    settingsmodel::SetNupBorders(now, (kept->NupFlags & SettingsBit::NupBorders.mask) != 0);
+    settingsmodel::SetCellsTurned(now, (kept->NupFlags & SettingsBit::CellsTurned.mask) != 0);
+    now->CellSpacing = kept->CellSpacing;
+    now->SettingFlags = (now->SettingFlags & ~SettingsBit::Collate.mask) | (kept->SettingFlags & SettingsBit::Collate.mask);
+  }
+}
+
+}  // namespace profileapply

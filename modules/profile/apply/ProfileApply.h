@@ -1,0 +1,52 @@
+// A profile put into the printer data's current settings, and the current settings kept as a
+// profile. Both Profile dialogs and the Quick Print tab (through the module's export
+// RestoreDevModeFromProfile) apply a profile here, so a profile prints the same whichever way
+// it was chosen.
+//
+// Applying takes the profile's stored DEVMODE in this printer's current form (its records
+// converted by their owners, its position codes resolved to this model, the model's rules
+// held, the records it lacks from the sheet's defaults: profiledevmode::Load) and makes it
+// the current DEVMODE, keeping what the current settings hold for this session only (the
+// lock-pass byte and the 40 bytes at Bytes956). It writes no printer-wide list: watermarks,
+// user boxes, codes, user IDs and security lists stay as the printer has them. The one
+// printer value a profile's DEVMODE can refer to, its custom paper, is joined to the
+// printer's list (appended when missing, never renumbering or replacing an entry).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CApiPrinterData;
+class CApiUIManager;
+class JWPROFQVP;
+
+namespace profileapply {
+
+// The current DEVMODE as a profile stores it: its print size and output bin by their codes.
+std::vector<uint8_t> DevModeToStore(CApiPrinterData* printerData);
+
+// Stores the current settings as the profile's "Default DevMode" and, as its printer values,
+// the profile values the printer holds (the export's portable values: never codes,
+// passwords, user or security lists). False when the DEVMODE could not be written.
+bool SaveCurrentSettings(JWPROFQVP& store, CApiPrinterData* printerData, const char* profileName);
+
+// Applies the named profile's DEVMODE to the printer data's current DEVMODE. False, with the
+// DEVMODE as it was, for an unknown profile, a profile without a whole DEVMODE or a DEVMODE the
+// printer data refuses.
+bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* printerData, const char* profileName, CApiUIManager* sheetOwner);
+
+// The settings an administrator locked (the setup data's lock bits for colour, duplex, pages
+// per sheet and toner saving) taken from the current settings before an apply and put back
+// after it, so a profile never changes them.
+class LockedSettings {
+ public:
+  void Take(CApiPrinterData* printerData);
+  void Restore(CApiPrinterData* printerData) const;
+
+ private:
+  uint32_t locks_ = 0;
+  std::vector<uint8_t> settings_;
+};
+
+}  // namespace profileapply

@@ -1,0 +1,138 @@
+// ApiControlSetProfil: the Profile dialog that the sheet's "Profile..." button opens (the
+// module's RunProfile export), and the profile operations behind it and behind the module's
+// EditProfileDialog export. The dialog lists the printer's profiles (the factory default
+// first when the list is new), shows the selected one's comment and settings, and saves the
+// current settings as a new profile (Add), edits or renames one (Edit), deletes the selected
+// ones (Delete), takes profiles from an export file (Import) or writes them to one (Export),
+// and applies the selected profile to the sheet's settings (Apply, OK).
+//
+// Sound forms kept here: a name already taken is replaced only after the user's Yes; the
+// factory default profile is never edited, deleted, exported or replaced by an import; the
+// applied profile's name and the update flag are written only after the apply succeeded;
+// the dialog's hot keys are registered while the dialog lives and end with it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "profile/ProfileLayout.h"
+#include "win/commctrl.h"
+
+class CApiCtrlSetCollection;
+class CApiPrinterData;
+class CProfilLinkFromToReg;
+class CSettingsList;
+class JWPROFQVP;
+
+namespace profiletab {
+constexpr uint16_t kTemplate = 11124;
+constexpr uint16_t kTemplateRightToLeft = 11128;
+constexpr int kList = 1149, kSettings = 1074, kComment = 1037, kCommentLabel = 1057, kListLabel = 1010,
+              kSettingsLabel = 1061, kHotKeys = 1895, kBindings = 5103;
+constexpr int kAdd = 106, kDelete = 107, kEdit = 108, kImport = 109, kApply = 110, kExport = 111;
+// The profiles a printer keeps, the factory default included.
+constexpr int kMaxRows = static_cast<int>(profilerecord::kMaxProfiles);
+// Resource strings of the dialog.
+namespace text {
+constexpr uint32_t kCaption = 1938, kFactoryName = 1940, kFactoryComment = 1941, kNoSelection = 2123,
+                   kReplaceQuestion = 2121, kLimit = 2122, kNewCaption = 3506, kEditCaption = 1930,
+                   kDeleteQuestion = 1948, kDeleteCaption = 11, kImportCaption = 1936, kExportCaption = 1937,
+                   kOtherModel = 1945, kNotAnExport = 3536, kFileExists = 1947, kExportFactory = 1920,
+                   kFilterName = 1938, kAllFiles = 1720, kSavedNameAfterDelete = 562;
+}  // namespace text
+// The dialog's template for a user-interface language (after the setup data's override).
+uint16_t TemplateFor(uint16_t language);
+// The values that name the profile applied last and ask the sheet to follow it.
+constexpr char kCurrentProfileValue[] = "Qv_CurrProfileName";      // in the printers folder
+constexpr char kCurrentProfileAppValue[] = "Qv_CurrProfileNameApp";  // in an application
+constexpr char kUpdateProfileValue[] = "Qv_UpdateProfile";
+constexpr char kDeletedProfileValue[] = "Qv_DeleteProfile";
+constexpr char kSavedProfileValue[] = "Qv_SaveProfileName";
+}  // namespace profiletab
+
+class ApiControlSetProfil {
+ public:
+  ApiControlSetProfil(CApiCtrlSetCollection* collection, HMODULE module);
+  ~ApiControlSetProfil();
+  ApiControlSetProfil(const ApiControlSetProfil&) = delete;
+  ApiControlSetProfil& operator=(const ApiControlSetProfil&) = delete;
+
+  // The printer data's settings, the list and the item store; false when the printer data
+  // lacks a DEVMODE, its settings or its setup data.
+  bool LoadPageData(CProfilLinkFromToReg* list = nullptr);
+  // The Profile dialog, modal; 0 when it cannot be shown.
+  int RunModal(HWND parent);
+  // The add/edit dialog for the named profile (the EditProfileDialog export): answers whether
+  // profiles changed; replacedName receives the name of a profile the edit replaced.
+  int EditProfile(HWND parent, const char* name, char* replacedName, int replacedSize);
+
+ private:
+  INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInitDialog();
+  void OnCommand(int id);
+  void OnNotify(NMHDR* header);
+  void OnDestroy();
+
+  // The list view and the list store in step.
+  void RefillList();
+  int InsertRow(const char* name);
+  int FindRow(const std::string& name) const;
+  std::string RowText(int row) const;
+  int FocusedRow() const;
+  std::vector<int> SelectedRows() const;
+  void Select(int row);
+  void ShowSelected();
+  void UpdateButtons();
+  void FitListColumn();
+  void SelectCurrentProfile();
+
+  // The commands.
+  void Add();
+  bool NewProfile(std::string* name);
+  bool AddNewProfile(uint8_t* entry, bool* again);
+  void Edit();
+  void Delete();
+  void Import();
+  bool ImportProfiles(const std::u16string& path);
+  bool AddImportedProfile(uint8_t* entry, bool last, bool* cancelled, bool* replaced);
+  void Export();
+  bool ApplySelected();
+  void NotifyHost(bool onlyWhenChanged);
+  void RegisterHotKeys();
+  void UnregisterHotKeys();
+  void OnHotKey(WPARAM id);
+
+  int Ask(uint32_t textId, const std::string& name, uint32_t captionId, UINT type);
+  void Tell(uint32_t textId, const std::u16string& value, uint32_t captionId);
+  std::u16string String(uint32_t id) const;
+  std::string FactoryName() const;
+  bool RemoveProfile(const std::string& name);
+  void WriteCurrentValue(const char* name, uint32_t type, const void* data, uint32_t size);
+  bool ReadCurrentValue(const char* name, void* data, uint32_t* size);
+
+  CApiCtrlSetCollection* m_collection = nullptr;
+  CApiPrinterData* m_printerData = nullptr;
+  HMODULE m_module = nullptr;
+  HWND m_dialog = nullptr;
+  HWND m_listView = nullptr;
+  std::unique_ptr<CProfilLinkFromToReg> m_ownList;
+  CProfilLinkFromToReg* m_list = nullptr;
+  std::unique_ptr<JWPROFQVP> m_store;
+  std::unique_ptr<CSettingsList> m_settingsList;
+  uint16_t m_language = 0x409;
+  uint32_t m_codePage = 1252;
+  bool m_rightToLeft = false;
+  bool m_writeProtected = false;
+  bool m_sharedProfiles = true;
+  bool m_loaded = false;
+  bool m_fileDialogOpen = false;
+  int m_profileCount = 0;
+  int m_changed = 0;
+  int m_columnWidth = 0;
+  std::vector<int> m_hotKeys;
+  std::vector<std::pair<int, int>> m_hotKeyControls;
+};

@@ -1,0 +1,931 @@
+// The Profile dialog as a user meets it on the sample printers: opened by the sheet's
+// "Profile..." button, driven with clicks, keys and typing, its add/edit dialog over it; what
+// each command stores (the profile list, the profile's DEVMODE), a profile carried from one
+// printer to the other and printed there, imports of every kind of file, and the pictures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "JobOptions.h"
+#include "PjlLineChecker.h"
+#include "PrintHost.h"
+#include "ProfileMachine.h"
+#include "StoredSettings.h"
+#include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelPaper.h"
+#include "platform/ui.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
+#include "apply/ProfileApply.h"
+#include "printerdata/CustomPaperListLayout.h"
+#include "profile/ApiProfile.h"
+#include "profile/ProfileLayout.h"
+#include "qvp/ExportFile.h"
+#include "sheetdriver.h"
+#include "store/ProfileDevMode.h"
+#include "store/ProfileItems.h"
+#include "tab/AddProfileDlg.h"
+#include "tab/ProfileTab.h"
+#include "win/commctrl.h"
+#include "win/spooler.h"
+
+namespace {
+
+namespace tab = profiletab;
+constexpr int kProfileButton = 30001;  // the sheet's "Profile..."
+
+struct Stored {
+  std::string name, comment;
+  int32_t number = 0, icon = 0;
+  uint32_t colour = 0;
+  bool operator==(const Stored&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Stored& s) {
+  return out << "{" << s.name << ", " << s.comment << ", #" << s.number << ", icon " << s.icon << ", colour " << std::hex
+             << s.colour << std::dec << "}";
+}
+
+std::vector<Stored> StoredList(const char16_t* printer) {
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  std::vector<Stored> out;
+  for (const auto& r : store.ReadProfileRecords())
+    out.push_back({reinterpret_cast<const char*>(FieldBytes(r.data(), profilerecord::Name)),
+                   reinterpret_cast<const char*>(FieldBytes(r.data(), profilerecord::Comment)),
+                   ReadField(r.data(), profilerecord::Number), ReadField(r.data(), profilerecord::IconIndex),
+                   ReadField(r.data(), profilerecord::Colour)});
+  return out;
+}
+
+std::vector<uint8_t> StoredDevMode(const char16_t* printer, const char* profile) {
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  return store.GetProfileDevMode(profile);
+}
+
+const DriverSettingsFields* SettingsOf(const std::vector<uint8_t>& devmode) {
+  return reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(devmode));
+}
+const DEVMODEW* Public(const std::vector<uint8_t>& devmode) { return reinterpret_cast<const DEVMODEW*>(devmode.data()); }
+
+std::vector<uint8_t> PrinterValue(const char16_t* printer, const char* name) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return {};
+  uint32_t size = 0;
+  pd.GetPrinterDataValue(name, nullptr, &size);
+  std::vector<uint8_t> data(size);
+  if (size && !pd.GetPrinterDataValue(name, data.data(), &size)) return {};
+  return data;
+}
+
+// Message boxes answered from a queue (then with their default button), each one logged.
+class Answers {
+ public:
+  Answers() {
+    platform::SetMessageBoxResponder([this](const std::u16string& text, const std::u16string& caption, UINT type) {
+      shown.push_back({text, caption, type});
+      if (queue.empty()) return (type & MB_DEFBUTTON2) ? ((type & 0xF) == MB_YESNOCANCEL || (type & 0xF) == MB_YESNO ? IDNO : IDCANCEL)
+                                                        : ((type & 0xF) == MB_OK ? IDOK : IDYES);
+      const int answer = queue.front();
+      queue.pop_front();
+      return answer;
+    });
+  }
+  ~Answers() { platform::SetMessageBoxResponder({}); }
+  struct Box {
+    std::u16string text, caption;
+    UINT type;
+  };
+  std::deque<int> queue;
+  std::vector<Box> shown;
+};
+
+// File dialogs answered with one path; the requests kept.
+class Files {
+ public:
+  explicit Files(std::u16string path) : path_(std::move(path)) {
+    platform::SetFileDialogResponder([this](const platform::FileDialogRequest& r) {
+      requests.push_back(r);
+      return path_;
+    });
+  }
+  ~Files() { platform::SetFileDialogResponder({}); }
+  std::vector<platform::FileDialogRequest> requests;
+
+ private:
+  std::u16string path_;
+};
+
+sheetdriver::SheetRequest Preferences(const char16_t* printer) {
+  sheetdriver::SheetRequest request;
+  request.printer = printer;
+  return request;
+}
+
+// The printer's settings with duplex and two pages per sheet, as the user left them.
+void TwoUpBothSides(const char16_t* printer) {
+  storedsettings::Store(printer, [](DEVMODEW* dm, DriverSettingsFields*, SetupData*) {
+    ASSERT_TRUE(joboptions::Apply(dm, "duplex", "long-edge"));
+    ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "2"));
+  });
+}
+
+// Opens the sheet and its Profile dialog and runs user on the dialog; the sheet ends with OK
+// when ok, else Cancel.
+sheetdriver::SheetOutcome WithProfileDialog(const char16_t* printer, const std::function<void(sheetdriver::Driver&)>& user,
+                                            bool ok = false) {
+  bool shown = false;
+  sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    d.OnNextDialog([&](sheetdriver::Driver& p) {
+      shown = true;
+      user(p);
+    });
+    EXPECT_TRUE(d.Click(kProfileButton));
+    if (ok)
+      d.Ok();
+    else
+      d.Cancel();
+  });
+  EXPECT_TRUE(shown) << "the Profile dialog opened";
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  return r;
+}
+
+struct Buttons {
+  bool add, edit, del, import, apply, exportIt;
+  bool operator==(const Buttons&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Buttons& b) {
+  return out << "add " << b.add << " edit " << b.edit << " delete " << b.del << " import " << b.import << " apply "
+             << b.apply << " export " << b.exportIt;
+}
+Buttons ButtonsOf(sheetdriver::Driver& p) {
+  return {p.Enabled(tab::kAdd), p.Enabled(tab::kEdit), p.Enabled(tab::kDelete), p.Enabled(tab::kImport),
+          p.Enabled(tab::kApply), p.Enabled(tab::kExport)};
+}
+
+// The add dialog filled in as a user does and closed with OK.
+std::function<void(sheetdriver::Driver&)> NewProfile(const std::u16string& name, const std::u16string& comment,
+                                                     int colour = 1, int icon = 0) {
+  return [=](sheetdriver::Driver& a) {
+    a.Type(addprofile::kName, name);
+    a.Type(addprofile::kComment, comment);
+    a.Select(addprofile::kColours, colour);
+    a.Select(addprofile::kIcons, icon);
+    a.Ok();
+  };
+}
+
+class ProfileTab : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  void SetUp() override {
+    platform::SetUserLangId(0x409);
+    machine_ = testmachine::Make(profiletest::ProfileMachine());
+  }
+  void TearDown() override { platform::SetUserLangId(0x409); }
+  std::string machine_;
+};
+
+// A new list shows the factory default alone; Add saves the current settings under the typed
+// name, comment, icon and colour (the add dialog refuses the factory default's name and an
+// empty one, and Cancel stores nothing); the stored DEVMODE keeps its paper and bin by code.
+TEST_F(ProfileTab, AddSavesTheCurrentSettingsAsAProfileOnBothPrinters) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    TwoUpBothSides(printer);
+    std::vector<std::u16string> before, after;
+    Buttons atStart{}, afterAdd{};
+    std::u16string comment, caption;
+    bool okEmpty = true, okFactory = true, okTyped = false;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      before = p.Items(tab::kList);
+      atStart = ButtonsOf(p);
+      comment = p.Text(tab::kComment);
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        caption = a.Title();
+        okEmpty = a.Enabled(IDOK);
+        a.Type(addprofile::kName, u"Factory Default");
+        okFactory = a.Enabled(IDOK);
+        a.Type(addprofile::kName, u"Handouts");
+        okTyped = a.Enabled(IDOK);
+        a.Cancel();
+      });
+      p.Click(tab::kAdd);
+      EXPECT_EQ(p.Items(tab::kList).size(), 1u) << "Cancel adds nothing";
+      p.OnNextDialog(NewProfile(u"Handouts", u"Two up, both sides", 2, 4));
+      p.Click(tab::kAdd);
+      after = p.Items(tab::kList);
+      afterAdd = ButtonsOf(p);
+      EXPECT_EQ(p.Selection(tab::kList), 1) << "the new profile is selected";
+      EXPECT_EQ(p.Text(tab::kComment), u"Two up, both sides");
+      p.Cancel();
+    });
+    EXPECT_EQ(before, std::vector<std::u16string>{u"Factory Default"});
+    EXPECT_EQ(comment, u"The settings as the driver was installed");
+    EXPECT_EQ(atStart, (Buttons{true, false, false, true, true, false})) << "only the factory default";
+    EXPECT_EQ(caption, u"New Profile");
+    EXPECT_FALSE(okEmpty);
+    EXPECT_FALSE(okFactory) << "the factory default's name";
+    EXPECT_TRUE(okTyped);
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"Factory Default", u"Handouts"}));
+    EXPECT_EQ(afterAdd, (Buttons{true, true, true, true, true, true}));
+    EXPECT_EQ(StoredList(printer), (std::vector<Stored>{{"Factory Default", "The settings as the driver was installed", 0, 0, 0},
+                                                        {"Handouts", "Two up, both sides", 1, 4, 0x0000FF}}));
+    const std::vector<uint8_t> dm = StoredDevMode(printer, "Handouts");
+    ASSERT_GT(dm.size(), sizeof(DEVMODEW));
+    const DriverSettingsFields* s = SettingsOf(dm);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(dm.size(), size_t{Public(dm)->dmSize} + Public(dm)->dmDriverExtra);
+    EXPECT_EQ(s->NupPages, 2);
+    EXPECT_EQ(joboptions::DuplexName(*s), "long-edge");
+    EXPECT_GE(s->PrintSizeIndex, profiledevmode::kPaperCodeBase) << "the print size by its code";
+    EXPECT_GE(s->OutputBin, profiledevmode::kPaperCodeBase) << "the output bin by its code";
+  }
+}
+
+// Edit shows the profile's own values; OK with a new name renames it (its stored settings
+// stay under its number); a name another profile has asks first: No keeps both, Yes replaces
+// the other (its settings gone). Delete asks, keeps the factory default, removes the rest.
+TEST_F(ProfileTab, EditRenamesOrReplacesAndDeleteKeepsTheFactoryDefault) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    Answers answers;
+    std::u16string caption, shownName;
+    bool okAtOnce = false;
+    std::vector<std::u16string> renamed, refused, replaced, afterDelete;
+    std::vector<Stored> storedAfterReplace;
+    std::vector<std::u16string> afterNo;
+    bool deleteOnFactory = true;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.OnNextDialog(NewProfile(u"Handouts", u"first"));
+      p.Click(tab::kAdd);
+      p.OnNextDialog(NewProfile(u"Spare", u"second"));
+      p.Click(tab::kAdd);
+      p.Select(tab::kList, 1);
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        caption = a.Title();
+        shownName = a.Text(addprofile::kName);
+        okAtOnce = a.Enabled(IDOK);
+        a.Type(addprofile::kName, u"Leaflets");
+        a.Ok();
+      });
+      p.Click(tab::kEdit);
+      renamed = p.Items(tab::kList);
+      // Spare to Leaflets: No keeps Spare.
+      p.Select(tab::kList, 2);
+      answers.queue = {IDNO};
+      p.OnNextDialog([](sheetdriver::Driver& a) {
+        a.Type(addprofile::kName, u"Leaflets");
+        a.Ok();
+      });
+      p.Click(tab::kEdit);
+      refused = p.Items(tab::kList);
+      answers.queue = {IDYES};
+      p.Select(tab::kList, 2);
+      p.OnNextDialog([](sheetdriver::Driver& a) {
+        a.Type(addprofile::kName, u"Leaflets");
+        a.Ok();
+      });
+      p.Click(tab::kEdit);
+      replaced = p.Items(tab::kList);
+      storedAfterReplace = StoredList(printer);
+      // Delete: the factory default cannot be deleted; another profile goes after Yes.
+      p.Select(tab::kList, 0);
+      deleteOnFactory = p.Enabled(tab::kDelete);
+      p.Select(tab::kList, 1);
+      answers.queue = {IDNO};
+      p.Click(tab::kDelete);
+      afterNo = p.Items(tab::kList);
+      answers.queue = {IDYES};
+      p.Click(tab::kDelete);
+      afterDelete = p.Items(tab::kList);
+      p.Cancel();
+    });
+    EXPECT_EQ(caption, u"Edit Profile");
+    EXPECT_EQ(shownName, u"Handouts");
+    EXPECT_TRUE(okAtOnce) << "a listed name enables OK as the dialog shows";
+    EXPECT_EQ(renamed, (std::vector<std::u16string>{u"Factory Default", u"Leaflets", u"Spare"}));
+    EXPECT_EQ(refused, renamed) << "No keeps the profile as it was";
+    EXPECT_EQ(replaced, (std::vector<std::u16string>{u"Factory Default", u"Leaflets"}));
+    ASSERT_EQ(storedAfterReplace.size(), 2u);
+    EXPECT_EQ(storedAfterReplace[1].name, "Leaflets");
+    EXPECT_EQ(storedAfterReplace[1].number, 2) << "the renamed profile keeps its own number";
+    EXPECT_EQ(storedAfterReplace[1].comment, "second");
+    EXPECT_TRUE(StoredDevMode(printer, "Leaflets").size() > sizeof(DEVMODEW));
+    {
+      JWPROFQVP store;
+      store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+      EXPECT_TRUE(store.EnumProfileItems(nullptr, 1).empty()) << "the replaced profile's settings are gone";
+    }
+    EXPECT_FALSE(deleteOnFactory);
+    EXPECT_EQ(afterNo, replaced) << "No deletes nothing";
+    EXPECT_EQ(afterDelete, std::vector<std::u16string>{u"Factory Default"});
+    EXPECT_EQ(StoredList(printer).size(), 1u);
+    ASSERT_FALSE(answers.shown.empty());
+    EXPECT_EQ(answers.shown.front().caption, u"Edit Profile");
+    EXPECT_EQ(answers.shown.front().text, u"A profile named Leaflets already exists. Replace it?");
+    EXPECT_EQ(answers.shown.back().text, u"Delete the selected profiles?");
+  }
+}
+
+std::string TabReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string TabInfoLine(const std::string& job) {
+  const size_t at = job.find("@PJL COMMENT=\"INFO:");
+  return at == std::string::npos ? std::string() : job.substr(at, job.find('\n', at) + 1 - at);
+}
+
+// A profile saved on the colour printer, exported, imported on the mono printer and applied
+// there with OK: what the mono printer keeps of it and what it drops, the applied profile
+// named for the sheet, the printer's own watermarks untouched, and the printed job.
+TEST_F(ProfileTab, AProfileSavedOnOnePrinterIsAppliedOnTheOtherAndPrints) {
+  const std::u16string path = u"C:\\travel.qvp";
+  storedsettings::Store(testmachine::kColour, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData*) {
+    ASSERT_TRUE(joboptions::Apply(dm, "duplex", "long-edge"));
+    ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "2"));
+    ASSERT_TRUE(joboptions::Apply(dm, "copies", "3"));
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SettingsBit::ColourModeMask) | 1);
+  });
+  {
+    Files files(path);
+    WithProfileDialog(testmachine::kColour, [&](sheetdriver::Driver& p) {
+      p.OnNextDialog(NewProfile(u"Travel", u"From the colour printer"));
+      p.Click(tab::kAdd);
+      p.Click(tab::kExport);
+      p.Cancel();
+    });
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_TRUE(files.requests[0].save);
+    EXPECT_EQ(files.requests[0].title, u"Export Profiles");
+  }
+  storedsettings::Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+  });
+  const std::vector<uint8_t> watermarks = {1, 2, 3, 4};
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwWMarkData", REG_BINARY, watermarks.data(), 4));
+  }
+  Files files(path);
+  Answers answers;
+  answers.queue = {IDYES};
+  std::vector<std::u16string> rows;
+  const sheetdriver::SheetOutcome r = WithProfileDialog(
+      testmachine::kMono,
+      [&](sheetdriver::Driver& p) {
+        p.Click(tab::kImport);
+        rows = p.Items(tab::kList);
+        p.Select(tab::kList, 1);
+        p.Ok();
+      },
+      true);
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Factory Default", u"Travel"}));
+  // The colour printer's driver is not the mono printer's: the import asks first.
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(answers.shown[0].text, u"The file was made for another printer model or driver version. Import it anyway?");
+  EXPECT_EQ(answers.shown[0].caption, u"Import Profiles");
+  EXPECT_EQ(answers.shown[0].type, UINT{MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2});
+  const DriverSettingsFields* s = SettingsOf(r.stored);
+  ASSERT_NE(s, nullptr);
+  const DEVMODEW* dm = Public(r.stored);
+  long monoColourMode = -1;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    monoColourMode = reinterpret_cast<const DriverSettingsFields*>(pd.GetPrinterDefaultDevMode() ? FindSettingsRecord(PrivatePartOfW(pd.GetPrinterDefaultDevMode())) : nullptr)->ColorMode & SettingsBit::ColourModeMask;
+  }
+  // Kept and dropped on the mono printer.
+  const struct {
+    const char* what;
+    long got, want;
+  } table[] = {
+      {"duplex (kept)", joboptions::DuplexName(*s) == "long-edge", 1},
+      {"pages per sheet (kept)", s->NupPages, 2},
+      {"copies (kept)", dm->dmCopies, 3},
+      {"orientation (kept)", dm->dmOrientation, DMORIENT_LANDSCAPE},
+      {"colour mode (dropped: grey on the mono printer)", s->ColorMode & SettingsBit::ColourModeMask, monoColourMode},
+      {"print size (a position of this model)", s->PrintSizeIndex < profiledevmode::kPaperCodeBase, 1},
+      {"output bin (a position of this model)", s->OutputBin < profiledevmode::kPaperCodeBase, 1},
+  };
+  for (const auto& row : table) EXPECT_EQ(row.got, row.want) << row.what;
+  EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(s, kSettingsBoundProfileName)), "Travel");
+  const std::vector<uint8_t> current = PrinterValue(testmachine::kMono, tab::kCurrentProfileAppValue);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(current.data()), current.size() / 2 - 1), u"Travel");
+  EXPECT_EQ(PrinterValue(testmachine::kMono, "JwWMarkData"), watermarks) << "the printer's own watermarks stay";
+
+  printhost::PrintOptions options;
+  options.printer = testmachine::kMono;
+  EXPECT_EQ(printhost::PrintDocument(
+                [](const GDIINFO& gi, ULONG) {
+                  printhost::Document document;
+                  document.name = u"Travel";
+                  for (int i = 0; i < 2; ++i) {
+                    printhost::Page page;
+                    printhost::FillRectangle bar;
+                    bar.rect = {100, 100, 300, LONG(gi.ulLogPixelsY)};
+                    bar.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+                    page.commands.push_back(bar);
+                    document.pages.push_back(page);
+                  }
+                  return document;
+                },
+                options)
+                .pages,
+            2u);
+  const std::string lines = TabInfoLine(TabReadHost(machine_ + "/root/out/M420DN.prn"));
+  EXPECT_EQ(pdltest::CheckPjlLines(lines), "") << lines;
+  EXPECT_NE(lines.find("NUP 2; DUPLEX ON;"), std::string::npos) << lines;
+}
+
+
+// A profile stored on the printer as the dialog stores one: its list record and its DEVMODE
+// (the printer's current settings with edit applied).
+void StoreProfile(const char16_t* printer, const std::vector<std::pair<std::string, int>>& profiles,
+                  const std::function<void(DEVMODEW*)>& edit = {}, bool withDevMode = true) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  std::vector<uint8_t> list;
+  for (const auto& [name, number] : profiles) {
+    std::vector<uint8_t> record(profilerecord::kSize);
+    std::memcpy(FieldBytes(record.data(), profilerecord::Name), name.data(), std::min<size_t>(name.size(), 31));
+    WriteField(record.data(), profilerecord::Number, number);
+    list.insert(list.end(), record.begin(), record.end());
+  }
+  const uint32_t count = static_cast<uint32_t>(profiles.size());
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvProfileCount", REG_DWORD, &count, 4));
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvProfileData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+  if (!withDevMode) return;
+  const DEVMODEW* current = pd.GetDevMode();
+  std::vector<uint8_t> dm(reinterpret_cast<const uint8_t*>(current),
+                          reinterpret_cast<const uint8_t*>(current) + current->dmSize + current->dmDriverExtra);
+  if (edit) edit(reinterpret_cast<DEVMODEW*>(dm.data()));
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  for (const auto& [name, number] : profiles)
+    if (number != 0)
+      ASSERT_TRUE(store.WriteItem(nullptr, number, profileitems::kDefaultDevMode, dm.data(),
+                                  static_cast<uint32_t>(dm.size()), REG_BINARY));
+}
+
+// The dialog's hot keys are the dialog's while it shows (Alt+A adds, Alt+E edits) and end
+// with it: afterwards the keys are free for the sheet and every other window.
+TEST_F(ProfileTab, HotKeysAreTheDialogsWhileItShowsAndEndWithIt) {
+  StoreProfile(testmachine::kColour, {{"Factory Default", 0}, {"Handouts", 1}});
+  bool addOpened = false, editOpened = false, takenInside = false;
+  bool freeAfter = false;
+  sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    d.OnNextDialog([&](sheetdriver::Driver& p) {
+      takenInside = !RegisterHotKey(d.Window(), 0x7001, MOD_ALT, 'A');
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        addOpened = true;
+        a.Cancel();
+      });
+      p.PressWithAlt('A');
+      p.Select(tab::kList, 1);
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        editOpened = a.Text(addprofile::kName) == u"Handouts";
+        a.Cancel();
+      });
+      p.PressWithAlt('E');
+      p.Cancel();
+    });
+    d.Click(kProfileButton);
+    freeAfter = RegisterHotKey(d.Window(), 0x7001, MOD_ALT, 'A');
+    UnregisterHotKey(d.Window(), 0x7001);
+    d.Cancel();
+  });
+  EXPECT_TRUE(takenInside);
+  EXPECT_TRUE(addOpened) << "Alt+A is Add";
+  EXPECT_TRUE(editOpened) << "Alt+E is Edit";
+  EXPECT_TRUE(freeAfter) << "the dialog's hot keys ended with it";
+}
+
+// With the administrator's pages-per-sheet lock, applying a four-up profile keeps the current
+// pages per sheet and takes the rest (duplex). A profile without settings applies nothing and
+// is not named as applied.
+TEST_F(ProfileTab, ApplyKeepsLockedSettingsAndNamesOnlyAProfileThatApplied) {
+  storedsettings::Store(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupUiFlag::LockPagesPerSheet.field,
+               ReadField(setup, SetupUiFlag::LockPagesPerSheet.field) | SetupUiFlag::LockPagesPerSheet.mask);
+  });
+  StoreProfile(testmachine::kMono, {{"Factory Default", 0}, {"Four up", 1}}, [](DEVMODEW* dm) {
+    ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "4"));
+    ASSERT_TRUE(joboptions::Apply(dm, "duplex", "short-edge"));
+  });
+  bool applyAfter = true;
+  const sheetdriver::SheetOutcome r = WithProfileDialog(
+      testmachine::kMono,
+      [&](sheetdriver::Driver& p) {
+        p.Select(tab::kList, 1);
+        p.Click(tab::kApply);
+        applyAfter = p.Enabled(tab::kApply);
+        p.Cancel();
+      },
+      true);
+  const DriverSettingsFields* s = SettingsOf(r.stored);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(applyAfter) << "Apply disables itself once applied";
+  EXPECT_EQ(s->NupPages, 1) << "the locked pages per sheet stay";
+  EXPECT_EQ(joboptions::DuplexName(*s), "short-edge") << "the rest comes from the profile";
+  EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(s, kSettingsBoundProfileName)), "Four up");
+
+  // Cancel with a profile selected applies nothing.
+  testmachine::Make(profiletest::ProfileMachine());
+  StoreProfile(testmachine::kMono, {{"Factory Default", 0}, {"Four up", 1}}, [](DEVMODEW* dm) {
+    ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "4"));
+  });
+  const sheetdriver::SheetOutcome cancelled = WithProfileDialog(
+      testmachine::kMono,
+      [&](sheetdriver::Driver& p) {
+        p.Select(tab::kList, 1);
+        p.Cancel();
+      },
+      true);
+  ASSERT_NE(SettingsOf(cancelled.stored), nullptr);
+  EXPECT_EQ(SettingsOf(cancelled.stored)->NupPages, 1) << "Cancel applies nothing";
+  EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(SettingsOf(cancelled.stored), kSettingsBoundProfileName)), "");
+
+  testmachine::Make(profiletest::ProfileMachine());
+  StoreProfile(testmachine::kMono, {{"Factory Default", 0}, {"Empty", 1}}, {}, false);
+  const sheetdriver::SheetOutcome empty = WithProfileDialog(
+      testmachine::kMono,
+      [&](sheetdriver::Driver& p) {
+        p.Select(tab::kList, 1);
+        p.Ok();
+      },
+      true);
+  const DriverSettingsFields* e = SettingsOf(empty.stored);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(e, kSettingsBoundProfileName)), "");
+  EXPECT_TRUE(PrinterValue(testmachine::kMono, tab::kCurrentProfileAppValue).empty()) << "nothing was applied";
+}
+
+// Stored and applied positions: the print size and output bin kept by their codes and turned
+// back into this model's positions, each case seen on both printers.
+TEST_F(ProfileTab, PaperAndBinTravelByTheirCodes) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const int papers = pd.CountCapabilities(modelrec::kCatPaper);
+    const int bins = pd.CountCapabilities(modelrec::kCatOutputBin);
+    ASSERT_GT(papers, 2);
+    ASSERT_GT(bins, 0);
+    const uint16_t paper1 = ReadField(pd.FindCapability(modelrec::kCatPaper, 1), modelrec::Paper::Code);
+    const uint16_t binLast = ReadField(pd.FindCapability(modelrec::kCatOutputBin, uint16_t(bins - 1)), modelrec::OutputBin::Value);
+    const DEVMODEW* current = pd.GetDevMode();
+    const std::vector<uint8_t> base(reinterpret_cast<const uint8_t*>(current),
+                                    reinterpret_cast<const uint8_t*>(current) + current->dmSize + current->dmDriverExtra);
+    const struct {
+      const char* what;
+      uint16_t printSize, bin;  // as the current settings hold them
+      uint16_t storedSize, storedBin;
+    } encode[] = {
+        {"a model paper and bin", 1, uint16_t(bins - 1), uint16_t(1000 + paper1), uint16_t(1000 + binLast)},
+        {"a custom paper", uint16_t(papers + 1), 0, 2001, uint16_t(1000 + ReadField(pd.FindCapability(modelrec::kCatOutputBin, 0), modelrec::OutputBin::Value))},
+        {"already codes", 1500, 1200, 1500, 1200},
+    };
+    for (const auto& c : encode) {
+      std::vector<uint8_t> dm = base;
+      auto* s = const_cast<DriverSettingsFields*>(SettingsOf(dm));
+      s->PrintSizeIndex = c.printSize;
+      s->OutputBin = c.bin;
+      profiledevmode::EncodePositionCodes(dm, &pd);
+      EXPECT_EQ(s->PrintSizeIndex, c.storedSize) << c.what;
+      EXPECT_EQ(s->OutputBin, c.storedBin) << c.what;
+    }
+    const struct {
+      const char* what;
+      uint16_t storedBin, bin;
+      bool stapleKept;
+    } decode[] = {
+        {"a bin of the model", uint16_t(1000 + binLast), uint16_t(bins - 1), true},
+        {"a bin the model lacks", 1999, 0, false},
+        {"a position", 0, 0, true},
+    };
+    for (const auto& c : decode) {
+      std::vector<uint8_t> dm = base;
+      auto* s = const_cast<DriverSettingsFields*>(SettingsOf(dm));
+      s->OutputBin = c.storedBin;
+      s->Staple = static_cast<uint16_t>(s->Staple | SettingsBit::StapleOn.mask);
+      profiledevmode::ResolveOutputBin(dm, &pd);
+      EXPECT_EQ(s->OutputBin, c.bin) << c.what;
+      EXPECT_EQ((s->Staple & SettingsBit::StapleOn.mask) != 0, c.stapleKept) << c.what;
+    }
+  }
+}
+
+
+void WriteBytes(const std::u16string& path, const std::vector<uint8_t>& bytes) {
+  HANDLE f = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  CloseHandle(f);
+}
+
+std::vector<std::string> StoredNames(const char16_t* printer) {
+  std::vector<std::string> names;
+  for (const Stored& s : StoredList(printer)) names.push_back(s.name);
+  return names;
+}
+
+// Import through the dialog, one file of each kind: what the user is asked or told, and what
+// the printer then holds.
+TEST_F(ProfileTab, ImportAsksAndRefusesAsTheFileDeserves) {
+  const char16_t* printer = testmachine::kMono;
+  StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}});
+  qvpfile::File base;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const std::u16string driver = reinterpret_cast<const char16_t*>(pd.GetDriverName());
+    JWPROFQVP store;
+    store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+    std::string error;
+    ASSERT_TRUE(qvpfile::ExportProfiles(store, {"Handouts"}, u"C:\\one.qvp", std::string(driver.begin(), driver.end()), &error))
+        << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(qvpfile::ReadFileBytes(u"C:\\one.qvp", &bytes, &error));
+    ASSERT_TRUE(qvpfile::Read(bytes, &base, &error)) << error;
+    ASSERT_EQ(base.entries.size(), 1u);
+  }
+  auto named = [&](std::vector<std::string> names, int driverVersionStep = 0) {
+    qvpfile::File f = base;
+    f.entries.clear();
+    for (const std::string& n : names) {
+      qvpfile::Entry e = base.entries[0];
+      e.name = n;
+      f.entries.push_back(e);
+    }
+    f.driverVersion = static_cast<uint16_t>(f.driverVersion + driverVersionStep);
+    return qvpfile::Write(f);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::deque<int> answers;
+    std::vector<std::u16string> asked;  // the boxes' texts
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"a damaged file", {'Q', 'V', 'P', 0, 1, 2, 3}, {}, {u"The file is not a profile export file."},
+       {"Factory Default", "Handouts"}},
+      {"another driver version, No", named({"Travel"}, 1), {IDNO},
+       {u"The file was made for another printer model or driver version. Import it anyway?"}, {"Factory Default", "Handouts"}},
+      {"the factory default's name is refused, a clash asks (Yes/No/Cancel), Yes replaces",
+       named({"Factory Default", "Handouts", "Spare"}), {IDYES},
+       {u"A profile named Handouts already exists. Replace it?"}, {"Factory Default", "Handouts", "Spare"}},
+      {"a clash with Cancel ends the import", named({"Handouts", "Spare"}), {IDCANCEL},
+       {u"A profile named Handouts already exists. Replace it?"}, {"Factory Default", "Handouts"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}});
+    WriteBytes(u"C:\\in.qvp", c.file);
+    Files files(u"C:\\in.qvp");
+    Answers answers;
+    answers.queue = c.answers;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.Click(tab::kImport);
+      p.Cancel();
+    });
+    std::vector<std::u16string> asked;
+    for (const auto& box : answers.shown) {
+      asked.push_back(box.text);
+      EXPECT_EQ(box.caption, u"Import Profiles");
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(StoredNames(printer), c.stored);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_FALSE(files.requests[0].save);
+    EXPECT_EQ(files.requests[0].title, u"Import Profiles");
+  }
+  // Clashes: Yes, No and Cancel before the last entry, Yes and No at the last one.
+  {
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}, {"Spare", 2}});
+    WriteBytes(u"C:\\in.qvp", named({"Handouts", "Spare"}));
+    Files files(u"C:\\in.qvp");
+    Answers answers;
+    answers.queue = {IDNO, IDNO};
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.Click(tab::kImport);
+      p.Cancel();
+    });
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_EQ(answers.shown[0].type & 0xF, UINT{MB_YESNOCANCEL});
+    EXPECT_EQ(answers.shown[1].type & 0xF, UINT{MB_YESNO}) << "the last entry";
+  }
+  // The limit: 25 profiles besides the factory default.
+  {
+    testmachine::Make(profiletest::ProfileMachine());
+    std::vector<std::pair<std::string, int>> many{{"Factory Default", 0}};
+    for (int n = 1; n <= 24; ++n) many.emplace_back("P" + std::to_string(n), n);
+    StoreProfile(printer, many);
+    WriteBytes(u"C:\\in.qvp", named({"A", "B"}));
+    Files files(u"C:\\in.qvp");
+    Answers answers;
+    bool importAtLimit = true;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.Click(tab::kImport);
+      p.Select(tab::kList, 0);
+      importAtLimit = p.Enabled(tab::kImport) || p.Enabled(tab::kAdd);
+      p.Cancel();
+    });
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].text,
+              u"The printer keeps at most 25 profiles besides the factory default. The further profiles of the file are not imported.");
+    EXPECT_EQ(StoredList(printer).size(), 26u);
+    EXPECT_EQ(StoredNames(printer).back(), "A");
+    EXPECT_FALSE(importAtLimit) << "Import and Add wait at 26 profiles";
+  }
+}
+
+
+std::string Reference(const std::string& name) { return std::string(REFERENCE_DIR) + "/" + name; }
+
+// The Profile dialog over the sheet and the add dialog over it, as the user sees them: on
+// both printers in English, and in Hebrew, mirrored.
+TEST_F(ProfileTab, Pictures) {
+  const struct {
+    const char16_t* printer;
+    uint16_t language;
+    const char* name;
+  } rows[] = {{testmachine::kMono, 0x409, "mono"}, {testmachine::kColour, 0x409, "colour"},
+              {testmachine::kColour, 0x40D, "colour-rtl"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testmachine::Make(profiletest::ProfileMachine());
+    TwoUpBothSides(row.printer);
+    StoreProfile(row.printer, {{"Factory Default", 0}, {"Handouts", 1}}, [](DEVMODEW* dm) {
+      ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "4"));
+    });
+    platform::SetUserLangId(row.language);
+    WithProfileDialog(row.printer, [&](sheetdriver::Driver& p) {
+      p.Select(tab::kList, 1);
+      EXPECT_EQ(zotest::CompareWithReference(p.Window(), Reference(std::string("profile-") + row.name + ".png")), "");
+      p.OnNextDialog([&](sheetdriver::Driver& a) {
+        a.Type(addprofile::kComment, row.language == 0x40D ? u"ארבעה עמודים בגיליון" : u"Four pages on each sheet");
+        EXPECT_EQ(zotest::CompareWithReference(a.Window(), Reference(std::string("profile-edit-") + row.name + ".png")), "");
+        a.Cancel();
+      });
+      p.Click(tab::kEdit);
+      p.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+  }
+}
+
+
+// The module's EditProfileDialog export, as the Quick Print tab calls it with a list of its
+// own: the add/edit dialog over the caller's window renames the profile in that list (the
+// caller saves it); Cancel changes nothing.
+TEST_F(ProfileTab, TheEditExportRenamesInTheCallersList) {
+  StoreProfile(testmachine::kColour, {{"Factory Default", 0}, {"Handouts", 1}});
+  HMODULE module = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPFQX64.dll");
+  ASSERT_NE(module, nullptr);
+  using GetClassFn = void* (*)(const char*, unsigned);
+  using EditFn = int(HWND, CApiCtrlSetCollection*, CApiProfilLinkFromToReg*, const char*, char*, int);
+  auto getClass = reinterpret_cast<GetClassFn>(GetProcAddress(module, "GetClass"));
+  auto edit = reinterpret_cast<EditFn*>(GetProcAddress(module, "EditProfileDialog"));
+  ASSERT_NE(getClass, nullptr);
+  ASSERT_NE(edit, nullptr);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+  auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CControlSetProfil", 14));
+  auto* list = static_cast<CApiProfilLinkFromToReg*>(getClass("CProfilLinkFromToReg", 14));
+  ASSERT_NE(collection, nullptr);
+  ASSERT_NE(list, nullptr);
+  collection->SetPrinterData(&pd);
+  list->Init(pd.GetDriverSettings(), pd.GetDevMode(), &pd, collection, 1252);
+  ASSERT_TRUE(list->Load());
+  for (const bool ok : {false, true}) {
+    int answer = -1;
+    char replaced[32] = "x";
+    const sheetdriver::DialogOutcome outcome = sheetdriver::RunDialog(
+        [&] { answer = edit(nullptr, collection, list, "Handouts", replaced, sizeof replaced); },
+        [&](sheetdriver::Driver& a) {
+          EXPECT_EQ(a.Text(addprofile::kName), u"Handouts");
+          a.Type(addprofile::kName, u"Leaflets");
+          if (ok)
+            a.Ok();
+          else
+            a.Cancel();
+        });
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(outcome.failures, "");
+    EXPECT_EQ(answer, ok ? 1 : 0);
+    EXPECT_STREQ(replaced, "") << "nothing replaced";
+    EXPECT_EQ(list->Find("Leaflets") != nullptr, ok);
+    EXPECT_EQ(list->Find("Handouts") != nullptr, !ok);
+  }
+  delete list;
+  delete collection;
+  FreeLibrary(module);
+}
+
+
+std::vector<uint8_t> CustomPaper(const char* name, uint32_t width, uint32_t length) {
+  std::vector<uint8_t> entry(custompaperlist::kEntrySize);
+  std::memcpy(FieldBytes(entry.data(), custompaperlist::Name), name, std::strlen(name));
+  WriteField(entry.data(), custompaperlist::Width, width);
+  WriteField(entry.data(), custompaperlist::Length, length);
+  return entry;
+}
+
+// A profile printing on a custom paper of its own: applying it joins that paper to the
+// printer's list at its end (the printer's papers keep their places) and prints on it; a
+// second apply finds it there and adds nothing.
+TEST_F(ProfileTab, AppliedCustomPaperJoinsThePrintersListWithoutRenumbering) {
+  const char16_t* printer = testmachine::kMono;
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const std::vector<uint8_t> own = CustomPaper("Label", 1000, 2000);
+  uint32_t one = 1;
+  ASSERT_TRUE(pd.SetPrinterDataValue(custompaperlist::kDataValue, REG_BINARY, own.data(), 48));
+  ASSERT_TRUE(pd.SetPrinterDataValue(custompaperlist::kCountValue, REG_DWORD, &one, 4));
+  const int papers = pd.CountCapabilities(modelrec::kCatPaper);
+  StoreProfile(printer, {{"Factory Default", 0}, {"Cards", 1}}, [](DEVMODEW* dm) {
+    auto* s = reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(PrivatePartOfW(dm)));
+    ASSERT_NE(s, nullptr);
+    s->PrintSizeIndex = profiledevmode::kCustomPaperBase + 1;  // the profile's second custom paper
+    settingsmodel::SetPrintSizeFollowsPaper(s, false);
+  });
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  std::vector<uint8_t> carried = CustomPaper("Label", 1000, 2000);
+  const std::vector<uint8_t> card = CustomPaper("Card", 2100, 2970);
+  carried.insert(carried.end(), card.begin(), card.end());
+  ASSERT_TRUE(store.WriteItem("Cards", -1, custompaperlist::kDataValue, carried.data(), 96, REG_BINARY));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(profileapply::ApplyProfile(store, &pd, "Cards", nullptr));
+    const auto* s = reinterpret_cast<const DriverSettingsFields*>(pd.GetDriverSettings());
+    EXPECT_EQ(s->PrintSizeIndex, papers + 1) << "the card, second in the printer's list";
+    std::vector<uint8_t> expected = own;
+    expected.insert(expected.end(), card.begin(), card.end());
+    EXPECT_EQ(PrinterValue(printer, custompaperlist::kDataValue), expected);
+    uint32_t count = 0, size = 4;
+    pd.GetPrinterDataValue(custompaperlist::kCountValue, &count, &size);
+    EXPECT_EQ(count, 2u);
+  }
+  EXPECT_FALSE(profileapply::ApplyProfile(store, &pd, "Nobody", nullptr)) << "an unknown profile applies nothing";
+}
+
+
+// Two profiles selected: Edit and Apply wait, Delete and Export stay. Deleting the profile
+// last applied tells the sheet: "Qv_DeleteProfile" is 1 and the saved profile name is "Off".
+TEST_F(ProfileTab, DeletingTheAppliedProfileTellsTheSheet) {
+  const char16_t* printer = testmachine::kMono;
+  StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}, {"Spare", 2}});
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const std::u16string applied = u"Handouts";
+    ASSERT_TRUE(pd.SetPrinterDataValue(tab::kCurrentProfileAppValue, REG_SZ, applied.c_str(),
+                                       static_cast<uint32_t>((applied.size() + 1) * 2)));
+  }
+  Answers answers;
+  Buttons two{};
+  WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+    p.Select(tab::kList, 1);
+    LVITEMW item{};
+    item.state = item.stateMask = LVIS_SELECTED;
+    SendMessageW(p.Control(tab::kList), LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&item));
+    two = ButtonsOf(p);
+    p.Select(tab::kList, 1);
+    answers.queue = {IDYES};
+    p.Click(tab::kDelete);
+    EXPECT_EQ(p.Items(tab::kList), (std::vector<std::u16string>{u"Factory Default", u"Spare"}));
+    p.Cancel();
+  });
+  EXPECT_EQ(two, (Buttons{true, false, true, true, false, true}));
+  EXPECT_EQ(PrinterValue(printer, tab::kDeletedProfileValue), (std::vector<uint8_t>{1, 0, 0, 0}));
+  const std::vector<uint8_t> saved = PrinterValue(printer, tab::kSavedProfileValue);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(saved.data()), saved.size() / 2), std::u16string(u"Off\0", 4));
+}
+
+}  // namespace
