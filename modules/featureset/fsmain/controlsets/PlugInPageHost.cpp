@@ -79,7 +79,9 @@ INT_PTR PlugInPageHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG: OnInitDialog(); return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
-        if (page->CanClose()) {
+        // The page is left as a sheet leaves it before applying: a page whose check refuses
+        // the leaving (an unfinished list) keeps the host open.
+        if (page->CanClose() && page->OnKillActive()) {
           page->OnApply();
           EndDialog(m_hWnd, 0);
         }

@@ -85,6 +85,12 @@ void CControlSetPlugins::TellRefusedModules() {
   (void)MessageBoxW(Page(), shown.c_str(), caption, type);
 }
 
+// The right-to-left places of the buttons and of their pictures and captions: only on a page
+// that is not mirrored already (a mirrored page turns the left-to-right places itself).
+bool CControlSetPlugins::RightToLeftGeometry() const {
+  return m_rightToLeft && !(GetWindowLongW(Page(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
+}
+
 bool CControlSetPlugins::PassesFilter(const plugins::PlugInEntry& entry) const {
   const uint8_t pdl = rules::PdlCode(m_pSetup);
   if (entry.name == kSecurityWmark || entry.name == kSecurityPkg) return pdl == PdlLanguage::PclXl;
@@ -134,7 +140,7 @@ bool CControlSetPlugins::AddButton(plugins::PlugInEntry* entry, int controlId) {
   RECT page{};
   GetWindowRect(Page(), &page);
   const int width = ButtonWidth(m_wUiLanguage);
-  const POINT at = ButtonPlace(n, page.right - page.left, width, m_rightToLeft, m_secondWatermark);
+  const POINT at = ButtonPlace(n, page.right - page.left, width, RightToLeftGeometry(), m_secondWatermark);
   HWND window = CreateWindowExW(0, u"BUTTON", u"", kButtonStyle, at.x, at.y, width, kButtonHeight, Page(),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), LoadResourceModule(), nullptr);
   if (!window) return true;
@@ -212,7 +218,7 @@ void CControlSetPlugins::PaintButton(Button* button) {
     InflateRect(&focus, -4, -4);
     DrawFocusRect(dc, &focus);
   }
-  const POINT picture{m_rightToLeft ? r.right - kPictureLeft - kPictureSize : r.left + kPictureLeft, r.top + kPictureTop};
+  const POINT picture{RightToLeftGeometry() ? r.right - kPictureLeft - kPictureSize : r.left + kPictureLeft, r.top + kPictureTop};
   if (button->enabled && IsWindowEnabled(button->window)) button->picture.Draw(dc, picture);
   else button->picture.DrawDisabled(dc, picture);
   NONCLIENTMETRICSW metrics{};
@@ -230,10 +236,12 @@ void CControlSetPlugins::PaintButton(Button* button) {
   SetTextColor(dc, IsWindowEnabled(button->window) ? RGB(0, 0, 0) : kGreyCaption);
   std::u16string caption = button->title + u"...";
   if (caption.size() > 119) caption.resize(119);
-  if (m_rightToLeft) {
+  if (RightToLeftGeometry()) {
     SetTextAlign(dc, TA_RIGHT | TA_RTLREADING);
     TextOutW(dc, r.right - kCaptionLeft, kCaptionTop, caption.c_str(), static_cast<int>(caption.size()));
   } else {
+    // A mirrored page's buttons draw from their right edge by themselves.
+    if (m_rightToLeft) SetTextAlign(dc, TA_LEFT | TA_RTLREADING);
     TextOutW(dc, kCaptionLeft, kCaptionTop, caption.c_str(), static_cast<int>(caption.size()));
   }
   if (old) SelectObject(dc, old);

@@ -356,7 +356,8 @@ bool CControlSetPlugins::OnSetActive() {
     else if (m_restoreAllowed) Enable(kRestore, true);
   }
   CheckProfileUpdate();
-  if (Panel()) Panel()->UpdateAllLines();
+  // The profile signal was taken just now: the panel's lines without it.
+  if (Panel()) Panel()->UpdateAllLines(false);
   return true;
 }
 

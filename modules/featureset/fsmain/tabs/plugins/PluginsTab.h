@@ -79,6 +79,7 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
   // Modules and buttons (PluginsButtons.cpp).
   void LoadPlugIns();
   void TellRefusedModules();
+  bool RightToLeftGeometry() const;
   bool PassesFilter(const plugins::PlugInEntry& entry) const;
   void AddFixedButtons();
   void AddRemainingButtons();
