@@ -20,6 +20,8 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "platform/settings.h"
+#include "platform/text.h"
+#include "platform/ui.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "sheetdriver.h"
@@ -179,6 +181,9 @@ struct Row {
   Poster poster;
   // How the poster is chosen; null: stored in the printer's settings as the Layout tab stores it.
   std::function<void()> choose = nullptr;
+  // The sheet's tabs take their templates and texts from the resource module, installed with
+  // the driver.
+  bool resources = false;
 };
 
 void PrintAndCompare(const Row& row) {
@@ -188,6 +193,7 @@ void PrintAndCompare(const Row& row) {
   job.colour = std::string(row.model) == "C750MF";
   job.name = std::string("poster-") + againstgdi::NameOf(row.language) + "-" + row.model;
   job.modules = {"VZPOQX64.dll"};
+  if (row.resources) job.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"};
   const bool proof = row.poster.format != pb::kPosterPages;
   job.sheets = row.poster.tiles.size() + (proof ? 1 : 0);
   job.prepare = [&] { row.choose ? row.choose() : StorePoster(row.poster); };
@@ -267,3 +273,75 @@ TEST(PosterPrint, APosterChosenOnThePagePrints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Plug-ins tab's button of a plug-in (the tab's one picture button when the printer has
+// one plug-in module).
+HWND OnlyPlugInButton(sheetdriver::Driver& d) {
+  constexpr int kIntroText = 5139;
+  HWND page = GetParent(d.Control(kIntroText));
+  for (HWND child = page ? GetWindow(page, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+    if ((GetWindowLongW(child, GWL_STYLE) & BS_BITMAP) && IsWindowVisible(child)) return child;
+  return nullptr;
+}
+
+void ChooseOnSheet(const std::function<void(sheetdriver::Driver&)>& user) {
+  sheetdriver::SheetRequest request;
+  request.printer = u"Office";
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, user);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+}
+
+// Both marks switched on in an advanced poster dialog (the Layout tab's and the module's share
+// their ids).
+void BothMarks(sheetdriver::Driver& dialog) {
+  dialog.Click(CAdvPosterDlg::kCropMarks);
+  dialog.Click(CAdvPosterDlg::kAssemblyMarks);
+  dialog.Ok();
+}
+
+}  // namespace
+
+// A poster chosen on the Layout tab (its switch, the 2 x 2 size and both marks of its poster
+// options) prints in PCL5e, and one chosen through the Plug-ins tab's poster button (the Poster
+// page in the plug-in host: 3 x 3, three listed sheets, both marks) prints in ZPDL, rendered by
+// Ghostscript: each sheet its tile of the enlarged page.
+TEST(PosterPrint, APosterChosenOnTheLayoutTabOrThroughThePlugInsTabPrints) {
+  platform::SetUserLangId(0x409);
+  constexpr int kLayoutPoster = 21507, kLayoutPosterSizes = 1954, kLayoutPosterOptions = 1339;
+  const Row rows[] = {
+      {againstgdi::Language::kPcl5e, "M420DN", {pb::kPosterPages, 2, 0, nullptr, {1, 2, 3, 4}}, [] {
+         ChooseOnSheet([](sheetdriver::Driver& d) {
+           ASSERT_TRUE(d.Page(u"Layout"));
+           d.Click(kLayoutPoster);
+           d.Select(kLayoutPosterSizes, 0);
+           d.OnNextDialog(BothMarks);
+           d.Click(kLayoutPosterOptions);
+           d.Ok();
+         });
+       }, true},
+      {againstgdi::Language::kZpdl, "C750MF", {pb::kPosterPages, 3, 0, "1,5,9", {1, 5, 9}}, [] {
+         ChooseOnSheet([](sheetdriver::Driver& d) {
+           ASSERT_TRUE(d.Page(u"Plug-ins"));
+           HWND button = OnlyPlugInButton(d);
+           ASSERT_NE(button, nullptr);
+           d.OnNextDialog([](sheetdriver::Driver& host) {
+             host.Select(ApiControlSetPoster::kSizeList, 2);
+             host.Click(ApiControlSetPoster::kListedSheets);
+             host.Type(ApiControlSetPoster::kPageList, u"1,5,9");
+             host.OnNextDialog(BothMarks);
+             host.Click(ApiControlSetPoster::kAdvanced);
+             host.Ok();
+           });
+           platform::UserClick(button);
+           d.Ok();
+         });
+       }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(againstgdi::NameOf(row.language));
+    PrintAndCompare(row);
+  }
+}

@@ -16,6 +16,7 @@
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "controlsets/BaseDlg.h"
 #include "uikit/Binding.h"
+#include "win/commctrl.h"
 
 namespace SB = SettingsBit;
 namespace MB = modelrec::ModelBit;
@@ -26,7 +27,8 @@ constexpr char kZorbitalk[] = "Zorbitalk", kOverlay[] = "Overlay/Underlay", kWat
 constexpr char kSecurityWmark[] = "SecurityWmark", kSecurityPkg[] = "SecurityPkg", kColorOptimizer[] = "ColorOptimizer";
 // The style of a plug-in button: WS_CHILD, WS_VISIBLE, WS_GROUP, WS_TABSTOP and BS_BITMAP.
 constexpr DWORD kButtonStyle = 0x50030080;
-constexpr char kPaintProcProperty[] = "PlugIns.PaintProc";
+// The id of the buttons' paint subclass.
+constexpr UINT_PTR kPaintSubclassId = 1;
 // Where a button's picture and caption go, from its left edge (right to left: from the right).
 constexpr int kPictureLeft = 5, kPictureTop = 4, kCaptionLeft = 42, kCaptionTop = 10;
 constexpr COLORREF kGreyCaption = RGB(130, 125, 106);
@@ -165,10 +167,8 @@ bool CControlSetPlugins::AddButton(plugins::PlugInEntry* entry, int controlId) {
   title[259] = 0;
   button->title = title;
   if (button->title.size() > 99) button->title.resize(99);
-  button->replaced = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetPlugins::ButtonPaintProc)));
-  SetPropA(window, kPaintProcProperty, reinterpret_cast<HANDLE>(button->replaced));
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(button.get()));
+  (void)SetWindowSubclass(window, &CControlSetPlugins::ButtonPaintProc, kPaintSubclassId,
+                          reinterpret_cast<DWORD_PTR>(button.get()));
   (void)SubclassPageButton(window);
   entry->buttonCreated = true;
   button->enabled = true;
@@ -251,15 +251,21 @@ void CControlSetPlugins::PaintButton(Button* button) {
 
 // The button's own procedure: the button class keeps its states and keys; the face, the
 // picture and the caption are painted here.
-LRESULT CALLBACK CControlSetPlugins::ButtonPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto replaced = reinterpret_cast<WNDPROC>(GetPropA(window, kPaintProcProperty));
+LRESULT CALLBACK CControlSetPlugins::ButtonPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                     DWORD_PTR refData) {
   if (message == WM_PAINT) {
-    auto* button = reinterpret_cast<Button*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* button = reinterpret_cast<Button*>(refData);
     auto* tab = button ? static_cast<CControlSetPlugins*>(uikit::BoundTo<CTabPage>(GetParent(window))) : nullptr;
     if (tab) {
       tab->PaintButton(button);
       return 0;
     }
   }
-  return replaced ? CallWindowProcW(replaced, window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void CControlSetPlugins::ReleaseButtons() {
+  for (const std::unique_ptr<Button>& button : m_buttons)
+    if (button->window && IsWindow(button->window))
+      (void)RemoveWindowSubclass(button->window, &CControlSetPlugins::ButtonPaintProc, kPaintSubclassId);
 }

@@ -41,15 +41,7 @@ bool EmfBit(const DriverSettingsRecord* record) {
 
 }  // namespace
 
-CControlSetPlugins::~CControlSetPlugins() {
-  for (const std::unique_ptr<Button>& button : m_buttons)
-    if (button->window && IsWindow(button->window)) {
-      // The frame's key procedure wraps the paint procedure: both leave the button here.
-      SetWindowLongPtrW(button->window, GWLP_USERDATA, 0);
-    }
-  // The frame destroys the page; the buttons' pictures are the tab's, the modules run no
-  // code while their buttons go.
-}
+CControlSetPlugins::~CControlSetPlugins() { ReleaseButtons(); }
 
 TabTemplates CControlSetPlugins::Templates() {
   // The Japanese form depends on the Windows version the tab was made on, as the Western one.
@@ -133,8 +125,9 @@ void CControlSetPlugins::SetEmfControls() {
     return;
   }
   const uint8_t pdl = rules::PdlCode(m_pSetup);
-  const bool spoolingLanguage = rules::OneOf(pdl, {0, 1, 2, 3, 9}) &&
-                                !(pdl == 3 && ReadBit(m_pSetup, ZpdlOption::ZpdlOutput));
+  namespace PL = PdlLanguage;
+  const bool spoolingLanguage = rules::OneOf(pdl, {PL::PclXl, PL::Pcl, PL::Pcl5e, PL::Zpdl, PL::Oakt}) &&
+                                !(pdl == PL::Zpdl && ReadBit(m_pSetup, ZpdlOption::ZpdlOutput));
   if (spoolingLanguage && m_pPrinterData->IsWriteAllowed()) {
     CheckDlgButton(Page(), kEmfSpooling, EmfBit(m_pSettings) ? BST_CHECKED : BST_UNCHECKED);
     Enable(kRestore, !IsSameAsPrinterDefault());
@@ -237,19 +230,7 @@ void CControlSetPlugins::OnClientProfile() {
   m_pSettings = m_pPrinterData->GetDriverSettings();
   auto* now = reinterpret_cast<DriverSettingsFields*>(m_pSettings);
   if (!now || !m_pDevMode) return;
-  if (policy) {
-    std::memcpy(now->PolicyUserName, kept.PolicyUserName, sizeof now->PolicyUserName);
-    std::memcpy(now->PolicyPassword, kept.PolicyPassword, sizeof now->PolicyPassword);
-    now->PolicyFlags = (now->PolicyFlags & ~0xFFu) | (kept.PolicyFlags & 0xFFu);
-    now->PolicyPaper = kept.PolicyPaper;
-    now->PolicyNupPages = kept.PolicyNupPages;
-    now->PolicyMailPageLimit = kept.PolicyMailPageLimit;
-    now->PolicyChanges = kept.PolicyChanges;
-  }
-  std::memcpy(now->GroupPolicyMarkers, kept.GroupPolicyMarkers, sizeof now->GroupPolicyMarkers);
-  now->GroupPolicyPaper = kept.GroupPolicyPaper;
-  now->GroupPolicyNupPages = kept.GroupPolicyNupPages;
-  now->GroupPolicyMailPageLimit = kept.GroupPolicyMailPageLimit;
+  settingsmodel::KeepClientProfileFields(&kept, policy, now);
   settingsmodel::ApplyGroupPolicyMarkers(now, m_pModel, m_pSetup);
 }
 

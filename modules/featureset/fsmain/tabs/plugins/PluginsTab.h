@@ -32,7 +32,8 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
   static constexpr int kTitleId = PluginsIds::kTitle;
 
   CControlSetPlugins() = default;
-  // Puts the buttons' own window procedures back, destroys the page, then frees the modules.
+  // Takes the buttons' paint procedure off them; the frame destroys the page, then the modules
+  // are freed.
   ~CControlSetPlugins() override;
 
   int GetTitleID() override { return kTitleId; }
@@ -52,7 +53,6 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
     bool enabled = true;
     std::u16string title;
     CTransparentBitmap picture;
-    WNDPROC replaced = nullptr;
   };
 
   const plugins::PlugInTable& Table() const { return m_table; }
@@ -89,7 +89,9 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
   bool IsSecurityPkgOn();
   Button* ButtonOf(HWND window);
   void PaintButton(Button* button);
-  static LRESULT CALLBACK ButtonPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ButtonPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                          DWORD_PTR refData);
+  void ReleaseButtons();
 
   // Running a plug-in (PluginsRun.cpp).
   void RunPlugIn(Button* button);
