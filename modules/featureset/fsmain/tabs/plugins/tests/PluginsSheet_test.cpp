@@ -25,6 +25,7 @@
 #include "platform/storereads.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -367,6 +368,129 @@ TEST_F(PluginsSheet, OpeningThePageReadsNoValueTwice) {
     const bool devmode = name.find(":DevMode") != std::string::npos || name.find(":Default DevMode") != std::string::npos;
     EXPECT_EQ(read.count, devmode ? 2u : 1u) << name;
   }
+}
+
+
+// A variant of a sample model: its flags word E (offset 206) as change makes it. The flag
+// words are edited as one run, as a word alone may stand in the model file more than once.
+void EditFlagsE(const std::string& machine, const char16_t* printer, const std::function<uint32_t(uint32_t)>& change) {
+  constexpr size_t kFrom = modelrec::Model::FlagsA.offset, kTo = modelrec::Model::FlagsE.offset + 4;
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+  const std::string was(model + kFrom, kTo - kFrom);
+  std::string now = was;
+  uint32_t word = 0;
+  std::memcpy(&word, model + modelrec::Model::FlagsE.offset, sizeof word);
+  word = change(word);
+  std::memcpy(now.data() + (modelrec::Model::FlagsE.offset - kFrom), &word, sizeof word);
+  ASSERT_EQ(testmachine::EditModelBytes(machine, printer, was, now), "");
+}
+
+// EMF spooling on a model that offers it: shown and usable for the languages that spool EMF,
+// greyed for PDF and for ZPDL with its ZPDL option, hidden without a language; a click stores
+// the bit after OK only.
+TEST_F(PluginsSheet, EmfSpoolingFollowsTheLanguageAndIsStoredAfterOk) {
+  namespace PL = PdlLanguage;
+  struct Row {
+    uint8_t pdl;
+    bool zpdlOption, emfStored;
+    const char* shown;  // 1921 as a person sees it
+    bool click, ok;
+    bool emfAfter;
+  };
+  const Row rows[] = {
+      {PL::PclXl, false, false, "+", true, true, true},  {PL::PclXl, false, true, "+v", true, true, false},
+      {PL::Pcl5e, false, false, "+", true, false, false}, {PL::Zpdl, false, false, "+", false, true, false},
+      {PL::Zpdl, true, false, "x", false, true, false},   {PL::Pdf, false, false, "x", false, true, false},
+      {PL::None, false, false, "-", false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.pdl) + (row.zpdlOption ? " zpdl option" : "") + (row.emfStored ? " emf" : ""));
+    Printer(testmachine::kColour, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, row.pdl);
+      uint16_t options = ReadField(setup, SetupField::ZpdlOptions);
+      options = row.zpdlOption ? options | ZpdlOption::ZpdlOutput.mask : options & ~ZpdlOption::ZpdlOutput.mask;
+      WriteField(setup, SetupField::ZpdlOptions, options);
+      rules::Put(s, SB::EMFSpooling, row.emfStored);
+    });
+    EditFlagsE(machine_, testmachine::kColour, [](uint32_t w) { return w | modelrec::ModelBit::EmfCompliantToo.mask; });
+    std::string shown;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      shown = State(d, kEmf);
+      if (row.click) d.Click(kEmf);
+      row.ok ? d.Ok() : d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(shown, row.shown);
+    const auto* after = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(r.stored));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(rules::On(after, SB::EMFSpooling), row.emfAfter);
+  }
+}
+
+// On an application's sheet the restore button is greyed while EMF spooling is the printer
+// default's, usable once the box differs, and takes the default back (greyed again); the
+// application's copy then carries the default.
+TEST_F(PluginsSheet, TheRestoreButtonTakesTheDefaultBack) {
+  Printer(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    rules::Put(s, SB::EMFSpooling, false);
+  });
+  EditFlagsE(machine_, testmachine::kColour, [](uint32_t w) { return w | modelrec::ModelBit::EmfCompliantToo.mask; });
+  std::string states;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour, true), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    states += State(d, kEmf) + State(d, kRestore) + " ";
+    d.Click(kEmf);
+    states += State(d, kEmf) + State(d, kRestore) + " ";
+    d.Click(kRestore);
+    states += State(d, kEmf) + State(d, kRestore);
+    d.Ok();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(states, "+x +v+ +x");
+  const auto* after = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(r.output));
+  ASSERT_NE(after, nullptr);
+  EXPECT_FALSE(rules::On(after, SB::EMFSpooling));
+}
+
+// A user who may not write the printer's data is offered the client profile (and no status
+// monitor): switching it on stores the switch per user and makes the per-user profile list
+// once; switching it off stores it off.
+TEST_F(PluginsSheet, TheClientProfileIsAUsersOwnSwitch) {
+  Printer(testmachine::kMono);
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"clerk", false);
+  auto userValue = [](const char* name) -> std::string {
+    CPrinterData user;
+    if (!user.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr)) return "no printer data";
+    uint8_t bytes[16] = {};
+    uint32_t size = sizeof bytes;
+    if (!user.GetUserValue(name, bytes, &size)) return "-";
+    std::string s;
+    for (uint32_t i = 0; i < size; ++i) s += std::to_string(bytes[i]) + (i + 1 < size ? "." : "");
+    return s.empty() ? "empty" : s;
+  };
+  std::string states;
+  for (int run = 0; run < 2; ++run) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      states += State(d, kClientProfile) + State(d, kStatusMonitor) + " ";
+      d.Click(kClientProfile);
+      states += State(d, kClientProfile) + " ";
+      d.Ok();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    states += userValue("QvClientProfile") + "/" + userValue("QvProfileCount") + "/" + userValue("QvProfileData") + " | ";
+  }
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  EXPECT_EQ(states, "+- +v 1/1.0.0.0/empty | +v- + 0/1.0.0.0/empty | ");
 }
 
 }  // namespace
