@@ -269,6 +269,32 @@ TEST_F(PluginsSheet, EachButtonRunsItsPageAndOnlyOkStoresItsChoices) {
   }
 }
 
+// Return on a focused plug-in button runs its plug-in, as a click does, and the sheet's OK
+// button is not pressed: the host opens titled by the plug-in, and the sheet stays open.
+TEST_F(PluginsSheet, ReturnOnAButtonRunsItsPlugIn) {
+  Printer(testmachine::kColour);
+  std::vector<std::string> titles;
+  bool sheetOpen = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    for (HWND button : {ButtonWithId(PageOf(d), kWatermarkButton), ButtonWithId(PageOf(d), 0)}) {
+      ASSERT_NE(button, nullptr);
+      SetFocus(button);
+      d.OnNextDialog([&](sheetdriver::Driver& host) {
+        titles.push_back(platform::Utf16ToUtf8(host.Title()));
+        host.Cancel();
+      });
+      d.Press(sheetdriver::Key::Return);
+    }
+    sheetOpen = d.Open();
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(titles, (std::vector<std::string>{"Watermark", "Poster"}));
+  EXPECT_TRUE(sheetOpen);
+}
+
 // Module records that would load a library from anywhere are refused when the page is filled:
 // the user is told which, the package's plug-ins keep their buttons and no other button is
 // made.
