@@ -27,6 +27,7 @@ constexpr int kLayoutOwn = 1342;     // the pages-per-sheet label
 constexpr int kFinishingOwn = 1258;  // the offset box
 constexpr int kImagingOwn = 1523;    // the text-in-black box
 constexpr int kPublishingOwn = 1989; // the covers' frame
+constexpr int kPluginsOwn = 5139;    // the line above the plug-in buttons
 constexpr int kWatermarkOwn = 1057;  // the watermark page's add button
 constexpr int kPosterOwn = 1086;     // the poster page's proof-sheet button
 
@@ -109,6 +110,8 @@ TEST_F(SheetLanguagesTest, EveryPageOpensWithItsOwnControlsAndTitle) {
       if (colour) pages.push_back({language.finishing, kFinishingOwn});
       pages.push_back({language.imaging, kImagingOwn});
       pages.push_back({language.publishing, kPublishingOwn});
+      // The Plug-ins tab, titled in English where the language has no title of it.
+      pages.push_back({language.id == 0x040D ? u"\u05EA\u05D5\u05E1\u05E4\u05D9\u05DD" : u"Plug-ins", kPluginsOwn});
       // The watermark module's page, titled in English where the language has no title of it.
       pages.push_back({language.id == 0x040D ? u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD" : u"Watermark", kWatermarkOwn});
       // The poster module's page, likewise.

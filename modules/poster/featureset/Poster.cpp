@@ -388,7 +388,10 @@ bool CPoster::DrawTileLabels() {
     op.clip = clip;
     op.foregroundBrush = brush;
     brush->SetTargetBitmap(op.target);
+    // The languages read a solid brush's colour from its logical brush or from its fore
+    // colour: both name the labels' red.
     if (LOGBRUSH* log = brush->GetLogBrush()) *log = LOGBRUSH{BS_SOLID, kLabelColour, 0};
+    brush->SetForeColor(kLabelColour);
     op.bounds = RECTL{0, 0, paper[0], paper[1]};
     op.textMode = kLabelTextMode;
     op.foregroundMix = kLabelRop;

@@ -9,6 +9,7 @@
 
 #include "controlset/ControlSetPoster.h"
 #include "featureset/Poster.h"
+#include "fskit/PlugInDescription.h"
 #include "printerdata/ModuleEntry.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 
@@ -20,12 +21,24 @@ void* NewFeatureSet(HMODULE) { return static_cast<CApiCommonFeatureSet*>(new (st
 void* NewCollection(HMODULE module) {
   return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CControlSetPoster(module));
 }
+// The plug-in lists' texts and picture, in the host's resource module: the Plug-ins tab's
+// button opens the Poster page through it.
+constexpr char kModuleName[] = "Poster";
+constexpr uint32_t kTitleString = 12;
+constexpr uint32_t kDescriptionString = 3303;
+constexpr uint32_t kPicture = 50292;
+void* NewDescription(HMODULE module) {
+  return static_cast<CApiPlugInModule_110*>(
+      new (std::nothrow) CPlugInModuleV3(module, kModuleName, kTitleString, kDescriptionString, kPicture));
+}
 
-// Each object is handed out as the interface its host reads it through. The module has no
-// plug-in description: hosts asking for "CApiPlugInModule" get null.
+// Each object is handed out as the interface its host reads it through, under its own class
+// name and, for the collection and the description, under its interface's.
 constexpr moduleentry::ClassEntry kClasses[] = {
     {"CPoster", NewFeatureSet},
     {"CControlSetPoster", NewCollection},
+    {"CApiCtrlSetCollection", NewCollection},
+    {"CApiPlugInModule", NewDescription},
 };
 
 constexpr moduleentry::ModuleTable kTable = {

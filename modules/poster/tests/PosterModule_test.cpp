@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/ApiModuleMgr.h"
+#include "printerdata/ApiPlugInModule.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModuleEntryTypes.h"
 #include "printerdata/ModuleMgr.h"
@@ -163,7 +164,18 @@ TEST_F(PosterModule, GetClassMakesTheFeatureSetAndTheCollection) {
   EXPECT_EQ(collection->ReloadModelInfo(), nullptr) << "no printer data given";
   EXPECT_EQ(collection->BuildSummary(), nullptr);
   delete collection;
-  EXPECT_EQ(getClass_("CApiPlugInModule", kModuleHostVersion), nullptr) << "the module has no description";
+  // The description the Plug-ins tab makes its button from, freed through its own routine.
+  auto* description = static_cast<CApiPlugInModule_110*>(getClass_("CApiPlugInModule", kModuleHostVersion));
+  ASSERT_NE(description, nullptr);
+  char name[64] = {};
+  description->GetInfo(1, name);
+  EXPECT_STREQ(name, "Poster");
+  EXPECT_EQ(description->GetInterfaceVersion(), 0);
+  ASSERT_NE(description->GetFreeRoutine(), nullptr);
+  description->GetFreeRoutine()(description);
+  auto* asInterface = static_cast<CApiCtrlSetCollection*>(getClass_("CApiCtrlSetCollection", kModuleHostVersion));
+  EXPECT_NE(asInterface, nullptr) << "the collection under its interface's name";
+  delete asInterface;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "platform/settings.h"
+#include "platform/text.h"
+#include "platform/ui.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "sheetdriver.h"
@@ -179,6 +181,9 @@ struct Row {
   Poster poster;
   // How the poster is chosen; null: stored in the printer's settings as the Layout tab stores it.
   std::function<void()> choose = nullptr;
+  // The sheet's tabs take their templates and texts from the resource module, installed with
+  // the driver.
+  bool resources = false;
 };
 
 void PrintAndCompare(const Row& row) {
@@ -188,6 +193,7 @@ void PrintAndCompare(const Row& row) {
   job.colour = std::string(row.model) == "C750MF";
   job.name = std::string("poster-") + againstgdi::NameOf(row.language) + "-" + row.model;
   job.modules = {"VZPOQX64.dll"};
+  if (row.resources) job.extraFiles = {std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"};
   const bool proof = row.poster.format != pb::kPosterPages;
   job.sheets = row.poster.tiles.size() + (proof ? 1 : 0);
   job.prepare = [&] { row.choose ? row.choose() : StorePoster(row.poster); };
@@ -267,3 +273,217 @@ TEST(PosterPrint, APosterChosenOnThePagePrints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Plug-ins tab's button of a plug-in (the tab's one picture button when the printer has
+// one plug-in module).
+HWND OnlyPlugInButton(sheetdriver::Driver& d) {
+  constexpr int kIntroText = 5139;
+  HWND page = GetParent(d.Control(kIntroText));
+  for (HWND child = page ? GetWindow(page, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+    if ((GetWindowLongW(child, GWL_STYLE) & BS_BITMAP) && IsWindowVisible(child)) return child;
+  return nullptr;
+}
+
+void ChooseOnSheet(const std::function<void(sheetdriver::Driver&)>& user) {
+  sheetdriver::SheetRequest request;
+  request.printer = u"Office";
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, user);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+}
+
+// Both marks switched on in an advanced poster dialog (the Layout tab's and the module's share
+// their ids).
+void BothMarks(sheetdriver::Driver& dialog) {
+  dialog.Click(CAdvPosterDlg::kCropMarks);
+  dialog.Click(CAdvPosterDlg::kAssemblyMarks);
+  dialog.Ok();
+}
+
+}  // namespace
+
+// A poster chosen on the Layout tab (its switch, the 2 x 2 size and both marks of its poster
+// options) prints in PCL5e, and one chosen through the Plug-ins tab's poster button (the Poster
+// page in the plug-in host: 3 x 3, three listed sheets, both marks) prints in ZPDL, rendered by
+// Ghostscript: each sheet its tile of the enlarged page.
+TEST(PosterPrint, APosterChosenOnTheLayoutTabOrThroughThePlugInsTabPrints) {
+  platform::SetUserLangId(0x409);
+  constexpr int kLayoutPoster = 21507, kLayoutPosterSizes = 1954, kLayoutPosterOptions = 1339;
+  const Row rows[] = {
+      {againstgdi::Language::kPcl5e, "M420DN", {pb::kPosterPages, 2, 0, nullptr, {1, 2, 3, 4}}, [] {
+         ChooseOnSheet([](sheetdriver::Driver& d) {
+           ASSERT_TRUE(d.Page(u"Layout"));
+           d.Click(kLayoutPoster);
+           d.Select(kLayoutPosterSizes, 0);
+           d.OnNextDialog(BothMarks);
+           d.Click(kLayoutPosterOptions);
+           d.Ok();
+         });
+       }, true},
+      {againstgdi::Language::kZpdl, "C750MF", {pb::kPosterPages, 3, 0, "1,5,9", {1, 5, 9}}, [] {
+         ChooseOnSheet([](sheetdriver::Driver& d) {
+           ASSERT_TRUE(d.Page(u"Plug-ins"));
+           HWND button = OnlyPlugInButton(d);
+           ASSERT_NE(button, nullptr);
+           d.OnNextDialog([](sheetdriver::Driver& host) {
+             host.Select(ApiControlSetPoster::kSizeList, 2);
+             host.Click(ApiControlSetPoster::kListedSheets);
+             host.Type(ApiControlSetPoster::kPageList, u"1,5,9");
+             host.OnNextDialog(BothMarks);
+             host.Click(ApiControlSetPoster::kAdvanced);
+             host.Ok();
+           });
+           platform::UserClick(button);
+           d.Ok();
+         });
+       }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(againstgdi::NameOf(row.language));
+    PrintAndCompare(row);
+  }
+}
+
+namespace {
+
+// Where a colour lies on a picture: the cells of an n x n grid over box (left, top, right,
+// bottom) that hold at least a few pixels the test takes for it.
+using PixelTest = std::function<bool(int r, int g, int b)>;
+std::vector<int> CellsWith(const std::function<void(int x, int y, int* r, int* g, int* b)>& pixel, RECT box, int n,
+                           const PixelTest& is) {
+  std::vector<int> count(size_t(n) * n, 0);
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) {
+      int r = 0, g = 0, b = 0;
+      pixel(x, y, &r, &g, &b);
+      if (!is(r, g, b)) continue;
+      const int c = std::min(n - 1, (x - box.left) * n / w), row = std::min(n - 1, (y - box.top) * n / h);
+      ++count[size_t(row) * n + c];
+    }
+  std::vector<int> cells;
+  for (int i = 0; i < n * n; ++i)
+    if (count[size_t(i)] >= 4) cells.push_back(i + 1);
+  return cells;
+}
+
+bool IsRed(int r, int g, int b) { return r > 160 && g < 110 && b < 110; }
+bool IsYellow(int r, int g, int b) { return r > 200 && g > 160 && b < 90; }
+
+// The preview's picture of the Poster page: its pixels, and the box of the sample picture the
+// preview cuts (everything that is not the preview's grey ground or its frame).
+struct PreviewPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB
+  RECT box{};
+};
+
+PreviewPicture TakePreview(sheetdriver::Driver& d) {
+  PreviewPicture p;
+  HWND preview = d.Control(ApiControlSetPoster::kPreview);
+  if (!preview) return p;
+  HBITMAP shot = platform::RenderWindow(d.Window());
+  BITMAP info{};
+  GetObjectW(shot, sizeof info, &info);
+  RECT window{}, control{};
+  GetWindowRect(d.Window(), &window);
+  GetWindowRect(preview, &control);
+  OffsetRect(&control, -window.left, -window.top);
+  InflateRect(&control, -3, -3);  // inside the preview's frame
+  p.width = control.right - control.left;
+  p.height = control.bottom - control.top;
+  const auto* bits = static_cast<const uint32_t*>(info.bmBits);
+  const LONG rowWords = info.bmWidthBytes / 4;
+  p.box = {p.width, p.height, 0, 0};
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      // The window's picture is a top-down DIB.
+      const uint32_t v = bits ? bits[(control.top + y) * rowWords + control.left + x] & 0xFFFFFF : 0;
+      p.pixels.push_back(v);
+      const int r = int(v >> 16), g = int((v >> 8) & 0xFF), b = int(v & 0xFF);
+      const bool ground = std::abs(r - 128) < 12 && std::abs(g - 128) < 12 && std::abs(b - 128) < 12;
+      if (ground || r + g + b < 60) continue;
+      p.box = {std::min<LONG>(p.box.left, x), std::min<LONG>(p.box.top, y), std::max<LONG>(p.box.right, x + 1),
+               std::max<LONG>(p.box.bottom, y + 1)};
+    }
+  DeleteObject(shot);
+  return p;
+}
+
+// A page with the sample picture's red house and yellow sun where the preview's sample shows
+// them (the sample is 117 x 151 pixels: the house at 30-60 x 85-115, the sun round 85, 30).
+printhost::Document SampleLikePage(const GDIINFO& gi) {
+  const double w = double(gi.ulHorzRes) / 117, h = double(gi.ulVertRes) / 151;
+  auto box = [&](double x0, double y0, double x1, double y1, COLORREF colour) {
+    printhost::FillRectangle f;
+    f.rect = {LONG(x0 * w), LONG(y0 * h), LONG(x1 * w), LONG(y1 * h)};
+    f.fill = printhost::Fill::Solid(colour);
+    return f;
+  };
+  printhost::Document document;
+  document.name = u"Sample";
+  printhost::Page page;
+  page.commands.push_back(box(30, 85, 60, 115, RGB(200, 40, 40)));
+  page.commands.push_back(box(75, 20, 95, 40, RGB(255, 210, 0)));
+  document.pages.push_back(page);
+  return document;
+}
+
+}  // namespace
+
+// The Poster page's preview against the printed tiles: with 3 x 3 chosen on the page of the
+// colour printer, the preview's cells that show the sample's red house and yellow sun are the
+// tiles that print them, when the page printed holds the house and the sun where the sample
+// has them (PDF, rendered by Ghostscript).
+TEST(PosterPrint, ThePreviewShowsWhatEachPrintedTileHolds) {
+  platform::SetUserLangId(0x409);
+  constexpr int kN = 3;
+  PreviewPicture preview;
+  againstgdi::Job job;
+  job.language = againstgdi::Language::kPdf;
+  job.model = "C750MF";
+  job.colour = true;
+  job.name = "poster-preview-pdf-C750MF";
+  job.modules = {"VZPOQX64.dll"};
+  job.sheets = kN * kN;
+  job.prepare = [&] {
+    sheetdriver::SheetRequest request;
+    request.printer = u"Office";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Poster"));
+      ASSERT_TRUE(d.Select(ApiControlSetPoster::kSizeList, 2));
+      preview = TakePreview(d);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  };
+  againstgdi::Printed printed;
+  againstgdi::Print([](const GDIINFO& gi, ULONG) { return SampleLikePage(gi); }, job, &printed);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(printed.pages.size(), size_t(kN * kN)) << "one sheet per tile";
+  ASSERT_GT(preview.box.right - preview.box.left, 20) << "the preview shows its picture";
+  auto previewPixel = [&](int x, int y, int* r, int* g, int* b) {
+    const uint32_t v = preview.pixels[size_t(y) * preview.width + x];
+    *r = int(v >> 16), *g = int((v >> 8) & 0xFF), *b = int(v & 0xFF);
+  };
+  const std::vector<int> previewRed = CellsWith(previewPixel, preview.box, kN, IsRed);
+  const std::vector<int> previewSun = CellsWith(previewPixel, preview.box, kN, IsYellow);
+  EXPECT_EQ(previewRed, (std::vector<int>{4, 5, 7, 8}));
+  EXPECT_EQ(previewSun, (std::vector<int>{2, 3}));
+  std::vector<int> printedRed, printedSun;
+  for (size_t t = 0; t < printed.pages.size(); ++t) {
+    const printhost::RgbImage& sheet = printed.pages[t];
+    auto sheetPixel = [&](int x, int y, int* r, int* g, int* b) {
+      const uint8_t* px = &sheet.pixels[(size_t(y) * sheet.width + x) * 3];
+      *r = px[0], *g = px[1], *b = px[2];
+    };
+    const RECT whole{0, 0, sheet.width, sheet.height};
+    if (!CellsWith(sheetPixel, whole, 1, IsRed).empty()) printedRed.push_back(int(t) + 1);
+    if (!CellsWith(sheetPixel, whole, 1, IsYellow).empty()) printedSun.push_back(int(t) + 1);
+  }
+  EXPECT_EQ(printedRed, previewRed) << "the tiles that print the house are the preview's";
+  EXPECT_EQ(printedSun, previewSun) << "the tiles that print the sun are the preview's";
+}

@@ -20,6 +20,7 @@
 #include "Document.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "record/WatermarkBlock.h"
@@ -259,3 +260,55 @@ TEST(WatermarkPrint, AWatermarkMadeOnThePagePrints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Plug-ins tab's watermark button (control 5057) on the page that holds the tab's line
+// above its buttons (5139).
+HWND WatermarkButton(sheetdriver::Driver& d) {
+  HWND line = d.Control(5139);
+  return line ? GetDlgItem(GetParent(line), 5057) : nullptr;
+}
+
+}  // namespace
+
+// A watermark a user makes through the Plug-ins tab's watermark button (the Watermark page in
+// the plug-in host, OK there and then in the sheet) prints as one made on the page itself.
+TEST(WatermarkPrint, AWatermarkMadeThroughThePlugInsTabPrints) {
+  platform::SetUserLangId(0x409);
+  using Tab = CApiControlSetWatermark;
+  using Dlg = CWatermarkPropertiesDlg;
+  std::string failures, why;
+  Row row{againstgdi::Language::kZpdl, "C750MF", {wb::kFirstPageOnly, "", 0, RGB(0, 0, 0), {true, false, false}},
+          RGB(0, 0, 0), 100};
+  row.prepare = [&] {
+    sheetdriver::SheetRequest request;
+    request.printer = u"Office";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      if (!d.Page(u"Plug-ins")) return;
+      HWND button = WatermarkButton(d);
+      if (!button) return;
+      d.OnNextDialog([&](sheetdriver::Driver& host) {
+        host.OnNextDialog([&](sheetdriver::Driver& dlg) {
+          dlg.Type(Dlg::kName, u"Made here");
+          dlg.Type(Dlg::kText, kText);
+          dlg.Type(Dlg::kSize, u"96");
+          dlg.SelectText(Dlg::kFace, u"Liberation Sans");
+          dlg.Click(Dlg::kGivenAngle);
+          dlg.Type(Dlg::kAngle, u"0");
+          dlg.Ok();
+        });
+        host.Click(Tab::kAdd);
+        host.Click(Tab::kFirstPage);
+        host.Ok();
+      });
+      platform::UserClick(button);
+      d.Ok();
+    });
+    why = r.why;
+    failures = r.failures;
+  };
+  PrintAndCompare(row);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(failures, "");
+}

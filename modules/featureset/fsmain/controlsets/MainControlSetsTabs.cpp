@@ -14,6 +14,7 @@
 #include "tabs/imaging/ImagingTab.h"
 #include "tabs/job/JobTab.h"
 #include "tabs/layout/LayoutTab.h"
+#include "tabs/plugins/PluginsTab.h"
 #include "tabs/publishing/PublishingTab.h"
 #include "tabs/render/RenderTab.h"
 
@@ -45,6 +46,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   AdoptTab(MainTab::kImaging, new (std::nothrow) CControlSetImagingv2());
   AdoptTab(MainTab::kPublishing, new (std::nothrow) CControlSetPublishing());
   AdoptTab(MainTab::kJob, new (std::nothrow) CControlSetJob2());
+  AdoptTab(MainTab::kPlugins, new (std::nothrow) CControlSetPlugins());
   AdoptTab(MainTab::kDevice, new (std::nothrow) CControlSetDevice());
 }
 

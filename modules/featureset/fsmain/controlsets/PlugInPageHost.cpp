@@ -25,6 +25,7 @@ constexpr int kHelpContext = 3101;
 constexpr int kSmallHelpId = 4504;
 constexpr int kButtonBand = 38;  // client height below the page
 constexpr int kButtonGap = 3;    // from the page to the buttons
+constexpr int kButtonMargin = 7; // the least room beside and between the buttons
 constexpr uint16_t kOkString = 915;
 constexpr uint16_t kCancelString = 916;
 constexpr int kModuleName = 1;
@@ -79,7 +80,9 @@ INT_PTR PlugInPageHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG: OnInitDialog(); return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
-        if (page->CanClose()) {
+        // The page is left as a sheet leaves it before applying: a page whose check refuses
+        // the leaving (an unfinished list) keeps the host open.
+        if (page->CanClose() && page->OnKillActive()) {
           page->OnApply();
           EndDialog(m_hWnd, 0);
         }
@@ -112,8 +115,11 @@ void PlugInPageHost::OnInitDialog() {
   HWND ok = GetDlgItem(m_hWnd, IDOK), cancel = GetDlgItem(m_hWnd, IDCANCEL);
   const SIZE okSize = SizeOf(ok), cancelSize = SizeOf(cancel);
   const int y = cy + kButtonGap;
-  const int okX = cx - okSize.cx - cancelSize.cx - (rightToLeft ? 255 : 14);
-  const int cancelX = cx - cancelSize.cx - (rightToLeft ? 410 : 7);
+  // Right to left the two buttons go to the left, Cancel first; on a page too narrow for
+  // those places they stay inside the dialog, side by side.
+  const int cancelX = std::max(kButtonMargin, cx - cancelSize.cx - (rightToLeft ? 410 : 7));
+  int okX = cx - okSize.cx - cancelSize.cx - (rightToLeft ? 255 : 14);
+  if (rightToLeft) okX = std::max(okX, cancelX + cancelSize.cx + kButtonMargin);
   SetWindowPos(ok, nullptr, okX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
   SetWindowPos(cancel, nullptr, cancelX, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
 

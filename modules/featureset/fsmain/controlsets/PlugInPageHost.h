@@ -1,7 +1,8 @@
 // PlugInPageHost: the modal dialog in which the Plug-ins tab shows the settings page of a
 // plug-in module that has a control-set collection of its own. The host places the page's
 // panel in its client area, puts OK and Cancel below it in the font of the dialog language,
-// gives it the module's title, applies the page on OK and routes help to the resource module.
+// gives it the module's title, leaves and applies the page on OK (a page that refuses the
+// leaving keeps the host open) and routes help to the resource module.
 //
 // The caller fills printer data, page (control set 0 of the module's collection for the
 // document sheet) and module before DoModal; none of them is owned. One host per settings

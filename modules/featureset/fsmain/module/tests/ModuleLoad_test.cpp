@@ -45,15 +45,15 @@ TEST_F(FsMainLibrary, HostBindingPreparesTheSettingsRecord) {
   EXPECT_EQ(collection->GetModuleIndex(), 1);
   EXPECT_EQ(collection->GetPrinterData(), &pd);
   // The document sheet counts the tabs its rules show; of them the module builds the Basic tab
-  // (title 6000), the Layout tab (title 6001) and the Imaging tab (title 6003) so far (the
-  // Finishing tab needs a finisher), and every other position answers null, which the sheet
-  // owner skips.
+  // (title 6000), the Layout tab (title 6001), the Imaging tab (title 6003) and the Plug-ins
+  // tab (title 6006) so far (the Finishing tab needs a finisher), and every other position
+  // answers null, which the sheet owner skips.
   const int count = collection->GetControlSetCount(kSheetDocument);
   EXPECT_GT(count, 0);
   std::vector<int> built;
   for (int i = 0; i < count; ++i)
     if (CApiControlSet* tab = collection->GetControlSet(i, kSheetDocument)) built.push_back(tab->GetTitleID());
-  EXPECT_EQ(built, (std::vector<int>{6000, 6001, 6003}));
+  EXPECT_EQ(built, (std::vector<int>{6000, 6001, 6003, 6006}));
   EXPECT_NE(collection->PreparePrivateBlock(&pd), nullptr);
   const DevmodePrivateRecord* record = pd.FindDevModeRecord(1, 0);
   ASSERT_NE(record, nullptr);

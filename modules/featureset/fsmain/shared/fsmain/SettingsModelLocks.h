@@ -98,6 +98,11 @@ void ApplyPolicyNupPages(void* settings, uint32_t pages);
 // when forced.
 void ApplyGroupPolicyNupPages(void* settings, uint32_t pages);
 
+// The client-profile locks of kept (1836-1848) carried into settings, and with policy the
+// policy group too (its text, its block, bits 0-7 of its flags one by one, its values): what a
+// rebuilt default record keeps of the one it replaced.
+void KeepClientProfileFields(const void* kept, bool policy, void* settings);
+
 // The sheets a mail program's page limit allows: twice the pages when both sides are printed
 // (duplex forced or on, either kind) or transparencies get interleaves, and one more for the
 // separator sheet of a manual duplex; at most the field's largest value.

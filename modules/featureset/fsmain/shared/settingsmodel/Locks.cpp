@@ -120,6 +120,25 @@ void ApplyGroupMailPageLimit(void* settings, uint32_t pages) {
   WriteField(settings, kGroupMailLimitField, sheets);
 }
 
+void KeepClientProfileFields(const void* kept, bool policy, void* settings) {
+  const auto* from = static_cast<const DriverSettingsFields*>(kept);
+  auto* to = static_cast<DriverSettingsFields*>(settings);
+  if (!from || !to) return;
+  if (policy) {
+    std::memcpy(to->PolicyUserName, from->PolicyUserName, sizeof to->PolicyUserName);
+    std::memcpy(to->PolicyPassword, from->PolicyPassword, sizeof to->PolicyPassword);
+    to->PolicyFlags = (to->PolicyFlags & ~0xFFu) | (from->PolicyFlags & 0xFFu);
+    to->PolicyPaper = from->PolicyPaper;
+    to->PolicyNupPages = from->PolicyNupPages;
+    to->PolicyMailPageLimit = from->PolicyMailPageLimit;
+    to->PolicyChanges = from->PolicyChanges;
+  }
+  std::memcpy(to->GroupPolicyMarkers, from->GroupPolicyMarkers, sizeof to->GroupPolicyMarkers);
+  to->GroupPolicyPaper = from->GroupPolicyPaper;
+  to->GroupPolicyNupPages = from->GroupPolicyNupPages;
+  to->GroupPolicyMailPageLimit = from->GroupPolicyMailPageLimit;
+}
+
 void ApplyGroupPolicyMarkers(void* settings, const ModelCapabilityRecord* model, const SetupData* setup) {
   if (!settings || !model) return;
   const uint8_t language = setup ? ReadField(setup, SetupField::PdlId) : 0;

@@ -439,6 +439,7 @@ INT_PTR CTabPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       UnlinkPanel();
+      OnPageDestroyed();
       return 0;
     default:
       return OnPageMessage(message, wParam, lParam);

@@ -97,6 +97,8 @@ class CTabPage : public CAPIMainControlSet, public CSheetTab {
   // Whether filling the page toggles the panel while the sheet has no panel toggle yet (the
   // first page of the sheet shows the panel that way); the Layout tab makes that call itself.
   virtual bool TogglesPanelOnFill() const { return true; }
+  // The page is being destroyed, after the panel was unlinked.
+  virtual void OnPageDestroyed() {}
   // A page message the frame does not handle; 0 unless the tab answers it.
   virtual INT_PTR OnPageMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
   // A command that reached the sheet window, by its id (the low word of WPARAM), while the

@@ -41,8 +41,9 @@
 
 namespace {
 
-// The Imaging page: the last of the driver's own but the Publishing page, before the watermark and poster modules' pages.
-int ImagingPage(sheetdriver::Driver& d) { return static_cast<int>(d.PageTitles().size()) - 4; }
+// The Imaging page: before the Publishing and Plug-ins tabs and the watermark and poster
+// modules' pages.
+int ImagingPage(sheetdriver::Driver& d) { return static_cast<int>(d.PageTitles().size()) - 5; }
 
 namespace SB = SettingsBit;
 

@@ -461,8 +461,8 @@ TEST_F(JobSheet, PicturesOfThePage) {
     Printer(row.printer, kHardDisk | kTandemUnit, row.edit);
     platform::SetUserLangId(row.language);
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
-      // The Job page: the last of the driver's own, before the watermark and poster modules' pages.
-      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 3));
+      // The Job page: before the Plug-ins tab and the watermark and poster modules' pages.
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 4));
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
       // The panel beside the sheet, with the tab's summary lines, for the first row.
       if (&row == &rows[1]) {
@@ -634,8 +634,8 @@ TEST_F(JobSheet, TheControlsWidthsFollowTheLanguage) {
     platform::SetSystemLangId(system);
     std::pair<int, int> w{-1, -1};
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
-      // The Job page: the last of the driver's own, before the watermark and poster modules' pages.
-      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 3));
+      // The Job page: before the Plug-ins tab and the watermark and poster modules' pages.
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 4));
       RECT a{}, b{};
       GetWindowRect(d.Control(kStorage), &a);
       GetWindowRect(d.Control(4100), &b);

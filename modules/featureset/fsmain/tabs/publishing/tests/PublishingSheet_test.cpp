@@ -596,9 +596,8 @@ TEST_F(PublishingSheet, TheSourceListsOpenAsWideAsTheLanguageNeeds) {
     platform::SetUserLangId(language);
     std::vector<int> widths;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
-      // The last of the driver's own pages (titled in the language), before the watermark and
-      // poster modules' pages.
-      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 3));
+      // The driver's page before the Plug-ins tab and the watermark and poster modules' pages.
+      ASSERT_TRUE(d.Page(static_cast<int>(d.PageTitles().size()) - 4));
       for (int id : {kCoverSource, kInsertSource, kBackingSource})
         widths.push_back(static_cast<int>(SendMessageW(d.Control(id), CB_GETDROPPEDWIDTH, 0, 0)));
       d.Cancel();

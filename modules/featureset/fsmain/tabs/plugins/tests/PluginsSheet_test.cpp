@@ -1,0 +1,522 @@
+// The Plug-ins tab on the printing-preferences sheet of both sample printers, opened as the
+// Printers folder opens it and driven by the sheet driver as a user drives it: a button for
+// each plug-in module of the printer at its place, each button running its module's page in
+// the plug-in page host (the watermark and the poster chosen there stored after OK only, and
+// printed), the page's own controls from the stored settings, hostile module records refused
+// with a warning and nothing of them loaded, and the pictures of the page.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PanelSummary.h"
+#include "PrintHost.h"
+#include "StoredSettings.h"
+#include "ZpdlTestTools.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "platform/storereads.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "controlsets/RuleHelpers.h"
+#include "sheetdriver.h"
+#include "testmachine.h"
+#include "win/compstui.h"
+#include "win/dialog.h"
+#include "zotest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace SB = SettingsBit;
+namespace wb = watermarkblock;
+namespace pb = posterblock;
+
+constexpr int kEmf = 1921, kRestore = 5124, kClientProfile = 1064, kStatusMonitor = 1017, kIntro = 5139;
+constexpr int kWatermarkButton = 5057, kSecondWatermarkButton = 5066;
+// The Watermark page's list and page choices, and the Poster page's size list, as the plug-ins'
+// pages number them.
+constexpr int kWatermarkList = 1006, kWatermarkFirstPage = 1053, kPosterSizeList = 1006;
+constexpr char16_t kTabTitle[] = u"Plug-ins";
+constexpr char16_t kTabTitleHebrew[] = u"\u05ea\u05d5\u05e1\u05e4\u05d9\u05dd";
+
+// A plug-in button of the page as a person sees it: its id, place in the page and state.
+struct ShownButton {
+  int id;
+  RECT place;
+  bool visible, enabled;
+};
+
+std::vector<ShownButton> PlugInButtons(HWND page) {
+  std::vector<ShownButton> buttons;
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    WCHAR cls[32] = {};
+    GetClassNameW(child, cls, 32);
+    if (platform::Utf16ToUtf8(cls) != "Button" && platform::Utf16ToUtf8(cls) != "BUTTON") continue;
+    if (!(GetWindowLongW(child, GWL_STYLE) & BS_BITMAP)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    buttons.push_back({GetDlgCtrlID(child), r, IsWindowVisible(child) != 0, IsWindowEnabled(child) != 0});
+  }
+  return buttons;
+}
+
+// The Plug-ins tab's page window (the dialog holding its controls).
+HWND PageOf(sheetdriver::Driver& d) { return GetParent(d.Control(kIntro)); }
+
+// The buttons as "id@left,top+width" for the shown ones, in their order.
+std::string Layout(HWND page) {
+  std::string s;
+  for (const ShownButton& b : PlugInButtons(page)) {
+    if (!b.visible) continue;
+    s += std::to_string(b.id) + "@" + std::to_string(b.place.left) + "," + std::to_string(b.place.top) + "+" +
+         std::to_string(b.place.right - b.place.left) + (b.enabled ? "" : "x") + " ";
+  }
+  return s;
+}
+
+HWND ButtonWithId(HWND page, int id, int skip = 0) {
+  for (const ShownButton& b : PlugInButtons(page))
+    if (b.id == id && b.visible && skip-- == 0) {
+      POINT centre{(b.place.left + b.place.right) / 2, (b.place.top + b.place.bottom) / 2};
+      return ChildWindowFromPoint(page, centre);
+    }
+  return nullptr;
+}
+
+// A control as a person sees it: "-" hidden, "x" shown but greyed, "+" usable; "v" checked.
+std::string State(sheetdriver::Driver& d, int id) {
+  if (!d.Control(id) || !d.Visible(id)) return "-";
+  std::string s = d.Enabled(id) ? "+" : "x";
+  if (d.Checked(id) == BST_CHECKED) s += "v";
+  return s;
+}
+
+std::string Messages() {
+  std::string all;
+  for (const platform::MessageBoxRecord& m : platform::MessageBoxLog())
+    all += (all.empty() ? "" : "|") + platform::Utf16ToUtf8(m.text);
+  return all;
+}
+
+sheetdriver::SheetRequest Preferences(const char16_t* printer, bool application = false) {
+  sheetdriver::SheetRequest request;
+  request.printer = printer;
+  request.asApplication = application;
+  if (application) request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  return request;
+}
+
+class PluginsSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetUserLangId(0x409);
+    platform::ClearMessageBoxLog();
+  }
+  void Printer(const char16_t* printer, const storedsettings::Edit& edit = {}) {
+    machine_ = testmachine::Make(testmachine::SamplePrinters());
+    storedsettings::Store(printer, [&](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+      if (edit) edit(dm, s, setup);
+    });
+  }
+  std::string machine_;
+};
+
+
+// What the sheet left of the two plug-ins' choices: the watermark's switch, entry and pages,
+// the poster's grid and flag.
+struct Stored {
+  int32_t watermarkOn = -1, watermarkEntry = -1, watermarkPages = -1;
+  uint32_t posterLayout = 0;
+  bool posterOn = false;
+  bool operator==(const Stored&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Stored& s) {
+  return os << "watermark " << s.watermarkOn << "/" << s.watermarkEntry << "/" << s.watermarkPages << " poster "
+            << std::hex << s.posterLayout << std::dec << (s.posterOn ? " on" : " off");
+}
+
+Stored StoredOf(const char16_t* printer, const std::vector<BYTE>& devmode) {
+  Stored s;
+  if (devmode.empty()) return s;
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  auto* dm = reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devmode.data()));
+  if (const DevmodePrivateRecord* w = pd.FindDevModeWRecordIn(dm, wb::kId, wb::kSubId)) {
+    s.watermarkOn = ReadField(w, wb::Enabled);
+    s.watermarkEntry = ReadField(w, wb::EntryIndex);
+    s.watermarkPages = ReadField(w, wb::PageSelection);
+  }
+  if (const DevmodePrivateRecord* p = pd.FindDevModeWRecordIn(dm, pb::kId, pb::kSubId)) s.posterLayout = ReadField(p, pb::Layout);
+  const auto* settings = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(devmode));
+  s.posterOn = settings && rules::On(settings, SB::PosterOn);
+  return s;
+}
+
+// The watermark button's page: the first predefined watermark on the first page only.
+void ChooseWatermark(sheetdriver::Driver& page) {
+  page.Select(kWatermarkList, 1);
+  page.Click(kWatermarkFirstPage);
+}
+
+// The poster button's page: the second size of the list (2 x 2).
+void ChoosePoster(sheetdriver::Driver& page) { page.Select(kPosterSizeList, 1); }
+
+// A button of the page and what a click on it runs, with the host's OK or Cancel.
+void RunButton(sheetdriver::Driver& d, HWND button, const std::function<void(sheetdriver::Driver&)>& choose, bool ok,
+               std::string* title = nullptr) {
+  ASSERT_NE(button, nullptr);
+  d.OnNextDialog([&, choose, ok, title](sheetdriver::Driver& host) {
+    if (title) *title = platform::Utf16ToUtf8(host.Title());
+    choose(host);
+    ok ? host.Ok() : host.Cancel();
+  });
+  platform::UserClick(button);
+}
+
+// The tab on both printers with the package's plug-ins: a button for the watermark (its
+// disabled copy hidden on the same place) and one for the poster under it, each with the
+// plug-in's picture and title; the page's own controls as the sample models and a
+// printer-folder sheet set them: no EMF spooling (the models do not offer it), no restore (not
+// an application's sheet), the client profile shown but greyed (the printer's data may be
+// written), no status monitor (the models have none). An application's sheet shows the
+// restore button, greyed while the EMF bit is the printer default's.
+TEST_F(PluginsSheet, TheTabShowsAButtonForEachPlugInModule) {
+  struct Row {
+    const char16_t* printer;
+    bool application;
+    const char* controls;  // emf restore profile monitor intro
+  };
+  const Row rows[] = {
+      {testmachine::kMono, false, "- - x - +"},
+      {testmachine::kColour, false, "- - x - +"},
+      {testmachine::kColour, true, "- - x - +"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.printer) + (row.application ? " application" : ""));
+    Printer(row.printer);
+    std::string layout, controls, hidden;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer, row.application), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      layout = Layout(PageOf(d));
+      for (int id : {kEmf, kRestore, kClientProfile, kStatusMonitor, kIntro}) controls += (controls.empty() ? "" : " ") + State(d, id);
+      for (const ShownButton& b : PlugInButtons(PageOf(d)))
+        if (!b.visible) hidden += std::to_string(b.id) + (b.enabled ? "" : "x") + "@" + std::to_string(b.place.left) + "," +
+                                  std::to_string(b.place.top) + " ";
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(layout, "5057@17,34+180 0@17,85+180 ");
+    EXPECT_EQ(hidden, "5066x@17,34 ") << "the watermark's disabled copy lies on its place";
+    EXPECT_EQ(controls, row.controls);
+    EXPECT_EQ(Messages(), "");
+  }
+}
+
+// Each button runs its plug-in's page in the host, titled by the plug-in: OK in the host and
+// then in the sheet stores its choices; Cancel in the host, or Cancel of the sheet after the
+// host's OK, stores nothing.
+TEST_F(PluginsSheet, EachButtonRunsItsPageAndOnlyOkStoresItsChoices) {
+  const Stored none = [] {
+    Stored s;
+    s.watermarkOn = 0, s.watermarkEntry = 0, s.watermarkPages = 0, s.posterLayout = 0x10001;
+    return s;
+  }();
+  struct Row {
+    const char16_t* printer;
+    int button;  // 0: the watermark's, 1: the poster's
+    bool hostOk, sheetOk;
+    const char* title;
+    std::function<void(Stored*)> expect;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0, true, true, "Watermark",
+       [](Stored* s) { s->watermarkOn = 1, s->watermarkEntry = 0, s->watermarkPages = wb::kFirstPageOnly; }},
+      {testmachine::kColour, 1, true, true, "Poster", [](Stored* s) { s->posterLayout = 0x20002, s->posterOn = true; }},
+      {testmachine::kColour, 0, false, true, "Watermark", [](Stored*) {}},
+      {testmachine::kMono, 1, false, true, "Poster", [](Stored*) {}},
+      {testmachine::kMono, 1, true, false, "Poster", [](Stored*) {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.title) + (row.hostOk ? " ok" : " cancel") + (row.sheetOk ? " ok" : " cancel"));
+    Printer(row.printer);
+    std::string title;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      HWND button = row.button == 0 ? ButtonWithId(PageOf(d), kWatermarkButton) : ButtonWithId(PageOf(d), 0);
+      RunButton(d, button, row.button == 0 ? ChooseWatermark : ChoosePoster, row.hostOk, &title);
+      row.sheetOk ? d.Ok() : d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(title, row.title);
+    Stored expected = none;
+    if (row.hostOk && row.sheetOk) row.expect(&expected);
+    EXPECT_EQ(StoredOf(row.printer, r.stored), expected);
+  }
+}
+
+// Return on a focused plug-in button runs its plug-in, as a click does, and the sheet's OK
+// button is not pressed: the host opens titled by the plug-in, and the sheet stays open.
+TEST_F(PluginsSheet, ReturnOnAButtonRunsItsPlugIn) {
+  Printer(testmachine::kColour);
+  std::vector<std::string> titles;
+  bool sheetOpen = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    for (HWND button : {ButtonWithId(PageOf(d), kWatermarkButton), ButtonWithId(PageOf(d), 0)}) {
+      ASSERT_NE(button, nullptr);
+      SetFocus(button);
+      d.OnNextDialog([&](sheetdriver::Driver& host) {
+        titles.push_back(platform::Utf16ToUtf8(host.Title()));
+        host.Cancel();
+      });
+      d.Press(sheetdriver::Key::Return);
+    }
+    sheetOpen = d.Open();
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(titles, (std::vector<std::string>{"Watermark", "Poster"}));
+  EXPECT_TRUE(sheetOpen);
+}
+
+// Module records that would load a library from anywhere are refused when the page is filled:
+// the user is told which, the package's plug-ins keep their buttons and no other button is
+// made.
+TEST_F(PluginsSheet, HostileModuleRecordsAreRefusedWithAWarning) {
+  Printer(testmachine::kMono);
+  const std::string driverDir = zotest::DriverDirectory(machine_);
+  fs::create_directories(machine_ + "/outside");
+  fs::copy_file(driverDir + "/VZWMQX64.dll", machine_ + "/outside/VZEVQX64.dll", fs::copy_options::overwrite_existing);
+  fs::create_symlink(machine_ + "/outside/VZEVQX64.dll", driverDir + "/VZLKQX64.dll");
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    int n = 1;
+    ModuleEntryRecord record{};
+    while (pd.GetModuleRecord(("FeatureSet" + std::to_string(n)).c_str(), &record)) ++n;
+    for (const char* file : {"..\\outside\\VZEVQX64.dll", "VZLKQX64.dll"}) {
+      ModuleEntryRecord hostile{};
+      hostile.dwSize = sizeof hostile;
+      std::strcpy(hostile.szRenderFile, file);
+      hostile.dwFlags = ModuleActive;
+      ASSERT_TRUE(pd.SetModuleRecord(("FeatureSet" + std::to_string(n++)).c_str(), &hostile));
+    }
+  }
+  std::string layout;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    layout = Layout(PageOf(d));
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(layout, "5057@17,34+180 0@17,85+180 ");
+  EXPECT_EQ(Messages(),
+            "These plug-in records were not loaded, as they do not name a plug-in file of the driver folder: "
+            "\"..\\outside\\VZEVQX64.dll\", \"VZLKQX64.dll\"");
+  EXPECT_EQ(GetModuleHandleW(u"VZEVQX64.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleW(u"VZLKQX64.dll"), nullptr);
+}
+
+// The page's pictures on both printers in English and on one in Hebrew (right to left: the
+// buttons from the right edge, their pictures at the right), and the panel beside the sheet.
+TEST_F(PluginsSheet, PicturesOfThePage) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, "plugins-M420DN.png"},
+      {testmachine::kColour, 0x409, "plugins-C750MF.png"},
+      {testmachine::kColour, 0x40D, "plugins-C750MF-he.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    Printer(row.printer);
+    platform::SetUserLangId(row.language);
+    LONG fromRight = -1;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitleHebrew) || d.Page(kTabTitle));
+      RECT page{}, button{};
+      GetWindowRect(PageOf(d), &page);
+      GetWindowRect(ButtonWithId(PageOf(d), kWatermarkButton), &button);
+      fromRight = page.right - button.right;
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      if (&row == &rows[0]) {
+        HWND panel = panelsummary::PanelBeside(d.Window());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(zotest::CompareWithReference(panel, std::string(REFERENCE_DIR) + "/plugins-M420DN-panel.png"), "");
+      }
+      // The poster's page in the plug-in host over the sheet.
+      if (row.language == 0x40D || &row == &rows[1])
+        RunButton(d, ButtonWithId(PageOf(d), 0), [&](sheetdriver::Driver& host) {
+          const std::string name = row.language == 0x40D ? "plugins-host-poster-he.png" : "plugins-host-poster.png";
+          EXPECT_EQ(zotest::CompareWithReference(host.Window(), std::string(REFERENCE_DIR) + "/" + name), "");
+        }, false);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+    if (row.language == 0x40D) EXPECT_EQ(fromRight, 17) << "right to left, the buttons stand at the right";
+  }
+}
+
+// Opening the page (its first filling and activation) reads each stored value once.
+TEST_F(PluginsSheet, OpeningThePageReadsNoValueTwice) {
+  Printer(testmachine::kColour);
+  std::vector<platform::StoreRead> reads;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(0));
+    platform::StartStoreReadLog();
+    ASSERT_TRUE(d.Page(kTabTitle));
+    reads = platform::StopStoreReadLog();
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  for (const platform::StoreRead& read : reads) {
+    const std::string name = platform::Utf16ToUtf8(read.name);
+    const bool devmode = name.find(":DevMode") != std::string::npos || name.find(":Default DevMode") != std::string::npos;
+    EXPECT_EQ(read.count, devmode ? 2u : 1u) << name;
+  }
+}
+
+
+// A variant of a sample model: its flags word E (offset 206) as change makes it. The flag
+// words are edited as one run, as a word alone may stand in the model file more than once.
+void EditFlagsE(const std::string& machine, const char16_t* printer, const std::function<uint32_t(uint32_t)>& change) {
+  constexpr size_t kFrom = modelrec::Model::FlagsA.offset, kTo = modelrec::Model::FlagsE.offset + 4;
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+  const std::string was(model + kFrom, kTo - kFrom);
+  std::string now = was;
+  uint32_t word = 0;
+  std::memcpy(&word, model + modelrec::Model::FlagsE.offset, sizeof word);
+  word = change(word);
+  std::memcpy(now.data() + (modelrec::Model::FlagsE.offset - kFrom), &word, sizeof word);
+  ASSERT_EQ(testmachine::EditModelBytes(machine, printer, was, now), "");
+}
+
+// EMF spooling on a model that offers it: shown and usable for the languages that spool EMF,
+// greyed for PDF and for ZPDL with its ZPDL option, hidden without a language; a click stores
+// the bit after OK only.
+TEST_F(PluginsSheet, EmfSpoolingFollowsTheLanguageAndIsStoredAfterOk) {
+  namespace PL = PdlLanguage;
+  struct Row {
+    uint8_t pdl;
+    bool zpdlOption, emfStored;
+    const char* shown;  // 1921 as a person sees it
+    bool click, ok;
+    bool emfAfter;
+  };
+  const Row rows[] = {
+      {PL::PclXl, false, false, "+", true, true, true},  {PL::PclXl, false, true, "+v", true, true, false},
+      {PL::Pcl5e, false, false, "+", true, false, false}, {PL::Zpdl, false, false, "+", false, true, false},
+      {PL::Zpdl, true, false, "x", false, true, false},   {PL::Pdf, false, false, "x", false, true, false},
+      {PL::None, false, false, "-", false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.pdl) + (row.zpdlOption ? " zpdl option" : "") + (row.emfStored ? " emf" : ""));
+    Printer(testmachine::kColour, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, row.pdl);
+      uint16_t options = ReadField(setup, SetupField::ZpdlOptions);
+      options = row.zpdlOption ? options | ZpdlOption::ZpdlOutput.mask : options & ~ZpdlOption::ZpdlOutput.mask;
+      WriteField(setup, SetupField::ZpdlOptions, options);
+      rules::Put(s, SB::EMFSpooling, row.emfStored);
+    });
+    EditFlagsE(machine_, testmachine::kColour, [](uint32_t w) { return w | modelrec::ModelBit::EmfCompliantToo.mask; });
+    std::string shown;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      shown = State(d, kEmf);
+      if (row.click) d.Click(kEmf);
+      row.ok ? d.Ok() : d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(shown, row.shown);
+    const auto* after = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(r.stored));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(rules::On(after, SB::EMFSpooling), row.emfAfter);
+  }
+}
+
+// On an application's sheet the restore button is greyed while EMF spooling is the printer
+// default's, usable once the box differs, and takes the default back (greyed again); the
+// application's copy then carries the default.
+TEST_F(PluginsSheet, TheRestoreButtonTakesTheDefaultBack) {
+  Printer(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    rules::Put(s, SB::EMFSpooling, false);
+  });
+  EditFlagsE(machine_, testmachine::kColour, [](uint32_t w) { return w | modelrec::ModelBit::EmfCompliantToo.mask; });
+  std::string states;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour, true), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    states += State(d, kEmf) + State(d, kRestore) + " ";
+    d.Click(kEmf);
+    states += State(d, kEmf) + State(d, kRestore) + " ";
+    d.Click(kRestore);
+    states += State(d, kEmf) + State(d, kRestore);
+    d.Ok();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(states, "+x +v+ +x");
+  const auto* after = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(r.output));
+  ASSERT_NE(after, nullptr);
+  EXPECT_FALSE(rules::On(after, SB::EMFSpooling));
+}
+
+// A user who may not write the printer's data is offered the client profile (and no status
+// monitor): switching it on stores the switch per user and makes the per-user profile list
+// once; switching it off stores it off.
+TEST_F(PluginsSheet, TheClientProfileIsAUsersOwnSwitch) {
+  Printer(testmachine::kMono);
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"clerk", false);
+  auto userValue = [](const char* name) -> std::string {
+    CPrinterData user;
+    if (!user.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr)) return "no printer data";
+    uint8_t bytes[16] = {};
+    uint32_t size = sizeof bytes;
+    if (!user.GetUserValue(name, bytes, &size)) return "-";
+    std::string s;
+    for (uint32_t i = 0; i < size; ++i) s += std::to_string(bytes[i]) + (i + 1 < size ? "." : "");
+    return s.empty() ? "empty" : s;
+  };
+  std::string states;
+  for (int run = 0; run < 2; ++run) {
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      states += State(d, kClientProfile) + State(d, kStatusMonitor) + " ";
+      d.Click(kClientProfile);
+      states += State(d, kClientProfile) + " ";
+      d.Ok();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    states += userValue("QvClientProfile") + "/" + userValue("QvProfileCount") + "/" + userValue("QvProfileData") + " | ";
+  }
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  EXPECT_EQ(states, "+- +v 1/1.0.0.0/empty | +v- + 0/1.0.0.0/empty | ");
+}
+
+}  // namespace
