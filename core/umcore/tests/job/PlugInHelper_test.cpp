@@ -518,6 +518,39 @@ TEST_F(PlugInMachine, UtilityFollowsTheJobsPrinterData) {
   EXPECT_GT(output.width, output.length);
 }
 
+// The utility's driver settings go to the settings API of the driver directory's feature set
+// library, over the job's printer data: what a plug-in sets is in the job's DEVMODE at once, a
+// refusal's code is the utility's last error, and a DEVMODE the printer data replaces is
+// followed.
+TEST_F(PlugInMachine, UtilitySetsTheJobsSettingsThroughTheSettingsApi) {
+  CPlugInWrapFS wrapper;
+  auto* plugIn = new plugintest::PlugInDouble(122);
+  wrapper.SetPlugIn(plugIn);
+  wrapper.Attach(job);
+  CApiPlugInUtil_122* util = plugIn->helper->GetPlugInUtil();
+  ASSERT_NE(util, nullptr);
+  uint32_t record[16] = {5};
+  EXPECT_EQ(util->SetData(3, record), 1);  // copies
+  EXPECT_EQ(DevMode()->dmCopies, 5);
+  EXPECT_EQ(ReadField(Settings(), SETTINGS_FIELD(CopyCount)), 5);
+  uint32_t back[16] = {};
+  EXPECT_EQ(util->GetData(3, back), 1);
+  EXPECT_EQ(back[0], 5u);
+  EXPECT_EQ(util->SetData(3002, record), 0) << "the option count cannot be set";
+  EXPECT_EQ(util->GetLastError(), 3u);
+  EXPECT_EQ(util->SetData(11, record), 0) << "no such id";
+  EXPECT_EQ(util->GetLastError(), 3u) << "an unknown id records nothing";
+
+  // The printer data takes a new DEVMODE: the utility's settings work on that one.
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+  ASSERT_TRUE(job->GetPrinterData()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  record[0] = 9;
+  EXPECT_EQ(util->SetData(3, record), 1);
+  EXPECT_EQ(DevMode()->dmCopies, 9);
+  EXPECT_EQ(util->GetData(3, back), 1);
+  EXPECT_EQ(back[0], 9u);
+}
+
 // A whole document through the job: the plug-in module loaded from its record, scripted to
 // draw on the page, add a page of its own between pages and write raw bytes at the end.
 TEST_F(PlugInMachine, ScriptedPlugInModuleTakesPartInTheDocument) {
