@@ -520,8 +520,7 @@ TEST_F(PlugInMachine, UtilityFollowsTheJobsPrinterData) {
 
 // The utility's driver settings go to the settings API of the driver directory's feature set
 // library, over the job's printer data: what a plug-in sets is in the job's DEVMODE at once, a
-// refusal's code is the utility's last error, and a DEVMODE the printer data replaces is
-// followed.
+// refusal's code is the utility's last error, and binding again opens it afresh.
 TEST_F(PlugInMachine, UtilitySetsTheJobsSettingsThroughTheSettingsApi) {
   CPlugInWrapFS wrapper;
   auto* plugIn = new plugintest::PlugInDouble(122);
@@ -541,9 +540,9 @@ TEST_F(PlugInMachine, UtilitySetsTheJobsSettingsThroughTheSettingsApi) {
   EXPECT_EQ(util->SetData(11, record), 0) << "no such id";
   EXPECT_EQ(util->GetLastError(), 3u) << "an unknown id records nothing";
 
-  // The printer data takes a new DEVMODE: the utility's settings work on that one.
-  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
-  ASSERT_TRUE(job->GetPrinterData()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  // A DEVMODE change binds the utility again: its control object is opened afresh.
+  plugIn->helper->ApplySettings();
+  wrapper.PageSettingsChanged();
   record[0] = 9;
   EXPECT_EQ(util->SetData(3, record), 1);
   EXPECT_EQ(DevMode()->dmCopies, 9);

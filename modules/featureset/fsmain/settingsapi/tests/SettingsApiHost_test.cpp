@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "PrintHost.h"
 #include "SettingsApiCaller.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "platform/ui.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "settingsapi/LoginSettingsLayout.h"
+#include "sheetdriver.h"
 #include "testmachine.h"
 
 namespace hosttest {
@@ -153,6 +156,48 @@ TEST_F(SettingsApiHost, ChangesTheHostsDataInPlace) {
   EXPECT_EQ(apicaller::StoredDevMode(printer), storedBefore) << "the host stores its own DEVMODE";
   api.close(h);
   EXPECT_EQ(dm->dmCopies, 7) << "closing leaves the host's DEVMODE as changed";
+}
+
+// With a prompt for the code, 3101 runs the print-time prompt over the host's data: the code the
+// user types in the job-accounting dialog is the answer (and in the host's setup data); a
+// cancelled prompt answers success with an empty text.
+TEST_F(SettingsApiHost, TheCodeIsAskedForWhenTheModeSaysSo) {
+  constexpr int kCodeEdit = 1003;
+  apicaller::OfferJobAccounting(api, machine);
+  platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
+  Host host(testmachine::kColour);
+  HANDLE h = api.openHost(host.handle, host.data.GetDevMode(), &host.data, 122);
+  ASSERT_NE(h, nullptr);
+  Words prompt{2};
+  ASSERT_EQ(api.set(h, id::kJobAccounting, prompt.data()), 1u) << api.lastError(h);
+  struct Row {
+    const char* what;
+    std::function<void(sheetdriver::Driver&)> user;
+    const char* answer;
+  } rows[] = {
+      {"a typed code",
+       [](sheetdriver::Driver& d) {
+         d.Type(kCodeEdit, u"1234");
+         d.Ok();
+       },
+       "1234"},
+      {"cancelled", [](sheetdriver::Driver& d) { d.Cancel(); }, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<char> text(800, 'x');
+    uint32_t result = 7;
+    const sheetdriver::DialogOutcome outcome =
+        sheetdriver::RunDialog([&] { result = api.get(h, id::kJobAccountingCode, text.data()); }, row.user);
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(outcome.failures, "");
+    EXPECT_EQ(result, 1u);
+    EXPECT_STREQ(text.data(), row.answer);
+  }
+  EXPECT_STREQ(reinterpret_cast<const char*>(host.data.GetSetupData()) + SetupField::AccountCode.offset, "1234");
+  api.close(h);
+  platform::SetMessageBoxResponder({});
+  platform::ClearDialogSteps();
 }
 
 // Pages per sheet set over the host's data, stored by the host as the printer's defaults (as the
