@@ -230,12 +230,20 @@ CPrinterData* CDriverControl::TextSource() { return PasswordStore() ? store_.get
 void CDriverControl::DropPasswordStore() { store_.reset(); }
 
 bool CDriverControl::TakeStoredSetup(size_t offset, size_t bytes) {
-  DWORD type = 0;
   SetupData* setup = Setup();
-  // The host's setup data is the printer data's whole layout; an own copy is as stored.
-  const size_t size = host_ ? sizeof(SetupData) : setup_.size();
-  const std::vector<uint8_t> stored = ReadValue(printer_, kSetupValue, &type, size);
-  if (!setup || stored.size() < offset + bytes || size < offset + bytes) return false;
+  if (!setup) return false;
+  if (host_) {
+    // The host's setup data holds what its printer data reads of the stored value (sealed
+    // texts opened), so the fields are taken in the form a printer data reading it now holds.
+    CApiPrinterData* fresh = PasswordStore();
+    const SetupData* read = fresh ? fresh->GetSetupData() : nullptr;
+    if (!read || sizeof(SetupData) < offset + bytes) return false;
+    std::memcpy(reinterpret_cast<uint8_t*>(setup) + offset, reinterpret_cast<const uint8_t*>(read) + offset, bytes);
+    return true;
+  }
+  DWORD type = 0;
+  const std::vector<uint8_t> stored = ReadValue(printer_, kSetupValue, &type, setup_.size());
+  if (stored.size() < offset + bytes || setup_.size() < offset + bytes) return false;
   std::memcpy(reinterpret_cast<uint8_t*>(setup) + offset, stored.data() + offset, bytes);
   return true;
 }

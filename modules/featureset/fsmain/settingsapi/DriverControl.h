@@ -144,7 +144,8 @@ class CDriverControl {
   // Forgets the printer data after a store wrote the setup data through it, so that a later
   // store starts from what is stored then, not from a copy this object's own save overtook.
   void DropPasswordStore();
-  // Takes bytes of the stored "Setup" value into the setup data (after a store wrote them).
+  // Takes bytes of the stored "Setup" value into the setup data (after a store wrote them); a
+  // host's setup data takes them as a printer data reading the stored value now holds them.
   bool TakeStoredSetup(size_t offset, size_t bytes);
   static constexpr int kPasswordTries = 5;
 

@@ -143,6 +143,18 @@ TEST_F(SettingsApiHost, ChangesTheHostsDataInPlace) {
   std::vector<uint8_t> login = Login(1, "1234", "90817263");
   ASSERT_EQ(api.set(h, id::kUserLogin, login.data()), 1u) << api.lastError(h);
   EXPECT_EQ(ReadField(host.data.GetSetupData(), SetupField::LoginOn), 1);
+  // The password is stored sealed, and the host holds it as its printer data reads it (opened),
+  // so what the host prints or saves next is the password, not the sealed form's marker.
+  const std::vector<uint8_t> stored = apicaller::StoredValue(printer, u"Setup");
+  EXPECT_FALSE(apicaller::Holds(std::string(stored.begin(), stored.end()), "90817263"));
+  {
+    CPrinterData fresh;
+    ASSERT_TRUE(fresh.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const auto* a = reinterpret_cast<const uint8_t*>(fresh.GetSetupData()) + SetupField::LoginPasswordShort.offset;
+    const auto* b = reinterpret_cast<const uint8_t*>(host.data.GetSetupData()) + SetupField::LoginPasswordShort.offset;
+    EXPECT_EQ(std::string(a, a + 17), std::string(b, b + 17));
+    EXPECT_STREQ(reinterpret_cast<const char*>(b), "90817263");
+  }
   std::fill(text.begin(), text.end(), 'x');
   EXPECT_EQ(api.get(h, id::kUserLoginCode, text.data()), 1u) << api.lastError(h);
   EXPECT_STREQ(text.data(), "1234,");
