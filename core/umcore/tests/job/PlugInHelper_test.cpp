@@ -550,6 +550,29 @@ TEST_F(PlugInMachine, UtilitySetsTheJobsSettingsThroughTheSettingsApi) {
   EXPECT_EQ(back[0], 9u);
 }
 
+// A plug-in module the job loads sets the copies through its utility (the settings API of the
+// driver directory's feature set library): the job's DEVMODE carries them from then on.
+TEST_F(PlugInMachine, APlugInModuleSetsTheJobsCopiesThroughItsUtility) {
+  WriteRecords({jobtest::MemberA(1), {"FeatureSet", 2, "TestPlugIn122.dll", "CTestFeatureSet"},
+                {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()}});
+  CPrintJob* doc = StartJob();
+  ASSERT_NE(doc, nullptr);
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+  ASSERT_TRUE(doc->GetPrinterData()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  doc->ApplyDevMode();
+  setenv("ZO_TEST_PLUGIN_SCRIPT", "StartPage0:copies", 1);
+  TakeLog();
+  doc->DispatchStartDoc(false);
+  doc->DispatchStartPage(0);
+  unsetenv("ZO_TEST_PLUGIN_SCRIPT");
+  const HelperLog log = TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "plug-in copies 1 1 3"), log.end());
+  EXPECT_EQ(doc->GetPrinterData()->GetDevMode()->dmCopies, 3);
+  doc->DispatchEndPage(0);
+  doc->DispatchEndDoc();
+  EndJob(doc);
+}
+
 // A whole document through the job: the plug-in module loaded from its record, scripted to
 // draw on the page, add a page of its own between pages and write raw bytes at the end.
 TEST_F(PlugInMachine, ScriptedPlugInModuleTakesPartInTheDocument) {
