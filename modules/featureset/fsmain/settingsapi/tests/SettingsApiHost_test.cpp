@@ -212,6 +212,37 @@ TEST_F(SettingsApiHost, TheCodeIsAskedForWhenTheModeSaysSo) {
   platform::ClearDialogSteps();
 }
 
+// With a login asked for at print time, 3110 runs the prompt: the user ID typed is the answer,
+// the password typed with it stays out of it.
+TEST_F(SettingsApiHost, TheLoginIsAskedForWithoutHandingOutItsPassword) {
+  constexpr int kIdEdit = 1008, kPasswordEdit = 1009;
+  const char16_t* printer = testmachine::kColour;
+  apicaller::OfferUserLogin(api, machine, printer, 0, 0);
+  platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
+  Host host(printer);
+  HANDLE h = api.openHost(host.handle, host.data.GetDevMode(), &host.data, 122);
+  ASSERT_NE(h, nullptr);
+  std::vector<uint8_t> asked = Login(2, "", "");
+  ASSERT_EQ(api.set(h, id::kUserLogin, asked.data()), 1u) << api.lastError(h);
+  std::vector<char> text(800, 'x');
+  uint32_t result = 7;
+  const sheetdriver::DialogOutcome outcome = sheetdriver::RunDialog(
+      [&] { result = api.get(h, id::kUserLoginCode, text.data()); },
+      [](sheetdriver::Driver& d) {
+        d.Type(kIdEdit, u"5678");
+        d.Type(kPasswordEdit, u"24681357");
+        d.Ok();
+      });
+  EXPECT_TRUE(outcome.shown);
+  EXPECT_EQ(outcome.failures, "");
+  EXPECT_EQ(result, 1u);
+  EXPECT_STREQ(text.data(), "5678,");
+  EXPECT_EQ(std::string(text.data(), text.size()).find("24681357"), std::string::npos);
+  api.close(h);
+  platform::SetMessageBoxResponder({});
+  platform::ClearDialogSteps();
+}
+
 // Pages per sheet set over the host's data, stored by the host as the printer's defaults (as the
 // sheet stores its DEVMODE at OK), reaches the printed PCL XL job.
 TEST_F(SettingsApiHost, WhatTheHostStoresIsPrinted) {
