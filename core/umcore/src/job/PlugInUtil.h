@@ -2,8 +2,12 @@
 // the job's printer data. Names are converted to the ANSI code page on first request and
 // kept; the paper answers are buffers of the object.
 //
-// The driver settings API is not part of the rendering library: GetData, SetData and
-// GetLastError answer 0, as they do whenever the settings cannot be reached.
+// GetData, SetData and GetLastError go to the driver settings API of the basic feature set
+// library, loaded by file name from the driver directory on first use: a control object over
+// the bound printer data, which reads and changes its current DEVMODE and setup data in place.
+// They answer 0 whenever that control object cannot be had (no library, no printer handle, no
+// DEVMODE); a later call tries again. Binding again or a changed DEVMODE closes it, so it
+// never works on a DEVMODE the printer data no longer holds.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +21,7 @@ class CApiPrinterData;
 class CPlugInUtil final : public CApiPlugInUtil_122 {
  public:
   CPlugInUtil() = default;
-  ~CPlugInUtil() = default;
+  ~CPlugInUtil();
   CPlugInUtil(const CPlugInUtil&) = delete;
   CPlugInUtil& operator=(const CPlugInUtil&) = delete;
 
@@ -38,7 +42,24 @@ class CPlugInUtil final : public CApiPlugInUtil_122 {
   uint32_t GetLastError() override;
 
  private:
+  // The settings API's control object over the printer data's current DEVMODE; null when it
+  // cannot be opened.
+  HANDLE GetSettingsHandle();
+  void CloseSettings();
+
+  struct SettingsApi {
+    HMODULE library = nullptr;
+    HANDLE (*open)(HANDLE, DEVMODEW*, CApiPrinterData*, uint32_t) = nullptr;
+    uint32_t (*close)(HANDLE) = nullptr;
+    uint32_t (*set)(HANDLE, int32_t, void*) = nullptr;
+    uint32_t (*get)(HANDLE, int32_t, void*) = nullptr;
+    uint32_t (*lastError)(HANDLE) = nullptr;
+  };
+
   CApiPrinterData* m_printerData = nullptr;
+  SettingsApi m_settingsApi;
+  HANDLE m_settings = nullptr;
+  DEVMODEW* m_settingsDevMode = nullptr;  // the DEVMODE the control object works on
   std::string m_printerName;
   std::string m_driverName;
   bool m_bPrinterNameMade = false;

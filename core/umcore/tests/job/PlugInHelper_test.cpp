@@ -518,6 +518,61 @@ TEST_F(PlugInMachine, UtilityFollowsTheJobsPrinterData) {
   EXPECT_GT(output.width, output.length);
 }
 
+// The utility's driver settings go to the settings API of the driver directory's feature set
+// library, over the job's printer data: what a plug-in sets is in the job's DEVMODE at once, a
+// refusal's code is the utility's last error, and binding again opens it afresh.
+TEST_F(PlugInMachine, UtilitySetsTheJobsSettingsThroughTheSettingsApi) {
+  CPlugInWrapFS wrapper;
+  auto* plugIn = new plugintest::PlugInDouble(122);
+  wrapper.SetPlugIn(plugIn);
+  wrapper.Attach(job);
+  CApiPlugInUtil_122* util = plugIn->helper->GetPlugInUtil();
+  ASSERT_NE(util, nullptr);
+  uint32_t record[16] = {5};
+  EXPECT_EQ(util->SetData(3, record), 1);  // copies
+  EXPECT_EQ(DevMode()->dmCopies, 5);
+  EXPECT_EQ(ReadField(Settings(), SETTINGS_FIELD(CopyCount)), 5);
+  uint32_t back[16] = {};
+  EXPECT_EQ(util->GetData(3, back), 1);
+  EXPECT_EQ(back[0], 5u);
+  EXPECT_EQ(util->SetData(3002, record), 0) << "the option count cannot be set";
+  EXPECT_EQ(util->GetLastError(), 3u);
+  EXPECT_EQ(util->SetData(11, record), 0) << "no such id";
+  EXPECT_EQ(util->GetLastError(), 3u) << "an unknown id records nothing";
+
+  // A DEVMODE change binds the utility again: its control object is opened afresh.
+  plugIn->helper->ApplySettings();
+  wrapper.PageSettingsChanged();
+  record[0] = 9;
+  EXPECT_EQ(util->SetData(3, record), 1);
+  EXPECT_EQ(DevMode()->dmCopies, 9);
+  EXPECT_EQ(util->GetData(3, back), 1);
+  EXPECT_EQ(back[0], 9u);
+}
+
+// A plug-in module the job loads sets the copies through its utility (the settings API of the
+// driver directory's feature set library): the job's DEVMODE carries them from then on.
+TEST_F(PlugInMachine, APlugInModuleSetsTheJobsCopiesThroughItsUtility) {
+  WriteRecords({jobtest::MemberA(1), {"FeatureSet", 2, "TestPlugIn122.dll", "CTestFeatureSet"},
+                {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()}});
+  CPrintJob* doc = StartJob();
+  ASSERT_NE(doc, nullptr);
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+  ASSERT_TRUE(doc->GetPrinterData()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  doc->ApplyDevMode();
+  setenv("ZO_TEST_PLUGIN_SCRIPT", "StartPage0:copies", 1);
+  TakeLog();
+  doc->DispatchStartDoc(false);
+  doc->DispatchStartPage(0);
+  unsetenv("ZO_TEST_PLUGIN_SCRIPT");
+  const HelperLog log = TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "plug-in copies 1 1 3"), log.end());
+  EXPECT_EQ(doc->GetPrinterData()->GetDevMode()->dmCopies, 3);
+  doc->DispatchEndPage(0);
+  doc->DispatchEndDoc();
+  EndJob(doc);
+}
+
 // A whole document through the job: the plug-in module loaded from its record, scripted to
 // draw on the page, add a page of its own between pages and write raw bytes at the end.
 TEST_F(PlugInMachine, ScriptedPlugInModuleTakesPartInTheDocument) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "ChainLog.h"
+#include "fsmain/ApiPlugInUtil.h"
 #include "umcore/ApiPlugInFSHelper.h"
 #include "umcore/ApiPlugInFeatureSet.h"
 
@@ -138,6 +139,13 @@ class CTestPlugIn final : public CApiPlugInFeatureSet {
       }
     } else if (action == "page") {
       LogCall("plug-in", "page " + std::to_string(m_helper->GetPageInfo()[0]));
+    } else if (action == "copies") {
+      // Three copies through the utility's driver settings, read back.
+      CApiPlugInUtil_122* util = m_helper->GetPlugInUtil();
+      uint32_t record[16] = {3}, back[16] = {};
+      const int set = util ? util->SetData(3, record) : -1;
+      const int got = util ? util->GetData(3, back) : -1;
+      LogCall("plug-in", "copies " + std::to_string(set) + " " + std::to_string(got) + " " + std::to_string(back[0]));
     } else if (action == "name") {
       const char* name = m_helper->GetDocumentNameA();
       LogCall("plug-in", std::string("name ") + (name ? name : "(null)"));

@@ -81,6 +81,14 @@ CDriverControl* CDriverControl::Create(HANDLE printer, bool ownsHandle, const st
   return control.release();
 }
 
+CDriverControl* CDriverControl::CreateForHost(HANDLE printer, DEVMODEW* devmode, CApiPrinterData* host) {
+  std::unique_ptr<CDriverControl> control(new CDriverControl());
+  if (!control->InitializeForHost(printer, devmode, host)) return nullptr;
+  std::lock_guard<std::mutex> lock(OpenObjectsLock());
+  OpenObjects().insert(control.get());
+  return control.release();
+}
+
 int CDriverControl::Destroy(CDriverControl* control) {
   {
     std::lock_guard<std::mutex> lock(OpenObjectsLock());
@@ -114,6 +122,28 @@ bool CDriverControl::Initialize(HANDLE printer, bool ownsHandle, const std::u16s
   ReadSetup();
   if (!ReadDriverInfo()) return false;
   if (!ReadPrinterInfo()) return false;
+  return ReadModel();
+}
+
+bool CDriverControl::InitializeForHost(HANDLE printer, DEVMODEW* devmode, CApiPrinterData* host) {
+  printer_ = printer;
+  ownsHandle_ = false;
+  host_ = host;
+  if (!printer) return Fail("Initialize", err::kArgument);
+  // Only the host's current DEVMODE: another would be one the host never reads again.
+  if (!host || !devmode || devmode != host->GetDevMode()) return Fail("Initialize", err::kState);
+  hostDevmode_ = devmode;
+  if (const WCHAR* name = host->GetRegistryPrinterName()) name_ = reinterpret_cast<const char16_t*>(name);
+  if (!ReadDriverInfo()) return false;
+  return ReadModel();
+}
+
+SetupData* CDriverControl::Setup() {
+  if (host_) return host_->GetSetupData();
+  return setup_.empty() ? nullptr : reinterpret_cast<SetupData*>(setup_.data());
+}
+
+bool CDriverControl::ReadModel() {
   settings_ = reinterpret_cast<uint8_t*>(FindSettingsRecord(PrivatePartOfW(DevMode())));
   if (!settings_) return Fail("Initialize", err::kState);
   const SetupData* setup = Setup();
@@ -200,10 +230,21 @@ CPrinterData* CDriverControl::TextSource() { return PasswordStore() ? store_.get
 void CDriverControl::DropPasswordStore() { store_.reset(); }
 
 bool CDriverControl::TakeStoredSetup(size_t offset, size_t bytes) {
+  SetupData* setup = Setup();
+  if (!setup) return false;
+  if (host_) {
+    // The host's setup data holds what its printer data reads of the stored value (sealed
+    // texts opened), so the fields are taken in the form a printer data reading it now holds.
+    CApiPrinterData* fresh = PasswordStore();
+    const SetupData* read = fresh ? fresh->GetSetupData() : nullptr;
+    if (!read || sizeof(SetupData) < offset + bytes) return false;
+    std::memcpy(reinterpret_cast<uint8_t*>(setup) + offset, reinterpret_cast<const uint8_t*>(read) + offset, bytes);
+    return true;
+  }
   DWORD type = 0;
   const std::vector<uint8_t> stored = ReadValue(printer_, kSetupValue, &type, setup_.size());
-  if (setup_.empty() || stored.size() < offset + bytes || setup_.size() < offset + bytes) return false;
-  std::memcpy(setup_.data() + offset, stored.data() + offset, bytes);
+  if (stored.size() < offset + bytes || setup_.size() < offset + bytes) return false;
+  std::memcpy(reinterpret_cast<uint8_t*>(setup) + offset, stored.data() + offset, bytes);
   return true;
 }
 
@@ -236,6 +277,8 @@ uint32_t CDriverControl::GetData(int32_t id, void* record) {
 }
 
 uint32_t CDriverControl::SaveSettingsAsDefault() {
+  // The host stores its own DEVMODE and setup data when it keeps them.
+  if (host_) return Fail("SaveSettingsAsDefault", err::kDirection);
   // The DEVMODE: copied over the printer's own, as far as the shorter of the two reaches.
   std::vector<uint8_t> buffer = ReadPrinterInfo2(printer_);
   if (buffer.size() < sizeof(PRINTER_INFO_2W)) return Fail("SaveSettingsAsDefault", err::kSpooler);

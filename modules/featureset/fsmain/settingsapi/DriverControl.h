@@ -3,6 +3,10 @@
 // the printer value "Setup") and its model data, read and changed by data id and saved as the
 // printer's defaults on request. Closing without saving discards the changes.
 //
+// The plug-in services open the same object over a host's printer data instead (the sheet's or
+// the job's): it then reads and changes the host's current DEVMODE and setup data in place,
+// and saving is the host's own business (SaveSettingsAsDefault refuses with code 3).
+//
 // The object is reached only through the exports (SettingsApiExports.cpp): a handle is the
 // object's address, and every export first checks that the handle names an object that is
 // open, so a null, closed or foreign handle is refused instead of followed.
@@ -67,6 +71,12 @@ class CDriverControl {
   // take it from the printer's information. Null when the printer's driver information, its
   // DEVMODE with the driver's settings record or its model data cannot be read.
   static CDriverControl* Create(HANDLE printer, bool ownsHandle, const std::u16string& name);
+  // Opens the control object of the plug-in services over a host's printer data: it works in
+  // place on the host's current DEVMODE (the one given, which must be the printer data's
+  // current one) and on the host's setup data, so the host sees every change at once. The
+  // handle is the host's and stays open. Null when the host, its DEVMODE with the driver's
+  // settings record, the driver information or the model data cannot be had.
+  static CDriverControl* CreateForHost(HANDLE printer, DEVMODEW* devmode, CApiPrinterData* host);
   // Destroys an open control object: 1, or 0 for one that is not open.
   static int Destroy(CDriverControl* control);
   // Whether the pointer names a control object that is open.
@@ -89,11 +99,13 @@ class CDriverControl {
 
   // What the operations work on. The settings record and the DEVMODE are always there once
   // the object is open; the setup data may be absent (SetupData() null).
-  DEVMODEW* DevMode() { return reinterpret_cast<DEVMODEW*>(devmode_.data()); }
+  DEVMODEW* DevMode() { return hostDevmode_ ? hostDevmode_ : reinterpret_cast<DEVMODEW*>(devmode_.data()); }
   uint8_t* Settings() { return settings_; }
   // The plug-in record of that id (sub-id 0) when it holds at least `need` bytes, else null.
   uint8_t* PrivateRecord(uint16_t id, size_t need);
-  SetupData* Setup() { return setup_.empty() ? nullptr : reinterpret_cast<SetupData*>(setup_.data()); }
+  SetupData* Setup();
+  // The host's printer data of a control object of the plug-in services; null for the exports'.
+  CApiPrinterData* Host() const { return host_; }
   const CCompiledModelReader& Model() const { return reader_; }
   const ModelCapabilityRecord* ModelCaps() const { return reader_.ModelCaps(); }
   bool ColourModel() const { return (caps_.flags & devicecap::kColour) != 0; }
@@ -132,7 +144,8 @@ class CDriverControl {
   // Forgets the printer data after a store wrote the setup data through it, so that a later
   // store starts from what is stored then, not from a copy this object's own save overtook.
   void DropPasswordStore();
-  // Takes bytes of the stored "Setup" value into the setup data (after a store wrote them).
+  // Takes bytes of the stored "Setup" value into the setup data (after a store wrote them); a
+  // host's setup data takes them as a printer data reading the stored value now holds them.
   bool TakeStoredSetup(size_t offset, size_t bytes);
   static constexpr int kPasswordTries = 5;
 
@@ -155,6 +168,9 @@ class CDriverControl {
  private:
   CDriverControl() = default;
   bool Initialize(HANDLE printer, bool ownsHandle, const std::u16string& name);
+  bool InitializeForHost(HANDLE printer, DEVMODEW* devmode, CApiPrinterData* host);
+  // What both openings share once the DEVMODE and the setup data are there.
+  bool ReadModel();
   bool ReadDriverInfo();
   bool ReadPrinterInfo();
   void ReadSetup();
@@ -166,6 +182,9 @@ class CDriverControl {
   std::u16string name_;
   std::u16string driverName_, dataFile_, driverPath_;
   std::vector<uint8_t> devmode_;
+  // The host's (plug-in services): worked on in place, not owned.
+  DEVMODEW* hostDevmode_ = nullptr;
+  CApiPrinterData* host_ = nullptr;
   uint8_t* settings_ = nullptr;
   std::vector<uint8_t> setup_;
   bool gdiMode_ = false;

@@ -10,8 +10,9 @@
 // stored form, so its own save keeps the sealed password and never writes it in clear.
 //
 // Data ids 3101 and 3110: the job-accounting code or the login that applies now, which may need
-// the driver's print-time prompt over the host's printer data. The control objects the exports
-// open have none, so these answer code 5; they cannot be set (code 3).
+// the driver's print-time prompt over the host's printer data: only the plug-in services'
+// control objects have one (the exports' answer code 5). They cannot be set (code 3). The login
+// is answered without its password.
 //
 // Data ids 3128-3130: the specific user ID, password and account code on their own, in the same
 // fields, behind the administrator lock. No getter hands out a login password.
@@ -28,6 +29,7 @@
 #include "admin/AdminPages.h"
 #include "admin/AdminSave.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModelRecordLayout.h"
 
 #include "settingsapi/LoginRules.h"
@@ -307,12 +309,77 @@ uint32_t GetJobAccountingSpecificAccountID(CDriverControl& c, void* record) {
   return 1;
 }
 
-// 3101 and 3110: the control objects of the exports have no host printer data (over which the
-// prompt runs and which the prompt may change), so they cannot answer the code that applies now.
+// 3101 and 3110: the code or login that applies now. Only a control object over a host's
+// printer data answers them: the print-time prompt runs over that printer data and leaves what
+// the user entered in its setup data. The control objects of the exports have none (code 5).
+constexpr char kPromptLibrary[] = "VZUUQX64.dll";
+constexpr char kPromptExport[] = "OnManageCodeDlgForCal";
+constexpr unsigned kPromptCancelled = 2;
+
+// Runs the print-time login and job-accounting prompt of the user-interface library, loaded by
+// file name from the driver directory: true when the user cancelled or was refused. A library
+// or export that cannot be found is passed over (no prompt, the stored values apply).
+bool PromptCancelled(CDriverControl& c) {
+  using Prompt = unsigned(WINAPI*)(HANDLE, CApiPrinterData*, char*);
+  const WCHAR* folder = c.Host()->GetDriverDirectory();
+  if (!folder) return false;
+  std::u16string path = reinterpret_cast<const char16_t*>(folder);
+  if (!path.empty() && path.back() != u'\\') path.push_back(u'\\');
+  path.append(kPromptLibrary, kPromptLibrary + std::strlen(kPromptLibrary));
+  HMODULE library = modulefolder::LoadFromItsFolder(reinterpret_cast<const WCHAR*>(path.c_str()), "PromptManageCode");
+  if (!library) return false;
+  bool cancelled = false;
+  if (auto prompt = reinterpret_cast<Prompt>(GetProcAddress(library, kPromptExport))) {
+    // The prompt copies the whole code field here too; the answer is taken from the setup data.
+    char code[SetupField::AccountCode.end() - SetupField::AccountCode.offset] = {};
+    cancelled = prompt(c.Printer(), c.Host(), code) == kPromptCancelled;
+  }
+  FreeLibrary(library);
+  return cancelled;
+}
+
+// What both code getters need: the host, the setup data, the record, the model's record and its
+// feature (job accounting as 3109 takes it, user login as 3100 does). False with the code recorded.
+bool CodeGetterReady(CDriverControl& c, void* record, const char* name, modelrec::ModelBit::Bit feature) {
+  if (!c.Host() || !c.Printer() || !c.Setup()) return c.Fail(name, err::kState);
+  if (!record) return c.Fail(name, err::kArgument);
+  const ModelCapabilityRecord* model = c.ModelCaps();
+  if (!model) return c.Fail(name, err::kNoModelRecord);
+  if (!ReadBit(model, feature)) return c.Fail(name, err::kNotSupported);
+  return true;
+}
+
 bool SetJobAccountingCode(CDriverControl& c, void*) { return c.Fail("SetJobAccountingCode", err::kDirection); }
-uint32_t GetJobAccountingCode(CDriverControl& c, void*) { return c.Fail("GetJobAccountingCode", err::kState); }
+uint32_t GetJobAccountingCode(CDriverControl& c, void* record) {
+  constexpr char kName[] = "GetJobAccountingCode";
+  if (!CodeGetterReady(c, record, kName, MB::JobAccountingOffered)) return 0;
+  static_cast<char*>(record)[0] = 0;
+  if (!ReadBit(c.Setup(), SetupUiFlag::JobAccounting)) return 0;
+  if (ReadField(c.Setup(), SetupField::AccountCheckList) || ReadBit(c.Setup(), SetupUiFlag::JobAccountingVariant)) {
+    if (PromptCancelled(c)) return 1;
+  }
+  // The prompt may have changed the host's setup data; it is read again.
+  CopyText(c.Setup(), SetupField::AccountCode, record);
+  return 1;
+}
+
 bool SetUserLoginCode(CDriverControl& c, void*) { return c.Fail("SetUserLoginCode", err::kDirection); }
-uint32_t GetUserLoginCode(CDriverControl& c, void*) { return c.Fail("GetUserLoginCode", err::kState); }
+// The login that applies now, as "user ID," in the field the model's login kind names. The
+// password is the user's secret and no getter hands it out: its place after the comma stays
+// empty (the record needs room for the longest user ID, a comma and the terminator).
+uint32_t GetUserLoginCode(CDriverControl& c, void* record) {
+  constexpr char kName[] = "GetUserLoginCode";
+  if (!CodeGetterReady(c, record, kName, MB::UserLoginSupported)) return 0;
+  char* out = static_cast<char*>(record);
+  out[0] = 0;
+  if (!ReadField(c.Setup(), SetupField::LoginOn)) return 0;
+  if (ReadField(c.Setup(), SetupField::LoginCheckList) || ReadField(c.Setup(), SetupField::LoginAsk)) {
+    if (PromptCancelled(c)) return 1;
+  }
+  GetUserLoginSpecificUsername(c, record);
+  std::strcat(out, ",");
+  return 1;
+}
 
 constexpr DataOperation kOperations[] = {
     {id::kUserLogin, SetUserLogin, GetUserLogin},

@@ -43,6 +43,16 @@ extern "C" DRVEXPORT HANDLE DOVIraz_OpenDeviceByHandle(HANDLE printer, uint32_t 
   return CDriverControl::Create(printer, false, u"");
 }
 
+// The plug-in services' door (the sheet's and the job's plug-in utility, which load this
+// library by file name): a control object over the host's printer data, its current DEVMODE
+// and setup data changed in place. Closed with DOVIraz_CloseDevice; the other exports serve it
+// as any other, but saving is the host's (refused with code 3).
+extern "C" DRVEXPORT HANDLE DOVIraz_OpenHostDevice(HANDLE printer, DEVMODEW* devmode, CApiPrinterData* host,
+                                                   uint32_t apiVersion) {
+  if (!printer || !devmode || !host || apiVersion > settingsapi::kApiVersion) return nullptr;
+  return CDriverControl::CreateForHost(printer, devmode, host);
+}
+
 extern "C" DRVEXPORT uint32_t DOVIraz_CloseDevice(HANDLE handle) {
   return static_cast<uint32_t>(CDriverControl::Destroy(static_cast<CDriverControl*>(handle)));
 }

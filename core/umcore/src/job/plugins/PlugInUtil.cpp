@@ -2,14 +2,21 @@
 
 #include <winspool.h>
 
+#include <string>
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/PlugInText.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModelRecordLayout.h"
 
 namespace {
+
+// The basic feature set library, whose settings API the plug-ins reach through this utility,
+// and the API version this utility was written against.
+constexpr char16_t kSettingsLibrary[] = u"VZFSQX64.dll";
+constexpr uint32_t kSettingsApiVersion = 122;
 
 
 // Orientation 1 takes the portrait set, any other the landscape set with width and length
@@ -29,7 +36,13 @@ void FillPaperInfo(PaperInfo* info, const ModelCapabilityRecord* paper, int orie
 
 }  // namespace
 
+CPlugInUtil::~CPlugInUtil() {
+  CloseSettings();
+  if (m_settingsApi.library) FreeLibrary(m_settingsApi.library);
+}
+
 void CPlugInUtil::Bind(CApiPrinterData* printerData) {
+  CloseSettings();
   m_printerData = printerData;
   m_bPrinterNameMade = false;
   m_bDriverNameMade = false;
@@ -94,6 +107,57 @@ bool CPlugInUtil::GetPrivateData(uint16_t subId, void** data, uint16_t* size) {
   return true;
 }
 
-uint8_t CPlugInUtil::GetData(uint32_t, void*) { return 0; }
-uint8_t CPlugInUtil::SetData(uint32_t, void*) { return 0; }
-uint32_t CPlugInUtil::GetLastError() { return 0; }
+void CPlugInUtil::CloseSettings() {
+  if (m_settings && m_settingsApi.close) m_settingsApi.close(m_settings);
+  m_settings = nullptr;
+  m_settingsDevMode = nullptr;
+}
+
+HANDLE CPlugInUtil::GetSettingsHandle() {
+  if (!m_printerData) return nullptr;
+  DEVMODEW* devmode = m_printerData->GetDevMode();
+  // A control object over a DEVMODE the printer data has since replaced is closed first.
+  if (m_settings && devmode == m_settingsDevMode) return m_settings;
+  CloseSettings();
+  HANDLE printer = m_printerData->GetPrinterHandle();
+  if (!devmode || !printer) return nullptr;
+  if (!m_settingsApi.library) {
+    const WCHAR* folder = m_printerData->GetDriverDirectory();
+    if (!folder) return nullptr;
+    std::u16string path = reinterpret_cast<const char16_t*>(folder);
+    if (!path.empty() && path.back() != u'\\') path.push_back(u'\\');
+    path += kSettingsLibrary;
+    HMODULE library = modulefolder::LoadFromItsFolder(reinterpret_cast<const WCHAR*>(path.c_str()), "CPlugInUtil");
+    if (!library) return nullptr;
+    SettingsApi api;
+    api.library = library;
+    api.open = reinterpret_cast<decltype(api.open)>(GetProcAddress(library, "DOVIraz_OpenHostDevice"));
+    api.close = reinterpret_cast<decltype(api.close)>(GetProcAddress(library, "DOVIraz_CloseDevice"));
+    api.set = reinterpret_cast<decltype(api.set)>(GetProcAddress(library, "DOVIraz_SetData"));
+    api.get = reinterpret_cast<decltype(api.get)>(GetProcAddress(library, "DOVIraz_GetData"));
+    api.lastError = reinterpret_cast<decltype(api.lastError)>(GetProcAddress(library, "DOVIraz_GetLastError"));
+    if (!api.open || !api.close || !api.set || !api.get || !api.lastError) {
+      FreeLibrary(library);
+      return nullptr;
+    }
+    m_settingsApi = api;
+  }
+  m_settings = m_settingsApi.open(printer, devmode, m_printerData, kSettingsApiVersion);
+  if (m_settings) m_settingsDevMode = devmode;
+  return m_settings;
+}
+
+uint8_t CPlugInUtil::GetData(uint32_t dataId, void* record) {
+  HANDLE settings = GetSettingsHandle();
+  return settings ? static_cast<uint8_t>(m_settingsApi.get(settings, static_cast<int32_t>(dataId), record)) : 0;
+}
+
+uint8_t CPlugInUtil::SetData(uint32_t dataId, void* record) {
+  HANDLE settings = GetSettingsHandle();
+  return settings ? static_cast<uint8_t>(m_settingsApi.set(settings, static_cast<int32_t>(dataId), record)) : 0;
+}
+
+uint32_t CPlugInUtil::GetLastError() {
+  HANDLE settings = GetSettingsHandle();
+  return settings ? m_settingsApi.lastError(settings) : 0;
+}

@@ -34,6 +34,8 @@ struct Api {
   uint32_t (*get)(HANDLE, int32_t, void*) = nullptr;
   uint32_t (*save)(HANDLE) = nullptr;
   uint32_t (*lastError)(HANDLE) = nullptr;
+  // The plug-in services' door: a control object over a host's printer data.
+  HANDLE (*openHost)(HANDLE, DEVMODEW*, CApiPrinterData*, uint32_t) = nullptr;
 
   Api() = default;
   // Loads the library from the driver directory of the machine the process is on.
@@ -47,6 +49,7 @@ struct Api {
     Bind(get, "DOVIraz_GetData");
     Bind(save, "DOVIraz_SaveSettingsAsDefault");
     Bind(lastError, "DOVIraz_GetLastError");
+    Bind(openHost, "DOVIraz_OpenHostDevice");
     return Loaded();
   }
   ~Api() {
@@ -54,7 +57,7 @@ struct Api {
   }
   Api(const Api&) = delete;
   Api& operator=(const Api&) = delete;
-  bool Loaded() const { return openByName && openByHandle && close && set && get && save && lastError; }
+  bool Loaded() const { return openByName && openByHandle && close && set && get && save && lastError && openHost; }
 
   HANDLE Open(const char16_t* printer, uint32_t version = settingsapi::kApiVersion) const {
     return openByName(reinterpret_cast<const WCHAR*>(printer), version);
