@@ -3,7 +3,8 @@
 # missing), then:
 #   build          one clang build of the whole tree with warnings as errors (preset
 #                  "instrumented", folder build-fuzz): the product's code with AddressSanitizer,
-#                  UndefinedBehaviorSanitizer and libFuzzer's coverage at -O1, test code
+#                  UndefinedBehaviorSanitizer (without its dynamic type check) and libFuzzer's
+#                  edge coverage (without comparison tracing) at -O1, test code
 #                  and the benchmark programs (never run there) uninstrumented at -O0, the
 #                  fuzz targets;
 #   g++ front end  every product source (libraries, tools, benchmarks) compiled by g++ with
@@ -73,9 +74,11 @@ rm -rf "$GCC_BUILD"
 stage_begin "sources alone"
 python3 scripts/check-sources-alone.py "$BUILD" --jobs "$JOBS"
 # Every test, under the sanitizers. Leaks are not looked for (the fuzz targets do not either);
-# undefined behaviour stops the program with its stack.
+# undefined behaviour stops the program with its stack. A report gives the stacks of a block's
+# allocation and release 8 frames deep (AddressSanitizer records them at every allocation and
+# release: 30 frames cost a twentieth of the tests' time); the faulting access's stack is whole.
 stage_begin tests
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=0:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600
 # The run's template machines and the driver files they share.
 rm -rf "$BUILD/test-machines"

@@ -4,13 +4,64 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace graypng {
 
 namespace {
 
+// A binary PGM (P5) or PPM (P6) of maxval 255, as Ghostscript's pgmraw and ppmraw devices write
+// them (comment lines in the header): read as grey or RGB, the other kind converted. False
+// when the file is not one.
+bool ReadPnm(const std::string& path, png_uint_32 format, uint32_t* width, uint32_t* height,
+             std::vector<uint8_t>* pixels) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) return false;
+  const int channels = bytes[1] == '6' ? 3 : 1;
+  size_t at = 2;
+  uint64_t fields[3] = {};
+  for (uint64_t& field : fields) {
+    for (;;) {  // white space and comments up to the next number
+      if (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) {
+        ++at;
+      } else if (at < bytes.size() && bytes[at] == '#') {
+        while (at < bytes.size() && bytes[at] != '\n') ++at;
+      } else {
+        break;
+      }
+    }
+    if (at >= bytes.size() || bytes[at] < '0' || bytes[at] > '9') return false;
+    for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && field < (1u << 20); ++at)
+      field = field * 10 + uint64_t(bytes[at] - '0');
+  }
+  // One white-space byte ends the header.
+  if (fields[2] != 255 || fields[0] == 0 || fields[1] == 0 || fields[0] >= (1u << 20) || fields[1] >= (1u << 20) ||
+      at >= bytes.size())
+    return false;
+  ++at;
+  const size_t count = size_t(fields[0]) * size_t(fields[1]);
+  if (bytes.size() - at < count * channels) return false;
+  const int wanted = format == PNG_FORMAT_RGB ? 3 : 1;
+  *width = uint32_t(fields[0]);
+  *height = uint32_t(fields[1]);
+  pixels->resize(count * wanted);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+  if (channels == wanted) {
+    std::copy(p, p + count * channels, pixels->begin());
+  } else if (wanted == 3) {
+    for (size_t i = 0; i < count; ++i) (*pixels)[3 * i] = (*pixels)[3 * i + 1] = (*pixels)[3 * i + 2] = p[i];
+  } else {  // grey by the sRGB weights
+    for (size_t i = 0; i < count; ++i)
+      (*pixels)[i] = uint8_t((6968u * p[3 * i] + 23434u * p[3 * i + 1] + 2366u * p[3 * i + 2] + 16384u) >> 15);
+  }
+  return true;
+}
+
 bool ReadAs(const std::string& path, png_uint_32 format, uint32_t* width, uint32_t* height,
             std::vector<uint8_t>* pixels) {
+  if (ReadPnm(path, format, width, height, pixels)) return true;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
@@ -30,6 +81,8 @@ bool WriteAs(const std::string& path, png_uint_32 format, uint32_t width, uint32
   png.width = width;
   png.height = height;
   png.format = format;
+  // The pictures are kept for review: fast compression, the same pixels.
+  png.flags = PNG_IMAGE_FLAG_FAST;
   if (pixels.size() < PNG_IMAGE_SIZE(png)) return false;
   return png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
 }

@@ -1,6 +1,7 @@
 // 8-bit grey PNG files (as Ghostscript's pnggray device writes them) and 8-bit RGB ones (its
-// png16m device), read and written through libpng, and the comparison of two renderings of a
-// page.
+// png16m device), read and written through libpng; binary PGM and PPM files (its pgmraw and
+// ppmraw devices, which spare the compression) read as well; and the comparison of two
+// renderings of a page.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ struct Image {
   std::vector<uint8_t> pixels;  // rows top to bottom, one byte a pixel
 };
 
-// False when the file is missing or not a PNG; other formats are converted to 8-bit grey.
+// False when the file is missing or neither a PNG nor a binary PGM or PPM of maxval 255; other
+// formats are converted to 8-bit grey.
 bool Read(const std::string& path, Image* image);
 bool Write(const std::string& path, const Image& image);
 

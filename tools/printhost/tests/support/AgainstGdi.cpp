@@ -61,21 +61,26 @@ std::string ZpdlDocument(const std::string& job) {
   return out;
 }
 
-// Renders a PDF file or PostScript document with Ghostscript into prefix-<page>.png, pages of
-// the given count read back.
+// Renders a PDF file or PostScript document with Ghostscript into prefix-<page>.ppm (.pgm in
+// grey: uncompressed, read back at once; PNG when scaled down, which only the PNG devices do),
+// pages of the given count read back.
 void RenderWithGhostscript(const std::string& input, const std::string& prefix, int dpi, int downScale, bool colour,
                            bool postScript, size_t count, std::vector<printhost::RgbImage>* pages) {
-  std::string command = std::string("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=") +
-                        (colour ? "png16m" : "pnggray") + " -r" + std::to_string(dpi * downScale);
-  if (downScale > 1) command += " -dDownScaleFactor=" + std::to_string(downScale);
-  const pdftest::ToolResult r = pdftest::Run(command + " -sOutputFile='" + prefix + "-%d.png' '" + input + "'");
+  const bool png = downScale > 1;
+  const std::string device = png ? (colour ? "png16m" : "pnggray") : (colour ? "ppmraw" : "pgmraw");
+  const std::string extension = png ? ".png" : colour ? ".ppm" : ".pgm";
+  std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=" + device + " -r" +
+                        std::to_string(dpi * downScale);
+  if (png) command += " -dDownScaleFactor=" + std::to_string(downScale);
+  const pdftest::ToolResult r =
+      pdftest::Run(command + " -sOutputFile='" + prefix + "-%d" + extension + "' '" + input + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   // A PostScript error ends Ghostscript's run with code 0 under -dBATCH: it must print none.
   if (postScript) {
     ASSERT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
   }
   for (size_t page = 1; page <= count; ++page) {
-    const std::string file = prefix + "-" + std::to_string(page) + ".png";
+    const std::string file = prefix + "-" + std::to_string(page) + extension;
     graypng::RgbImage rgb;
     ASSERT_TRUE(graypng::ReadRgb(file, &rgb)) << "Ghostscript rendered no page " << page << " (" << file << ")";
     pages->push_back({int(rgb.width), int(rgb.height), std::move(rgb.pixels)});
