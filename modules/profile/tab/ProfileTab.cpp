@@ -18,6 +18,7 @@
 #include "store/ProfileItems.h"
 #include "store/ProfileList.h"
 #include "tab/AddProfileDlg.h"
+#include "tab/AppBindingsDlg.h"
 #include "tab/TabText.h"
 #include "uikit/Binding.h"
 #include "umuipt/ApiUIManager.h"
@@ -189,7 +190,9 @@ void ApiControlSetProfil::OnInitDialog() {
   }
   SelectCurrentProfile();
   ShowWindow(GetDlgItem(dialog, kHotKeys), SW_HIDE);
-  EnableWindow(GetDlgItem(dialog, kBindings), FALSE);
+  // The bindings live in the printer's own data: a printer whose data this user may not
+  // write offers no bindings to change.
+  EnableWindow(GetDlgItem(dialog, kBindings), m_writeProtected ? FALSE : TRUE);
   RegisterHotKeys();
   SetFocus(GetDlgItem(dialog, IDOK));
 }
@@ -410,6 +413,20 @@ bool ApiControlSetProfil::RemoveProfile(const std::string& name) {
   return true;
 }
 
+void ApiControlSetProfil::OpenApplicationBindings() {
+  if (m_writeProtected) return;
+  std::vector<appbindings::Choice> profiles;
+  for (const ProfileNode* node = m_list->GetHead() ? m_list->GetHead()->next : nullptr; node; node = node->next) {
+    const char* name = reinterpret_cast<const char*>(FieldBytes(node->record, profilerecord::Name));
+    const char* comment = reinterpret_cast<const char*>(FieldBytes(node->record, profilerecord::Comment));
+    profiles.push_back({std::string(name, strnlen(name, sizeof(decltype(profilerecord::Name)::type))),
+                        std::string(comment, strnlen(comment, sizeof(decltype(profilerecord::Comment)::type))),
+                        ReadField(node->record, profilerecord::Number)});
+  }
+  CAppProfileDlg dialog;
+  dialog.DoModal(m_dialog, m_module, m_printerData, m_language, m_codePage, std::move(profiles));
+}
+
 // ---- commands ---------------------------------------------------------------------------
 
 void ApiControlSetProfil::OnCommand(int id) {
@@ -439,6 +456,7 @@ void ApiControlSetProfil::OnCommand(int id) {
     case kDelete: Delete(); break;
     case kImport: Import(); break;
     case kExport: Export(); break;
+    case kBindings: OpenApplicationBindings(); break;
     default: break;
   }
   UpdateButtons();

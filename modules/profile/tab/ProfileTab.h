@@ -100,6 +100,7 @@ class ApiControlSetProfil {
   bool ImportProfiles(const std::u16string& path);
   bool AddImportedProfile(uint8_t* entry, bool last, bool* cancelled, bool* replaced);
   void Export();
+  void OpenApplicationBindings();
   bool ApplySelected();
   void NotifyHost(bool onlyWhenChanged);
   void RegisterHotKeys();

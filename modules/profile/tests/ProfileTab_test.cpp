@@ -20,6 +20,7 @@
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelPaper.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -32,9 +33,11 @@
 #include "profile/ProfileLayout.h"
 #include "qvp/ExportFile.h"
 #include "sheetdriver.h"
+#include "store/AppBindings.h"
 #include "store/ProfileDevMode.h"
 #include "store/ProfileItems.h"
 #include "tab/AddProfileDlg.h"
+#include "tab/AppBindingsDlg.h"
 #include "tab/ProfileTab.h"
 #include "win/commctrl.h"
 #include "win/spooler.h"
@@ -769,6 +772,9 @@ std::string Reference(const std::string& name) { return std::string(REFERENCE_DI
 
 // The Profile dialog over the sheet and the add dialog over it, as the user sees them: on
 // both printers in English, and in Hebrew, mirrored.
+namespace bind = appbindings;
+void StoreBindings(const char16_t* printer, const std::vector<AppBinding>& bindings);
+
 TEST_F(ProfileTab, Pictures) {
   const struct {
     const char16_t* printer;
@@ -783,6 +789,8 @@ TEST_F(ProfileTab, Pictures) {
     StoreProfile(row.printer, {{"Factory Default", 0}, {"Handouts", 1}}, [](DEVMODEW* dm) {
       ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "4"));
     });
+    StoreBindings(row.printer, {{"Handouts", "", "Spreadsheet", "sheets.exe", 1, 1},
+                                {"", "", "Browser", "browse.exe", 0, 0}});
     platform::SetUserLangId(row.language);
     WithProfileDialog(row.printer, [&](sheetdriver::Driver& p) {
       p.Select(tab::kList, 1);
@@ -793,6 +801,20 @@ TEST_F(ProfileTab, Pictures) {
         a.Cancel();
       });
       p.Click(tab::kEdit);
+      p.OnNextDialog([&](sheetdriver::Driver& b) {
+        EXPECT_EQ(zotest::CompareWithReference(b.Window(), Reference(std::string("profile-apps-") + row.name + ".png")), "");
+        b.OnNextDialog([&](sheetdriver::Driver& e) {
+          e.Type(bind::kAppName, u"Editor");
+          e.Type(bind::kProgram, u"editor.exe");
+          e.Select(bind::kProfile, 1);
+          e.Click(bind::kOption);
+          EXPECT_EQ(zotest::CompareWithReference(e.Window(), Reference(std::string("profile-app-") + row.name + ".png")), "");
+          e.Cancel();
+        });
+        b.Click(bind::kEdit);
+        b.Cancel();
+      });
+      p.Click(tab::kBindings);
       p.Cancel();
     });
     platform::SetUserLangId(0x409);
@@ -926,6 +948,187 @@ TEST_F(ProfileTab, DeletingTheAppliedProfileTellsTheSheet) {
   EXPECT_EQ(PrinterValue(printer, tab::kDeletedProfileValue), (std::vector<uint8_t>{1, 0, 0, 0}));
   const std::vector<uint8_t> saved = PrinterValue(printer, tab::kSavedProfileValue);
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(saved.data()), saved.size() / 2), std::u16string(u"Off\0", 4));
+}
+
+
+// ---- application profiles ---------------------------------------------------------------
+
+void StoreBindings(const char16_t* printer, const std::vector<AppBinding>& bindings) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(WriteAppBindings(&pd, bindings));
+}
+
+std::vector<AppBinding> StoredBindings(const char16_t* printer) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return {};
+  return ReadAppBindings(&pd);
+}
+
+struct BindingRow {
+  std::string app, program, profile;
+  int32_t number;
+  uint32_t flags;
+  bool operator==(const BindingRow&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const BindingRow& b) {
+  return out << "{" << b.app << ", " << b.program << ", " << b.profile << ", #" << b.number << ", " << b.flags << "}";
+}
+std::vector<BindingRow> BindingRows(const std::vector<AppBinding>& bindings) {
+  std::vector<BindingRow> rows;
+  for (const auto& b : bindings) rows.push_back({b.appName, b.programFile, b.profileName, b.number, b.flags});
+  return rows;
+}
+
+// The list dialog's rows as shown: application and profile.
+std::vector<std::pair<std::u16string, std::u16string>> Shown(sheetdriver::Driver& d) {
+  std::vector<std::pair<std::u16string, std::u16string>> rows;
+  HWND view = d.Control(bind::kList);
+  const auto count = SendMessageW(view, LVM_GETITEMCOUNT, 0, 0);
+  for (int row = 0; row < count; ++row) {
+    std::pair<std::u16string, std::u16string> texts;
+    for (int column = 0; column < 2; ++column) {
+      char16_t buffer[64] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = reinterpret_cast<WCHAR*>(buffer);
+      item.cchTextMax = 64;
+      SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      (column == 0 ? texts.first : texts.second) = buffer;
+    }
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+// The Applications button lists the printer's bindings sorted by application without regard
+// to case (the factory default by its own name, a binding whose profile is gone by its stored
+// name); Add and Edit take an application, its program file, a profile and the option; a
+// program file names one binding (a new binding of the same file replaces the old one);
+// Cancel stores nothing; OK stores the whole list in the order shown.
+TEST_F(ProfileTab, ApplicationProfilesAreListedEditedAndStoredByOk) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}, {"Drafts", 2}}, {}, false);
+    const std::vector<AppBinding> before = {{"Old name", "", "zeta", "zeta.exe", 0, 0},
+                                            {"Handouts", "", "Alpha", "alpha.exe", 1, 1},
+                                            {"Gone", "", "beta", "beta.exe", 7, 0}};
+    StoreBindings(printer, before);
+    bool bindingsEnabled = false, okEmpty = true, addAtStart = false, editAtStart = true;
+    std::vector<std::pair<std::u16string, std::u16string>> shownAtStart, shownAtOk;
+    std::vector<std::u16string> choices;
+    std::u16string caption, editCaption;
+    int editedChoice = -1, editedOption = -1;
+    std::vector<BindingRow> afterCancel;
+    std::u16string zetaComment;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      bindingsEnabled = p.Enabled(tab::kBindings);
+      // First round: a removal, then Cancel.
+      p.OnNextDialog([&](sheetdriver::Driver& b) {
+        b.Select(bind::kList, 0);
+        b.Click(bind::kRemove);
+        EXPECT_EQ(Shown(b).size(), 2u);
+        b.Cancel();
+      });
+      p.Click(tab::kBindings);
+      afterCancel = BindingRows(StoredBindings(printer));
+      p.OnNextDialog([&](sheetdriver::Driver& b) {
+        caption = b.Title();
+        shownAtStart = Shown(b);
+        addAtStart = b.Enabled(bind::kAdd);
+        editAtStart = b.Enabled(bind::kEdit);
+        b.OnNextDialog([&](sheetdriver::Driver& e) {
+          editCaption = e.Title();
+          okEmpty = e.Enabled(IDOK);
+          choices = e.Items(bind::kProfile);
+          e.Type(bind::kAppName, u"Editor");
+          e.Type(bind::kProgram, u"editor.exe");
+          e.Select(bind::kProfile, 2);
+          e.Click(bind::kOption);
+          e.Ok();
+        });
+        b.Click(bind::kAdd);
+        b.OnNextDialog([&](sheetdriver::Driver& e) {
+          e.Type(bind::kAppName, u"Writer");
+          e.Type(bind::kProgram, u"alpha.exe");
+          e.Select(bind::kProfile, 1);
+          e.Ok();
+        });
+        b.Click(bind::kAdd);
+        // Rows now: beta, Editor, Writer, zeta. Edit zeta: its values shown, Cancel keeps it.
+        b.Select(bind::kList, 3);
+        zetaComment = b.Text(bind::kComment);
+        b.OnNextDialog([&](sheetdriver::Driver& e) {
+          editedChoice = e.Selection(bind::kProfile);
+          editedOption = e.Checked(bind::kOption);
+          EXPECT_EQ(e.Text(bind::kProgram), u"zeta.exe");
+          e.Cancel();
+        });
+        b.Click(bind::kEdit);
+        b.Select(bind::kList, 0);
+        b.Click(bind::kRemove);
+        shownAtOk = Shown(b);
+        b.Ok();
+      });
+      p.Click(tab::kBindings);
+      p.Cancel();
+    });
+    EXPECT_TRUE(bindingsEnabled);
+    EXPECT_EQ(afterCancel, BindingRows(before)) << "Cancel stores nothing";
+    EXPECT_EQ(caption, u"Application Profiles");
+    EXPECT_EQ(editCaption, u"New Application Profile");
+    EXPECT_EQ(shownAtStart, (std::vector<std::pair<std::u16string, std::u16string>>{
+                                {u"Alpha", u"Handouts"}, {u"beta", u"Gone"}, {u"zeta", u"Factory Default"}}));
+    EXPECT_TRUE(addAtStart);
+    EXPECT_TRUE(editAtStart) << "the first row is selected";
+    EXPECT_FALSE(okEmpty);
+    EXPECT_EQ(choices, (std::vector<std::u16string>{u"Factory Default", u"Handouts", u"Drafts"}));
+    EXPECT_EQ(editedChoice, 0) << "the factory default";
+    EXPECT_EQ(zetaComment, u"The settings as the driver was installed");
+    EXPECT_EQ(editedOption, 0);
+    EXPECT_EQ(shownAtOk, (std::vector<std::pair<std::u16string, std::u16string>>{
+                             {u"Editor", u"Drafts"}, {u"Writer", u"Handouts"}, {u"zeta", u"Factory Default"}}));
+    EXPECT_EQ(BindingRows(StoredBindings(printer)), (std::vector<BindingRow>{{"Editor", "editor.exe", "Drafts", 2, 1},
+                                                                      {"Writer", "alpha.exe", "Handouts", 1, 0},
+                                                                      {"zeta", "zeta.exe", "Old name", 0, 0}}));
+  }
+}
+
+// A printer keeps at most 25 application profiles: with 25 Add is off (Edit still works);
+// a user who may not write the printer's data gets no Applications button.
+TEST_F(ProfileTab, ApplicationProfilesStopAt25AndNeedTheRightToWrite) {
+  const char16_t* printer = testmachine::kMono;
+  StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}}, {}, false);
+  std::vector<AppBinding> full;
+  for (int n = 0; n < 25; ++n)
+    full.push_back({"Handouts", "", "App " + std::to_string(100 + n), "app" + std::to_string(n) + ".exe", 1, 0});
+  StoreBindings(printer, full);
+  bool add = true, edit = false;
+  WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+    p.OnNextDialog([&](sheetdriver::Driver& b) {
+      add = b.Enabled(bind::kAdd);
+      edit = b.Enabled(bind::kEdit);
+      EXPECT_EQ(Shown(b).size(), 25u);
+      b.Ok();
+    });
+    p.Click(tab::kBindings);
+    p.Cancel();
+  });
+  EXPECT_FALSE(add);
+  EXPECT_TRUE(edit);
+  EXPECT_EQ(StoredBindings(printer).size(), 25u);
+
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"clerk", false);
+  bool enabled = true;
+  WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+    enabled = p.Enabled(tab::kBindings);
+    p.Cancel();
+  });
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  EXPECT_FALSE(enabled);
 }
 
 }  // namespace
