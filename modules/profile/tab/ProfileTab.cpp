@@ -30,6 +30,25 @@ uint16_t TemplateFor(uint16_t language) {
   return primary == 1 || primary == 13 || primary == 41 ? kTemplateRightToLeft : kTemplate;
 }
 
+bool IsOtherModel(CApiPrinterData* pd, const std::string& model, uint32_t driverVersion, uint32_t codePage) {
+  const DEVMODEW* current = pd ? pd->GetDevMode() : nullptr;
+  if (!current || !pd->GetDriverSettings() || !pd->GetSetupData()) return false;
+  if (driverVersion != current->dmDriverVersion) return true;
+  auto narrow = [&](const WCHAR* text) {
+    return text ? Narrow(reinterpret_cast<const char16_t*>(text), codePage, 128) : std::string();
+  };
+  if (!pd->GetUniversalFlag()) return model != narrow(pd->GetDriverName());
+  // The universal driver is the model it is bound to, else the model its printer names.
+  const std::string bound = narrow(pd->GetUniversalModelName());
+  if (!bound.empty()) return model != bound;
+  WCHAR named[260] = {};
+  uint32_t size = sizeof named - sizeof(WCHAR);
+  if (!pd->GetPrinterDataValue(kUniversalModelValue, named, &size)) return false;
+  const std::string name = narrow(named);
+  // A printer that names no model takes files of every model, as far as the name goes.
+  return !name.empty() && model != name;
+}
+
 }  // namespace profiletab
 
 namespace profiletabrows {
@@ -687,9 +706,7 @@ bool ApiControlSetProfil::ImportProfiles(const std::u16string& path) {
     Tell(text::kNotAnExport, {}, text::kImportCaption);
     return false;
   }
-  const auto* current = m_printerData->GetDevMode();
-  const std::string driver = Narrow(reinterpret_cast<const char16_t*>(m_printerData->GetDriverName()), m_codePage, 128);
-  if (file.driverVersion != current->dmDriverVersion || file.model != driver) {
+  if (IsOtherModel(m_printerData, file.model, file.driverVersion, m_codePage)) {
     if (Ask(text::kOtherModel, {}, text::kImportCaption, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
       m_list->DecrementAddedCount();
       return false;

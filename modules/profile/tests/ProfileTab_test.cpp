@@ -1131,4 +1131,43 @@ TEST_F(ProfileTab, ApplicationProfilesStopAt25AndNeedTheRightToWrite) {
   EXPECT_FALSE(enabled);
 }
 
+
+// An export file is of another model when its driver version differs, or its model name:
+// the driver's name, on the universal driver the model its printer names (any model when it
+// names none, the version still compared).
+TEST_F(ProfileTab, AFileIsOfAnotherModelByVersionAndByTheNameThePrinterGoesBy) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+  const uint32_t version = pd.GetDevMode()->dmDriverVersion;
+  const std::u16string wide(reinterpret_cast<const char16_t*>(pd.GetDriverName()));
+  const std::string driver(wide.begin(), wide.end());
+  const struct {
+    bool universal;
+    const char16_t* named;  // the printer value "UniversalModelName"; null: none
+    std::string model;
+    uint32_t version;
+    bool other;
+  } rows[] = {
+      // No "UniversalModelName" value yet.
+      {false, nullptr, driver, version, false},
+      {false, nullptr, driver + "x", version, true},
+      {false, nullptr, driver, version + 1, true},
+      {true, nullptr, "Any Model", version, false},
+      {true, nullptr, "Any Model", version + 1, true},
+      // The value written before the row.
+      {false, u"Office Model", "Office Model", version, true},
+      {true, u"Office Model", "Office Model", version, false},
+      {true, u"Office Model", driver, version, true},
+      {true, u"", "Any Model", version, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.universal << " " << (r.named ? std::string(r.named, r.named + std::char_traits<char16_t>::length(r.named)) : "-")
+                                    << " " << r.model << " " << r.version - version);
+    pd.SetUniversalFlag(r.universal);
+    if (r.named)
+      ASSERT_TRUE(pd.SetPrinterDataValue(tab::kUniversalModelValue, REG_SZ, r.named,
+                                         static_cast<uint32_t>((std::char_traits<char16_t>::length(r.named) + 1) * 2)));
+    EXPECT_EQ(tab::IsOtherModel(&pd, r.model, r.version, 1252), r.other);
+  }
+}
 }  // namespace
