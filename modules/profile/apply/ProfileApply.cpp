@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
@@ -160,6 +161,23 @@ void LockedSettings::Restore(CApiPrinterData* pd) const {
     settingsmodel::SetCellsTurned(now, (kept->NupFlags & SettingsBit::CellsTurned.mask) != 0);
     now->CellSpacing = kept->CellSpacing;
     now->SettingFlags = (now->SettingFlags & ~SettingsBit::Collate.mask) | (kept->SettingFlags & SettingsBit::Collate.mask);
+  }
+  if (locks_ & LockJobTab.mask) {
+    // The job tab's settings: the job name, job storage and its second mode, tandem print
+    // and the spool choice.
+    using namespace SettingsBit;
+    auto keep = [](auto& to, auto from, uint32_t mask) {
+      to = static_cast<std::remove_reference_t<decltype(to)>>((to & ~mask) | (from & mask));
+    };
+    keep(now->JobStorageAlt, kept->JobStorageAlt, JobStorageAltModeMask | JobStorageAltOn.mask);
+    keep(now->JobNameFlags, kept->JobNameFlags, CustomJobName.mask);
+    std::memcpy(now->JobNameText, kept->JobNameText, sizeof now->JobNameText);
+    keep(now->JobNameAppFlags, kept->JobNameAppFlags, JobNameFromApplication.mask);
+    now->JobNameOverwrite = kept->JobNameOverwrite;
+    keep(now->JobStorage, kept->JobStorage, JobStorageModeMask | JobStorageOn.mask | JobStorageAltUser.mask);
+    now->JobStorage &= ~(JobStorageModeMask & ~JobStorageModeLowMask);
+    keep(now->JobStorageOptions, kept->JobStorageOptions, TandemPrint.mask);
+    keep(now->JobSpoolFlags, kept->JobSpoolFlags, JobSpoolPrint.mask);
   }
 }
 

@@ -1170,4 +1170,48 @@ TEST_F(ProfileTab, AFileIsOfAnotherModelByVersionAndByTheNameThePrinterGoesBy) {
     EXPECT_EQ(tab::IsOtherModel(&pd, r.model, r.version, 1252), r.other);
   }
 }
+
+// The job-tab lock keeps the job settings as they were (the job name, job storage with its
+// mode's low 16 bits, tandem print) whatever the profile holds; without it they come from the
+// profile, as the rest (duplex) does either way.
+TEST_F(ProfileTab, ApplyKeepsTheLockedJobSettings) {
+  const char16_t* printer = testmachine::kMono;
+  using namespace SettingsBit;
+  for (const bool lock : {false, true}) {
+    SCOPED_TRACE(lock ? "locked" : "open");
+    testmachine::Make(profiletest::ProfileMachine());
+    storedsettings::Store(printer, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      const uint32_t locks = ReadField(setup, SetupUiFlag::LockJobTab.field);
+      WriteField(setup, SetupUiFlag::LockJobTab.field,
+                 lock ? locks | SetupUiFlag::LockJobTab.mask : locks & ~SetupUiFlag::LockJobTab.mask);
+      s->JobStorage = JobStorageOn.mask | 0x30005;
+      s->JobNameFlags |= CustomJobName.mask;
+      std::strcpy(s->JobNameText, "Kept name");
+      s->JobStorageOptions |= TandemPrint.mask;
+    });
+    StoreProfile(printer, {{"Factory Default", 0}, {"Plain", 1}}, [](DEVMODEW* dm) {
+      auto* s = reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(PrivatePartOfW(dm)));
+      ASSERT_NE(s, nullptr);
+      s->JobStorage = 0;
+      s->JobNameFlags &= ~CustomJobName.mask;
+      std::memset(s->JobNameText, 0, sizeof s->JobNameText);
+      s->JobStorageOptions &= ~TandemPrint.mask;
+      ASSERT_TRUE(joboptions::Apply(dm, "duplex", "short-edge"));
+    });
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    JWPROFQVP store;
+    store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+    profileapply::LockedSettings locked;
+    locked.Take(&pd);
+    ASSERT_TRUE(profileapply::ApplyProfile(store, &pd, "Plain", nullptr));
+    locked.Restore(&pd);
+    const auto* s = reinterpret_cast<const DriverSettingsFields*>(pd.GetDriverSettings());
+    EXPECT_EQ(s->JobStorage, lock ? JobStorageOn.mask | 0x5u : 0u) << "bits 16-19 of the mode are cleared";
+    EXPECT_EQ((s->JobNameFlags & CustomJobName.mask) != 0, lock);
+    EXPECT_STREQ(s->JobNameText, lock ? "Kept name" : "");
+    EXPECT_EQ((s->JobStorageOptions & TandemPrint.mask) != 0, lock);
+    EXPECT_EQ(joboptions::DuplexName(*s), "short-edge");
+  }
+}
 }  // namespace
