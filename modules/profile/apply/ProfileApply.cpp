@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <cstring>
-#include <type_traits>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "fsmain/SettingsModelLocks.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
@@ -163,21 +163,21 @@ void LockedSettings::Restore(CApiPrinterData* pd) const {
     now->SettingFlags = (now->SettingFlags & ~SettingsBit::Collate.mask) | (kept->SettingFlags & SettingsBit::Collate.mask);
   }
   if (locks_ & LockJobTab.mask) {
-    // The job tab's settings: the job name, job storage and its second mode, tandem print
-    // and the spool choice.
+    // The job tab's settings: the job name, job storage (its mode's low 16 bits) and its
+    // second mode, tandem print and the spool choice.
     using namespace SettingsBit;
-    auto keep = [](auto& to, auto from, uint32_t mask) {
-      to = static_cast<std::remove_reference_t<decltype(to)>>((to & ~mask) | (from & mask));
-    };
-    keep(now->JobStorageAlt, kept->JobStorageAlt, JobStorageAltModeMask | JobStorageAltOn.mask);
-    keep(now->JobNameFlags, kept->JobNameFlags, CustomJobName.mask);
-    std::memcpy(now->JobNameText, kept->JobNameText, sizeof now->JobNameText);
-    keep(now->JobNameAppFlags, kept->JobNameAppFlags, JobNameFromApplication.mask);
-    now->JobNameOverwrite = kept->JobNameOverwrite;
-    keep(now->JobStorage, kept->JobStorage, JobStorageModeMask | JobStorageOn.mask | JobStorageAltUser.mask);
-    now->JobStorage &= ~(JobStorageModeMask & ~JobStorageModeLowMask);
-    keep(now->JobStorageOptions, kept->JobStorageOptions, TandemPrint.mask);
-    keep(now->JobSpoolFlags, kept->JobSpoolFlags, JobSpoolPrint.mask);
+    settingsmodel::SetJobStorageAltMode(now, kept->JobStorageAlt & JobStorageAltModeMask);
+    settingsmodel::SetJobStorageAltOn(now, (kept->JobStorageAlt & JobStorageAltOn.mask) != 0);
+    settingsmodel::SetCustomJobName(now, (kept->JobNameFlags & CustomJobName.mask) != 0);
+    settingsmodel::SetJobNameText(now, kept->JobNameText, strnlen(kept->JobNameText, sizeof kept->JobNameText));
+    settingsmodel::SetJobNameFromApplication(now, (kept->JobNameAppFlags & JobNameFromApplication.mask) != 0);
+    settingsmodel::SetJobNameOverwrite(now, kept->JobNameOverwrite != 0);
+    settingsmodel::SetJobStorageMode(now, settingsmodel::JobStorageMode(kept) & JobStorageModeLowMask);
+    settingsmodel::SetJobStorageOn(now, settingsmodel::JobStorageOn(kept));
+    settingsmodel::SetJobStorageAltUser(now, (kept->JobStorage & JobStorageAltUser.mask) != 0);
+    settingsmodel::SetTandemPrint(now, (kept->JobStorageOptions & TandemPrint.mask) != 0);
+    now->JobSpoolFlags = static_cast<uint16_t>((now->JobSpoolFlags & ~JobSpoolPrint.mask) |
+                                               (kept->JobSpoolFlags & JobSpoolPrint.mask));
   }
 }
 
