@@ -25,6 +25,7 @@
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
 #include "apply/ProfileApply.h"
@@ -1213,5 +1214,53 @@ TEST_F(ProfileTab, ApplyKeepsTheLockedJobSettings) {
     EXPECT_EQ((s->JobStorageOptions & TandemPrint.mask) != 0, lock);
     EXPECT_EQ(joboptions::DuplexName(*s), "short-edge");
   }
+}
+
+// Applying a profile measures the watermark text it prints on this printer's list: a
+// predefined entry by its position, another by its name; a watermark that is off, or an entry
+// the list lacks, measures 0 whatever the profile stored.
+TEST_F(ProfileTab, AnAppliedProfileMeasuresItsWatermarkTextOnThisPrinter) {
+  const char16_t* printer = testmachine::kMono;
+  const struct {
+    const char* name;
+    int32_t on, index;
+    const char16_t* entry;
+    bool measured;
+  } rows[] = {{"off", 0, 0, u"", false},
+              {"predefined", 1, 0, u"", true},
+              {"predefined, another", 1, 1, u"", true},
+              {"by a name not listed", 1, 7, u"Nobody", false}};
+  std::vector<std::pair<int32_t, int32_t>> extents;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    StoreProfile(printer, {{"Factory Default", 0}, {"Marked", 1}}, [&](DEVMODEW* dm) {
+      DevmodePrivateRecord* wm = FindPrivateRecord(PrivatePartOfW(dm), watermarkblock::kId, 0).record;
+      ASSERT_NE(wm, nullptr);
+      WriteField(wm, watermarkblock::Enabled, r.on);
+      WriteField(wm, watermarkblock::EntryIndex, r.index);
+      std::memset(FieldBytes(wm, watermarkblock::Name), 0, 80);
+      std::memcpy(FieldBytes(wm, watermarkblock::Name), r.entry, std::char_traits<char16_t>::length(r.entry) * 2);
+      auto* s = reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(PrivatePartOfW(dm)));
+      s->WatermarkExtentX = s->WatermarkExtentY = 77;  // as another printer measured it
+    });
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    JWPROFQVP store;
+    store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+    ASSERT_TRUE(profileapply::ApplyProfile(store, &pd, "Marked", nullptr));
+    const auto* s = reinterpret_cast<const DriverSettingsFields*>(pd.GetDriverSettings());
+    if (r.measured) {
+      EXPECT_GT(s->WatermarkExtentX, 0);
+      EXPECT_GT(s->WatermarkExtentY, 0);
+      EXPECT_NE(s->WatermarkExtentX, 77);
+      extents.push_back({s->WatermarkExtentX, s->WatermarkExtentY});
+    } else {
+      EXPECT_EQ(s->WatermarkExtentX, 0);
+      EXPECT_EQ(s->WatermarkExtentY, 0);
+    }
+  }
+  ASSERT_EQ(extents.size(), 2u);
+  EXPECT_NE(extents[0].first, extents[1].first) << "each entry's own text";
+  EXPECT_TRUE(PrinterValue(printer, "JwWMarkData").empty()) << "the printer's list is only read";
 }
 }  // namespace
