@@ -151,7 +151,17 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
   if (!pd || !name || !HasProfile(store, name)) return false;
   auto* current = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
   if (!current || !pd->GetDevMode()) return false;
-  std::vector<uint8_t> devmode = profiledevmode::Load(store, name, -1, owner);
+  bool defaultsTaken = false;
+  std::vector<uint8_t> devmode = profiledevmode::Load(store, name, -1, owner, &defaultsTaken);
+  if (defaultsTaken && store.GetProfileNumber(name) == 0 && devmode.size() >= sizeof(DEVMODEW)) {
+    // The factory default brought to this driver's form, the sheet's defaults in the records
+    // it lacked, is kept in that form (its positions by their codes, as a profile stores
+    // them), so that the next apply starts from it.
+    std::vector<uint8_t> converted = devmode;
+    profiledevmode::EncodePositionCodes(converted, pd);
+    store.WriteItem(name, 0, profileitems::kDefaultDevMode, converted.data(), static_cast<uint32_t>(converted.size()),
+                    REG_BINARY);
+  }
   profiledevmode::ResolveOutputBin(devmode, pd);
   DriverSettingsFields* settings = SettingsOf(devmode);
   if (!settings) return false;

@@ -16,6 +16,7 @@
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "ProfileMachine.h"
+#include "SheetOwnerDouble.h"
 #include "StoredSettings.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -1262,5 +1263,60 @@ TEST_F(ProfileTab, AnAppliedProfileMeasuresItsWatermarkTextOnThisPrinter) {
   ASSERT_EQ(extents.size(), 2u);
   EXPECT_NE(extents[0].first, extents[1].first) << "each entry's own text";
   EXPECT_TRUE(PrinterValue(printer, "JwWMarkData").empty()) << "the printer's list is only read";
+}
+
+// A sheet owner whose control sets answer the default of one record kind.
+class OneDefaultOwner : public SheetOwnerDouble {
+ public:
+  std::vector<uint8_t> record;
+  uint16_t id = 0;
+  int FindItemIndex(int code, intptr_t* value, int extra) override {
+    if (extra != 1 || code != id) return -1;
+    if (value) std::memcpy(value, record.data(), record.size());
+    return static_cast<int>(record.size());
+  }
+};
+
+// The factory default stored in an older form (without the watermark record): applying it
+// takes the sheet's default for the record and keeps the factory default in this driver's
+// form; another profile of the same form is applied alike and stays as it was stored.
+TEST_F(ProfileTab, TheFactoryDefaultIsKeptInThisDriversFormOnceApplied) {
+  const char16_t* printer = testmachine::kMono;
+  StoreProfile(printer, {{"Factory Default", 0}, {"Other", 1}}, {}, false);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const DEVMODEW* now = pd.GetDevMode();
+  const std::vector<uint8_t> current(reinterpret_cast<const uint8_t*>(now),
+                                     reinterpret_cast<const uint8_t*>(now) + now->dmSize + now->dmDriverExtra);
+  std::vector<uint8_t> stored = current;
+  PrivatePart part = PrivatePartOfW(reinterpret_cast<DEVMODEW*>(stored.data()));
+  DevmodePrivateRecord* drop = FindPrivateRecord(part, watermarkblock::kId, 0).record;
+  ASSERT_NE(drop, nullptr);
+  OneDefaultOwner owner;
+  owner.id = watermarkblock::kId;
+  owner.record.assign(reinterpret_cast<uint8_t*>(drop), reinterpret_cast<uint8_t*>(drop) + drop->dwLength);
+  WriteField(owner.record.data(), watermarkblock::Enabled, 1);
+  const uint32_t at = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(drop) - part.base), len = drop->dwLength;
+  std::memmove(part.base + at, part.base + at + len, part.size - at - len);
+  std::memset(part.base + part.size - len, 0, len);
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  for (const auto& [name, number] : {std::pair{"Factory Default", 0}, {"Other", 1}})
+    ASSERT_TRUE(store.WriteItem(name, number, profileitems::kDefaultDevMode, stored.data(),
+                                static_cast<uint32_t>(stored.size()), REG_BINARY));
+  for (const char* name : {"Other", "Factory Default"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(profileapply::ApplyProfile(store, &pd, name, &owner));
+    const DevmodePrivateRecord* wm = pd.FindDevModeRecord(watermarkblock::kId, 0);
+    ASSERT_NE(wm, nullptr);
+    EXPECT_EQ(ReadField(wm, watermarkblock::Enabled), 1) << "the sheet's default";
+  }
+  EXPECT_EQ(store.ReadWholeItem("Other", 1, profileitems::kDefaultDevMode), stored) << "another profile stays";
+  std::vector<uint8_t> kept = store.ReadWholeItem("Factory Default", 0, profileitems::kDefaultDevMode);
+  ASSERT_EQ(kept.size(), current.size());
+  const DevmodePrivateRecord* wm =
+      FindPrivateRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(kept.data())), watermarkblock::kId, 0).record;
+  ASSERT_NE(wm, nullptr) << "the factory default in this driver's form";
+  EXPECT_EQ(ReadField(wm, watermarkblock::Enabled), 1);
 }
 }  // namespace
