@@ -4,9 +4,11 @@
 
 #include <cstring>
 
+#include "fskit/WMSettings.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelJobStorage.h"
 #include "fsmain/SettingsModelLocks.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "printerdata/ApiPrinterData.h"
@@ -14,8 +16,11 @@
 #include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/DataTypes.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/WatermarkList.h"
 #include "profile/ProfileLayout.h"
 #include "qvp/ExportFile.h"
 #include "qvp/TaggedDevMode.h"
@@ -74,6 +79,48 @@ int JoinStoredCustomPaper(JWPROFQVP& store, CApiPrinterData* pd, const char* nam
   return at;
 }
 
+// The extent of the watermark text the DEVMODE prints (the settings' WatermarkExtentX and
+// WatermarkExtentY), measured on the printer's list entry the watermark record names: a
+// predefined entry by its position, with its text from the resources; another by its name.
+// 0 and 0 when no watermark prints or the entry is not in the list. The list is only read.
+void UpdateWatermarkExtent(std::vector<uint8_t>& devmode, CApiPrinterData* pd) {
+  DriverSettingsFields* settings = SettingsOf(devmode);
+  if (!settings) return;
+  constexpr auto kExtentX = SETTINGS_FIELD(WatermarkExtentX), kExtentY = SETTINGS_FIELD(WatermarkExtentY);
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  DevmodePrivateRecord* wm = FindPrivateRecord(PrivatePartOfW(dm), watermarkblock::kId, watermarkblock::kSubId).record;
+  LONG width = 0, height = 0;
+  if (wm && ReadField(wm, watermarkblock::Enabled) == 1) {
+    CWMarkLinkFromToReg list(static_cast<CPrinterData*>(pd), reinterpret_cast<DriverSettingsRecord*>(settings), wm);
+    list.SetSaveSuppressed(true);
+    list.LoadList();
+    const int32_t position = ReadField(wm, watermarkblock::EntryIndex);
+    WatermarkRecord* entry = nullptr;
+    WatermarkRecord predefined{};
+    if (position >= 0 && position < watermarkblock::kPredefinedEntries) {
+      if (WatermarkListNode* node = list.GetAt(position)) {
+        predefined = node->record;
+        WCHAR text[400] = {};
+        if (predefined.dwTextId && pd->LoadString(predefined.dwTextId, text, 400, nullptr, false) > 0) {
+          std::memset(predefined.szText, 0, sizeof predefined.szText);
+          std::memcpy(predefined.szText, text, (std::size(predefined.szText) - 1) * sizeof(WCHAR));
+        }
+        entry = &predefined;
+      }
+    } else {
+      WCHAR name[40] = {};
+      std::memcpy(name, FieldBytes(wm, watermarkblock::Name), sizeof name - sizeof(WCHAR));
+      entry = list.GetEntryByName(name);
+    }
+    if (entry) {
+      const CWMSettings measure;
+      measure.MeasureText(pd, entry, dm, reinterpret_cast<const DriverSettingsRecord*>(settings), &width, &height);
+    }
+  }
+  WriteField(settings, kExtentX, static_cast<int32_t>(width));
+  WriteField(settings, kExtentY, static_cast<int32_t>(height));
+}
+
 }  // namespace applyrows
 
 using namespace applyrows;
@@ -104,7 +151,17 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
   if (!pd || !name || !HasProfile(store, name)) return false;
   auto* current = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
   if (!current || !pd->GetDevMode()) return false;
-  std::vector<uint8_t> devmode = profiledevmode::Load(store, name, -1, owner);
+  bool defaultsTaken = false;
+  std::vector<uint8_t> devmode = profiledevmode::Load(store, name, -1, owner, &defaultsTaken);
+  if (defaultsTaken && store.GetProfileNumber(name) == 0 && devmode.size() >= sizeof(DEVMODEW)) {
+    // The factory default brought to this driver's form, the sheet's defaults in the records
+    // it lacked, is kept in that form (its positions by their codes, as a profile stores
+    // them), so that the next apply starts from it.
+    std::vector<uint8_t> converted = devmode;
+    profiledevmode::EncodePositionCodes(converted, pd);
+    store.WriteItem(name, 0, profileitems::kDefaultDevMode, converted.data(), static_cast<uint32_t>(converted.size()),
+                    REG_BINARY);
+  }
   profiledevmode::ResolveOutputBin(devmode, pd);
   DriverSettingsFields* settings = SettingsOf(devmode);
   if (!settings) return false;
@@ -116,6 +173,7 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
   const int paper = JoinStoredCustomPaper(store, pd, name);
   if (paper >= 0)
     settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(pd->CountCapabilities(modelrec::kCatPaper) + paper));
+  UpdateWatermarkExtent(devmode, pd);
   // What the current settings hold for this session only stays.
   WriteField(settings, kSettingsLockOpenedInApplication, ReadField(current, kSettingsLockOpenedInApplication));
   uint8_t session[sizeof current->Bytes956];
@@ -160,6 +218,23 @@ void LockedSettings::Restore(CApiPrinterData* pd) const {
     settingsmodel::SetCellsTurned(now, (kept->NupFlags & SettingsBit::CellsTurned.mask) != 0);
     now->CellSpacing = kept->CellSpacing;
     now->SettingFlags = (now->SettingFlags & ~SettingsBit::Collate.mask) | (kept->SettingFlags & SettingsBit::Collate.mask);
+  }
+  if (locks_ & LockJobTab.mask) {
+    // The job tab's settings: the job name, job storage (its mode's low 16 bits) and its
+    // second mode, tandem print and the spool choice.
+    using namespace SettingsBit;
+    settingsmodel::SetJobStorageAltMode(now, kept->JobStorageAlt & JobStorageAltModeMask);
+    settingsmodel::SetJobStorageAltOn(now, (kept->JobStorageAlt & JobStorageAltOn.mask) != 0);
+    settingsmodel::SetCustomJobName(now, (kept->JobNameFlags & CustomJobName.mask) != 0);
+    settingsmodel::SetJobNameText(now, kept->JobNameText, strnlen(kept->JobNameText, sizeof kept->JobNameText));
+    settingsmodel::SetJobNameFromApplication(now, (kept->JobNameAppFlags & JobNameFromApplication.mask) != 0);
+    settingsmodel::SetJobNameOverwrite(now, kept->JobNameOverwrite != 0);
+    settingsmodel::SetJobStorageMode(now, settingsmodel::JobStorageMode(kept) & JobStorageModeLowMask);
+    settingsmodel::SetJobStorageOn(now, settingsmodel::JobStorageOn(kept));
+    settingsmodel::SetJobStorageAltUser(now, (kept->JobStorage & JobStorageAltUser.mask) != 0);
+    settingsmodel::SetTandemPrint(now, (kept->JobStorageOptions & TandemPrint.mask) != 0);
+    now->JobSpoolFlags = static_cast<uint16_t>((now->JobSpoolFlags & ~JobSpoolPrint.mask) |
+                                               (kept->JobSpoolFlags & JobSpoolPrint.mask));
   }
 }
 

@@ -37,7 +37,7 @@ bool SaveCurrentSettings(JWPROFQVP& store, CApiPrinterData* printerData, const c
 bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* printerData, const char* profileName, CApiUIManager* sheetOwner);
 
 // The settings an administrator locked (the setup data's lock bits for colour, duplex, pages
-// per sheet and toner saving) taken from the current settings before an apply and put back
+// per sheet, toner saving and the job tab) taken from the current settings before an apply and put back
 // after it, so a profile never changes them.
 class LockedSettings {
  public:

@@ -45,7 +45,9 @@ bool SameForm(const std::vector<uint8_t>& stored, const DEVMODEW* current) {
 
 }  // namespace
 
-std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number, CApiUIManager* sheetOwner) {
+std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number, CApiUIManager* sheetOwner,
+                          bool* defaultsTaken) {
+  if (defaultsTaken) *defaultsTaken = false;
   const std::vector<uint8_t> stored = store.ReadWholeItem(profileName, number, profileitems::kDefaultDevMode);
   if (stored.size() < sizeof(DEVMODEW)) return {};
   CApiPrinterData* host = store.PrinterData();
@@ -70,7 +72,8 @@ std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number,
     return {};
   ResolvePositionCodes(out, host ? host : &pd);
   ApplyModelRules(out, host ? host : &pd);
-  MergeSheetDefaults(out, stored, sheetOwner);
+  const bool taken = MergeSheetDefaults(out, stored, sheetOwner);
+  if (defaultsTaken) *defaultsTaken = taken;
   return out;
 }
 

@@ -26,7 +26,9 @@ constexpr uint16_t kCustomPaperBase = 2000;
 // The profile's DEVMODE in this printer's current form; empty when the profile has none or
 // it cannot be converted. The sheet owner, when given, supplies the defaults of the records
 // the stored DEVMODE lacks.
-std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number, CApiUIManager* sheetOwner = nullptr);
+// defaultsTaken, when given, tells whether a record took the sheet's default.
+std::vector<uint8_t> Load(JWPROFQVP& store, const char* profileName, int number, CApiUIManager* sheetOwner = nullptr,
+                          bool* defaultsTaken = nullptr);
 
 // The position codes of a DEVMODE in the current form turned into this model's positions: the
 // print size and the paper source.

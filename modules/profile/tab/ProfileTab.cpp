@@ -18,6 +18,7 @@
 #include "store/ProfileItems.h"
 #include "store/ProfileList.h"
 #include "tab/AddProfileDlg.h"
+#include "tab/AppBindingsDlg.h"
 #include "tab/TabText.h"
 #include "uikit/Binding.h"
 #include "umuipt/ApiUIManager.h"
@@ -27,6 +28,25 @@ namespace profiletab {
 uint16_t TemplateFor(uint16_t language) {
   const uint16_t primary = language & 0xFF;
   return primary == 1 || primary == 13 || primary == 41 ? kTemplateRightToLeft : kTemplate;
+}
+
+bool IsOtherModel(CApiPrinterData* pd, const std::string& model, uint32_t driverVersion, uint32_t codePage) {
+  const DEVMODEW* current = pd ? pd->GetDevMode() : nullptr;
+  if (!current || !pd->GetDriverSettings() || !pd->GetSetupData()) return false;
+  if (driverVersion != current->dmDriverVersion) return true;
+  auto narrow = [&](const WCHAR* text) {
+    return text ? Narrow(reinterpret_cast<const char16_t*>(text), codePage, 128) : std::string();
+  };
+  if (!pd->GetUniversalFlag()) return model != narrow(pd->GetDriverName());
+  // The universal driver is the model it is bound to, else the model its printer names.
+  const std::string bound = narrow(pd->GetUniversalModelName());
+  if (!bound.empty()) return model != bound;
+  WCHAR named[260] = {};
+  uint32_t size = sizeof named - sizeof(WCHAR);
+  if (!pd->GetPrinterDataValue(kUniversalModelValue, named, &size)) return false;
+  const std::string name = narrow(named);
+  // A printer that names no model takes files of every model, as far as the name goes.
+  return !name.empty() && model != name;
 }
 
 }  // namespace profiletab
@@ -189,7 +209,9 @@ void ApiControlSetProfil::OnInitDialog() {
   }
   SelectCurrentProfile();
   ShowWindow(GetDlgItem(dialog, kHotKeys), SW_HIDE);
-  EnableWindow(GetDlgItem(dialog, kBindings), FALSE);
+  // The bindings live in the printer's own data: a printer whose data this user may not
+  // write offers no bindings to change.
+  EnableWindow(GetDlgItem(dialog, kBindings), m_writeProtected ? FALSE : TRUE);
   RegisterHotKeys();
   SetFocus(GetDlgItem(dialog, IDOK));
 }
@@ -410,6 +432,20 @@ bool ApiControlSetProfil::RemoveProfile(const std::string& name) {
   return true;
 }
 
+void ApiControlSetProfil::OpenApplicationBindings() {
+  if (m_writeProtected) return;
+  std::vector<appbindings::Choice> profiles;
+  for (const ProfileNode* node = m_list->GetHead() ? m_list->GetHead()->next : nullptr; node; node = node->next) {
+    const char* name = reinterpret_cast<const char*>(FieldBytes(node->record, profilerecord::Name));
+    const char* comment = reinterpret_cast<const char*>(FieldBytes(node->record, profilerecord::Comment));
+    profiles.push_back({std::string(name, strnlen(name, sizeof(decltype(profilerecord::Name)::type))),
+                        std::string(comment, strnlen(comment, sizeof(decltype(profilerecord::Comment)::type))),
+                        ReadField(node->record, profilerecord::Number)});
+  }
+  CAppProfileDlg dialog;
+  dialog.DoModal(m_dialog, m_module, m_printerData, m_language, m_codePage, std::move(profiles));
+}
+
 // ---- commands ---------------------------------------------------------------------------
 
 void ApiControlSetProfil::OnCommand(int id) {
@@ -439,6 +475,7 @@ void ApiControlSetProfil::OnCommand(int id) {
     case kDelete: Delete(); break;
     case kImport: Import(); break;
     case kExport: Export(); break;
+    case kBindings: OpenApplicationBindings(); break;
     default: break;
   }
   UpdateButtons();
@@ -669,9 +706,7 @@ bool ApiControlSetProfil::ImportProfiles(const std::u16string& path) {
     Tell(text::kNotAnExport, {}, text::kImportCaption);
     return false;
   }
-  const auto* current = m_printerData->GetDevMode();
-  const std::string driver = Narrow(reinterpret_cast<const char16_t*>(m_printerData->GetDriverName()), m_codePage, 128);
-  if (file.driverVersion != current->dmDriverVersion || file.model != driver) {
+  if (IsOtherModel(m_printerData, file.model, file.driverVersion, m_codePage)) {
     if (Ask(text::kOtherModel, {}, text::kImportCaption, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
       m_list->DecrementAddedCount();
       return false;

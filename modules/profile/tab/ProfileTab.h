@@ -46,6 +46,12 @@ constexpr uint32_t kCaption = 1938, kFactoryName = 1940, kFactoryComment = 1941,
 }  // namespace text
 // The dialog's template for a user-interface language (after the setup data's override).
 uint16_t TemplateFor(uint16_t language);
+// Whether an export file of that model and driver version comes from another model than the
+// printer's: another driver version, or another model name (the driver's name; on the
+// universal driver the model it is bound to, else the model its printer value names, and
+// any model when it names none). Exact comparisons.
+constexpr char kUniversalModelValue[] = "UniversalModelName";
+bool IsOtherModel(CApiPrinterData* printerData, const std::string& model, uint32_t driverVersion, uint32_t codePage);
 // The values that name the profile applied last and ask the sheet to follow it.
 constexpr char kCurrentProfileValue[] = "Qv_CurrProfileName";      // in the printers folder
 constexpr char kCurrentProfileAppValue[] = "Qv_CurrProfileNameApp";  // in an application
@@ -100,6 +106,7 @@ class ApiControlSetProfil {
   bool ImportProfiles(const std::u16string& path);
   bool AddImportedProfile(uint8_t* entry, bool last, bool* cancelled, bool* replaced);
   void Export();
+  void OpenApplicationBindings();
   bool ApplySelected();
   void NotifyHost(bool onlyWhenChanged);
   void RegisterHotKeys();

@@ -16,14 +16,17 @@
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "ProfileMachine.h"
+#include "SheetOwnerDouble.h"
 #include "StoredSettings.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelPaper.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
 #include "apply/ProfileApply.h"
@@ -32,9 +35,11 @@
 #include "profile/ProfileLayout.h"
 #include "qvp/ExportFile.h"
 #include "sheetdriver.h"
+#include "store/AppBindings.h"
 #include "store/ProfileDevMode.h"
 #include "store/ProfileItems.h"
 #include "tab/AddProfileDlg.h"
+#include "tab/AppBindingsDlg.h"
 #include "tab/ProfileTab.h"
 #include "win/commctrl.h"
 #include "win/spooler.h"
@@ -769,6 +774,9 @@ std::string Reference(const std::string& name) { return std::string(REFERENCE_DI
 
 // The Profile dialog over the sheet and the add dialog over it, as the user sees them: on
 // both printers in English, and in Hebrew, mirrored.
+namespace bind = appbindings;
+void StoreBindings(const char16_t* printer, const std::vector<AppBinding>& bindings);
+
 TEST_F(ProfileTab, Pictures) {
   const struct {
     const char16_t* printer;
@@ -783,6 +791,8 @@ TEST_F(ProfileTab, Pictures) {
     StoreProfile(row.printer, {{"Factory Default", 0}, {"Handouts", 1}}, [](DEVMODEW* dm) {
       ASSERT_TRUE(joboptions::Apply(dm, "pages-per-sheet", "4"));
     });
+    StoreBindings(row.printer, {{"Handouts", "", "Spreadsheet", "sheets.exe", 1, 1},
+                                {"", "", "Browser", "browse.exe", 0, 0}});
     platform::SetUserLangId(row.language);
     WithProfileDialog(row.printer, [&](sheetdriver::Driver& p) {
       p.Select(tab::kList, 1);
@@ -793,6 +803,20 @@ TEST_F(ProfileTab, Pictures) {
         a.Cancel();
       });
       p.Click(tab::kEdit);
+      p.OnNextDialog([&](sheetdriver::Driver& b) {
+        EXPECT_EQ(zotest::CompareWithReference(b.Window(), Reference(std::string("profile-apps-") + row.name + ".png")), "");
+        b.OnNextDialog([&](sheetdriver::Driver& e) {
+          e.Type(bind::kAppName, u"Editor");
+          e.Type(bind::kProgram, u"editor.exe");
+          e.Select(bind::kProfile, 1);
+          e.Click(bind::kOption);
+          EXPECT_EQ(zotest::CompareWithReference(e.Window(), Reference(std::string("profile-app-") + row.name + ".png")), "");
+          e.Cancel();
+        });
+        b.Click(bind::kEdit);
+        b.Cancel();
+      });
+      p.Click(tab::kBindings);
       p.Cancel();
     });
     platform::SetUserLangId(0x409);
@@ -928,4 +952,371 @@ TEST_F(ProfileTab, DeletingTheAppliedProfileTellsTheSheet) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(saved.data()), saved.size() / 2), std::u16string(u"Off\0", 4));
 }
 
+
+// ---- application profiles ---------------------------------------------------------------
+
+void StoreBindings(const char16_t* printer, const std::vector<AppBinding>& bindings) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(WriteAppBindings(&pd, bindings));
+}
+
+std::vector<AppBinding> StoredBindings(const char16_t* printer) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return {};
+  return ReadAppBindings(&pd);
+}
+
+struct BindingRow {
+  std::string app, program, profile;
+  int32_t number;
+  uint32_t flags;
+  bool operator==(const BindingRow&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const BindingRow& b) {
+  return out << "{" << b.app << ", " << b.program << ", " << b.profile << ", #" << b.number << ", " << b.flags << "}";
+}
+std::vector<BindingRow> BindingRows(const std::vector<AppBinding>& bindings) {
+  std::vector<BindingRow> rows;
+  for (const auto& b : bindings) rows.push_back({b.appName, b.programFile, b.profileName, b.number, b.flags});
+  return rows;
+}
+
+// The list dialog's rows as shown: application and profile.
+std::vector<std::pair<std::u16string, std::u16string>> Shown(sheetdriver::Driver& d) {
+  std::vector<std::pair<std::u16string, std::u16string>> rows;
+  HWND view = d.Control(bind::kList);
+  const auto count = SendMessageW(view, LVM_GETITEMCOUNT, 0, 0);
+  for (int row = 0; row < count; ++row) {
+    std::pair<std::u16string, std::u16string> texts;
+    for (int column = 0; column < 2; ++column) {
+      char16_t buffer[64] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = reinterpret_cast<WCHAR*>(buffer);
+      item.cchTextMax = 64;
+      SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      (column == 0 ? texts.first : texts.second) = buffer;
+    }
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+// The Applications button lists the printer's bindings sorted by application without regard
+// to case (the factory default by its own name, a binding whose profile is gone by its stored
+// name); Add and Edit take an application, its program file, a profile and the option; a
+// program file names one binding (a new binding of the same file replaces the old one);
+// Cancel stores nothing; OK stores the whole list in the order shown.
+TEST_F(ProfileTab, ApplicationProfilesAreListedEditedAndStoredByOk) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}, {"Drafts", 2}}, {}, false);
+    const std::vector<AppBinding> before = {{"Old name", "", "zeta", "zeta.exe", 0, 0},
+                                            {"Handouts", "", "Alpha", "alpha.exe", 1, 1},
+                                            {"Gone", "", "beta", "beta.exe", 7, 0}};
+    StoreBindings(printer, before);
+    bool bindingsEnabled = false, okEmpty = true, addAtStart = false, editAtStart = true;
+    std::vector<std::pair<std::u16string, std::u16string>> shownAtStart, shownAtOk;
+    std::vector<std::u16string> choices;
+    std::u16string caption, editCaption;
+    int editedChoice = -1, editedOption = -1;
+    std::vector<BindingRow> afterCancel;
+    std::u16string zetaComment;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      bindingsEnabled = p.Enabled(tab::kBindings);
+      // First round: a removal, then Cancel.
+      p.OnNextDialog([&](sheetdriver::Driver& b) {
+        b.Select(bind::kList, 0);
+        b.Click(bind::kRemove);
+        EXPECT_EQ(Shown(b).size(), 2u);
+        b.Cancel();
+      });
+      p.Click(tab::kBindings);
+      afterCancel = BindingRows(StoredBindings(printer));
+      p.OnNextDialog([&](sheetdriver::Driver& b) {
+        caption = b.Title();
+        shownAtStart = Shown(b);
+        addAtStart = b.Enabled(bind::kAdd);
+        editAtStart = b.Enabled(bind::kEdit);
+        b.OnNextDialog([&](sheetdriver::Driver& e) {
+          editCaption = e.Title();
+          okEmpty = e.Enabled(IDOK);
+          choices = e.Items(bind::kProfile);
+          e.Type(bind::kAppName, u"Editor");
+          e.Type(bind::kProgram, u"editor.exe");
+          e.Select(bind::kProfile, 2);
+          e.Click(bind::kOption);
+          e.Ok();
+        });
+        b.Click(bind::kAdd);
+        b.OnNextDialog([&](sheetdriver::Driver& e) {
+          e.Type(bind::kAppName, u"Writer");
+          e.Type(bind::kProgram, u"alpha.exe");
+          e.Select(bind::kProfile, 1);
+          e.Ok();
+        });
+        b.Click(bind::kAdd);
+        // Rows now: beta, Editor, Writer, zeta. Edit zeta: its values shown, Cancel keeps it.
+        b.Select(bind::kList, 3);
+        zetaComment = b.Text(bind::kComment);
+        b.OnNextDialog([&](sheetdriver::Driver& e) {
+          editedChoice = e.Selection(bind::kProfile);
+          editedOption = e.Checked(bind::kOption);
+          EXPECT_EQ(e.Text(bind::kProgram), u"zeta.exe");
+          e.Cancel();
+        });
+        b.Click(bind::kEdit);
+        b.Select(bind::kList, 0);
+        b.Click(bind::kRemove);
+        shownAtOk = Shown(b);
+        b.Ok();
+      });
+      p.Click(tab::kBindings);
+      p.Cancel();
+    });
+    EXPECT_TRUE(bindingsEnabled);
+    EXPECT_EQ(afterCancel, BindingRows(before)) << "Cancel stores nothing";
+    EXPECT_EQ(caption, u"Application Profiles");
+    EXPECT_EQ(editCaption, u"New Application Profile");
+    EXPECT_EQ(shownAtStart, (std::vector<std::pair<std::u16string, std::u16string>>{
+                                {u"Alpha", u"Handouts"}, {u"beta", u"Gone"}, {u"zeta", u"Factory Default"}}));
+    EXPECT_TRUE(addAtStart);
+    EXPECT_TRUE(editAtStart) << "the first row is selected";
+    EXPECT_FALSE(okEmpty);
+    EXPECT_EQ(choices, (std::vector<std::u16string>{u"Factory Default", u"Handouts", u"Drafts"}));
+    EXPECT_EQ(editedChoice, 0) << "the factory default";
+    EXPECT_EQ(zetaComment, u"The settings as the driver was installed");
+    EXPECT_EQ(editedOption, 0);
+    EXPECT_EQ(shownAtOk, (std::vector<std::pair<std::u16string, std::u16string>>{
+                             {u"Editor", u"Drafts"}, {u"Writer", u"Handouts"}, {u"zeta", u"Factory Default"}}));
+    EXPECT_EQ(BindingRows(StoredBindings(printer)), (std::vector<BindingRow>{{"Editor", "editor.exe", "Drafts", 2, 1},
+                                                                      {"Writer", "alpha.exe", "Handouts", 1, 0},
+                                                                      {"zeta", "zeta.exe", "Old name", 0, 0}}));
+  }
+}
+
+// A printer keeps at most 25 application profiles: with 25 Add is off (Edit still works);
+// a user who may not write the printer's data gets no Applications button.
+TEST_F(ProfileTab, ApplicationProfilesStopAt25AndNeedTheRightToWrite) {
+  const char16_t* printer = testmachine::kMono;
+  StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}}, {}, false);
+  std::vector<AppBinding> full;
+  for (int n = 0; n < 25; ++n)
+    full.push_back({"Handouts", "", "App " + std::to_string(100 + n), "app" + std::to_string(n) + ".exe", 1, 0});
+  StoreBindings(printer, full);
+  bool add = true, edit = false;
+  WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+    p.OnNextDialog([&](sheetdriver::Driver& b) {
+      add = b.Enabled(bind::kAdd);
+      edit = b.Enabled(bind::kEdit);
+      EXPECT_EQ(Shown(b).size(), 25u);
+      b.Ok();
+    });
+    p.Click(tab::kBindings);
+    p.Cancel();
+  });
+  EXPECT_FALSE(add);
+  EXPECT_TRUE(edit);
+  EXPECT_EQ(StoredBindings(printer).size(), 25u);
+
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"clerk", false);
+  bool enabled = true;
+  WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+    enabled = p.Enabled(tab::kBindings);
+    p.Cancel();
+  });
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  EXPECT_FALSE(enabled);
+}
+
+
+// An export file is of another model when its driver version differs, or its model name:
+// the driver's name, on the universal driver the model its printer names (any model when it
+// names none, the version still compared).
+TEST_F(ProfileTab, AFileIsOfAnotherModelByVersionAndByTheNameThePrinterGoesBy) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+  const uint32_t version = pd.GetDevMode()->dmDriverVersion;
+  const std::u16string wide(reinterpret_cast<const char16_t*>(pd.GetDriverName()));
+  const std::string driver(wide.begin(), wide.end());
+  const struct {
+    bool universal;
+    const char16_t* named;  // the printer value "UniversalModelName"; null: none
+    std::string model;
+    uint32_t version;
+    bool other;
+  } rows[] = {
+      // No "UniversalModelName" value yet.
+      {false, nullptr, driver, version, false},
+      {false, nullptr, driver + "x", version, true},
+      {false, nullptr, driver, version + 1, true},
+      {true, nullptr, "Any Model", version, false},
+      {true, nullptr, "Any Model", version + 1, true},
+      // The value written before the row.
+      {false, u"Office Model", "Office Model", version, true},
+      {true, u"Office Model", "Office Model", version, false},
+      {true, u"Office Model", driver, version, true},
+      {true, u"", "Any Model", version, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.universal << " " << (r.named ? std::string(r.named, r.named + std::char_traits<char16_t>::length(r.named)) : "-")
+                                    << " " << r.model << " " << r.version - version);
+    pd.SetUniversalFlag(r.universal);
+    if (r.named)
+      ASSERT_TRUE(pd.SetPrinterDataValue(tab::kUniversalModelValue, REG_SZ, r.named,
+                                         static_cast<uint32_t>((std::char_traits<char16_t>::length(r.named) + 1) * 2)));
+    EXPECT_EQ(tab::IsOtherModel(&pd, r.model, r.version, 1252), r.other);
+  }
+}
+
+// The job-tab lock keeps the job settings as they were (the job name, job storage with its
+// mode's low 16 bits, tandem print) whatever the profile holds; without it they come from the
+// profile, as the rest (duplex) does either way.
+TEST_F(ProfileTab, ApplyKeepsTheLockedJobSettings) {
+  const char16_t* printer = testmachine::kMono;
+  using namespace SettingsBit;
+  for (const bool lock : {false, true}) {
+    SCOPED_TRACE(lock ? "locked" : "open");
+    testmachine::Make(profiletest::ProfileMachine());
+    storedsettings::Store(printer, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      const uint32_t locks = ReadField(setup, SetupUiFlag::LockJobTab.field);
+      WriteField(setup, SetupUiFlag::LockJobTab.field,
+                 lock ? locks | SetupUiFlag::LockJobTab.mask : locks & ~SetupUiFlag::LockJobTab.mask);
+      s->JobStorage = JobStorageOn.mask | 0x30005;
+      s->JobNameFlags |= CustomJobName.mask;
+      std::strcpy(s->JobNameText, "Kept name");
+      s->JobStorageOptions |= TandemPrint.mask;
+    });
+    StoreProfile(printer, {{"Factory Default", 0}, {"Plain", 1}}, [](DEVMODEW* dm) {
+      auto* s = reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(PrivatePartOfW(dm)));
+      ASSERT_NE(s, nullptr);
+      s->JobStorage = 0;
+      s->JobNameFlags &= ~CustomJobName.mask;
+      std::memset(s->JobNameText, 0, sizeof s->JobNameText);
+      s->JobStorageOptions &= ~TandemPrint.mask;
+      ASSERT_TRUE(joboptions::Apply(dm, "duplex", "short-edge"));
+    });
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    JWPROFQVP store;
+    store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+    profileapply::LockedSettings locked;
+    locked.Take(&pd);
+    ASSERT_TRUE(profileapply::ApplyProfile(store, &pd, "Plain", nullptr));
+    locked.Restore(&pd);
+    const auto* s = reinterpret_cast<const DriverSettingsFields*>(pd.GetDriverSettings());
+    EXPECT_EQ(s->JobStorage, lock ? JobStorageOn.mask | 0x5u : 0u) << "bits 16-19 of the mode are cleared";
+    EXPECT_EQ((s->JobNameFlags & CustomJobName.mask) != 0, lock);
+    EXPECT_STREQ(s->JobNameText, lock ? "Kept name" : "");
+    EXPECT_EQ((s->JobStorageOptions & TandemPrint.mask) != 0, lock);
+    EXPECT_EQ(joboptions::DuplexName(*s), "short-edge");
+  }
+}
+
+// Applying a profile measures the watermark text it prints on this printer's list: a
+// predefined entry by its position, another by its name; a watermark that is off, or an entry
+// the list lacks, measures 0 whatever the profile stored.
+TEST_F(ProfileTab, AnAppliedProfileMeasuresItsWatermarkTextOnThisPrinter) {
+  const char16_t* printer = testmachine::kMono;
+  const struct {
+    const char* name;
+    int32_t on, index;
+    const char16_t* entry;
+    bool measured;
+  } rows[] = {{"off", 0, 0, u"", false},
+              {"predefined", 1, 0, u"", true},
+              {"predefined, another", 1, 1, u"", true},
+              {"by a name not listed", 1, 7, u"Nobody", false}};
+  std::vector<std::pair<int32_t, int32_t>> extents;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    StoreProfile(printer, {{"Factory Default", 0}, {"Marked", 1}}, [&](DEVMODEW* dm) {
+      DevmodePrivateRecord* wm = FindPrivateRecord(PrivatePartOfW(dm), watermarkblock::kId, 0).record;
+      ASSERT_NE(wm, nullptr);
+      WriteField(wm, watermarkblock::Enabled, r.on);
+      WriteField(wm, watermarkblock::EntryIndex, r.index);
+      std::memset(FieldBytes(wm, watermarkblock::Name), 0, 80);
+      std::memcpy(FieldBytes(wm, watermarkblock::Name), r.entry, std::char_traits<char16_t>::length(r.entry) * 2);
+      auto* s = reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(PrivatePartOfW(dm)));
+      s->WatermarkExtentX = s->WatermarkExtentY = 77;  // as another printer measured it
+    });
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    JWPROFQVP store;
+    store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+    ASSERT_TRUE(profileapply::ApplyProfile(store, &pd, "Marked", nullptr));
+    const auto* s = reinterpret_cast<const DriverSettingsFields*>(pd.GetDriverSettings());
+    if (r.measured) {
+      EXPECT_GT(s->WatermarkExtentX, 0);
+      EXPECT_GT(s->WatermarkExtentY, 0);
+      EXPECT_NE(s->WatermarkExtentX, 77);
+      extents.push_back({s->WatermarkExtentX, s->WatermarkExtentY});
+    } else {
+      EXPECT_EQ(s->WatermarkExtentX, 0);
+      EXPECT_EQ(s->WatermarkExtentY, 0);
+    }
+  }
+  ASSERT_EQ(extents.size(), 2u);
+  EXPECT_NE(extents[0].first, extents[1].first) << "each entry's own text";
+  EXPECT_TRUE(PrinterValue(printer, "JwWMarkData").empty()) << "the printer's list is only read";
+}
+
+// A sheet owner whose control sets answer the default of one record kind.
+class OneDefaultOwner : public SheetOwnerDouble {
+ public:
+  std::vector<uint8_t> record;
+  uint16_t id = 0;
+  int FindItemIndex(int code, intptr_t* value, int extra) override {
+    if (extra != 1 || code != id) return -1;
+    if (value) std::memcpy(value, record.data(), record.size());
+    return static_cast<int>(record.size());
+  }
+};
+
+// The factory default stored in an older form (without the watermark record): applying it
+// takes the sheet's default for the record and keeps the factory default in this driver's
+// form; another profile of the same form is applied alike and stays as it was stored.
+TEST_F(ProfileTab, TheFactoryDefaultIsKeptInThisDriversFormOnceApplied) {
+  const char16_t* printer = testmachine::kMono;
+  StoreProfile(printer, {{"Factory Default", 0}, {"Other", 1}}, {}, false);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const DEVMODEW* now = pd.GetDevMode();
+  const std::vector<uint8_t> current(reinterpret_cast<const uint8_t*>(now),
+                                     reinterpret_cast<const uint8_t*>(now) + now->dmSize + now->dmDriverExtra);
+  std::vector<uint8_t> stored = current;
+  PrivatePart part = PrivatePartOfW(reinterpret_cast<DEVMODEW*>(stored.data()));
+  DevmodePrivateRecord* drop = FindPrivateRecord(part, watermarkblock::kId, 0).record;
+  ASSERT_NE(drop, nullptr);
+  OneDefaultOwner owner;
+  owner.id = watermarkblock::kId;
+  owner.record.assign(reinterpret_cast<uint8_t*>(drop), reinterpret_cast<uint8_t*>(drop) + drop->dwLength);
+  WriteField(owner.record.data(), watermarkblock::Enabled, 1);
+  const uint32_t at = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(drop) - part.base), len = drop->dwLength;
+  std::memmove(part.base + at, part.base + at + len, part.size - at - len);
+  std::memset(part.base + part.size - len, 0, len);
+  JWPROFQVP store;
+  store.Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  for (const auto& [name, number] : {std::pair{"Factory Default", 0}, {"Other", 1}})
+    ASSERT_TRUE(store.WriteItem(name, number, profileitems::kDefaultDevMode, stored.data(),
+                                static_cast<uint32_t>(stored.size()), REG_BINARY));
+  for (const char* name : {"Other", "Factory Default"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(profileapply::ApplyProfile(store, &pd, name, &owner));
+    const DevmodePrivateRecord* wm = pd.FindDevModeRecord(watermarkblock::kId, 0);
+    ASSERT_NE(wm, nullptr);
+    EXPECT_EQ(ReadField(wm, watermarkblock::Enabled), 1) << "the sheet's default";
+  }
+  EXPECT_EQ(store.ReadWholeItem("Other", 1, profileitems::kDefaultDevMode), stored) << "another profile stays";
+  std::vector<uint8_t> kept = store.ReadWholeItem("Factory Default", 0, profileitems::kDefaultDevMode);
+  ASSERT_EQ(kept.size(), current.size());
+  const DevmodePrivateRecord* wm =
+      FindPrivateRecord(PrivatePartOfW(reinterpret_cast<DEVMODEW*>(kept.data())), watermarkblock::kId, 0).record;
+  ASSERT_NE(wm, nullptr) << "the factory default in this driver's form";
+  EXPECT_EQ(ReadField(wm, watermarkblock::Enabled), 1);
+}
 }  // namespace

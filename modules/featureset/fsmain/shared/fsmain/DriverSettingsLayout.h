@@ -411,6 +411,7 @@ constexpr uint32_t JobStorageModePrintBox = 8;  // the mode whose storage text i
 constexpr Bit JobStorageOn{SETTINGS_FIELD(JobStorage), 1u << 20};
 constexpr Bit JobStoragePrivate{SETTINGS_FIELD(JobStorage), 1u << 21};  // the access code is used
 constexpr Bit JobStorageAltUser{SETTINGS_FIELD(JobStorage), 1u << 22};  // the job goes under the alternate user name
+constexpr uint32_t JobStorageModeLowMask = 0xFFFF;                     // bits 0-15: the mode a locked job tab keeps
 // JobStorageAlt (+252).
 constexpr uint32_t JobStorageAltModeMask = 0x3FFFFFFF;                  // bits 0-29: the second job storage mode
 constexpr Bit JobStorageAltOn{SETTINGS_FIELD(JobStorageAlt), 1u << 30};

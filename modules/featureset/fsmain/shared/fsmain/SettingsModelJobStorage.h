@@ -21,6 +21,7 @@
 //   SetJobStorageAltOn           -                                  JobStorageAltOn
 //   SetJobStorageAltMode         -                                  JobStorageAlt bits 0-29
 //   SetJobStoragePrivate         -                                  JobStoragePrivate
+//   SetJobStorageAltUser         -                                  JobStorageAltUser
 //   SetJobProcessOn              -                                  JobProcessOn
 //   SetTandemPrint               -                                  TandemPrint
 //   SetJobReserveOff             -                                  JobReserveOff
@@ -85,6 +86,8 @@ void SetJobStorageAltOn(void* settings, bool on);
 void SetJobStorageAltMode(void* settings, uint32_t mode);
 // Whether the job's access code is used.
 void SetJobStoragePrivate(void* settings, bool on);
+// Whether the job goes under the alternate user name.
+void SetJobStorageAltUser(void* settings, bool on);
 void SetJobProcessOn(void* settings, bool on);
 void SetTandemPrint(void* settings, bool on);
 void SetJobReserveOff(void* settings, bool on);

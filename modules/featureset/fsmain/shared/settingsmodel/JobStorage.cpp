@@ -49,6 +49,7 @@ void SetJobStorageAltMode(void* settings, uint32_t mode) {
   PutStorageBits(settings, kSecondStorageWord, mode, SettingsBit::JobStorageAltModeMask);
 }
 void SetJobStoragePrivate(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobStoragePrivate, on); }
+void SetJobStorageAltUser(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobStorageAltUser, on); }
 void SetJobProcessOn(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobProcessOn, on); }
 void SetTandemPrint(void* settings, bool on) { PutStorageBit(settings, SettingsBit::TandemPrint, on); }
 void SetJobReserveOff(void* settings, bool on) { PutStorageBit(settings, SettingsBit::JobReserveOff, on); }

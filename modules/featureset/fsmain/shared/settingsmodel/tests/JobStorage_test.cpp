@@ -50,6 +50,10 @@ TEST(JobStorage, ModeAndSwitchesKeepEachOther) {
   EXPECT_EQ(s.JobStorageOptions, TandemPrint.mask | JobReserveOff.mask);
   sm::SetTandemPrint(&s, false);
   EXPECT_EQ(s.JobStorageOptions, JobReserveOff.mask);
+  sm::SetJobStorageAltUser(&s, true);
+  EXPECT_EQ(s.JobStorage, kPrivate | kAltUser);
+  sm::SetJobStorageAltUser(&s, false);
+  EXPECT_EQ(s.JobStorage, kPrivate);
 }
 
 TEST(JobStorage, ResetSetsTheFirstValuesAndKeepsTheCodesSixthByte) {
