@@ -28,6 +28,14 @@ constexpr uint32_t kMaxItems = 100;
 constexpr uint32_t kMaxItemName = 31;
 // The size of the factory default DEVMODE when neither the stored item nor the printer knows it.
 constexpr uint32_t kFallbackDevModeSize = 2268;
+// Tries for the factory default DEVMODE's size, a second apart, while the printer knows none.
+constexpr int kDevModeSizeTries = 5;
+constexpr uint32_t kDevModeSizeWaitMs = 1000;
+// Slots of the name and comment lists: a record's name and comment fields.
+constexpr uint32_t kNameSlot = 32;
+constexpr uint32_t kCommentSlot = 512;
+// Names kept by the store (printer name, key name, driver name), terminator included.
+constexpr uint32_t kMaxNameChars = 260;
 }  // namespace profileitems
 
 class JWPROFQVP : public CApiJWPROFQVP {
@@ -69,6 +77,47 @@ class JWPROFQVP : public CApiJWPROFQVP {
   // The profile's "Default DevMode" item, empty when absent.
   std::vector<uint8_t> GetProfileDevMode(const char* profileName) const;
 
+  // The user's language as the export file's header carries it (Init): 193 for the traditional
+  // Chinese languages, 192 for the simplified ones, else the language id's low byte.
+  uint32_t LanguageId() const { return m_languageId; }
+  static uint32_t LanguageIdFor(uint32_t langId);
+  // Whether the printer's port is another machine's (a share, a web or an IPP port), and the
+  // name of the printer's key derived from it (Init).
+  bool Remote() const { return m_remote; }
+  const std::u16string& KeyName() const { return m_keyName; }
+  static bool IsRemotePort(const std::u16string& port);
+  // A remote printer's name with commas for its backslashes; a local printer reached as
+  // "\\server\queue" gives "queue". At most 259 characters are kept.
+  static std::u16string KeyNameFor(const std::u16string& printerName, bool remote);
+  // Whether the list is read from the user's store (the storage rule as it stood at Init).
+  bool PerUserList() const { return m_perUserList; }
+
+  // The stored profiles' names and comments, read once for the life of the object: at most
+  // slots of each are copied into consecutive 32- and 512-byte slots (each list may be null),
+  // every one terminated within its slot. Answers the number of profiles.
+  int GetProfileNames(char* names, char* comments, uint32_t slots);
+  // The last record read by GetProfileNames with exactly that name (556 bytes), or null.
+  const uint8_t* FindCachedProfile(const char* name);
+  // With a buffer, the stored "QvProfileData" value into it (false when it is absent or larger
+  // than capacity); without one, the number of whole records it holds into count.
+  bool ReadProfileList(void* buffer, uint32_t capacity, uint32_t* count) const;
+
+  // The entries of an export file's bytes (null: no file is open, -1): at most slots names and
+  // comments are copied as GetProfileNames copies them. 0 when the header is not the export
+  // file's; an entry that does not lie whole within the file ends the list, and the entries
+  // before it are counted.
+  static int ListFileEntries(const std::vector<uint8_t>* file, char* names, char* comments, uint32_t slots);
+
+  // Reads the printer's driver name (empty when the printer tells none).
+  void LoadDriverName();
+  const std::string& DriverName() const { return m_driverName; }
+
+  // Makes text (at most capacity bytes, terminated within them) usable as one file name: each
+  // slash, backslash, colon, double quote, less-than and greater-than sign, vertical bar,
+  // asterisk, question mark and control character becomes an underscore, and so does every
+  // dot of a run of two or more, so that no separator or parent directory is left.
+  static void ReplaceInvalidFileNameChars(char* text, size_t capacity);
+
   ProfileValues& Values() { return m_values; }
   CApiPrinterData* PrinterData() const { return m_values.PrinterData(); }
   const std::u16string& PrinterName() const { return m_printerName; }
@@ -81,10 +130,21 @@ class JWPROFQVP : public CApiJWPROFQVP {
 
  private:
   int Resolve(const char* profileName, int number) const;
+  void FillProfileCache();
+  // The printer's PRINTER_INFO_2 through the printer data's handle (empty when unreadable).
+  std::vector<uint8_t> PrinterInfo2() const;
 
   ProfileValues m_values{nullptr};
   std::unique_ptr<CPrinterData> m_ownPrinterData;
   std::u16string m_printerName;
   std::vector<uint8_t> m_defaultDevMode;
   bool m_defaultRead = false;
+  uint32_t m_defaultSize = 0;
+  uint32_t m_languageId = 0;
+  bool m_perUserList = false;
+  bool m_remote = false;
+  std::u16string m_keyName;
+  std::string m_driverName;
+  std::vector<std::vector<uint8_t>> m_profileCache;
+  bool m_profileCacheRead = false;
 };
