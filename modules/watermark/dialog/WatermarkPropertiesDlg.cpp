@@ -12,6 +12,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "tab/TabLanguage.h"
 #include "umuipt/ApiUIManager.h"
 #include "win/commctrl.h"
 #include "win/commdlg.h"
@@ -123,13 +124,14 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
     const std::u16string copy = String(1912);
     std::memcpy(r.szName, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
     std::memcpy(r.szText, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
-    std::strcpy(r.szFace, "ARIAL");
+    const uint16_t code = LanguageCode(printerData);
+    std::strcpy(r.szFace, DefaultFace(code));
     const bool colour = OffersColours(printerData, settings, false);
     r.crColor = colour ? 0x000000 : 0x4D4D4D;
     const std::u16string colourName = String(colour ? 1870 : 1906);
     std::memcpy(r.szColorName, colourName.c_str(), std::min<size_t>(colourName.size(), 37) * 2);
     r.dwColorId = colour ? 1870 : 1906;
-    r.nSize = 150;
+    r.nSize = code == kGermanCode ? kGermanDefaultSize : kDefaultSize;
     r.nEditorOption8 = 2;
     r.bCentered = 1, r.bDiagonal = 1, r.bEditorOption15 = 1, r.bEditorOption19 = 1;
     r.nLines = 1;
@@ -184,6 +186,21 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
     MoveWindow(GetDlgItem(dialog, kColour), face.left, colour.top, face.right - face.left, colour.bottom - colour.top,
                TRUE);
   }
+  // Labels that need room for their text in most languages.
+  const uint16_t own = m_pData ? static_cast<uint16_t>(m_pData->GetUILanguage() & 0xFF) : 0;
+  // They only grow: the labels are the captions of group boxes, whose frames a text's width
+  // would cut.
+  if (own != kArabicCode && own != kHebrewCode && own != kPersianCode)
+    for (const int id : {kPositionLabel, kAngleLabel}) {
+      RECT before{}, after{};
+      if (!BaseDlg::GetDlgItemClientRect(id, &before, dialog)) continue;
+      BaseDlg::AutoSizeDlgItem(dialog, id, 8);
+      BaseDlg::GetDlgItemClientRect(id, &after, dialog);
+      if (after.right - after.left < before.right - before.left)
+        MoveWindow(GetDlgItem(dialog, id), before.left, before.top, before.right - before.left,
+                   before.bottom - before.top, TRUE);
+    }
+  LayOutForLanguage(LanguageCode(m_pData));
   FillFontList();
   FillColourList();
   FillStyleList();
@@ -192,7 +209,45 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
   ShowPositionValues();
   EditState().firstPaint = true;
   m_initialising = false;
+  SetFocus(GetDlgItem(dialog, kText));
   return true;
+}
+
+void CWatermarkPropertiesDlg::LayOutForLanguage(uint16_t code) {
+  HWND dialog = Window();
+  auto change = [&](int id, int dx, int grow, int taller) {
+    HWND control = GetDlgItem(dialog, id);
+    RECT r{};
+    if (!control || !BaseDlg::GetDlgItemClientRect(id, &r, dialog)) return;
+    MoveWindow(control, r.left + dx, r.top, r.right - r.left + grow, r.bottom - r.top + taller, TRUE);
+  };
+  if (code == kRussianCode) change(kCentred, 0, 15, 0);
+  if (code != kVietnameseCode) return;
+  for (const int id : {1104, 1124, kSpacingLabel}) change(id, 0, 15, 0);
+  change(kDiagonal, 0, 10, 0);
+  for (const int id : {kOffsets, kGivenAngle, kAnchored}) change(id, 0, 0, 20);
+  for (const int id : {kFace, 1107, kColour, kCustom, kSize, kSizeArrows, 1140, kLines, kLineArrows, kSpacing,
+                       kSpacingArrows, kUnits})
+    change(id, 15, 0, 0);
+}
+
+uint16_t CWatermarkPropertiesDlg::LanguageCode(CApiPrinterData* data) {
+  if (!data) return 0;
+  uint16_t language = data->GetUILanguage();
+  if (SetupData* setup = data->GetSetupData(); setup && ReadField(setup, SetupField::LanguageOverrideOn))
+    language = static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF);
+  return wmlanguage::Key(language);
+}
+
+const char* CWatermarkPropertiesDlg::DefaultFace(uint16_t code) {
+  switch (code) {
+    case 17: return "MS PGothic";
+    case 18: return "Gulim";
+    case 192: return "SimSun";
+    case 193: return "MingLiU";
+    case 30: return "Microsoft Sans Serif";
+    default: return "ARIAL";
+  }
 }
 
 void CWatermarkPropertiesDlg::SetRange(int arrows, int lower, int upper) {

@@ -48,6 +48,15 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   static constexpr int kTextChars = 39;
   // Tool modes.
   static constexpr int kMove = 1, kRotate = 2;
+  static constexpr int kPositionLabel = 1109, kAngleLabel = 1018;
+  // Language codes (the primary language; 192 and 193 the two Chinese) the dialog treats apart.
+  static constexpr uint16_t kArabicCode = 1, kHebrewCode = 13, kPersianCode = 41, kGermanCode = 7;
+  static constexpr uint16_t kRussianCode = 25, kVietnameseCode = 42;
+  static constexpr int kDefaultSize = 150, kGermanDefaultSize = 120;
+  // The code of the user-interface language (the setup's override when it is on).
+  static uint16_t LanguageCode(CApiPrinterData* data);
+  // A new entry's face in that language.
+  static const char* DefaultFace(uint16_t code);
   // The printer value OK writes after a change.
   static constexpr char kChangedValue[] = "Qv_IsPluginChanged";
 
@@ -109,6 +118,8 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   void SetOffsetIconsEnabled(bool enabled);
   void Changed();
   void SetRange(int arrows, int lower, int upper);
+  // The wider or moved controls of the Russian and Vietnamese layouts.
+  void LayOutForLanguage(uint16_t code);
   int SpacingUpper() const { return m_inches ? kMaxSpacingInches : kMaxSpacingMm; }
   void CreateToolButtons();
   static LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data);

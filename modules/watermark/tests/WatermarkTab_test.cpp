@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceSheetSupport.h"
 #include "dialog/WatermarkPropertiesDlg.h"
 #include "fskit/WMSettings.h"
 #include "fsmain/CtrlSetCollectionBase.h"
@@ -648,16 +649,18 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
     std::vector<std::string> calls;
     platform::SetDebugOutputSink([&](const std::string& line) {
       std::lock_guard<std::mutex> g(lock);
-      if (line.rfind("VZRcQX64: Call", 0) == 0 && line.find(" 4503 ") != std::string::npos)
+      if ((line.rfind("VZRcQX64: Call", 0) == 0 || line.rfind("VZRcQX64: ReLayOut", 0) == 0) &&
+          line.find(" 4503 ") != std::string::npos)
         calls.push_back(line.substr(10));
     });
     LOGFONTW font{};
-    HWND add = nullptr;
+    HWND add = nullptr, panel = nullptr;
     std::u16string title;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(row.title));
       add = d.Control(Tab::kAdd);
       ASSERT_NE(add, nullptr);
+      panel = GetParent(add);
       auto* shown = reinterpret_cast<HFONT>(SendMessageW(add, WM_GETFONT, 0, 0));
       ASSERT_NE(shown, nullptr);
       GetObjectW(shown, sizeof font, &font);
@@ -666,7 +669,7 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
       d.Press(sheetdriver::Key::F1);
       if (row.language == 0x0409) {
         // The access letters: Delete's does nothing while Delete is greyed, Add's opens Add.
-        HWND panel = GetParent(add);
+        panel = GetParent(add);
         d.OnNextDialog([&](sheetdriver::Driver& dlg) {
           title = dlg.Title();
           dlg.Cancel();
@@ -687,13 +690,132 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(font.lfFaceName)),
               row.language == 0x040D ? u"Microsoft Sans Serif" : u"Segoe UI");
     EXPECT_EQ(font.lfCharSet, row.charSet);
-    char hex[32];
+    char hex[32], page[32];
     std::snprintf(hex, sizeof hex, "%p", static_cast<void*>(add));
+    std::snprintf(page, sizeof page, "%p", static_cast<void*>(panel));
     const std::vector<std::string> expected = {
+        std::string("ReLayOutDlg_Controls window ") + page + " dialog 4503 with collection",
         std::string("CallSmallHelp window ") + hex + " help 4503 with collection",
         std::string("CallBigHelp item ") + hex + " context 4503 control 1057 with collection"};
     EXPECT_EQ(calls, expected);
   }
+}
+
+// The Add, Delete and Edit buttons take Enter themselves (the sheet's OK does not), and Tab
+// moves on; a stored page list puts the focus on its box; Cancel when a new entry's name is
+// already taken leaves no entry named, while a taken name after a re-edit stays.
+TEST_F(WatermarkTab, TheButtonsKeysThePageListFocusAndATakenName) {
+  const char16_t* printer = testmachine::kMono;
+  std::vector<std::u16string> boxes;
+  platform::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+    boxes.push_back(text);
+    return IDCANCEL;
+  });
+  std::u16string title;
+  bool openAfterEnter = false, addFocusedAfterTab = true;
+  const sheetdriver::SheetOutcome made = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    HWND add = d.Control(Tab::kAdd);
+    ASSERT_NE(add, nullptr);
+    d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+      title = dlg.Title();
+      dlg.Type(Dlg::kName, u"Mine");
+      dlg.Ok();
+    });
+    SetFocus(add);
+    d.Press(sheetdriver::Key::Return);
+    openAfterEnter = d.Open();
+    SetFocus(add);
+    d.Press(sheetdriver::Key::Tab);
+    addFocusedAfterTab = GetFocus() == add;
+    d.Click(Tab::kListedPages);
+    d.Type(Tab::kPageList, u"2-3");
+    d.Ok();
+  });
+  ASSERT_EQ(made.why, "");
+  EXPECT_EQ(made.failures, "");
+  EXPECT_EQ(title, u"Add Watermark") << "Enter on Add opens the dialog";
+  EXPECT_TRUE(openAfterEnter) << "and does not press OK";
+  EXPECT_FALSE(addFocusedAfterTab);
+  EXPECT_EQ(Read(printer, made.stored).name, u"Mine");
+
+  bool listFocused = false;
+  int reEdits = 0;
+  const sheetdriver::SheetOutcome taken = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    listFocused = GetFocus() == d.Control(Tab::kPageList);
+    d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+      dlg.Type(Dlg::kName, u"Mine");
+      dlg.OnNextDialog([&](sheetdriver::Driver& again) {
+        ++reEdits;
+        again.Cancel();
+      });
+      dlg.Ok();
+    });
+    d.Click(Tab::kAdd);
+    d.Ok();
+  });
+  ASSERT_EQ(taken.why, "");
+  EXPECT_EQ(taken.failures, "");
+  EXPECT_TRUE(listFocused) << "a stored page list takes the focus";
+  EXPECT_EQ(reEdits, 1);
+  ASSERT_EQ(boxes.size(), 1u) << "the replace question";
+  EXPECT_EQ(Read(printer, taken.stored).name, u"") << "Cancel on the question leaves no entry named";
+  EXPECT_EQ(StoredList(printer).size(), 5u);
+}
+
+// The page's form (template, code page, font) follows the language override, except that a
+// Hebrew, Japanese, Korean or Chinese user interface keeps its own and drops the override from
+// the cached settings; a new entry in German starts at 120 points, elsewhere at 150.
+TEST_F(WatermarkTab, TheFormByLanguageAndOverrideAndANewEntrysSize) {
+  struct Row {
+    const char* name;
+    uint16_t user, override;  // 0: no override
+    const char16_t* face;
+    const char16_t* size;
+  } rows[] = {
+      {"Hebrew user interface, English override", 0x040D, 0x0409, u"Microsoft Sans Serif", u"150"},
+      {"English user interface, Hebrew override", 0x0409, 0x040D, u"Microsoft Sans Serif", u"150"},
+      {"German user interface", 0x0407, 0, u"Segoe UI", u"120"},
+  };
+  const char16_t* printer = testmachine::kMono;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::SetUserLangId(row.user);
+    devicesheet::Store(printer, [&](SetupData* s) {
+      WriteField(s, SetupField::LanguageOverrideOn, uint8_t{row.override != 0});
+      WriteField(s, SetupField::LanguageOverride, uint32_t{row.override});
+    });
+    std::u16string face, size;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      // The page, whatever its title in this language: the one with the watermark list.
+      const std::vector<std::u16string> titles = d.PageTitles();
+      for (int i = static_cast<int>(titles.size()) - 1; i >= 0 && !face.size(); --i) {
+        if (!d.Page(i)) continue;
+        // Coming from the last page, the first page with the Add button is the Watermark page.
+        HWND add = d.Control(Tab::kAdd);
+        if (!add || !GetDlgItem(GetParent(add), Tab::kList)) continue;
+        LOGFONTW font{};
+        auto* shown = reinterpret_cast<HFONT>(SendMessageW(add, WM_GETFONT, 0, 0));
+        if (shown) GetObjectW(shown, sizeof font, &font);
+        face = reinterpret_cast<const char16_t*>(font.lfFaceName);
+        d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+          size = dlg.Text(Dlg::kSize);
+          dlg.Cancel();
+        });
+        d.Click(Tab::kAdd);
+      }
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x0409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(face, row.face) << r.failures;
+    EXPECT_EQ(size, row.size);
+  }
+  devicesheet::Store(printer, [](SetupData* s) {
+    WriteField(s, SetupField::LanguageOverrideOn, uint8_t{0});
+    WriteField(s, SetupField::LanguageOverride, uint32_t{0});
+  });
 }
 
 // Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
@@ -811,6 +933,14 @@ TEST_F(WatermarkTab, Pictures) {
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(row.language == 0x0409 ? u"Watermark" : u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD"));
       d.Select(Tab::kList, 3);
+      if (row.language == 0x040D) {
+        // The entry's face has no Hebrew letters: a face with them shows its Hebrew text.
+        d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+          EXPECT_TRUE(dlg.SelectText(Dlg::kFace, u"DejaVu Sans"));
+          dlg.Ok();
+        });
+        d.Click(Tab::kEdit);
+      }
       d.Click(Tab::kFirstPage);
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), Reference(std::string("page-") + row.name + ".png")), "");
       d.OnNextDialog([&](sheetdriver::Driver& dlg) {
