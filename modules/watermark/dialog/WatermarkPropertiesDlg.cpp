@@ -332,35 +332,80 @@ void CWatermarkPropertiesDlg::Changed() {
 void CWatermarkPropertiesDlg::FillFontList() {
   m_fonts.clear();
   HDC dc = GetDC(Window());
+  auto add = [](const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM list) -> int {
+    auto* fonts = reinterpret_cast<std::vector<FontItem>*>(list);
+    if (!(type & TRUETYPE_FONTTYPE)) return 1;
+    const std::string face = font->lfFaceName;
+    if (std::none_of(fonts->begin(), fonts->end(), [&](const FontItem& f) { return f.face == face; }))
+      fonts->push_back({face});
+    return 1;
+  };
+  // The faces of the system's own character set first, then the Western ones.
   LOGFONTA query{};
+  query.lfCharSet = CodePageToCharset(GetACP());
+  if (query.lfCharSet != ANSI_CHARSET) EnumFontFamiliesExA(dc, &query, add, reinterpret_cast<LPARAM>(&m_fonts), 0);
   query.lfCharSet = ANSI_CHARSET;
-  EnumFontFamiliesExA(
-      dc, &query,
-      [](const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM list) -> int {
-        auto* fonts = reinterpret_cast<std::vector<FontItem>*>(list);
-        if (!(type & TRUETYPE_FONTTYPE)) return 1;
-        const std::string face = font->lfFaceName;
-        if (std::none_of(fonts->begin(), fonts->end(), [&](const FontItem& f) { return f.face == face; }))
-          fonts->push_back({face});
-        return 1;
-      },
-      reinterpret_cast<LPARAM>(&m_fonts), 0);
+  EnumFontFamiliesExA(dc, &query, add, reinterpret_cast<LPARAM>(&m_fonts), 0);
   ReleaseDC(Window(), dc);
   std::sort(m_fonts.begin(), m_fonts.end(), [](const FontItem& a, const FontItem& b) { return a.face < b.face; });
   HWND box = GetDlgItem(Window(), kFace);
   SendMessageW(box, CB_RESETCONTENT, 0, 0);
-  int selected = 0;
   for (size_t i = 0; i < m_fonts.size(); ++i) {
     const std::u16string wide(m_fonts[i].face.begin(), m_fonts[i].face.end());
     const LRESULT at = SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     SendMessageW(box, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
   }
-  for (size_t i = 0; i < m_fonts.size(); ++i)
-    if (lstrcmpiA(m_fonts[i].face.c_str(), m_pEdited->Record()->szFace) == 0) {
-      selected = static_cast<int>(i);
-      break;
+  // The entry's face ignoring case, else its localized name as the system lists it, else the
+  // first face; the entry keeps its face either way.
+  const char* face = m_pEdited->Record()->szFace;
+  auto find = [&](auto same) {
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+      if (same(m_fonts[i].face)) return static_cast<int>(i);
+    return -1;
+  };
+  int selected = find([&](const std::string& f) { return lstrcmpiA(f.c_str(), face) == 0; });
+  if (selected < 0)
+    if (const uint16_t id = LocalizedFaceString(LanguageCode(m_pData), face)) {
+      const std::u16string localized = String(id);
+      const std::string narrow(localized.begin(), localized.end());
+      if (!narrow.empty()) selected = find([&](const std::string& f) { return f == narrow; });
     }
-  SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(std::max(selected, 0)), 0);
+}
+
+BYTE CWatermarkPropertiesDlg::CodePageToCharset(UINT codePage) {
+  switch (codePage) {
+    case 1: return OEM_CHARSET;
+    case 42: return SYMBOL_CHARSET;
+    case 866: return RUSSIAN_CHARSET;
+    case 874: return THAI_CHARSET;
+    case 932: return SHIFTJIS_CHARSET;
+    case 936: return GB2312_CHARSET;
+    case 949: return HANGUL_CHARSET;
+    case 950: return CHINESEBIG5_CHARSET;
+    case 1250: return EASTEUROPE_CHARSET;
+    case 1252: return ANSI_CHARSET;
+    case 1253: return GREEK_CHARSET;
+    case 1254: return TURKISH_CHARSET;
+    case 1255: return HEBREW_CHARSET;
+    case 1256: return ARABIC_CHARSET;
+    case 1257: return BALTIC_CHARSET;
+    case 1361: return JOHAB_CHARSET;
+    default: return DEFAULT_CHARSET;
+  }
+}
+
+uint16_t CWatermarkPropertiesDlg::LocalizedFaceString(uint16_t code, const char* face) {
+  struct Row {
+    uint16_t code;
+    const char* face;
+    uint16_t string;
+  };
+  static constexpr Row kRows[] = {
+      {17, "MS PGothic", 1885}, {18, "Gulim", 1888}, {192, "SimSun", 1886}, {193, "MingLiU", 1887}};
+  for (const Row& row : kRows)
+    if (row.code == code && face && std::strcmp(face, row.face) == 0) return row.string;
+  return 0;
 }
 
 void CWatermarkPropertiesDlg::FillColourList() {

@@ -57,6 +57,12 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   static uint16_t LanguageCode(CApiPrinterData* data);
   // A new entry's face in that language.
   static const char* DefaultFace(uint16_t code);
+  // The character set of the fonts of a code page (the font list's first enumeration; the
+  // Western code page 1252 gives ANSI_CHARSET, which the second enumeration takes anyway).
+  static BYTE CodePageToCharset(UINT codePage);
+  // The string id of the localized name of one of the four East Asian default faces in that
+  // language (the face equal byte for byte), else 0.
+  static uint16_t LocalizedFaceString(uint16_t code, const char* face);
   // The printer value OK writes after a change.
   static constexpr char kChangedValue[] = "Qv_IsPluginChanged";
 

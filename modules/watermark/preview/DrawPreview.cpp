@@ -384,7 +384,8 @@ void CDrawPreview::DrawSampleText(HDC dc, const Cell& c, const RECT& sheet, int 
   for (int y = c.pageT; y < bottom; y += c.pitch) Fill(dc, {c.pageL, y, right, y + 1}, kSampleText);
   if (n != 1 && m_pSettings && ReadBit(m_pSettings, SettingsBit::NupBorders)) {
     const int l = c.cellL, t = c.cellT;
-    const int r = std::min<int>(c.cellL + c.usableW, sheet.right - 1), b = std::min<int>(c.cellT + c.usableH, sheet.bottom - 1);
+    const int r = std::min<int>(c.cellL + c.usableW, sheet.right - 1);
+    const int b = std::min<int>(c.cellT + c.usableH, sheet.bottom - 1);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     HGDIOBJ old = SelectObject(dc, pen);
     Line(dc, l, t, r, t);
@@ -591,8 +592,9 @@ void CDrawPreview::DrawPreview(HDC memory, HDC target, int width, int height) {
     if (order != kOrderUnmarked && n > 1) {
       std::vector<POINT> labels(cells.size());
       for (const Cell& c : cells)
-        if (c.order >= 0 && c.order < n) labels[static_cast<size_t>(c.order)] = {c.numberX + 2, c.numberY + (n >= 12 ? 3 : 7)};
-      for (int i = 0; i + 1 < n; ++i) DrawOrderArrow(memory, labels[static_cast<size_t>(i)], labels[static_cast<size_t>(i) + 1], n);
+        if (c.order >= 0 && c.order < n)
+          labels[static_cast<size_t>(c.order)] = {c.numberX + 2, c.numberY + (n >= 12 ? 3 : 7)};
+      for (size_t i = 0; i + 1 < labels.size(); ++i) DrawOrderArrow(memory, labels[i], labels[i + 1], n);
       for (const Cell& c : cells) DrawPageNumber(memory, c, n);
     }
   } else {
@@ -603,7 +605,8 @@ void CDrawPreview::DrawPreview(HDC memory, HDC target, int width, int height) {
 }
 
 int CDrawPreview::GetWatermarkFontHeight(HDC dc) const {
-  const int h = -wmgeometry::RoundToInt(Scaling() * m_textScale * MulDiv(m_pEntry->nSize, GetDeviceCaps(dc, LOGPIXELSY), 72));
+  const int points = MulDiv(m_pEntry->nSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  const int h = -wmgeometry::RoundToInt(Scaling() * m_textScale * points);
   return h == 0 ? -1 : h;
 }
 
@@ -661,7 +664,8 @@ void CDrawPreview::DrawWatermarkText(HDC target, const Cell& c, const RECT& shee
   int angle = static_cast<int>(static_cast<uint32_t>(e.nAngle));
   if (e.bDiagonal) {
     const Paper& p = m_documentPaper;
-    angle = landscape ? (p.height ? DiagonalAngle(p.height, p.width) : 0) : (p.width ? DiagonalAngle(p.width, p.height) : 0);
+    if (landscape) angle = p.height ? DiagonalAngle(p.height, p.width) : 0;
+    else angle = p.width ? DiagonalAngle(p.width, p.height) : 0;
     if (state.editing) e.nAngle = angle;
   }
   if (state.firstPaint) state.lastAngle = angle;
@@ -684,7 +688,8 @@ void CDrawPreview::DrawWatermarkText(HDC target, const Cell& c, const RECT& shee
   int narrowLength = 0;
   if (narrow) {
     if (m_codePage)
-      narrowLength = WideCharToMultiByte(m_codePage, 0, e.szText, length, narrowText, sizeof narrowText - 1, nullptr, nullptr);
+      narrowLength =
+          WideCharToMultiByte(m_codePage, 0, e.szText, length, narrowText, sizeof narrowText - 1, nullptr, nullptr);
     else
       for (narrowLength = 0; narrowLength < length; ++narrowLength)
         narrowText[narrowLength] = static_cast<char>(e.szText[narrowLength] & 0xFF);

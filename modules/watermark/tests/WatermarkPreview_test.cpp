@@ -231,7 +231,10 @@ TEST_F(PreviewPainter, AGutterShiftsThePageAndDrawsItsArrows) {
     int left = 0, right = 0;
     for (int y = p.page.top; y < p.page.bottom; ++y)
       for (int x = 0; x < kWidth; ++x)
-        if (p.At(x, y) == CDrawPreview::kGutterArrow) (x < p.page.left ? left : right) += x < p.page.left || x > p.page.right;
+        if (p.At(x, y) == CDrawPreview::kGutterArrow) {
+          if (x < p.page.left) ++left;
+          else if (x > p.page.right) ++right;
+        }
     EXPECT_EQ(left > 0, !row.leftwards);
     EXPECT_EQ(right > 0, row.leftwards);
     if (!row.leftwards) EXPECT_GT(p.page.left - plain.page.left, 5) << "the page moves by the gutter";

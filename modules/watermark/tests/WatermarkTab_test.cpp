@@ -821,51 +821,54 @@ TEST_F(WatermarkTab, TheFormByLanguageAndOverrideAndANewEntrysSize) {
 // Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
 // outside the preview starts nothing.
 TEST_F(WatermarkTab, DraggingOnThePreview) {
-  int startX = 0, movedX = 0, movedY = 0, turned = -1, outside = 0;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
-    ASSERT_TRUE(d.Page(u"Watermark"));
-    d.OnNextDialog([&](sheetdriver::Driver& dlg) {
-      ASSERT_NE(dlg.Control(Dlg::kRotateTool), nullptr) << "one page per sheet: the turn tool is there";
-      const RECT p = PreviewOf(dlg);
-      const POINT centre{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
-      startX = std::stoi(Name(dlg.Text(Dlg::kX)));
-      auto clickTool = [&](int id) {
-        RECT tool{};
-        GetWindowRect(dlg.Control(id), &tool);
-        MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&tool), 2);
-        const POINT t{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
-        dlg.Drag(t, t);
-      };
-      // The turn tool, then a drag from right of the centred text to below it.
-      clickTool(Dlg::kRotateTool);
-      dlg.Drag({centre.x + 40, centre.y}, {centre.x + 1, centre.y + 40});
-      EXPECT_EQ(dlg.Checked(Dlg::kGivenAngle), BST_CHECKED) << "turning clears the diagonal flag";
-      turned = std::stoi(Name(dlg.Text(Dlg::kAngle)));
-      // The move tool: the text follows the pointer.
-      clickTool(Dlg::kMoveTool);
-      dlg.Drag(centre, {centre.x + 20, centre.y + 10});
-      movedX = std::stoi(Name(dlg.Text(Dlg::kX)));
-      movedY = std::stoi(Name(dlg.Text(Dlg::kY)));
-      EXPECT_EQ(dlg.Checked(Dlg::kOffsets), BST_CHECKED) << "moving clears the centred flag";
-      dlg.Drag({p.left - 10, p.top}, {p.left - 10, p.top + 40});
-      outside = std::stoi(Name(dlg.Text(Dlg::kY)));
-      dlg.Ok();
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    int startX = 0, movedX = 0, movedY = 0, turned = -1, outside = 0;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Watermark"));
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        ASSERT_NE(dlg.Control(Dlg::kRotateTool), nullptr) << "one page per sheet: the turn tool is there";
+        const RECT p = PreviewOf(dlg);
+        const POINT centre{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+        startX = std::stoi(Name(dlg.Text(Dlg::kX)));
+        auto clickTool = [&](int id) {
+          RECT tool{};
+          GetWindowRect(dlg.Control(id), &tool);
+          MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&tool), 2);
+          const POINT t{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
+          dlg.Drag(t, t);
+        };
+        // The turn tool, then a drag from right of the centred text to below it.
+        clickTool(Dlg::kRotateTool);
+        dlg.Drag({centre.x + 40, centre.y}, {centre.x + 1, centre.y + 40});
+        EXPECT_EQ(dlg.Checked(Dlg::kGivenAngle), BST_CHECKED) << "turning clears the diagonal flag";
+        turned = std::stoi(Name(dlg.Text(Dlg::kAngle)));
+        // The move tool: the text follows the pointer.
+        clickTool(Dlg::kMoveTool);
+        dlg.Drag(centre, {centre.x + 20, centre.y + 10});
+        movedX = std::stoi(Name(dlg.Text(Dlg::kX)));
+        movedY = std::stoi(Name(dlg.Text(Dlg::kY)));
+        EXPECT_EQ(dlg.Checked(Dlg::kOffsets), BST_CHECKED) << "moving clears the centred flag";
+        dlg.Drag({p.left - 10, p.top}, {p.left - 10, p.top + 40});
+        outside = std::stoi(Name(dlg.Text(Dlg::kY)));
+        dlg.Ok();
+      });
+      d.Click(Tab::kAdd);
+      d.Ok();
     });
-    d.Click(Tab::kAdd);
-    d.Ok();
-  });
-  ASSERT_EQ(r.why, "");
-  EXPECT_EQ(r.failures, "");
-  EXPECT_EQ(startX, 0);
-  EXPECT_GT(movedX, 5);
-  EXPECT_GT(movedY, 2);
-  EXPECT_EQ(outside, movedY) << "a press outside the preview moves nothing";
-  // The diagonal's 55 degrees less about a quarter turn.
-  EXPECT_GE(turned, 320);
-  EXPECT_LE(turned, 335);
-  const Stored s = Read(testmachine::kColour, r.stored);
-  EXPECT_EQ(s.x, movedX);
-  EXPECT_EQ(s.angle, turned);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(startX, 0);
+    EXPECT_GT(movedX, 5);
+    EXPECT_GT(movedY, 2);
+    EXPECT_EQ(outside, movedY) << "a press outside the preview moves nothing";
+    // The diagonal's angle (55 degrees on A4, 52 on Letter) less about a quarter turn.
+    EXPECT_GE(turned, 320);
+    EXPECT_LE(turned, 335);
+    const Stored s = Read(printer, r.stored);
+    EXPECT_EQ(s.x, movedX);
+    EXPECT_EQ(s.angle, turned);
+  }
 }
 
 // An application's sheet offers the restore button while the choice differs from the printer's
