@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -117,6 +118,17 @@ RECT PreviewOf(sheetdriver::Driver& d) {
   GetWindowRect(d.Control(Dlg::kPreview), &r);
   MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// Shows the Watermark page whatever its title in the sheet's language: coming from the last
+// page, the first with an Add button. Its Add button, or null.
+HWND WatermarkPage(sheetdriver::Driver& d) {
+  for (int i = static_cast<int>(d.PageTitles().size()) - 1; i >= 0; --i) {
+    if (!d.Page(i)) continue;
+    HWND add = d.Control(CApiControlSetWatermark::kAdd);
+    if (add && GetDlgItem(GetParent(add), CApiControlSetWatermark::kList)) return add;
+  }
+  return nullptr;
 }
 
 class WatermarkTab : public ::testing::Test {
@@ -788,13 +800,8 @@ TEST_F(WatermarkTab, TheFormByLanguageAndOverrideAndANewEntrysSize) {
     });
     std::u16string face, size;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
-      // The page, whatever its title in this language: the one with the watermark list.
-      const std::vector<std::u16string> titles = d.PageTitles();
-      for (int i = static_cast<int>(titles.size()) - 1; i >= 0 && !face.size(); --i) {
-        if (!d.Page(i)) continue;
-        // Coming from the last page, the first page with the Add button is the Watermark page.
-        HWND add = d.Control(Tab::kAdd);
-        if (!add || !GetDlgItem(GetParent(add), Tab::kList)) continue;
+      HWND add = WatermarkPage(d);
+      if (add) {
         LOGFONTW font{};
         auto* shown = reinterpret_cast<HFONT>(SendMessageW(add, WM_GETFONT, 0, 0));
         if (shown) GetObjectW(shown, sizeof font, &font);
@@ -809,13 +816,89 @@ TEST_F(WatermarkTab, TheFormByLanguageAndOverrideAndANewEntrysSize) {
     });
     platform::SetUserLangId(0x0409);
     ASSERT_EQ(r.why, "");
-    EXPECT_EQ(face, row.face) << r.failures;
+    EXPECT_EQ(face, row.face);
     EXPECT_EQ(size, row.size);
   }
   devicesheet::Store(printer, [](SetupData* s) {
     WriteField(s, SetupField::LanguageOverrideOn, uint8_t{0});
     WriteField(s, SetupField::LanguageOverride, uint32_t{0});
   });
+}
+
+// The dialog's controls that the Russian and Vietnamese forms widen, heighten or move, against
+// the English form; the language comes from the setup's override.
+TEST_F(WatermarkTab, TheDialogsLayoutInRussianAndVietnamese) {
+  struct Row {
+    uint16_t language;
+    int id, dx, grow, taller;
+  } rows[] = {{0x0419, Dlg::kCentred, 0, 15, 0},  {0x042A, Dlg::kFace, 15, 0, 0},   {0x042A, Dlg::kSpacingLabel, 0, 15, 0},
+              {0x042A, Dlg::kDiagonal, 0, 10, 0}, {0x042A, Dlg::kOffsets, 0, 0, 20}, {0x042A, Dlg::kUnits, 15, 0, 0},
+              {0x0419, Dlg::kFace, 0, 0, 0}};
+  auto layout = [&](uint16_t language) {
+    std::map<int, RECT> rects;
+    devicesheet::Store(testmachine::kMono, [&](SetupData* s) {
+      WriteField(s, SetupField::LanguageOverrideOn, uint8_t{language != 0x0409});
+      WriteField(s, SetupField::LanguageOverride, uint32_t{language});
+    });
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      if (!WatermarkPage(d)) return;
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        for (const Row& row : rows) {
+          RECT rect{};
+          GetWindowRect(dlg.Control(row.id), &rect);
+          MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&rect), 2);
+          rects[row.id] = rect;
+        }
+        dlg.Cancel();
+      });
+      d.Click(Tab::kAdd);
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    return rects;
+  };
+  std::map<uint16_t, std::map<int, RECT>> shown;
+  for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x0419}, uint16_t{0x042A}}) shown[language] = layout(language);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.language) + " control " + std::to_string(row.id));
+    const RECT english = shown[0x0409][row.id], r = shown[row.language][row.id];
+    ASSERT_GT(english.right, english.left);
+    EXPECT_EQ(r.left - english.left, row.dx);
+    EXPECT_EQ((r.right - r.left) - (english.right - english.left), row.grow);
+    EXPECT_EQ((r.bottom - r.top) - (english.bottom - english.top), row.taller);
+  }
+}
+
+// The restore button grows to the left for its longer caption in Thai and Lithuanian.
+TEST_F(WatermarkTab, TheRestoreButtonGrowsInThaiAndLithuanian) {
+  auto restore = [&](uint16_t language) {
+    devicesheet::Store(testmachine::kMono, [&](SetupData* s) {
+      WriteField(s, SetupField::LanguageOverrideOn, uint8_t{language != 0x0409});
+      WriteField(s, SetupField::LanguageOverride, uint32_t{language});
+    });
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    RECT rect{};
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      if (HWND add = WatermarkPage(d)) {
+        GetWindowRect(GetDlgItem(GetParent(add), Tab::kRestore), &rect);
+        MapWindowPoints(nullptr, GetParent(add), reinterpret_cast<POINT*>(&rect), 2);
+      }
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    return rect;
+  };
+  const RECT english = restore(0x0409);
+  ASSERT_GT(english.right, english.left);
+  const std::pair<uint16_t, int> rows[] = {{0x041E, 10}, {0x0427, 36}};
+  for (const auto& [language, grow] : rows) {
+    SCOPED_TRACE(language);
+    const RECT r = restore(language);
+    EXPECT_EQ(r.right, english.right);
+    EXPECT_EQ(english.left - r.left, grow);
+  }
 }
 
 // Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
