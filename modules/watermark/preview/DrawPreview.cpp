@@ -298,13 +298,16 @@ RECT CDrawPreview::ApplyGutterShift(HDC dc, const RECT& s, int n) {
   bool back = false;  // left and up
   const ModelCapabilityRecord* model = m_pData ? m_pData->GetModelInfo() : nullptr;
   const uint16_t binding = m_pSettings ? ReadField(m_pSettings, SETTINGS_FIELD(BindingEdge)) : 0;
-  if (model && ReadBit(model, modelrec::ModelBit::BindingEdges) && (binding & (1u << 9))) {
-    const int kind = binding & 0xFF;
+  namespace sb = SettingsBit;
+  if (model && ReadBit(model, modelrec::ModelBit::BindingEdges) && (binding & sb::BindingInForce.mask)) {
+    // Edges 1 and 3 bind on the right or at the bottom: the gutter pushes the page back.
+    const int kind = binding & sb::BindingEdgeMask;
     if (kind == 1 || kind == 3) {
       back = true;
-    } else if (kind == 4) {
-      const int frame = (binding >> 10) & 3;
-      const int edge = frame == 1 ? (binding >> 12) & 3 : (binding >> 14) & 3;
+    } else if (kind == sb::BindingAutomatic) {
+      const int orientationClass = (binding >> sb::BindingClassShift) & sb::BindingAutoEdgeMask;
+      const int edge = (binding >> (orientationClass == 1 ? sb::BindingClass1EdgeShift : sb::BindingClass2EdgeShift)) &
+                       sb::BindingAutoEdgeMask;
       back = edge == 1 || edge == 3;
     }
   }
@@ -372,7 +375,8 @@ void CDrawPreview::LayoutCells(HDC dc, const RECT& area, int columns, int rows, 
   const double paperW = m_documentPaper.width, paperH = m_documentPaper.height;
   const double sx = fw * 254 / (GetDeviceCaps(dc, LOGPIXELSX) * paperW);
   const double sy = fh * 254 / (GetDeviceCaps(dc, LOGPIXELSY) * paperH);
-  uint32_t fit = m_pSettings ? (ReadField(m_pSettings, SETTINGS_FIELD(PrintSizeFlags)) >> 7) & 0xFFF : 100;
+  const uint32_t word = m_pSettings ? ReadField(m_pSettings, SETTINGS_FIELD(PrintSizeFlags)) : 0;
+  uint32_t fit = (word >> SettingsBit::FitPercentXShift) & SettingsBit::FitPercentMask;
   if (fit == 0) fit = 100;
   m_textScale = std::min(sx, sy) * fit / 100.0;
   (void)n;

@@ -221,7 +221,7 @@ TEST_F(PreviewPainter, AGutterShiftsThePageAndDrawsItsArrows) {
   struct Row {
     uint16_t binding;
     bool leftwards;
-  } rows[] = {{0, false}, {static_cast<uint16_t>(1u << 9 | 1), true}};
+  } rows[] = {{0, false}, {static_cast<uint16_t>(SettingsBit::BindingInForce.mask | 1), true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.binding);
     WriteField(s, SETTINGS_FIELD(GutterA), 0.75);

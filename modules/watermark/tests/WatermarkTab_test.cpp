@@ -831,16 +831,18 @@ TEST_F(WatermarkTab, TheDialogsLayoutInRussianAndVietnamese) {
   struct Row {
     uint16_t language;
     int id, dx, grow, taller;
-  } rows[] = {{0x0419, Dlg::kCentred, 0, 15, 0},  {0x042A, Dlg::kFace, 15, 0, 0},   {0x042A, Dlg::kSpacingLabel, 0, 15, 0},
-              {0x042A, Dlg::kDiagonal, 0, 10, 0}, {0x042A, Dlg::kOffsets, 0, 0, 20}, {0x042A, Dlg::kUnits, 15, 0, 0},
-              {0x0419, Dlg::kFace, 0, 0, 0}};
+  } rows[] = {{0x0419, Dlg::kCentred, 0, 15, 0},      {0x0419, Dlg::kFace, 0, 0, 0},
+              {0x042A, Dlg::kFace, 15, 0, 0},         {0x042A, Dlg::kSpacingLabel, 0, 15, 0},
+              {0x042A, Dlg::kDiagonal, 0, 10, 0},     {0x042A, Dlg::kOffsets, 0, 0, 20},
+              {0x042A, Dlg::kUnits, 15, 0, 0}};
   auto layout = [&](uint16_t language) {
     std::map<int, RECT> rects;
     devicesheet::Store(testmachine::kMono, [&](SetupData* s) {
       WriteField(s, SetupField::LanguageOverrideOn, uint8_t{language != 0x0409});
       WriteField(s, SetupField::LanguageOverride, uint32_t{language});
     });
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    const auto request = Preferences(testmachine::kMono);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
       if (!WatermarkPage(d)) return;
       d.OnNextDialog([&](sheetdriver::Driver& dlg) {
         for (const Row& row : rows) {
@@ -858,7 +860,8 @@ TEST_F(WatermarkTab, TheDialogsLayoutInRussianAndVietnamese) {
     return rects;
   };
   std::map<uint16_t, std::map<int, RECT>> shown;
-  for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x0419}, uint16_t{0x042A}}) shown[language] = layout(language);
+  for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x0419}, uint16_t{0x042A}})
+    shown[language] = layout(language);
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.language) + " control " + std::to_string(row.id));
     const RECT english = shown[0x0409][row.id], r = shown[row.language][row.id];
