@@ -349,7 +349,7 @@ RECT CDrawPreview::ApplyGutterShift(HDC dc, const RECT& s, int n) {
   return r;
 }
 
-void CDrawPreview::LayoutCells(HDC dc, const RECT& area, int columns, int rows, Cell* cells, int n, bool landscape) {
+void CDrawPreview::LayoutCells(HDC dc, const RECT& area, int columns, int rows, Cell* cells, bool landscape) {
   const int cw = Truncate((area.right - area.left - 4.0) / columns);
   const int ch = Truncate((area.bottom - area.top - 4.0) / rows);
   const int uw = cw - 4, uh = ch - 4;
@@ -379,7 +379,6 @@ void CDrawPreview::LayoutCells(HDC dc, const RECT& area, int columns, int rows, 
   uint32_t fit = (word >> SettingsBit::FitPercentXShift) & SettingsBit::FitPercentMask;
   if (fit == 0) fit = 100;
   m_textScale = std::min(sx, sy) * fit / 100.0;
-  (void)n;
 }
 
 void CDrawPreview::DrawSampleText(HDC dc, const Cell& c, const RECT& sheet, int n) {
@@ -577,7 +576,7 @@ void CDrawPreview::DrawPreview(HDC memory, HDC target, int width, int height) {
   RECT area = ApplyGutterShift(memory, sheet, n);
   if (m_gutterX != 0 || m_gutterY != 0) InflateRect(&area, -1, -1);
   std::vector<Cell> cells(static_cast<size_t>(n));
-  LayoutCells(memory, area, grid.columns, grid.rows, cells.data(), n, landscape);
+  LayoutCells(memory, area, grid.columns, grid.rows, cells.data(), landscape);
   if (!cells.empty()) {
     const Cell& c0 = cells.front();
     m_firstPage = {c0.fullL, c0.fullT, c0.fullL + c0.fullW, c0.fullT + c0.fullH};

@@ -100,7 +100,7 @@ class CDrawPreview {
   void FitPageRect(int boxW, int boxH, RECT* sheet, bool landscape);
   void UpdateScale(bool landscape, int pagesPerSheet);
   RECT ApplyGutterShift(HDC dc, const RECT& sheet, int pagesPerSheet);
-  void LayoutCells(HDC dc, const RECT& area, int columns, int rows, Cell* cells, int n, bool landscape);
+  void LayoutCells(HDC dc, const RECT& area, int columns, int rows, Cell* cells, bool landscape);
   void DrawSampleText(HDC dc, const Cell& cell, const RECT& sheet, int n);
   void DrawScaledPage(HDC dc, const RECT& sheet, int n, bool landscape);
   void DrawPageNumber(HDC dc, const Cell& cell, int n);
