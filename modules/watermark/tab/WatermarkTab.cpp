@@ -188,6 +188,7 @@ bool CApiControlSetWatermark::SetUpPanel() {
   m_bNotWritable = !admin || !pd->CanWritePrinterDataOn(admin);
   m_link = std::make_unique<CWMarkLinkFromToReg>(static_cast<CPrinterData*>(pd), m_pSettings, m_working.data());
   m_link->LoadList();
+  m_bListJustLoaded = true;
   WriteField(m_working.data(), wb::PageRangeReserved, 0u);
   m_bMayEdit = m_bApplicationSheet || pd->IsWriteAllowed();
   ShowWindow(GetDlgItem(Panel(), kRestore), m_bApplicationSheet ? SW_SHOW : SW_HIDE);
@@ -226,7 +227,10 @@ void CApiControlSetWatermark::LoadFromRecord(bool reread) {
     m_pSettings = pd->GetDriverSettings();
     m_pSetup = pd->GetSetupData();
     if (!m_pDevMode || !m_pSettings || !m_pSetup) return;
-    ReloadList();
+    // The list the set-up just loaded is not read again at the page's first activation; a
+    // later one reads what other sheets may have stored meanwhile.
+    if (!m_bListJustLoaded) ReloadList();
+    m_bListJustLoaded = false;
   }
   // ZORBITALK prints no watermark: the list is locked off.
   const bool listLocked = m_pSetup && ReadField(m_pSetup, SetupField::PdlId) == PdlLanguage::Zorbitalk;

@@ -170,6 +170,8 @@ class CApiControlSetWatermark : public CApiControlSet {
   wmlanguage::AccessLetters m_letters{'A', 'D', 'E'};
   // Whether the Edit, Delete and Add buttons hold the focus.
   std::array<bool, 3> m_buttonFocus{};
+  // The list was loaded by the panel's set-up and not yet shown.
+  bool m_bListJustLoaded = false;
   // The override the panel's form dropped, for the access letters; 0 none.
   uint16_t m_letterLanguage = 0;
 };

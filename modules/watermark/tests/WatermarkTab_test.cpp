@@ -19,6 +19,7 @@
 #include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/ui.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
@@ -902,6 +903,36 @@ TEST_F(WatermarkTab, TheRestoreButtonGrowsInThaiAndLithuanian) {
     EXPECT_EQ(r.right, english.right);
     EXPECT_EQ(english.left - r.left, grow);
   }
+}
+
+// Opening the page reads each stored value once (the list's values among them); coming back
+// to it reads the list again, which another sheet may have changed meanwhile.
+TEST_F(WatermarkTab, OpeningThePageReadsEachStoredValueOnce) {
+  std::vector<platform::StoreRead> opening, again;
+  const auto request = Preferences(testmachine::kColour);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    platform::StartStoreReadLog();
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    UpdateWindow(d.Window());
+    opening = platform::StopStoreReadLog();
+    d.Page(0);
+    platform::StartStoreReadLog();
+    d.Page(u"Watermark");
+    again = platform::StopStoreReadLog();
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  std::string twice;
+  for (const platform::StoreRead& read : opening)
+    if (read.count > 1) twice += Name(read.name) + " " + std::to_string(read.count) + "; ";
+  EXPECT_EQ(twice, "");
+  const auto count = [](const std::vector<platform::StoreRead>& log) {
+    for (const platform::StoreRead& read : log)
+      if (Name(read.name).find("JwWMarkCount") != std::string::npos) return read.count;
+    return 0u;
+  };
+  EXPECT_EQ(count(opening), 1u);
+  EXPECT_EQ(count(again), 1u);
 }
 
 // Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
