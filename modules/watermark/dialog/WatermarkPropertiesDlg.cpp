@@ -97,7 +97,7 @@ const CWatermarkPropertiesDlg::ColourItem CWatermarkPropertiesDlg::kGreys[10] = 
     {1905, 0x666666}, {1906, 0x4D4D4D}, {1907, 0x333333}, {1908, 0x1A1A1A}, {1909, 0x000000}};
 
 CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, CApiCtrlSetCollection* collection,
-                                                 HWND parent, HINSTANCE /*resourceModule*/, uint32_t editMode,
+                                                 HWND parent, HINSTANCE resourceModule, uint32_t editMode,
                                                  CApiUIManager* owner, DEVMODEW* devmode,
                                                  DriverSettingsRecord* settings, CWMSettings** entry)
     : COptionDlg(Numbers{4504, 224, 4504, 4504, 4504, editMode ? kEditTitle : kAddTitle}, kTexts,
@@ -109,7 +109,8 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
       m_pHeld(entry ? *entry : nullptr),
       m_ppEntry(entry),
       m_pEdited(&m_working),
-      m_editMode(editMode) {
+      m_editMode(editMode),
+      m_hPictures(resourceModule) {
   m_hParent = parent;
   m_pCollection = collection;
   if (SetupData* setup = printerData ? printerData->GetSetupData() : nullptr)
@@ -141,7 +142,9 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
   }
 }
 
-CWatermarkPropertiesDlg::~CWatermarkPropertiesDlg() = default;
+CWatermarkPropertiesDlg::~CWatermarkPropertiesDlg() {
+  if (m_toolBitmap) DeleteObject(m_toolBitmap);
+}
 
 std::u16string CWatermarkPropertiesDlg::String(uint16_t id) {
   WCHAR wide[kTextChars + 1 > 261 ? kTextChars + 1 : 261] = {};
@@ -166,6 +169,20 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
   SetDlgItemTextW(dialog, kYIcon, u"");
   m_colourChoice = OffersColours(m_pData, m_pSettings, true);
   SetDlgItemTextW(dialog, kUnits, reinterpret_cast<const WCHAR*>(String(m_inches ? kInchUnits : kMillimetreUnits).c_str()));
+  // The pictures of the tools and the offset icons, from the resource module.
+  if (!m_hPictures) m_hPictures = ResourceModule();
+  const uint16_t own = m_pData ? static_cast<uint16_t>(m_pData->GetUILanguage() & 0xFF) : 0;
+  const bool rightToLeft = own == kArabicCode || own == kHebrewCode || own == kPersianCode;
+  if (m_hPictures) {
+    m_toolBitmap = static_cast<HBITMAP>(
+        LoadImageW(m_hPictures, MAKEINTRESOURCEW(kToolBitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    m_offsetIconsLoaded =
+        m_offsetIcons.LoadFromResource(m_hPictures, rightToLeft ? kOffsetIconBitmapRtl : kOffsetIconBitmap);
+  }
+  // The dialog draws the icons where the two empty placeholders stand; shown, they would paint
+  // their background over the icons.
+  if (m_offsetIconsLoaded)
+    for (int id : {kXIcon, kYIcon}) ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
   CreateToolButtons();
 
   // The controls from the entry, without counting as changes.
@@ -187,7 +204,6 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
                TRUE);
   }
   // Labels that need room for their text in most languages.
-  const uint16_t own = m_pData ? static_cast<uint16_t>(m_pData->GetUILanguage() & 0xFF) : 0;
   // They only grow: the labels are the captions of group boxes, whose frames a text's width
   // would cut.
   if (own != kArabicCode && own != kHebrewCode && own != kPersianCode)
@@ -714,6 +730,7 @@ void CWatermarkPropertiesDlg::OnPaint(HDC dc, const PAINTSTRUCT&) {
     const POINT anchor = painter.GetAnchorPoint();
     m_centre = {anchor.x, anchor.y};
   }
+  DrawOffsetIcons(dc);
   if (m_pendingRefresh) {
     WatermarkRecord& r = *m_pEdited->Record();
     m_repaintOnChange = false;
@@ -805,6 +822,34 @@ void CWatermarkPropertiesDlg::WriteBack() {
   }
 }
 
+// The x and y offset icons at the top-left corners of their controls, grey while the offsets
+// cannot be used.
+void CWatermarkPropertiesDlg::DrawOffsetIcons(HDC dc) {
+  if (!m_offsetIconsLoaded) return;
+  const int x0 = m_offsetIconsEnabled ? 0 : kIconCellWidth;
+  const struct {
+    int id, y0;
+  } icons[] = {{kXIcon, 0}, {kYIcon, kIconCellHeight}};
+  for (const auto& icon : icons) {
+    RECT place{};
+    if (!BaseDlg::GetDlgItemClientRect(icon.id, &place, Window())) continue;
+    const RECT cell{x0, icon.y0, x0 + kIconCellWidth, icon.y0 + kIconCellHeight};
+    m_offsetIcons.DrawAt(dc, POINT{place.left, place.top}, &cell);
+  }
+}
+
+// A tool button's face: its cell of the tool strip, the pressed one for the current tool.
+void CWatermarkPropertiesDlg::DrawToolButton(HDC dc, int mode) {
+  if (!m_toolBitmap) return;
+  HDC source = CreateCompatibleDC(dc);
+  if (!source) return;
+  HGDIOBJ old = SelectObject(source, m_toolBitmap);
+  BitBlt(dc, 0, 0, kToolCell, kToolCell, source, mode == kRotate ? 0 : kToolCell, mode == m_toolMode ? kToolCell : 0,
+         SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
 // The tool buttons at the preview's lower-right corner: turning (one page per sheet only) and
 // moving; a click chooses the tool.
 void CWatermarkPropertiesDlg::CreateToolButtons() {
@@ -835,24 +880,7 @@ LRESULT CALLBACK CWatermarkPropertiesDlg::ToolProc(HWND window, UINT message, WP
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      const bool current = self && self->m_toolMode == mode;
-      RECT r{0, 0, kToolSize, kToolSize};
-      HBRUSH face = CreateSolidBrush(current ? RGB(255, 255, 255) : RGB(212, 208, 200));
-      FillRect(dc, &r, face);
-      DeleteObject(face);
-      HBRUSH edge = CreateSolidBrush(RGB(0, 0, 0));
-      FrameRect(dc, &r, edge);
-      DeleteObject(edge);
-      HPEN pen = CreatePen(PS_SOLID, current ? 2 : 1, RGB(0, 0, 0));
-      HGDIOBJ old = SelectObject(dc, pen);
-      if (mode == kRotate) {
-        Arc(dc, 4, 4, 16, 16, 16, 10, 10, 4);
-        MoveToEx(dc, 10, 4, nullptr), LineTo(dc, 13, 2), MoveToEx(dc, 10, 4, nullptr), LineTo(dc, 13, 7);
-      } else {
-        MoveToEx(dc, 10, 3, nullptr), LineTo(dc, 10, 17), MoveToEx(dc, 3, 10, nullptr), LineTo(dc, 17, 10);
-      }
-      SelectObject(dc, old);
-      DeleteObject(pen);
+      if (self) self->DrawToolButton(dc, mode);
       EndPaint(window, &paint);
       return 0;
     }

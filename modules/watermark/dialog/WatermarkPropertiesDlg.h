@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fskit/WMSettings.h"
+#include "printerdata/TransparentBitmap.h"
 #include "optiondialogs/frame/OptionDlg.h"
 
 class CApiPrinterData;
@@ -48,6 +49,11 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   static constexpr int kTextChars = 39;
   // Tool modes.
   static constexpr int kMove = 1, kRotate = 2;
+  // Pictures: the tool buttons' strip (four 20 x 20 cells: turning at x 0, moving at x 20; the
+  // current tool's cell at y 20) and the offset icons (four 30 x 20 cells: usable at x 0, grey at
+  // x 30; the x offset's at y 0, the y offset's at y 20), the right-to-left languages' own.
+  static constexpr uint16_t kToolBitmap = 4501, kOffsetIconBitmap = 4502, kOffsetIconBitmapRtl = 5102;
+  static constexpr int kToolCell = 20, kIconCellWidth = 30, kIconCellHeight = 20;
   static constexpr int kPositionLabel = 1109, kAngleLabel = 1018;
   // Language codes (the primary language; 192 and 193 the two Chinese) the dialog treats apart.
   static constexpr uint16_t kArabicCode = 1, kHebrewCode = 13, kPersianCode = 41, kGermanCode = 7;
@@ -77,6 +83,7 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   // The entry the dialog edits (the working copy in Edit mode, the new one in Add mode).
   WatermarkRecord* Edited() { return m_pEdited->Record(); }
   int ToolMode() const { return m_toolMode; }
+  bool OffsetIconsEnabled() const { return m_offsetIconsEnabled; }
   bool Modified() const { return m_modified; }
 
   // The colour items a colour model offers, and the greys offered otherwise.
@@ -128,6 +135,8 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   void LayOutForLanguage(uint16_t code);
   int SpacingUpper() const { return m_inches ? kMaxSpacingInches : kMaxSpacingMm; }
   void CreateToolButtons();
+  void DrawToolButton(HDC dc, int mode);
+  void DrawOffsetIcons(HDC dc);
   static LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data);
   static constexpr UINT_PTR kToolSubclassId = 1;
 
@@ -162,4 +171,8 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   std::vector<FontItem> m_fonts;
   std::vector<ColourEntry> m_colours;
   HWND m_tools[2] = {};
+  HINSTANCE m_hPictures;
+  HBITMAP m_toolBitmap = nullptr;
+  CTransparentBitmap m_offsetIcons;
+  bool m_offsetIconsLoaded = false;
 };

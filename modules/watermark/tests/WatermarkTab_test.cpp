@@ -1034,6 +1034,123 @@ TEST_F(WatermarkTab, RestoringThePrintersDefaultAndAFullList) {
   EXPECT_EQ(selectionAfterRestore, 0);
 }
 
+// OK with a blank text keeps the dialog with its message, and the user's next move into the name
+// box passes the focus on to the text box; the Position and Angle group boxes' captions are sized to their texts, yet the boxes keep
+// their frames' widths (a right-to-left form is not sized: its widths are the template's).
+TEST_F(WatermarkTab, ABlankTextTakesTheFocusAndTheGroupBoxesKeepTheirWidths) {
+  std::vector<std::u16string> boxes;
+  platform::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  bool stayed = false, textFocused = false, nameFocusedAgain = false;
+  std::map<uint16_t, std::map<int, int>> widths;
+  for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x0407}, uint16_t{0x040D}}) {
+    SCOPED_TRACE(language);
+    platform::SetUserLangId(language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      if (!WatermarkPage(d)) return;
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        for (const int id : {Dlg::kPositionLabel, Dlg::kAngleLabel}) {
+          RECT rect{};
+          GetWindowRect(dlg.Control(id), &rect);
+          widths[language][id] = rect.right - rect.left;
+        }
+        if (language == 0x0409) {
+          dlg.Type(Dlg::kText, u"   ");
+          dlg.Ok();
+          stayed = dlg.Open();
+          // The next move into the name box passes on to the text box, once.
+          dlg.Click(Dlg::kName);
+          textFocused = GetFocus() == dlg.Control(Dlg::kText);
+          dlg.Click(Dlg::kName);
+          nameFocusedAgain = GetFocus() == dlg.Control(Dlg::kName);
+        }
+        dlg.Cancel();
+      });
+      d.Click(Tab::kAdd);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x0409);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(textFocused) << "the focus passes on to the text box";
+  EXPECT_TRUE(nameFocusedAgain) << "only once";
+  for (const int id : {Dlg::kPositionLabel, Dlg::kAngleLabel}) {
+    SCOPED_TRACE(id);
+    ASSERT_GT(widths[0x040D][id], 100);
+    EXPECT_EQ(widths[0x0409][id], widths[0x040D][id]);
+    EXPECT_EQ(widths[0x0407][id], widths[0x040D][id]);
+  }
+}
+
+// The tool buttons show the current tool pressed, and the offset icons are grey while the
+// watermark is centred and in colour once offsets are chosen: the pixels of the window as it is
+// painted, at a point of each picture's cell.
+TEST_F(WatermarkTab, TheToolButtonsAndOffsetIconsShowTheirState) {
+  struct Seen {
+    COLORREF rotate, move, xIcon, yIcon;
+  };
+  auto look = [](sheetdriver::Driver& dlg) {
+    HBITMAP shot = platform::RenderWindow(dlg.Window());
+    Seen seen{};
+    if (!shot) return seen;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, shot);
+    RECT frame{};
+    GetWindowRect(dlg.Window(), &frame);
+    auto at = [&](int id, int x, int y) {
+      RECT r{};
+      GetWindowRect(dlg.Control(id), &r);
+      return GetPixel(memory, r.left - frame.left + x, r.top - frame.top + y);
+    };
+    // Inside the tool cells' frames; on the middle of the offset arrows.
+    seen = {at(Dlg::kRotateTool, 3, 3), at(Dlg::kMoveTool, 3, 3), at(Dlg::kXIcon, 15, 10), at(Dlg::kYIcon, 15, 10)};
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(shot);
+    return seen;
+  };
+  Seen atOpen{}, offsets{}, turning{};
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+      atOpen = look(dlg);
+      dlg.Click(Dlg::kOffsets);
+      offsets = look(dlg);
+      RECT tool{};
+      GetWindowRect(dlg.Control(Dlg::kRotateTool), &tool);
+      MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&tool), 2);
+      const POINT t{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
+      dlg.Drag(t, t);
+      turning = look(dlg);
+      dlg.Cancel();
+    });
+    d.Click(Tab::kAdd);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const COLORREF pressed = RGB(255, 255, 255), raised = RGB(224, 224, 224);
+  const COLORREF accent = RGB(0x20, 0x60, 0xC0), grey = RGB(160, 160, 160);
+  struct Row {
+    const char* when;
+    Seen seen, expected;
+  } rows[] = {{"at opening", atOpen, {raised, pressed, grey, grey}},
+              {"with offsets", offsets, {raised, pressed, accent, accent}},
+              {"with the turning tool", turning, {pressed, raised, accent, accent}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.when);
+    EXPECT_EQ(row.seen.rotate, row.expected.rotate);
+    EXPECT_EQ(row.seen.move, row.expected.move);
+    EXPECT_EQ(row.seen.xIcon, row.expected.xIcon);
+    EXPECT_EQ(row.seen.yIcon, row.expected.yIcon);
+  }
+}
+
 std::string Reference(const std::string& name) { return std::string(REFERENCE_DIR) + "/" + name; }
 
 // The page with a watermark chosen and the properties dialog over it, on both printers in
