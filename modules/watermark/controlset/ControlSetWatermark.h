@@ -1,7 +1,7 @@
 // CControlSetWatermark: the watermark module's control-set collection. It owns the life of
 // the watermark record in the printer data's DEVMODE (preparation, conversion of an older
-// DEVMODE's record) and serves the module's page to the sheets. The Watermark page is not
-// built yet: the collection counts the page a document sheet shows and hands out none.
+// DEVMODE's record) and serves the module's page to the sheets: a document sheet gets the
+// Watermark page (CApiControlSetWatermark) after the driver's own pages.
 #pragma once
 
 #include <windows.h>

@@ -12,6 +12,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "tab/TabLanguage.h"
 #include "umuipt/ApiUIManager.h"
 #include "win/commctrl.h"
 #include "win/commdlg.h"
@@ -96,7 +97,7 @@ const CWatermarkPropertiesDlg::ColourItem CWatermarkPropertiesDlg::kGreys[10] = 
     {1905, 0x666666}, {1906, 0x4D4D4D}, {1907, 0x333333}, {1908, 0x1A1A1A}, {1909, 0x000000}};
 
 CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, CApiCtrlSetCollection* collection,
-                                                 HWND parent, HINSTANCE /*resourceModule*/, uint32_t editMode,
+                                                 HWND parent, HINSTANCE resourceModule, uint32_t editMode,
                                                  CApiUIManager* owner, DEVMODEW* devmode,
                                                  DriverSettingsRecord* settings, CWMSettings** entry)
     : COptionDlg(Numbers{4504, 224, 4504, 4504, 4504, editMode ? kEditTitle : kAddTitle}, kTexts,
@@ -108,7 +109,8 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
       m_pHeld(entry ? *entry : nullptr),
       m_ppEntry(entry),
       m_pEdited(&m_working),
-      m_editMode(editMode) {
+      m_editMode(editMode),
+      m_hPictures(resourceModule) {
   m_hParent = parent;
   m_pCollection = collection;
   if (SetupData* setup = printerData ? printerData->GetSetupData() : nullptr)
@@ -123,13 +125,14 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
     const std::u16string copy = String(1912);
     std::memcpy(r.szName, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
     std::memcpy(r.szText, copy.c_str(), std::min<size_t>(copy.size(), kTextChars) * 2);
-    std::strcpy(r.szFace, "ARIAL");
+    const uint16_t code = LanguageCode(printerData);
+    std::strcpy(r.szFace, DefaultFace(code));
     const bool colour = OffersColours(printerData, settings, false);
     r.crColor = colour ? 0x000000 : 0x4D4D4D;
     const std::u16string colourName = String(colour ? 1870 : 1906);
     std::memcpy(r.szColorName, colourName.c_str(), std::min<size_t>(colourName.size(), 37) * 2);
     r.dwColorId = colour ? 1870 : 1906;
-    r.nSize = 150;
+    r.nSize = code == kGermanCode ? kGermanDefaultSize : kDefaultSize;
     r.nEditorOption8 = 2;
     r.bCentered = 1, r.bDiagonal = 1, r.bEditorOption15 = 1, r.bEditorOption19 = 1;
     r.nLines = 1;
@@ -139,7 +142,9 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* printerData, C
   }
 }
 
-CWatermarkPropertiesDlg::~CWatermarkPropertiesDlg() = default;
+CWatermarkPropertiesDlg::~CWatermarkPropertiesDlg() {
+  if (m_toolBitmap) DeleteObject(m_toolBitmap);
+}
 
 std::u16string CWatermarkPropertiesDlg::String(uint16_t id) {
   WCHAR wide[kTextChars + 1 > 261 ? kTextChars + 1 : 261] = {};
@@ -164,6 +169,20 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
   SetDlgItemTextW(dialog, kYIcon, u"");
   m_colourChoice = OffersColours(m_pData, m_pSettings, true);
   SetDlgItemTextW(dialog, kUnits, reinterpret_cast<const WCHAR*>(String(m_inches ? kInchUnits : kMillimetreUnits).c_str()));
+  // The pictures of the tools and the offset icons, from the resource module.
+  if (!m_hPictures) m_hPictures = ResourceModule();
+  const uint16_t own = m_pData ? static_cast<uint16_t>(m_pData->GetUILanguage() & 0xFF) : 0;
+  const bool rightToLeft = own == kArabicCode || own == kHebrewCode || own == kPersianCode;
+  if (m_hPictures) {
+    m_toolBitmap = static_cast<HBITMAP>(
+        LoadImageW(m_hPictures, MAKEINTRESOURCEW(kToolBitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    m_offsetIconsLoaded =
+        m_offsetIcons.LoadFromResource(m_hPictures, rightToLeft ? kOffsetIconBitmapRtl : kOffsetIconBitmap);
+  }
+  // The dialog draws the icons where the two empty placeholders stand; shown, they would paint
+  // their background over the icons.
+  if (m_offsetIconsLoaded)
+    for (int id : {kXIcon, kYIcon}) ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
   CreateToolButtons();
 
   // The controls from the entry, without counting as changes.
@@ -184,6 +203,20 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
     MoveWindow(GetDlgItem(dialog, kColour), face.left, colour.top, face.right - face.left, colour.bottom - colour.top,
                TRUE);
   }
+  // Labels that need room for their text in most languages.
+  // They only grow: the labels are the captions of group boxes, whose frames a text's width
+  // would cut.
+  if (own != kArabicCode && own != kHebrewCode && own != kPersianCode)
+    for (const int id : {kPositionLabel, kAngleLabel}) {
+      RECT before{}, after{};
+      if (!BaseDlg::GetDlgItemClientRect(id, &before, dialog)) continue;
+      BaseDlg::AutoSizeDlgItem(dialog, id, 8);
+      BaseDlg::GetDlgItemClientRect(id, &after, dialog);
+      if (after.right - after.left < before.right - before.left)
+        MoveWindow(GetDlgItem(dialog, id), before.left, before.top, before.right - before.left,
+                   before.bottom - before.top, TRUE);
+    }
+  LayOutForLanguage(LanguageCode(m_pData));
   FillFontList();
   FillColourList();
   FillStyleList();
@@ -192,7 +225,45 @@ bool CWatermarkPropertiesDlg::OnInitDialog() {
   ShowPositionValues();
   EditState().firstPaint = true;
   m_initialising = false;
+  SetFocus(GetDlgItem(dialog, kText));
   return true;
+}
+
+void CWatermarkPropertiesDlg::LayOutForLanguage(uint16_t code) {
+  HWND dialog = Window();
+  auto change = [&](int id, int dx, int grow, int taller) {
+    HWND control = GetDlgItem(dialog, id);
+    RECT r{};
+    if (!control || !BaseDlg::GetDlgItemClientRect(id, &r, dialog)) return;
+    MoveWindow(control, r.left + dx, r.top, r.right - r.left + grow, r.bottom - r.top + taller, TRUE);
+  };
+  if (code == kRussianCode) change(kCentred, 0, 15, 0);
+  if (code != kVietnameseCode) return;
+  for (const int id : {1104, 1124, kSpacingLabel}) change(id, 0, 15, 0);
+  change(kDiagonal, 0, 10, 0);
+  for (const int id : {kOffsets, kGivenAngle, kAnchored}) change(id, 0, 0, 20);
+  for (const int id : {kFace, 1107, kColour, kCustom, kSize, kSizeArrows, 1140, kLines, kLineArrows, kSpacing,
+                       kSpacingArrows, kUnits})
+    change(id, 15, 0, 0);
+}
+
+uint16_t CWatermarkPropertiesDlg::LanguageCode(CApiPrinterData* data) {
+  if (!data) return 0;
+  uint16_t language = data->GetUILanguage();
+  if (SetupData* setup = data->GetSetupData(); setup && ReadField(setup, SetupField::LanguageOverrideOn))
+    language = static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF);
+  return wmlanguage::Key(language);
+}
+
+const char* CWatermarkPropertiesDlg::DefaultFace(uint16_t code) {
+  switch (code) {
+    case 17: return "MS PGothic";
+    case 18: return "Gulim";
+    case 192: return "SimSun";
+    case 193: return "MingLiU";
+    case 30: return "Microsoft Sans Serif";
+    default: return "ARIAL";
+  }
 }
 
 void CWatermarkPropertiesDlg::SetRange(int arrows, int lower, int upper) {
@@ -277,35 +348,80 @@ void CWatermarkPropertiesDlg::Changed() {
 void CWatermarkPropertiesDlg::FillFontList() {
   m_fonts.clear();
   HDC dc = GetDC(Window());
+  auto add = [](const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM list) -> int {
+    auto* fonts = reinterpret_cast<std::vector<FontItem>*>(list);
+    if (!(type & TRUETYPE_FONTTYPE)) return 1;
+    const std::string face = font->lfFaceName;
+    if (std::none_of(fonts->begin(), fonts->end(), [&](const FontItem& f) { return f.face == face; }))
+      fonts->push_back({face});
+    return 1;
+  };
+  // The faces of the system's own character set first, then the Western ones.
   LOGFONTA query{};
+  query.lfCharSet = CodePageToCharset(GetACP());
+  if (query.lfCharSet != ANSI_CHARSET) EnumFontFamiliesExA(dc, &query, add, reinterpret_cast<LPARAM>(&m_fonts), 0);
   query.lfCharSet = ANSI_CHARSET;
-  EnumFontFamiliesExA(
-      dc, &query,
-      [](const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM list) -> int {
-        auto* fonts = reinterpret_cast<std::vector<FontItem>*>(list);
-        if (!(type & TRUETYPE_FONTTYPE)) return 1;
-        const std::string face = font->lfFaceName;
-        if (std::none_of(fonts->begin(), fonts->end(), [&](const FontItem& f) { return f.face == face; }))
-          fonts->push_back({face});
-        return 1;
-      },
-      reinterpret_cast<LPARAM>(&m_fonts), 0);
+  EnumFontFamiliesExA(dc, &query, add, reinterpret_cast<LPARAM>(&m_fonts), 0);
   ReleaseDC(Window(), dc);
   std::sort(m_fonts.begin(), m_fonts.end(), [](const FontItem& a, const FontItem& b) { return a.face < b.face; });
   HWND box = GetDlgItem(Window(), kFace);
   SendMessageW(box, CB_RESETCONTENT, 0, 0);
-  int selected = 0;
   for (size_t i = 0; i < m_fonts.size(); ++i) {
     const std::u16string wide(m_fonts[i].face.begin(), m_fonts[i].face.end());
     const LRESULT at = SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     SendMessageW(box, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
   }
-  for (size_t i = 0; i < m_fonts.size(); ++i)
-    if (lstrcmpiA(m_fonts[i].face.c_str(), m_pEdited->Record()->szFace) == 0) {
-      selected = static_cast<int>(i);
-      break;
+  // The entry's face ignoring case, else its localized name as the system lists it, else the
+  // first face; the entry keeps its face either way.
+  const char* face = m_pEdited->Record()->szFace;
+  auto find = [&](auto same) {
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+      if (same(m_fonts[i].face)) return static_cast<int>(i);
+    return -1;
+  };
+  int selected = find([&](const std::string& f) { return lstrcmpiA(f.c_str(), face) == 0; });
+  if (selected < 0)
+    if (const uint16_t id = LocalizedFaceString(LanguageCode(m_pData), face)) {
+      const std::u16string localized = String(id);
+      const std::string narrow(localized.begin(), localized.end());
+      if (!narrow.empty()) selected = find([&](const std::string& f) { return f == narrow; });
     }
-  SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(std::max(selected, 0)), 0);
+}
+
+BYTE CWatermarkPropertiesDlg::CodePageToCharset(UINT codePage) {
+  switch (codePage) {
+    case 1: return OEM_CHARSET;
+    case 42: return SYMBOL_CHARSET;
+    case 866: return RUSSIAN_CHARSET;
+    case 874: return THAI_CHARSET;
+    case 932: return SHIFTJIS_CHARSET;
+    case 936: return GB2312_CHARSET;
+    case 949: return HANGUL_CHARSET;
+    case 950: return CHINESEBIG5_CHARSET;
+    case 1250: return EASTEUROPE_CHARSET;
+    case 1252: return ANSI_CHARSET;
+    case 1253: return GREEK_CHARSET;
+    case 1254: return TURKISH_CHARSET;
+    case 1255: return HEBREW_CHARSET;
+    case 1256: return ARABIC_CHARSET;
+    case 1257: return BALTIC_CHARSET;
+    case 1361: return JOHAB_CHARSET;
+    default: return DEFAULT_CHARSET;
+  }
+}
+
+uint16_t CWatermarkPropertiesDlg::LocalizedFaceString(uint16_t code, const char* face) {
+  struct Row {
+    uint16_t code;
+    const char* face;
+    uint16_t string;
+  };
+  static constexpr Row kRows[] = {
+      {17, "MS PGothic", 1885}, {18, "Gulim", 1888}, {192, "SimSun", 1886}, {193, "MingLiU", 1887}};
+  for (const Row& row : kRows)
+    if (row.code == code && face && std::strcmp(face, row.face) == 0) return row.string;
+  return 0;
 }
 
 void CWatermarkPropertiesDlg::FillColourList() {
@@ -614,6 +730,7 @@ void CWatermarkPropertiesDlg::OnPaint(HDC dc, const PAINTSTRUCT&) {
     const POINT anchor = painter.GetAnchorPoint();
     m_centre = {anchor.x, anchor.y};
   }
+  DrawOffsetIcons(dc);
   if (m_pendingRefresh) {
     WatermarkRecord& r = *m_pEdited->Record();
     m_repaintOnChange = false;
@@ -705,6 +822,34 @@ void CWatermarkPropertiesDlg::WriteBack() {
   }
 }
 
+// The x and y offset icons at the top-left corners of their controls, grey while the offsets
+// cannot be used.
+void CWatermarkPropertiesDlg::DrawOffsetIcons(HDC dc) {
+  if (!m_offsetIconsLoaded) return;
+  const int x0 = m_offsetIconsEnabled ? 0 : kIconCellWidth;
+  const struct {
+    int id, y0;
+  } icons[] = {{kXIcon, 0}, {kYIcon, kIconCellHeight}};
+  for (const auto& icon : icons) {
+    RECT place{};
+    if (!BaseDlg::GetDlgItemClientRect(icon.id, &place, Window())) continue;
+    const RECT cell{x0, icon.y0, x0 + kIconCellWidth, icon.y0 + kIconCellHeight};
+    m_offsetIcons.DrawAt(dc, POINT{place.left, place.top}, &cell);
+  }
+}
+
+// A tool button's face: its cell of the tool strip, the pressed one for the current tool.
+void CWatermarkPropertiesDlg::DrawToolButton(HDC dc, int mode) {
+  if (!m_toolBitmap) return;
+  HDC source = CreateCompatibleDC(dc);
+  if (!source) return;
+  HGDIOBJ old = SelectObject(source, m_toolBitmap);
+  BitBlt(dc, 0, 0, kToolCell, kToolCell, source, mode == kRotate ? 0 : kToolCell, mode == m_toolMode ? kToolCell : 0,
+         SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
 // The tool buttons at the preview's lower-right corner: turning (one page per sheet only) and
 // moving; a click chooses the tool.
 void CWatermarkPropertiesDlg::CreateToolButtons() {
@@ -735,24 +880,7 @@ LRESULT CALLBACK CWatermarkPropertiesDlg::ToolProc(HWND window, UINT message, WP
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      const bool current = self && self->m_toolMode == mode;
-      RECT r{0, 0, kToolSize, kToolSize};
-      HBRUSH face = CreateSolidBrush(current ? RGB(255, 255, 255) : RGB(212, 208, 200));
-      FillRect(dc, &r, face);
-      DeleteObject(face);
-      HBRUSH edge = CreateSolidBrush(RGB(0, 0, 0));
-      FrameRect(dc, &r, edge);
-      DeleteObject(edge);
-      HPEN pen = CreatePen(PS_SOLID, current ? 2 : 1, RGB(0, 0, 0));
-      HGDIOBJ old = SelectObject(dc, pen);
-      if (mode == kRotate) {
-        Arc(dc, 4, 4, 16, 16, 16, 10, 10, 4);
-        MoveToEx(dc, 10, 4, nullptr), LineTo(dc, 13, 2), MoveToEx(dc, 10, 4, nullptr), LineTo(dc, 13, 7);
-      } else {
-        MoveToEx(dc, 10, 3, nullptr), LineTo(dc, 10, 17), MoveToEx(dc, 3, 10, nullptr), LineTo(dc, 17, 10);
-      }
-      SelectObject(dc, old);
-      DeleteObject(pen);
+      if (self) self->DrawToolButton(dc, mode);
       EndPaint(window, &paint);
       return 0;
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fskit/WMSettings.h"
+#include "printerdata/TransparentBitmap.h"
 #include "optiondialogs/frame/OptionDlg.h"
 
 class CApiPrinterData;
@@ -48,6 +49,26 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   static constexpr int kTextChars = 39;
   // Tool modes.
   static constexpr int kMove = 1, kRotate = 2;
+  // Pictures: the tool buttons' strip (four 20 x 20 cells: turning at x 0, moving at x 20; the
+  // current tool's cell at y 20) and the offset icons (four 30 x 20 cells: usable at x 0, grey at
+  // x 30; the x offset's at y 0, the y offset's at y 20), the right-to-left languages' own.
+  static constexpr uint16_t kToolBitmap = 4501, kOffsetIconBitmap = 4502, kOffsetIconBitmapRtl = 5102;
+  static constexpr int kToolCell = 20, kIconCellWidth = 30, kIconCellHeight = 20;
+  static constexpr int kPositionLabel = 1109, kAngleLabel = 1018;
+  // Language codes (the primary language; 192 and 193 the two Chinese) the dialog treats apart.
+  static constexpr uint16_t kArabicCode = 1, kHebrewCode = 13, kPersianCode = 41, kGermanCode = 7;
+  static constexpr uint16_t kRussianCode = 25, kVietnameseCode = 42;
+  static constexpr int kDefaultSize = 150, kGermanDefaultSize = 120;
+  // The code of the user-interface language (the setup's override when it is on).
+  static uint16_t LanguageCode(CApiPrinterData* data);
+  // A new entry's face in that language.
+  static const char* DefaultFace(uint16_t code);
+  // The character set of the fonts of a code page (the font list's first enumeration; the
+  // Western code page 1252 gives ANSI_CHARSET, which the second enumeration takes anyway).
+  static BYTE CodePageToCharset(UINT codePage);
+  // The string id of the localized name of one of the four East Asian default faces in that
+  // language (the face equal byte for byte), else 0.
+  static uint16_t LocalizedFaceString(uint16_t code, const char* face);
   // The printer value OK writes after a change.
   static constexpr char kChangedValue[] = "Qv_IsPluginChanged";
 
@@ -62,6 +83,7 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   // The entry the dialog edits (the working copy in Edit mode, the new one in Add mode).
   WatermarkRecord* Edited() { return m_pEdited->Record(); }
   int ToolMode() const { return m_toolMode; }
+  bool OffsetIconsEnabled() const { return m_offsetIconsEnabled; }
   bool Modified() const { return m_modified; }
 
   // The colour items a colour model offers, and the greys offered otherwise.
@@ -109,8 +131,12 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   void SetOffsetIconsEnabled(bool enabled);
   void Changed();
   void SetRange(int arrows, int lower, int upper);
+  // The wider or moved controls of the Russian and Vietnamese layouts.
+  void LayOutForLanguage(uint16_t code);
   int SpacingUpper() const { return m_inches ? kMaxSpacingInches : kMaxSpacingMm; }
   void CreateToolButtons();
+  void DrawToolButton(HDC dc, int mode);
+  void DrawOffsetIcons(HDC dc);
   static LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data);
   static constexpr UINT_PTR kToolSubclassId = 1;
 
@@ -145,4 +171,8 @@ class CWatermarkPropertiesDlg : public COptionDlg {
   std::vector<FontItem> m_fonts;
   std::vector<ColourEntry> m_colours;
   HWND m_tools[2] = {};
+  HINSTANCE m_hPictures;
+  HBITMAP m_toolBitmap = nullptr;
+  CTransparentBitmap m_offsetIcons;
+  bool m_offsetIconsLoaded = false;
 };

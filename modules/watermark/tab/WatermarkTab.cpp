@@ -19,11 +19,21 @@
 #include "rules/PageListRules.h"
 #include "tab/TabLanguage.h"
 #include "uikit/Binding.h"
+#include "win/commctrl.h"
 #include "umuipt/ApiUIManager.h"
 
 namespace wb = watermarkblock;
 
 namespace {
+
+// Primary languages whose restore button is widened.
+constexpr uint16_t kThaiPrimary = 0x1E, kLithuanianPrimary = 0x27;
+// Language keys whose page ignores the language override.
+constexpr uint16_t kHebrewPrimary = 0x0D, kJapanesePrimary = 0x11, kKoreanPrimary = 0x12;
+constexpr uint16_t kSimplifiedChineseKey = 192, kTraditionalChineseKey = 193;
+constexpr UINT_PTR kButtonSubclassId = 0x5741;
+// The hardware scan code of the Tab key the buttons inject.
+constexpr BYTE kTabScanCode = 69;
 
 struct TextEntry {
   int control;
@@ -83,6 +93,28 @@ uint16_t CApiControlSetWatermark::Language() const {
   return pd->GetUILanguage();
 }
 
+uint16_t CApiControlSetWatermark::FormLanguage() {
+  CApiPrinterData* pd = PrinterData();
+  if (!pd) return 0x409;
+  const uint16_t own = pd->GetUILanguage();
+  switch (wmlanguage::Key(own)) {
+    case kHebrewPrimary:
+    case kJapanesePrimary:
+    case kKoreanPrimary:
+    case kSimplifiedChineseKey:
+    case kTraditionalChineseKey:
+      // A user interface in one of these languages keeps its own template, code page and font:
+      // the override is dropped from the cached settings (the access letters keep it).
+      if (SetupData* setup = pd->GetSetupData(); setup && ReadField(setup, SetupField::LanguageOverrideOn)) {
+        m_letterLanguage = static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF);
+        WriteField(setup, SetupField::LanguageOverrideOn, uint8_t{0});
+      }
+      return own;
+    default:
+      return Language();
+  }
+}
+
 std::u16string CApiControlSetWatermark::String(uint16_t id) const {
   WCHAR text[261] = {};
   if (CApiPrinterData* pd = PrinterData()) pd->LoadString(id, text, 260, nullptr, false);
@@ -104,21 +136,21 @@ int CApiControlSetWatermark::FindItemState(uint32_t id, intptr_t pointer, uint32
 
 SIZE CApiControlSetWatermark::GetPanelSize() {
   return m_page.Measure(
-      ResourceModule(), [this] { return wmlanguage::FormFor(Language(), IsVista()).templateId; }, PanelProc, this,
+      ResourceModule(), [this] { return wmlanguage::FormFor(FormLanguage(), IsVista()).templateId; }, PanelProc, this,
       "CApiControlSetWatermark::GetPanelSize");
 }
 
 bool CApiControlSetWatermark::CreatePanel(HWND parent) {
   return m_page.Create(
       parent, m_position, ResourceModule(),
-      [this] { return wmlanguage::FormFor(Language(), IsVista()).templateId; }, PanelProc, this,
+      [this] { return wmlanguage::FormFor(FormLanguage(), IsVista()).templateId; }, PanelProc, this,
       [this] { return SetUpPanel(); }, "CApiControlSetWatermark::CreatePanel");
 }
 
 void CApiControlSetWatermark::SetTexts() {
   // The language's font, made once per page, on every control of the text table; a 9-point
   // font needs 2 more pixels of height.
-  const wmlanguage::PanelForm form = wmlanguage::FormFor(Language(), IsVista());
+  const wmlanguage::PanelForm form = wmlanguage::FormFor(FormLanguage(), IsVista());
   if (!m_hFont) {
     HDC dc = GetDC(Panel());
     const int height = MulDiv(form.points, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
@@ -137,7 +169,7 @@ void CApiControlSetWatermark::SetTexts() {
       MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top + 2, TRUE);
     }
   }
-  m_letters = wmlanguage::LettersFor(Language());
+  m_letters = wmlanguage::LettersFor(m_letterLanguage ? m_letterLanguage : Language());
 }
 
 bool CApiControlSetWatermark::SetUpPanel() {
@@ -156,12 +188,26 @@ bool CApiControlSetWatermark::SetUpPanel() {
   m_bNotWritable = !admin || !pd->CanWritePrinterDataOn(admin);
   m_link = std::make_unique<CWMarkLinkFromToReg>(static_cast<CPrinterData*>(pd), m_pSettings, m_working.data());
   m_link->LoadList();
+  m_bListJustLoaded = true;
   WriteField(m_working.data(), wb::PageRangeReserved, 0u);
   m_bMayEdit = m_bApplicationSheet || pd->IsWriteAllowed();
   ShowWindow(GetDlgItem(Panel(), kRestore), m_bApplicationSheet ? SW_SHOW : SW_HIDE);
   EnableWindow(GetDlgItem(Panel(), kRestore), FALSE);
   ShowWindow(GetDlgItem(Panel(), kHidden), SW_HIDE);
   LoadFromRecord(false);
+  SubclassButtons();
+  // The restore button's caption is longer in Thai and Lithuanian: it grows to the left.
+  const uint16_t primary = Language() & 0xFF;
+  if (const int grow = primary == kThaiPrimary ? 10 : primary == kLithuanianPrimary ? 36 : 0) {
+    HWND restore = GetDlgItem(Panel(), kRestore);
+    RECT r{};
+    if (restore && GetWindowRect(restore, &r)) {
+      MapWindowPoints(nullptr, Panel(), reinterpret_cast<POINT*>(&r), 2);
+      MoveWindow(restore, r.left - grow, r.top, r.right - r.left + grow, r.bottom - r.top, TRUE);
+    }
+  }
+  if (auto call = reinterpret_cast<ReLayOutDlgControlsFn>(ResourceEntry(kReLayOutDlgControls)))
+    call(Panel(), kHelpContext, m_pCollection);
   m_bInitialised = true;
   return true;
 }
@@ -181,7 +227,10 @@ void CApiControlSetWatermark::LoadFromRecord(bool reread) {
     m_pSettings = pd->GetDriverSettings();
     m_pSetup = pd->GetSetupData();
     if (!m_pDevMode || !m_pSettings || !m_pSetup) return;
-    ReloadList();
+    // The list the set-up just loaded is not read again at the page's first activation; a
+    // later one reads what other sheets may have stored meanwhile.
+    if (!m_bListJustLoaded) ReloadList();
+    m_bListJustLoaded = false;
   }
   // ZORBITALK prints no watermark: the list is locked off.
   const bool listLocked = m_pSetup && ReadField(m_pSetup, SetupField::PdlId) == PdlLanguage::Zorbitalk;
@@ -297,6 +346,7 @@ void CApiControlSetWatermark::ShowPageSelection() {
     SetDlgItemTextW(panel, kPageList, std::u16string(text.begin(), text.end()).c_str());
     EnableWindow(GetDlgItem(panel, kPageList), TRUE);
     EnableWindow(GetDlgItem(panel, kPageListHint), TRUE);
+    SetFocus(GetDlgItem(panel, kPageList));
   }
 }
 
@@ -386,7 +436,7 @@ void CApiControlSetWatermark::OnAdd() {
   CWMSettings* working = copy.get();
   if (!RunDialog(0, &working)) return;
   std::unique_ptr<CWMSettings> added(working);
-  for (;;) {
+  for (bool reEdit = false;; reEdit = true) {
     const int found = PositionOf(added->Record()->szName);
     if (found < 0) {
       Append(*added->Record(), true);
@@ -405,6 +455,8 @@ void CApiControlSetWatermark::OnAdd() {
         return;
       }
       if (answer == IDNO) return;
+      // Cancel after a new entry leaves no entry named; after a re-edit the name stays.
+      if (!reEdit) std::memset(FieldBytes(m_working.data(), wb::Name), 0, 80);
       again = true;
     }
     if (!again) return;
@@ -677,6 +729,64 @@ void CApiControlSetWatermark::OnCommand(int id, int code) {
     default:
       return;
   }
+}
+
+void CApiControlSetWatermark::SubclassButtons() {
+  for (const int id : {kEdit, kDelete, kAdd, kHidden})
+    if (HWND button = GetDlgItem(Panel(), id))
+      SetWindowSubclass(button, &ButtonProc, kButtonSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void CApiControlSetWatermark::RunButton(int id) {
+  HWND button = GetDlgItem(Panel(), id);
+  if (!button || !IsWindowEnabled(button) || !m_bInitialised) return;
+  SendMessageW(Panel(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+LRESULT CALLBACK CApiControlSetWatermark::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                                     UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<CApiControlSetWatermark*>(data);
+  const int id = GetDlgCtrlID(button);
+  if (id == kHidden || !self) return DefSubclassProc(button, message, wParam, lParam);
+  const size_t slot = id == kEdit ? 0 : id == kDelete ? 1 : 2;
+  const char letter = id == kEdit ? self->m_letters.edit : id == kDelete ? self->m_letters.remove : self->m_letters.add;
+  switch (message) {
+    case WM_SETFOCUS:
+      self->m_buttonFocus[slot] = true;
+      break;
+    case WM_KILLFOCUS:
+      self->m_buttonFocus[slot] = false;
+      break;
+    case WM_GETDLGCODE:
+      // Enter on a focused Add or Edit button runs it before the sheet can take the key for its
+      // default button; Delete asks for the key and runs on its own key press.
+      if (wParam == VK_RETURN && self->m_buttonFocus[slot]) {
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg && msg->message != WM_KEYDOWN) break;
+        if (id == kDelete) return DLGC_WANTALLKEYS;
+        self->RunButton(id);
+        return DLGC_WANTALLKEYS;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_TAB) {
+        self->m_buttonFocus[slot] = false;
+        keybd_event(VK_TAB, kTabScanCode, KEYEVENTF_EXTENDEDKEY, 0);
+        keybd_event(VK_TAB, kTabScanCode, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+        return 0;
+      }
+      if ((wParam == VK_RETURN && id == kDelete) || wParam == static_cast<WPARAM>(static_cast<unsigned char>(letter))) {
+        self->RunButton(id);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(button, &ButtonProc, kButtonSubclassId);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(button, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK CApiControlSetWatermark::PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -103,6 +103,9 @@ class CApiControlSetWatermark : public CApiControlSet {
   // when there is none.
   FARPROC ResourceEntry(const char* name) const;
   uint16_t Language() const;
+  // The language of the panel's template, code page and font: the printer data's own for
+  // Hebrew, Japanese, Korean and Chinese, whose override it clears; else Language().
+  uint16_t FormLanguage();
   std::u16string String(uint16_t id) const;
   int Message(uint16_t text, uint16_t caption, UINT type);
   bool SetUpPanel();
@@ -131,6 +134,12 @@ class CApiControlSetWatermark : public CApiControlSet {
   INT_PTR OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+  // The keys of the Add, Delete and Edit buttons: Enter or the button's access letter runs its
+  // action, so that Enter on them does not press the sheet's default button.
+  void SubclassButtons();
+  void RunButton(int id);
+  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR page);
 
   CApiCtrlSetCollection* m_pCollection;
   CTabPageWindow m_page;
@@ -159,4 +168,10 @@ class CApiControlSetWatermark : public CApiControlSet {
   bool m_bRestoringPageList = false;
   HFONT m_hFont = nullptr;
   wmlanguage::AccessLetters m_letters{'A', 'D', 'E'};
+  // Whether the Edit, Delete and Add buttons hold the focus.
+  std::array<bool, 3> m_buttonFocus{};
+  // The list was loaded by the panel's set-up and not yet shown.
+  bool m_bListJustLoaded = false;
+  // The override the panel's form dropped, for the access letters; 0 none.
+  uint16_t m_letterLanguage = 0;
 };

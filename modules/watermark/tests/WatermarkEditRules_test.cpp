@@ -1,11 +1,14 @@
 // The properties dialog's number rules and the page's language choices as tables: arrow steps
 // and their rounding, the spacing's display units, typed numbers, the move and turn drags, the
-// panel forms and access letters by language, and the preview's grid and diagonal.
+// panel forms and access letters by language, the preview's grid and diagonal, and the font
+// list's character sets and localized faces.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "dialog/EditRules.h"
+#include "dialog/WatermarkPropertiesDlg.h"
 #include "preview/DrawPreview.h"
 #include "tab/TabLanguage.h"
 
@@ -132,6 +135,25 @@ TEST(WatermarkPreview, GridAndDiagonal) {
   EXPECT_EQ(six.rows, 3);
   const CDrawPreview::Grid other = CDrawPreview::GridFor(3, false);
   EXPECT_EQ(other.columns * other.rows, 1);
+}
+
+// The font list's first enumeration takes the character set of the system's code page; the
+// four East Asian default faces are found by their localized names in their own language only,
+// the face written exactly.
+TEST(WatermarkFontList, CharacterSetsAndLocalizedFaces) {
+  const std::pair<UINT, BYTE> sets[] = {{932, SHIFTJIS_CHARSET}, {1255, HEBREW_CHARSET}, {1252, ANSI_CHARSET},
+                                        {874, THAI_CHARSET},     {1251, DEFAULT_CHARSET}, {1361, JOHAB_CHARSET}};
+  for (const auto& [codePage, set] : sets)
+    EXPECT_EQ(CWatermarkPropertiesDlg::CodePageToCharset(codePage), set) << codePage;
+  struct Row {
+    uint16_t code;
+    const char* face;
+    uint16_t string;
+  } rows[] = {{17, "MS PGothic", 1885}, {17, "ms pgothic", 0}, {9, "MS PGothic", 0}, {18, "Gulim", 1888},
+              {192, "SimSun", 1886},    {193, "MingLiU", 1887}, {193, "SimSun", 0},    {17, nullptr, 0}};
+  for (const Row& row : rows)
+    EXPECT_EQ(CWatermarkPropertiesDlg::LocalizedFaceString(row.code, row.face), row.string)
+        << row.code << " " << (row.face ? row.face : "(none)");
 }
 
 }  // namespace

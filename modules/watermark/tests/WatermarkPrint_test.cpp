@@ -26,6 +26,8 @@
 #include "record/WatermarkBlock.h"
 #include "win/spooler.h"
 #include "dialog/WatermarkPropertiesDlg.h"
+#include "preview/DrawPreview.h"
+#include "printerdata/WatermarkList.h"
 #include "sheetdriver.h"
 #include "tab/WatermarkTab.h"
 
@@ -43,6 +45,7 @@ struct Watermark {
   int16_t angle;
   COLORREF colour;
   std::vector<bool> pages;  // which of the three pages carry it
+  int32_t x = 0, y = 0;     // offsets of an entry not centred, per cent of the printable area
 };
 
 // The watermark stored in the printer's DEVMODE (its default and the user's own) as the
@@ -126,10 +129,11 @@ Outline TextOutline() {
 // The watermark as the settings place it: centred on the printable area, scaled from the
 // outline's 500 units to the size at the printer's resolution, turned counterclockwise by the
 // angle on the page.
-printhost::Shape ExpectedWatermark(const Outline& o, const GDIINFO& gi, double angle, COLORREF colour) {
+printhost::Shape ExpectedWatermark(const Outline& o, const GDIINFO& gi, double angle, COLORREF colour, int32_t ox = 0,
+                                   int32_t oy = 0) {
   const double k = (kPoints * double(gi.ulLogPixelsY) / 72) / 500;
   const double a = angle * 3.141592653589793 / 180, c = std::cos(a), s = std::sin(a);
-  const double cx = gi.ulHorzRes / 2.0, cy = gi.ulVertRes / 2.0;
+  const double cx = gi.ulHorzRes * (50 + ox) / 100.0, cy = gi.ulVertRes * (50 + oy) / 100.0;
   printhost::Shape shape;
   shape.fill = printhost::Fill::Solid(colour);
   printhost::Figure figure;
@@ -167,7 +171,7 @@ struct Row {
   std::function<void()> prepare = {};
 };
 
-void PrintAndCompare(const Row& row) {
+void PrintAndCompare(const Row& row, const std::function<void(const againstgdi::Printed&)>& also = {}) {
   againstgdi::Job job;
   job.language = row.language;
   job.model = row.model;
@@ -199,11 +203,35 @@ void PrintAndCompare(const Row& row) {
   for (size_t i = 0; i < 3; ++i)
     if (row.watermark.pages[i])
       printed.document.pages[i].commands.push_back(
-          ExpectedWatermark(outline, printed.result.gdiInfo, row.watermark.angle, row.reference));
+          ExpectedWatermark(outline, printed.result.gdiInfo, row.watermark.angle, row.reference, row.watermark.x,
+                            row.watermark.y));
   // The watermark's strokes are a few blocks wide at 100 dpi in blocks of 4 pixels (at 200 dpi
   // in blocks of 8): a missing, misplaced or turned letter is off, and a watermark on a page the
   // record does not name is about 1 % of that page's blocks.
   againstgdi::ExpectLikeGdi(printed, againstgdi::Tolerance{uint32_t(row.dpi / 25), 64, 0.002, 0.6});
+  if (also) also(printed);
+}
+
+// Where a colour's ink lies in a picture: its centre as a share of the area's width and
+// height, and the angle of its long axis, counterclockwise on the y-down picture.
+struct Ink {
+  size_t count = 0;
+  double x = 0, y = 0, angle = 0;
+};
+template <typename IsInk>
+Ink InkOf(int width, int height, const RECT& area, IsInk isInk) {
+  Ink ink;
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (isInk(x, y)) ++ink.count, sx += x, sy += y, sxx += double(x) * x, syy += double(y) * y, sxy += double(x) * y;
+  if (ink.count == 0) return ink;
+  const double n = double(ink.count), mx = sx / n, my = sy / n;
+  const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+  ink.x = (mx - area.left) / double(area.right - area.left);
+  ink.y = (my - area.top) / double(area.bottom - area.top);
+  ink.angle = -0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / 3.141592653589793;
+  return ink;
 }
 
 TEST(WatermarkPrint, TheNamedPagesCarryTheWatermarkInEveryLanguage) {
@@ -255,6 +283,85 @@ TEST(WatermarkPrint, AWatermarkMadeOnThePagePrints) {
     failures = r.failures;
   };
   PrintAndCompare(row);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(failures, "");
+}
+
+// An entry edited on the page (face, colour, angle and place chosen in the dialog's Edit) prints
+// as chosen, and the preview shows it where the printed page has it: the centre of the text's
+// ink within 2 per cent of the page's width and height and its long axis within 2 degrees.
+TEST(WatermarkPrint, AnEditedWatermarkPrintsWhereThePreviewShowsIt) {
+  platform::SetUserLangId(0x409);
+  using Tab = CApiControlSetWatermark;
+  using Dlg = CWatermarkPropertiesDlg;
+  constexpr int kAngle = 30, kX = 12, kY = -15;
+  std::string failures, why;
+  Row row{againstgdi::Language::kPclXl, "C750MF",
+          {wb::kFirstPageOnly, "", kAngle, RGB(255, 0, 0), {true, false, false}, kX, kY}, RGB(255, 0, 0), 100};
+  row.prepare = [&] {
+    sheetdriver::SheetRequest request;
+    request.printer = u"Office";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      if (!d.Page(u"Watermark")) return;
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        dlg.Type(Dlg::kName, u"Edited");
+        dlg.Type(Dlg::kText, kText);
+        dlg.Ok();
+      });
+      d.Click(Tab::kAdd);
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        dlg.Type(Dlg::kSize, u"96");
+        dlg.SelectText(Dlg::kFace, u"Liberation Sans");
+        dlg.SelectText(Dlg::kColour, u"Red");
+        dlg.Click(Dlg::kGivenAngle);
+        dlg.Type(Dlg::kAngle, std::u16string(u"30"));
+        dlg.Click(Dlg::kOffsets);
+        dlg.Type(Dlg::kX, u"12");
+        dlg.Type(Dlg::kY, u"-15");
+        dlg.Ok();
+      });
+      d.Click(Tab::kEdit);
+      d.Click(Tab::kFirstPage);
+      d.Ok();
+    });
+    why = r.why;
+    failures = r.failures;
+  };
+  PrintAndCompare(row, [&](const againstgdi::Printed& printed) {
+    const printhost::RgbImage& page = printed.pages[0];
+    const int w = int(page.width), h = int(page.height);
+    const Ink printedInk = InkOf(w, h, RECT{0, 0, w, h}, [&](int x, int y) {
+      const uint8_t* p = &page.pixels[(size_t(y) * size_t(w) + size_t(x)) * 3];
+      return p[0] > 180 && p[1] < 110 && p[2] < 110;
+    });
+    ASSERT_GT(printedInk.count, 100u);
+    // The preview of the same entry on the same printer, as the page paints it.
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    WatermarkRecord entry{};
+    std::memcpy(entry.szText, kText, sizeof kText);
+    std::strcpy(entry.szFace, kFace);
+    entry.crColor = RGB(255, 0, 0);
+    entry.nSize = kPoints;
+    entry.nAngle = kAngle;
+    entry.nOffsetX = kX, entry.nOffsetY = kY;
+    entry.nLines = 1;
+    constexpr int kW = 400, kH = 500;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    EditState().editing = false;
+    CDrawPreview painter(nullptr, pd.GetDriverSettings(), nullptr, &pd, pd.GetDevMode(), &entry, 1);
+    painter.DrawPreview(memory, screen, kW, kH);
+    const Ink shown = InkOf(kW, kH, painter.GetFirstPageRect(),
+                            [&](int x, int y) { return GetPixel(memory, x, y) == RGB(255, 0, 0); });
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    ASSERT_GT(shown.count, 50u);
+    EXPECT_NEAR(shown.x, printedInk.x, 0.02);
+    EXPECT_NEAR(shown.y, printedInk.y, 0.02);
+    EXPECT_NEAR(shown.angle, printedInk.angle, 2.0);
+    EXPECT_NEAR(printedInk.angle, kAngle, 3.0);
+  });
   EXPECT_EQ(why, "");
   EXPECT_EQ(failures, "");
 }

@@ -8,15 +8,18 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "DeviceSheetSupport.h"
 #include "dialog/WatermarkPropertiesDlg.h"
 #include "fskit/WMSettings.h"
 #include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/ui.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
@@ -116,6 +119,17 @@ RECT PreviewOf(sheetdriver::Driver& d) {
   GetWindowRect(d.Control(Dlg::kPreview), &r);
   MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// Shows the Watermark page whatever its title in the sheet's language: coming from the last
+// page, the first with an Add button. Its Add button, or null.
+HWND WatermarkPage(sheetdriver::Driver& d) {
+  for (int i = static_cast<int>(d.PageTitles().size()) - 1; i >= 0; --i) {
+    if (!d.Page(i)) continue;
+    HWND add = d.Control(CApiControlSetWatermark::kAdd);
+    if (add && GetDlgItem(GetParent(add), CApiControlSetWatermark::kList)) return add;
+  }
+  return nullptr;
 }
 
 class WatermarkTab : public ::testing::Test {
@@ -648,16 +662,18 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
     std::vector<std::string> calls;
     platform::SetDebugOutputSink([&](const std::string& line) {
       std::lock_guard<std::mutex> g(lock);
-      if (line.rfind("VZRcQX64: Call", 0) == 0 && line.find(" 4503 ") != std::string::npos)
+      if ((line.rfind("VZRcQX64: Call", 0) == 0 || line.rfind("VZRcQX64: ReLayOut", 0) == 0) &&
+          line.find(" 4503 ") != std::string::npos)
         calls.push_back(line.substr(10));
     });
     LOGFONTW font{};
-    HWND add = nullptr;
+    HWND add = nullptr, panel = nullptr;
     std::u16string title;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(row.title));
       add = d.Control(Tab::kAdd);
       ASSERT_NE(add, nullptr);
+      panel = GetParent(add);
       auto* shown = reinterpret_cast<HFONT>(SendMessageW(add, WM_GETFONT, 0, 0));
       ASSERT_NE(shown, nullptr);
       GetObjectW(shown, sizeof font, &font);
@@ -666,7 +682,7 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
       d.Press(sheetdriver::Key::F1);
       if (row.language == 0x0409) {
         // The access letters: Delete's does nothing while Delete is greyed, Add's opens Add.
-        HWND panel = GetParent(add);
+        panel = GetParent(add);
         d.OnNextDialog([&](sheetdriver::Driver& dlg) {
           title = dlg.Title();
           dlg.Cancel();
@@ -687,63 +703,289 @@ TEST_F(WatermarkTab, HelpAndThePanelFont) {
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(font.lfFaceName)),
               row.language == 0x040D ? u"Microsoft Sans Serif" : u"Segoe UI");
     EXPECT_EQ(font.lfCharSet, row.charSet);
-    char hex[32];
+    char hex[32], page[32];
     std::snprintf(hex, sizeof hex, "%p", static_cast<void*>(add));
+    std::snprintf(page, sizeof page, "%p", static_cast<void*>(panel));
     const std::vector<std::string> expected = {
+        std::string("ReLayOutDlg_Controls window ") + page + " dialog 4503 with collection",
         std::string("CallSmallHelp window ") + hex + " help 4503 with collection",
         std::string("CallBigHelp item ") + hex + " context 4503 control 1057 with collection"};
     EXPECT_EQ(calls, expected);
   }
 }
 
-// Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
-// outside the preview starts nothing.
-TEST_F(WatermarkTab, DraggingOnThePreview) {
-  int startX = 0, movedX = 0, movedY = 0, turned = -1, outside = 0;
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+// The Add, Delete and Edit buttons take Enter themselves (the sheet's OK does not), and Tab
+// moves on; a stored page list puts the focus on its box; Cancel when a new entry's name is
+// already taken leaves no entry named, while a taken name after a re-edit stays.
+TEST_F(WatermarkTab, TheButtonsKeysThePageListFocusAndATakenName) {
+  const char16_t* printer = testmachine::kMono;
+  std::vector<std::u16string> boxes;
+  platform::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+    boxes.push_back(text);
+    return IDCANCEL;
+  });
+  std::u16string title;
+  bool openAfterEnter = false, addFocusedAfterTab = true;
+  const sheetdriver::SheetOutcome made = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Watermark"));
+    HWND add = d.Control(Tab::kAdd);
+    ASSERT_NE(add, nullptr);
     d.OnNextDialog([&](sheetdriver::Driver& dlg) {
-      ASSERT_NE(dlg.Control(Dlg::kRotateTool), nullptr) << "one page per sheet: the turn tool is there";
-      const RECT p = PreviewOf(dlg);
-      const POINT centre{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
-      startX = std::stoi(Name(dlg.Text(Dlg::kX)));
-      auto clickTool = [&](int id) {
-        RECT tool{};
-        GetWindowRect(dlg.Control(id), &tool);
-        MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&tool), 2);
-        const POINT t{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
-        dlg.Drag(t, t);
-      };
-      // The turn tool, then a drag from right of the centred text to below it.
-      clickTool(Dlg::kRotateTool);
-      dlg.Drag({centre.x + 40, centre.y}, {centre.x + 1, centre.y + 40});
-      EXPECT_EQ(dlg.Checked(Dlg::kGivenAngle), BST_CHECKED) << "turning clears the diagonal flag";
-      turned = std::stoi(Name(dlg.Text(Dlg::kAngle)));
-      // The move tool: the text follows the pointer.
-      clickTool(Dlg::kMoveTool);
-      dlg.Drag(centre, {centre.x + 20, centre.y + 10});
-      movedX = std::stoi(Name(dlg.Text(Dlg::kX)));
-      movedY = std::stoi(Name(dlg.Text(Dlg::kY)));
-      EXPECT_EQ(dlg.Checked(Dlg::kOffsets), BST_CHECKED) << "moving clears the centred flag";
-      dlg.Drag({p.left - 10, p.top}, {p.left - 10, p.top + 40});
-      outside = std::stoi(Name(dlg.Text(Dlg::kY)));
+      title = dlg.Title();
+      dlg.Type(Dlg::kName, u"Mine");
+      dlg.Ok();
+    });
+    SetFocus(add);
+    d.Press(sheetdriver::Key::Return);
+    openAfterEnter = d.Open();
+    SetFocus(add);
+    d.Press(sheetdriver::Key::Tab);
+    addFocusedAfterTab = GetFocus() == add;
+    d.Click(Tab::kListedPages);
+    d.Type(Tab::kPageList, u"2-3");
+    d.Ok();
+  });
+  ASSERT_EQ(made.why, "");
+  EXPECT_EQ(made.failures, "");
+  EXPECT_EQ(title, u"Add Watermark") << "Enter on Add opens the dialog";
+  EXPECT_TRUE(openAfterEnter) << "and does not press OK";
+  EXPECT_FALSE(addFocusedAfterTab);
+  EXPECT_EQ(Read(printer, made.stored).name, u"Mine");
+
+  bool listFocused = false;
+  int reEdits = 0;
+  const sheetdriver::SheetOutcome taken = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    listFocused = GetFocus() == d.Control(Tab::kPageList);
+    d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+      dlg.Type(Dlg::kName, u"Mine");
+      dlg.OnNextDialog([&](sheetdriver::Driver& again) {
+        ++reEdits;
+        again.Cancel();
+      });
       dlg.Ok();
     });
     d.Click(Tab::kAdd);
     d.Ok();
   });
+  ASSERT_EQ(taken.why, "");
+  EXPECT_EQ(taken.failures, "");
+  EXPECT_TRUE(listFocused) << "a stored page list takes the focus";
+  EXPECT_EQ(reEdits, 1);
+  ASSERT_EQ(boxes.size(), 1u) << "the replace question";
+  EXPECT_EQ(Read(printer, taken.stored).name, u"") << "Cancel on the question leaves no entry named";
+  EXPECT_EQ(StoredList(printer).size(), 5u);
+}
+
+// The page's form (template, code page, font) follows the language override, except that a
+// Hebrew, Japanese, Korean or Chinese user interface keeps its own and drops the override from
+// the cached settings; a new entry in German starts at 120 points, elsewhere at 150.
+TEST_F(WatermarkTab, TheFormByLanguageAndOverrideAndANewEntrysSize) {
+  struct Row {
+    const char* name;
+    uint16_t user, override;  // 0: no override
+    const char16_t* face;
+    const char16_t* size;
+  } rows[] = {
+      {"Hebrew user interface, English override", 0x040D, 0x0409, u"Microsoft Sans Serif", u"150"},
+      {"English user interface, Hebrew override", 0x0409, 0x040D, u"Microsoft Sans Serif", u"150"},
+      {"German user interface", 0x0407, 0, u"Segoe UI", u"120"},
+  };
+  const char16_t* printer = testmachine::kMono;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::SetUserLangId(row.user);
+    devicesheet::Store(printer, [&](SetupData* s) {
+      WriteField(s, SetupField::LanguageOverrideOn, uint8_t{row.override != 0});
+      WriteField(s, SetupField::LanguageOverride, uint32_t{row.override});
+    });
+    std::u16string face, size;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      HWND add = WatermarkPage(d);
+      if (add) {
+        LOGFONTW font{};
+        auto* shown = reinterpret_cast<HFONT>(SendMessageW(add, WM_GETFONT, 0, 0));
+        if (shown) GetObjectW(shown, sizeof font, &font);
+        face = reinterpret_cast<const char16_t*>(font.lfFaceName);
+        d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+          size = dlg.Text(Dlg::kSize);
+          dlg.Cancel();
+        });
+        d.Click(Tab::kAdd);
+      }
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x0409);
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(face, row.face);
+    EXPECT_EQ(size, row.size);
+  }
+  devicesheet::Store(printer, [](SetupData* s) {
+    WriteField(s, SetupField::LanguageOverrideOn, uint8_t{0});
+    WriteField(s, SetupField::LanguageOverride, uint32_t{0});
+  });
+}
+
+// The dialog's controls that the Russian and Vietnamese forms widen, heighten or move, against
+// the English form; the language comes from the setup's override.
+TEST_F(WatermarkTab, TheDialogsLayoutInRussianAndVietnamese) {
+  struct Row {
+    uint16_t language;
+    int id, dx, grow, taller;
+  } rows[] = {{0x0419, Dlg::kCentred, 0, 15, 0},      {0x0419, Dlg::kFace, 0, 0, 0},
+              {0x042A, Dlg::kFace, 15, 0, 0},         {0x042A, Dlg::kSpacingLabel, 0, 15, 0},
+              {0x042A, Dlg::kDiagonal, 0, 10, 0},     {0x042A, Dlg::kOffsets, 0, 0, 20},
+              {0x042A, Dlg::kUnits, 15, 0, 0}};
+  auto layout = [&](uint16_t language) {
+    std::map<int, RECT> rects;
+    devicesheet::Store(testmachine::kMono, [&](SetupData* s) {
+      WriteField(s, SetupField::LanguageOverrideOn, uint8_t{language != 0x0409});
+      WriteField(s, SetupField::LanguageOverride, uint32_t{language});
+    });
+    const auto request = Preferences(testmachine::kMono);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      if (!WatermarkPage(d)) return;
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        for (const Row& row : rows) {
+          RECT rect{};
+          GetWindowRect(dlg.Control(row.id), &rect);
+          MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&rect), 2);
+          rects[row.id] = rect;
+        }
+        dlg.Cancel();
+      });
+      d.Click(Tab::kAdd);
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    return rects;
+  };
+  std::map<uint16_t, std::map<int, RECT>> shown;
+  for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x0419}, uint16_t{0x042A}})
+    shown[language] = layout(language);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.language) + " control " + std::to_string(row.id));
+    const RECT english = shown[0x0409][row.id], r = shown[row.language][row.id];
+    ASSERT_GT(english.right, english.left);
+    EXPECT_EQ(r.left - english.left, row.dx);
+    EXPECT_EQ((r.right - r.left) - (english.right - english.left), row.grow);
+    EXPECT_EQ((r.bottom - r.top) - (english.bottom - english.top), row.taller);
+  }
+}
+
+// The restore button grows to the left for its longer caption in Thai and Lithuanian.
+TEST_F(WatermarkTab, TheRestoreButtonGrowsInThaiAndLithuanian) {
+  auto restore = [&](uint16_t language) {
+    devicesheet::Store(testmachine::kMono, [&](SetupData* s) {
+      WriteField(s, SetupField::LanguageOverrideOn, uint8_t{language != 0x0409});
+      WriteField(s, SetupField::LanguageOverride, uint32_t{language});
+    });
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
+    request.asApplication = true;
+    request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    RECT rect{};
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      if (HWND add = WatermarkPage(d)) {
+        GetWindowRect(GetDlgItem(GetParent(add), Tab::kRestore), &rect);
+        MapWindowPoints(nullptr, GetParent(add), reinterpret_cast<POINT*>(&rect), 2);
+      }
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    return rect;
+  };
+  const RECT english = restore(0x0409);
+  ASSERT_GT(english.right, english.left);
+  const std::pair<uint16_t, int> rows[] = {{0x041E, 10}, {0x0427, 36}};
+  for (const auto& [language, grow] : rows) {
+    SCOPED_TRACE(language);
+    const RECT r = restore(language);
+    EXPECT_EQ(r.right, english.right);
+    EXPECT_EQ(english.left - r.left, grow);
+  }
+}
+
+// Opening the page reads each stored value once (the list's values among them); coming back
+// to it reads the list again, which another sheet may have changed meanwhile.
+TEST_F(WatermarkTab, OpeningThePageReadsEachStoredValueOnce) {
+  std::vector<platform::StoreRead> opening, again;
+  const auto request = Preferences(testmachine::kColour);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    platform::StartStoreReadLog();
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    UpdateWindow(d.Window());
+    opening = platform::StopStoreReadLog();
+    d.Page(0);
+    platform::StartStoreReadLog();
+    d.Page(u"Watermark");
+    again = platform::StopStoreReadLog();
+    d.Cancel();
+  });
   ASSERT_EQ(r.why, "");
-  EXPECT_EQ(r.failures, "");
-  EXPECT_EQ(startX, 0);
-  EXPECT_GT(movedX, 5);
-  EXPECT_GT(movedY, 2);
-  EXPECT_EQ(outside, movedY) << "a press outside the preview moves nothing";
-  // The diagonal's 55 degrees less about a quarter turn.
-  EXPECT_GE(turned, 320);
-  EXPECT_LE(turned, 335);
-  const Stored s = Read(testmachine::kColour, r.stored);
-  EXPECT_EQ(s.x, movedX);
-  EXPECT_EQ(s.angle, turned);
+  std::string twice;
+  for (const platform::StoreRead& read : opening)
+    if (read.count > 1) twice += Name(read.name) + " " + std::to_string(read.count) + "; ";
+  EXPECT_EQ(twice, "");
+  const auto count = [](const std::vector<platform::StoreRead>& log) {
+    for (const platform::StoreRead& read : log)
+      if (Name(read.name).find("JwWMarkCount") != std::string::npos) return read.count;
+    return 0u;
+  };
+  EXPECT_EQ(count(opening), 1u);
+  EXPECT_EQ(count(again), 1u);
+}
+
+// Dragging on the preview: the move tool moves the offsets, the turn tool the angle; pressing
+// outside the preview starts nothing.
+TEST_F(WatermarkTab, DraggingOnThePreview) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    int startX = 0, movedX = 0, movedY = 0, turned = -1, outside = 0;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Watermark"));
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        ASSERT_NE(dlg.Control(Dlg::kRotateTool), nullptr) << "one page per sheet: the turn tool is there";
+        const RECT p = PreviewOf(dlg);
+        const POINT centre{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+        startX = std::stoi(Name(dlg.Text(Dlg::kX)));
+        auto clickTool = [&](int id) {
+          RECT tool{};
+          GetWindowRect(dlg.Control(id), &tool);
+          MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&tool), 2);
+          const POINT t{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
+          dlg.Drag(t, t);
+        };
+        // The turn tool, then a drag from right of the centred text to below it.
+        clickTool(Dlg::kRotateTool);
+        dlg.Drag({centre.x + 40, centre.y}, {centre.x + 1, centre.y + 40});
+        EXPECT_EQ(dlg.Checked(Dlg::kGivenAngle), BST_CHECKED) << "turning clears the diagonal flag";
+        turned = std::stoi(Name(dlg.Text(Dlg::kAngle)));
+        // The move tool: the text follows the pointer.
+        clickTool(Dlg::kMoveTool);
+        dlg.Drag(centre, {centre.x + 20, centre.y + 10});
+        movedX = std::stoi(Name(dlg.Text(Dlg::kX)));
+        movedY = std::stoi(Name(dlg.Text(Dlg::kY)));
+        EXPECT_EQ(dlg.Checked(Dlg::kOffsets), BST_CHECKED) << "moving clears the centred flag";
+        dlg.Drag({p.left - 10, p.top}, {p.left - 10, p.top + 40});
+        outside = std::stoi(Name(dlg.Text(Dlg::kY)));
+        dlg.Ok();
+      });
+      d.Click(Tab::kAdd);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(startX, 0);
+    EXPECT_GT(movedX, 5);
+    EXPECT_GT(movedY, 2);
+    EXPECT_EQ(outside, movedY) << "a press outside the preview moves nothing";
+    // The diagonal's angle (55 degrees on A4, 52 on Letter) less about a quarter turn.
+    EXPECT_GE(turned, 320);
+    EXPECT_LE(turned, 335);
+    const Stored s = Read(printer, r.stored);
+    EXPECT_EQ(s.x, movedX);
+    EXPECT_EQ(s.angle, turned);
+  }
 }
 
 // An application's sheet offers the restore button while the choice differs from the printer's
@@ -792,6 +1034,123 @@ TEST_F(WatermarkTab, RestoringThePrintersDefaultAndAFullList) {
   EXPECT_EQ(selectionAfterRestore, 0);
 }
 
+// OK with a blank text keeps the dialog with its message, and the user's next move into the name
+// box passes the focus on to the text box; the Position and Angle group boxes' captions are sized to their texts, yet the boxes keep
+// their frames' widths (a right-to-left form is not sized: its widths are the template's).
+TEST_F(WatermarkTab, ABlankTextTakesTheFocusAndTheGroupBoxesKeepTheirWidths) {
+  std::vector<std::u16string> boxes;
+  platform::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  bool stayed = false, textFocused = false, nameFocusedAgain = false;
+  std::map<uint16_t, std::map<int, int>> widths;
+  for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x0407}, uint16_t{0x040D}}) {
+    SCOPED_TRACE(language);
+    platform::SetUserLangId(language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      if (!WatermarkPage(d)) return;
+      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+        for (const int id : {Dlg::kPositionLabel, Dlg::kAngleLabel}) {
+          RECT rect{};
+          GetWindowRect(dlg.Control(id), &rect);
+          widths[language][id] = rect.right - rect.left;
+        }
+        if (language == 0x0409) {
+          dlg.Type(Dlg::kText, u"   ");
+          dlg.Ok();
+          stayed = dlg.Open();
+          // The next move into the name box passes on to the text box, once.
+          dlg.Click(Dlg::kName);
+          textFocused = GetFocus() == dlg.Control(Dlg::kText);
+          dlg.Click(Dlg::kName);
+          nameFocusedAgain = GetFocus() == dlg.Control(Dlg::kName);
+        }
+        dlg.Cancel();
+      });
+      d.Click(Tab::kAdd);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x0409);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+  }
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(textFocused) << "the focus passes on to the text box";
+  EXPECT_TRUE(nameFocusedAgain) << "only once";
+  for (const int id : {Dlg::kPositionLabel, Dlg::kAngleLabel}) {
+    SCOPED_TRACE(id);
+    ASSERT_GT(widths[0x040D][id], 100);
+    EXPECT_EQ(widths[0x0409][id], widths[0x040D][id]);
+    EXPECT_EQ(widths[0x0407][id], widths[0x040D][id]);
+  }
+}
+
+// The tool buttons show the current tool pressed, and the offset icons are grey while the
+// watermark is centred and in colour once offsets are chosen: the pixels of the window as it is
+// painted, at a point of each picture's cell.
+TEST_F(WatermarkTab, TheToolButtonsAndOffsetIconsShowTheirState) {
+  struct Seen {
+    COLORREF rotate, move, xIcon, yIcon;
+  };
+  auto look = [](sheetdriver::Driver& dlg) {
+    HBITMAP shot = platform::RenderWindow(dlg.Window());
+    Seen seen{};
+    if (!shot) return seen;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, shot);
+    RECT frame{};
+    GetWindowRect(dlg.Window(), &frame);
+    auto at = [&](int id, int x, int y) {
+      RECT r{};
+      GetWindowRect(dlg.Control(id), &r);
+      return GetPixel(memory, r.left - frame.left + x, r.top - frame.top + y);
+    };
+    // Inside the tool cells' frames; on the middle of the offset arrows.
+    seen = {at(Dlg::kRotateTool, 3, 3), at(Dlg::kMoveTool, 3, 3), at(Dlg::kXIcon, 15, 10), at(Dlg::kYIcon, 15, 10)};
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(shot);
+    return seen;
+  };
+  Seen atOpen{}, offsets{}, turning{};
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Watermark"));
+    d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+      atOpen = look(dlg);
+      dlg.Click(Dlg::kOffsets);
+      offsets = look(dlg);
+      RECT tool{};
+      GetWindowRect(dlg.Control(Dlg::kRotateTool), &tool);
+      MapWindowPoints(nullptr, dlg.Window(), reinterpret_cast<POINT*>(&tool), 2);
+      const POINT t{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
+      dlg.Drag(t, t);
+      turning = look(dlg);
+      dlg.Cancel();
+    });
+    d.Click(Tab::kAdd);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const COLORREF pressed = RGB(255, 255, 255), raised = RGB(224, 224, 224);
+  const COLORREF accent = RGB(0x20, 0x60, 0xC0), grey = RGB(160, 160, 160);
+  struct Row {
+    const char* when;
+    Seen seen, expected;
+  } rows[] = {{"at opening", atOpen, {raised, pressed, grey, grey}},
+              {"with offsets", offsets, {raised, pressed, accent, accent}},
+              {"with the turning tool", turning, {pressed, raised, accent, accent}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.when);
+    EXPECT_EQ(row.seen.rotate, row.expected.rotate);
+    EXPECT_EQ(row.seen.move, row.expected.move);
+    EXPECT_EQ(row.seen.xIcon, row.expected.xIcon);
+    EXPECT_EQ(row.seen.yIcon, row.expected.yIcon);
+  }
+}
+
 std::string Reference(const std::string& name) { return std::string(REFERENCE_DIR) + "/" + name; }
 
 // The page with a watermark chosen and the properties dialog over it, on both printers in
@@ -811,6 +1170,14 @@ TEST_F(WatermarkTab, Pictures) {
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(row.language == 0x0409 ? u"Watermark" : u"\u05E1\u05D9\u05DE\u05DF \u05DE\u05D9\u05DD"));
       d.Select(Tab::kList, 3);
+      if (row.language == 0x040D) {
+        // The entry's face has no Hebrew letters: a face with them shows its Hebrew text.
+        d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+          EXPECT_TRUE(dlg.SelectText(Dlg::kFace, u"DejaVu Sans"));
+          dlg.Ok();
+        });
+        d.Click(Tab::kEdit);
+      }
       d.Click(Tab::kFirstPage);
       EXPECT_EQ(zotest::CompareWithReference(d.Window(), Reference(std::string("page-") + row.name + ".png")), "");
       d.OnNextDialog([&](sheetdriver::Driver& dlg) {

@@ -677,6 +677,61 @@ def barcode(w, h, colour, variant="portrait-0"):
     return c.done(is_grey(colour))
 
 
+
+def wmtools(w, h, colour, variant=""):
+    """The watermark preview's two tool buttons in one strip of 20 x 20 cells: the turning tool
+    (a curved arrow) left, the moving tool (a cross of arrows) right; the top row as they look
+    normally, the bottom row pressed (the current tool). Every pixel is drawn: the cells are
+    copied as they are."""
+    c = Canvas(w, h)
+    for row in (0, 1):
+        for col in (0, 1):
+            x0, y0 = col * 20, row * 20
+            c.box(x0, y0, x0 + 19, y0 + 19, WHITE if row else PALE, BLACK)
+            ink = colour if row else DARK
+            if row:
+                c.frame(x0 + 1, y0 + 1, x0 + 18, y0 + 18, MID)
+            if col == 0:
+                for y in range(20):
+                    for x in range(20):
+                        d = ((x - 9.5) ** 2 + (y - 10.5) ** 2) ** 0.5
+                        if 4.5 < d <= 6.0 and not (x > 10 and y < 10):
+                            c.put(x0 + x, y0 + y, ink)
+                c.triangle([(x0 + 10, y0 + 2), (x0 + 10, y0 + 8), (x0 + 14, y0 + 5)], ink)
+            else:
+                c.line(x0 + 10, y0 + 4, x0 + 10, y0 + 16, ink)
+                c.line(x0 + 4, y0 + 10, x0 + 16, y0 + 10, ink)
+                c.triangle([(x0 + 10, y0 + 2), (x0 + 7, y0 + 5), (x0 + 13, y0 + 5)], ink)
+                c.triangle([(x0 + 10, y0 + 18), (x0 + 7, y0 + 15), (x0 + 13, y0 + 15)], ink)
+                c.triangle([(x0 + 2, y0 + 10), (x0 + 5, y0 + 7), (x0 + 5, y0 + 13)], ink)
+                c.triangle([(x0 + 18, y0 + 10), (x0 + 15, y0 + 7), (x0 + 15, y0 + 13)], ink)
+    return c.done()
+
+
+def wmoffsets(w, h, colour, variant=""):
+    """The two offset icons beside the watermark dialog's offset boxes in 30 x 20 cells: the
+    sideways offset (a double arrow across) on top, the upright offset (a double arrow up and
+    down) below; the left column usable in the colour, the right column grey. The variant
+    "rtl" points the sideways arrow's heavier head to the left, for right-to-left languages.
+    The background (and so the bottom-right pixel) is left out."""
+    c = Canvas(w, h)
+    rtl = variant == "rtl"
+    for col in (0, 1):
+        ink = colour if col == 0 else (160, 160, 160)
+        x0 = col * 30
+        # Sideways: a page edge and a double arrow.
+        c.fill(x0 + (27 if rtl else 2), 3, x0 + (28 if rtl else 3), 16, DARK if col == 0 else LIGHT)
+        c.line(x0 + 6, 10, x0 + 24, 10, ink, 2)
+        c.triangle([(x0 + 5, 10), (x0 + 10, 5), (x0 + 10, 15)], ink)
+        c.triangle([(x0 + 25, 10), (x0 + 20, 5), (x0 + 20, 15)], ink)
+        # Upright: a page edge and a double arrow.
+        c.fill(x0 + 8, 21, x0 + 22, 22, DARK if col == 0 else LIGHT)
+        c.line(x0 + 15, 25, x0 + 15, 36, ink, 2)
+        c.triangle([(x0 + 15, 24), (x0 + 11, 28), (x0 + 19, 28)], ink)
+        c.triangle([(x0 + 15, 37), (x0 + 11, 33), (x0 + 19, 33)], ink)
+    c.rows[h - 1][w - 1] = None
+    return c.done()
+
 ICONS = {
     "printer": printer, "sheet": sheet, "staple": staple, "punch": punch, "offset": offset,
     "duplex": duplex, "binding": binding, "fold": fold, "nup": nup, "booklet": booklet,
@@ -684,5 +739,5 @@ ICONS = {
     "badge": badge, "document": document, "storage": storage, "tray": tray, "toner": toner,
     "letter": letter, "photo": photo, "smoothing": smoothing, "edge": edge, "check": check,
     "mailbox": mailbox, "layout": layout, "picture": picture, "greycard": greycard,
-    "barcode": barcode,
+    "barcode": barcode, "wmtools": wmtools, "wmoffsets": wmoffsets,
 }

@@ -425,6 +425,9 @@ constexpr Bit JobReserveOff{SETTINGS_FIELD(JobStorageOptions), 1u << 1};
 // PrintSizeFlags (+380).
 constexpr Bit PrintSizeIsPaper{SETTINGS_FIELD(PrintSizeFlags), 1u << 31};  // the print size follows the paper size
 constexpr Bit PrintSizeBit6{SETTINGS_FIELD(PrintSizeFlags), 1u << 6};       // cleared with the poster and the mark option
+constexpr uint32_t FitPercentXShift = 7;   // bits 7-18: the horizontal fit percent
+constexpr uint32_t FitPercentYShift = 19;  // bits 19-30: the vertical fit percent
+constexpr uint32_t FitPercentMask = 0xFFF;
 constexpr uint32_t PrintSizePercentMask = 0xFFF;  // two 12-bit percentages of the print size:
 constexpr uint32_t PrintSizeXShift = 7;           // bits 7-18 horizontal
 constexpr uint32_t PrintSizeYShift = 19;          // bits 19-30 vertical
