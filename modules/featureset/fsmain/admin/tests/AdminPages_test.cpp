@@ -250,7 +250,9 @@ TEST_F(AdminPages, TheLocksHoldTheOtherTabsAndLiftOnBasic) {
       adminsheet::SetWords(machine, printer, words);
     }
     Prepare(printer, [](SetupData* s) {
-      WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::DeviceFlag.mask);  // the duplex unit
+      // The duplex unit and the storage device.
+      WriteField(s, SetupField::Flags,
+                 ReadField(s, SetupField::Flags) | SetupFlag::DeviceFlag.mask | SetupFlag::StorageDevice.mask);
       WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~kAllLocks);
       WriteField(s, SetupField::LockItems, 0u);
       WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
@@ -288,6 +290,9 @@ TEST_F(AdminPages, TheLocksHoldTheOtherTabsAndLiftOnBasic) {
     EXPECT_EQ(offered[L::kBlackAndWhite], colour);
     EXPECT_TRUE(offered[L::kDuplex]);
     EXPECT_EQ(offered[L::kJobTab], !colour);
+    if (!colour) {
+      EXPECT_TRUE(offered[L::kDimPrint]) << "the monochrome printer saves toner";
+    }
     const uint32_t flags = Flags(printer);
     EXPECT_EQ((flags & SetupUiFlag::LockJobTab.mask) != 0, offered[L::kJobTab]);
     EXPECT_EQ((flags & SetupUiFlag::LockTonerSave.mask) != 0, offered[L::kDimPrint]);
