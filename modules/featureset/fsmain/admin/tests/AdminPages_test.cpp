@@ -229,6 +229,68 @@ TEST_F(AdminPages, LocksSetOnTheLockPageHoldTheDocumentSheetsTabs) {
   EXPECT_TRUE(colourHeld) << "the Imaging tab's colour mode is held";
 }
 
+// Under the black-and-white lock the Imaging tab of the colour printer offers the unlock button
+// while the DimPrint lock item is set too, or in an application's sheet: the wrong password
+// keeps the button, the right one takes it away; the colour mode is freed only in the
+// application's sheet (the printing system's sheet lifts the DimPrint item, not the
+// black-and-white lock). Without the item a document sheet of the printing system offers no
+// button there.
+TEST_F(AdminPages, TheImagingTabsUnlockButtonUnderTheBlackAndWhiteLock) {
+  struct Row {
+    const char* what;
+    bool item, application, button, colourFreed;
+  } rows[] = {{"with the DimPrint item", true, false, true, false},
+              {"without it", false, false, false, false},
+              {"in an application's sheet", false, true, true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Prepare(
+        testmachine::kColour,
+        [&](SetupData* s) {
+          WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+          WriteField(s, SetupField::UiFlags, (ReadField(s, SetupField::UiFlags) & ~kAllLocks) |
+                                                 SetupUiFlag::MonochromeLock.mask |
+                                                 SetupUiFlag::SettingsLockInForce.mask);
+          WriteField(s, SetupField::LockItems, row.item ? kLockItemDimPrint.mask : 0u);
+        },
+        "4711");
+    bool held = false, button = false, wrongRefused = false, buttonGone = false, freed = false;
+    sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
+    request.asApplication = row.application;
+    if (row.application) request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Imaging"));
+      held = !d.Enabled(kImagingColourMode);
+      button = d.Control(CTabPage::kUnlockButtonId) != nullptr && d.Visible(CTabPage::kUnlockButtonId);
+      if (button) {
+        d.OnNextDialog([](sheetdriver::Driver& prompt) {
+          prompt.Type(kPromptEdit, u"1234");
+          prompt.Ok();
+        });
+        d.Click(CTabPage::kUnlockButtonId);
+        wrongRefused = !d.Enabled(kImagingColourMode) && d.Visible(CTabPage::kUnlockButtonId);
+        d.OnNextDialog([](sheetdriver::Driver& prompt) {
+          prompt.Type(kPromptEdit, u"4711");
+          prompt.Ok();
+        });
+        d.Click(CTabPage::kUnlockButtonId);
+        buttonGone = d.Control(CTabPage::kUnlockButtonId) == nullptr;
+        freed = d.Enabled(kImagingColourMode);
+      }
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_TRUE(held) << "the colour mode is held";
+    EXPECT_EQ(button, row.button);
+    if (row.button) {
+      EXPECT_TRUE(wrongRefused) << "a wrong password frees nothing";
+      EXPECT_TRUE(buttonGone) << "the right one takes the button away";
+      EXPECT_EQ(freed, row.colourFreed);
+    }
+  }
+}
+
 // The other tabs of a new document sheet under the locks chosen on the lock page, on both
 // printers with every lock the page offers there: the Job tab holds its storage controls under
 // the Job-tab lock (the monochrome printer made a model that keeps jobs) and offers the unlock
