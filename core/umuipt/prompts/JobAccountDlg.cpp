@@ -540,7 +540,10 @@ void CJobAccountDlg::OnDestroy() {
     char* password = reinterpret_cast<char*>(m_setup) + fields.passwordOffset;
     prompttext::NarrowInto(id, fields.idSize, m_userId.c_str(), m_codePage);
     prompttext::NarrowInto(password, fields.passwordSize, m_password.c_str(), m_codePage);
-    const bool writeClient = own ? m_second : m_result;
+    // With user login off no job sends a login: the prompt leaves none for the job, and the
+    // user's own login of the client settings stays as it was.
+    const bool loginOn = ReadField(m_setup, SetupField::LoginOn) != 0;
+    const bool writeClient = loginOn && (own ? m_second : m_result);
     if (writeClient) (void)jobprompt::WriteClientLogin(m_data, id, fields.idSize, password, fields.passwordSize);
   }
 

@@ -64,8 +64,10 @@ PLATAPI HRESULT WINAPI VariantClear(VARIANT* value);
 PLATAPI HRESULT WINAPI CoInitialize(LPVOID reserved);
 PLATAPI HRESULT WINAPI CoInitializeEx(LPVOID reserved, DWORD flags);
 PLATAPI void WINAPI CoUninitialize();
-// The DOM document classes and the namespace manager below; CO_E_NOTINITIALIZED on a thread without CoInitialize,
-// REGDB_E_CLASSNOTREG for any other class.
+// The DOM document classes and the namespace manager below, and any class registered as an
+// in-process server (HKEY_CLASSES_ROOT\CLSID\{class}\InprocServer32 naming its library, whose
+// DllGetClassObject gives the class factory); CO_E_NOTINITIALIZED on a thread without
+// CoInitialize, REGDB_E_CLASSNOTREG for a class neither built in nor registered.
 PLATAPI HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 // The COM task allocator: memory one party allocates and another frees (null for 0 bytes or
 // when memory runs out; CoTaskMemFree takes null).

@@ -1,12 +1,15 @@
-// Apartment initialisation, class activation of the built-in DOM document classes and the
-// namespace manager, BSTR, VARIANT and memory streams.
+// Apartment initialisation, class activation of the built-in DOM document classes, the
+// namespace manager and registered in-process servers, BSTR, VARIANT and memory streams.
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "win/library.h"
 #include "win/msxml.h"
+#include "win/registry.h"
 #include "xml/xmldom.h"
 
 namespace {
@@ -24,6 +27,38 @@ BSTR AllocText(const WCHAR* text, UINT length) {
   else std::memset(out, 0, bytes);
   out[length] = 0;
   return out;
+}
+
+// A class registered as an in-process server: the default value of
+// HKEY_CLASSES_ROOT\CLSID\{class}\InprocServer32 names its library, whose DllGetClassObject
+// answers the class factory. The library stays loaded for the process, as COM keeps a server
+// it cannot ask about unloading.
+typedef HRESULT(WINAPI* ClassObjectEntry)(REFCLSID, REFIID, LPVOID*);
+
+HRESULT CreateRegistered(REFCLSID clsid, IUnknown* outer, REFIID iid, void** object) {
+  char key[96];
+  std::snprintf(key, sizeof key, "CLSID\\{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}\\InprocServer32",
+                static_cast<unsigned>(clsid.Data1), clsid.Data2, clsid.Data3, clsid.Data4[0], clsid.Data4[1],
+                clsid.Data4[2], clsid.Data4[3], clsid.Data4[4], clsid.Data4[5], clsid.Data4[6], clsid.Data4[7]);
+  WCHAR wideKey[96] = {};
+  for (size_t i = 0; key[i] && i + 1 < sizeof key; ++i) wideKey[i] = static_cast<WCHAR>(key[i]);
+  WCHAR path[MAX_PATH] = {};
+  DWORD size = sizeof path;
+  if (RegGetValueW(HKEY_CLASSES_ROOT, wideKey, nullptr, RRF_RT_REG_SZ, nullptr, path, &size) !=
+          ERROR_SUCCESS ||
+      !path[0])
+    return REGDB_E_CLASSNOTREG;
+  HMODULE server = LoadLibraryW(path);
+  if (!server) return REGDB_E_CLASSNOTREG;
+  auto entry = reinterpret_cast<ClassObjectEntry>(reinterpret_cast<void*>(GetProcAddress(server, "DllGetClassObject")));
+  if (!entry) return REGDB_E_CLASSNOTREG;
+  IClassFactory* factory = nullptr;
+  HRESULT hr = entry(clsid, IID_IClassFactory, reinterpret_cast<LPVOID*>(&factory));
+  if (FAILED(hr) || !factory) return FAILED(hr) ? hr : CLASS_E_CLASSNOTAVAILABLE;
+  hr = factory->CreateInstance(outer, iid, object);
+  factory->Release();
+  if (SUCCEEDED(hr) && !*object) hr = E_NOINTERFACE;
+  return hr;
 }
 
 class MemoryStream final : public IStream {
@@ -151,7 +186,7 @@ PLATAPI HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD c
   }
   if (!IsEqualCLSID(clsid, CLSID_DOMDocument60) && !IsEqualCLSID(clsid, CLSID_DOMDocument30) &&
       !IsEqualCLSID(clsid, CLSID_DOMDocument))
-    return REGDB_E_CLASSNOTREG;
+    return CreateRegistered(clsid, outer, iid, object);
   if (outer) return CLASS_E_NOAGGREGATION;
   return platform::xml::CreateDocument(iid, object);
 }

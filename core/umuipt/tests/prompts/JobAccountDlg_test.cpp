@@ -102,6 +102,31 @@ TEST_F(JobAccountDlgTest, ATypedCodeOfFourOrSevenDigitsIsTakenAndRemembered) {
   EXPECT_STREQ(client, "1234");
 }
 
+// With user login off the code prompt leaves no login for the job: the user's own login of the
+// client settings (its ID and password values) stays as it was.
+TEST_F(JobAccountDlgTest, WithLoginOffTheUsersOwnLoginStays) {
+  Accounting(true, false);
+  WriteField(setup_, SetupField::LoginOn, 0);
+  ASSERT_TRUE(data_.SetUserValue("QvUserLoginIDClient", "clerk", REG_BINARY, 6));
+  ASSERT_TRUE(data_.SetUserValue("QvUserLoginPassClient", "sealed", REG_BINARY, 7));
+  CJobAccountDlg first;
+  CJobAccountDlg2 second;
+  for (bool secondBuild : {false, true}) {
+    SCOPED_TRACE(secondBuild ? "the second build" : "the first build");
+    const auto user = [&](sheetdriver::Driver& d) {
+      d.Type(kCodeEdit, u"1234");
+      d.Ok();
+    };
+    EXPECT_EQ(secondBuild ? Run(second, user) : Run(first, user), IDOK);
+    for (const auto& [name, text] : {std::pair{"QvUserLoginIDClient", "clerk"}, std::pair{"QvUserLoginPassClient", "sealed"}}) {
+      char value[32] = {};
+      uint32_t size = sizeof value;
+      ASSERT_TRUE(data_.GetUserValue(name, value, &size)) << name;
+      EXPECT_STREQ(value, text) << name;
+    }
+  }
+}
+
 TEST_F(JobAccountDlgTest, TheSecondBuildTakesOneToEightDigits) {
   Accounting(true, false);
   CJobAccountDlg2 dialog;

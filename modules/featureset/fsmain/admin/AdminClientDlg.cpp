@@ -267,15 +267,13 @@ void CAdminClientDlg::InitAccountCode() {
   SendDlgItemMessageW(w, kCode, WM_SETFONT, reinterpret_cast<WPARAM>(TextFontFor(w)), FALSE);
   m_code = PrinterCode();
   CApiPrinterData* pd = PrinterData();
-  uint32_t size = 0;
-  if (pd && pd->GetUserValue(kAccountValue, nullptr, &size) && size > 0) {
-    char stored[kAccountBytes + 1] = {};
-    uint32_t bytes = kAccountBytes;
-    if (pd->GetUserValue(kAccountValue, stored, &bytes)) {
-      const std::string code(stored, strnlen(stored, kAccountBytes));
-      // A stored code that is not one the box takes is left for the printer-wide one.
-      if (!code.empty() && IsDigitsOnly(code.c_str())) m_code = code;
-    }
+  // One read: a value longer than the field is no code of this dialog's.
+  char stored[kAccountBytes + 1] = {};
+  uint32_t bytes = kAccountBytes;
+  if (pd && pd->GetUserValue(kAccountValue, stored, &bytes) && bytes > 0) {
+    const std::string code(stored, strnlen(stored, kAccountBytes));
+    // A stored code that is not one the box takes is left for the printer-wide one.
+    if (!code.empty() && IsDigitsOnly(code.c_str())) m_code = code;
   }
   SetDlgItemTextA(w, kCode, m_code.c_str());
 }
@@ -292,14 +290,14 @@ void CAdminClientDlg::InitUserLogin() {
   m_name = DefaultName();
   m_password = DefaultPassword();
   CApiPrinterData* pd = PrinterData();
-  uint32_t size = 0;
-  if (pd && pd->GetUserValue(kUserValue, nullptr, &size) && size > 0) {
-    // A value longer than the user-name length + 1 bytes is cut to the length.
-    std::vector<char> name(std::max<size_t>(size, m_nameLength + 1) + 1, '\0');
-    uint32_t bytes = static_cast<uint32_t>(name.size() - 1);
-    const bool read = pd->GetUserValue(kUserValue, name.data(), &bytes);
+  // One read, with room for the widest login field a writer stores (a longer value is none of
+  // theirs and is left unread); the name is cut to the user-name length.
+  std::vector<char> name(std::max<size_t>(kUserFieldBytes, m_nameLength + 1) + 1, '\0');
+  uint32_t bytes = static_cast<uint32_t>(name.size() - 1);
+  const bool read = pd && pd->GetUserValue(kUserValue, name.data(), &bytes);
+  if (read && bytes > 0) {
     const std::string stored(name.data(), strnlen(name.data(), m_nameLength));
-    if (read && !stored.empty()) {
+    if (!stored.empty()) {
       m_name = stored;
       m_password.clear();
       uint8_t field[kPasswordBytes + sealedsecret::kOverhead] = {};

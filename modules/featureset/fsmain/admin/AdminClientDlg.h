@@ -57,6 +57,9 @@ class CAdminClientDlg : public COptionDlg {
   static constexpr char kAccountValue[] = "QvJobAccountClient", kUserValue[] = "QvUserLoginIDClient",
                         kPasswordValue[] = "QvUserLoginPassClient";
   static constexpr size_t kAccountBytes = 16, kPasswordBytes = 65, kPasswordChars = 64;
+  // The widest login-ID field a writer of the user's login value stores (the print-time
+  // prompts store the setup data's whole field).
+  static constexpr size_t kUserFieldBytes = 644;
   static constexpr int kCodeReadChars = 14;
 
   // The form the setup data and the model call for (null: the policy form).

@@ -62,6 +62,14 @@ class CGeneralPage final : public CAdminPage {
   bool MonochromeLockOffered() const { return m_monochromeOffered; }
   // The same lock changed on the lock page: the member and the box follow.
   void SetMonochromeLock(bool on);
+  // The name the SNMP settings component is given: the spooler's full name of a printer of a
+  // server, else the printer data's printer name.
+  static std::u16string SpoolerPrinterName(CApiPrinterData* pd);
+  // The Russian texts' room: in a dialog language whose primary language is Russian, control
+  // 1743 grows 20 pixels wider and control 1419 gives 20 pixels of its left side, its right
+  // edge kept (each when the page has it).
+  static constexpr int kRussianWider = 1743, kRussianNarrower = 1419, kRussianPixels = 20;
+  static void MakeRoomForRussian(HWND page, uint32_t language);
 
   uint16_t TemplateId(bool) const override { return kTemplate; }
   INT_PTR OnMessage(CAdminDlg2& frame, HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;

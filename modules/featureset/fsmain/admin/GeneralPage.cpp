@@ -7,12 +7,14 @@
 #include "admin/AdminSave.h"
 #include "admin/LockSettingDlg.h"
 #include "admin/PasswordDlgs.h"
+#include "admin/SnmpSettingsComponent.h"
 #include "controlsets/RuleHelpers.h"
 #include "printerdata/AdminPassword.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SettingsLockPassword.h"
 #include "win/dialog.h"
+#include "win/spooler.h"
 
 namespace {
 
@@ -168,17 +170,32 @@ void CGeneralPage::Init(CAdminDlg2& frame, HWND page) {
   }
   EnableGeneralItem(page, kAddressLabel, false);
 
-  // No SNMP settings component is installed with this driver: the button stays hidden.
-  ShowGeneralItem(page, kSnmpButton, false);
-  ShowGeneralItem(page, kSnmpLabel, false);
-  EnableGeneralItem(page, kSnmpButton, false);
-  if (!rules::Model(model, MB::SnmpSettingsButton)) {
+  // The SNMP settings button, for a model that offers it, only while the component can be made.
+  if (rules::Model(model, MB::SnmpSettingsButton)) {
+    const HRESULT com = CoInitialize(nullptr);
+    snmpsettings::ISettings* component = nullptr;
+    const bool made = SUCCEEDED(com) &&
+                      SUCCEEDED(CoCreateInstance(snmpsettings::kClass, nullptr, CLSCTX_INPROC_SERVER,
+                                                 snmpsettings::kInterface, reinterpret_cast<void**>(&component))) &&
+                      component;
+    if (!made || (pd && pd->IsUniversalDriverOff() && !pd->IsUniversalSupportedDevice())) {
+      ShowGeneralItem(page, kSnmpButton, false);
+      ShowGeneralItem(page, kSnmpLabel, false);
+      EnableGeneralItem(page, kSnmpButton, false);
+    }
+    if (component) component->Release();
+    if (SUCCEEDED(com)) CoUninitialize();
+  } else {
+    ShowGeneralItem(page, kSnmpButton, false);
+    ShowGeneralItem(page, kSnmpLabel, false);
+    EnableGeneralItem(page, kSnmpButton, false);
     WCHAR text[BaseDlg::kTextChars] = {};
     GetDlgItemTextW(page, kSnmpButton, text, static_cast<int>(std::size(text)));
     frame.StripMnemonic(text);
     SetDlgItemTextW(page, kSnmpButton, text);
   }
   CheckGeneralItem(page, kAdminPassword, m_state.adminPassword);
+  MakeRoomForRussian(page, frame.Language());
 
   const bool login = rules::Model(model, MB::UserLoginSupported);
   const bool accounting = rules::Model(model, MB::JobAccountingSupported);
@@ -287,10 +304,58 @@ void CGeneralPage::OnCommand(CAdminDlg2& frame, HWND page, int id) {
   }
 }
 
+void CGeneralPage::MakeRoomForRussian(HWND page, uint32_t language) {
+  constexpr uint32_t kRussianPrimary = 0x19;
+  if (PRIMARYLANGID(language) != kRussianPrimary) return;
+  auto place = [&](int id, int left, int right) {
+    HWND control = GetDlgItem(page, id);
+    if (!control) return;
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    MoveWindow(control, r.left + left, r.top, r.right - r.left - left + right, r.bottom - r.top, TRUE);
+  };
+  place(kRussianWider, 0, kRussianPixels);
+  place(kRussianNarrower, kRussianPixels, 0);
+}
+
+std::u16string CGeneralPage::SpoolerPrinterName(CApiPrinterData* pd) {
+  if (!pd) return {};
+  // A printer of a server goes by the full name the spooler gives it.
+  if (HANDLE printer = pd->GetPrinterHandle()) {
+    DWORD needed = 0;
+    (void)GetPrinterW(printer, 2, nullptr, 0, &needed);
+    if (needed >= sizeof(PRINTER_INFO_2W)) {
+      std::vector<uint64_t> buffer((needed + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+      if (GetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(buffer.data()), needed, &needed) && info->pServerName &&
+          info->pServerName[0] && info->pPrinterName)
+        return info->pPrinterName;
+    }
+  }
+  const WCHAR* name = pd->GetRegistryPrinterName();
+  return name ? std::u16string(name) : std::u16string();
+}
+
 void CGeneralPage::RunSnmpSettings(CAdminDlg2& frame, HWND page) {
-  // The button is shown only with a component; none is installed with this driver, so the
-  // press meets the component's absence.
-  (void)frame.ShowMessage(page, kSnmpFailedString, CAdminDlg2::kTitleString, MB_OK | MB_ICONEXCLAMATION);
+  const std::u16string name = SpoolerPrinterName(frame.Printer());
+  const HRESULT com = CoInitialize(nullptr);
+  if (FAILED(com)) return;
+  snmpsettings::ISettings* component = nullptr;
+  if (FAILED(CoCreateInstance(snmpsettings::kClass, nullptr, CLSCTX_INPROC_SERVER, snmpsettings::kInterface,
+                              reinterpret_cast<void**>(&component))) ||
+      !component) {
+    (void)frame.ShowMessage(page, kSnmpFailedString, CAdminDlg2::kTitleString, MB_OK | MB_ICONEXCLAMATION);
+    CoUninitialize();
+    return;
+  }
+  BSTR text = SysAllocString(name.c_str());
+  (void)component->SetPrinterName(text);
+  SysFreeString(text);
+  (void)component->SetLanguage(frame.Language());
+  (void)component->ShowSettings();
+  component->Release();
+  CoUninitialize();
 }
 
 INT_PTR CGeneralPage::OnMessage(CAdminDlg2& frame, HWND page, UINT message, WPARAM wParam, LPARAM) {

@@ -116,9 +116,10 @@ void CLockEditor::ShowPasswordState() {
   CheckDlgButton(m_window, kPasswordBox, PasswordSet() ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void CLockEditor::RemoveLockPassword() {
-  if (!lockpassword::Store(m_pd, ""))
-    debugmsg::Failure("CLockEditor::RemoveLockPassword", "the settings-lock password cannot be removed");
+bool CLockEditor::RemoveLockPassword() {
+  if (lockpassword::Store(m_pd, "")) return true;
+  debugmsg::Failure("CLockEditor::RemoveLockPassword", "the settings-lock password cannot be removed");
+  return false;
 }
 
 void CLockEditor::Open(HWND window) {
@@ -158,9 +159,11 @@ void CLockEditor::Open(HWND window) {
 
   bool anyOfSeven = false;
   for (uint8_t f : m_flags) anyOfSeven = anyOfSeven || f;
-  // The editor never opens with a lock password and no lock.
-  if (!(anyOfSeven && PasswordSet())) RemoveLockPassword();
-  ShowPasswordState();
+  // The editor never opens with a lock password and no lock. The password is read once: the box
+  // shows it kept, or still there when its removal failed.
+  const bool kept = anyOfSeven && PasswordSet();
+  const bool stillSet = kept || !RemoveLockPassword();
+  CheckDlgButton(m_window, kPasswordBox, stillSet ? BST_CHECKED : BST_UNCHECKED);
 
   if ((m_host.DialogLanguage() & 0xFF) == kLockPrimaryJapanese) {
     BaseDlg::GrowItem(window, kFrame, 15, 0);

@@ -84,7 +84,8 @@ class CLockEditor {
   void ShowPasswordState();
   bool ConfirmChange();
   void LayOut();
-  void RemoveLockPassword();
+  // False when the password could not be removed.
+  bool RemoveLockPassword();
 
   BaseDlg& m_host;
   bool m_dialogForm;

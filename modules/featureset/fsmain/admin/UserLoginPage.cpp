@@ -520,10 +520,14 @@ void CUserLoginPage::SetUpList(CAdminDlg2& frame, HWND page) {
     m_listReadWhole = loaded || m_storedCount == 0;
     if (!loaded) m_users->Clear();
   }
-  if (ListCount() > 1) {
-    uint32_t stored = 0;
-    if (CUserIDList::LoadSortInfo(frame.Printer(), &stored)) {
-      m_sortColumn = stored >= 2 && stored <= 3 ? 1 : 0;
+  // The stored sort: the view opens in its order, and OK stores it again unless a column is
+  // clicked (a dialog that never touched the sort keeps it).
+  uint32_t stored = 0;
+  if (CUserIDList::LoadSortInfo(frame.Printer(), &stored)) {
+    if (stored > 3) stored = 0;
+    m_sortSetting = stored;
+    if (ListCount() > 1) {
+      m_sortColumn = stored >= 2 ? 1 : 0;
       m_direction[m_sortColumn] = stored == 1 || stored == 3 ? 2 : 1;
     }
   }

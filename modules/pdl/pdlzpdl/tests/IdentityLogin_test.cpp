@@ -318,7 +318,8 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
 
 // The password as the prompts leave it, scrambled over the text format's 129-byte field, is
 // read back in clear for the job; and whichever way the job's login goes (client login, the
-// setup data's password, no login line at all) the value is gone after the job's login step.
+// setup data's password, the policy manager's login) the value is gone after the job's login
+// step. With user login off the step writes nothing and leaves the value alone.
 TEST_F(IdentityLogin, AScrambledPrintTimePasswordIsReadAndNeverOutlivesTheJob) {
   SetLoginKind(1);
   WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{1});
@@ -332,13 +333,14 @@ TEST_F(IdentityLogin, AScrambledPrintTimePasswordIsReadAndNeverOutlivesTheJob) {
     uint32_t uiFlags;
     bool marker;
     std::string expected;
+    bool kept;
   } cases[] = {
-      {"the client login", 1, 0, 0, true, "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"pa\\\"ss\"\r\n"},
-      {"no client login", 1, 0, 0, false, "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"storedpw\"\r\n"},
+      {"the client login", 1, 0, 0, true, "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"pa\\\"ss\"\r\n", false},
+      {"no client login", 1, 0, 0, false, "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"storedpw\"\r\n", false},
       {"job accounting turns it off", 1, 0, SetupUiFlag::JobAccounting, true,
-       "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"storedpw\"\r\n"},
-      {"no login line", 0, 0, 0, true, ""},
-      {"the policy login replaces it", 1, 1, 0, true, ""},
+       "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"storedpw\"\r\n", false},
+      {"user login off: no login line, the value left", 0, 0, 0, true, "", true},
+      {"the policy login replaces it", 1, 1, 0, true, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,8 +351,32 @@ TEST_F(IdentityLogin, AScrambledPrintTimePasswordIsReadAndNeverOutlivesTheJob) {
     ASSERT_TRUE(Data()->SetUserValue("QvUserLoginPassClient", scrambled, REG_BINARY, sizeof scrambled));
     id.WriteUserLogin(job);
     EXPECT_EQ(TakeOutput(), c.expected);
-    EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
+    EXPECT_EQ(HasClient("QvUserLoginPassClient"), c.kept);
     Data()->DeleteUserValue("QvUseUserLoginClient");
+    Data()->DeleteUserValue("QvUserLoginPassClient");
+  }
+}
+
+// The user's own login of the client settings dialog (the specific login through the client
+// switch) outlives jobs printed while user login is off: once login is on again, the next job
+// sends the clerk's ID with the clerk's password, not the printer-wide one.
+TEST_F(IdentityLogin, TheClientsOwnLoginOutlivesJobsWithLoginOff) {
+  SetLoginKind(1);
+  SetText(SetupValues(), SetupField::LoginNameLong, "stored");
+  SetText(SetupValues(), SetupField::LoginPasswordLong, "storedpw");
+  SetClient("QvUserLoginIDClient", "clerk");
+  SetClient("QvUserLoginPassClient", "clerkpw");
+  WriteField(SetupValues(), SetupField::LoginOn, uint8_t{0});
+  for (int i = 0; i < 2; ++i) {
+    id.WriteUserLogin(job);
+    EXPECT_EQ(TakeOutput(), "");
+  }
+  LoginOn();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    SetClient("QvUseUserLoginClient", "1");
+    id.WriteUserLogin(job);
+    EXPECT_EQ(TakeOutput(), "@PJL SET ZLOGINID=\"clerk\"\r\n@PJL SET ZLOGINPWD=\"clerkpw\"\r\n");
   }
 }
 

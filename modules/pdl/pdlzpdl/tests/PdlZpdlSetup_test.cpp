@@ -691,16 +691,18 @@ TEST_F(PdlZpdlSetup, APrintTimeAccountCodeIsDeletedOnlyWithTheCheckList) {
   }
 }
 
-// A login password that a print-time prompt left for the job (the accounting prompt stores
-// the login too) never outlives the job, also on a printer whose login is off.
-TEST_F(PdlZpdlSetup, APrintTimeLoginPasswordIsRemovedWhenTheLoginIsOff) {
+// On a printer whose login is off the job sends no login and leaves the user's own login
+// password of the client settings where it is (no print-time prompt leaves one then), for the
+// jobs after user login is turned on again.
+TEST_F(PdlZpdlSetup, TheClientsLoginPasswordStaysWhileTheLoginIsOff) {
   WriteField(SetupValues(), SetupField::LoginOn, uint8_t{0});
-  const uint8_t scrambled[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  ASSERT_TRUE(Data()->SetUserValue("QvUserLoginPassClient", scrambled, REG_BINARY, sizeof scrambled));
+  const uint8_t sealed[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(Data()->SetUserValue("QvUserLoginPassClient", sealed, REG_BINARY, sizeof sealed));
   const std::string setup = SetupText();
   EXPECT_EQ(setup.find("ZLOGINPWD"), std::string::npos) << setup;
   uint32_t size = 0;
-  EXPECT_FALSE(Data()->GetUserValue("QvUserLoginPassClient", nullptr, &size));
+  EXPECT_TRUE(Data()->GetUserValue("QvUserLoginPassClient", nullptr, &size));
+  EXPECT_EQ(size, sizeof sealed);
 }
 
 // The device-coordinate bracket of a page frame: the scale of the device pixels and the

@@ -15,6 +15,7 @@
 #include "SampleDocument.h"
 #include "admin/AdminClientDlg.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -106,6 +107,22 @@ class ClientSettings : public AdminSheet {
       };
       put(SetupField::LoginNameWide.offset, 322, u"");
       put(SetupField::LoginPasswordWide.offset, 65, u"pw");
+      put(SetupField::PolicyServer.offset, 261, u"srv.test");
+      put(SetupField::PolicyPort.offset, 17, u"8080");
+    });
+  }
+  // The policy manager installed and on beside the form the stored settings call for.
+  void WithPolicy(const char16_t* printer) {
+    platform::SetCurrentUser(owner, true);
+    devicesheet::Store(printer, [](SetupData* s) {
+      WriteField(s, SetupField::PolicyInstalled, uint8_t{1});
+      WriteField(s, SetupField::PolicyOn, uint8_t{1});
+      WriteField(s, SetupField::PolicyWindowsLogin, 0u);
+      auto put = [&](size_t offset, size_t units, const char16_t* text) {
+        auto* out = reinterpret_cast<char16_t*>(reinterpret_cast<uint8_t*>(s) + offset);
+        std::memset(out, 0, units * sizeof(char16_t));
+        std::char_traits<char16_t>::copy(out, text, std::char_traits<char16_t>::length(text));
+      };
       put(SetupField::PolicyServer.offset, 261, u"srv.test");
       put(SetupField::PolicyPort.offset, 17, u"8080");
     });
@@ -589,7 +606,7 @@ TEST_F(ClientSettings, Pictures) {
   struct Row {
     const char16_t* printer;
     uint16_t language;
-    int form;  // 0 accounting, 1 login, 2 the policy form
+    int form;  // 0 accounting, 1 login, 2 the policy form, 3 and 4 accounting and login with the policy page
     const char* reference;
   } rows[] = {
       {testmachine::kMono, kEnglishUs, 0, "client_accounting_mono.png"},
@@ -598,17 +615,23 @@ TEST_F(ClientSettings, Pictures) {
       {testmachine::kMono, kHebrew, 1, "client_login_mono_hebrew.png"},
       {testmachine::kMono, kEnglishUs, 2, "client_policy_mono.png"},
       {testmachine::kColour, kHebrew, 2, "client_policy_colour_hebrew.png"},
+      // The accounting and login forms with the policy manager's page (templates 11210-11213).
+      {testmachine::kMono, kEnglishUs, 3, "client_accounting_policy_mono.png"},
+      {testmachine::kColour, kHebrew, 3, "client_accounting_policy_colour_hebrew.png"},
+      {testmachine::kColour, kEnglishUs, 4, "client_login_policy_colour.png"},
+      {testmachine::kMono, kHebrew, 4, "client_login_policy_mono_hebrew.png"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.reference);
-    if (row.form == 1) {
+    if (row.form == 1 || row.form == 4) {
       Login(row.printer, "1111", "2222");
-    } else if (row.form == 0) {
+    } else if (row.form == 0 || row.form == 3) {
       Accounting(row.printer, false, "4711");
     } else {
       SetCapabilities(row.printer, false, false, false);
       PolicyOnly(row.printer);
     }
+    if (row.form >= 3) WithPolicy(row.printer);
     platform::SetCurrentUser(kClerk, false);
     ClearUserValues(row.printer);
     platform::SetUserLangId(row.language);
@@ -621,6 +644,54 @@ TEST_F(ClientSettings, Pictures) {
               "");
     EXPECT_EQ(difference, "");
     platform::SetUserLangId(kEnglishUs);
+  }
+}
+
+// Opening the client settings dialog from the Device tab reads each stored value once, in
+// each of its forms: the accounting form (also with the policy page), the login form and the
+// policy form.
+TEST_F(ClientSettings, OpeningReadsNoValueTwice) {
+  for (int form : {0, 1, 2, 3}) {
+    SCOPED_TRACE(form);
+    if (form == 1) {
+      Login(testmachine::kMono, "1111", "2222");
+    } else if (form == 0 || form == 3) {
+      Accounting(testmachine::kMono, false, "4711");
+    } else {
+      SetCapabilities(testmachine::kMono, false, false, false);
+      PolicyOnly(testmachine::kMono);
+    }
+    if (form == 3) WithPolicy(testmachine::kMono);
+    // The clerk's own values, so that the dialog has them to read.
+    platform::SetCurrentUser(kClerk, false);
+    ClearUserValues(testmachine::kMono);
+    char code[Client::kAccountBytes] = "1234";
+    SetUserValue(testmachine::kMono, Client::kAccountValue, code, sizeof code);
+    std::vector<char> name(65, '\0');
+    std::strcpy(name.data(), "1111");
+    SetUserValue(testmachine::kMono, Client::kUserValue, name.data(), static_cast<uint32_t>(name.size()));
+    uint8_t field[Client::kPasswordBytes] = {};
+    ASSERT_GE(CStoredStringCipher().Encode(field, "0815", Client::kPasswordBytes), 0);
+    SetUserValue(testmachine::kMono, Client::kPasswordValue, field, sizeof field);
+    std::vector<platform::StoreRead> reads;
+    bool opened = false;
+    const sheetdriver::SheetOutcome r =
+        devicesheet::OnDevicePage(devicesheet::Properties(testmachine::kMono), [&](sheetdriver::Driver& d) {
+          d.OnNextDialog([&](sheetdriver::Driver& client) {
+            opened = true;
+            reads = platform::StopStoreReadLog();
+            client.Cancel();
+          });
+          platform::StartStoreReadLog();
+          d.Click(devicesheet::D::kAdministrator);
+          d.Cancel();
+        });
+    ASSERT_EQ(r.why, "");
+    ASSERT_TRUE(opened);
+    if (form != 2) {
+      EXPECT_FALSE(reads.empty()) << "the form reads the clerk's own values";
+    }
+    for (const platform::StoreRead& read : reads) EXPECT_EQ(read.count, 1u) << platform::Utf16ToUtf8(read.name);
   }
 }
 

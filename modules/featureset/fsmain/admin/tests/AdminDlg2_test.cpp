@@ -173,6 +173,43 @@ TEST_F(AdminSheet, OpeningReadsNoValueTwice) {
   }
 }
 
+// And each page made as the administrator selects it, on models with user login and job
+// accounting: opening the dialog and every page reads each stored value once, but for these
+// with two readers (at most twice): "Password" as above; the lock password, read by the
+// general page for its mark and by the lock page for its box, each as it is made (the lock
+// settings dialog may change it in between); and the two lists' counts, which set the pages'
+// mode buttons before the list is loaded, then the list's own load reads them.
+TEST_F(AdminSheet, EveryPageReadsNoValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(devicesheet::Name(printer));
+    SetCapabilities(machine, printer, true, true, true);
+    std::vector<platform::StoreRead> reads;
+    int tabs = 0;
+    const sheetdriver::SheetOutcome r = devicesheet::OnDevicePage(devicesheet::Properties(printer), [&](sheetdriver::Driver& d) {
+      d.OnNextDialog([&](sheetdriver::Driver& admin) {
+        tabs = static_cast<int>(SendMessageW(admin.Control(A::kTabControl), TCM_GETITEMCOUNT, 0, 0));
+        for (int tab = 1; tab < tabs; ++tab) admin.Select(A::kTabControl, tab);
+        reads = platform::StopStoreReadLog();
+        admin.Cancel();
+      });
+      platform::StartStoreReadLog();
+      d.Click(D::kAdministrator);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(tabs, 4) << "general, lock, user login and job accounting";
+    const std::vector<std::string> twoReaders = {"\\Password", "\\IDTPassword", "\\JwManageListCount",
+                                                 "\\ManageListCount", "\\JwManageUserIDListCount"};
+    for (const platform::StoreRead& read : reads) {
+      const std::string name(read.name.begin(), read.name.end());
+      bool two = false;
+      for (const std::string& end : twoReaders)
+        two = two || (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0);
+      EXPECT_LE(read.count, two ? 2u : 1u) << name;
+    }
+  }
+}
+
 // The dialog as the administrator first sees it, over the Device tab, in English and Hebrew.
 TEST_F(AdminSheet, Pictures) {
   struct Row {

@@ -4,6 +4,8 @@
 // document sheet's tabs and lifted there with the password, and their pictures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -227,6 +229,179 @@ TEST_F(AdminPages, LocksSetOnTheLockPageHoldTheDocumentSheetsTabs) {
   EXPECT_TRUE(colourHeld) << "the Imaging tab's colour mode is held";
 }
 
+// Under the black-and-white lock the Imaging tab of the colour printer offers the unlock button
+// while the DimPrint lock item is set too, or in an application's sheet: the wrong password
+// keeps the button, the right one takes it away; the colour mode is freed only in the
+// application's sheet (the printing system's sheet lifts the DimPrint item, not the
+// black-and-white lock). Without the item a document sheet of the printing system offers no
+// button there.
+TEST_F(AdminPages, TheImagingTabsUnlockButtonUnderTheBlackAndWhiteLock) {
+  struct Row {
+    const char* what;
+    bool item, application, button, colourFreed;
+  } rows[] = {{"with the DimPrint item", true, false, true, false},
+              {"without it", false, false, false, false},
+              {"in an application's sheet", false, true, true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Prepare(
+        testmachine::kColour,
+        [&](SetupData* s) {
+          WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+          WriteField(s, SetupField::UiFlags, (ReadField(s, SetupField::UiFlags) & ~kAllLocks) |
+                                                 SetupUiFlag::MonochromeLock.mask |
+                                                 SetupUiFlag::SettingsLockInForce.mask);
+          WriteField(s, SetupField::LockItems, row.item ? kLockItemDimPrint.mask : 0u);
+        },
+        "4711");
+    bool held = false, button = false, wrongRefused = false, buttonGone = false, freed = false;
+    sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
+    request.asApplication = row.application;
+    if (row.application) request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Imaging"));
+      held = !d.Enabled(kImagingColourMode);
+      button = d.Control(CTabPage::kUnlockButtonId) != nullptr && d.Visible(CTabPage::kUnlockButtonId);
+      if (button) {
+        d.OnNextDialog([](sheetdriver::Driver& prompt) {
+          prompt.Type(kPromptEdit, u"1234");
+          prompt.Ok();
+        });
+        d.Click(CTabPage::kUnlockButtonId);
+        wrongRefused = !d.Enabled(kImagingColourMode) && d.Visible(CTabPage::kUnlockButtonId);
+        d.OnNextDialog([](sheetdriver::Driver& prompt) {
+          prompt.Type(kPromptEdit, u"4711");
+          prompt.Ok();
+        });
+        d.Click(CTabPage::kUnlockButtonId);
+        buttonGone = d.Control(CTabPage::kUnlockButtonId) == nullptr;
+        freed = d.Enabled(kImagingColourMode);
+      }
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_TRUE(held) << "the colour mode is held";
+    EXPECT_EQ(button, row.button);
+    if (row.button) {
+      EXPECT_TRUE(wrongRefused) << "a wrong password frees nothing";
+      EXPECT_TRUE(buttonGone) << "the right one takes the button away";
+      EXPECT_EQ(freed, row.colourFreed);
+    }
+  }
+}
+
+// The other tabs of a new document sheet under the locks chosen on the lock page, on both
+// printers with every lock the page offers there: the Job tab holds its storage controls under
+// the Job-tab lock (the monochrome printer made a model that keeps jobs) and offers the unlock
+// button, the Imaging tab holds its toner saving under the DimPrint lock and its colour mode
+// under the black-and-white lock; the right password typed on the Basic tab lifts the locks
+// there.
+TEST_F(AdminPages, TheLocksHoldTheOtherTabsAndLiftOnBasic) {
+  constexpr int kJobStorage = 1476, kImagingTonerSave = 1079;
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(devicesheet::Name(printer));
+    const bool colour = printer == std::u16string(testmachine::kColour);
+    if (!colour) {
+      // The monochrome printer made a model that keeps jobs: its Job tab and that tab's lock.
+      std::string words = adminsheet::CapabilityWords(printer);
+      uint32_t flagsA = 0;
+      std::memcpy(&flagsA, words.data(), 4);
+      flagsA |= MB::JobStorageOffered.mask;
+      std::memcpy(words.data(), &flagsA, 4);
+      adminsheet::SetWords(machine, printer, words);
+    }
+    Prepare(printer, [](SetupData* s) {
+      // The duplex unit and the storage device.
+      WriteField(s, SetupField::Flags,
+                 ReadField(s, SetupField::Flags) | SetupFlag::DeviceFlag.mask | SetupFlag::StorageDevice.mask);
+      WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) & ~kAllLocks);
+      WriteField(s, SetupField::LockItems, 0u);
+      WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
+    });
+    // The locks of the lock page on the monochrome printer, of the general page's lock settings
+    // dialog on the colour one.
+    std::map<int, bool> offered;
+    const auto chooseLocks = [&](sheetdriver::Driver& d) {
+      for (int box : {L::kBlackAndWhite, L::kDimPrint, L::kDuplex, L::kJobTab}) {
+        offered[box] = d.Visible(box) && d.Enabled(box);
+        if (offered[box]) d.Click(box);
+      }
+      d.OnNextDialog([](sheetdriver::Driver& set) {
+        set.Type(CPasswordSetDlg::kNewEdit, u"4711");
+        set.Type(CPasswordSetDlg::kConfirmEdit, u"4711");
+        set.Ok();
+      });
+      d.Click(L::kPasswordBox);
+    };
+    ASSERT_EQ(Run(printer,
+                  [&](sheetdriver::Driver& d) {
+                    if (colour) {
+                      d.OnNextDialog([&](sheetdriver::Driver& locks) {
+                        chooseLocks(locks);
+                        locks.Ok();
+                      });
+                      d.Click(G::kLockSettings);
+                    } else {
+                      d.Select(A::kTabControl, kLockTab);
+                      chooseLocks(d);
+                    }
+                    d.Ok();
+                  }),
+              "");
+    EXPECT_EQ(offered[L::kBlackAndWhite], colour);
+    EXPECT_TRUE(offered[L::kDuplex]);
+    EXPECT_EQ(offered[L::kJobTab], !colour);
+    if (!colour) {
+      EXPECT_TRUE(offered[L::kDimPrint]) << "the monochrome printer saves toner";
+    }
+    const uint32_t flags = Flags(printer);
+    EXPECT_EQ((flags & SetupUiFlag::LockJobTab.mask) != 0, offered[L::kJobTab]);
+    EXPECT_EQ((flags & SetupUiFlag::LockTonerSave.mask) != 0, offered[L::kDimPrint]);
+    EXPECT_TRUE(flags & SetupUiFlag::SettingsLockInForce.mask);
+    EXPECT_TRUE(LockPasswordSet(printer));
+    EXPECT_EQ((flags & SetupUiFlag::MonochromeLock.mask) != 0, colour);
+    struct Seen {
+      bool jobHeld = false, jobButton = false, tonerHeld = false, colourHeld = false, held = false, button = false,
+           lifted = false;
+    } seen;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      if (offered[L::kJobTab]) {
+        ASSERT_TRUE(d.Page(u"Job"));
+        seen.jobHeld = !d.Enabled(kJobStorage);
+        seen.jobButton = d.Visible(CTabPage::kUnlockButtonId);
+      }
+      ASSERT_TRUE(d.Page(u"Imaging"));
+      seen.tonerHeld = !d.Enabled(kImagingTonerSave);
+      seen.colourHeld = !d.Enabled(kImagingColourMode);
+      ASSERT_TRUE(d.Page(u"Basic"));
+      seen.held = !d.Enabled(kBasicDuplex);
+      seen.button = d.Visible(CTabPage::kUnlockButtonId);
+      d.OnNextDialog([](sheetdriver::Driver& prompt) {
+        prompt.Type(kPromptEdit, u"4711");
+        prompt.Ok();
+      });
+      d.Click(CTabPage::kUnlockButtonId);
+      seen.lifted = d.Enabled(kBasicDuplex) && GetDlgItem(d.CurrentPageWindow(), CTabPage::kUnlockButtonId) == nullptr;
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    if (offered[L::kJobTab]) {
+      EXPECT_TRUE(seen.jobHeld) << "the Job tab's storage is held";
+      EXPECT_TRUE(seen.jobButton);
+    }
+    if (offered[L::kDimPrint]) {
+      EXPECT_TRUE(seen.tonerHeld) << "the Imaging tab's toner saving is held";
+    }
+    EXPECT_TRUE(seen.held);
+    EXPECT_TRUE(seen.button);
+    if (colour) {
+      EXPECT_TRUE(seen.colourHeld) << "the Imaging tab's colour mode is held under the black-and-white lock";
+    }
+    EXPECT_TRUE(seen.lifted) << "the password typed on Basic lifts the lock";
+  }
+}
+
 // While a lock password is set every change of a lock box that leaves a lock on asks for it:
 // the right text removes the password and keeps the change, a wrong text or Cancel undoes the
 // change; turning the last lock off asks nothing. The locks of a dialog ended with OK are
@@ -395,7 +570,7 @@ TEST_F(AdminPages, TheGeneralPageShowsTheStoredSettings) {
                     if (colour) {
                       EXPECT_TRUE(on(G::kMonochromeLock));
                     }
-                    EXPECT_FALSE(d.Visible(G::kSnmpButton)) << "no SNMP settings component is installed";
+                    EXPECT_FALSE(d.Visible(G::kSnmpButton)) << "the sample models offer no SNMP settings";
                     d.Cancel();
                   },
                   false),
@@ -403,7 +578,8 @@ TEST_F(AdminPages, TheGeneralPageShowsTheStoredSettings) {
   }
 }
 
-// What OK stores from the general page, on both printers: the tab layout in bits 8-9 and 10
+// What OK stores from the general page, on both printers (the black-and-white lock on the
+// colour one, the only one offering it): the tab layout in bits 8-9 and 10
 // (and in "QvTabOptions" and "QvQPDefault" where they exist; a missing one is not made), the job
 // bits, and the black-and-white lock, which is the lock page's own box too. Cancel stores none
 // of it.
@@ -414,18 +590,23 @@ TEST_F(AdminPages, WhatOkStoresFromTheGeneralPage) {
     std::vector<int> clicks;
     uint32_t layout;
     bool first, option, colourPages, appName, monoLock;
+    bool mono;  // also on the monochrome printer
   } rows[] = {
-      {"nothing changed", true, {}, 1, true, false, true, true, false},
-      {"the Quick Print tab off keeps bits 10 and 13", true, {G::kShowQuickPrint}, 0, true, false, true, true, false},
-      {"the Quick Print tab alone", true, {G::kQuickPrintAlone}, 2, true, false, true, true, false},
-      {"first off, options on", false, {G::kQuickPrintFirst, G::kQuickPrintOption}, 1, false, true, true, true, false},
+      {"nothing changed", true, {}, 1, true, false, true, true, false, false},
+      {"the Quick Print tab off keeps bits 10 and 13", true, {G::kShowQuickPrint}, 0, true, false, true, true, false,
+       true},
+      {"the Quick Print tab alone", true, {G::kQuickPrintAlone}, 2, true, false, true, true, false, false},
+      {"first off, options on", false, {G::kQuickPrintFirst, G::kQuickPrintOption}, 1, false, true, true, true, false,
+       true},
       {"colour pages and the application name off", false, {G::kColourPages, G::kSendAppName}, 1, true, false, false,
-       false, false},
-      {"the black-and-white lock", true, {G::kMonochromeLock}, 1, true, false, true, true, true},
+       false, false, true},
+      {"the black-and-white lock", true, {G::kMonochromeLock}, 1, true, false, true, true, true, false},
   };
+  for (const char16_t* printer : {testmachine::kColour, testmachine::kMono})
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Prepare(testmachine::kColour, [&](SetupData* s) {
+    if (printer == testmachine::kMono && !row.mono) continue;
+    SCOPED_TRACE(devicesheet::Name(printer) + ": " + row.what);
+    Prepare(printer, [&](SetupData* s) {
       uint32_t f = ReadField(s, SetupField::UiFlags) & ~(SetupUiFlag::TabLayoutMask | kAllLocks);
       f |= (1u << SetupUiFlag::TabLayoutShift) | SetupUiFlag::QuickPrintStart.mask | SetupUiFlag::ColorCounting.mask |
            SetupUiFlag::SendAppName.mask;
@@ -434,12 +615,12 @@ TEST_F(AdminPages, WhatOkStoresFromTheGeneralPage) {
       WriteField(s, SetupField::LockItems, 0u);
       WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
     });
-    SetValue(testmachine::kColour, G::kTabOptionsValue, row.values ? std::optional<uint32_t>(1u) : std::nullopt);
-    SetValue(testmachine::kColour, G::kQuickPrintDefaultValue, row.values ? std::optional<uint32_t>(1u) : std::nullopt);
+    SetValue(printer, G::kTabOptionsValue, row.values ? std::optional<uint32_t>(1u) : std::nullopt);
+    SetValue(printer, G::kQuickPrintDefaultValue, row.values ? std::optional<uint32_t>(1u) : std::nullopt);
     for (bool ok : {false, true}) {
       SCOPED_TRACE(ok ? "OK" : "Cancel");
-      const std::vector<uint8_t> before = devicesheet::Stored(testmachine::kColour);
-      ASSERT_EQ(Run(testmachine::kColour,
+      const std::vector<uint8_t> before = devicesheet::Stored(printer);
+      ASSERT_EQ(Run(printer,
                     [&](sheetdriver::Driver& d) {
                       for (int id : row.clicks) d.Click(id);
                       if (row.monoLock) {
@@ -452,13 +633,13 @@ TEST_F(AdminPages, WhatOkStoresFromTheGeneralPage) {
                         d.Cancel();
                     }),
                 "");
-      const uint32_t f = Flags(testmachine::kColour);
+      const uint32_t f = Flags(printer);
       if (!ok) {
-        const std::vector<uint8_t> after = devicesheet::Stored(testmachine::kColour);
+        const std::vector<uint8_t> after = devicesheet::Stored(printer);
         uint32_t was = 0;
         std::memcpy(&was, before.data() + SetupField::UiFlags.offset, 4);
         EXPECT_EQ(f & ~SetupUiFlag::DevModeLoaded.mask, was & ~SetupUiFlag::DevModeLoaded.mask);
-        EXPECT_EQ(Printer(testmachine::kColour).Value(G::kTabOptionsValue), row.values ? std::optional<uint32_t>(1u) : std::nullopt);
+        EXPECT_EQ(Printer(printer).Value(G::kTabOptionsValue), row.values ? std::optional<uint32_t>(1u) : std::nullopt);
         continue;
       }
       EXPECT_EQ((f & SetupUiFlag::TabLayoutMask) >> SetupUiFlag::TabLayoutShift, row.layout);
@@ -467,7 +648,7 @@ TEST_F(AdminPages, WhatOkStoresFromTheGeneralPage) {
       EXPECT_EQ((f & SetupUiFlag::ColorCounting.mask) != 0, row.colourPages);
       EXPECT_EQ((f & SetupUiFlag::SendAppName.mask) != 0, row.appName);
       EXPECT_EQ((f & SetupUiFlag::MonochromeLock.mask) != 0, row.monoLock);
-      Printer p(testmachine::kColour);
+      Printer p(printer);
       EXPECT_EQ(p.Value(G::kTabOptionsValue), row.values ? std::optional<uint32_t>(row.layout) : std::nullopt);
       EXPECT_EQ(p.Value(G::kQuickPrintDefaultValue),
                 row.values ? std::optional<uint32_t>(row.first ? 1u : 0u) : std::nullopt);
@@ -490,6 +671,166 @@ TEST_F(AdminPages, APdfPrinterLanguageClearsTheApplicationNameAtOnce) {
                 }),
             "");
   EXPECT_FALSE(Flags(testmachine::kMono) & SetupUiFlag::SendAppName.mask);
+}
+
+// The SNMP settings button: hidden on a model that does not offer it, and on one that does
+// while the component is not registered or the universal driver is off for a device it does
+// not support; shown with the component, whose press gives it the printer's name and the
+// dialog's language and runs its dialog. A component gone by the press shows message 8902.
+class SnmpButton : public AdminPages {
+ protected:
+  void SetUp() override {
+    AdminPages::SetUp();
+    was = FlagsF(printer);
+    record = zotest::TempDir() + "/snmp-calls.txt";
+    setenv("ZO_SNMP_SETTINGS_RECORD", record.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ZO_SNMP_SETTINGS_RECORD");
+    Register(false);
+    SetFlagsF(was);
+    AdminPages::TearDown();
+  }
+  // The model's bytes from flag word A to flag word F, so that they stand once in the file.
+  static std::string FlagsF(const char16_t* printer) {
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    const auto* model = reinterpret_cast<const char*>(pd.GetModelInfo());
+    return model ? std::string(model + M::FlagsA.offset, M::FlagsF.offset + 4 - M::FlagsA.offset) : std::string();
+  }
+  void SetFlagsF(const std::string& now) {
+    const std::string before = FlagsF(printer);
+    if (!before.empty() && before != now) {
+      ASSERT_EQ(testmachine::EditModelBytes(machine, printer, before, now), "");
+    }
+  }
+  void Offer(bool on) {
+    std::string now = was;
+    char* at = now.data() + now.size() - 4;
+    uint32_t word = 0;
+    std::memcpy(&word, at, 4);
+    word = on ? word | MB::SnmpSettingsButton.mask : word & ~MB::SnmpSettingsButton.mask;
+    std::memcpy(at, &word, 4);
+    SetFlagsF(now);
+  }
+  // The component's class registered as the in-process server of the stand-in, or removed.
+  static void Register(bool on) {
+    const std::u16string key = u"CLSID\\{" + platform::Utf8ToUtf16(ZO_SNMP_SETTINGS_CLSID) + u"}";
+    if (!on) {
+      RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+      return;
+    }
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (key + u"\\InprocServer32").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string path = platform::Utf8ToUtf16(ZO_STANDIN_DIR "/SnmpSettings.dll");
+    ASSERT_EQ(RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                             static_cast<DWORD>((path.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+  }
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> lines;
+    std::string line;
+    if (FILE* f = std::fopen(record.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, f)) {
+        line = buffer;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        lines.push_back(line);
+      }
+      std::fclose(f);
+    }
+    std::remove(record.c_str());
+    return lines;
+  }
+  const char16_t* printer = testmachine::kColour;
+  std::string was, record;
+};
+
+TEST_F(SnmpButton, TheButtonRunsTheComponentWhereItIsOffered) {
+  struct Row {
+    const char* what;
+    bool offered, registered, universalOff, supported, shown;
+  } rows[] = {
+      {"not offered by the model", false, true, false, false, false},
+      {"offered, no component", true, false, false, false, false},
+      {"offered, the universal driver off for an unsupported device", true, true, true, false, false},
+      {"offered, the universal driver off for a supported device", true, true, true, true, true},
+      {"offered with the component", true, true, false, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Offer(row.offered);
+    Register(row.registered);
+    SetValue(printer, "UniversalDriverOFF", row.universalOff ? std::optional<uint32_t>(1u) : std::nullopt);
+    SetValue(printer, "UniversalSupportedDevice", row.supported ? std::optional<uint32_t>(1u) : std::nullopt);
+    (void)Calls();
+    ASSERT_EQ(Run(printer,
+                  [&](sheetdriver::Driver& d) {
+                    EXPECT_EQ(d.Visible(G::kSnmpButton), row.shown);
+                    EXPECT_EQ(d.Visible(G::kSnmpLabel), row.shown);
+                    EXPECT_EQ(d.Enabled(G::kSnmpButton), row.shown);
+                    if (row.shown) d.Click(G::kSnmpButton);
+                    d.Cancel();
+                  },
+                  false),
+              "");
+    std::vector<std::string> expected;
+    if (row.offered && row.registered) expected = {"made", "released"};  // the opening's probe
+    if (row.shown)
+      for (const char* call : {"made", "printer C750MF", "language 0x409", "show", "released"}) expected.push_back(call);
+    EXPECT_EQ(Calls(), expected);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+TEST_F(SnmpButton, AComponentGoneByThePressShowsItsMessage) {
+  Offer(true);
+  Register(true);
+  ASSERT_EQ(Run(printer,
+                [&](sheetdriver::Driver& d) {
+                  ASSERT_TRUE(d.Visible(G::kSnmpButton));
+                  Register(false);
+                  d.Click(G::kSnmpButton);
+                  d.Cancel();
+                },
+                false),
+            "");
+  const std::vector<platform::MessageBoxRecord> shown = platform::MessageBoxLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, u"The SNMP settings cannot be opened.");
+  EXPECT_EQ(shown[0].caption, u"Administrator Settings");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"made", "released"})) << "only the opening's probe reached it";
+}
+
+// In Russian the page gives control 1743 20 more pixels and takes them from the left of control
+// 1419; any other language leaves both, and a page without them is left alone.
+TEST(GeneralPage, RussianWidensItsTwoControls) {
+  HWND page = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  HWND wider = CreateWindowExW(0, u"STATIC", u"", WS_CHILD, 10, 20, 100, 12, page,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(G::kRussianWider)), nullptr, nullptr);
+  HWND narrower = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD, 150, 20, 80, 14, page,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(G::kRussianNarrower)), nullptr, nullptr);
+  auto place = [&](HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+  };
+  G::MakeRoomForRussian(page, 0x0409);
+  G::MakeRoomForRussian(page, 0x0422);  // Ukrainian
+  EXPECT_EQ(place(wider), (std::vector<LONG>{10, 20, 110, 32}));
+  EXPECT_EQ(place(narrower), (std::vector<LONG>{150, 20, 230, 34}));
+  G::MakeRoomForRussian(page, 0x0419);
+  EXPECT_EQ(place(wider), (std::vector<LONG>{10, 20, 130, 32}));
+  EXPECT_EQ(place(narrower), (std::vector<LONG>{170, 20, 230, 34}));
+  DestroyWindow(wider);
+  G::MakeRoomForRussian(page, 0x0819);  // Russian of another country: 1743 gone, 1419 still moves
+  EXPECT_EQ(place(narrower), (std::vector<LONG>{190, 20, 230, 34}));
+  DestroyWindow(page);
 }
 
 // The administrator password box: switched off, the question's OK clears "Password" at once
@@ -958,19 +1299,111 @@ TEST_F(AccountingPage, TheSpecificCodeReachesThePrintedJob) {
   EXPECT_NE(read.before.find("@PJL SET ZJOBMANAGERCODE=\"4711\"\r\n"), std::string::npos) << read.before;
 }
 
-// The job-accounting page as the administrator sees it, with two stored codes, in English and
-// in Hebrew on the colour printer.
-TEST_F(AccountingPage, Pictures) {
-  for (const auto& row : {std::pair{kEnglishUs, "admin_accounting.png"}, std::pair{kHebrew, "admin_accounting_hebrew.png"}}) {
-    const uint16_t language = row.first;
-    const std::string reference = row.second;
-    SCOPED_TRACE(reference);
-    platform::SetUserLangId(language);
-    Stored(testmachine::kColour, true, 1, 0, false, "4711", {{"1234", "Sales"}, {"5678", "Research"}});
-    std::string difference;
-    ASSERT_EQ(Run(testmachine::kColour,
+// The mode chosen on the page decides the print-time prompt of the next job, its document
+// events run as the printing system runs them: asked, the code typed there is the job's; chosen
+// from the list, the row picked there is the job's code; typed and checked against the list, a
+// code the list does not hold is refused and a listed one taken.
+TEST_F(AccountingPage, TheModesChosenHereDecideThePrintTimePrompt) {
+  using JA = CJobAccountingPage;
+  constexpr int kPromptCode = 1003, kPromptList = 1910;
+  std::string words = adminsheet::CapabilityWords(testmachine::kMono);
+  uint32_t flagsC = 0;
+  std::memcpy(&flagsC, words.data() + (M::FlagsC.offset - M::FlagsA.offset), 4);
+  flagsC |= MB::AccountCodeVariable.mask;
+  std::memcpy(words.data() + (M::FlagsC.offset - M::FlagsA.offset), &flagsC, 4);
+  adminsheet::SetWords(machine, testmachine::kMono, words);
+  struct Row {
+    const char* what;
+    int mode;
+    std::function<void(sheetdriver::Driver&)> prompt;
+    size_t messages;
+    const char* code;
+  } rows[] = {
+      {"asked", JA::kPrompt,
+       [](sheetdriver::Driver& d) {
+         d.Type(kPromptCode, u"4711");
+         d.Ok();
+       },
+       0, "4711"},
+      {"chosen from the list", JA::kValidated,
+       [](sheetdriver::Driver& d) {
+         d.Select(kPromptList, 0);
+         d.Ok();
+       },
+       0, "1234"},
+      {"typed and checked against the list", JA::kCodeList,
+       [](sheetdriver::Driver& d) {
+         d.Type(kPromptCode, u"4711");
+         d.Ok();
+         d.Paste(kPromptCode, u"5678");
+         d.Ok();
+       },
+       1, "5678"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Stored(testmachine::kMono, false, 0, 0, false, "", {{"1234", "Sales"}, {"5678", "Research"}});
+    Prepare(testmachine::kMono, [](SetupData* s) { WriteField(s, SetupField::PdlId, PdlLanguage::PclXl); });
+    ASSERT_EQ(Run(testmachine::kMono,
                   [&](sheetdriver::Driver& d) {
                     d.Select(A::kTabControl, AccountingTab());
+                    d.Click(JA::kOn);
+                    d.Click(row.mode);
+                    d.Ok();
+                  }),
+              "");
+    platform::ClearMessageBoxLog();
+    std::remove((machine + "/root/out/M420DN.prn").c_str());
+    printhost::PrintOptions options;
+    options.printer = testmachine::kMono;
+    options.documentEvents = true;
+    const sheetdriver::DialogOutcome asked = sheetdriver::RunDialog(
+        [&] {
+          try {
+            const printhost::PrintResult printed = printhost::PrintDocument(
+                [](const GDIINFO& gi, ULONG) { return printhost::LetterDocument(gi, 1); }, options);
+            EXPECT_EQ(printed.pages, 1u);
+          } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+          }
+        },
+        row.prompt);
+    EXPECT_TRUE(asked.shown);
+    EXPECT_EQ(asked.failures, "");
+    EXPECT_EQ(Messages().size(), row.messages);
+    const std::string job = zotest::ReadHostFile(machine + "/root/out/M420DN.prn");
+    pxlread::Job read;
+    ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+    EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+    EXPECT_NE(read.before.find(std::string("@PJL SET ZJOBMANAGERCODE=\"") + row.code + "\"\r\n"), std::string::npos)
+        << read.before;
+  }
+}
+
+// The job-accounting page as the administrator sees it, with two stored codes, in English and
+// in Hebrew on the colour printer, and on the monochrome printer made a model with user login
+// too (its panel-message group).
+TEST_F(AccountingPage, Pictures) {
+  struct Row {
+    const char16_t* printer;
+    uint16_t language;
+    bool login;
+    const char* reference;
+  } rows[] = {
+      {testmachine::kColour, kEnglishUs, false, "admin_accounting.png"},
+      {testmachine::kColour, kHebrew, false, "admin_accounting_hebrew.png"},
+      {testmachine::kMono, kEnglishUs, true, "admin_accounting_login.png"},
+  };
+  for (const Row& row : rows) {
+    const std::string reference = row.reference;
+    SCOPED_TRACE(reference);
+    platform::SetUserLangId(row.language);
+    adminsheet::SetCapabilities(machine, row.printer, row.login, true, true);
+    Stored(row.printer, true, 1, 0, false, "4711", {{"1234", "Sales"}, {"5678", "Research"}});
+    std::string difference;
+    ASSERT_EQ(Run(row.printer,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, row.login ? 3 : AccountingTab());  // after the user-login tab
                     difference = zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR "/") + reference);
                     d.Cancel();
                   },
@@ -1391,6 +1824,93 @@ TEST_F(LoginPage, AHostileLoginReachesThePrintedJobEscaped) {
   EXPECT_NE(read.before.find("@PJL SET ZLOGINPWD=\"p\\\\w\"\r\n"), std::string::npos) << read.before;
 }
 
+// The mode chosen on the page decides the print-time prompt of the next job, its document
+// events run as the printing system runs them: asked at print time, the login prompt shows and
+// the hostile login typed there reaches the job's PJL escaped; asked and checked against the
+// list, a password the list does not hold is refused and the list's one taken; looked up in
+// the list, no prompt shows and the Windows user's entry is the job's login.
+TEST_F(LoginPage, TheModesChosenHereDecideThePrintTimePrompt) {
+  using UL = CUserLoginPage;
+  constexpr int kPromptId = 1008, kPromptPassword = 1009;
+  const std::u16string windowsUser = platform::CurrentUser();
+  struct Row {
+    const char* what;
+    int mode;
+    std::function<void(sheetdriver::Driver&)> prompt;  // null: no prompt may show
+    std::vector<std::u16string> messages;
+    const char* id;
+    const char* password;
+  } rows[] = {
+      {"asked at print time", UL::kPrompt,
+       [](sheetdriver::Driver& d) {
+         d.Type(kPromptId, u"Ann \\X @PJL ENTER");
+         d.Type(kPromptPassword, u"p\\w");
+         d.Ok();
+       },
+       {}, "Ann \\\\X @PJL ENTER", "p\\\\w"},
+      {"asked and checked against the list", UL::kPromptList,
+       [](sheetdriver::Driver& d) {
+         d.Type(kPromptId, u"4321");
+         d.Type(kPromptPassword, u"wrong");
+         d.Ok();
+         d.Type(kPromptPassword, u"list-pw");
+         d.Ok();
+       },
+       {u"The password is not correct."}, "4321", "list-pw"},
+      {"looked up in the list", UL::kLookup, nullptr, {}, "4321", "list-pw"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetKind(testmachine::kMono, 1, 0);
+    StoredLogin(testmachine::kMono, false, false, false, "", "", std::nullopt);
+    {
+      Printer p(testmachine::kMono);
+      CUserIDList users;
+      ASSERT_TRUE(users.Append("4321", "list-pw", platform::Utf16ToUtf8(windowsUser).c_str()));
+      ASSERT_TRUE(users.Save(&p.pd, nullptr));
+    }
+    ASSERT_EQ(Run(testmachine::kMono,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(A::kTabControl, 2);
+                    d.Click(UL::kOn);
+                    d.Click(row.mode);
+                    d.Ok();
+                  }),
+              "");
+    {
+      Printer p(testmachine::kMono);
+      ASSERT_EQ(ReadField(p.Setup(), SetupField::LoginOn), 1);
+    }
+    platform::ClearMessageBoxLog();
+    std::remove((machine + "/root/out/M420DN.prn").c_str());
+    printhost::PrintOptions options;
+    options.printer = testmachine::kMono;
+    options.documentEvents = true;
+    const auto print = [&] {
+      const printhost::PrintResult printed =
+          printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return printhost::LetterDocument(gi, 1); }, options);
+      EXPECT_EQ(printed.pages, 1u);
+    };
+    if (row.prompt) {
+      const sheetdriver::DialogOutcome asked = sheetdriver::RunDialog(print, row.prompt);
+      EXPECT_TRUE(asked.shown);
+      EXPECT_EQ(asked.failures, "");
+    } else {
+      platform::SetDialogIdleTime(200);  // a prompt would be cancelled at once, and the job with it
+      print();
+      platform::SetDialogIdleTime(3000);
+    }
+    EXPECT_EQ(Messages(), row.messages);
+    const std::string job = zotest::ReadHostFile(machine + "/root/out/M420DN.prn");
+    pxlread::Job read;
+    ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+    EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+    EXPECT_NE(read.before.find(std::string("@PJL SET ZLOGINID=\"") + row.id + "\"\r\n"), std::string::npos) << read.before;
+    EXPECT_NE(read.before.find(std::string("@PJL SET ZLOGINPWD=\"") + row.password + "\"\r\n"), std::string::npos)
+        << read.before;
+  }
+}
+
 // The user list's editing on both printers: a new entry, an existing user ID (the question,
 // Yes replacing its password and user name in place), a user name that another entry has
 // (refused), a user ID edited into another entry's (the question, Yes leaving one entry in the
@@ -1535,18 +2055,77 @@ TEST_F(LoginPage, SortingAndDeleting) {
   EXPECT_EQ(ReadField(p.Setup(), SetupField::LoginCheckList), 0);
 }
 
+// The view keeps its sort through the list's edits: an added entry takes its place in the
+// stored order (user names descending), an edited name moves its row, a deleted row leaves
+// the others in order; OK without a column click stores the sort the page opened with.
+TEST_F(LoginPage, TheListKeepsItsSortThroughEdits) {
+  using UL = CUserLoginPage;
+  using E = ManageUserIDEditDlg;
+  using Ids = std::vector<std::u16string>;
+  SetKind(testmachine::kMono, 0, 0);
+  StoredLogin(testmachine::kMono, true, false, true, "", "", std::nullopt);
+  {
+    Printer p(testmachine::kMono);
+    CUserIDList users;
+    for (const auto& [id, name] : {std::pair{"1001", "Cy"}, std::pair{"1002", "Al"}, std::pair{"1003", "Bo"}})
+      ASSERT_TRUE(users.Append(id, "", name));
+    ASSERT_TRUE(users.Save(&p.pd, nullptr));
+    ASSERT_TRUE(CUserIDList::SaveSortInfo(&p.pd, 3));
+  }
+  auto entry = [](const std::u16string& id, const std::u16string& name) {
+    return [=](sheetdriver::Driver& dialog) {
+      dialog.Type(E::kUserIdEdit, id);
+      dialog.Type(E::kPasswordEdit, u"pw");
+      dialog.Type(E::kUserNameEdit, name);
+      dialog.Ok();
+    };
+  };
+  ASSERT_EQ(Run(testmachine::kMono,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(A::kTabControl, 2);
+                  EXPECT_EQ(d.Items(UL::kList), (Ids{u"1001", u"1003", u"1002"}));
+                  d.OnNextDialog(entry(u"1004", u"Bz"));
+                  d.Click(UL::kAdd);
+                  EXPECT_EQ(d.Items(UL::kList), (Ids{u"1001", u"1004", u"1003", u"1002"})) << "added";
+                  d.OnNextDialog(entry(u"1002", u"Dee"));
+                  d.Select(UL::kList, 3);
+                  d.Click(UL::kEdit);
+                  EXPECT_EQ(d.Items(UL::kList), (Ids{u"1002", u"1001", u"1004", u"1003"})) << "edited";
+                  d.Select(UL::kList, 1);
+                  d.Click(UL::kDelete);
+                  EXPECT_EQ(d.Items(UL::kList), (Ids{u"1002", u"1004", u"1003"})) << "deleted";
+                  d.Ok();
+                }),
+            "");
+  Printer p(testmachine::kMono);
+  uint32_t sort = 7;
+  EXPECT_TRUE(CUserIDList::LoadSortInfo(&p.pd, &sort));
+  EXPECT_EQ(sort, 3u) << "no column was clicked";
+  CUserIDList users;
+  ASSERT_TRUE(users.Load(&p.pd));
+  EXPECT_EQ(users.Count(), 3);
+}
+
 // The user-login page as the administrator sees it, in English and in Hebrew on the colour
-// printer.
+// printer (user IDs of kind 1), and on the monochrome printer with numeric user IDs (kind 0).
 TEST_F(LoginPage, Pictures) {
-  for (const auto& row : {std::pair{kEnglishUs, "admin_login.png"}, std::pair{kHebrew, "admin_login_hebrew.png"}}) {
-    const uint16_t language = row.first;
-    const std::string reference = row.second;
+  struct Row {
+    const char16_t* printer;
+    uint16_t language, kind;
+    const char *name, *password, *reference;
+  } rows[] = {
+      {testmachine::kColour, kEnglishUs, 1, "ann.lee", "secret", "admin_login.png"},
+      {testmachine::kColour, kHebrew, 1, "ann.lee", "secret", "admin_login_hebrew.png"},
+      {testmachine::kMono, kEnglishUs, 0, "4711", "0815", "admin_login_kind0.png"},
+  };
+  for (const Row& row : rows) {
+    const std::string reference = row.reference;
     SCOPED_TRACE(reference);
-    platform::SetUserLangId(language);
-    SetKind(testmachine::kColour, 1, 0);
-    StoredLogin(testmachine::kColour, true, false, false, "ann.lee", "secret", 2u);
+    platform::SetUserLangId(row.language);
+    SetKind(row.printer, row.kind, 0);
+    StoredLogin(row.printer, true, false, false, row.name, row.password, 2u);
     std::string difference;
-    ASSERT_EQ(Run(testmachine::kColour,
+    ASSERT_EQ(Run(row.printer,
                   [&](sheetdriver::Driver& d) {
                     d.Select(A::kTabControl, 2);
                     difference = zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR "/") + reference);
@@ -1622,27 +2201,30 @@ TEST_F(AdminPages, TheLockSettingsDialogsPictures) {
 }
 
 // The pages as the administrator sees them: the general page and the settings-lock page on the
-// colour printer in English and in Hebrew.
+// colour printer in English and in Hebrew, and the general page on the monochrome printer (no
+// black-and-white box).
 TEST_F(AdminPages, Pictures) {
   struct Row {
+    const char16_t* printer;
     uint16_t language;
     int tab;
     const char* reference;
   } rows[] = {
-      {kEnglishUs, kGeneralTab, "admin_general.png"},
-      {kEnglishUs, kLockTab, "admin_lock.png"},
-      {kHebrew, kGeneralTab, "admin_general_hebrew.png"},
-      {kHebrew, kLockTab, "admin_lock_hebrew.png"},
+      {testmachine::kColour, kEnglishUs, kGeneralTab, "admin_general.png"},
+      {testmachine::kColour, kEnglishUs, kLockTab, "admin_lock.png"},
+      {testmachine::kColour, kHebrew, kGeneralTab, "admin_general_hebrew.png"},
+      {testmachine::kColour, kHebrew, kLockTab, "admin_lock_hebrew.png"},
+      {testmachine::kMono, kEnglishUs, kGeneralTab, "admin_general_mono.png"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.reference);
     platform::SetUserLangId(row.language);
-    Prepare(testmachine::kColour, [](SetupData* s) {
+    Prepare(row.printer, [](SetupData* s) {
       WriteField(s, SetupField::PdlId, PdlLanguage::PclXl);
       WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) | SetupUiFlag::LockDuplex.mask);
     });
     std::string difference;
-    ASSERT_EQ(Run(testmachine::kColour,
+    ASSERT_EQ(Run(row.printer,
                   [&](sheetdriver::Driver& d) {
                     d.Select(A::kTabControl, row.tab);
                     difference =

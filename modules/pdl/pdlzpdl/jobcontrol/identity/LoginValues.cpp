@@ -36,13 +36,16 @@ void WriteLoginLine(CApiPrintJob* job, const char* prefix, std::string& text) {
 
 // A password that a print-time prompt left in the per-user store serves the one job it was
 // typed for: the job's login step removes it whether or not the job takes it (without the
-// client login, or without a login line, the job sends the setup data's password, where the
-// prompt put it too), so that no later job and no other reader finds it. The one login that
-// stays is the user's own of the client settings dialog: the specific login (neither asked
-// nor looked up at print time) taken through the client switch, for every job.
+// client login the job sends the setup data's password, where the prompt put it too), so that
+// no later job and no other reader finds it. The one login that stays is the user's own of the
+// client settings dialog: the specific login (neither asked nor looked up at print time) taken
+// through the client switch, for every job. With user login off the step writes nothing and
+// leaves that login alone (no prompt leaves a login then), so that it serves again once user
+// login is back on; under the policy manager's login the per-user password is removed.
 void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
   const jobview::JobView view(job);
-  if (!view.Setup(SetupField::LoginOn) || view.Setup(SetupField::PolicyOn)) {
+  if (!view.Setup(SetupField::LoginOn)) return;
+  if (view.Setup(SetupField::PolicyOn)) {
     DeleteClientValue("QvUserLoginPassClient", job);
     return;
   }

@@ -362,6 +362,53 @@ void SetLanguage(const char16_t* printer, uint8_t pdl) {
   ASSERT_TRUE(pd.SaveSetupData());
 }
 
+// Duplex held by the administrator's lock with its remembered state: an application's sheet
+// handed settings whose duplex was turned off while it could not be offered finds it available
+// again and turns it back on, with the remembered binding edge (the short edge; the long edge
+// when none is remembered); the Finishing tab's activation keeps the edge it shows, and OK answers it.
+TEST_F(FinishingSheet, LockedDuplexComesBackWithItsRememberedEdge) {
+  Prepare(testmachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+    SetupData* setup = pd.GetSetupData();
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+    WriteBit(setup, SetupUiFlag::LockDuplex, true);
+    ASSERT_TRUE(pd.SaveSetupData());
+  }
+  const sheetdriver::SheetOutcome first =
+      sheetdriver::OpenSheet(Preferences(testmachine::kColour), [](sheetdriver::Driver& d) { d.Ok(); });
+  ASSERT_EQ(first.why, "");
+  struct Row {
+    uint16_t saved, edgeAfter;
+  } rows[] = {{settingsbit::BindingShortEdge, settingsbit::BindingShortEdge},
+              {0, settingsbit::BindingLongEdge}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.saved);
+    std::vector<BYTE> in = first.stored;
+    auto* s = const_cast<DriverSettingsFields*>(
+        reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(in)));
+    ASSERT_NE(s, nullptr);
+    WriteBit(s, SB::DuplexOn, false);
+    WriteField(s, kSettingsDuplexToRestore, uint8_t{1});
+    WriteField(s, kSettingsSavedDuplexBinding, row.saved);
+    sheetdriver::SheetRequest request = Preferences(testmachine::kColour);
+    request.asApplication = true;
+    request.mode = DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER;
+    request.devmodeIn = in;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Finishing"));
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    const auto* out = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(r.output));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(ReadBit(out, SB::DuplexOn));
+    EXPECT_EQ(out->DuplexBinding & settingsbit::DuplexBindingEdge, row.edgeAfter);
+  }
+}
+
 TEST_F(FinishingSheet, StaplePunchAndBinChosenOnTheTabReachThePrintedJob) {
   Prepare(testmachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
   const sheetdriver::SheetOutcome r =
