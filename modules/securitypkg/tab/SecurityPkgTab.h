@@ -3,6 +3,10 @@
 // sub-id 0), position and page index, and the collection it belongs to. The page's own
 // controls are not built yet: the tab asks for no place on a sheet (IsShownFor answers false)
 // and makes no panel, so a sheet with the module installed shows what it showed without it.
+//
+// The settings lock: while the printer value "IDTPassword" holds a password, CheckSettingsLock
+// asks for it with the unlock-password prompt and compares the typed text with the stored one;
+// the typed text never leaves the prompt object and is wiped after every comparison.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +16,8 @@
 class ApiCtrlSetSecurityPkg : public CApiControlSet {
  public:
   static constexpr int kId = 2500, kTitleString = 9, kSubId = 0;
+  static constexpr char kPasswordValue[] = "IDTPassword";
+  static constexpr uint16_t kWrongPasswordString = 3424, kWrongPasswordCaption = 8957;
 
   explicit ApiCtrlSetSecurityPkg(HMODULE module) : m_hModule(module) {}
   ~ApiCtrlSetSecurityPkg() override = default;
@@ -48,7 +54,9 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   int FindItemIndex(uint32_t, intptr_t, uint32_t) override { return -1; }
   int FindItemState(uint32_t, intptr_t, uint32_t) override { return -1; }
   bool CanClose() override { return true; }
-  bool CheckSettingsLock(HWND) override { return true; }
+  // For the lock control: with a stored password, the prompt over the control's window; the
+  // right password unlocks (the control is hidden), a wrong one after OK shows 3424. True.
+  bool CheckSettingsLock(HWND control) override;
   void Show() override {}
   void Hide() override {}
   SummaryTree* BuildSummary() override { return nullptr; }
@@ -56,6 +64,9 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   HMODULE Module() const { return m_hModule; }
   POINT Position() const { return m_position; }
   int Refreshes() const { return m_refreshes; }
+  bool Locked() const { return m_bLocked; }
+  // Whether the printer value holds a password (the lock is then in force until unlocked).
+  bool IsPasswordStored();
 
  private:
   HMODULE m_hModule;
@@ -64,4 +75,5 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   int m_pageIndex = 0, m_pageGroup = 0;
   int m_refreshes = 0;
   bool m_bApplicationSheet = false;
+  bool m_bLocked = true;
 };
