@@ -16,8 +16,6 @@ namespace {
 constexpr char16_t kDialogModuleFile[] = u"VZSPQX64.dll";
 constexpr uint16_t kLangArabic = 1, kLangHebrew = 13, kLangJapanese = 17, kLangKorean = 18, kLangThai = 30,
                    kLangFarsi = 41, kLangSimplified = 192, kLangTraditional = 193;
-constexpr uint32_t kHelpFamilyRuve = 0x8000000;
-constexpr TypedField<uint32_t> kModelHelpFlags{190};
 
 struct HelpCode {
   uint16_t primary;
@@ -136,7 +134,7 @@ void SpkgBaseDlg::SetControlTexts(HWND dialog, const ControlText* pairs, size_t 
 }
 
 std::string SpkgBaseDlg::ChooseHelpFile() const {
-  const bool ruve = m_pModel && (ReadFieldIn(m_pModel, m_pModel->dwLength, kModelHelpFlags) & kHelpFamilyRuve);
+  const bool ruve = (modelrec::Value(m_pModel, modelrec::Model::FlagsA) & modelrec::ModelBit::HelpFamilyRuve) != 0;
   std::string code = "EN";
   for (const HelpCode& c : kHelpCodes)
     if (c.primary == Primary(m_language)) code = c.code;
