@@ -45,6 +45,11 @@ std::vector<RECT> CSecurityPkg::Lattice(const RECT& cell, int32_t dpi, uint32_t 
   return squares;
 }
 
+int CSecurityPkg::PrintCalibrationPage(CApiPrinterData*, const sr::SecurityWatermarkRecord&, int, int) {
+  debugmsg::Failure("CSecurityPkg::PrintCalibrationPage", "the security pattern engine is not installed");
+  return 0;
+}
+
 bool CSecurityPkg::ReadEntry(CApiPrinterData* printerData, uint32_t index, sr::SecurityWatermarkRecord* out) {
   if (!printerData || !out) return false;
   uint32_t count = 0, size = sizeof count;

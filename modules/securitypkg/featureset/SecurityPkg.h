@@ -51,6 +51,11 @@ class CSecurityPkg : public CApiSecurityPkg {
   bool IsActiveFlag() override { return false; }
   bool IsJobCancelled() override { return false; }
 
+  // The calibration sample of record at the contrast and shading: 1 when the sample job was
+  // sent. The sample's patterns are the outside pattern engine's, which this build does not
+  // carry: the answer is 0, as for an engine that cannot be loaded.
+  static int PrintCalibrationPage(CApiPrinterData* printerData, const securityrecords::SecurityWatermarkRecord& record,
+                                  int contrast, int shading);
   // The squares of the lattice over cell at dpi (device pixels), for the given shading.
   static std::vector<RECT> Lattice(const RECT& cell, int32_t dpi, uint32_t shading);
   // The entry index of the printer's list (count value, then the entries), false when the
