@@ -15,19 +15,6 @@
 
 class CApiPrinterData;
 
-// The fields of the record that only this module reads, beside those the printer data names.
-namespace securityblock {
-constexpr uint16_t kSubId = 0;
-// The head's version: records of kOldestVersion up to kVersion - 1 are converted; those up to
-// kLastVersionWithStaleName get the default entry name and selection 0.
-constexpr uint16_t kVersion = 324;
-constexpr uint16_t kOldestVersion = 284;
-constexpr uint16_t kLastVersionWithStaleName = 293;
-// The name of the chosen entry (UTF-16, at most 39 characters and the terminator).
-constexpr TypedField<char16_t[40]> EntryName{24};
-static_assert(EntryName.end() <= InTempList.offset && EntryIndex.end() + 4 == kSize);
-}  // namespace securityblock
-
 namespace securitydata {
 
 using Block = std::array<uint8_t, securityblock::kSize>;

@@ -17,12 +17,6 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/RecordField.h"
 
-// The model's flag that keeps the security watermark's overprint on (the model record's flags
-// at 214, bit 2), which only this module reads.
-namespace modelrec::ModelBit {
-constexpr FieldBit<uint8_t> SecurityOverprintForced{Model::FlagsD, 1u << 2};
-}  // namespace modelrec::ModelBit
-
 namespace securityrecords {
 
 constexpr size_t kNameChars = 40;        // wide names and line texts, terminator included
