@@ -26,6 +26,8 @@ constexpr int kLineTexts[sr::kLines] = {D::kLineText1, D::kLineText2, D::kLineTe
 constexpr uint16_t kShadingStrings[] = {8140, 8145, 8144};
 constexpr uint16_t kFirstContrastString = 8150;
 constexpr char kPluginChangedValue[] = "Qv_IsPluginChanged";
+constexpr char kSolidValue[] = "Qv_SWMSolid";
+constexpr char16_t kCustomPatternFile[] = u"VZSWCUBG.BGP";
 constexpr size_t kFaceChars = 31;  // a chosen face keeps at most 31 bytes and the terminator
 
 std::u16string EditText(HWND window, int id) {
@@ -154,6 +156,12 @@ INT_PTR D::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close(false);
       return TRUE;
+    case WM_DRAWITEM:
+      OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = kIconSize;
+      return TRUE;
     case WM_HELP:
       return CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 2504);
     default:
@@ -193,6 +201,15 @@ void D::OnInitDialog() {
       SendDlgItemMessageW(m_window, id, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
   m_replay = false;
   DecideColour();
+  if (m_pData && m_pData->GetDriverDirectory()) {
+    std::u16string path = reinterpret_cast<const char16_t*>(m_pData->GetDriverDirectory());
+    if (!path.empty() && path.back() != u'\\') path += u'\\';
+    path += kCustomPatternFile;
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_customPattern = file != INVALID_HANDLE_VALUE;
+    if (m_customPattern) CloseHandle(file);
+  }
   for (int id : {kTextRadio, kImageRadio, kImagePath, kBrowse, kOutline}) {
     ShowWindow(GetDlgItem(m_window, id), SW_HIDE);
     EnableWindow(GetDlgItem(m_window, id), FALSE);
@@ -343,6 +360,7 @@ void D::LoadControls() {
   m_footers = {{Text(8110), 0}, {Text(8111), 1}, {Text(8112), 2}};
   FillValues(kFooterPosition, m_footers, static_cast<int32_t>(Field32(sr::kFooterPosition)), false);
   FillColours();
+  FillPatternList();
   ShowCalibration();
 
   m_work->GetValuePtr(sr::kOutline);  // reading the outline keeps it 1
@@ -361,7 +379,16 @@ void D::LoadControls() {
   if (rasterLock || modelForced) EnableWindow(GetDlgItem(m_window, kOverprint), FALSE);
   if (!(BuiltIn() && image)) EnableWindow(GetDlgItem(m_window, kFooterPosition), m_footerOn);
   SetDlgItemTextW(m_window, kImagePath, reinterpret_cast<LPCWSTR>(r.imagePath));
-  CheckRadioButton(m_window, kStandardPattern, kGuardPattern, kStandardPattern);
+  if (Field32(sr::kPattern) == kGuardPatternValue) {
+    CheckRadioButton(m_window, kStandardPattern, kGuardPattern, kGuardPattern);
+    m_overprint = true;
+    Store8(sr::kOverprint, 1);
+    Store8(sr::kOutline, 1);
+    CheckDlgButton(m_window, kOverprint, BST_CHECKED);
+    EnableWindow(GetDlgItem(m_window, kOverprint), FALSE);
+  } else {
+    CheckRadioButton(m_window, kStandardPattern, kGuardPattern, kStandardPattern);
+  }
   m_initialising = false;
   m_initialised = true;
 }
@@ -500,6 +527,11 @@ void D::OnCommand(int id, int code) {
       Store8(sr::kUserOverprint, m_overprint ? 1 : 0);
       return;
     }
+    case kPattern:
+    case kStandardPattern:
+    case kGuardPattern:
+      OnPatternCommand(id, code);
+      return;
     case kAdjust: {
       int shading = static_cast<int>(Field32(sr::kPatternShading));
       int contrast = static_cast<int>(Field32(sr::kTextContrast));
@@ -536,6 +568,8 @@ void D::Close(bool ok) {
       allBlank = allBlank && Blank(static_cast<const char16_t*>(m_work->GetValuePtr(sr::kLine1 + static_cast<int>(line))));
     }
     lineError = allNone ? kNoLineMessage : allBlank ? kTextMessage : 0;
+  } else if (!blankName && !CheckImage()) {
+    return;
   }
   const std::u16string caption = Text(kCaptionString);
   if (blankName || lineError) {
@@ -564,4 +598,183 @@ void D::Close(bool ok) {
     else m_pData->SetPrinterDataValue(kPluginChangedValue, REG_DWORD, &one, sizeof one);
   }
   EndDialog(m_window, IDOK);
+}
+
+bool D::SolidOffered() {
+  if (!m_pData) return false;
+  DWORD value = 0;
+  uint32_t size = sizeof value;
+  const bool read = m_pData->IsPrinterDataWriteProtected() ? m_pData->GetUserValue(kSolidValue, &value, &size)
+                                                           : m_pData->GetPrinterDataValue(kSolidValue, &value, &size);
+  return read && size == sizeof value && value != 0;
+}
+
+void D::FillPatternList() {
+  struct Pattern {
+    int32_t value;
+    uint16_t string;
+  };
+  constexpr Pattern kPatterns[] = {{7, 8127},  {0, 8120},  {1, 8121},  {5, 8125},  {6, 8126},  {2, 8122},
+                                   {4, 8124},  {3, 8123},  {8, 8360},  {9, 8361},  {10, 8362}, {11, 8363},
+                                   {12, 8364}, {13, 8365}, {14, 8366}, {15, 8367}, {16, 8368}, {17, 8369},
+                                   {18, 8370}, {19, 8371}, {20, 8372}, {22, 8373}};
+  const bool solid = SolidOffered();
+  m_patterns.clear();
+  for (const Pattern& p : kPatterns) {
+    if (p.value == static_cast<int32_t>(kSolidPatternValue) && !solid) continue;
+    if (p.value == static_cast<int32_t>(kCustomPatternValue) && !m_customPattern) continue;
+    m_patterns.push_back({Text(p.string), p.value});
+  }
+  auto stored = static_cast<int32_t>(Field32(sr::kPattern));
+  const bool guard = stored == static_cast<int32_t>(kGuardPatternValue);
+  if (guard) stored = 0;
+  if ((stored == static_cast<int32_t>(kCustomPatternValue) && !m_customPattern) ||
+      (stored == static_cast<int32_t>(kSolidPatternValue) && !solid))
+    stored = kDefaultPatternValue;
+  FillValues(kPattern, m_patterns, stored, false);
+  EnableWindow(GetDlgItem(m_window, kPattern), !guard);
+}
+
+void D::OnPatternCommand(int id, int code) {
+  const bool modelForced = m_pModel && ReadBit(m_pModel, modelrec::ModelBit::SecurityOverprintForced);
+  const bool rasterLock = m_pSetup && ReadBit(m_pSetup, SetupPdlMode::RasterMode);
+  HWND list = GetDlgItem(m_window, kPattern);
+  auto selectedValue = [&]() -> int64_t {
+    const LRESULT at = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    return at < 0 ? -1 : SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0);
+  };
+  auto changed = [&] {
+    if (m_initialised) m_modified = true;
+    PreviewChanged();
+  };
+  if (id == kPattern) {
+    if (code != CBN_SELCHANGE) return;
+    const int64_t v = selectedValue();
+    if (v < 0 || static_cast<uint32_t>(v) == Field32(sr::kPattern)) return;
+    const bool custom = v == kCustomPatternValue;
+    if (!modelForced && !rasterLock) {
+      CheckDlgButton(m_window, kOverprint, m_overprint || custom ? BST_CHECKED : BST_UNCHECKED);
+      EnableWindow(GetDlgItem(m_window, kOverprint), !custom);
+    }
+    Store32(sr::kPattern, static_cast<uint32_t>(v));
+    changed();
+    return;
+  }
+  if (id == kGuardPattern) {
+    CheckRadioButton(m_window, kStandardPattern, kGuardPattern, kGuardPattern);
+    Store32(sr::kPattern, kGuardPatternValue);
+    m_overprint = true;
+    Store8(sr::kOverprint, 1);
+    CheckDlgButton(m_window, kOverprint, BST_CHECKED);
+    EnableWindow(GetDlgItem(m_window, kOverprint), FALSE);
+    Store8(sr::kOutline, 1);
+    EnableWindow(list, FALSE);
+    InvalidateRect(list, nullptr, TRUE);
+    changed();
+    return;
+  }
+  // Standard pattern.
+  CheckRadioButton(m_window, kStandardPattern, kGuardPattern, kStandardPattern);
+  EnableWindow(list, TRUE);
+  const uint32_t s = Field32(sr::kPattern);
+  if (s == kGuardPatternValue) {
+    Store32(sr::kPattern, kDefaultPatternValue);
+    for (LRESULT i = 0, n = SendMessageW(list, CB_GETCOUNT, 0, 0); i < n; ++i)
+      if (SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == kDefaultPatternValue)
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  } else if (selectedValue() == static_cast<int64_t>(s)) {
+    return;
+  }
+  const bool custom = Field32(sr::kPattern) == kCustomPatternValue;
+  if (rasterLock || modelForced) {
+    if (!m_overprint) Store8(sr::kOverprint, 1);
+    m_overprint = true;
+  } else {
+    const bool user = *static_cast<const uint8_t*>(m_work->GetValuePtr(sr::kUserOverprint)) != 0;
+    if (user != m_overprint) Store8(sr::kOverprint, user ? 1 : 0);
+    m_overprint = user;
+    CheckDlgButton(m_window, kOverprint, m_overprint || custom ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(m_window, kOverprint), !custom);
+  }
+  SetFocus(list);
+  InvalidateRect(list, nullptr, TRUE);
+  changed();
+}
+
+void D::OnDrawItem(const DRAWITEMSTRUCT* item) {
+  if (!item || item->itemID == static_cast<UINT>(-1)) return;
+  const bool colourList = item->CtlID == static_cast<UINT>(kColour);
+  if (!colourList && item->CtlID != static_cast<UINT>(kPattern)) return;
+  if (!(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
+  const bool guard = !colourList && Field32(sr::kPattern) == kGuardPatternValue;
+  const bool grey = guard || (colourList && !m_colourAllowed);
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  HDC dc = item->hDC;
+  const COLORREF oldText = SetTextColor(
+      dc, GetSysColor(grey ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  const COLORREF oldBack = SetBkColor(dc, GetSysColor(grey ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  std::u16string text;
+  if (guard) {
+    text = Text(kGuardPatternString);
+  } else {
+    char16_t buffer[64] = {};
+    SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(buffer));
+    text = buffer;
+  }
+  const int unit = LOWORD(GetDialogBaseUnits()) / 4 + 1;
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()), &extent);
+  const RECT& r = item->rcItem;
+  const int y = (r.top + r.bottom - extent.cy) / 2;
+  // The right-to-left form mirrors the list with the dialog: the item keeps its left-to-right
+  // places, which the mirrored list shows from its right edge.
+  ExtTextOutW(dc, r.left + 2 * unit + kIconSize, y, ETO_OPAQUE | ETO_CLIPPED | (RightToLeft() ? ETO_RTLREADING : 0u), &r,
+              reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<UINT>(text.size()), nullptr);
+  // The swatch: the item's colour in the colour list, the watermark's colour in the pattern
+  // list (the pattern pictures are not drawn over it).
+  COLORREF swatch = 0;
+  if (colourList) {
+    const auto index = static_cast<size_t>(SendMessageW(item->hwndItem, CB_GETITEMDATA, item->itemID, 0));
+    swatch = index < m_colours.size() ? m_colours[index].colour : 0;
+  } else {
+    const uint32_t id = Field32(sr::kColourNameId);
+    swatch = !m_colourAllowed ? 0 : id == sr::kCyanNameId ? 0xFFFF00 : id == sr::kMagentaNameId ? 0xFF00FF : 0;
+  }
+  HBRUSH brush = CreateSolidBrush(swatch);
+  RECT square{r.left + unit, r.top + 1, r.left + unit + kIconSize - 2, r.top + kIconSize - 1};
+  FillRect(dc, &square, brush);
+  DeleteObject(brush);
+  if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
+  SetTextColor(dc, oldText);
+  SetBkColor(dc, oldBack);
+}
+
+bool D::CheckImage() {
+  char16_t path[sr::kPathChars] = {};
+  GetDlgItemTextW(m_window, kImagePath, reinterpret_cast<LPWSTR>(path), static_cast<int>(sr::kPathChars));
+  if (path[0] || !m_work->Watermark().imagePath[0]) m_work->SetValue(sr::kImagePath, path);
+  const char16_t* stored = m_work->Watermark().imagePath;
+  if (BuiltIn()) return true;
+  uint16_t error = 0;
+  const std::u16string name = stored;
+  if (name.empty()) {
+    error = kEmptyPathMessage;
+  } else {
+    const size_t dot = name.rfind(u'.');
+    std::u16string extension = dot == std::u16string::npos ? u"" : name.substr(dot);
+    for (char16_t& c : extension)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+    HANDLE file = extension == u".mie" ? CreateFileW(reinterpret_cast<LPCWSTR>(stored), GENERIC_READ, 0, nullptr,
+                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                       : INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE) error = kBadImageMessage;
+    else CloseHandle(file);
+  }
+  if (!error) return true;
+  const std::u16string text = Text(error), caption = Text(kCaptionString);
+  MessageBoxW(m_window, reinterpret_cast<LPCWSTR>(text.c_str()), reinterpret_cast<LPCWSTR>(caption.c_str()),
+              MB_OK | MB_ICONWARNING);
+  SetFocus(GetDlgItem(m_window, kImagePath));
+  if (error != kEmptyPathMessage) SendDlgItemMessageW(m_window, kImagePath, EM_SETSEL, 0, -1);
+  return false;
 }

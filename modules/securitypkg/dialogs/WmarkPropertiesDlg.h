@@ -33,7 +33,10 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
                        kAdjust = 2527;
   static constexpr uint16_t kCaptionString = 8000, kAddCaption = 8050, kEditCaption = 8051, kNameMessage = 8029,
                             kTextMessage = 8030, kNoLineMessage = 8033;
-  static constexpr int kTextLimit = 39, kPathLimit = 259;
+  static constexpr uint16_t kGuardPatternString = 8383, kEmptyPathMessage = 8175, kBadImageMessage = 8174;
+  static constexpr uint32_t kGuardPatternValue = 21, kSolidPatternValue = 20, kCustomPatternValue = 22,
+                            kDefaultPatternValue = 14;
+  static constexpr int kTextLimit = 39, kPathLimit = 259, kIconSize = 16;
 
   // entry: the address of the caller's holder pointer (a holder of kind 1).
   CSecurityWmarkPropertiesDlg(CApiPrinterData* printerData, CApiCtrlSetCollection* collection, HWND owner,
@@ -69,6 +72,11 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
   void FillValues(int list, const std::vector<ValueEntry>& entries, int32_t current, bool dataIsIndex);
   void FillFonts();
   void FillColours();
+  void FillPatternList();
+  void OnPatternCommand(int id, int code);
+  void OnDrawItem(const DRAWITEMSTRUCT* item);
+  bool SolidOffered();
+  bool CheckImage();
   void UpdateLineText(int edit, uint32_t type);
   void OnTextChange(int edit);
   void ShowCalibration();
@@ -96,6 +104,7 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
   std::vector<std::string> m_faces;
   bool m_footerOn = false, m_overprint = false;
   bool m_closing = false, m_initialising = true, m_initialised = false, m_modified = false;
-  bool m_colourAllowed = false, m_replay = false;
+  bool m_colourAllowed = false, m_replay = false, m_customPattern = false;
+  std::vector<ValueEntry> m_patterns;
   int m_answer = 0;
 };

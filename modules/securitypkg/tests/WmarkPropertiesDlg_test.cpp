@@ -317,6 +317,110 @@ TEST_F(WmarkProperties, LocksAndForcedStates) {
   EXPECT_EQ(*static_cast<uint8_t*>(caller_->GetValuePtr(sr::kUserOverprint)), 0);
 }
 
+// The pattern list: its items by the printer's offers, the stored pattern's selection, the
+// guard pattern's radio with the overprint it forces, and what OK keeps.
+TEST_F(WmarkProperties, TheBackgroundPatterns) {
+  struct Row {
+    const char* name;
+    uint32_t stored;
+    DWORD solid;
+    size_t items;
+    std::u16string shown;
+    bool guard;
+    int action;  // 0 none, 1 pick item 0 ("Crystal"), 2 Standard pattern, 3 Document guard pattern
+    uint32_t after;
+    uint8_t overprintAfter;
+  };
+  const Row rows[] = {
+      {"the default", 14, 0, 20, u"Gear", false, 0, 14, 0},
+      {"a pick", 14, 0, 20, u"Gear", false, 1, 7, 0},
+      {"Solid offered", 20, 1, 21, u"Solid", false, 0, 20, 0},
+      {"Solid not offered: shown as Gear, kept", 20, 0, 20, u"Gear", false, 0, 20, 0},
+      {"Custom without its file: shown as Gear", 22, 0, 20, u"Gear", false, 0, 22, 0},
+      {"the guard pattern", 21, 0, 20, u"Wave", true, 0, 21, 1},
+      {"from the guard pattern to a standard one", 21, 0, 20, u"Wave", true, 2, 14, 0},
+      {"to the guard pattern", 3, 0, 20, u"Plaid", false, 3, 21, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Open(testmachine::kColour);
+    pd_->SetPrinterDataValue("Qv_SWMSolid", REG_DWORD, &row.solid, sizeof row.solid);
+    Put<uint32_t>(*caller_, sr::kPattern, row.stored);
+    CSPKGSettings* entry = caller_.get();
+    Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      EXPECT_EQ(d.Items(W::kPattern).size(), row.items);
+      EXPECT_EQ(d.Items(W::kPattern)[0], u"Crystal");
+      EXPECT_EQ(d.SelectionText(W::kPattern), row.shown);
+      EXPECT_EQ(d.Checked(W::kGuardPattern), row.guard ? 1 : 0);
+      EXPECT_EQ(d.Checked(W::kStandardPattern), row.guard ? 0 : 1);
+      EXPECT_EQ(d.Enabled(W::kPattern), !row.guard);
+      EXPECT_EQ(d.Enabled(W::kOverprint), !row.guard);
+      if (row.guard) EXPECT_EQ(d.Checked(W::kOverprint), 1);
+      if (row.action == 1) d.Select(W::kPattern, 0);
+      if (row.action == 2) {
+        d.Click(W::kStandardPattern);
+        EXPECT_EQ(d.SelectionText(W::kPattern), u"Gear");
+        EXPECT_TRUE(d.Enabled(W::kOverprint));
+      }
+      if (row.action == 3) {
+        d.Click(W::kGuardPattern);
+        EXPECT_FALSE(d.Enabled(W::kPattern));
+        EXPECT_EQ(d.Checked(W::kOverprint), 1);
+      }
+      d.Ok();
+    });
+    EXPECT_EQ(Get32(*caller_, sr::kPattern), row.after);
+    EXPECT_EQ(*static_cast<uint8_t*>(caller_->GetValuePtr(sr::kOverprint)), row.overprintAfter);
+  }
+}
+
+// An image entry is checked at OK by its path in place of the lines; a built-in one never.
+TEST_F(WmarkProperties, AnImageEntryIsCheckedByItsPath) {
+  struct Row {
+    const char* name;
+    std::u16string path;
+    bool builtIn;
+    std::u16string message;  // empty: OK closes
+  };
+  const Row rows[] = {
+      {"no path", u"", false, u"Please enter an image filename."},
+      {"an existing file of another extension", kPropertiesModule, false,
+       u"Selected image file not found or is invalid. Please specify another file."},
+      {"a missing file", u"C:\\none\\logo.MIE", false,
+       u"Selected image file not found or is invalid. Please specify another file."},
+      {"built-in: not checked", u"", true, u""},
+      {"an existing image, the extension in capitals", u"*", false, u""},  // *: the file made below
+  };
+  Open(testmachine::kMono);
+  // An image file the user made.
+  char16_t folder[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(folder)), 0u);
+  const std::u16string image = std::u16string(folder) + u"logo.MIE";
+  HANDLE made = CreateFileW(reinterpret_cast<LPCWSTR>(image.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::ClearMessageBoxLog();
+    Put<uint32_t>(*caller_, sr::kType, sr::kTypeImage);
+    caller_->Watermark().builtIn = row.builtIn ? 1 : 0;
+    char16_t path[sr::kPathChars] = {};
+    const std::u16string& given = row.path == u"*" ? image : row.path;
+    std::copy(given.begin(), given.end(), path);
+    caller_->SetValue(sr::kImagePath, path);
+    CSPKGSettings* entry = caller_.get();
+    const bool answer = Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      d.Ok();
+      if (d.Open()) d.Cancel();
+    });
+    const auto boxes = platform::MessageBoxLog();
+    EXPECT_EQ(answer, row.message.empty());
+    ASSERT_EQ(boxes.size(), row.message.empty() ? 0u : 1u);
+    if (!row.message.empty()) EXPECT_EQ(boxes[0].text, row.message);
+  }
+}
+
 TEST_F(WmarkProperties, CharacterSetsByCodePage) {
   const std::pair<uint32_t, uint8_t> table[] = {{1, 255},    {932, 128},  {1252, 163}, {1255, 177},
                                                 {1361, 130}, {437, 1},    {866, 204}};
