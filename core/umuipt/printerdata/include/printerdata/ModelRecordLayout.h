@@ -294,6 +294,7 @@ constexpr Bit GlossHidden{Model::FlagsF, 1u << 14};       // the Imaging tab off
 constexpr Bit TwoImageModes{Model::FlagsF, 1u << 2};      // the image-mode list holds only default and no correction
 // FlagsD (+214), read as a 16-bit word.
 constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide capability masks
+constexpr FieldBit<uint8_t> SecurityOverprintForced{Model::FlagsD, 1u << 2};  // the security watermark's overprint stays on
 constexpr FieldBit<uint8_t> JpegBySetting{Model::FlagsD, 1u << 4};   // JPEG images when the settings choose it
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value

@@ -66,6 +66,14 @@ static_assert(Name.end() == PageRange.offset && EntryIndex.end() == Text.offset 
 // The security-watermark record (60003, 0), 204 bytes.
 namespace securityblock {
 constexpr uint16_t kId = 60003;
+constexpr uint16_t kSubId = 0;
+// The head's version: records of kOldestVersion up to kVersion - 1 are converted; those up to
+// kLastVersionWithStaleName get the default entry name and selection 0.
+constexpr uint16_t kVersion = 324;
+constexpr uint16_t kOldestVersion = 284;
+constexpr uint16_t kLastVersionWithStaleName = 293;
+// The name of the chosen entry (UTF-16, at most 39 characters and the terminator).
+constexpr TypedField<char16_t[40]> EntryName{24};
 constexpr TypedField<uint32_t> Switch{16};  // cleared when pages per sheet goes above 1
 constexpr TypedField<uint32_t> On{20};
 constexpr TypedField<uint32_t> InTempList{184};  // the chosen entry lies in the working ("Temp") list
@@ -73,6 +81,7 @@ constexpr TypedField<uint32_t> Kind{192};  // 1: the colour-reproduction rules o
 constexpr TypedField<uint32_t> EntryIndex{196};  // the chosen entry of "JwSecurityPkgSWMData"
 constexpr size_t kSize = 204;
 static_assert(Kind.end() <= kSize);
+static_assert(EntryName.end() <= InTempList.offset && EntryIndex.end() + 4 == kSize);
 }  // namespace securityblock
 
 // The older security-watermark selection record (60000, 0).

@@ -1,0 +1,147 @@
+#include "featureset/SecurityPkg.h"
+
+#include "win/winddi.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pdlkit/ApiPDL.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/SetupDataLayout.h"
+#include "record/SecurityDataBlock.h"
+#include "umcore/ApiObjBrush.h"
+#include "umcore/ApiObjPath.h"
+#include "umcore/ApiObjRegion.h"
+#include "umcore/ApiPrintJob.h"
+#include "umcore/ApiRenderFilter.h"
+#include "umcore/ChainOpRecords.h"
+
+namespace sb = securityblock;
+namespace sr = securityrecords;
+
+namespace {
+
+constexpr int kPageEnd = 1;
+constexpr uint32_t kIDTrackingKind = 2;
+constexpr uint32_t kSquareFlags = kPathBlockBeginFigure | kPathBlockEndSubpath | kPathBlockCloseFigure;
+
+void AppendBytes(std::vector<uint8_t>* data, const void* bytes, size_t size) {
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  data->insert(data->end(), b, b + size);
+}
+
+}  // namespace
+
+std::vector<RECT> CSecurityPkg::Lattice(const RECT& cell, int32_t dpi, uint32_t shading) {
+  std::vector<RECT> squares;
+  const int32_t pitch = dpi / kPitchPerInch;
+  if (pitch < 8 || cell.right <= cell.left || cell.bottom <= cell.top) return squares;
+  const int32_t side = pitch * kSideEighths[std::min<uint32_t>(shading, sr::kLastShading)] / 8;
+  const int32_t inset = (pitch - side) / 2;
+  for (int32_t y = cell.top; y + pitch <= cell.bottom; y += pitch)
+    for (int32_t x = cell.left; x + pitch <= cell.right; x += pitch)
+      squares.push_back(RECT{x + inset, y + inset, x + inset + side, y + inset + side});
+  return squares;
+}
+
+int CSecurityPkg::PrintCalibrationPage(CApiPrinterData*, const sr::SecurityWatermarkRecord&, int, int) {
+  debugmsg::Failure("CSecurityPkg::PrintCalibrationPage", "the security pattern engine is not installed");
+  return 0;
+}
+
+bool CSecurityPkg::ReadEntry(CApiPrinterData* printerData, uint32_t index, sr::SecurityWatermarkRecord* out) {
+  if (!printerData || !out) return false;
+  uint32_t count = 0, size = sizeof count;
+  if (!printerData->GetPrinterDataValue(sr::kWatermarkCountValue, &count, &size) || size != sizeof count ||
+      index >= count)
+    return false;
+  // The size query answers the value's size (and false, as the spooler's "more data" does).
+  size = 0;
+  (void)printerData->GetPrinterDataValue(sr::kWatermarkDataValue, nullptr, &size);
+  // The list is read whole, and only an entry the value really holds is taken.
+  if (size / sizeof(sr::SecurityWatermarkRecord) <= index) return false;
+  std::vector<uint8_t> list(size);
+  if (!printerData->GetPrinterDataValue(sr::kWatermarkDataValue, list.data(), &size) ||
+      size / sizeof(sr::SecurityWatermarkRecord) <= index)
+    return false;
+  std::memcpy(out, list.data() + size_t{index} * sizeof(sr::SecurityWatermarkRecord), sizeof *out);
+  return true;
+}
+
+bool CSecurityPkg::AttachJob(int, CApiPDL*, CApiPrintJob* job, int event) {
+  // The page's start read the settings; its end draws with them.
+  if (event == kPageEnd && m_bAttached && (!job || job == m_pJob)) return true;
+  m_bAttached = false;
+  if (job) m_pJob = job;
+  CApiPrinterData* data = m_pJob ? m_pJob->GetPrinterData() : nullptr;
+  const DevmodePrivateRecord* record = data ? data->FindDevModeRecord(sb::kId, sb::kSubId) : nullptr;
+  if (!record || record->dwLength < sb::kSize || ReadField(record, sb::On) == 0 ||
+      ReadField(record, sb::Kind) == kIDTrackingKind)
+    return false;
+  if (!ReadEntry(data, ReadField(record, sb::EntryIndex), &m_entry)) {
+    debugmsg::Failure("CSecurityPkg::AttachJob", "the chosen security watermark is not in the printer's list");
+    return false;
+  }
+  m_bAttached = m_entry.type == sr::kTypeText || m_entry.type == sr::kTypeImage;
+  return m_bAttached;
+}
+
+bool CSecurityPkg::OnPageEvent(int pdlId, CApiPDL* pdl, CApiPrintJob* job, int kind, const RECT* cell, float,
+                               int, const uint64_t*) {
+  if (job) m_pJob = job;
+  if (!m_bAttached || kind != kPageEnd || !pdl || !cell || !m_pJob) return true;
+  if (!pdl->BeginWatermark()) return true;
+  DrawVisiblePart(pdlId, pdl, *cell);
+  pdl->EndWatermark();
+  return true;
+}
+
+void CSecurityPkg::DrawVisiblePart(int pdlId, CApiPDL* pdl, const RECT& cell) {
+  CApiPrinterData* data = m_pJob->GetPrinterData();
+  DEVMODEW* dm = data ? data->GetDevMode() : nullptr;
+  SetupData* setup = data ? data->GetSetupData() : nullptr;
+  if (!dm || !setup) return;
+  const std::vector<RECT> squares = Lattice(cell, dm->dmYResolution, m_entry.patternShading);
+  if (squares.empty()) return;
+  std::vector<uint8_t> path;
+  for (const RECT& s : squares) {
+    const PathBlockHead head{kSquareFlags | (&s == &squares.back() ? kPathBlockLast : 0u), 4};
+    AppendBytes(&path, &head, sizeof head);
+    const int32_t points[8] = {s.left, s.top, s.right, s.top, s.right, s.bottom, s.left, s.bottom};
+    AppendBytes(&path, points, sizeof points);
+  }
+  int32_t paper[2] = {};
+  if (!data->GetPhysicalPaperSize(paper, 0)) paper[0] = cell.right, paper[1] = cell.bottom;
+  CApiObjPath* p = m_pJob->CreatePath(false);
+  CApiObjRegion* clip = m_pJob->CreateRegion(false);
+  CApiObjBrush* brush = m_pJob->CreateBrush(false);
+  RECT clipRect = cell;
+  if (p && clip && brush && p->SetPoints(static_cast<uint32_t>(path.size()), 0, 0, path.data(), false) &&
+      clip->SetRects(&clipRect, 0, nullptr)) {
+    FillPathOp op{};
+    op.target = m_pJob->GetDrawingSurface();
+    op.path = p;
+    op.clip = clip;
+    op.brush = brush;
+    op.bounds = RECTL{0, 0, paper[0], paper[1]};
+    op.fillMode = kFillModeAlternate;
+    op.foregroundMix = op.backgroundMix = R2_COPYPEN;
+    brush->SetPaletteMatch(false);
+    brush->SetTargetBitmap(op.target);
+    if (LOGBRUSH* log = brush->GetLogBrush()) *log = LOGBRUSH{BS_SOLID, m_entry.colour, 0};
+    brush->SetForeColor(m_entry.colour);
+    // A failed fill is the job output's failure, which the page's end reports.
+    if (ReadBit(setup, SetupPdlMode::RasterMode)) {
+      if (CApiRenderFilter* filter = m_pJob->GetRenderFilter()) (void)filter->RenderFillPath(&op);
+    } else {
+      (void)pdl->FillPath(1, &op);
+    }
+  } else {
+    debugmsg::Failure("CSecurityPkg::DrawVisiblePart", "the render objects of the fill could not be made");
+  }
+  (void)pdlId;
+  delete p;
+  delete clip;
+  delete brush;
+}

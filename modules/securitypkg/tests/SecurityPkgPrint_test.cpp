@@ -1,0 +1,138 @@
+// A security watermark chosen in the printer's stored settings printed through the whole
+// driver in every output language: the job loads the module from its record, and the module
+// draws the watermark's visible part, its background pattern in its colour, through the
+// language's module at the end of each page. Each page is rendered by a reader we did not
+// write where one exists (Ghostscript for PDF and ZPDL) and by the project's PCL XL and PCL5e
+// readers, and compared with the platform GDI's rendering of the same page with the pattern
+// drawn where the settings put it. A job whose record is off carries none.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AgainstGdi.h"
+#include "Document.h"
+#include "featureset/SecurityPkg.h"
+#include "platform/settings.h"
+#include "printerdata/DataTypes.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterData.h"
+#include "record/SecurityDataBlock.h"
+#include "record/SecurityRecords.h"
+#include "settings/SPKGSettings.h"
+#include "win/spooler.h"
+
+namespace sb = securityblock;
+namespace sr = securityrecords;
+
+namespace {
+
+struct Choice {
+  COLORREF colour;
+  uint32_t shading;
+  bool on;
+};
+
+// The printer's list with one entry and the document's record choosing it, stored as the
+// tab stores them.
+void StoreSecurityWatermark(const Choice& c) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  CSPKGSettings entry(nullptr, CSPKGSettings::kKindWatermark);
+  entry.SetWatermarkDefaults(nullptr);
+  entry.SetValue(sr::kColour, &c.colour);
+  entry.SetValue(sr::kPatternShading, &c.shading);
+  const uint32_t count = 1;
+  ASSERT_TRUE(pd.SetPrinterDataValue(sr::kWatermarkCountValue, REG_DWORD, &count, sizeof count));
+  ASSERT_TRUE(pd.SetPrinterDataValue(sr::kWatermarkDataValue, REG_BINARY, &entry.Watermark(),
+                                     sizeof(sr::SecurityWatermarkRecord)));
+  auto* record = reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(sb::kId, sb::kSubId));
+  ASSERT_NE(record, nullptr) << "the printer data prepared the module's record";
+  WriteField(record, sb::On, c.on ? 1u : 0u);
+  WriteField(record, sb::EntryIndex, 0u);
+  DEVMODEW* dm = pd.GetDevMode();
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(u"Office"), &h, &access));
+  PRINTER_INFO_8W global = {dm};
+  PRINTER_INFO_9W user = {dm};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
+  EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
+  ClosePrinter(h);
+}
+
+// Two pages, each with a bar of its own.
+printhost::Document Pages(const GDIINFO& gi) {
+  printhost::Document document;
+  document.name = u"Secured";
+  const LONG dpi = LONG(gi.ulLogPixelsY);
+  for (int i = 0; i < 2; ++i) {
+    printhost::Page page;
+    printhost::FillRectangle bar;
+    bar.rect = {dpi / 2, dpi / 2 + i * dpi, 3 * dpi, dpi + i * dpi};
+    bar.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+    page.commands.push_back(bar);
+    document.pages.push_back(page);
+  }
+  return document;
+}
+
+struct Row {
+  againstgdi::Language language;
+  const char* model;
+  Choice choice;
+};
+
+void PrintAndCompare(const Row& row) {
+  againstgdi::Job job;
+  job.language = row.language;
+  job.model = row.model;
+  job.colour = std::string(row.model) == "C750MF";
+  job.name = std::string("securitypkg-") + againstgdi::NameOf(row.language) + "-" + row.model;
+  job.modules = {"VZSPQX64.dll"};
+  job.prepare = [&] { StoreSecurityWatermark(row.choice); };
+  job.documentEvents = true;
+  againstgdi::Printed printed;
+  againstgdi::Print([](const GDIINFO& gi, ULONG) { return Pages(gi); }, job, &printed);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(printed.pages.size(), 2u);
+  // The reference: the lattice over the printable area on every page, over the page's content.
+  const GDIINFO& gi = printed.result.gdiInfo;
+  const RECT area{0, 0, LONG(gi.ulHorzRes), LONG(gi.ulVertRes)};
+  const std::vector<RECT> squares = CSecurityPkg::Lattice(area, int32_t(gi.ulLogPixelsY), row.choice.shading);
+  ASSERT_GT(squares.size(), 100u);
+  if (row.choice.on)
+    for (printhost::Page& page : printed.document.pages)
+      for (const RECT& s : squares) {
+        printhost::FillRectangle square;
+        square.rect = {s.left, s.top, s.right, s.bottom};
+        square.fill = printhost::Fill::Solid(row.choice.colour);
+        page.commands.push_back(square);
+      }
+  againstgdi::ExpectLikeGdi(printed, againstgdi::Tolerance{4, 64, 0.01, 0.6});
+}
+
+TEST(SecurityPkgPrint, TheVisiblePartPrintsInEveryLanguage) {
+  InitLibraryCacheLock();
+  platform::SetUserLangId(0x409);
+  const Row rows[] = {
+      {againstgdi::Language::kPdf, "M420DN", {RGB(0, 0, 0), 1, true}},
+      {againstgdi::Language::kZpdl, "C750MF", {RGB(255, 0, 0), 2, true}},
+      {againstgdi::Language::kPclXl, "C750MF", {RGB(0, 0, 255), 0, true}},
+      {againstgdi::Language::kPcl5e, "M420DN", {RGB(0, 0, 0), 1, true}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(againstgdi::NameOf(row.language));
+    PrintAndCompare(row);
+  }
+}
+
+// With the record off the pages carry only their content.
+TEST(SecurityPkgPrint, ARecordSwitchedOffPrintsNothing) {
+  InitLibraryCacheLock();
+  platform::SetUserLangId(0x409);
+  PrintAndCompare({againstgdi::Language::kPcl5e, "M420DN", {RGB(0, 0, 0), 2, false}});
+}
+
+}  // namespace
