@@ -61,7 +61,9 @@ extern "C" __attribute__((visibility("default"))) uint32_t GetIpAddrTable(void* 
 
 // ICMPv6 echoes (Icmp6CreateFile, Icmp6SendEcho2, IcmpCloseHandle): one echo through an
 // ICMPv6 datagram socket (a raw one where the host allows no datagram socket). The addresses
-// are the Windows sockaddr_in6 (family 23). Icmp6SendEcho2 answers the replies written.
+// are the Windows sockaddr_in6 (family 23). Icmp6SendEcho2 answers the replies written, each
+// with the replying address and status 0. Echoes go to the loopback address ::1 only: any
+// other destination never answers.
 namespace {
 
 struct WinSockAddrIn6 {
@@ -93,6 +95,9 @@ extern "C" __attribute__((visibility("default"))) uint32_t Icmp6SendEcho2(
     uint16_t requestSize, void*, void* replyBuffer, uint32_t replySize, uint32_t timeout) {
   const auto* destination = static_cast<const WinSockAddrIn6*>(destinationAddress);
   if (!handle || !destination || !replyBuffer || replySize < 36u + requestSize) return 0;
+  in6_addr target{};
+  std::memcpy(&target, destination->address, 16);
+  if (!IN6_IS_ADDR_LOOPBACK(&target)) return 0;
   int s = socket(AF_INET6, SOCK_DGRAM, IPPROTO_ICMPV6);
   if (s < 0) s = socket(AF_INET6, SOCK_RAW, IPPROTO_ICMPV6);
   if (s < 0) return 0;
@@ -117,7 +122,10 @@ extern "C" __attribute__((visibility("default"))) uint32_t Icmp6SendEcho2(
       const ssize_t got = recv(s, in, sizeof in, 0);
       if (got < 8) break;
       if (in[0] != ICMP6_ECHO_REPLY) continue;
+      // ICMPV6_ECHO_REPLY: the packed IPV6_ADDRESS_EX (port, flow, address, scope), then the
+      // status at offset 28 (0: success).
       std::memset(replyBuffer, 0, 36);
+      std::memcpy(static_cast<uint8_t*>(replyBuffer) + 6, destination->address, 16);
       replies = 1;
       break;
     }
