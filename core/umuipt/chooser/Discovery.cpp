@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "chooser/ChooserLayout.h"
 #include "chooser/Reachability.h"
 
 namespace chooser {
@@ -14,7 +15,6 @@ using IsIpv6SupportedFn = BYTE (*)();
 using StopFn = int (*)();
 
 constexpr size_t kTextLimit = 259;
-constexpr size_t kWorkBytes = 528;
 
 // A narrow text of at most kTextLimit characters, else nothing.
 std::optional<std::string> Bounded(const char* text) {
@@ -77,7 +77,7 @@ void DiscoveryWorker::Run(HWND window, bool ipv6Allowed, uint32_t generation) {
   auto ipv6 = library ? reinterpret_cast<IsIpv6SupportedFn>(GetProcAddress(library, "IsIPv6Supported")) : nullptr;
   stopEntry_.store(library ? reinterpret_cast<void*>(GetProcAddress(library, "StopDiscoverSnmp")) : nullptr);
   if (discover) {
-    unsigned char work[kWorkBytes] = {};
+    unsigned char work[discoveryrec::kWorkBytes] = {};
     if (ipv6 && ipv6() && ipv6Allowed && !stop_.load())
       discover(window, kFoundIpv6Message, kSearchTimeoutMs, 1, kDeviceDescrOid, work, read_.c_str(), write_.c_str());
     if (!stop_.load())

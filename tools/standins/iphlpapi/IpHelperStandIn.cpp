@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -74,6 +75,22 @@ struct WinSockAddrIn6 {
   uint32_t scopeId;
 };
 static_assert(sizeof(WinSockAddrIn6) == 28);
+// ICMPV6_ECHO_REPLY: the packed IPV6_ADDRESS_EX of the replying address, the status (0:
+// success) and the round trip.
+#pragma pack(push, 1)
+struct Ipv6AddressEx {
+  uint16_t port;
+  uint32_t flowInfo;
+  uint8_t address[16];
+  uint32_t scopeId;
+};
+#pragma pack(pop)
+struct EchoReply6 {
+  Ipv6AddressEx address;
+  uint32_t status;
+  uint32_t roundTrip;
+};
+static_assert(sizeof(EchoReply6) == 36 && offsetof(EchoReply6, status) == 28);
 constexpr uint32_t kIcmp6Magic = 0x49364d50;
 struct Icmp6Handle {
   uint32_t magic = kIcmp6Magic;
@@ -94,7 +111,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t Icmp6SendEcho2(
     void* handle, void*, void*, void*, const void*, const void* destinationAddress, void* requestData,
     uint16_t requestSize, void*, void* replyBuffer, uint32_t replySize, uint32_t timeout) {
   const auto* destination = static_cast<const WinSockAddrIn6*>(destinationAddress);
-  if (!handle || !destination || !replyBuffer || replySize < 36u + requestSize) return 0;
+  if (!handle || !destination || !replyBuffer || replySize < sizeof(EchoReply6) + requestSize) return 0;
   in6_addr target{};
   std::memcpy(&target, destination->address, 16);
   if (!IN6_IS_ADDR_LOOPBACK(&target)) return 0;
@@ -122,10 +139,9 @@ extern "C" __attribute__((visibility("default"))) uint32_t Icmp6SendEcho2(
       const ssize_t got = recv(s, in, sizeof in, 0);
       if (got < 8) break;
       if (in[0] != ICMP6_ECHO_REPLY) continue;
-      // ICMPV6_ECHO_REPLY: the packed IPV6_ADDRESS_EX (port, flow, address, scope), then the
-      // status at offset 28 (0: success).
-      std::memset(replyBuffer, 0, 36);
-      std::memcpy(static_cast<uint8_t*>(replyBuffer) + 6, destination->address, 16);
+      EchoReply6 reply{};
+      std::memcpy(reply.address.address, destination->address, sizeof reply.address.address);
+      std::memcpy(replyBuffer, &reply, sizeof reply);
       replies = 1;
       break;
     }

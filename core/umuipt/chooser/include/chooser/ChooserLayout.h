@@ -30,6 +30,11 @@ static_assert(Port.end() == kSize && Port.offset == kOlderSize);
 constexpr uint32_t kMostEntries = 15;
 }  // namespace recentrec
 
+// The work area a discovery hands the discovery library (the library's own; never read back).
+namespace discoveryrec {
+constexpr size_t kWorkBytes = 528;
+}  // namespace discoveryrec
+
 namespace chooserids {
 // Dialog templates of the user-interface library.
 constexpr int kChooserTemplate = 829, kChooserTemplateOlder = 835, kChooserTemplateRtl = 1144;
@@ -46,6 +51,10 @@ constexpr int kInfoAddress = 1020, kInfoHost = 1022, kInfoModel = 1024, kInfoCon
 // The recent page's list and the options page's search choice.
 constexpr int kRecentList = 1061, kAddToFavorites = 1042, kSearchSupported = 1059, kSearchAll = 1060;
 constexpr int kRecentListLabel = 1049, kSearchNote = 1062, kSearchOptionsFrame = 1017;
+// The search page's controls (its information lines are the favourites page's, with the
+// status on the last one).
+constexpr int kSearchRadio = 1011, kTypedRadio = 1010, kFoundList = 1019, kSearchProgress = 1025;
+constexpr int kAddressEdit = 1013, kRefresh = 3, kCheckConnection = 1080, kInfoStatus = 1030;
 // The banner's picture area.
 constexpr int kBannerArea = 1112;
 // Pictures ("PNGS") and the window icon.
@@ -79,4 +88,10 @@ constexpr uint32_t kFavoritesNotSaved = 8491;
 // it cannot search yet.
 constexpr uint32_t kRecentListLabel = 8435, kSearchSupported = 8441, kSearchAll = 8442, kSearchOptions = 8455;
 constexpr uint32_t kSearchUnavailable = 8700;
+// The search page: its two modes, the address hint, the list's columns and colour words, its
+// buttons and the status line's label.
+constexpr uint32_t kSearchRadio = 8405, kTypedRadio = 8402, kAddressHint = 8404;
+constexpr uint32_t kColumnModel = 8406, kColumnAddress = 8407, kColumnColour = 8426, kColourWord = 8427,
+                   kMonoWord = 8428;
+constexpr uint32_t kRefresh = 8409, kCheckConnection = 8477, kStatusLabel = 8432;
 }  // namespace chooserstr

@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "chooser/ChooserUtil.h"
+#include "chooser/DeviceQueries.h"
+#include "chooser/Discovery.h"
+#include "chooser/ModelLists.h"
 #include "chooser/FavoritesStore.h"
 #include "chooser/RecentList.h"
 #include "uikit/DialogBinding.h"
@@ -134,18 +137,54 @@ class CUpdRecentPage : public CChooserPage {
   CUpdFavoritesPage* m_favorites = nullptr;
 };
 
-// The network search is made by a later part of the system: the page tells so and offers
-// no device.
+// The network search: the devices a discovery finds (a worker thread in the discovery
+// library, its answers delivered to the page's window), sorted by a column click, or an
+// address the user types; the device in hand is asked its information over SNMP. OK binds the
+// printer to it as the other pages do. Stop (OK, Cancel, the page's end) tells the worker to
+// stop and joins it.
 class CUpdSearchPage : public CChooserPage {
  public:
+  CUpdSearchPage();
+  ~CUpdSearchPage() override;
   bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind, CUpdFavoritesPage* favorites);
   void Activate(int searchOption, const std::u16string& readCommunity, const std::u16string& writeCommunity);
   bool ValidateAddress() { return true; }
-  void StopDiscovery() {}
-  bool CommitSelection() { return false; }
+  void StopDiscovery();
+  bool CommitSelection();
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  void SetMode(bool typed);
+  void StartDiscovery();
+  void OnFound(WPARAM wParam, LPARAM lParam);
+  void OnSearchEnded(WPARAM generation);
+  void OnSelectionChanged();
+  void OnColumnClick(int column);
+  void OnAddressChanged();
+  void CheckConnection();
+  void FillList();
+  void ShowInfo(const chooser::DeviceInfo& info);
+  void ClearInformation();
+  std::string Narrow(const std::u16string& text) const;
+  std::u16string Wide(const std::string& text) const;
+
+  std::unique_ptr<chooser::DiscoveryWorker> m_worker;
+  std::unique_ptr<chooser::FoundDevices> m_found;
+  std::vector<modellists::ListedModel> m_models;
+  std::u16string m_libraryPath;
+  std::u16string m_read = u"public", m_write = u"public";
+  bool m_showUnlisted = false;
+  bool m_typed = false;
+  bool m_started = false;
+  bool m_okAllowed = false;
+  bool m_initialised = false;
+  int m_sortColumn = 10;
+  bool m_descending[3] = {false, false, false};
+  uint32_t m_codePage = 0;
+  chooser::DeviceInfo m_device;  // the device in hand
+  bool m_haveDevice = false;
+  HFONT m_pageFont = nullptr;
 };
 
 class CUpdOptionsPage : public CChooserPage {
