@@ -4,6 +4,7 @@
 #include <winsock2.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace chooser {
@@ -126,6 +127,36 @@ bool IsAddressLiteral(const std::u16string& text, bool* ipv6) {
   for (char c : narrow) dots += c == '.';
   const ULONG value = inet_addr(narrow.c_str());
   return dots == 3 && value != 0 && value != INADDR_NONE;
+}
+
+bool IsShortHostName(const std::u16string& text) {
+  if (text.empty() || text.size() > 15) return false;
+  for (char16_t c : text)
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-'))
+      return false;
+  return true;
+}
+
+std::string ResolveToIpv4(const std::string& text) {
+  if (text.empty() || text.size() > 259 || IsAddressLiteral(std::u16string(text.begin(), text.end()))) return text;
+  WSADATA data{};
+  if (WSAStartup(0x0101, &data) != 0) return text;
+  std::string resolved = text;
+  if (hostent* found = gethostbyname(text.c_str()); found && found->h_addr_list && found->h_addr_list[0]) {
+    const auto* b = reinterpret_cast<const uint8_t*>(found->h_addr_list[0]);
+    resolved = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
+  }
+  WSACleanup();
+  return resolved;
+}
+
+bool IsIcmpAvailable() {
+  Icmp icmp;
+  if (!icmp.Prepare(false)) return false;
+  HANDLE handle = icmp.create();
+  if (!handle || handle == INVALID_HANDLE_VALUE) return false;
+  icmp.close(handle);
+  return true;
 }
 
 bool IsEchoAnswer(const uint8_t* reply, size_t size, uint32_t replies, uint32_t destination) {

@@ -259,24 +259,64 @@ void CUpdSearchPage::OnAddressChanged() {
   EnableWindow(GetDlgItem(Window(), chooserids::kCheckConnection), m_okAllowed);
 }
 
-// The typed address: an echo, then the model the device names and its information; a device
-// that does not answer both shows only its address and the status "not answering".
+void CUpdSearchPage::Warn(uint32_t text) {
+  MessageBoxW(nullptr, Text(text).c_str(), Text(chooserstr::kTitle).c_str(), MB_ICONWARNING | MB_TASKMODAL);
+  HWND edit = GetDlgItem(Window(), chooserids::kAddressEdit);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+}
+
+// The typed address, resolved to its IPv4 address when the name service knows it (the edit
+// keeps the text typed): it must name a device that answers an echo and names its model over
+// SNMP; then its information is shown.
 void CUpdSearchPage::CheckConnection() {
-  const std::string address = Narrow(ItemText(chooserids::kAddressEdit));
+  const std::u16string typed = ItemText(chooserids::kAddressEdit).substr(0, 260);
+  ClearInformation();
   HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
-  std::string model;
-  if (chooser::Ping(address, kEchoTimeoutMs)) model = chooser::QueryDeviceModel(library.Asker(), address);
+  const std::string address = chooser::ResolveToIpv4(Narrow(typed));
+  uint32_t warning = 0;
   chooser::DeviceInfo info;
-  if (!model.empty()) {
-    const int colourClass = modellists::ColourClassOf(m_models, model);
-    const bool colour = colourClass == 1 || (colourClass != 2 && chooser::QueryColour(library.Asker(), address));
-    info = chooser::QueryDeviceInfo(library.Asker(), model, address, colour);
+  if (!chooser::IsDeviceAddress(Wide(address))) {
+    warning = chooserstr::kNoDeviceAddress;
+  } else if (!chooser::IsIcmpAvailable() || !chooser::Ping(address, kEchoTimeoutMs)) {
+    warning = chooserstr::kNoAnswer;
   } else {
-    info.ip = address;
+    chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
+    const std::string model = chooser::QueryDeviceModel(library.Asker(), address);
+    if (model.empty()) {
+      warning = chooserstr::kNoAnswer;
+    } else {
+      const int colourClass = modellists::ColourClassOf(m_models, model);
+      const bool colour = colourClass == 1 || (colourClass != 2 && chooser::QueryColour(library.Asker(), address));
+      info = chooser::QueryDeviceInfo(library.Asker(), model, address, colour);
+    }
   }
   SetCursor(was);
+  if (warning) {
+    Warn(warning);
+    return;
+  }
   ShowInfo(info);
+}
+
+bool CUpdSearchPage::ValidateAddress() {
+  if (!m_typed) return true;
+  const std::u16string typed = ItemText(chooserids::kAddressEdit).substr(0, 260);
+  uint32_t warning = 0;
+  if (!chooser::IsDeviceAddress(typed)) {
+    warning = chooserstr::kNoDeviceAddress;
+  } else {
+    HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const bool answers = !chooser::IsIcmpAvailable() || chooser::Ping(Narrow(typed), kEchoTimeoutMs);
+    SetCursor(was);
+    if (answers) return true;
+    warning = chooserstr::kNoAnswer;
+  }
+  MessageBoxW(nullptr, Text(warning).c_str(), Text(chooserstr::kTitle).c_str(), MB_ICONWARNING | MB_TASKMODAL);
+  SetItemText(chooserids::kAddressEdit, u"");
+  EnableWindow(GetDlgItem(Window(), chooserids::kFoundList), FALSE);
+  SetFocus(GetDlgItem(Window(), chooserids::kAddressEdit));
+  return false;
 }
 
 bool CUpdSearchPage::CommitSelection() {

@@ -944,11 +944,6 @@ TEST_F(ChooserSearchTest, TheRowsFoundSortedCheckedAndBound) {
                   EXPECT_EQ(page.Text(chooserids::kAddressEdit), u"IP address or host name");
                   EXPECT_FALSE(d.Enabled(IDOK)) << "the hint is no address";
                   EXPECT_FALSE(page.Enabled(chooserids::kCheckConnection));
-                  page.Type(chooserids::kAddressEdit, u"127.0.0.31 x");
-                  EXPECT_TRUE(page.Enabled(chooserids::kCheckConnection));
-                  page.Click(chooserids::kCheckConnection);
-                  EXPECT_EQ(page.Text(chooserids::kInfoStatus), u"Status: Not answering");
-                  EXPECT_EQ(page.Text(chooserids::kInfoModel), u"Model: ");
                   page.Type(chooserids::kAddressEdit, u"127.0.0.31");
                   page.Click(chooserids::kCheckConnection);
                   EXPECT_EQ(page.Text(chooserids::kInfoModel), u"Model: C750MF");
@@ -990,6 +985,80 @@ TEST_F(ChooserSearchTest, TheRowsFoundSortedCheckedAndBound) {
   EXPECT_TRUE(EndDocPrinter(h));
   ClosePrinter(h);
   EXPECT_EQ(printer.Received(), "the first job to the device found");
+}
+
+// A typed text that names no device, or a device that does not answer, is told (a task-modal
+// warning captioned with the title, the edit focused with its text kept) by Check Connection;
+// OK tells the same of a text that names no device or answers no echo and stays open with the
+// edit emptied and the list disabled; a device that answers the echo but not SNMP is bound.
+TEST_F(ChooserSearchTest, TypedAddressesThatNameNoAnsweringDevice) {
+  setenv("ZO_SNMP_SCAN", "127.0.0.31", 1);
+  const std::u16string title = chooser::LoadText(pd.get(), chooserstr::kTitle);
+  const std::u16string noDevice = chooser::LoadText(pd.get(), chooserstr::kNoDeviceAddress);
+  const std::u16string noAnswer = chooser::LoadText(pd.get(), chooserstr::kNoAnswer);
+  ASSERT_FALSE(noDevice.empty());
+  ASSERT_FALSE(noAnswer.empty());
+  EXPECT_EQ(Run(*pd, 3,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(chooserids::kNavigationList, 1);
+                  HWND found = d.Control(chooserids::kFoundList);
+                  ASSERT_NE(found, nullptr);
+                  sheetdriver::Driver page(GetParent(found));
+                  PumpUntil([&] { return page.Enabled(chooserids::kRefresh); });
+                  page.Click(chooserids::kTypedRadio);
+                  const struct {
+                    std::u16string typed;
+                    const std::u16string* told;  // null: the device is shown
+                  } checks[] = {{u"127.0.0.31 x", &noDevice},        // trailing text
+                                {u"printer-name-16c", &noDevice},    // a name of 16 characters
+                                {u"lab.example", &noDevice},         // a dot is no host name's
+                                {u"192.0.2.10", &noAnswer},          // no echo
+                                {u"127.0.0.35", &noAnswer},          // an echo, but no SNMP
+                                {u"127.0.0.31", nullptr}};
+                  for (const auto& c : checks) {
+                    const std::string name(c.typed.begin(), c.typed.end());
+                    page.Type(chooserids::kAddressEdit, c.typed);
+                    platform::ClearMessageBoxLog();
+                    page.Click(chooserids::kCheckConnection);
+                    const auto boxes = platform::MessageBoxLog();
+                    if (!c.told) {
+                      EXPECT_TRUE(boxes.empty()) << name;
+                      EXPECT_EQ(page.Text(chooserids::kInfoModel), u"Model: C750MF") << name;
+                      continue;
+                    }
+                    ASSERT_EQ(boxes.size(), 1u) << name;
+                    EXPECT_EQ(boxes[0].text, *c.told) << name;
+                    EXPECT_EQ(boxes[0].caption, title) << name;
+                    EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING | MB_TASKMODAL)) << name;
+                    EXPECT_EQ(page.Text(chooserids::kInfoModel), u"") << name << ": the information is emptied";
+                    EXPECT_EQ(page.Text(chooserids::kAddressEdit), c.typed) << name;
+                    EXPECT_EQ(GetFocus(), page.Control(chooserids::kAddressEdit)) << name;
+                  }
+                  // OK: the chooser stays open while the text names no answering device.
+                  for (const auto& [typed, told] : {std::pair<std::u16string, const std::u16string*>{u"lab.example", &noDevice},
+                                                    {u"192.0.2.10", &noAnswer}}) {
+                    const std::string name(typed.begin(), typed.end());
+                    page.Type(chooserids::kAddressEdit, typed);
+                    platform::ClearMessageBoxLog();
+                    d.Ok();
+                    ASSERT_TRUE(IsWindow(d.Window())) << name;
+                    const auto boxes = platform::MessageBoxLog();
+                    ASSERT_FALSE(boxes.empty()) << name;
+                    EXPECT_EQ(boxes.back().text, *told) << name;
+                    EXPECT_EQ(page.Text(chooserids::kAddressEdit), u"") << name;
+                    EXPECT_FALSE(page.Enabled(chooserids::kFoundList)) << name;
+                    EXPECT_EQ(GetFocus(), page.Control(chooserids::kAddressEdit)) << name;
+                  }
+                  page.Type(chooserids::kAddressEdit, u"127.0.0.35");
+                  d.Ok();
+                }),
+            1);
+  uint32_t needed = 0;
+  pd->GetPrinterInfo(2, nullptr, 0, &needed);
+  std::vector<uint64_t> info(needed / 8 + 1);
+  ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"127.0.0.35")
+      << "a device that answers no SNMP is still bound";
 }
 
 // Refresh during a search ends the running worker before the next starts, and Cancel while the

@@ -37,6 +37,24 @@ TEST(ChooserReachability, AddressLiteralsAreWholeTexts) {
   }
 }
 
+// A typed device: an address literal or a host name of 1 to 15 letters, digits, "_" and "-";
+// a name the name service knows is asked under its IPv4 address.
+TEST(ChooserReachability, DeviceAddressesAndTheirResolution) {
+  const struct {
+    const char16_t* text;
+    bool device;
+  } rows[] = {{u"lab_printer-15x", true}, {u"LAB7", true},     {u"lab_printer-16xy", false},
+              {u"lab.example", false},    {u"lab printer", false}, {u"", false},
+              {u"l\u00e4b", false},       {u"fe80::1", true},  {u"10.0.0.300", false}};
+  for (const auto& row : rows) {
+    const std::u16string text = row.text;
+    EXPECT_EQ(IsDeviceAddress(text), row.device) << std::string(text.begin(), text.end());
+  }
+  EXPECT_EQ(ResolveToIpv4("localhost"), "127.0.0.1");
+  EXPECT_EQ(ResolveToIpv4("192.0.2.10"), "192.0.2.10");
+  EXPECT_EQ(ResolveToIpv4("unknown-name"), "unknown-name");
+}
+
 // Reply records as the echo functions write them: only a success from the address asked is
 // an answer.
 TEST(ChooserReachability, OnlyASuccessFromTheAddressAskedIsAnAnswer) {

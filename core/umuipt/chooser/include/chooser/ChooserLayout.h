@@ -94,4 +94,6 @@ constexpr uint32_t kSearchRadio = 8405, kTypedRadio = 8402, kAddressHint = 8404;
 constexpr uint32_t kColumnModel = 8406, kColumnAddress = 8407, kColumnColour = 8426, kColourWord = 8427,
                    kMonoWord = 8428;
 constexpr uint32_t kRefresh = 8409, kCheckConnection = 8477, kStatusLabel = 8432;
+// A typed text that names no device; a device that does not answer.
+constexpr uint32_t kNoDeviceAddress = 8429, kNoAnswer = 8430;
 }  // namespace chooserstr

@@ -148,7 +148,10 @@ class CUpdSearchPage : public CChooserPage {
   ~CUpdSearchPage() override;
   bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind, CUpdFavoritesPage* favorites);
   void Activate(int searchOption, const std::u16string& readCommunity, const std::u16string& writeCommunity);
-  bool ValidateAddress() { return true; }
+  // The container's OK on this page: a typed text must name a device (an address literal or a
+  // short host name) that answers an echo when echoes can be sent; else the user is told, the
+  // edit emptied and focused, and false.
+  bool ValidateAddress();
   void StopDiscovery();
   bool CommitSelection();
 
@@ -163,6 +166,9 @@ class CUpdSearchPage : public CChooserPage {
   void OnColumnClick(int column);
   void OnAddressChanged();
   void CheckConnection();
+  // A task-modal warning captioned with the page's title, then the edit focused with its text
+  // selected.
+  void Warn(uint32_t text);
   void FillList();
   void ShowInfo(const chooser::DeviceInfo& info);
   void ClearInformation();

@@ -27,6 +27,17 @@ constexpr uint32_t kSuccess = 0;   // IP_SUCCESS; every other status is an error
 // given) tells which.
 bool IsAddressLiteral(const std::u16string& text, bool* ipv6 = nullptr);
 
+// Whether text is a host name the chooser accepts: 1 to 15 characters, each a letter of either
+// case, a digit, "_" or "-".
+bool IsShortHostName(const std::u16string& text);
+// Whether text names a device: an address literal or a short host name.
+inline bool IsDeviceAddress(const std::u16string& text) { return IsAddressLiteral(text) || IsShortHostName(text); }
+// text itself when it is an address literal, else the dotted form of the first IPv4 address
+// the name service knows for it, else text unchanged.
+std::string ResolveToIpv4(const std::string& text);
+// Whether the IPv4 echo can be sent on this system.
+bool IsIcmpAvailable();
+
 // Whether the reply records of an echo to destination hold an answer: at least one reply,
 // from that address, with status kSuccess (a "destination unreachable" report is no answer).
 bool IsEchoAnswer(const uint8_t* reply, size_t size, uint32_t replies, uint32_t destination);
