@@ -27,7 +27,8 @@ CUpdSearchPage::~CUpdSearchPage() {
 }
 
 bool CUpdSearchPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind,
-                                CUpdFavoritesPage*) {
+                                CUpdFavoritesPage* favorites) {
+  m_favorites = favorites;
   m_codePage = chooser::RegionalCodePage(GetACP());
   return CChooserPage::CreatePage(
       parent, module, printer, promptKind,
@@ -45,6 +46,7 @@ void CUpdSearchPage::OnInitDialog() {
                {chooserids::kTypedRadio, chooserstr::kTypedRadio},
                {chooserids::kRefresh, chooserstr::kRefresh},
                {chooserids::kCheckConnection, chooserstr::kCheckConnection},
+               {chooserids::kAddFound, chooserstr::kAddFound},
                {chooserids::kInformationFrame, chooserstr::kInformation}};
   if (!m_rightToLeft) m_pageFont = chooser::MakeUIFont(Window(), chooser::SelectUIFont(m_language, m_printer->IsVistaOrLater()), false);
   for (const auto& t : texts) {
@@ -59,7 +61,7 @@ void CUpdSearchPage::OnInitDialog() {
   SetItemText(chooserids::kAddressEdit, hint);
   if (m_pageFont && !m_rightToLeft)
     SendDlgItemMessageW(Window(), chooserids::kAddressEdit, WM_SETFONT, reinterpret_cast<WPARAM>(m_pageFont), FALSE);
-  for (int id : {chooserids::kRefresh, chooserids::kCheckConnection, chooserids::kAddressEdit})
+  for (int id : {chooserids::kRefresh, chooserids::kCheckConnection, chooserids::kAddressEdit, chooserids::kAddFound})
     EnableWindow(GetDlgItem(Window(), id), FALSE);
   HWND list = GetDlgItem(Window(), chooserids::kFoundList);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -110,6 +112,11 @@ void CUpdSearchPage::ClearInformation() {
                  chooserids::kInfoLocation, chooserids::kInfoSerial, chooserids::kInfoType, chooserids::kInfoStatus})
     SetItemText(id, u"");
   m_haveDevice = false;
+  EnableDeviceActions(false);
+}
+
+void CUpdSearchPage::EnableDeviceActions(bool on) {
+  EnableWindow(GetDlgItem(Window(), chooserids::kAddFound), on && m_favorites);
 }
 
 void CUpdSearchPage::ShowInfo(const chooser::DeviceInfo& info) {
@@ -247,6 +254,7 @@ void CUpdSearchPage::OnSelectionChanged() {
   chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
   ShowInfo(chooser::QueryDeviceInfo(library.Asker(), Narrow(texts[0]), Narrow(texts[1]), colour));
   SetCursor(was);
+  EnableDeviceActions(true);
   m_okAllowed = true;
   EnableParentOk(true);
 }
@@ -297,6 +305,40 @@ void CUpdSearchPage::CheckConnection() {
     return;
   }
   ShowInfo(info);
+  EnableDeviceActions(true);
+}
+
+bool CUpdSearchPage::AddToFavorites() {
+  if (!m_haveDevice || !m_favorites) return false;
+  HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
+  const std::string name = chooser::ProposedPrinterName(
+      library.Asker(), m_device.ip, chooser::IsOemModel(m_printer),
+      [this](const std::string& model) {
+        const char* prefix = m_printer->FindModelInList(model.c_str());
+        return std::string(prefix ? prefix : "");
+      },
+      false, m_device.model);
+  const std::u16string address = Wide(m_device.ip);
+  const favrecord::Device device{Wide(name),
+                                 Wide(m_device.model),
+                                 address,
+                                 Wide(m_device.host),
+                                 Wide(m_device.contact),
+                                 Wide(m_device.location),
+                                 Wide(m_device.serial),
+                                 chooser::TypeText(m_device, [this](uint32_t id) { return Text(id); }),
+                                 binding::PortNameOf({address}, m_printer->IsVistaOrLater()),
+                                 true};
+  // A record longer than the favourites keep is not cut: the device is not added, and the
+  // user is told.
+  const std::u16string record = favrecord::Compose(device);
+  const bool added = !record.empty() && m_favorites->AddFavorite(record);
+  SetCursor(was);
+  if (record.empty())
+    MessageBoxW(nullptr, Text(chooserstr::kDeviceTooLong).c_str(), Text(chooserstr::kTitle).c_str(),
+                MB_ICONWARNING | MB_TASKMODAL);
+  return added;
 }
 
 bool CUpdSearchPage::ValidateAddress() {
@@ -380,6 +422,9 @@ INT_PTR CUpdSearchPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           return TRUE;
         case chooserids::kCheckConnection:
           if (HIWORD(wParam) == BN_CLICKED) CheckConnection();
+          return TRUE;
+        case chooserids::kAddFound:
+          if (HIWORD(wParam) == BN_CLICKED) AddToFavorites();
           return TRUE;
         case chooserids::kAddressEdit:
           if (HIWORD(wParam) == EN_CHANGE && m_typed) OnAddressChanged();

@@ -939,8 +939,10 @@ TEST_F(ChooserSearchTest, TheRowsFoundSortedCheckedAndBound) {
                   EXPECT_EQ(page.Text(chooserids::kInfoHost), u"Host name: ");
                   EXPECT_TRUE(d.Enabled(IDOK));
 
+                  EXPECT_TRUE(page.Enabled(chooserids::kAddFound)) << "a row is in hand";
                   // A typed address: checked only when it is one; the hint is none.
                   page.Click(chooserids::kTypedRadio);
+                  EXPECT_FALSE(page.Enabled(chooserids::kAddFound));
                   EXPECT_EQ(page.Text(chooserids::kAddressEdit), u"IP address or host name");
                   EXPECT_FALSE(d.Enabled(IDOK)) << "the hint is no address";
                   EXPECT_FALSE(page.Enabled(chooserids::kCheckConnection));
@@ -952,6 +954,11 @@ TEST_F(ChooserSearchTest, TheRowsFoundSortedCheckedAndBound) {
                   EXPECT_EQ(page.Text(chooserids::kInfoSerial), u"Serial number: ZC750001");
                   EXPECT_EQ(page.Text(chooserids::kInfoType), u"Type: Duplex / Colour Mode:");
                   EXPECT_EQ(page.Text(chooserids::kInfoStatus), u"Status: Idle");
+                  // The device in hand goes to the favourites under its proposed name.
+                  ASSERT_TRUE(page.Enabled(chooserids::kAddFound));
+                  page.Click(chooserids::kAddFound);
+                  page.Type(chooserids::kAddressEdit, u"127.0.0.3");
+                  EXPECT_FALSE(page.Enabled(chooserids::kAddFound)) << "no device in hand";
 
                   // Back to the list: the row of the device, and OK binds the printer to it.
                   page.Click(chooserids::kSearchRadio);
@@ -971,6 +978,15 @@ TEST_F(ChooserSearchTest, TheRowsFoundSortedCheckedAndBound) {
   uint32_t size = sizeof model;
   EXPECT_TRUE(pd->GetPrinterDataValue("UniversalModelName", model, &size));
   EXPECT_EQ(std::u16string(model), u"C750MF");
+  // The favourite Add made, with the device's port, stored as the chooser ended.
+  favstore::Store store(kPrinter);
+  const favstore::Tree tree = store.Load();
+  ASSERT_EQ(tree.rootPrinters.size(), 1u);
+  EXPECT_EQ(tree.rootPrinters[0].label, u"C750MF");
+  favrecord::Device added;
+  ASSERT_TRUE(favrecord::Parse(tree.rootPrinters[0].record, &added));
+  EXPECT_EQ(added, (favrecord::Device{u"C750MF", u"C750MF", u"127.0.0.31", u"lab", u"", u"Floor 2", u"ZC750001",
+                                      u"Duplex / Colour Mode:", u"127.0.0.31", true}));
   // The configured community was used, never another.
   for (const std::string& request : agents->Requests("127.0.0.31")) EXPECT_EQ(request.substr(0, 5), "site ");
 

@@ -55,6 +55,7 @@ constexpr int kRecentListLabel = 1049, kSearchNote = 1062, kSearchOptionsFrame =
 // status on the last one).
 constexpr int kSearchRadio = 1011, kTypedRadio = 1010, kFoundList = 1019, kSearchProgress = 1025;
 constexpr int kAddressEdit = 1013, kRefresh = 3, kCheckConnection = 1080, kInfoStatus = 1030;
+constexpr int kAddFound = 1043;
 // The banner's picture area.
 constexpr int kBannerArea = 1112;
 // Pictures ("PNGS") and the window icon.
@@ -96,4 +97,6 @@ constexpr uint32_t kColumnModel = 8406, kColumnAddress = 8407, kColumnColour = 8
 constexpr uint32_t kRefresh = 8409, kCheckConnection = 8477, kStatusLabel = 8432;
 // A typed text that names no device; a device that does not answer.
 constexpr uint32_t kNoDeviceAddress = 8429, kNoAnswer = 8430;
+// The search page's Add button, and what it tells of a device the favourites cannot keep.
+constexpr uint32_t kAddFound = 8461, kDeviceTooLong = 8492;
 }  // namespace chooserstr

@@ -169,6 +169,10 @@ class CUpdSearchPage : public CChooserPage {
   // A task-modal warning captioned with the page's title, then the edit focused with its text
   // selected.
   void Warn(uint32_t text);
+  // Adds the device in hand to the favourites under its proposed name; false when it was not
+  // added.
+  bool AddToFavorites();
+  void EnableDeviceActions(bool on);
   void FillList();
   void ShowInfo(const chooser::DeviceInfo& info);
   void ClearInformation();
@@ -191,6 +195,7 @@ class CUpdSearchPage : public CChooserPage {
   chooser::DeviceInfo m_device;  // the device in hand
   bool m_haveDevice = false;
   HFONT m_pageFont = nullptr;
+  CUpdFavoritesPage* m_favorites = nullptr;
 };
 
 class CUpdOptionsPage : public CChooserPage {
