@@ -18,6 +18,7 @@
 #include "chooser/PrinterBinding.h"
 #include "chooser/RecentList.h"
 #include "platform/admin.h"
+#include "platform/settings.h"
 
 #include "printerdata/PrinterData.h"
 #include "DriverFile.h"
@@ -428,6 +429,48 @@ TEST_F(ChooserStoreTest, AMissingPortIsMadeAndABadOneBindsNothing) {
   EXPECT_EQ(binding::PortNameOf({.address = u"192.0.2.5"}, false), u"IP_192.0.2.5");
   EXPECT_EQ(binding::PortNameOf({.address = u"host.example"}, false), u"host.example");
   EXPECT_EQ(binding::PortNameOf({.address = u"192.0.2.5"}, true), u"192.0.2.5");
+}
+
+// Adding printers: always possible from Windows Vista on; before it the monitor is probed with
+// administer rights once and the user's answer kept, so a later change of rights is not seen.
+// A user the spooler refuses the port to binds nothing.
+TEST_F(ChooserStoreTest, WhoMayAddPortsAndPrinters) {
+  const auto stored = [&] {
+    DWORD value = 0;
+    uint32_t size = sizeof value;
+    return pd.GetUserValue(binding::kAddPrinterPossibleValue, &value, &size) ? value : DWORD(0);
+  };
+  const auto run = [&](DWORD major, bool administrator) {
+    platform::SetOsVersion({major, 1, 2600, 2, 1});
+    platform::SetCurrentUser(platform::CurrentUser(), administrator);
+    return binding::IsAddPrinterPossible(&pd);
+  };
+  const std::u16string user = platform::CurrentUser();
+  const struct {
+    DWORD major;
+    bool administrator;
+    bool possible;
+    DWORD kept;
+  } steps[] = {{10, false, true, 0},  // no probe, nothing kept
+               {5, false, false, binding::kAddPrinterNotPossible},
+               {5, true, false, binding::kAddPrinterNotPossible},  // the kept answer
+               {10, false, true, binding::kAddPrinterNotPossible}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(run(step.major, step.administrator), step.possible) << step.major << " " << step.administrator;
+    EXPECT_EQ(stored(), step.kept) << step.major << " " << step.administrator;
+  }
+  const DWORD unknown = 0;
+  ASSERT_TRUE(pd.SetUserValue(binding::kAddPrinterPossibleValue, &unknown, REG_DWORD, sizeof unknown));
+  EXPECT_TRUE(run(5, true));
+  EXPECT_EQ(stored(), binding::kAddPrinterPossible);
+
+  platform::SetCurrentUser(user, false);
+  platform::ResetOsVersion();
+  const std::u16string before = PortOf(pd);
+  EXPECT_EQ(binding::Bind(&pd, {.address = u"192.0.2.45"}, u"public", nullptr).result, binding::Result::kPortNotMade);
+  EXPECT_FALSE(binding::PortExists(&pd, u"192.0.2.45"));
+  EXPECT_EQ(PortOf(pd), before);
+  platform::SetCurrentUser(user, true);
 }
 
 TEST(ChooserUtil, SnmpCommunitiesAndConversions) {
