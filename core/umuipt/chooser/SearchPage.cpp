@@ -47,6 +47,7 @@ void CUpdSearchPage::OnInitDialog() {
                {chooserids::kRefresh, chooserstr::kRefresh},
                {chooserids::kCheckConnection, chooserstr::kCheckConnection},
                {chooserids::kAddFound, chooserstr::kAddFound},
+               {chooserids::kSaveFound, chooserstr::kSaveFound},
                {chooserids::kInformationFrame, chooserstr::kInformation}};
   if (!m_rightToLeft) m_pageFont = chooser::MakeUIFont(Window(), chooser::SelectUIFont(m_language, m_printer->IsVistaOrLater()), false);
   for (const auto& t : texts) {
@@ -61,7 +62,8 @@ void CUpdSearchPage::OnInitDialog() {
   SetItemText(chooserids::kAddressEdit, hint);
   if (m_pageFont && !m_rightToLeft)
     SendDlgItemMessageW(Window(), chooserids::kAddressEdit, WM_SETFONT, reinterpret_cast<WPARAM>(m_pageFont), FALSE);
-  for (int id : {chooserids::kRefresh, chooserids::kCheckConnection, chooserids::kAddressEdit, chooserids::kAddFound})
+  for (int id : {chooserids::kRefresh, chooserids::kCheckConnection, chooserids::kAddressEdit, chooserids::kAddFound,
+                 chooserids::kSaveFound})
     EnableWindow(GetDlgItem(Window(), id), FALSE);
   HWND list = GetDlgItem(Window(), chooserids::kFoundList);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -87,6 +89,7 @@ void CUpdSearchPage::OnInitDialog() {
         return chooser::QueryColour(library.Asker(), address);
       });
   chooser::ApplyLanguageLayout(Window(), chooserids::kSearchPageTemplate, m_language, m_printer->IsVistaOrLater());
+  m_addPrinterPossible = binding::IsAddPrinterPossible(m_printer);
   m_initialised = true;
 }
 
@@ -117,6 +120,28 @@ void CUpdSearchPage::ClearInformation() {
 
 void CUpdSearchPage::EnableDeviceActions(bool on) {
   EnableWindow(GetDlgItem(Window(), chooserids::kAddFound), on && m_favorites);
+  EnableWindow(GetDlgItem(Window(), chooserids::kSaveFound), on && m_addPrinterPossible);
+}
+
+// The device in hand as a new printer, through the save dialog; whether the dialog ended with OK.
+bool CUpdSearchPage::SaveAsPrinter() {
+  if (!m_haveDevice) return false;
+  HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
+  const std::string name = chooser::ProposedPrinterName(
+      library.Asker(), m_device.ip, chooser::IsOemModel(m_printer),
+      [this](const std::string& model) {
+        const char* prefix = m_printer->FindModelInList(model.c_str());
+        return std::string(prefix ? prefix : "");
+      },
+      true, m_device.model);
+  SetCursor(was);
+  // The colour the page found for the device (its list class or its supplies), also for a
+  // device whose information line shows no type.
+  const bool colour = m_device.colour;
+  CUpdSavePrinterDlg dialog;
+  return dialog.DoModal(Window(), m_module, m_printer,
+                        {Wide(m_device.ip), Wide(name), Wide(m_device.model), m_read, m_write, 1, colour}) == IDOK;
 }
 
 void CUpdSearchPage::ShowInfo(const chooser::DeviceInfo& info) {
@@ -422,6 +447,9 @@ INT_PTR CUpdSearchPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           return TRUE;
         case chooserids::kCheckConnection:
           if (HIWORD(wParam) == BN_CLICKED) CheckConnection();
+          return TRUE;
+        case chooserids::kSaveFound:
+          if (HIWORD(wParam) == BN_CLICKED) SaveAsPrinter();
           return TRUE;
         case chooserids::kAddFound:
           if (HIWORD(wParam) == BN_CLICKED) AddToFavorites();

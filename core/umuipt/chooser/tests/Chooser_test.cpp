@@ -1077,6 +1077,105 @@ TEST_F(ChooserSearchTest, TypedAddressesThatNameNoAnsweringDevice) {
       << "a device that answers no SNMP is still bound";
 }
 
+// Save: the dialog proposes the device's name; a typed name with a comma is refused and the
+// dialog stays; OK makes a new printer of the same driver on the device's port with the
+// universal values of its model and colour, named uniquely; Cancel makes none.
+TEST_F(ChooserSearchTest, SaveMakesAPrinterOfTheDeviceInHand) {
+  setenv("ZO_SNMP_SCAN", "127.0.0.31 127.0.0.32", 1);
+  std::string picture = "not compared";
+  std::u16string label;
+  std::vector<std::u16string> refused;
+  EXPECT_EQ(Run(*pd, 3,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(chooserids::kNavigationList, 1);
+                  HWND found = d.Control(chooserids::kFoundList);
+                  ASSERT_NE(found, nullptr);
+                  sheetdriver::Driver page(GetParent(found));
+                  PumpUntil([&] { return Rows(found).size() == 2; });
+                  EXPECT_FALSE(page.Enabled(chooserids::kSaveFound)) << "no device in hand";
+                  ClickColumn(page, found, 1);
+                  page.Select(chooserids::kFoundList, 1);  // 127.0.0.32, M420DN, black and white
+                  ASSERT_TRUE(page.Enabled(chooserids::kSaveFound));
+                  page.OnNextDialog([&](sheetdriver::Driver& s) {
+                    label = s.Text(chooserids::kSaveName);
+                    EXPECT_FALSE(s.Enabled(chooserids::kSaveEdit));
+                    s.Click(chooserids::kSaveRename);
+                    EXPECT_FALSE(s.Enabled(IDOK)) << "an empty name";
+                    s.Type(chooserids::kSaveEdit, u"   ");
+                    EXPECT_FALSE(s.Enabled(IDOK)) << "blanks only";
+                    s.Type(chooserids::kSaveEdit, u"Desk, left");
+                    EXPECT_TRUE(s.Enabled(IDOK));
+                    platform::ClearMessageBoxLog();
+                    s.Ok();
+                    for (const auto& box : platform::MessageBoxLog()) refused.push_back(box.text);
+                    EXPECT_TRUE(s.Open()) << "the name is refused";
+                    s.Type(chooserids::kSaveEdit, u"  Desk");
+                    picture = zotest::CompareWithReference(s.Window(),
+                                                           std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-save.png");
+                    s.Ok();
+                  });
+                  page.Click(chooserids::kSaveFound);
+                  page.OnNextDialog([&](sheetdriver::Driver& s) { s.Cancel(); });
+                  page.Click(chooserids::kSaveFound);
+                  page.OnNextDialog([&](sheetdriver::Driver& s) {
+                    s.Click(chooserids::kSaveRename);
+                    s.Type(chooserids::kSaveEdit, u"Desk");
+                    s.Ok();
+                  });
+                  page.Click(chooserids::kSaveFound);
+                  d.Cancel();
+                }),
+            0);
+  EXPECT_EQ(picture, "");
+  EXPECT_EQ(label, u"Name: M420DN");
+  EXPECT_EQ(refused, std::vector<std::u16string>{chooser::LoadText(pd.get(), chooserstr::kSaveBadName)});
+  const auto portOf = [](const std::u16string& name) -> std::u16string {
+    std::u16string copy = name;
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(copy.data(), &h, nullptr)) return u"(no printer)";
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<uint64_t> info(needed / 8 + 1);
+    std::u16string port;
+    if (GetPrinterW(h, 2, reinterpret_cast<LPBYTE>(info.data()), needed, &needed))
+      port = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName;
+    ClosePrinter(h);
+    return port;
+  };
+  EXPECT_EQ(portOf(u"Desk"), u"127.0.0.32");
+  EXPECT_EQ(portOf(u"Desk (2)"), u"127.0.0.32") << "the name taken: numbered";
+  EXPECT_EQ(portOf(u"Desk (3)"), u"(no printer)") << "Cancel makes none";
+  std::u16string desk = u"Desk";
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(desk.data(), &h, nullptr));
+  const auto dword = [&](const char16_t* name) {
+    std::u16string n = name;
+    DWORD type = 0, value = 99, size = sizeof value;
+    return GetPrinterDataW(h, n.data(), &type, reinterpret_cast<LPBYTE>(&value), size, &size) == ERROR_SUCCESS ? value : DWORD(99);
+  };
+  const auto text = [&](const char16_t* name) {
+    std::u16string n = name;
+    WCHAR value[512] = {};
+    DWORD type = 0, size = sizeof value;
+    return GetPrinterDataW(h, n.data(), &type, reinterpret_cast<LPBYTE>(value), size, &size) == ERROR_SUCCESS
+               ? std::u16string(value)
+               : u"(none)";
+  };
+  EXPECT_EQ(dword(u"UniversalDriverOFF"), 1u);
+  EXPECT_EQ(dword(u"UniversalDriverColorMode"), 0u) << "a black-and-white device";
+  EXPECT_EQ(dword(u"UniversalDriverInstalled"), 1u);
+  EXPECT_EQ(dword(u"UniversalZembriaDevice"), 1u);
+  EXPECT_EQ(dword(u"UniversalCalledOnceByApp"), 0u);
+  EXPECT_EQ(text(u"UniversalModelName"), u"M420DN");
+  EXPECT_EQ(text(u"UniversalLastKnownPrinterName"), u"M420DN");
+  EXPECT_EQ(text(u"UniversalLastKnownPrinterPort"), u"127.0.0.32");
+  const std::u16string mdx = text(u"UniversalMDXFile");
+  EXPECT_EQ(mdx.substr(0, std::u16string(pd->GetDriverDirectory()).size()), pd->GetDriverDirectory());
+  EXPECT_NE(text(u"SNMPSetting").find(u"<ReadCommunity>site</ReadCommunity>"), std::u16string::npos)
+      << "a community other than public: the printer's SNMP setting goes along";
+  ClosePrinter(h);
+}
+
 // Refresh during a search ends the running worker before the next starts, and Cancel while the
 // next waits on a silent address ends the chooser at once.
 TEST_F(ChooserSearchTest, RefreshAndCancelDuringASearch) {
@@ -1109,7 +1208,7 @@ TEST_F(ChooserSearchTest, Pictures) {
     const std::string suffix = row.second;
     platform::SetUserLangId(row.first);
     auto printer = Printer();
-    std::string picture = "not compared";
+    std::string picture = "not compared", savePicture = "not compared";
     EXPECT_EQ(Run(*printer, 3,
                   [&](sheetdriver::Driver& d) {
                     d.Select(chooserids::kNavigationList, 1);
@@ -1122,10 +1221,17 @@ TEST_F(ChooserSearchTest, Pictures) {
                     page.Select(chooserids::kFoundList, 0);
                     picture = zotest::CompareWithReference(
                         d.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-search-found" + suffix + ".png");
+                    page.OnNextDialog([&](sheetdriver::Driver& save) {
+                      savePicture = zotest::CompareWithReference(
+                          save.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-save-proposed" + suffix + ".png");
+                      save.Cancel();
+                    });
+                    page.Click(chooserids::kSaveFound);
                     d.Cancel();
                   }),
               0);
     EXPECT_EQ(picture, "") << suffix;
+    EXPECT_EQ(savePicture, "") << suffix;
   }
 }
 

@@ -55,7 +55,10 @@ constexpr int kRecentListLabel = 1049, kSearchNote = 1062, kSearchOptionsFrame =
 // status on the last one).
 constexpr int kSearchRadio = 1011, kTypedRadio = 1010, kFoundList = 1019, kSearchProgress = 1025;
 constexpr int kAddressEdit = 1013, kRefresh = 3, kCheckConnection = 1080, kInfoStatus = 1030;
-constexpr int kAddFound = 1043;
+constexpr int kAddFound = 1043, kSaveFound = 1042;
+// The save-as-printer dialog: heading, proposed name, Rename and the new name.
+constexpr int kSaveTemplate = 834, kSaveTemplateOlder = 837, kSaveTemplateRtl = 1148;
+constexpr int kSaveHeading = 1068, kSaveName = 1070, kSaveRename = 1069, kSaveEdit = 1065;
 // The banner's picture area.
 constexpr int kBannerArea = 1112;
 // Pictures ("PNGS") and the window icon.
@@ -99,4 +102,8 @@ constexpr uint32_t kRefresh = 8409, kCheckConnection = 8477, kStatusLabel = 8432
 constexpr uint32_t kNoDeviceAddress = 8429, kNoAnswer = 8430;
 // The search page's Add button, and what it tells of a device the favourites cannot keep.
 constexpr uint32_t kAddFound = 8461, kDeviceTooLong = 8492;
+// The search page's Save button and the save-as-printer dialog's texts; a printer the spooler
+// would not make.
+constexpr uint32_t kSaveFound = 8436, kSaveHeading = 8417, kSaveNameLabel = 8446, kSaveRename = 8447,
+                   kSaveBadName = 8453, kSaveTitle = 8454, kPrinterNotMade = 8493;
 }  // namespace chooserstr

@@ -173,6 +173,7 @@ class CUpdSearchPage : public CChooserPage {
   // added.
   bool AddToFavorites();
   void EnableDeviceActions(bool on);
+  bool SaveAsPrinter();
   void FillList();
   void ShowInfo(const chooser::DeviceInfo& info);
   void ClearInformation();
@@ -196,6 +197,7 @@ class CUpdSearchPage : public CChooserPage {
   bool m_haveDevice = false;
   HFONT m_pageFont = nullptr;
   CUpdFavoritesPage* m_favorites = nullptr;
+  bool m_addPrinterPossible = false;
 };
 
 class CUpdOptionsPage : public CChooserPage {
@@ -207,6 +209,42 @@ class CUpdOptionsPage : public CChooserPage {
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Saves the device in hand as a new printer of the same driver: a Standard TCP/IP port for the
+// device, a name no printer has, and the universal driver's values of the device's model.
+class CUpdSavePrinterDlg : public CBoundDialog {
+ public:
+  struct Request {
+    std::u16string address, proposedName, model, readCommunity, writeCommunity;
+    int helpContext = 1;
+    bool colour = true;
+  };
+  ~CUpdSavePrinterDlg() override;
+  // IDOK after OK (the printer made, or the user told it was not), 0 after Cancel, -1 when the
+  // dialog cannot be made.
+  INT_PTR DoModal(HWND owner, HINSTANCE module, CPrinterData* printer, const Request& request);
+  static int TemplateFor(uint16_t language, bool vistaOrLater);
+  // A printer name may hold no "!", "\" or ",".
+  static bool IsValidPrinterName(const std::u16string& name);
+  // The name the new printer got (empty when none was made).
+  const std::u16string& SavedName() const { return m_saved; }
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  void OnCommand(int id, int code);
+  bool SaveAsPrinter(const std::u16string& port);
+  std::u16string Text(uint32_t id) const;
+  HWND m_owner = nullptr;
+  CPrinterData* m_printer = nullptr;
+  Request m_request;
+  uint16_t m_language = 0;
+  bool m_rightToLeft = false;
+  bool m_rename = false;
+  std::u16string m_name;  // the edited name when Rename is on
+  std::u16string m_saved;
+  HFONT m_font = nullptr;
 };
 
 class CDriverBannerDlg : public CBoundDialog {
