@@ -161,10 +161,12 @@ Outcome Bind(CApiPrinterData* printer, const Device& device, const std::u16strin
     printer->SetLastKnownPrinterName(model.c_str());
   }
   printer->SetLastKnownPrinterPort(Narrow(outcome.port).c_str());
-  std::vector<recentlist::Entry> recent = recentlist::Read(printer);
-  recentlist::Push(recent, {device.address, device.host, device.model, device.contact, device.location, device.serial,
-                            device.type, outcome.port});
-  (void)recentlist::Write(printer, recent);  // the binding holds; the list is a convenience
+  if (device.remember) {
+    std::vector<recentlist::Entry> recent = recentlist::Read(printer);
+    recentlist::Push(recent, {device.address, device.host, device.model, device.contact, device.location,
+                              device.serial, device.type, outcome.port});
+    (void)recentlist::Write(printer, recent);  // the binding holds; the list is a convenience
+  }
   outcome.result = Result::kBound;
   return outcome;
 }

@@ -388,9 +388,26 @@ bool CUpdSearchPage::ValidateAddress() {
 
 bool CUpdSearchPage::CommitSelection() {
   std::u16string address, model, host, contact, location, serial, type;
+  bool answered = true;
   if (m_typed) {
-    address = ItemText(chooserids::kAddressEdit);
-    if (m_haveDevice && Wide(m_device.ip) == address) model = Wide(m_device.model);
+    address = ItemText(chooserids::kAddressEdit).substr(0, 260);
+    // The device is asked at the address as typed; one that does not answer is still bound,
+    // but not remembered among the recent printers.
+    if (!m_haveDevice || Wide(m_device.ip) != address) {
+      HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
+      const std::string narrow = Narrow(address);
+      const std::string answer = chooser::QueryDeviceModel(library.Asker(), narrow);
+      answered = !answer.empty();
+      if (answered) {
+        const int colourClass = modellists::ColourClassOf(m_models, answer);
+        const bool colour = colourClass == 1 || (colourClass != 2 && chooser::QueryColour(library.Asker(), narrow));
+        m_device = chooser::QueryDeviceInfo(library.Asker(), answer, narrow, colour);
+        m_haveDevice = true;
+      }
+      SetCursor(was);
+    }
+    if (m_haveDevice) model = Wide(m_device.model);
   } else if (m_haveDevice) {
     address = Wide(m_device.ip);
     model = Wide(m_device.model);
@@ -405,7 +422,7 @@ bool CUpdSearchPage::CommitSelection() {
   }
   const std::u16string title = Text(chooserstr::kTitle);
   const binding::Outcome o = binding::Bind(
-      m_printer, {address, host, model, contact, location, serial, type, u""}, m_read,
+      m_printer, {address, host, model, contact, location, serial, type, u"", answered}, m_read,
       [&] { MessageBoxW(GetTopWindow(nullptr), Text(chooserstr::kPortChange).c_str(), title.c_str(), MB_ICONWARNING); });
   if (o.result == binding::Result::kBound) return true;
   const uint32_t text = o.result == binding::Result::kBadAddress  ? chooserstr::kBadAddress

@@ -1014,6 +1014,7 @@ TEST_F(ChooserSearchTest, TypedAddressesThatNameNoAnsweringDevice) {
   const std::u16string noAnswer = chooser::LoadText(pd.get(), chooserstr::kNoAnswer);
   ASSERT_FALSE(noDevice.empty());
   ASSERT_FALSE(noAnswer.empty());
+  const std::vector<recentlist::Entry> recent = recentlist::Read(pd.get());
   EXPECT_EQ(Run(*pd, 3,
                 [&](sheetdriver::Driver& d) {
                   d.Select(chooserids::kNavigationList, 1);
@@ -1075,6 +1076,7 @@ TEST_F(ChooserSearchTest, TypedAddressesThatNameNoAnsweringDevice) {
   ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
   EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"127.0.0.35")
       << "a device that answers no SNMP is still bound";
+  EXPECT_EQ(recentlist::Read(pd.get()), recent) << "but not remembered";
 }
 
 // Save: the dialog proposes the device's name; a typed name with a comma is refused and the

@@ -23,6 +23,7 @@ namespace binding {
 struct Device {
   std::u16string address{}, host{}, model{}, contact{}, location{}, serial{}, type{};
   std::u16string port{};  // the port to bind to; empty: named after the address
+  bool remember = true;   // false: a device that did not answer, left out of the recent list
 };
 
 enum class Result {
