@@ -38,7 +38,8 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
   modules/featureset/fsmain/tabs/fuzz/storedvalues/SheetStoredValues_fuzz
   modules/featureset/fsmain/optiondialogs/vmb/fuzz/MailboxFiles_fuzz
   modules/featureset/fsmain/admin/fuzz/AdminListFiles_fuzz modules/watermark/fuzz/WatermarkOutline_fuzz
-  modules/featureset/fsmain/settingsapi/fuzz/ModelReader_fuzz modules/profile/fuzz/ProfileExport_fuzz"
+  modules/featureset/fsmain/settingsapi/fuzz/ModelReader_fuzz modules/profile/fuzz/ProfileExport_fuzz
+  tools/standins/zeZuzudevu2/fuzz/SnmpAnswer_fuzz"
 
 # The print path's tests under the sanitizers: "on" (the default) fails the run when one
 # fails, "report" runs them and lists the failures without failing, "off" builds and runs none.

@@ -10,7 +10,7 @@ set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3 \
 zlib1g-dev libdeflate-dev libpng-dev libfreetype-dev libfontconfig-dev libxml2-dev libssl-dev libicu-dev libjpeg-dev libjpeg62-turbo-dev libjpeg-turbo-progs fontconfig \
 fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-urw-base35 fonts-droid-fallback fonts-wqy-microhei ghostscript qpdf poppler-utils mupdf-tools python3 python3-fonttools libbenchmark-dev \
-clang libclang-rt-14-dev llvm lld"
+clang libclang-rt-14-dev llvm lld libsnmp-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -85,19 +85,24 @@ rm -rf "$BUILD/test-machines"
 stage_end
 python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 
-# The window layer's threading tests (cross-thread sends, posts from workers, timers) under
-# ThreadSanitizer: only the platform and those two programs, instrumented and unoptimised
+# The window layer's threading tests (cross-thread sends, posts from workers, timers) and the
+# chooser's discovery worker under ThreadSanitizer: only the platform and those three programs
+# (with the SNMP library stand-in the third loads), instrumented and unoptimised
 # (the tests are short; -O0 compiles the platform in about four fifths of -O1's time), compiled
 # by clang (about half of g++'s time, with the precompiled header of the standard headers), in
 # a folder of their own, unity batches of UNITY_BATCH sources linked with lld as the other builds.
 stage_begin tsan
 cmake --preset tsan -B "$TSAN_BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
-cmake --build "$TSAN_BUILD" -j"$JOBS" --target platform_window_threads_test platform_window_core_test
-# In the tests' environment (their fonts and caches), as CTest would run them.
+cmake --build "$TSAN_BUILD" -j"$JOBS" --target platform_window_threads_test platform_window_core_test \
+  chooser_discovery_test
+# In the tests' environment (their fonts and caches), as CTest would run them. The printer
+# chooser's discovery worker (its stop and join while the library reports to the page's
+# thread) runs here too, against its loopback SNMP agents.
 (
   . "$TSAN_BUILD/test-environment.sh"
   "$TSAN_BUILD/platform/platform_window_threads_test"
   "$TSAN_BUILD/platform/platform_window_core_test"
+  "$TSAN_BUILD/core/umuipt/chooser/tests/chooser_discovery_test"
 )
 rm -rf "$TSAN_BUILD/test-machines"
 stage_end

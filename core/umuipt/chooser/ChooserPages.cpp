@@ -158,26 +158,6 @@ bool CUpdRecentPage::CommitSelection() {
   return false;
 }
 
-bool CUpdSearchPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind,
-                                CUpdFavoritesPage*) {
-  return CChooserPage::CreatePage(
-      parent, module, printer, promptKind,
-      PageTemplate(printer, chooserids::kSearchPageTemplate, chooserids::kSearchPageTemplateRtl));
-}
-
-INT_PTR CUpdSearchPage::OnMessage(UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) {
-    SetTexts({{chooserids::kSearchNote, chooserstr::kSearchUnavailable}});
-    chooser::ApplyLanguageLayout(Window(), chooserids::kSearchPageTemplate, m_language, m_printer->IsVistaOrLater());
-  }
-  return FALSE;
-}
-
-void CUpdSearchPage::Activate(int, const std::u16string&, const std::u16string&) {
-  EnableParentOk(false);
-  Show();
-}
-
 bool CUpdOptionsPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind) {
   return CChooserPage::CreatePage(
       parent, module, printer, promptKind,

@@ -47,6 +47,24 @@ std::u16string PortNameOf(const Device& device, bool vistaOrLater) {
   return u"IP_" + port;
 }
 
+bool IsAddPrinterPossible(CApiPrinterData* printer) {
+  if (printer->IsVistaOrLater()) return true;
+  DWORD known = 0;
+  uint32_t size = sizeof known;
+  if (printer->GetUserValue(kAddPrinterPossibleValue, &known, &size) && size == sizeof known) {
+    if (known == kAddPrinterPossible) return true;
+    if (known == kAddPrinterNotPossible) return false;
+  }
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  HANDLE monitor = nullptr;
+  std::u16string name = kMonitor;
+  const bool possible = OpenPrinterW(name.data(), &monitor, &defaults) != FALSE;
+  if (possible) ClosePrinter(monitor);
+  const DWORD answer = possible ? kAddPrinterPossible : kAddPrinterNotPossible;
+  (void)printer->SetUserValue(kAddPrinterPossibleValue, &answer, REG_DWORD, sizeof answer);
+  return possible;
+}
+
 bool PortExists(CApiPrinterData* printer, const std::u16string& port) {
   (void)printer;  // the printer's ports are its machine's: this spooler serves no other server
   DWORD needed = 0, count = 0;
@@ -143,10 +161,12 @@ Outcome Bind(CApiPrinterData* printer, const Device& device, const std::u16strin
     printer->SetLastKnownPrinterName(model.c_str());
   }
   printer->SetLastKnownPrinterPort(Narrow(outcome.port).c_str());
-  std::vector<recentlist::Entry> recent = recentlist::Read(printer);
-  recentlist::Push(recent, {device.address, device.host, device.model, device.contact, device.location, device.serial,
-                            device.type, outcome.port});
-  (void)recentlist::Write(printer, recent);  // the binding holds; the list is a convenience
+  if (device.remember) {
+    std::vector<recentlist::Entry> recent = recentlist::Read(printer);
+    recentlist::Push(recent, {device.address, device.host, device.model, device.contact, device.location,
+                              device.serial, device.type, outcome.port});
+    (void)recentlist::Write(printer, recent);  // the binding holds; the list is a convenience
+  }
   outcome.result = Result::kBound;
   return outcome;
 }

@@ -1,6 +1,7 @@
 // Asking the device: the ports the tool serves, the command line it is started with for each
 // kind of port, the wait for its answers with scripted tools on a clock the test turns, the
 // SNMP communities and questions through the discovery library, and the WSD device address.
+#include "SnmpAgents.h"
 #include "autoconfig/AutoConfiguration.h"
 #include "autoconfig/AutoConfigurationLayout.h"
 
@@ -657,7 +658,8 @@ TEST_F(AutoConfigurationLaunchTest, SnmpIdentifiesTheDevice) {
                             "127.0.0.3 site .1.3.6.1.2.1.43.11.1.1.5.1.3 4\n"
                             "127.0.0.4 public .1.3.6.1.2.1.25.3.5.1.1.1 3\n"
                             "127.0.0.4 public .1.3.6.1.4.1.64999.43.5.1.1.1.1 \"ZX 2\"\n";
-  setenv("ZO_SNMP_DEVICES", fixture.c_str(), 1);
+  zotest::SnmpAgents agents(zotest::ReadSnmpFixture(fixture));
+  ASSERT_TRUE(agents.ok());
   const std::u16string setting = u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>site</ReadCommunity>";
   ASSERT_TRUE(entrymachine::SetPrinterValue("Office", u"SNMPSetting", REG_SZ, setting.data(),
                                             static_cast<DWORD>(setting.size() * 2)));
@@ -686,7 +688,6 @@ TEST_F(AutoConfigurationLaunchTest, SnmpIdentifiesTheDevice) {
     EXPECT_EQ(object.IsStatusAnswered(), c.statusAnswered);
     EXPECT_EQ(object.QueryColorByOid(), c.colour);
   }
-  unsetenv("ZO_SNMP_DEVICES");
   std::filesystem::remove(driverDir + "/zeZuzudevu2.dll");
 }
 
@@ -816,7 +817,8 @@ TEST_F(AutoConfigurationLaunchTest, TheUniversalDriverBindsTheDevicesModel) {
                             "127.0.0.3 site .1.3.6.1.2.1.25.3.5.1.1.1 3\n"
                             "127.0.0.3 site .1.3.6.1.4.1.64999.43.5.1.1.1.1 \"M420DN\"\n"
                             "127.0.0.3 site .1.3.6.1.2.1.43.11.1.1.5.1.3 21\n";
-  setenv("ZO_SNMP_DEVICES", fixture.c_str(), 1);
+  zotest::SnmpAgents agents(zotest::ReadSnmpFixture(fixture));
+  ASSERT_TRUE(agents.ok());
   auto WriteUniversalFiles = [this] {
     zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/zeZuzudevu2.dll", driverDir + "/zeZuzudevu2.dll");
     std::ofstream(driverDir + "/VZUPDQX64.DAT", std::ios::binary) << "S,C750MF\r\n";
@@ -858,7 +860,6 @@ TEST_F(AutoConfigurationLaunchTest, TheUniversalDriverBindsTheDevicesModel) {
     EXPECT_STREQ(pd->ReadUniversalModelName(model), c.model);
     EXPECT_EQ(pd->GetUniversalColorMode(), c.colourWritten);
   }
-  unsetenv("ZO_SNMP_DEVICES");
 }
 
 }  // namespace

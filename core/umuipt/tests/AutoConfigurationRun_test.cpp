@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SnmpAgents.h"
 #include "autoconfig/AutoConfiguration.h"
 #include "autoconfig/AutoConfigurationLayout.h"
 #include "EntryMachine.h"
@@ -881,10 +883,11 @@ class UniversalRunTest : public AutoConfigurationRunTest {
                               "127.0.0.3 site .1.3.6.1.4.1.64999.43.5.1.1.1.1 \"ZX 9\"\n"
                               "127.0.0.3 site .1.3.6.1.2.1.43.11.1.1.5.1.3 21\n"
                               "127.0.0.4 site .1.3.6.1.2.1.25.3.5.1.1.1 3\n";
-    setenv("ZO_SNMP_DEVICES", fixture.c_str(), 1);
+    agents = std::make_unique<zotest::SnmpAgents>(zotest::ReadSnmpFixture(fixture));
+    ASSERT_TRUE(agents->ok());
   }
   void TearDown() override {
-    unsetenv("ZO_SNMP_DEVICES");
+    agents.reset();
     AutoConfigurationRunTest::TearDown();
   }
 
@@ -933,6 +936,7 @@ class UniversalRunTest : public AutoConfigurationRunTest {
   std::string GenericModelFile() const { return "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEZUR10.MDX"; }
 
   std::string fixture;
+  std::unique_ptr<zotest::SnmpAgents> agents;
   std::string driverDir;
 };
 

@@ -1,5 +1,6 @@
 // ICMP.DLL: one IPv4 echo at a time through an ICMP datagram socket (a raw socket where the
-// host allows no datagram one). IcmpSendEcho answers the number of replies written.
+// host allows no datagram one). IcmpSendEcho answers the number of replies written. Echoes go
+// to loopback addresses (127.0.0.0/8) only: any other destination never answers.
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
@@ -54,6 +55,7 @@ ICMPAPI int IcmpCloseHandle(void* handle) {
 ICMPAPI uint32_t IcmpSendEcho(void* handle, uint32_t destination, void* requestData, uint16_t requestSize, void*,
                               void* replyBuffer, uint32_t replySize, uint32_t timeout) {
   if (!handle || !replyBuffer || replySize < sizeof(EchoReply) + requestSize) return 0;
+  if ((ntohl(destination) >> 24) != 127) return 0;
   bool raw = false;
   int s = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
   if (s < 0) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -61,7 +62,9 @@ extern "C" __attribute__((visibility("default"))) uint32_t GetIpAddrTable(void* 
 
 // ICMPv6 echoes (Icmp6CreateFile, Icmp6SendEcho2, IcmpCloseHandle): one echo through an
 // ICMPv6 datagram socket (a raw one where the host allows no datagram socket). The addresses
-// are the Windows sockaddr_in6 (family 23). Icmp6SendEcho2 answers the replies written.
+// are the Windows sockaddr_in6 (family 23). Icmp6SendEcho2 answers the replies written, each
+// with the replying address and status 0. Echoes go to the loopback address ::1 only: any
+// other destination never answers.
 namespace {
 
 struct WinSockAddrIn6 {
@@ -72,6 +75,22 @@ struct WinSockAddrIn6 {
   uint32_t scopeId;
 };
 static_assert(sizeof(WinSockAddrIn6) == 28);
+// ICMPV6_ECHO_REPLY: the packed IPV6_ADDRESS_EX of the replying address, the status (0:
+// success) and the round trip.
+#pragma pack(push, 1)
+struct Ipv6AddressEx {
+  uint16_t port;
+  uint32_t flowInfo;
+  uint8_t address[16];
+  uint32_t scopeId;
+};
+#pragma pack(pop)
+struct EchoReply6 {
+  Ipv6AddressEx address;
+  uint32_t status;
+  uint32_t roundTrip;
+};
+static_assert(sizeof(EchoReply6) == 36 && offsetof(EchoReply6, status) == 28);
 constexpr uint32_t kIcmp6Magic = 0x49364d50;
 struct Icmp6Handle {
   uint32_t magic = kIcmp6Magic;
@@ -92,7 +111,10 @@ extern "C" __attribute__((visibility("default"))) uint32_t Icmp6SendEcho2(
     void* handle, void*, void*, void*, const void*, const void* destinationAddress, void* requestData,
     uint16_t requestSize, void*, void* replyBuffer, uint32_t replySize, uint32_t timeout) {
   const auto* destination = static_cast<const WinSockAddrIn6*>(destinationAddress);
-  if (!handle || !destination || !replyBuffer || replySize < 36u + requestSize) return 0;
+  if (!handle || !destination || !replyBuffer || replySize < sizeof(EchoReply6) + requestSize) return 0;
+  in6_addr target{};
+  std::memcpy(&target, destination->address, 16);
+  if (!IN6_IS_ADDR_LOOPBACK(&target)) return 0;
   int s = socket(AF_INET6, SOCK_DGRAM, IPPROTO_ICMPV6);
   if (s < 0) s = socket(AF_INET6, SOCK_RAW, IPPROTO_ICMPV6);
   if (s < 0) return 0;
@@ -117,7 +139,9 @@ extern "C" __attribute__((visibility("default"))) uint32_t Icmp6SendEcho2(
       const ssize_t got = recv(s, in, sizeof in, 0);
       if (got < 8) break;
       if (in[0] != ICMP6_ECHO_REPLY) continue;
-      std::memset(replyBuffer, 0, 36);
+      EchoReply6 reply{};
+      std::memcpy(reply.address.address, destination->address, sizeof reply.address.address);
+      std::memcpy(replyBuffer, &reply, sizeof reply);
       replies = 1;
       break;
     }

@@ -18,8 +18,10 @@
 #include "chooser/PrinterBinding.h"
 #include "chooser/RecentList.h"
 #include "platform/admin.h"
+#include "platform/settings.h"
 
 #include "printerdata/PrinterData.h"
+#include "DriverFile.h"
 #include "LoopbackListener.h"
 #include "testmachine.h"
 #include "zotest.h"
@@ -305,44 +307,6 @@ TEST_F(ChooserStoreTest, TheDropBoxIsTakenOnceWhenItHoldsPrinters) {
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
 }
 
-// A file in the driver directory for one test; a file it replaces comes back afterwards.
-class DriverFile {
- public:
-  DriverFile(CPrinterData& pd, const std::string& name, const std::string& bytes) {
-    char dir[600] = {};
-    WideCharToMultiByte(CP_ACP, 0, pd.GetDriverDirectory(), -1, dir, sizeof dir, nullptr, nullptr);
-    path_ = std::string(dir) + name;
-    had_ = Read(&before_);
-    DeleteFileA(path_.c_str());  // a shared read-only copy is replaced, never written through
-    EXPECT_TRUE(Write(bytes)) << path_;
-  }
-  ~DriverFile() {
-    DeleteFileA(path_.c_str());
-    if (had_) Write(before_);
-  }
-
- private:
-  bool Read(std::string* out) {
-    HANDLE f = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got) out->append(buffer, got);
-    CloseHandle(f);
-    return true;
-  }
-  bool Write(const std::string& bytes) {
-    HANDLE f = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    CloseHandle(f);
-    return ok;
-  }
-  std::string path_, before_;
-  bool had_ = false;
-};
-
 TEST_F(ChooserStoreTest, SupportedModelsTheirColoursAndModelFiles) {
   const std::string longLine = "S,Late " + std::string(260, 'x') + ",Mono,Z,a,ZEZUR10.MDX\r\n";
   DriverFile list(pd, "VZUPDQX64.DAT",
@@ -465,6 +429,48 @@ TEST_F(ChooserStoreTest, AMissingPortIsMadeAndABadOneBindsNothing) {
   EXPECT_EQ(binding::PortNameOf({.address = u"192.0.2.5"}, false), u"IP_192.0.2.5");
   EXPECT_EQ(binding::PortNameOf({.address = u"host.example"}, false), u"host.example");
   EXPECT_EQ(binding::PortNameOf({.address = u"192.0.2.5"}, true), u"192.0.2.5");
+}
+
+// Adding printers: always possible from Windows Vista on; before it the monitor is probed with
+// administer rights once and the user's answer kept, so a later change of rights is not seen.
+// A user the spooler refuses the port to binds nothing.
+TEST_F(ChooserStoreTest, WhoMayAddPortsAndPrinters) {
+  const auto stored = [&] {
+    DWORD value = 0;
+    uint32_t size = sizeof value;
+    return pd.GetUserValue(binding::kAddPrinterPossibleValue, &value, &size) ? value : DWORD(0);
+  };
+  const auto run = [&](DWORD major, bool administrator) {
+    platform::SetOsVersion({major, 1, 2600, 2, 1});
+    platform::SetCurrentUser(platform::CurrentUser(), administrator);
+    return binding::IsAddPrinterPossible(&pd);
+  };
+  const std::u16string user = platform::CurrentUser();
+  const struct {
+    DWORD major;
+    bool administrator;
+    bool possible;
+    DWORD kept;
+  } steps[] = {{10, false, true, 0},  // no probe, nothing kept
+               {5, false, false, binding::kAddPrinterNotPossible},
+               {5, true, false, binding::kAddPrinterNotPossible},  // the kept answer
+               {10, false, true, binding::kAddPrinterNotPossible}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(run(step.major, step.administrator), step.possible) << step.major << " " << step.administrator;
+    EXPECT_EQ(stored(), step.kept) << step.major << " " << step.administrator;
+  }
+  const DWORD unknown = 0;
+  ASSERT_TRUE(pd.SetUserValue(binding::kAddPrinterPossibleValue, &unknown, REG_DWORD, sizeof unknown));
+  EXPECT_TRUE(run(5, true));
+  EXPECT_EQ(stored(), binding::kAddPrinterPossible);
+
+  platform::SetCurrentUser(user, false);
+  platform::ResetOsVersion();
+  const std::u16string before = PortOf(pd);
+  EXPECT_EQ(binding::Bind(&pd, {.address = u"192.0.2.45"}, u"public", nullptr).result, binding::Result::kPortNotMade);
+  EXPECT_FALSE(binding::PortExists(&pd, u"192.0.2.45"));
+  EXPECT_EQ(PortOf(pd), before);
+  platform::SetCurrentUser(user, true);
 }
 
 TEST(ChooserUtil, SnmpCommunitiesAndConversions) {

@@ -6,7 +6,13 @@
 #include <windows.h>
 
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +29,9 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "sheetdriver.h"
+#include "DriverFile.h"
 #include "LoopbackListener.h"
+#include "SnmpAgents.h"
 #include "testmachine.h"
 #include "win/commctrl.h"
 #include "zotest.h"
@@ -732,6 +740,8 @@ TEST_F(ChooserTest, OpeningReadsNoValueTwice) {
 
 // The window on each page (the favourites with a printer selected, then dragged over a
 // folder), and the banner its logo opens, in English and in Hebrew.
+void PumpUntil(const std::function<bool()>& done);
+
 TEST_F(ChooserTest, Pictures) {
   Seed({{{u"Lab", {{u"Bench", Record(u"Bench", u"C750MF", u"192.0.2.3")}}}},
         {{u"Desk", Record(u"Desk", u"M420DN", u"192.0.2.1")}}});
@@ -748,6 +758,8 @@ TEST_F(ChooserTest, Pictures) {
                     const std::string dir = std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-";
                     pages.push_back(zotest::CompareWithReference(d.Window(), dir + "recent" + suffix + ".png"));
                     d.Select(chooserids::kNavigationList, 1);
+                    // The search (without a discovery library here) has ended: its bar is gone.
+                    PumpUntil([&] { return !IsWindowVisible(d.Control(chooserids::kSearchProgress)); });
                     pages.push_back(zotest::CompareWithReference(d.Window(), dir + "search" + suffix + ".png"));
                     d.Select(chooserids::kNavigationList, 3);
                     pages.push_back(zotest::CompareWithReference(d.Window(), dir + "options" + suffix + ".png"));
@@ -786,6 +798,442 @@ TEST_F(ChooserTest, Pictures) {
     EXPECT_EQ(window, "") << suffix;
     EXPECT_EQ(banner, "") << suffix;
     for (const std::string& page : pages) EXPECT_EQ(page, "") << suffix;
+  }
+}
+
+
+// The rows of a report list view, each row's columns joined by " | ".
+std::vector<std::string> Rows(HWND list) {
+  std::vector<std::string> rows;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::string row;
+    for (int c = 0; c < 3; ++c) {
+      WCHAR text[260] = {};
+      LVITEMW item{};
+      item.iSubItem = c;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      const std::u16string wide(text);
+      row += (c ? " | " : "") + std::string(wide.begin(), wide.end());
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Handles the chooser's messages until done() holds (at most 10 s).
+void PumpUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+}
+
+// A click on a column head of a report list view.
+void ClickColumn(sheetdriver::Driver& page, HWND list, int column) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  RECT r{};
+  SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+  MapWindowPoints(header, page.Window(), reinterpret_cast<POINT*>(&r), 2);
+  const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  page.Drag(at, at);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+zosnmp::Value AgentInteger(long value) { return {zosnmp::ValueKind::kInteger, value, ""}; }
+zosnmp::Value AgentText(const std::string& text) { return {zosnmp::ValueKind::kText, 0, text}; }
+
+// The search page through the sheet driver: three loopback agents answering as different
+// models, one unlisted model and one silent address; the rows found, sorted by a click on a
+// column, a row's information, a typed address checked, Refresh and Cancel during a search,
+// and OK binding the printer to the chosen device, whose port then receives the next job.
+class ChooserSearchTest : public ChooserTest {
+ protected:
+  void SetUp() override {
+    ChooserTest::SetUp();
+    pd = Printer();
+    const std::u16string setting = u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>site</ReadCommunity>";
+    ASSERT_TRUE(pd->SetPrinterDataValue("SNMPSetting", REG_SZ, setting.c_str(),
+                                        static_cast<uint32_t>((setting.size() + 1) * 2)));
+    library = std::make_unique<DriverFile>(*pd, "zeZuzudevu2.dll", FileBytes(std::string(ZO_STANDIN_DIR) + "/zeZuzudevu2.dll"));
+    list = std::make_unique<DriverFile>(*pd, "VZUPDQX64.DAT",
+                                        "S,C750MF,Color,Z,key,ZEZUR20.MDX\r\nS,M420DN,Mono,Z,key,ZEZUR10.MDX\r\n"
+                                        "S,M500,Grey,Z,key,ZEZUR20.MDX\r\n");
+    const char* status = ".1.3.6.1.2.1.25.3.5.1.1.1";
+    const char* descr = ".1.3.6.1.2.1.25.3.2.1.3.1";
+    agents = std::make_unique<zotest::SnmpAgents>(std::vector<zotest::SnmpObject>{
+        {"127.0.0.33", "site", descr, AgentText("M500")},
+        {"127.0.0.33", "site", status, AgentInteger(5)},
+        {"127.0.0.33", "site", ".1.3.6.1.2.1.43.11.1.1.5.1.3", AgentInteger(21)},
+        {"127.0.0.31", "site", descr, AgentText("C750MF")},
+        {"127.0.0.31", "site", status, AgentInteger(3)},
+        {"127.0.0.31", "site", ".1.3.6.1.2.1.1.5.0", AgentText("lab")},
+        {"127.0.0.31", "site", ".1.3.6.1.2.1.1.6.0", AgentText("Floor 2")},
+        {"127.0.0.31", "site", ".1.3.6.1.2.1.43.5.1.1.17.1", AgentText("ZC750001")},
+        {"127.0.0.31", "site", "1.3.6.1.2.1.43.13.4.1.9.1.2", AgentInteger(4)},
+        {"127.0.0.32", "site", descr, AgentText("M420DN")},
+        {"127.0.0.32", "site", status, AgentInteger(6)},
+        {"127.0.0.34", "site", descr, AgentText("ZX 1")}},
+        std::vector<std::string>{"127.0.0.35"});
+    ASSERT_TRUE(agents->ok());
+    setenv("ZO_SNMP_SCAN", "127.0.0.31 127.0.0.32 127.0.0.33 127.0.0.34 127.0.0.35", 1);
+  }
+  void TearDown() override {
+    unsetenv("ZO_SNMP_SCAN");
+    agents.reset();
+    list.reset();
+    library.reset();
+    pd.reset();
+    ChooserTest::TearDown();
+  }
+  std::unique_ptr<CPrinterData> pd;
+  std::unique_ptr<DriverFile> library, list;
+  std::unique_ptr<zotest::SnmpAgents> agents;
+};
+
+TEST_F(ChooserSearchTest, TheRowsFoundSortedCheckedAndBound) {
+  LoopbackListener printer;
+  ASSERT_NE(printer.Port(), 0);
+  // The device's port leads to this test's listener (the monitor's 9100 is no port a test can hold).
+  ASSERT_EQ(platform::AddPort(u"127.0.0.31", platform::PortKind::Tcp, u"127.0.0.1", printer.Port()),
+            DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(Run(*pd, 3,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(chooserids::kNavigationList, 1);
+                  HWND found = d.Control(chooserids::kFoundList);
+                  ASSERT_NE(found, nullptr);
+                  sheetdriver::Driver page(GetParent(found));
+                  EXPECT_FALSE(page.Enabled(chooserids::kRefresh)) << "while searching";
+                  PumpUntil([&] { return page.Enabled(chooserids::kRefresh); });
+                  EXPECT_TRUE(page.Enabled(chooserids::kRefresh)) << "the search ended";
+                  std::vector<std::string> rows = Rows(found);
+                  std::sort(rows.begin(), rows.end());
+                  EXPECT_EQ(rows, (std::vector<std::string>{"C750MF | 127.0.0.31 | Colour",
+                                                            "M420DN | 127.0.0.32 | Black and white",
+                                                            "M500 | 127.0.0.33 | Colour"}))
+                      << "the unlisted model is not shown";
+                  ClickColumn(page, found, 0);
+                  EXPECT_EQ(Rows(found).front(), "C750MF | 127.0.0.31 | Colour");
+                  ClickColumn(page, found, 0);
+                  EXPECT_EQ(Rows(found).front(), "M500 | 127.0.0.33 | Colour") << "a second click: descending";
+                  ClickColumn(page, found, 2);
+                  EXPECT_EQ(Rows(found).front(), "M420DN | 127.0.0.32 | Black and white") << "another column: ascending";
+                  EXPECT_FALSE(d.Enabled(IDOK));
+
+                  // A device that answers its status 6 shows nothing more.
+                  page.Select(chooserids::kFoundList, 0);
+                  EXPECT_EQ(page.Text(chooserids::kInfoStatus), u"Status: Not answering");
+                  EXPECT_EQ(page.Text(chooserids::kInfoHost), u"Host name: ");
+                  EXPECT_TRUE(d.Enabled(IDOK));
+
+                  EXPECT_TRUE(page.Enabled(chooserids::kAddFound)) << "a row is in hand";
+                  // A typed address: checked only when it is one; the hint is none.
+                  page.Click(chooserids::kTypedRadio);
+                  EXPECT_FALSE(page.Enabled(chooserids::kAddFound));
+                  EXPECT_EQ(page.Text(chooserids::kAddressEdit), u"IP address or host name");
+                  EXPECT_FALSE(d.Enabled(IDOK)) << "the hint is no address";
+                  EXPECT_FALSE(page.Enabled(chooserids::kCheckConnection));
+                  page.Type(chooserids::kAddressEdit, u"127.0.0.31");
+                  page.Click(chooserids::kCheckConnection);
+                  EXPECT_EQ(page.Text(chooserids::kInfoModel), u"Model: C750MF");
+                  EXPECT_EQ(page.Text(chooserids::kInfoHost), u"Host name: lab");
+                  EXPECT_EQ(page.Text(chooserids::kInfoLocation), u"Location: Floor 2");
+                  EXPECT_EQ(page.Text(chooserids::kInfoSerial), u"Serial number: ZC750001");
+                  EXPECT_EQ(page.Text(chooserids::kInfoType), u"Type: Duplex / Colour Mode:");
+                  EXPECT_EQ(page.Text(chooserids::kInfoStatus), u"Status: Idle");
+                  // The device in hand goes to the favourites under its proposed name.
+                  ASSERT_TRUE(page.Enabled(chooserids::kAddFound));
+                  page.Click(chooserids::kAddFound);
+                  page.Type(chooserids::kAddressEdit, u"127.0.0.3");
+                  EXPECT_FALSE(page.Enabled(chooserids::kAddFound)) << "no device in hand";
+
+                  // Back to the list: the row of the device, and OK binds the printer to it.
+                  page.Click(chooserids::kSearchRadio);
+                  EXPECT_TRUE(page.Enabled(chooserids::kFoundList));
+                  ClickColumn(page, found, 1);
+                  page.Select(chooserids::kFoundList, 0);
+                  EXPECT_EQ(page.Text(chooserids::kInfoAddress), u"IP address: 127.0.0.31");
+                  d.Ok();
+                }),
+            1);
+  uint32_t needed = 0;
+  pd->GetPrinterInfo(2, nullptr, 0, &needed);
+  std::vector<uint64_t> info(needed / 8 + 1);
+  ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"127.0.0.31");
+  WCHAR model[64] = {};
+  uint32_t size = sizeof model;
+  EXPECT_TRUE(pd->GetPrinterDataValue("UniversalModelName", model, &size));
+  EXPECT_EQ(std::u16string(model), u"C750MF");
+  // The favourite Add made, with the device's port, stored as the chooser ended.
+  favstore::Store store(kPrinter);
+  const favstore::Tree tree = store.Load();
+  ASSERT_EQ(tree.rootPrinters.size(), 1u);
+  EXPECT_EQ(tree.rootPrinters[0].label, u"C750MF");
+  favrecord::Device added;
+  ASSERT_TRUE(favrecord::Parse(tree.rootPrinters[0].record, &added));
+  EXPECT_EQ(added, (favrecord::Device{u"C750MF", u"C750MF", u"127.0.0.31", u"lab", u"", u"Floor 2", u"ZC750001",
+                                      u"Duplex / Colour Mode:", u"127.0.0.31", true}));
+  // The configured community was used, never another.
+  for (const std::string& request : agents->Requests("127.0.0.31")) EXPECT_EQ(request.substr(0, 5), "site ");
+
+  HANDLE h = nullptr;
+  std::u16string name = kPrinter, doc = u"sample", type = u"RAW";
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  DOC_INFO_1W docInfo{doc.data(), nullptr, type.data()};
+  DWORD written = 0;
+  char bytes[] = "the first job to the device found";
+  EXPECT_TRUE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&docInfo)));
+  EXPECT_TRUE(WritePrinter(h, bytes, sizeof bytes - 1, &written));
+  EXPECT_TRUE(EndDocPrinter(h));
+  ClosePrinter(h);
+  EXPECT_EQ(printer.Received(), "the first job to the device found");
+}
+
+// A typed text that names no device, or a device that does not answer, is told (a task-modal
+// warning captioned with the title, the edit focused with its text kept) by Check Connection;
+// OK tells the same of a text that names no device or answers no echo and stays open with the
+// edit emptied and the list disabled; a device that answers the echo but not SNMP is bound.
+TEST_F(ChooserSearchTest, TypedAddressesThatNameNoAnsweringDevice) {
+  setenv("ZO_SNMP_SCAN", "127.0.0.31", 1);
+  const std::u16string title = chooser::LoadText(pd.get(), chooserstr::kTitle);
+  const std::u16string noDevice = chooser::LoadText(pd.get(), chooserstr::kNoDeviceAddress);
+  const std::u16string noAnswer = chooser::LoadText(pd.get(), chooserstr::kNoAnswer);
+  ASSERT_FALSE(noDevice.empty());
+  ASSERT_FALSE(noAnswer.empty());
+  const std::vector<recentlist::Entry> recent = recentlist::Read(pd.get());
+  EXPECT_EQ(Run(*pd, 3,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(chooserids::kNavigationList, 1);
+                  HWND found = d.Control(chooserids::kFoundList);
+                  ASSERT_NE(found, nullptr);
+                  sheetdriver::Driver page(GetParent(found));
+                  PumpUntil([&] { return page.Enabled(chooserids::kRefresh); });
+                  page.Click(chooserids::kTypedRadio);
+                  const struct {
+                    std::u16string typed;
+                    const std::u16string* told;  // null: the device is shown
+                  } checks[] = {{u"127.0.0.31 x", &noDevice},        // trailing text
+                                {u"printer-name-16c", &noDevice},    // a name of 16 characters
+                                {u"lab.example", &noDevice},         // a dot is no host name's
+                                {u"192.0.2.10", &noAnswer},          // no echo
+                                {u"127.0.0.35", &noAnswer},          // an echo, but no SNMP
+                                {u"127.0.0.31", nullptr}};
+                  for (const auto& c : checks) {
+                    const std::string name(c.typed.begin(), c.typed.end());
+                    page.Type(chooserids::kAddressEdit, c.typed);
+                    platform::ClearMessageBoxLog();
+                    page.Click(chooserids::kCheckConnection);
+                    const auto boxes = platform::MessageBoxLog();
+                    if (!c.told) {
+                      EXPECT_TRUE(boxes.empty()) << name;
+                      EXPECT_EQ(page.Text(chooserids::kInfoModel), u"Model: C750MF") << name;
+                      continue;
+                    }
+                    ASSERT_EQ(boxes.size(), 1u) << name;
+                    EXPECT_EQ(boxes[0].text, *c.told) << name;
+                    EXPECT_EQ(boxes[0].caption, title) << name;
+                    EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING | MB_TASKMODAL)) << name;
+                    EXPECT_EQ(page.Text(chooserids::kInfoModel), u"") << name << ": the information is emptied";
+                    EXPECT_EQ(page.Text(chooserids::kAddressEdit), c.typed) << name;
+                    EXPECT_EQ(GetFocus(), page.Control(chooserids::kAddressEdit)) << name;
+                  }
+                  // OK: the chooser stays open while the text names no answering device.
+                  for (const auto& [typed, told] : {std::pair<std::u16string, const std::u16string*>{u"lab.example", &noDevice},
+                                                    {u"192.0.2.10", &noAnswer}}) {
+                    const std::string name(typed.begin(), typed.end());
+                    page.Type(chooserids::kAddressEdit, typed);
+                    platform::ClearMessageBoxLog();
+                    d.Ok();
+                    ASSERT_TRUE(IsWindow(d.Window())) << name;
+                    const auto boxes = platform::MessageBoxLog();
+                    ASSERT_FALSE(boxes.empty()) << name;
+                    EXPECT_EQ(boxes.back().text, *told) << name;
+                    EXPECT_EQ(page.Text(chooserids::kAddressEdit), u"") << name;
+                    EXPECT_FALSE(page.Enabled(chooserids::kFoundList)) << name;
+                    EXPECT_EQ(GetFocus(), page.Control(chooserids::kAddressEdit)) << name;
+                  }
+                  page.Type(chooserids::kAddressEdit, u"127.0.0.35");
+                  d.Ok();
+                }),
+            1);
+  uint32_t needed = 0;
+  pd->GetPrinterInfo(2, nullptr, 0, &needed);
+  std::vector<uint64_t> info(needed / 8 + 1);
+  ASSERT_TRUE(pd->GetPrinterInfo(2, info.data(), needed, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName), u"127.0.0.35")
+      << "a device that answers no SNMP is still bound";
+  EXPECT_EQ(recentlist::Read(pd.get()), recent) << "but not remembered";
+}
+
+// Save: the dialog proposes the device's name; a typed name with a comma is refused and the
+// dialog stays; OK makes a new printer of the same driver on the device's port with the
+// universal values of its model and colour, named uniquely; Cancel makes none.
+TEST_F(ChooserSearchTest, SaveMakesAPrinterOfTheDeviceInHand) {
+  setenv("ZO_SNMP_SCAN", "127.0.0.31 127.0.0.32", 1);
+  std::string picture = "not compared";
+  std::u16string label;
+  std::vector<std::u16string> refused;
+  EXPECT_EQ(Run(*pd, 3,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(chooserids::kNavigationList, 1);
+                  HWND found = d.Control(chooserids::kFoundList);
+                  ASSERT_NE(found, nullptr);
+                  sheetdriver::Driver page(GetParent(found));
+                  PumpUntil([&] { return Rows(found).size() == 2; });
+                  EXPECT_FALSE(page.Enabled(chooserids::kSaveFound)) << "no device in hand";
+                  ClickColumn(page, found, 1);
+                  page.Select(chooserids::kFoundList, 1);  // 127.0.0.32, M420DN, black and white
+                  ASSERT_TRUE(page.Enabled(chooserids::kSaveFound));
+                  page.OnNextDialog([&](sheetdriver::Driver& s) {
+                    label = s.Text(chooserids::kSaveName);
+                    EXPECT_FALSE(s.Enabled(chooserids::kSaveEdit));
+                    s.Click(chooserids::kSaveRename);
+                    EXPECT_FALSE(s.Enabled(IDOK)) << "an empty name";
+                    s.Type(chooserids::kSaveEdit, u"   ");
+                    EXPECT_FALSE(s.Enabled(IDOK)) << "blanks only";
+                    s.Type(chooserids::kSaveEdit, u"Desk, left");
+                    EXPECT_TRUE(s.Enabled(IDOK));
+                    platform::ClearMessageBoxLog();
+                    s.Ok();
+                    for (const auto& box : platform::MessageBoxLog()) refused.push_back(box.text);
+                    EXPECT_TRUE(s.Open()) << "the name is refused";
+                    s.Type(chooserids::kSaveEdit, u"  Desk");
+                    picture = zotest::CompareWithReference(s.Window(),
+                                                           std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-save.png");
+                    s.Ok();
+                  });
+                  page.Click(chooserids::kSaveFound);
+                  page.OnNextDialog([&](sheetdriver::Driver& s) { s.Cancel(); });
+                  page.Click(chooserids::kSaveFound);
+                  page.OnNextDialog([&](sheetdriver::Driver& s) {
+                    s.Click(chooserids::kSaveRename);
+                    s.Type(chooserids::kSaveEdit, u"Desk");
+                    s.Ok();
+                  });
+                  page.Click(chooserids::kSaveFound);
+                  d.Cancel();
+                }),
+            0);
+  EXPECT_EQ(picture, "");
+  EXPECT_EQ(label, u"Name: M420DN");
+  EXPECT_EQ(refused, std::vector<std::u16string>{chooser::LoadText(pd.get(), chooserstr::kSaveBadName)});
+  const auto portOf = [](const std::u16string& name) -> std::u16string {
+    std::u16string copy = name;
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(copy.data(), &h, nullptr)) return u"(no printer)";
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<uint64_t> info(needed / 8 + 1);
+    std::u16string port;
+    if (GetPrinterW(h, 2, reinterpret_cast<LPBYTE>(info.data()), needed, &needed))
+      port = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName;
+    ClosePrinter(h);
+    return port;
+  };
+  EXPECT_EQ(portOf(u"Desk"), u"127.0.0.32");
+  EXPECT_EQ(portOf(u"Desk (2)"), u"127.0.0.32") << "the name taken: numbered";
+  EXPECT_EQ(portOf(u"Desk (3)"), u"(no printer)") << "Cancel makes none";
+  std::u16string desk = u"Desk";
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(desk.data(), &h, nullptr));
+  const auto dword = [&](const char16_t* name) {
+    std::u16string n = name;
+    DWORD type = 0, value = 99, size = sizeof value;
+    return GetPrinterDataW(h, n.data(), &type, reinterpret_cast<LPBYTE>(&value), size, &size) == ERROR_SUCCESS ? value : DWORD(99);
+  };
+  const auto text = [&](const char16_t* name) {
+    std::u16string n = name;
+    WCHAR value[512] = {};
+    DWORD type = 0, size = sizeof value;
+    return GetPrinterDataW(h, n.data(), &type, reinterpret_cast<LPBYTE>(value), size, &size) == ERROR_SUCCESS
+               ? std::u16string(value)
+               : u"(none)";
+  };
+  EXPECT_EQ(dword(u"UniversalDriverOFF"), 1u);
+  EXPECT_EQ(dword(u"UniversalDriverColorMode"), 0u) << "a black-and-white device";
+  EXPECT_EQ(dword(u"UniversalDriverInstalled"), 1u);
+  EXPECT_EQ(dword(u"UniversalZembriaDevice"), 1u);
+  EXPECT_EQ(dword(u"UniversalCalledOnceByApp"), 0u);
+  EXPECT_EQ(text(u"UniversalModelName"), u"M420DN");
+  EXPECT_EQ(text(u"UniversalLastKnownPrinterName"), u"M420DN");
+  EXPECT_EQ(text(u"UniversalLastKnownPrinterPort"), u"127.0.0.32");
+  const std::u16string mdx = text(u"UniversalMDXFile");
+  EXPECT_EQ(mdx.substr(0, std::u16string(pd->GetDriverDirectory()).size()), pd->GetDriverDirectory());
+  EXPECT_NE(text(u"SNMPSetting").find(u"<ReadCommunity>site</ReadCommunity>"), std::u16string::npos)
+      << "a community other than public: the printer's SNMP setting goes along";
+  ClosePrinter(h);
+}
+
+// Refresh during a search ends the running worker before the next starts, and Cancel while the
+// next waits on a silent address ends the chooser at once.
+TEST_F(ChooserSearchTest, RefreshAndCancelDuringASearch) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run(*pd, 3,
+                [&](sheetdriver::Driver& d) {
+                  d.Select(chooserids::kNavigationList, 1);
+                  HWND found = d.Control(chooserids::kFoundList);
+                  ASSERT_NE(found, nullptr);
+                  sheetdriver::Driver page(GetParent(found));
+                  PumpUntil([&] { return page.Enabled(chooserids::kRefresh); });
+                  page.Click(chooserids::kRefresh);
+                  EXPECT_FALSE(page.Enabled(chooserids::kRefresh)) << "a new search runs";
+                  PumpUntil([&] { return Rows(found).size() == 3; });
+                  EXPECT_EQ(Rows(found).size(), 3u);
+                  d.Cancel();
+                }),
+            0);
+  // Two searches that each wait 5 s for the silent address would take 10 s: the second one
+  // ended with Cancel.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+}
+
+// The search page with the devices found and one shown, as the user sees it, in English and
+// in Hebrew (right to left).
+TEST_F(ChooserSearchTest, Pictures) {
+  // Without the silent address the search ends once the others answered: its bar is gone.
+  setenv("ZO_SNMP_SCAN", "127.0.0.31 127.0.0.32 127.0.0.33 127.0.0.34", 1);
+  for (const auto& row : {std::pair<LANGID, const char*>{0x409, ""}, {0x40D, "-he"}}) {
+    const std::string suffix = row.second;
+    platform::SetUserLangId(row.first);
+    auto printer = Printer();
+    std::string picture = "not compared", savePicture = "not compared";
+    EXPECT_EQ(Run(*printer, 3,
+                  [&](sheetdriver::Driver& d) {
+                    d.Select(chooserids::kNavigationList, 1);
+                    HWND found = d.Control(chooserids::kFoundList);
+                    ASSERT_NE(found, nullptr);
+                    sheetdriver::Driver page(GetParent(found));
+                    PumpUntil([&] { return page.Enabled(chooserids::kRefresh); });
+                    EXPECT_EQ(Rows(found).size(), 3u);
+                    ClickColumn(page, found, 1);
+                    page.Select(chooserids::kFoundList, 0);
+                    picture = zotest::CompareWithReference(
+                        d.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-search-found" + suffix + ".png");
+                    page.OnNextDialog([&](sheetdriver::Driver& save) {
+                      savePicture = zotest::CompareWithReference(
+                          save.Window(), std::string(ZO_CHOOSER_REFERENCE_DIR) + "/chooser-save-proposed" + suffix + ".png");
+                      save.Cancel();
+                    });
+                    page.Click(chooserids::kSaveFound);
+                    d.Cancel();
+                  }),
+              0);
+    EXPECT_EQ(picture, "") << suffix;
+    EXPECT_EQ(savePicture, "") << suffix;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "SnmpAgents.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "testmachine.h"
@@ -129,7 +130,8 @@ TEST_F(UniversalTest, SnmpDetectionsAskTheDevice) {
                             "127.0.0.2 public 1.3.6.1.4.1.64999.43.20.1.1.4.1.2 1\n"
                             "127.0.0.3 public .1.3.6.1.2.1.43.13.4.1.9.1.2 3\n"
                             "127.0.0.3 public .1.3.6.1.2.1.43.13.4.1.9.1.3 3\n";
-  setenv("ZO_SNMP_DEVICES", fixture.c_str(), 1);
+  zotest::SnmpAgents agents(zotest::ReadSnmpFixture(fixture));
+  ASSERT_TRUE(agents.ok());
   char device[] = "127.0.0.2", other[] = "127.0.0.3";
   EXPECT_TRUE(pd.DetectDuplexer(device));
   EXPECT_TRUE(pd.IsDuplexerDetected());
@@ -149,7 +151,6 @@ TEST_F(UniversalTest, SnmpDetectionsAskTheDevice) {
   RegCloseKey(key);
   EXPECT_TRUE(pd.DetectDuplexer(device));
   EXPECT_FALSE(pd.IsDuplexerDetected());
-  unsetenv("ZO_SNMP_DEVICES");
 
   std::filesystem::remove(driverDir + "/zeZuzudevu2.dll");
   ASSERT_TRUE(pd.SetDuplexerDetected(1));

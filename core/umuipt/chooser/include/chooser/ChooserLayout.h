@@ -30,6 +30,11 @@ static_assert(Port.end() == kSize && Port.offset == kOlderSize);
 constexpr uint32_t kMostEntries = 15;
 }  // namespace recentrec
 
+// The work area a discovery hands the discovery library (the library's own; never read back).
+namespace discoveryrec {
+constexpr size_t kWorkBytes = 528;
+}  // namespace discoveryrec
+
 namespace chooserids {
 // Dialog templates of the user-interface library.
 constexpr int kChooserTemplate = 829, kChooserTemplateOlder = 835, kChooserTemplateRtl = 1144;
@@ -46,6 +51,14 @@ constexpr int kInfoAddress = 1020, kInfoHost = 1022, kInfoModel = 1024, kInfoCon
 // The recent page's list and the options page's search choice.
 constexpr int kRecentList = 1061, kAddToFavorites = 1042, kSearchSupported = 1059, kSearchAll = 1060;
 constexpr int kRecentListLabel = 1049, kSearchNote = 1062, kSearchOptionsFrame = 1017;
+// The search page's controls (its information lines are the favourites page's, with the
+// status on the last one).
+constexpr int kSearchRadio = 1011, kTypedRadio = 1010, kFoundList = 1019, kSearchProgress = 1025;
+constexpr int kAddressEdit = 1013, kRefresh = 3, kCheckConnection = 1080, kInfoStatus = 1030;
+constexpr int kAddFound = 1043, kSaveFound = 1042;
+// The save-as-printer dialog: heading, proposed name, Rename and the new name.
+constexpr int kSaveTemplate = 834, kSaveTemplateOlder = 837, kSaveTemplateRtl = 1148;
+constexpr int kSaveHeading = 1068, kSaveName = 1070, kSaveRename = 1069, kSaveEdit = 1065;
 // The banner's picture area.
 constexpr int kBannerArea = 1112;
 // Pictures ("PNGS") and the window icon.
@@ -79,4 +92,18 @@ constexpr uint32_t kFavoritesNotSaved = 8491;
 // it cannot search yet.
 constexpr uint32_t kRecentListLabel = 8435, kSearchSupported = 8441, kSearchAll = 8442, kSearchOptions = 8455;
 constexpr uint32_t kSearchUnavailable = 8700;
+// The search page: its two modes, the address hint, the list's columns and colour words, its
+// buttons and the status line's label.
+constexpr uint32_t kSearchRadio = 8405, kTypedRadio = 8402, kAddressHint = 8404;
+constexpr uint32_t kColumnModel = 8406, kColumnAddress = 8407, kColumnColour = 8426, kColourWord = 8427,
+                   kMonoWord = 8428;
+constexpr uint32_t kRefresh = 8409, kCheckConnection = 8477, kStatusLabel = 8432;
+// A typed text that names no device; a device that does not answer.
+constexpr uint32_t kNoDeviceAddress = 8429, kNoAnswer = 8430;
+// The search page's Add button, and what it tells of a device the favourites cannot keep.
+constexpr uint32_t kAddFound = 8461, kDeviceTooLong = 8492;
+// The search page's Save button and the save-as-printer dialog's texts; a printer the spooler
+// would not make.
+constexpr uint32_t kSaveFound = 8436, kSaveHeading = 8417, kSaveNameLabel = 8446, kSaveRename = 8447,
+                   kSaveBadName = 8453, kSaveTitle = 8454, kPrinterNotMade = 8493;
 }  // namespace chooserstr

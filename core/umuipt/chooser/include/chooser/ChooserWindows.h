@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "chooser/ChooserUtil.h"
+#include "chooser/DeviceQueries.h"
+#include "chooser/Discovery.h"
+#include "chooser/ModelLists.h"
 #include "chooser/FavoritesStore.h"
 #include "chooser/RecentList.h"
 #include "uikit/DialogBinding.h"
@@ -134,18 +137,67 @@ class CUpdRecentPage : public CChooserPage {
   CUpdFavoritesPage* m_favorites = nullptr;
 };
 
-// The network search is made by a later part of the system: the page tells so and offers
-// no device.
+// The network search: the devices a discovery finds (a worker thread in the discovery
+// library, its answers delivered to the page's window), sorted by a column click, or an
+// address the user types; the device in hand is asked its information over SNMP. OK binds the
+// printer to it as the other pages do. Stop (OK, Cancel, the page's end) tells the worker to
+// stop and joins it.
 class CUpdSearchPage : public CChooserPage {
  public:
+  CUpdSearchPage();
+  ~CUpdSearchPage() override;
   bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind, CUpdFavoritesPage* favorites);
   void Activate(int searchOption, const std::u16string& readCommunity, const std::u16string& writeCommunity);
-  bool ValidateAddress() { return true; }
-  void StopDiscovery() {}
-  bool CommitSelection() { return false; }
+  // The container's OK on this page: a typed text must name a device (an address literal or a
+  // short host name) that answers an echo when echoes can be sent; else the user is told, the
+  // edit emptied and focused, and false.
+  bool ValidateAddress();
+  void StopDiscovery();
+  bool CommitSelection();
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  void SetMode(bool typed);
+  void StartDiscovery();
+  void OnFound(WPARAM wParam, LPARAM lParam);
+  void OnSearchEnded(WPARAM generation);
+  void OnSelectionChanged();
+  void OnColumnClick(int column);
+  void OnAddressChanged();
+  void CheckConnection();
+  // A task-modal warning captioned with the page's title, then the edit focused with its text
+  // selected.
+  void Warn(uint32_t text);
+  // Adds the device in hand to the favourites under its proposed name; false when it was not
+  // added.
+  bool AddToFavorites();
+  void EnableDeviceActions(bool on);
+  bool SaveAsPrinter();
+  void FillList();
+  void ShowInfo(const chooser::DeviceInfo& info);
+  void ClearInformation();
+  std::string Narrow(const std::u16string& text) const;
+  std::u16string Wide(const std::string& text) const;
+
+  std::unique_ptr<chooser::DiscoveryWorker> m_worker;
+  std::unique_ptr<chooser::FoundDevices> m_found;
+  std::vector<modellists::ListedModel> m_models;
+  std::u16string m_libraryPath;
+  std::u16string m_read = u"public", m_write = u"public";
+  bool m_showUnlisted = false;
+  bool m_typed = false;
+  bool m_started = false;
+  bool m_okAllowed = false;
+  bool m_initialised = false;
+  int m_sortColumn = 10;
+  bool m_descending[3] = {false, false, false};
+  uint32_t m_codePage = 0;
+  chooser::DeviceInfo m_device;  // the device in hand
+  bool m_haveDevice = false;
+  HFONT m_pageFont = nullptr;
+  CUpdFavoritesPage* m_favorites = nullptr;
+  bool m_addPrinterPossible = false;
 };
 
 class CUpdOptionsPage : public CChooserPage {
@@ -157,6 +209,42 @@ class CUpdOptionsPage : public CChooserPage {
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Saves the device in hand as a new printer of the same driver: a Standard TCP/IP port for the
+// device, a name no printer has, and the universal driver's values of the device's model.
+class CUpdSavePrinterDlg : public CBoundDialog {
+ public:
+  struct Request {
+    std::u16string address, proposedName, model, readCommunity, writeCommunity;
+    int helpContext = 1;
+    bool colour = true;
+  };
+  ~CUpdSavePrinterDlg() override;
+  // IDOK after OK (the printer made, or the user told it was not), 0 after Cancel, -1 when the
+  // dialog cannot be made.
+  INT_PTR DoModal(HWND owner, HINSTANCE module, CPrinterData* printer, const Request& request);
+  static int TemplateFor(uint16_t language, bool vistaOrLater);
+  // A printer name may hold no "!", "\" or ",".
+  static bool IsValidPrinterName(const std::u16string& name);
+  // The name the new printer got (empty when none was made).
+  const std::u16string& SavedName() const { return m_saved; }
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  void OnCommand(int id, int code);
+  bool SaveAsPrinter(const std::u16string& port);
+  std::u16string Text(uint32_t id) const;
+  HWND m_owner = nullptr;
+  CPrinterData* m_printer = nullptr;
+  Request m_request;
+  uint16_t m_language = 0;
+  bool m_rightToLeft = false;
+  bool m_rename = false;
+  std::u16string m_name;  // the edited name when Rename is on
+  std::u16string m_saved;
+  HFONT m_font = nullptr;
 };
 
 class CDriverBannerDlg : public CBoundDialog {

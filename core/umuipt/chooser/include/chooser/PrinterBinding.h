@@ -23,6 +23,7 @@ namespace binding {
 struct Device {
   std::u16string address{}, host{}, model{}, contact{}, location{}, serial{}, type{};
   std::u16string port{};  // the port to bind to; empty: named after the address
+  bool remember = true;   // false: a device that did not answer, left out of the recent list
 };
 
 enum class Result {
@@ -43,6 +44,13 @@ struct Outcome {
 // The port name of a device (its port, else its address; before Windows Vista "IP_" before
 // a dotted IPv4 address).
 std::u16string PortNameOf(const Device& device, bool vistaOrLater);
+
+// Whether the user may add ports and printers: always from Windows Vista on; before it the
+// user's answer kept in kAddPrinterPossibleValue, else a probe of the port monitor with
+// administer rights, whose answer is kept for good.
+constexpr char kAddPrinterPossibleValue[] = "UniversalAddPrinterPossible";
+constexpr DWORD kAddPrinterPossible = 1, kAddPrinterNotPossible = 2;
+bool IsAddPrinterPossible(CApiPrinterData* printer);
 
 // Whether the spooler of the printer has a port of that exact name.
 bool PortExists(CApiPrinterData* printer, const std::u16string& port);
