@@ -2,7 +2,7 @@
 // Printers folder opens it and driven by the sheet driver as a user drives it: a button for
 // each plug-in module of the printer at its place, each button running its module's page in
 // the plug-in page host (the watermark and the poster chosen there stored after OK only, and
-// printed), the page's own controls from the stored settings, hostile module records refused
+// printed) or, for a plug-in without a page, through its Execute entry, the page's own controls from the stored settings, hostile module records refused
 // with a warning and nothing of them loaded, and the pictures of the page.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "PanelSummary.h"
+#include "PclXLReader.h"
+#include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "StoredSettings.h"
 #include "ZpdlTestTools.h"
@@ -527,7 +529,9 @@ constexpr int kColourOptimiserButton = 5111;
 constexpr int32_t kPresetId = 2;
 
 // The test plug-in without a page (TestRunPlugIn.cpp, named "ColorOptimizer") in the driver
-// folder, with a module record after the printer's own.
+// folder, with a module record after the printer's own. The record is not active: the module
+// serves the sheet only and has no rendering side, which the job would ask an active record's
+// module for.
 void InstallRunModule(const std::string& machine, const char16_t* printer) {
   const std::string driverDir = zotest::DriverDirectory(machine);
   fs::copy_file(ZO_TEST_RUN_MODULE, driverDir + "/VZTOQX64.dll", fs::copy_options::overwrite_existing);
@@ -539,7 +543,6 @@ void InstallRunModule(const std::string& machine, const char16_t* printer) {
   ModuleEntryRecord run{};
   run.dwSize = sizeof run;
   std::strcpy(run.szRenderFile, "VZTOQX64.dll");
-  run.dwFlags = ModuleActive;
   ASSERT_TRUE(pd.SetModuleRecord(("FeatureSet" + std::to_string(n)).c_str(), &run));
 }
 
@@ -593,37 +596,40 @@ std::string ReadLog(const std::string& path) {
 
 // A plug-in without a page of its own (the colour optimiser) runs from its button through its
 // Execute entry: it is handed the page, the printer, the sheet's DEVMODE and a utility over
-// the sheet's printer data, through which it sets three copies, kept after the sheet's OK. The
-// colour preset the settings name is then copied into the colour adjustment: from a list of
-// whole entries when it is there, an adjustment in its initial state when it is not; a stored
-// list whose size disagrees with its count of entries is refused and nothing of it copied.
+// the sheet's printer data, through which it sets three copies, kept after the sheet's OK and
+// printed. The colour preset the settings name is then copied into the colour adjustment: from
+// a list of whole entries when it is there, an adjustment in its initial state when it is not,
+// nothing without a chosen preset; a stored list whose size disagrees with its count of
+// entries is refused and nothing of it copied.
 TEST_F(PluginsSheet, APlugInWithoutAPageRunsAndTakesTheChosenColourPreset) {
   struct Row {
     const char* what;
+    int32_t chosen;  // the settings' selected preset id
     std::vector<uint8_t> list;
     uint32_t count;
     const char* adjustment;
   };
   const Row rows[] = {
-      {"the preset in the list", Joined({ColourEntry(1), ColourEntry(kPresetId)}), 2, "11/1/30/0.5/6"},
-      {"no preset of that id", Joined({ColourEntry(1), ColourEntry(3)}), 2, "0/0/0/0/0"},
+      {"the preset in the list", kPresetId, Joined({ColourEntry(1), ColourEntry(kPresetId)}), 2, "11/1/30/0.5/6"},
+      {"no preset of that id", kPresetId, Joined({ColourEntry(1), ColourEntry(3)}), 2, "0/0/0/0/0"},
+      {"no preset chosen", 0, Joined({ColourEntry(1), ColourEntry(kPresetId)}), 2, "1/2/12/0/0"},
       // Entries of 108 bytes: the list is two entries but not of this driver's size.
-      {"entries of another size", Joined({ColourEntry(1, 108), ColourEntry(kPresetId, 108)}), 2, "1/2/12/0/0"},
+      {"entries of another size", kPresetId, Joined({ColourEntry(1, 108), ColourEntry(kPresetId, 108)}), 2, "1/2/12/0/0"},
       // A count of 3 over two entries' bytes.
-      {"a count the bytes do not hold", Joined({ColourEntry(1), ColourEntry(kPresetId)}), 3, "1/2/12/0/0"},
+      {"a count the bytes do not hold", kPresetId, Joined({ColourEntry(1), ColourEntry(kPresetId)}), 3, "1/2/12/0/0"},
   };
   const std::string log = fs::temp_directory_path() / "plugins2-run.log";
   setenv("ZO_TEST_RUN_LOG", log.c_str(), 1);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    // The colour optimiser is offered in every language but PDF, the sample's default.
-    Printer(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
-      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
-      s->ColorAdj = kPresetId;
+    Printer(testmachine::kColour, [&row](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+      s->ColorAdj = row.chosen;
       s->ColorAdjFlags = (s->ColorAdjFlags & ~0x1Fu) | 1u;
       s->ColorAdjListId = 2;
       s->ColorAdjHue = 12;
     });
+    // The colour optimiser is offered in every language but PDF, the sample's default.
+    ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
     InstallRunModule(machine_, testmachine::kColour);
     StoreColourList(testmachine::kColour, row.list, row.count);
     fs::remove(log);
@@ -640,6 +646,32 @@ TEST_F(PluginsSheet, APlugInWithoutAPageRunsAndTakesTheChosenColourPreset) {
     ASSERT_GE(r.stored.size(), sizeof(DEVMODEW));
     EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(r.stored.data())->dmCopies, 3);
     EXPECT_EQ(Adjustment(r.stored), row.adjustment);
+    if (&row != &rows[0]) continue;
+    // The copies the plug-in set through its utility are the printed job's.
+    printhost::PrintOptions options;
+    options.printer = testmachine::kColour;
+    const printhost::PrintResult printed = printhost::PrintDocument(
+        [](const GDIINFO& gi, ULONG) {
+          printhost::Document document;
+          document.name = u"Plug-in run";
+          printhost::Page page;
+          printhost::FillRectangle bar;
+          const LONG dpi = LONG(gi.ulLogPixelsY);
+          bar.rect = {dpi / 2, dpi / 2, 2 * dpi, dpi};
+          bar.fill = printhost::Fill::Solid(0x000000);
+          page.commands.push_back(bar);
+          document.pages.push_back(page);
+          return document;
+        },
+        options);
+    ASSERT_EQ(printed.pages, 1u);
+    std::ifstream in(machine_ + "/root/out/C750MF.prn", std::ios::binary);
+    std::ostringstream job;
+    job << in.rdbuf();
+    pxlread::Job read;
+    ASSERT_EQ(pxlread::ReadJob(job.str(), &read), "");
+    EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+    EXPECT_NE(read.before.find("COPY 3;"), std::string::npos) << read.before;
   }
   fs::remove(log);
   unsetenv("ZO_TEST_RUN_LOG");
