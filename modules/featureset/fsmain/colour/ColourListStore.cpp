@@ -154,6 +154,17 @@ bool ReadColorPreset(CApiPrinterData& printer, int32_t id, CColorListEntry& entr
   return StoredEntries(stored.bytes.data(), stored.bytes.size(), stored.count).Find(id, entry);
 }
 
+PresetRead ReadColorPresetExact(CApiPrinterData& printer, int32_t id, CColorListEntry& entry) {
+  StoredList stored;
+  if (!LoadStored(printer, stored)) return PresetRead::kNoList;
+  if (stored.bytes.size() / stored.count != cl::kEntrySize || stored.bytes.size() % stored.count != 0) {
+    debugmsg::Failure("ReadColorPresetExact", "the stored list's size disagrees with its count of entries", cl::kList);
+    return PresetRead::kSizeDisagrees;
+  }
+  return StoredEntries(stored.bytes.data(), stored.bytes.size(), stored.count).Find(id, entry) ? PresetRead::kFound
+                                                                                               : PresetRead::kNoEntry;
+}
+
 bool WriteColorList(CApiPrinterData& printer, const CColorList& list) {
   // The older values would shadow nothing once the new ones exist, but a reader of an older
   // driver would still find them: they go through the spooler, which refuses a user who may

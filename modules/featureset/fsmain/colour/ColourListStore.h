@@ -40,6 +40,18 @@ class StoredEntries {
 // no stored list or no entry of that id.
 [[nodiscard]] bool ReadColorPreset(CApiPrinterData& printer, int32_t id, CColorListEntry& entry);
 
+// What reading one preset for a copy into the driver settings found.
+enum class PresetRead {
+  kFound,            // the entry of that id was copied
+  kNoList,           // no stored list (as ReadColorList says): entry unchanged
+  kNoEntry,          // a list without that id: entry unchanged
+  kSizeDisagrees,    // the list's size is not its count of whole entries: entry unchanged
+};
+// Copies the first stored entry with that id into entry, but only from a list whose size is
+// exactly its count of entries: a list that is longer or shorter than its count says, or
+// whose entries are of another size, is refused before anything of it is copied.
+[[nodiscard]] PresetRead ReadColorPresetExact(CApiPrinterData& printer, int32_t id, CColorListEntry& entry);
+
 // Stores the list in order and removes the older unprefixed values from the printer's data.
 // False for an empty list (nothing is stored) or when a value cannot be written.
 [[nodiscard]] bool WriteColorList(CApiPrinterData& printer, const CColorList& list);

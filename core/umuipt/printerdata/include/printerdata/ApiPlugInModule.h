@@ -6,9 +6,28 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
-struct PlugInRunBlock;
+#include "win/devmode.h"
+
+class CApiPlugInUtil_122;
+
+// The block Execute receives from the Plug-ins tab, zeroed before it is filled. Its pointers
+// are valid only while Execute runs; the utility lives only for that call.
+struct PlugInRunBlock {
+  HWND page;                      // the Plug-ins tab's page window
+  const WCHAR* printerName;       // the printer's registry name
+  DEVMODEW* devMode;              // the sheet's current DEVMODE
+  uint8_t mayWrite;               // 1: the printer data may be written, or an application's sheet
+  uint8_t reserved1[7];
+  CApiPlugInUtil_122* util;       // the plug-in utility of this call
+  uint32_t applicationSheet;      // 1: the sheet was opened by an application
+  uint32_t reserved2;
+};
+static_assert(offsetof(PlugInRunBlock, printerName) == 8 && offsetof(PlugInRunBlock, devMode) == 16 &&
+              offsetof(PlugInRunBlock, mayWrite) == 24 && offsetof(PlugInRunBlock, util) == 32 &&
+              offsetof(PlugInRunBlock, applicationSheet) == 40 && sizeof(PlugInRunBlock) == 48);
 
 // Answer block of GetPrivateDataSize.
 struct PlugInPrivateDataSize {

@@ -29,6 +29,8 @@ struct PluginsIds {
 
   // The page help id (and re-layout id).
   static constexpr int kHelpId = 1077;
+  // The help while the colour optimiser runs.
+  static constexpr int kColorOptimizerHelpId = 5111;
 
   // The buttons: size of the picture asked of a plug-in, height, margins and row pitch.
   static constexpr int kPictureSize = 31, kButtonHeight = 40, kButtonMargin = 17, kFirstRowTop = 34, kRowPitch = 51;

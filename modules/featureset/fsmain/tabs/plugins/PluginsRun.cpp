@@ -11,6 +11,10 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "colour/ColourListStore.h"
+#include "fsmain/SettingsModelColourAdjustment.h"
+#include "tabs/plugins/SheetPlugInUtil.h"
 #include "tabs/plugins/PluginsTab.h"
 #include "umuipt/ApiUIManager.h"
 
@@ -20,6 +24,7 @@ namespace {
 
 constexpr char kPlugInChangedValue[] = "Qv_IsPluginChanged";
 constexpr uint32_t kOneByOne = 65537;
+constexpr char kColourOptimiserName[] = "ColorOptimizer";
 
 }  // namespace
 
@@ -44,9 +49,7 @@ void CControlSetPlugins::RunPlugIn(Button* button) {
   auto* collection = static_cast<CApiCtrlSetCollection*>(
       entry->getClass(plugins::PlugInTable::kCollectionClass, plugins::PlugInTable::kHostVersion));
   if (!collection) {
-    // A plug-in without a page of its own is started through its Execute entry with the
-    // sheet's plug-in utility, which the sheet does not offer: nothing is started.
-    debugmsg::Failure("CControlSetPlugins::OnPlugInButton", "the plug-in has no settings page", entry->name.c_str());
+    ExecutePlugIn(entry);
     return;
   }
   CApiUIManager* owner = GetCollection() ? GetCollection()->GetUIManager() : nullptr;
@@ -99,4 +102,70 @@ void CControlSetPlugins::RunPlugIn(Button* button) {
   panel->UpdateAllLines(false);
   if (rules::On(s, SB::JobStorageOn) != storageBefore) panel->UpdateJobStorageIcon();
   if (ReadPlugInChanged() == 1) panel->UpdateProfileName(false);
+}
+
+// A plug-in without a page of its own: started through its Execute entry with a utility over
+// the sheet's printer data, which lives only for the call. The colour optimiser's choice of a
+// colour preset is then copied into the settings, and every module reads the settings again.
+void CControlSetPlugins::ExecutePlugIn(plugins::PlugInEntry* entry) {
+  if (!entry->module) return;
+  CSheetPlugInUtil util(m_pPrinterData);
+  const bool application = OwnerIsApplicationSheet();
+  PlugInRunBlock block{};
+  block.page = Page();
+  block.printerName = m_pPrinterData->GetRegistryPrinterName();
+  block.devMode = m_pPrinterData->GetDevMode();
+  block.mayWrite = m_pPrinterData->IsWriteAllowed() || application ? 1 : 0;
+  block.util = &util;
+  block.applicationSheet = application ? 1 : 0;
+  const bool optimizer = entry->name == kColourOptimiserName;
+  m_colorOptimizerRunning = optimizer;
+  (void)entry->module->Execute(&block);
+  m_colorOptimizerRunning = false;
+  // What the plug-in changed went into the printer data's current DEVMODE, which may have
+  // been replaced meanwhile.
+  m_pSettings = m_pPrinterData->GetDriverSettings();
+  m_pSetup = m_pPrinterData->GetSetupData();
+  if (optimizer) {
+    ApplyPlugInConstraints();
+    if (rules::On(m_pSetup, SetupUiFlag::LockSecurityEnable))
+      ResolveSecurityWatermarkConflicts();
+    else
+      ApplySecurityWatermarkConstraints();
+    ApplyColorListEntry();
+  }
+  CPanelDlg* panel = Panel();
+  if (panel && panel->IsCreated() && m_pSettings) panel->UpdateAllLines(false);
+  m_pPrinterData->RefreshModules();
+}
+
+void CControlSetPlugins::ApplyColorListEntry() {
+  auto* s = reinterpret_cast<DriverSettingsFields*>(m_pSettings);
+  if (!s || s->ColorAdj == 0) return;
+  CColorListEntry chosen;
+  if (ReadColorListEntry(static_cast<uint32_t>(s->ColorAdj), chosen) == ColorListRead::kRefused) return;
+  CopyColorAdjustment(chosen);
+}
+
+CControlSetPlugins::ColorListRead CControlSetPlugins::ReadColorListEntry(uint32_t id, CColorListEntry& entry) {
+  switch (ReadColorPresetExact(*m_pPrinterData, static_cast<int32_t>(id), entry)) {
+    case PresetRead::kFound:
+      return ColorListRead::kFound;
+    case PresetRead::kSizeDisagrees:
+      // Entries of another size than this driver's are not read as its own: nothing is copied.
+      return ColorListRead::kRefused;
+    case PresetRead::kNoList:
+    case PresetRead::kNoEntry:
+      break;
+  }
+  return ColorListRead::kNone;
+}
+
+void CControlSetPlugins::CopyColorAdjustment(const CColorListEntry& entry) {
+  const ColorAdjustValues& v = entry.values;
+  const float values[settingsmodel::kAdjustmentValues] = {v.sectorHue[0], v.sectorHue[1], v.sectorHue[2], v.sectorHue[3],
+                                                           v.sectorHue[4], v.sectorHue[5], v.lightness,    v.contrast,
+                                                           v.saturation,   v.red,          v.green,        v.blue};
+  settingsmodel::ApplyAdjustment(m_pSettings, static_cast<uint32_t>(entry.method), static_cast<uint32_t>(entry.hueTarget),
+                                 static_cast<uint32_t>(entry.sampleKind), v.hueRotation, values);
 }

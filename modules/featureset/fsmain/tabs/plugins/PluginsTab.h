@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/ColourList.h"
 #include "printerdata/TransparentBitmap.h"
 #include "tabs/frame/TabPage.h"
 #include "tabs/plugins/PlugInTable.h"
@@ -68,7 +69,8 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
 
  protected:
   TabTemplates Templates() override;
-  int PageHelpId() const override { return kHelpId; }
+  // While the colour optimiser runs, help is its own.
+  int PageHelpId() const override { return m_colorOptimizerRunning ? kColorOptimizerHelpId : kHelpId; }
   bool FillPage() override;
   void OnPageCommand(int controlId, int notification, HWND control) override;
   INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -95,6 +97,16 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
 
   // Running a plug-in (PluginsRun.cpp).
   void RunPlugIn(Button* button);
+  void ExecutePlugIn(plugins::PlugInEntry* entry);
+  // The colour optimiser's choice of a stored colour preset (the settings' selected preset id)
+  // copied into the settings' colour adjustment. Nothing happens without a chosen id; a list
+  // without the preset, or no list, leaves the adjustment of a preset in its initial state; a
+  // stored list whose size disagrees with its count of whole entries is refused and nothing
+  // of it is copied.
+  void ApplyColorListEntry();
+  enum class ColorListRead { kFound, kNone, kRefused };
+  ColorListRead ReadColorListEntry(uint32_t id, CColorListEntry& entry);
+  void CopyColorAdjustment(const CColorListEntry& entry);
   void WritePlugInChanged(uint32_t value);
   uint32_t ReadPlugInChanged();
 
@@ -129,4 +141,5 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
   bool m_restoreAllowed = false;
   bool m_clientProfile = false;
   bool m_refreshPreview = false;
+  bool m_colorOptimizerRunning = false;
 };

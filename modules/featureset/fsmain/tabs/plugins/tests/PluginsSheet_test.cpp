@@ -2,7 +2,7 @@
 // Printers folder opens it and driven by the sheet driver as a user drives it: a button for
 // each plug-in module of the printer at its place, each button running its module's page in
 // the plug-in page host (the watermark and the poster chosen there stored after OK only, and
-// printed), the page's own controls from the stored settings, hostile module records refused
+// printed) or, for a plug-in without a page, through its Execute entry, the page's own controls from the stored settings, hostile module records refused
 // with a warning and nothing of them loaded, and the pictures of the page.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "PanelSummary.h"
+#include "PclXLReader.h"
+#include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "StoredSettings.h"
 #include "ZpdlTestTools.h"
@@ -520,3 +522,157 @@ TEST_F(PluginsSheet, TheClientProfileIsAUsersOwnSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kColourOptimiserButton = 5111;
+constexpr int32_t kPresetId = 2;
+
+// The test plug-in without a page (TestRunPlugIn.cpp, named "ColorOptimizer") in the driver
+// folder, with a module record after the printer's own. The record is not active: the module
+// serves the sheet only and has no rendering side, which the job would ask an active record's
+// module for.
+void InstallRunModule(const std::string& machine, const char16_t* printer) {
+  const std::string driverDir = zotest::DriverDirectory(machine);
+  fs::copy_file(ZO_TEST_RUN_MODULE, driverDir + "/VZTOQX64.dll", fs::copy_options::overwrite_existing);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  int n = 1;
+  ModuleEntryRecord record{};
+  while (pd.GetModuleRecord(("FeatureSet" + std::to_string(n)).c_str(), &record)) ++n;
+  ModuleEntryRecord run{};
+  run.dwSize = sizeof run;
+  std::strcpy(run.szRenderFile, "VZTOQX64.dll");
+  ASSERT_TRUE(pd.SetModuleRecord(("FeatureSet" + std::to_string(n)).c_str(), &run));
+}
+
+// A stored colour list of count entries in the given bytes, as the printer's values.
+void StoreColourList(const char16_t* printer, const std::vector<uint8_t>& bytes, uint32_t count) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const uint32_t check = 1;
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwColorList", REG_BINARY, bytes.data(), static_cast<uint32_t>(bytes.size())));
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwColorListLength", REG_DWORD, &count, sizeof count));
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwColorListCheck", REG_DWORD, &check, sizeof check));
+}
+
+// One stored entry of `size` bytes: its id, method 3, hue target 2, sample kind 1, a hue
+// rotation of 30 degrees and the adjustment values 0.5, 1, ... 6 at 20 on.
+std::vector<uint8_t> ColourEntry(int32_t id, size_t size = 104) {
+  std::vector<uint8_t> e(size, 0);
+  const int32_t head[] = {id, 3, 2, 1, 30};
+  std::memcpy(e.data(), head, sizeof head);
+  for (int i = 0; i < 12; ++i) {
+    const float v = 0.5f * static_cast<float>(i + 1);
+    std::memcpy(e.data() + 20 + 4 * i, &v, sizeof v);
+  }
+  return e;
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The colour adjustment of the settings as "flags/sample/hue/first value/last value".
+std::string Adjustment(const std::vector<BYTE>& devmode) {
+  const auto* s = reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(devmode));
+  if (!s) return "none";
+  std::ostringstream os;
+  os << (s->ColorAdjFlags & 0x1F) << "/" << s->ColorAdjListId << "/" << s->ColorAdjHue << "/" << s->ColorAdjValues[0]
+     << "/" << s->ColorAdjValues[11];
+  return os.str();
+}
+
+std::string ReadLog(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+}  // namespace
+
+// A plug-in without a page of its own (the colour optimiser) runs from its button through its
+// Execute entry: it is handed the page, the printer, the sheet's DEVMODE and a utility over
+// the sheet's printer data, through which it sets three copies, kept after the sheet's OK and
+// printed. The colour preset the settings name is then copied into the colour adjustment: from
+// a list of whole entries when it is there, an adjustment in its initial state when it is not,
+// nothing without a chosen preset; a stored list whose size disagrees with its count of
+// entries is refused and nothing of it copied.
+TEST_F(PluginsSheet, APlugInWithoutAPageRunsAndTakesTheChosenColourPreset) {
+  struct Row {
+    const char* what;
+    int32_t chosen;  // the settings' selected preset id
+    std::vector<uint8_t> list;
+    uint32_t count;
+    const char* adjustment;
+  };
+  const Row rows[] = {
+      {"the preset in the list", kPresetId, Joined({ColourEntry(1), ColourEntry(kPresetId)}), 2, "11/1/30/0.5/6"},
+      {"no preset of that id", kPresetId, Joined({ColourEntry(1), ColourEntry(3)}), 2, "0/0/0/0/0"},
+      {"no preset chosen", 0, Joined({ColourEntry(1), ColourEntry(kPresetId)}), 2, "1/2/12/0/0"},
+      // Entries of 108 bytes: the list is two entries but not of this driver's size.
+      {"entries of another size", kPresetId, Joined({ColourEntry(1, 108), ColourEntry(kPresetId, 108)}), 2, "1/2/12/0/0"},
+      // A count of 3 over two entries' bytes.
+      {"a count the bytes do not hold", kPresetId, Joined({ColourEntry(1), ColourEntry(kPresetId)}), 3, "1/2/12/0/0"},
+  };
+  const std::string log = fs::temp_directory_path() / "plugins2-run.log";
+  setenv("ZO_TEST_RUN_LOG", log.c_str(), 1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Printer(testmachine::kColour, [&row](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+      s->ColorAdj = row.chosen;
+      s->ColorAdjFlags = (s->ColorAdjFlags & ~0x1Fu) | 1u;
+      s->ColorAdjListId = 2;
+      s->ColorAdjHue = 12;
+    });
+    // The colour optimiser is offered in every language but PDF, the sample's default.
+    ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
+    InstallRunModule(machine_, testmachine::kColour);
+    StoreColourList(testmachine::kColour, row.list, row.count);
+    fs::remove(log);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      HWND button = ButtonWithId(PageOf(d), kColourOptimiserButton);
+      ASSERT_NE(button, nullptr);
+      platform::UserClick(button);
+      d.Ok();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(ReadLog(log), "page 1 printer C750MF devmode same write 1 application 0 zero 1 copies 1 1 3\n");
+    ASSERT_GE(r.stored.size(), sizeof(DEVMODEW));
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(r.stored.data())->dmCopies, 3);
+    EXPECT_EQ(Adjustment(r.stored), row.adjustment);
+    if (&row != &rows[0]) continue;
+    // The copies the plug-in set through its utility are the printed job's.
+    printhost::PrintOptions options;
+    options.printer = testmachine::kColour;
+    const printhost::PrintResult printed = printhost::PrintDocument(
+        [](const GDIINFO& gi, ULONG) {
+          printhost::Document document;
+          document.name = u"Plug-in run";
+          printhost::Page page;
+          printhost::FillRectangle bar;
+          const LONG dpi = LONG(gi.ulLogPixelsY);
+          bar.rect = {dpi / 2, dpi / 2, 2 * dpi, dpi};
+          bar.fill = printhost::Fill::Solid(0x000000);
+          page.commands.push_back(bar);
+          document.pages.push_back(page);
+          return document;
+        },
+        options);
+    ASSERT_EQ(printed.pages, 1u);
+    std::ifstream in(machine_ + "/root/out/C750MF.prn", std::ios::binary);
+    std::ostringstream job;
+    job << in.rdbuf();
+    pxlread::Job read;
+    ASSERT_EQ(pxlread::ReadJob(job.str(), &read), "");
+    EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+    EXPECT_NE(read.before.find("COPY 3;"), std::string::npos) << read.before;
+  }
+  fs::remove(log);
+  unsetenv("ZO_TEST_RUN_LOG");
+}
