@@ -15,6 +15,7 @@
 #include "tabs/job/JobTab.h"
 #include "tabs/layout/LayoutTab.h"
 #include "tabs/publishing/PublishingTab.h"
+#include "tabs/quickprint/QuickPrintTab.h"
 #include "tabs/render/RenderTab.h"
 
 namespace {
@@ -46,6 +47,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   AdoptTab(MainTab::kPublishing, new (std::nothrow) CControlSetPublishing());
   AdoptTab(MainTab::kJob, new (std::nothrow) CControlSetJob2());
   AdoptTab(MainTab::kDevice, new (std::nothrow) CControlSetDevice());
+  AdoptTab(MainTab::kQuickPrint, new (std::nothrow) CControlSetQuickPrint());
 }
 
 CMainControlSets::~CMainControlSets() {
