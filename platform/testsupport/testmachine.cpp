@@ -74,8 +74,7 @@ bool AddTheirPrinter(const std::string& dir, const Options& options, const Print
   if (!Step(dir, add)) return false;
   if (p.asMainJob && !(Step(dir, {"initialize-printer", p.name}) && Step(dir, {"install-module", p.name, "VZPDQX64.dll"}) &&
                        Step(dir, {"add-module-record", p.name, "Render", "VZRFQX64.dll", "CRndrF"}) &&
-                       Step(dir, {"set-setup", p.name, "PdlId", "7"}) &&
-                       Step(dir, {"set-data", p.name, "QvTabOptions", "dword", "0"})))
+                       Step(dir, {"set-setup", p.name, "PdlId", "7"})))
     return false;
   if (p.languageModule.empty()) return true;
   // The module goes into the printer's driver folder, next to the others it was installed with.

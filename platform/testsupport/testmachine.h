@@ -58,8 +58,7 @@ struct Printer {
   std::string modelFile{};
   // Set up as the main job sets up its printers: initialized by the driver
   // (initialize-printer), with the PDF module's record and the render filter's, and PDF as
-  // its output language. Its sheets show the standard tabs only ("QvTabOptions" 0); a test of
-  // the Quick Print tab chooses the layout with it (1: Quick Print and the standard tabs).
+  // its output language.
   bool asMainJob = false;
   // Another language's module of the driver build folder (e.g. "VZXLQX64.dll"), installed for
   // the printer, and that language (zoadmin's name, e.g. "pclxl") chosen as its output

@@ -103,7 +103,9 @@ bool CMainControlSets::IsTabShown(MainTab slot, int layout) {
   const ModelRecord* model = pd ? pd->GetModelInfo() : nullptr;
   switch (slot) {
     case MainTab::kQuickPrint:
-      return layout == kTabLayoutQuickPrintFirst || layout == kTabLayoutQuickPrintOnly;
+      // Shown where the administrator chose a layout with it ("QvTabOptions" 1 or 2); a printer
+      // without that choice keeps the standard tabs.
+      return (layout == kTabLayoutQuickPrintFirst || layout == kTabLayoutQuickPrintOnly) && m_bTabOptionsSet;
     case MainTab::kBasic:
     case MainTab::kLayout:
     case MainTab::kImaging:

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,15 @@ inline void SetPrinterValue(const char16_t* printer, const char16_t* name, DWORD
 // The machine of the sample printers, both showing the Quick Print tab, and the printer's
 // stored settings as edit leaves them (the printer's output language kept: PDF).
 inline std::string Machine(const char16_t* printer, const storedsettings::Edit& edit = {}) {
+  // Each call starts from a fresh copy of the machine; the copy the previous call made is
+  // removed (the tests make many, one for each row).
+  static std::string previous;
   const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+  if (!previous.empty() && previous != machine) {
+    std::error_code ec;
+    std::filesystem::remove_all(previous, ec);
+  }
+  previous = machine;
   for (const char16_t* p : {testmachine::kMono, testmachine::kColour}) SetPrinterValue(p, u"QvTabOptions", 1);
   if (edit) storedsettings::Store(printer, edit);
   return machine;
