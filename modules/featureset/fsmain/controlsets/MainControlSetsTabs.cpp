@@ -103,9 +103,12 @@ bool CMainControlSets::IsTabShown(MainTab slot, int layout) {
   const ModelRecord* model = pd ? pd->GetModelInfo() : nullptr;
   switch (slot) {
     case MainTab::kQuickPrint:
-      // Shown where the administrator chose a layout with it ("QvTabOptions" 1 or 2); a printer
-      // without that choice keeps the standard tabs.
-      return (layout == kTabLayoutQuickPrintFirst || layout == kTabLayoutQuickPrintOnly) && m_bTabOptionsSet;
+      // Shown where the administrator chose a layout with it ("QvTabOptions" 1 or 2) or a
+      // policy shows it alone; a printer without that choice keeps the standard tabs.
+      return (layout == kTabLayoutQuickPrintFirst || layout == kTabLayoutQuickPrintOnly) &&
+             (m_bTabOptionsSet ||
+              (pd && rules::On(reinterpret_cast<const DriverSettingsFields*>(pd->GetDriverSettings()),
+                               SettingsBit::QuickPrintTabOnly)));
     case MainTab::kBasic:
     case MainTab::kLayout:
     case MainTab::kImaging:

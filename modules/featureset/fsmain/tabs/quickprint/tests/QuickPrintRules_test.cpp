@@ -229,11 +229,19 @@ TEST(QuickPrintRules, PagesPerSheetCyclesOneTwoFour) {
   WriteField(&locked.s, kSettingsColourLockLifted, uint8_t{1});
   EXPECT_TRUE(CanAdvanceNup(locked.R(), f, false));
   EXPECT_FALSE(CanAdvanceNup(locked.R(), f, true)) << "the hand cursor ignores the lifted lock";
-  // Pages per sheet above one switches the poster off.
+  // Pages per sheet above one switches the poster off; a document without a poster record
+  // counts as one without a poster.
   Doc poster;
   poster.SetPoster(0x20002);
   AdvanceNup(poster.R(), &m);
   EXPECT_EQ(poster.Poster(), kPosterOff);
+  Doc noPoster;
+  rules::Put(&noPoster.s, SB::PosterOn, true);
+  Records r = noPoster.R();
+  r.poster = nullptr;
+  AdvanceNup(r, &m);
+  EXPECT_EQ(noPoster.s.NupPages, 2);
+  EXPECT_TRUE(rules::On(&noPoster.s, SB::PosterOn)) << "nothing to switch off without the record";
 }
 
 // DimPrint's click by the model: a level list gives the remembered level, a toner-save model
