@@ -87,10 +87,11 @@ bool CControlSetQuickPrint::FillPage() {
       (ReadBit(m_pSetup, SetupUiFlag::MonochromeLock) && ReadField(S(), kSettingsColourLockLifted) == 0))
     quickprint::ApplyMonoLockdown(Records());
   LoadDescription();
-  // The icon-bar editor is not offered on an application's sheet or under its lock.
+  // The icon-bar editor is not offered on an application's sheet or under its lock; where it is
+  // offered its button stays greyed, as the editor is not part of this page yet.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
   ShowItem(kEditIconBar, editBar);
-  Enable(kEditIconBar, editBar);
+  Enable(kEditIconBar, false);
   // The printer-defaults button belongs to an application's sheet.
   ShowItem(kDefaults, false);
   Enable(kDefaults, false);
@@ -130,8 +131,7 @@ bool CControlSetQuickPrint::OnSetActive() {
   m_members.dimPrintOn = ((S()->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask) != 0;
   UpdateChecks();
   if (!m_pPrinterData || !m_pPrinterData->IsWriteAllowed()) {
-    for (int id : {kRotate, kDimPrintBox, kReverseOrder, kEditProfile, kApply, kProfileLabel, kProfileList, kProfileFrame,
-                   kEditIconBar})
+    for (int id : {kRotate, kDimPrintBox, kReverseOrder, kEditProfile, kApply, kProfileLabel, kProfileList, kProfileFrame})
       Enable(id, false);
   }
   FollowPanel();
