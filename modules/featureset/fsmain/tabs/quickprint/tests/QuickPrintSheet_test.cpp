@@ -14,6 +14,7 @@
 #include "QuickPrintSheetFixture.h"
 #include "platform/storereads.h"
 #include "platform/ui.h"
+#include "printerdata/SettingsLockPassword.h"
 #include "zotest.h"
 
 namespace {
@@ -286,6 +287,41 @@ TEST_F(QuickPrintSheet, OpeningThePageReadsNoValueTwice) {
       const bool lockPassword = name.find("\\IDTPassword") != std::string::npos;
       EXPECT_EQ(read.count, lockPassword ? 2u : 1u) << name;
     }
+  }
+}
+
+// The settings lock opened from a page with the Quick Print page on the same sheet: the Layout
+// page's unlock button takes the right password (and only that one), and the lock opened there
+// takes the Basic page's unlock button away when that page comes back.
+TEST_F(QuickPrintSheet, TheLayoutPageUnlocksBesideTheQuickPrintPage) {
+  constexpr int kLayoutNup = 1338, kUnlock = 9999, kPasswordEdit = 1061;
+  for (const char16_t* typed : {u"4711", u"4712"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(typed));
+    Machine(testmachine::kMono, Lock(SetupUiFlag::LockPagesPerSheet));
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(lockpassword::Store(&pd, "4711"));
+    }
+    const bool right = std::u16string(typed) == u"4711";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Layout"));
+      ASSERT_TRUE(d.Visible(kUnlock));
+      d.OnNextDialog([&](sheetdriver::Driver& prompt) {
+        prompt.Type(kPasswordEdit, typed);
+        prompt.Ok();
+      });
+      if (!right) d.OnNextDialog([](sheetdriver::Driver& message) { message.Ok(); });
+      d.Click(kUnlock);
+      // The sheet's other pages keep buttons of their own (hidden with their page): the one
+      // the user sees here is the Layout page's.
+      EXPECT_EQ(!d.Visible(kUnlock), right) << "the unlock button goes with the right password";
+      EXPECT_EQ(d.Enabled(kLayoutNup), right);
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_EQ(!d.Visible(kUnlock), right) << "the lock opened for the sheet takes the Basic page's button too";
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
   }
 }
 
