@@ -101,7 +101,40 @@ bool CControlSetQuickPrint::FillPage() {
   }
   LoadProfiles();
   settingsmodel::SetDuplexOffered(S(), IsDuplexAvailable());
+  MakeLockButton();
   return true;
+}
+
+bool CControlSetQuickPrint::LockedIconShown() {
+  auto shown = [&](int slot) {
+    // Its own style: the page itself is not shown yet when it is filled.
+    HWND icon = Item(kPictureIds[slot]);
+    return icon && (GetWindowLongW(icon, GWL_STYLE) & WS_VISIBLE) != 0;
+  };
+  bool any = false;
+  for (int slot = 0; slot < kSlotCount; ++slot) any = any || shown(slot);
+  if (!any) return false;
+  return (ReadBit(m_pSetup, SetupUiFlag::LockDuplex) && rules::Model(m_pModel, MB::DuplexOption) && shown(kDuplex)) ||
+         (ReadBit(m_pSetup, SetupUiFlag::MonochromeLock) && rules::Model(m_pModel, MB::ColourDevice) && shown(kQuality) &&
+          IsApplicationSheet()) ||
+         (ReadBit(m_pSetup, SetupUiFlag::LockTonerSave) && IsDimPrintAvailable() && shown(kDimPrint)) ||
+         (ReadBit(m_pSetup, SetupUiFlag::LockPagesPerSheet) && shown(kNup));
+}
+
+void CControlSetQuickPrint::MakeLockButton() {
+  // The password (a stored value) is asked only where a locked setting is on the bar.
+  if (UnlockButton() || !LockedIconShown() || !IsStoredPasswordSet(kLockPasswordValue)) return;
+  RECT defaults{};
+  if (!GetDlgItemClientRect(kDefaults, &defaults, Page())) return;
+  // One button width from the right edge where the editor's button is locked away on the
+  // user's own sheet, else two.
+  const int k = !IsApplicationSheet() && ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption) ? 1 : 2;
+  const int frameButtons = IsApplicationSheet() ? 2 : 1;
+  const int width = static_cast<int>(defaults.right - defaults.left) + 10;
+  const uint16_t language = m_pPrinterData ? m_pPrinterData->GetUILanguage() : 0;
+  const int rise = (language & 0xFF) == 17 ? 233 : 249;
+  if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width))
+    AdjustLayoutForLanguage(language, Page(), button, kLockButtonLayoutKind);
 }
 
 bool CControlSetQuickPrint::OnSetActive() {
@@ -114,6 +147,10 @@ bool CControlSetQuickPrint::OnSetActive() {
   MarkActiveTab();
   InstallSheetProc();
   ApplyConstraints();
+  if (!ReadBit(m_pSetup, SetupUiFlag::SettingsLockInForce) && UnlockButton()) {
+    DestroyWindow(UnlockButton());
+    SetUnlockButton(nullptr);
+  }
   quickprint::UpdateForcedCollate(Records(), &m_members);
   if (rules::On(S(), SB::PosterOn)) {
     rules::Put(S(), SB::Collate, true);

@@ -54,6 +54,9 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool FillPage() override;
   void OnPageCommand(int controlId, int notification, HWND control) override;
   INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A command from the settings-lock button runs the frame's lock check (a command without a
+  // control window never passes it).
+  bool ChecksLockOnCommand() const override { return true; }
 
  private:
   DriverSettingsFields* S() const { return reinterpret_cast<DriverSettingsFields*>(m_pSettings); }
@@ -81,6 +84,11 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   void UpdateChecks();
   void OnCheck(int controlId);
   void UpdatePanelFor(int controlId);
+
+  // The settings-lock button: made where a password is set and a locked setting's icon is
+  // on the bar; gone once the lock is opened.
+  bool LockedIconShown();
+  void MakeLockButton();
 
   // Profiles (QuickPrintProfiles.cpp).
   void LoadProfiles();

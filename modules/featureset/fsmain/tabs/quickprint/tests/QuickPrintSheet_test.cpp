@@ -311,8 +311,9 @@ TEST_F(QuickPrintSheet, TheLayoutPageUnlocksBesideTheQuickPrintPage) {
         prompt.Type(kPasswordEdit, typed);
         prompt.Ok();
       });
-      if (!right) d.OnNextDialog([](sheetdriver::Driver& message) { message.Ok(); });
+      platform::ClearMessageBoxLog();
       d.Click(kUnlock);
+      EXPECT_EQ(platform::MessageBoxLog().size(), right ? 0u : 1u) << "the wrong password's message";
       // The sheet's other pages keep buttons of their own (hidden with their page): the one
       // the user sees here is the Layout page's.
       EXPECT_EQ(!d.Visible(kUnlock), right) << "the unlock button goes with the right password";
@@ -322,6 +323,60 @@ TEST_F(QuickPrintSheet, TheLayoutPageUnlocksBesideTheQuickPrintPage) {
       d.Cancel();
     });
     EXPECT_EQ(r.why, "");
+  }
+}
+
+// The page's own settings-lock button, beside a locked setting's icon: the right password takes
+// it away and opens the lock (the pages-per-sheet label usable again); a wrong one shows the
+// message and keeps both; the button's command without its window (as a key sends it) opens no
+// prompt at all.
+TEST_F(QuickPrintSheet, TheLockButtonTakesTheRightPasswordOnly) {
+  constexpr int kUnlock = 9999, kPasswordEdit = 1061, kNupLabel = 5118;
+  enum class Way { Typed, NoWindow };
+  const struct Row {
+    const char* name;
+    Way way;
+    const char16_t* typed;
+    int prompts;
+    size_t messages;
+    bool opened;
+  } rows[] = {
+      {"right password", Way::Typed, u"4711", 1, 0, true},
+      {"wrong password", Way::Typed, u"4712", 1, 1, false},
+      {"command without the button's window", Way::NoWindow, nullptr, 0, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Machine(testmachine::kMono, Lock(SetupUiFlag::LockPagesPerSheet));
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(lockpassword::Store(&pd, "4711"));
+    }
+    int dialogs = 0;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTitle));
+      ASSERT_TRUE(d.Visible(kUnlock));
+      EXPECT_EQ(State(d, kNupLabel), "x");
+      d.OnNextDialog([&](sheetdriver::Driver& prompt) {
+        ++dialogs;
+        prompt.Type(kPasswordEdit, row.typed ? row.typed : u"4711");
+        prompt.Ok();
+      });
+      platform::ClearMessageBoxLog();
+      if (row.way == Way::Typed) {
+        d.Click(kUnlock);
+      } else {
+        HWND button = d.Control(kUnlock);
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(kUnlock, BN_CLICKED), 0);
+      }
+      EXPECT_EQ(platform::MessageBoxLog().size(), row.messages);
+      EXPECT_EQ(!d.Visible(kUnlock), row.opened);
+      EXPECT_EQ(State(d, kNupLabel), row.opened ? "+" : "x");
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(dialogs, row.prompts);
   }
 }
 
