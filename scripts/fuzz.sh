@@ -30,7 +30,8 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
   modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlzpdl/fuzz/charstring/Type1Charstring_fuzz
   modules/pdl/pdlpdf2/fuzz/FontTables_fuzz
   modules/qvpolicymgr/fuzz/PolicyAnswers_fuzz modules/qvpolicymgr/fuzz/PolicySettings_fuzz
-  modules/featureset/fsmain/xmlgui/fuzz/GuiXml_fuzz modules/featureset/fsmain/colour/fuzz/ColourList_fuzz
+  modules/featureset/fsmain/xmlgui/fuzz/GuiXml_fuzz modules/featureset/fsmain/xmlgui/fuzz/GuiReader_fuzz
+  modules/featureset/fsmain/colour/fuzz/ColourList_fuzz
   platform/fuzz/DialogTemplate_fuzz
   core/umuipt/printschema/fuzz/PrintTicket_fuzz core/umuipt/printschema/fuzz/TicketToDevMode_fuzz
   core/umuipt/printschema/fuzz/DevModeToTicket_fuzz core/umuipt/printschema/fuzz/TicketDamagedChain_fuzz

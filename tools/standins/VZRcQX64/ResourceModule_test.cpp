@@ -102,7 +102,7 @@ TEST(ResourceModule, PicturesDescriptionsAndTemplatesByNumber) {
     ASSERT_NE(found, nullptr) << id;
     std::string text(static_cast<const char*>(LockResource(LoadResource(Module(), found))), SizeofResource(Module(), found));
     EXPECT_EQ(text.rfind("<?xml", 0), 0u) << id;
-    EXPECT_NE(text.find("</GuiDescription>"), std::string::npos) << id;
+    EXPECT_NE(text.find("</gui:Window>"), std::string::npos) << id;
   }
   // Templates with the control ids their dialogs find.
   const std::vector<std::pair<int, std::vector<int>>> templates = {

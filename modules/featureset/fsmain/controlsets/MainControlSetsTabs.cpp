@@ -16,6 +16,7 @@
 #include "tabs/layout/LayoutTab.h"
 #include "tabs/plugins/PluginsTab.h"
 #include "tabs/publishing/PublishingTab.h"
+#include "tabs/quickprint/QuickPrintTab.h"
 #include "tabs/render/RenderTab.h"
 
 namespace {
@@ -48,6 +49,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   AdoptTab(MainTab::kJob, new (std::nothrow) CControlSetJob2());
   AdoptTab(MainTab::kPlugins, new (std::nothrow) CControlSetPlugins());
   AdoptTab(MainTab::kDevice, new (std::nothrow) CControlSetDevice());
+  AdoptTab(MainTab::kQuickPrint, new (std::nothrow) CControlSetQuickPrint());
 }
 
 CMainControlSets::~CMainControlSets() {
@@ -103,7 +105,12 @@ bool CMainControlSets::IsTabShown(MainTab slot, int layout) {
   const ModelRecord* model = pd ? pd->GetModelInfo() : nullptr;
   switch (slot) {
     case MainTab::kQuickPrint:
-      return layout == kTabLayoutQuickPrintFirst || layout == kTabLayoutQuickPrintOnly;
+      // Shown where the administrator chose a layout with it ("QvTabOptions" 1 or 2) or a
+      // policy shows it alone; a printer without that choice keeps the standard tabs.
+      return (layout == kTabLayoutQuickPrintFirst || layout == kTabLayoutQuickPrintOnly) &&
+             (m_bTabOptionsSet ||
+              (pd && rules::On(reinterpret_cast<const DriverSettingsFields*>(pd->GetDriverSettings()),
+                               SettingsBit::QuickPrintTabOnly)));
     case MainTab::kBasic:
     case MainTab::kLayout:
     case MainTab::kImaging:

@@ -150,15 +150,18 @@ HRESULT CXMLGUIHandler::LoadFromFile(const WCHAR* path) {
 HRESULT CXMLGUIHandler::LoadFromResource(HMODULE module, WORD id) {
   if (GetEffectivePointer()) return S_OK;
   if (!module) return S_FALSE;
+  const void* data = nullptr;
+  DWORD size = 0;
+  if (!LoadResourceData(module, MAKEINTRESOURCEA(id), kGuiXmlResourceType, &data, &size)) return S_FALSE;
+  return LoadFromMemory(data, size);
+}
+
+HRESULT CXMLGUIHandler::LoadFromMemory(const void* data, DWORD size) {
+  if (GetEffectivePointer()) return S_OK;
+  if (!data || !size) return S_FALSE;
   IXMLDOMDocument* document = nullptr;
   const HRESULT created = CreateDocument(&document);
   if (FAILED(created)) return created;
-  const void* data = nullptr;
-  DWORD size = 0;
-  if (!LoadResourceData(module, MAKEINTRESOURCEA(id), kGuiXmlResourceType, &data, &size)) {
-    document->Release();
-    return S_FALSE;
-  }
   IStream* stream = nullptr;
   HRESULT loaded = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
   VARIANT_BOOL successful = VARIANT_FALSE;

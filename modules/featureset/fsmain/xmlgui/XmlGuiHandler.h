@@ -70,6 +70,8 @@ class CXMLGUIHandler : public QvXMLHandler {
   // As LoadFromFile, for the "XML" resource of that id; 1 for a null module or a missing or
   // empty resource.
   HRESULT LoadFromResource(HMODULE module, WORD id);
+  // As LoadFromFile, for a description held in memory (size bytes); 1 for none.
+  HRESULT LoadFromMemory(const void* data, DWORD size);
   // The external description's path (out: MAX_PATH characters) beside the driver's
   // configuration file, by language: "_RTL.xml" (Arabic, Hebrew, Farsi), "_K.xml" (Korean),
   // ".xml" otherwise, with characters 3 and 4 of the file name made "DG". 0 when that file

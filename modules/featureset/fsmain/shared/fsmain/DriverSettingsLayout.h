@@ -690,6 +690,13 @@ constexpr TypedField<uint8_t> kSettingsLockOpenedInApplication{offsetof(DriverSe
 // The first byte of that word: 0 in the settings a security watermark imposes.
 constexpr TypedField<uint8_t> kSettingsLockByte900{offsetof(DriverSettingsFields, reserved900)};
 
+// The Quick Print icon bar's order (the 40 bytes at +956): twenty 16-bit StringIDs of the items
+// in bar order, 0xFFFF after the last; a first entry of 0 means no order was stored.
+constexpr int kSettingsIconBarOrderEntries = 20;
+inline TypedField<uint16_t> SettingsIconBarOrder(int i) {
+  return TypedField<uint16_t>{offsetof(DriverSettingsFields, Bytes956) + 2 * static_cast<size_t>(i)};
+}
+
 // The paper kind of the current paper source (Setting400): 0 sheets, 1 envelopes.
 constexpr auto kSettingsPaperKind = SETTINGS_FIELD(Setting400);
 constexpr uint16_t kPaperKindSheets = 0;

@@ -148,6 +148,11 @@ bool CControlSetBasic::OnSetActive() {
   MarkActiveTab();
   InstallSheetProc();
   ApplyConstraints();
+  // The settings lock opened on another page of the sheet takes this page's button away too.
+  if (!rules::On(m_pSetup, SetupUiFlag::SettingsLockInForce) && UnlockButton()) {
+    DestroyWindow(UnlockButton());
+    SetUnlockButton(nullptr);
+  }
 
   // The custom sizes as the printer keeps them now (another sheet may have changed them).
   CApiPrinterData* data = GetPrinterData();

@@ -1,0 +1,327 @@
+// The Quick Print tab's icon bar: the description read (or the built-in one), which items the
+// printer offers, the pictures and labels made from it and arranged in five columns, and each
+// picture's painting, hand cursor and click.
+#include <algorithm>
+
+#include "controlsets/BaseDlg.h"
+#include "controlsets/RuleHelpers.h"
+#include "panel/PanelDlg.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/PrinterCommonData.h"
+#include "tabs/quickprint/QuickPrintTab.h"
+#include "win/commctrl.h"
+
+namespace SB = SettingsBit;
+namespace MB = modelrec::ModelBit;
+
+namespace {
+
+constexpr char kExternalDataValue[] = "IsExternalData";
+constexpr COLORREF kIconBackground = RGB(0, 128, 128);
+
+bool RightToLeftClass(uint16_t language) {
+  const uint16_t c = language & 0xFF;
+  return c == 1 || c == 13 || c == 41;
+}
+
+}  // namespace
+
+void CControlSetQuickPrint::LoadDescription() {
+  m_handler = std::make_unique<CXMLGUIHandler>();
+  const uint16_t language = m_wUiLanguage;
+  DWORD external = 0;
+  uint32_t size = sizeof external;
+  bool loaded = false;
+  if (m_pPrinterData->GetPrinterDataValue(kExternalDataValue, &external, &size) && size == sizeof external && external == 1) {
+    // The printer's own description beside the driver; without that file the icon bar keeps
+    // the built-in layout (the resource is not used).
+    WCHAR path[MAX_PATH] = {};
+    if (CXMLGUIHandler::GetGuiXmlPath(m_pPrinterData->GetPrinterHandle(), path, language) == 0)
+      loaded = m_handler->LoadFromFile(path) == S_OK;
+    else
+      debugmsg::Failure("CControlSetQuickPrint::LoadDescription", "the GUI description beside the driver is missing");
+  } else {
+    const uint16_t c = language & 0xFF;
+    const WORD id = c == 18 ? kGuiXmlResourceKorean : RightToLeftClass(language) ? kGuiXmlResourceRightToLeft : kGuiXmlResource;
+    HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
+    loaded = m_handler->LoadFromResource(module, id) == S_OK;
+  }
+  if (!loaded) debugmsg::Failure("CControlSetQuickPrint::LoadDescription", "the GUI description cannot be read");
+  m_builtIn = !loaded || !CXMLGUIReader::Read(*m_handler, &m_tree);
+  if (m_builtIn) {
+    m_handler = std::make_unique<CXMLGUIHandler>();
+    const std::string& text = BuiltInDescription(RightToLeftClass(language));
+    if (m_handler->LoadFromMemory(text.data(), static_cast<DWORD>(text.size())) != S_OK ||
+        !CXMLGUIReader::Read(*m_handler, &m_tree))
+      m_tree.clear();
+  }
+  for (auto& item : m_tree) {
+    const int slot = GuiSlotOfItem(item->name);
+    item->available = slot >= 0 && ItemAvailable(slot);
+  }
+  uint16_t order[kIconBarOrderEntries] = {};
+  for (int i = 0; i < kIconBarOrderEntries; ++i) order[i] = ReadField(S(), SettingsIconBarOrder(i));
+  ApplyIconBarOrder(&m_tree, order);
+  for (auto& item : m_tree)
+    if (item->shownOnBar) CreateControls(item.get(), nullptr);
+  ArrangeIconBar();
+}
+
+// Whether the printer offers the item: colour on a colour model, duplex where the model can
+// duplex, DimPrint where a level can be chosen, stapling and punching where an installed
+// output bin's finisher can.
+bool CControlSetQuickPrint::ItemAvailable(int slot) {
+  switch (slot) {
+    case kQuality: return rules::Model(m_pModel, MB::ColourDevice);
+    case kDuplex:
+      return rules::Model(m_pModel, MB::DuplexOption) || rules::Model(m_pModel, MB::DuplexBuiltIn) ||
+             rules::Model(m_pModel, MB::ManualDuplex);
+    case kDimPrint: return IsDimPrintAvailable();
+    case kStaple:
+    case kPunch: {
+      CPrinterCommonData* common = GetCommonData();
+      FinisherCopy* finishers = nullptr;
+      InstallItem* bins = nullptr;
+      int finisherCount = 0, binCount = 0;
+      if (!common || !common->GetFinishers(&finishers, &finisherCount) || !common->GetOutputBins(&bins, &binCount) ||
+          !finishers || !bins)
+        return false;
+      if (slot == kPunch && !rules::Model(m_pModel, MB::PunchOffered)) return false;
+      for (int i = 0; i < binCount; ++i) {
+        const uint16_t index = modelrec::Value(bins[i].record, modelrec::OutputBin::Finisher);
+        if (index >= finisherCount) continue;
+        const uint8_t* finisher = finishers[index].bytes;
+        if (slot == kStaple ? ReadField(finisher, modelrec::Finisher::Staple) != 0
+                            : ReadField(finisher, modelrec::Finisher::Code) != 0)
+          return true;
+      }
+      return false;
+    }
+    default: return true;
+  }
+}
+
+void CControlSetQuickPrint::CreateControls(GUIControlRecord* record, const GUIControlRecord* group) {
+  if (record->window || !Page()) return;
+  if (record->kind == GuiKind::kGroupBox) {
+    for (auto& child : record->children)
+      if (child->shownOnBar) CreateControls(child.get(), record);
+    return;
+  }
+  (void)group;
+  if (!m_listFont) m_listFont = CreateTabFont(Page());
+  RECT r{record->x, record->y, record->x + record->width, record->y + record->height};
+  MapDialogRect(Page(), &r);
+  WCHAR text[260] = {};
+  if (record->stringID && m_pPrinterData) (void)m_pPrinterData->LoadString(record->stringID, text, 260, nullptr, false);
+  const bool button = record->kind == GuiKind::kButton || record->kind == GuiKind::kPushButton;
+  DWORD style = WS_CHILD | record->style;
+  if (!button) style |= SS_NOTIFY;
+  HWND window = CreateWindowExW(0, button ? u"BUTTON" : u"STATIC", record->kind == GuiKind::kStatic ? u"" : text, style,
+                                r.left, r.top, r.right - r.left, r.bottom - r.top, Page(), nullptr, nullptr, nullptr);
+  if (!window) {
+    debugmsg::Failure("CControlSetQuickPrint::CreateControls", "a control of the icon bar cannot be made");
+    return;
+  }
+  record->window = window;
+  if (record->kind != GuiKind::kStatic && m_listFont) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_listFont), TRUE);
+  bool picture = false;
+  const int slot = GuiSlotOfControl(record->name, &picture);
+  if (slot >= 0) SetWindowLongPtrW(window, GWLP_ID, picture ? kPictureIds[slot] : kLabelIds[slot]);
+  // A picture takes the window procedure its description names.
+  if (picture && record->procedureSlot == slot)
+    SetWindowSubclass(window, &CControlSetQuickPrint::IconProc, static_cast<UINT_PTR>(slot), reinterpret_cast<DWORD_PTR>(this));
+  ShowWindow(window, SW_SHOW);
+}
+
+void CControlSetQuickPrint::ArrangeIconBar() {
+  if (!Page()) return;
+  RECT page{};
+  GetWindowRect(Page(), &page);
+  const int width = page.right - page.left;
+  RECT margin{0, 0, 7, 7};
+  MapDialogRect(Page(), &margin);
+  const int mx = margin.right, my = margin.bottom;
+  const int usable = width - 2 * mx;
+  const int column = usable / kIconBarItems;
+  int x0 = mx + (RightToLeftClass(m_wUiLanguage) ? usable % kIconBarItems : 0);
+  int n = 0;
+  for (auto& item : m_tree) {
+    if (!item->shownOnBar) continue;
+    if (++n > kIconBarItems) {
+      item->shownOnBar = false;
+      for (auto& child : item->children)
+        if (child->window) ShowWindow(child->window, SW_HIDE);
+      continue;
+    }
+    const int x = (n - 1) * column + x0;
+    if (n == 1 && RightToLeftClass(m_wUiLanguage)) {
+      RECT w{0, 0, item->width, 0};
+      MapDialogRect(Page(), &w);
+      x0 += column - w.right;
+    }
+    for (auto& child : item->children) {
+      if (!child->window) continue;
+      RECT d{0, 0, child->x - item->x, child->y - item->y};
+      MapDialogRect(Page(), &d);
+      RECT own{};
+      GetWindowRect(child->window, &own);
+      SetWindowPos(child->window, nullptr, x + d.right, my + d.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      bool picture = false;
+      const int slot = GuiSlotOfControl(child->name, &picture);
+      if (slot >= 0 && picture) {
+        RECT r{};
+        GetWindowRect(child->window, &r);
+        MapWindowPoints(nullptr, Page(), reinterpret_cast<POINT*>(&r), 2);
+        m_iconRects[slot] = r;
+      }
+    }
+  }
+}
+
+std::vector<std::u16string> CControlSetQuickPrint::ShownItems() const {
+  std::vector<std::u16string> names;
+  for (const auto& item : m_tree)
+    if (item->shownOnBar) names.push_back(item->name);
+  return names;
+}
+
+quickprint::Picture CControlSetQuickPrint::IconPicture(int slot) {
+  const quickprint::Records r = Records();
+  if (!r.s || !r.dm) return {};
+  const quickprint::Facts& f = m_facts;
+  switch (slot) {
+    case kOrientation: return quickprint::OrientationPicture(r);
+    case kQuality: return quickprint::QualityPicture(r, f);
+    case kCollate: return quickprint::CollatePicture(r, f);
+    case kDuplex: return quickprint::DuplexPicture(r, f, m_members);
+    case kNup: return quickprint::NupPicture(r, f);
+    case kDimPrint: return quickprint::DimPrintPicture(r, f);
+    default: return {};
+  }
+}
+
+bool CControlSetQuickPrint::CanClick(int slot) {
+  const quickprint::Records r = Records();
+  if (!r.s || !r.dm) return false;
+  const quickprint::Facts& f = m_facts;
+  switch (slot) {
+    case kOrientation: return true;
+    case kQuality: return m_colorModeUsable && quickprint::CanAdvanceQuality(r, f);
+    case kCollate: return quickprint::CanClickCollate(r);
+    case kDuplex: return quickprint::CanAdvanceDuplex(r, f, false);
+    case kNup: return quickprint::CanAdvanceNup(r, f, true);
+    case kDimPrint: return quickprint::CanAdvanceDimPrint(r, f, true);
+    default: return false;
+  }
+}
+
+void CControlSetQuickPrint::ClickIcon(int slot) {
+  quickprint::Records r = Records();
+  if (!r.s || !r.dm) return;
+  const quickprint::Facts f = m_facts;
+  std::vector<int> invalidate = {slot};
+  switch (slot) {
+    case kOrientation:
+      quickprint::AdvanceOrientation(r, f);
+      ApplyGutterConstraints();
+      UpdatePanelFor(kPictureIds[slot]);
+      break;
+    case kQuality:
+      if (!quickprint::CanAdvanceQuality(r, f)) return;
+      quickprint::AdvanceQuality(r);
+      if (CPanelDlg* panel = Panel()) panel->SetColorMode(r.s->ColorMode & SB::ColourModeMask, nullptr);
+      UpdateChecks();
+      invalidate.push_back(kDimPrint);
+      break;
+    case kCollate:
+      if (!quickprint::AdvanceCollate(r, f, &m_members)) return;
+      UpdatePanelFor(kPictureIds[slot]);
+      UpdateChecks();
+      break;
+    case kDuplex: {
+      const int runs = quickprint::DuplexClickRunsTwice(r) ? 2 : 1;
+      for (int i = 0; i < runs; ++i) {
+        if (!quickprint::CanAdvanceDuplex(r, f, runs == 2)) return;
+        quickprint::AdvanceDuplex(r, f, &m_members);
+        ApplyGutterConstraints();
+        ApplyConstraints();
+        quickprint::UpdateForcedCollate(r, &m_members);
+        quickprint::UpdateNupRotation(r);
+      }
+      UpdatePanelFor(kPictureIds[slot]);
+      invalidate.insert(invalidate.end(), {kCollate, kNup});
+      break;
+    }
+    case kNup:
+      if (!quickprint::CanAdvanceNup(r, f, false)) return;
+      quickprint::AdvanceNup(r, &m_members);
+      WriteBit(m_pSetup, ZpdlOption::PagesPerSheetOn, r.s->NupPages != 1);
+      ApplyGutterConstraints();
+      ApplyConstraints();
+      quickprint::UpdateForcedCollate(r, &m_members);
+      quickprint::UpdateNupRotation(r);
+      UpdatePanelFor(kPictureIds[slot]);
+      invalidate.push_back(kCollate);
+      break;
+    case kDimPrint:
+      if (!quickprint::CanAdvanceDimPrint(r, f, false)) return;
+      quickprint::AdvanceDimPrint(r, &m_members);
+      ApplyDimPrintConstraints(m_pPrinterData, r.s);
+      UpdateChecks();
+      UpdatePanelFor(kPictureIds[slot]);
+      break;
+    default: return;
+  }
+  TakeFacts();
+  if (m_painted && Panel()) Panel()->UpdateProfileName(false);
+  for (int i : invalidate) InvalidateRect(Page(), &m_iconRects[i], TRUE);
+  UpdateWindow(Page());
+}
+
+void CControlSetQuickPrint::InvalidateIcons() {
+  for (const RECT& r : m_iconRects) InvalidateRect(Page(), &r, TRUE);
+}
+
+void CControlSetQuickPrint::PaintIcon(int slot, HWND control, HDC dc) {
+  const quickprint::Picture picture = IconPicture(slot);
+  if (HWND label = Item(kLabelIds[slot])) EnableWindow(label, picture.selectable ? TRUE : FALSE);
+  if (!picture.id) return;
+  HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
+  HBITMAP bitmap = LoadPngResource(module, picture.id, kIconBackground);
+  if (!bitmap) return;
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  RECT client{};
+  GetClientRect(control, &client);
+  const int w = std::min<int>(info.bmWidth, client.right), h = std::min<int>(info.bmHeight, client.bottom);
+  BlitTransparent(dc, (client.right - w) / 2, (client.bottom - h) / 2, w, h, bitmap, kIconBackground, SRCCOPY);
+  DeleteObject(bitmap);
+}
+
+LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                                DWORD_PTR refData) {
+  auto* tab = reinterpret_cast<CControlSetQuickPrint*>(refData);
+  const int slot = static_cast<int>(id);
+  if (!tab || slot < 0 || slot >= kSlotCount) return 0;
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      HDC dc = BeginPaint(control, &paint);
+      if (dc && IsWindowVisible(control)) tab->PaintIcon(slot, control, dc);
+      EndPaint(control, &paint);
+      tab->m_painted = true;
+      return 1;
+    }
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == control && tab->CanClick(slot)) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_NCDESTROY: RemoveWindowSubclass(control, &CControlSetQuickPrint::IconProc, id); break;
+    default: break;
+  }
+  return DefSubclassProc(control, message, wParam, lParam);
+}

@@ -1,0 +1,92 @@
+// The Quick Print tab's profile list: the printer's profiles from the profile module
+// (VZPFQX64, its list object "CProfilLinkFromToReg"), and the button that applies the selected
+// one. Without the module, its list class or any profile the list stays empty and the buttons
+// stay disabled; the rest of the page is usable.
+#include <string>
+
+#include "fsmain/ApiCtrlSetCollection.h"
+#include "printerdata/ApiModuleMgr.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/ModuleEntryTypes.h"
+#include "printerdata/ModuleFolder.h"
+#include "profile/ApiProfile.h"
+#include "tabs/quickprint/QuickPrintTab.h"
+#include "win/commctrl.h"
+
+namespace {
+
+constexpr char kProfileModule[] = "VZPFQX64.dll";
+constexpr char kProfileListClass[] = "CProfilLinkFromToReg";
+using RestoreDevModeFn = int(CApiCtrlSetCollection*, HKEY, const char*);
+
+}  // namespace
+
+void CControlSetQuickPrint::LoadProfiles() {
+  m_profileNames.clear();
+  HWND list = Item(kProfileList);
+  if (list) SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  if (!m_profileModule) {
+    char path[MAX_PATH] = {};
+    m_pPrinterData->ToNarrow(path, m_pPrinterData->GetDriverDirectory(), false);
+    m_profileModule = modulefolder::LoadFromItsFolder((std::string(path) + kProfileModule).c_str(),
+                                                      "CControlSetQuickPrint::LoadProfiles");
+  }
+  auto getClass = m_profileModule ? reinterpret_cast<PFN_GetClass>(GetProcAddress(m_profileModule, "GetClass")) : nullptr;
+  if (!m_profileLink && getClass)
+    m_profileLink = static_cast<CApiProfilLinkFromToReg*>(getClass(kProfileListClass, kModuleHostVersion));
+  if (!m_profileLink) {
+    debugmsg::Failure("CControlSetQuickPrint::LoadProfiles", "the profile list is not available");
+  } else {
+    m_profileLink->Init(m_pPrinterData->GetDriverSettings(), m_pDevMode, m_pPrinterData, GetCollection(), GetCodePage());
+    if (m_profileLink->Load()) {
+      for (ProfileNode* node = m_profileLink->GetHead() ? m_profileLink->GetHead()->next : nullptr; node; node = node->next) {
+        const char* name = reinterpret_cast<const char*>(FieldBytes(node->record, profilerecord::Name));
+        m_profileNames.emplace_back(name, strnlen(name, sizeof(decltype(profilerecord::Name)::type)));
+      }
+    }
+  }
+  if (list) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    RECT r{};
+    GetClientRect(list, &r);
+    column.cx = r.right - r.left;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (size_t i = 0; i < m_profileNames.size(); ++i) {
+      WCHAR text[64] = {};
+      NarrowToWide(text, m_profileNames[i].c_str(), false);
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(i);
+      item.pszText = text;
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  UpdateProfileButtons();
+}
+
+void CControlSetQuickPrint::UpdateProfileButtons() {
+  HWND list = Item(kProfileList);
+  const int selected = list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
+  const bool usable = selected >= 0 && static_cast<size_t>(selected) < m_profileNames.size() && m_pPrinterData &&
+                      m_pPrinterData->IsWriteAllowed();
+  Enable(kApply, usable);
+  Enable(kEditProfile, false);  // the profile dialog belongs to the profile module's page
+}
+
+// Applies the selected profile: its DEVMODE replaces the document's, which the page then shows.
+void CControlSetQuickPrint::ApplyProfile() {
+  HWND list = Item(kProfileList);
+  const int selected = list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
+  if (selected < 0 || static_cast<size_t>(selected) >= m_profileNames.size() || !m_profileModule) return;
+  auto restore = reinterpret_cast<RestoreDevModeFn*>(GetProcAddress(m_profileModule, "RestoreDevModeFromProfile"));
+  if (!restore) return;
+  if (restore(GetCollection(), HKEY_LOCAL_MACHINE, m_profileNames[static_cast<size_t>(selected)].c_str()) != 0) {
+    debugmsg::Failure("CControlSetQuickPrint::ApplyProfile", "the profile cannot be applied");
+    return;
+  }
+  Refresh(m_pPrinterData);
+  Enable(kApply, false);
+  (void)OnSetActive();
+}

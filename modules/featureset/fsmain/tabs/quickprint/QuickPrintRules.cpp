@@ -1,0 +1,405 @@
+// The Quick Print tab's setting rules: the icons' pictures and clicks and the rules they share.
+#include "tabs/quickprint/QuickPrintRules.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelColour.h"
+#include "fsmain/SettingsModelPaper.h"
+
+namespace quickprint {
+
+namespace SB = SettingsBit;
+namespace MB = modelrec::ModelBit;
+
+namespace {
+
+// The icons' pictures (the first of a pair selectable, the second unavailable).
+constexpr uint32_t kPortrait = 50100, kLandscape = 50102, kPortraitRotated = 50104, kLandscapeRotated = 50106;
+constexpr uint32_t kColour = 50174, kColourGrey = 50175, kMono = 50176, kMonoGrey = 50177;
+constexpr uint32_t kCollateOn = 50166, kCollateReverse = 50168, kCollateOff = 50170, kReverseOnly = 50172;
+constexpr uint32_t kDuplexOff = 50159, kDuplexGrey = 50160, kDuplexNotInstalled = 50161;
+constexpr uint32_t kDuplexShort = 50162, kDuplexLong = 50164;
+constexpr uint32_t kNup1 = 50153, kNupGrey = 50154, kNup2 = 50155, kNup4 = 50157;
+constexpr uint32_t kDimPrintOnPicture = 50178, kDimPrintOffPicture = 50180, kDimPrintGrey = 50181;
+constexpr uint16_t kColourModeMono = 2;
+
+bool SetupLock(const SetupData* setup, FieldBit<uint32_t> bit) { return setup && ReadBit(setup, bit); }
+bool LockInForce(const SetupData* setup) { return SetupLock(setup, SetupUiFlag::SettingsLockInForce); }
+bool DuplexLocked(const Records& r) {
+  return SetupLock(r.setup, SetupUiFlag::LockDuplex) || rules::On(r.s, SB::DuplexForced);
+}
+uint16_t Binding(const DriverSettingsFields* s) { return s->DuplexBinding & settingsbit::DuplexBindingEdge; }
+void SetBinding(DriverSettingsFields* s, uint16_t edge) { settingsmodel::SetDuplexEdge(s, edge); }
+uint16_t ColourMode(const DriverSettingsFields* s) { return s->ColorMode & SB::ColourModeMask; }
+bool LockLiftedForDocument(const DriverSettingsFields* s) { return ReadField(s, kSettingsColourLockLifted) != 0; }
+uint32_t DimPrintLevel(const DriverSettingsFields* s) { return (s->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask; }
+void SetDimPrintLevel(DriverSettingsFields* s, uint32_t level) {
+  s->SettingFlags = (s->SettingFlags & ~(SB::DimPrintMask << SB::DimPrintShift)) | ((level & SB::DimPrintMask) << SB::DimPrintShift);
+  s->DimPrintChoice = static_cast<uint8_t>(level);
+}
+bool PosterPrinting(const Records& r) { return r.poster && settingsmodel::PosterLayout(r.poster) != kPosterOff; }
+bool ModelDuplexes(const ModelRecord* model) {
+  return rules::Model(model, MB::DuplexOption) || rules::Model(model, MB::DuplexBuiltIn) ||
+         rules::Model(model, MB::ManualDuplex);
+}
+bool DuplexSwitchedOn(const Records& r) {
+  return rules::On(r.s, SB::DuplexOn) || (rules::Model(r.model, MB::ManualDuplex) && rules::On(r.s, SB::ManualDuplex));
+}
+
+}  // namespace
+
+Members InitialMembers(const Records& r) {
+  Members m;
+  m.duplexBuiltIn = rules::Model(r.model, MB::DuplexBuiltIn);
+  m.duplexOptional = rules::Model(r.model, MB::DuplexOption);
+  m.duplexPresent = SetupLock(r.setup, SetupFlag::DeviceFlag) || m.duplexBuiltIn;
+  const uint16_t kind = rules::Model(r.model, modelrec::Model::FinisherClass);
+  m.saddleModel = kind == 3 || kind == 4 || kind == 5;
+  m.dimPrintOn = DimPrintLevel(r.s) != 0;
+  return m;
+}
+
+Picture OrientationPicture(const Records& r) {
+  const bool rotated = rules::On(r.s, SB::Rotated);
+  switch (r.dm->dmOrientation) {
+    case DMORIENT_PORTRAIT: return {rotated ? kPortraitRotated : kPortrait, true};
+    case DMORIENT_LANDSCAPE: return {rotated ? kLandscapeRotated : kLandscape, true};
+    default: return {0, true};
+  }
+}
+
+void AdvanceOrientation(const Records& r, const Facts& f) {
+  DEVMODEW* dm = r.dm;
+  const bool flipOnly = rules::PdlCode(r.setup) == kPdlWithoutRotation || f.longPaper || rules::On(r.s, SB::BindingInForce);
+  if (flipOnly) {
+    rules::Put(r.s, SB::Rotated, false);
+    dm->dmOrientation = dm->dmOrientation == DMORIENT_PORTRAIT ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    return;
+  }
+  const bool rotated = rules::On(r.s, SB::Rotated);
+  if (dm->dmOrientation != DMORIENT_LANDSCAPE) {
+    dm->dmOrientation = DMORIENT_LANDSCAPE;  // (1, r) -> (2, r)
+  } else {
+    dm->dmOrientation = DMORIENT_PORTRAIT;  // (2, r) -> (1, not r)
+    rules::Put(r.s, SB::Rotated, !rotated);
+  }
+}
+
+bool CanAdvanceQuality(const Records& r, const Facts& f) {
+  const bool monoDevice = rules::Model(r.model, MB::MonochromeDeviceRule) && SetupLock(r.setup, SetupFlag::MonochromeDevice);
+  return !monoDevice && !rules::On(r.s, SB::MonochromeForced) && !SetupLock(r.setup, SetupUiFlag::MonochromeLock) &&
+         (f.applicationSheet || !SetupLock(r.setup, kLockItemMonochrome));
+}
+
+Picture QualityPicture(const Records& r, const Facts& f) {
+  const bool monoDevice = rules::Model(r.model, MB::MonochromeDeviceRule) && SetupLock(r.setup, SetupFlag::MonochromeDevice);
+  const bool monoLock = SetupLock(r.setup, SetupUiFlag::MonochromeLock);
+  if (monoDevice || rules::On(r.s, SB::MonochromeForced) || (monoLock && !LockLiftedForDocument(r.s)) ||
+      (!f.applicationSheet && SetupLock(r.setup, kLockItemMonochrome)))
+    return {kMonoGrey, false};
+  const bool mono = ColourMode(r.s) == kColourModeMono;
+  if (monoLock) return {mono ? kMonoGrey : kColourGrey, false};
+  return {mono ? kMono : kColour, true};
+}
+
+void AdvanceQuality(const Records& r) {
+  const uint16_t mode = ColourMode(r.s) == kColourModeMono ? 0 : kColourModeMono;
+  settingsmodel::SetColourMode(r.s, mode);
+  if (mode == kColourModeMono && rules::On(r.s, SB::CorrectionSystem)) ResetColorOptionsForMono(r);
+}
+
+// The reverse order the picture shows: face-up output of kind 2 on a printer whose setup says
+// it is not reversed shows the other state.
+static bool ShownReverse(const Records& r) {
+  const bool reverse = rules::On(r.s, SB::ReverseOrder);
+  if (!rules::On(r.s, SB::BinWithoutReverse) && !rules::Model(r.model, MB::DevicePageFeatures) &&
+      rules::On(r.s, SB::OutputBinFlag5) && !rules::Model(r.model, MB::FaceUpAlwaysReversed))
+    return SetupLock(r.setup, SetupFlag::FaceUpReverseOff) ? !reverse : reverse;
+  return reverse;
+}
+
+bool CanClickCollate(const Records& r) {
+  return !rules::On(r.s, SB::SettingFlag15) && rules::PdlCode(r.setup) != PdlLanguage::Zorbitalk;
+}
+
+Picture CollatePicture(const Records& r, const Facts& f) {
+  const bool selectable = !(rules::On(r.s, SB::SettingFlag15) && f.reverseOrderState == 0) &&
+                          rules::PdlCode(r.setup) != PdlLanguage::Zorbitalk;
+  const bool reverse = ShownReverse(r);
+  const uint32_t id = rules::On(r.s, SB::Collate) ? (reverse ? kCollateReverse : kCollateOn)
+                                                  : (reverse ? kReverseOnly : kCollateOff);
+  return {selectable ? id : id + 1, selectable};
+}
+
+bool AdvanceCollate(const Records& r, const Facts& f, Members* m) {
+  DriverSettingsFields* s = r.s;
+  const bool canCollate = CanClickCollate(r);
+  bool canReverse = false;
+  if (f.outputBinKnown) {
+    if (f.reverseOrderState == 1) canReverse = true;
+    else rules::Put(s, SB::ReverseOrder, f.reverseOrderState == 2);
+  }
+  if (rules::On(s, SB::BinWithoutReverse) || rules::Model(r.model, MB::DevicePageFeatures)) {
+    rules::Put(s, SB::ReverseOrder, false);
+    canReverse = false;
+  }
+  if (!canReverse && !canCollate) return false;
+  const bool collate = rules::On(s, SB::Collate), reverse = rules::On(s, SB::ReverseOrder);
+  bool forced = false;
+  if (!collate) {
+    if (canReverse) {
+      rules::Put(s, SB::ReverseOrder, !reverse);
+      forced = true;
+    } else {
+      rules::Put(s, SB::Collate, true);
+    }
+  } else if (canCollate) {
+    rules::Put(s, SB::Collate, false);
+  } else {
+    rules::Put(s, SB::ReverseOrder, !reverse);
+    forced = true;
+  }
+  if (forced) UpdateForcedCollate(r, m);
+  return true;
+}
+
+bool CanAdvanceDuplex(const Records& r, const Facts& f, bool lockOverride) {
+  if (SetupLock(r.setup, SetupUiFlag::LockDuplex) && LockInForce(r.setup) && !rules::On(r.s, SB::DuplexOn) && !lockOverride)
+    return false;
+  return ModelDuplexes(r.model) && !rules::On(r.s, SB::BookletOn) && rules::On(r.s, SB::DuplexApplies) &&
+         !(rules::Model(r.model, MB::ManualDuplex) && f.writeProtected);
+}
+
+Picture DuplexPicture(const Records& r, const Facts& f, const Members& m) {
+  if (!ModelDuplexes(r.model)) return {};
+  Picture p;
+  if (!m.duplexBuiltIn && m.duplexOptional && !SetupLock(r.setup, SetupFlag::DeviceFlag)) {
+    p = {kDuplexNotInstalled, false};
+  } else if (!rules::On(r.s, SB::DuplexApplies) || (rules::Model(r.model, MB::ManualDuplex) && f.writeProtected)) {
+    p = {kDuplexGrey, false};
+  } else {
+    const bool selectable = !rules::On(r.s, SB::BookletOn);
+    uint32_t id = kDuplexOff;
+    if (DuplexSwitchedOn(r)) id = Binding(r.s) == settingsbit::BindingShortEdge ? kDuplexShort : kDuplexLong;
+    p = {selectable ? id : id + 1, selectable};
+  }
+  if (rules::On(r.s, SB::DuplexApplies) && SetupLock(r.setup, SetupUiFlag::LockDuplex) && LockInForce(r.setup) &&
+      !rules::On(r.s, SB::DuplexOn))
+    p = {kDuplexGrey, false};
+  return p;
+}
+
+bool DuplexClickRunsTwice(const Records& r) {
+  return DuplexLocked(r) && rules::On(r.s, SB::DuplexOn) && Binding(r.s) == settingsbit::BindingShortEdge;
+}
+
+void AdvanceDuplex(const Records& r, const Facts& f, Members* m) {
+  DriverSettingsFields* s = r.s;
+  const bool manual = rules::Model(r.model, MB::ManualDuplex);
+  const auto bit = manual ? SB::ManualDuplex : SB::DuplexOn;
+  const auto set = [&](bool on) { manual ? settingsmodel::SetManualDuplex(s, on) : settingsmodel::SetDuplexOn(s, on); };
+  if (!rules::On(s, bit)) {
+    set(true);
+    SetBinding(s, settingsbit::BindingLongEdge);
+  } else if (Binding(s) == settingsbit::BindingLongEdge) {
+    SetBinding(s, settingsbit::BindingShortEdge);
+  } else {
+    set(false);
+  }
+  if (!manual && rules::Model(r.model, MB::CustomSizeDuplex)) CheckDuplexUnit(r, *m);
+  r.dm->dmDuplex = !DuplexSwitchedOn(r) ? DMDUP_SIMPLEX
+                   : Binding(s) == settingsbit::BindingShortEdge ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
+  if (rules::On(s, SB::DuplexOn)) PosterOff(r);
+  UpdateForcedCollate(r, m);
+  UpdateNupRotation(r);
+  // The duplex memory follows the choice while no settings lock is in force.
+  if (!LockInForce(r.setup)) {
+    const bool on = rules::On(s, SB::DuplexOn);
+    const uint8_t remembered = ReadField(s, kSettingsDuplexToRestore);
+    if (on && remembered == 0) WriteField(s, kSettingsDuplexToRestore, uint8_t{1});
+    if (!on && remembered == 1) WriteField(s, kSettingsDuplexToRestore, uint8_t{0});
+  }
+  (void)f;
+}
+
+bool CanAdvanceNup(const Records& r, const Facts& f, bool forCursor) {
+  const uint16_t pages = r.s->NupPages;
+  if (SetupLock(r.setup, SetupUiFlag::LockPagesPerSheet) && LockInForce(r.setup) && pages == 1 &&
+      (forCursor || !LockLiftedForDocument(r.s)))
+    return false;
+  return !f.longPaper && pages < 5 && !rules::On(r.s, SB::BookletOn);
+}
+
+Picture NupPicture(const Records& r, const Facts& f) {
+  const uint16_t pages = r.s->NupPages;
+  if (pages >= 5 || f.longPaper) return {kNupGrey, false};
+  const bool selectable = !rules::On(r.s, SB::BookletOn);
+  uint32_t id = pages == 2 ? kNup2 : pages == 4 ? kNup4 : kNup1;
+  Picture p{selectable ? id : id + 1, selectable};
+  if (pages == 1 && !rules::On(r.s, SB::PagesPerSheetForced) && SetupLock(r.setup, SetupUiFlag::LockPagesPerSheet) &&
+      !LockLiftedForDocument(r.s))
+    p = {kNupGrey, false};
+  return p;
+}
+
+void AdvanceNup(const Records& r, Members* m) {
+  DriverSettingsFields* s = r.s;
+  uint16_t pages = s->NupPages;
+  if (pages == 1) pages = 2;
+  else if (pages == 2) pages = 4;
+  else {
+    const bool backToOne = !rules::On(s, SB::PagesPerSheetForced) &&
+                           (!SetupLock(r.setup, SetupUiFlag::LockPagesPerSheet) || LockLiftedForDocument(s));
+    pages = backToOne ? 1 : 2;
+  }
+  settingsmodel::SetNupPages(s, pages);
+  settingsmodel::SetScalingPercent(s, 100);
+  if (pages > 1) PosterOff(r);
+  UpdateForcedCollate(r, m);
+  UpdateNupRotation(r);
+}
+
+bool CanAdvanceDimPrint(const Records& r, const Facts& f, bool forCursor) {
+  if (SetupLock(r.setup, SetupUiFlag::LockTonerSave) || rules::On(r.s, SB::TonerSaveForced)) return false;
+  if (forCursor) return f.dimPrintSelectable;
+  return f.colorModeUsable || !SetupLock(r.setup, SetupUiFlag::LockSecurityEnable);
+}
+
+Picture DimPrintPicture(const Records& r, const Facts& f) {
+  if (!CanAdvanceDimPrint(r, f, true)) return {kDimPrintGrey, false};
+  return {DimPrintLevel(r.s) == 0 ? kDimPrintOffPicture : kDimPrintOnPicture, true};
+}
+
+void AdvanceDimPrint(const Records& r, Members* m) {
+  const uint32_t level = DimPrintLevel(r.s);
+  uint32_t next = level;
+  const bool fixed = rules::Model(r.model, MB::CodeWordBit15);
+  if (!fixed && rules::Model(r.model, modelrec::Model::DimPrintLevels) != 0) {
+    next = level == 0 ? (ReadField(r.s, kSettingsLastTonerSaveLevel) & SB::DimPrintRememberedMask) : 0;
+  } else if (!fixed && rules::Model(r.model, MB::MonochromeOption)) {
+    next = level == 0 ? 3 : (level == 2 || level == 3) ? 0 : level;
+  } else if (!fixed) {
+    next = level == 0 ? 1 : level == 1 ? 0 : level;
+  }
+  SetDimPrintLevel(r.s, next);
+  m->dimPrintOn = next != 0;
+}
+
+void UpdateForcedCollate(const Records& r, Members* m) {
+  DriverSettingsFields* s = r.s;
+  rules::Put(s, SB::SettingFlag15, false);
+  // Reverse order is collated by the device: the pages come back in order only as whole sets.
+  m->collateForced = rules::On(s, SB::ReverseOrder) || rules::On(s, SB::StapleOn) || rules::On(s, SB::SeparationByOffset) ||
+                     rules::On(s, SB::SeparationByRotation) || s->PrintPreview != 0 || rules::On(s, SB::PosterOn) ||
+                     rules::On(s, SB::BookletOn) || s->NupPages >= 2;
+  if (!m->collateForced && !rules::Model(r.model, MB::DevicePageFeatures) && r.dm->dmMediaType == 2 &&
+      rules::On(s, SB::OhpInsertOn))
+    m->collateForced = true;
+  if (m->collateForced) {
+    rules::Put(s, SB::Collate, true);
+    rules::Put(s, SB::SettingFlag15, true);
+  }
+}
+
+void CheckDuplexUnit(const Records& r, const Members& m) {
+  if (!m.duplexBuiltIn && !m.duplexOptional) {
+    settingsmodel::SetDuplexOffered(r.s, false);
+    settingsmodel::SetDuplexOn(r.s, false);
+  } else if (!rules::On(r.s, SB::DuplexApplies)) {
+    settingsmodel::SetDuplexOn(r.s, false);
+  }
+}
+
+void DuplexForBooklet(const Records& r) {
+  if (!rules::On(r.s, SB::BookletOn)) return;
+  settingsmodel::SetDuplexOn(r.s, true);
+  SetBinding(r.s, settingsbit::BindingShortEdge);
+}
+
+void UpdateNupRotation(const Records& r) { settingsmodel::SetCellsTurned(r.s, settingsmodel::TurnsCells(r.s->NupPages)); }
+
+void ApplyMonoLockdown(const Records& r) {
+  DriverSettingsFields* s = r.s;
+  if (!SetupLock(r.setup, SetupUiFlag::MonochromeLock) || ColourMode(s) == kColourModeMono) return;
+  settingsmodel::SetColourMode(s, kColourModeMono);
+  const uint32_t colourClass = r.model ? modelrec::ColourClass(r.model) : 0;
+  if (colourClass == 2 || colourClass == 4 || colourClass == 6) {
+    for (auto bit : {SB::ColourOptionGrey, SB::ColourOptionFourBits, SB::ColourOptionGloss, SB::ColourOption12})
+      settingsmodel::SetColourOption(s, bit, false);
+  } else if (colourClass == 5) {
+    settingsmodel::SetColourOption(s, SB::ColourOptionGrey, false);
+    settingsmodel::SetColourOption(s, SB::ColourOptionFourBits, true);
+    settingsmodel::SetColourOption(s, SB::ColourOption12, true);
+    settingsmodel::SetColourOption(s, SB::ColourOptionGloss, false);
+  } else {
+    settingsmodel::SetColourOption(s, SB::ColourOptionMclr2, false);
+  }
+  settingsmodel::SetColourOption(s, SB::ColourOptionMono, true);
+  if (rules::On(s, SB::CorrectionSystem)) ResetColorOptionsForMono(r);
+}
+
+void ResetColorOptionsForMono(const Records& r) {
+  DriverSettingsFields* s = r.s;
+  settingsmodel::UseDriverCorrection(s);
+  const uint32_t colourClass = r.model ? modelrec::ColourClass(r.model) : 0;
+  if ((colourClass == 4 || colourClass == 5 || colourClass == 6) && (s->ColorReprod == 21 || s->ColorReprod == 100))
+    settingsmodel::SetReproduction(s, 0);
+}
+
+void PosterOff(const Records& r) {
+  if (!PosterPrinting(r)) return;
+  settingsmodel::PosterToOnePage(r.s, r.poster);
+}
+
+std::vector<CustomPaper> ParseCustomPapers(const uint8_t* data, size_t size, uint32_t count, bool wide) {
+  std::vector<CustomPaper> papers;
+  const size_t stride = wide ? kCustomPaperWideBytes : kCustomPaperNarrowBytes;
+  if (!data) return papers;
+  const size_t held = size / stride;
+  const size_t n = std::min<size_t>(count, held);
+  const size_t nameBytes = wide ? 64 : 32;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* e = data + i * stride;
+    CustomPaper p;
+    if (wide) {
+      for (size_t c = 0; c < 31; ++c) {
+        char16_t ch = static_cast<char16_t>(e[2 * c] | e[2 * c + 1] << 8);
+        if (!ch) break;
+        p.name.push_back(ch);
+      }
+    } else {
+      for (size_t c = 0; c < 31 && e[c]; ++c) p.name.push_back(static_cast<char16_t>(e[c]));
+    }
+    uint32_t v[4];
+    std::memcpy(v, e + nameBytes, sizeof v);
+    p.width = v[0];
+    p.length = v[1];
+    p.unit = v[2];
+    p.fourth = v[3];
+    papers.push_back(p);
+  }
+  return papers;
+}
+
+POINT CustomPaperTenths(const CustomPaper& paper) {
+  if (paper.unit != 0) return {static_cast<LONG>(paper.width), static_cast<LONG>(paper.length)};
+  const auto tenths = [](uint32_t thou) { return static_cast<LONG>(thou / 100.0 * 25.4 + 0.5); };
+  return {tenths(paper.width), tenths(paper.length)};
+}
+
+int FitScale(POINT print, POINT paper, bool landscape, int* horizontal, int* vertical) {
+  if (landscape) {
+    std::swap(print.x, print.y);
+    std::swap(paper.x, paper.y);
+  }
+  const int h = paper.x > 0 ? static_cast<int>(static_cast<double>(print.x) / paper.x * 100) : 0;
+  const int v = paper.y > 0 ? static_cast<int>(static_cast<double>(print.y) / paper.y * 100) : 0;
+  if (horizontal) *horizontal = h;
+  if (vertical) *vertical = v;
+  return std::min(h, v);
+}
+
+}  // namespace quickprint

@@ -1,0 +1,121 @@
+// The Quick Print tab's setting rules over the records alone: what each icon of the icon bar
+// shows and whether it can be used, what one click on it changes, and the small rules the
+// clicks and the page's activation share (forced collation, the duplex unit, the rotated cells
+// of pages per sheet, the black-and-white lockdown and the colour options it resets, the fit
+// scale of the print size with the printer's custom paper sizes). The facts a rule needs of the
+// tab's rule base (the duplex availability, long paper, the reverse-order state...) are given
+// in Facts, so that each rule is a table of cases.
+#pragma once
+
+#include <windows.h>
+
+#include "win/devmode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
+
+namespace quickprint {
+
+// The records a rule reads and changes (borrowed).
+struct Records {
+  DriverSettingsFields* s = nullptr;
+  DEVMODEW* dm = nullptr;
+  SetupData* setup = nullptr;
+  const ModelRecord* model = nullptr;
+  // The poster record (null: none).
+  void* poster = nullptr;
+};
+
+// What the rule base answers for the document as it stands.
+struct Facts {
+  bool applicationSheet = false;
+  bool colorModeUsable = false;
+  bool longPaper = false;
+  bool duplexAvailable = true;
+  bool writeProtected = false;
+  bool dimPrintSelectable = true;
+  // The reverse order of the current output bin: 0 not available, 1 free, 2 forced on.
+  int reverseOrderState = 1;
+  bool outputBinKnown = true;  // the current output bin has a capability record
+};
+
+// Each icon's picture ("PNGS" id, 0 none) and whether its setting can be changed.
+struct Picture {
+  uint32_t id = 0;
+  bool selectable = false;
+  bool operator==(const Picture&) const = default;
+};
+
+constexpr uint32_t kPosterOff = 0x10001;
+constexpr uint8_t kPdlWithoutRotation = PdlLanguage::Pdf;
+
+// Members the rules keep between calls (the tab holds them).
+struct Members {
+  bool collateForced = false;
+  bool duplexBuiltIn = false, duplexOptional = false, duplexPresent = false;
+  bool saddleModel = false;
+  bool dimPrintOn = false;
+  int maxFitScale = 100, minFitScale = 20, fitScale = 100;
+};
+// The members InitPanel computes from the model and the setup data.
+Members InitialMembers(const Records& r);
+
+// Pictures.
+Picture OrientationPicture(const Records& r);
+Picture QualityPicture(const Records& r, const Facts& f);
+Picture CollatePicture(const Records& r, const Facts& f);
+Picture DuplexPicture(const Records& r, const Facts& f, const Members& m);
+Picture NupPicture(const Records& r, const Facts& f);
+Picture DimPrintPicture(const Records& r, const Facts& f);
+
+// Click conditions (the hand cursor and the click).
+bool CanAdvanceQuality(const Records& r, const Facts& f);
+bool CanClickCollate(const Records& r);
+bool CanAdvanceDuplex(const Records& r, const Facts& f, bool lockOverride);
+bool CanAdvanceNup(const Records& r, const Facts& f, bool forCursor);
+bool CanAdvanceDimPrint(const Records& r, const Facts& f, bool forCursor);
+
+// Clicks: each changes the records as one click does (its condition checked by the caller).
+void AdvanceOrientation(const Records& r, const Facts& f);
+void AdvanceQuality(const Records& r);
+// Answers whether something changed.
+bool AdvanceCollate(const Records& r, const Facts& f, Members* m);
+void AdvanceDuplex(const Records& r, const Facts& f, Members* m);
+void AdvanceNup(const Records& r, Members* m);
+void AdvanceDimPrint(const Records& r, Members* m);
+// Whether one click on the duplex picture runs its handler twice: under a duplex lock with
+// duplex on and short-edge binding (short edge goes through off to long edge).
+bool DuplexClickRunsTwice(const Records& r);
+
+// Shared rules.
+void UpdateForcedCollate(const Records& r, Members* m);
+void CheckDuplexUnit(const Records& r, const Members& m);
+void DuplexForBooklet(const Records& r);
+void UpdateNupRotation(const Records& r);
+void ApplyMonoLockdown(const Records& r);
+void ResetColorOptionsForMono(const Records& r);
+// The poster switched off (a duplex or pages-per-sheet choice needs one page a side).
+void PosterOff(const Records& r);
+
+// The printer's custom paper sizes as stored ("JwCPSData": count entries of 48 bytes, or of 80
+// with the wide name for the wide form): name, width and length, their unit (0: thousandths of
+// an inch, else tenths of a millimetre).
+struct CustomPaper {
+  std::u16string name;
+  uint32_t width = 0, length = 0, unit = 0, fourth = 0;
+};
+constexpr size_t kCustomPaperNarrowBytes = 48, kCustomPaperWideBytes = 80;
+// The entries of the stored bytes; the count is clamped to the entries the bytes hold.
+std::vector<CustomPaper> ParseCustomPapers(const uint8_t* data, size_t size, uint32_t count, bool wide);
+// A custom size in tenths of a millimetre (width, length).
+POINT CustomPaperTenths(const CustomPaper& paper);
+// The fit scale of a print size of (printWidth, printLength) on a paper of (paperWidth,
+// paperLength) in the orientation: horizontal and vertical percent, answering the smaller.
+int FitScale(POINT print, POINT paper, bool landscape, int* horizontal, int* vertical);
+
+}  // namespace quickprint

@@ -1,0 +1,111 @@
+// CControlSetQuickPrint: the Quick Print tab of the document sheet, on the tab page frame. A
+// bar of up to five picture buttons, laid out from the GUI description (xmlgui/GuiReader.h),
+// each showing one common setting (orientation, colour mode, collation, duplex, pages per
+// sheet, DimPrint, stapling, punching) and moving it to its next value at a click; the
+// reverse-order, rotation and DimPrint check boxes; and the list of the printer's profiles
+// (from the profile module VZPFQX64) with the button that applies the selected one.
+//
+// Every change is made in place in the records the printer data holds (the settings record,
+// the public DEVMODE, the poster record), so OK keeps it and Cancel drops it as for every
+// tab. The description comes from the printer's file beside the driver ("IsExternalData" 1) or
+// the resource module; a description that cannot be read or is refused leaves the built-in
+// layout on the page (the reason goes to the debug output). The tab never frees the records it
+// holds. Everything runs on the sheet's thread.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tabs/frame/TabPage.h"
+#include "tabs/quickprint/QuickPrintIds.h"
+#include "tabs/quickprint/QuickPrintRules.h"
+#include "xmlgui/GuiReader.h"
+
+class CApiProfilLinkFromToReg;
+
+class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
+ public:
+  // Right-to-left, Vista, Japanese, Korean, the two Chinese, Western newer and older.
+  static constexpr TabTemplates kTemplates{11187, 11181, 11185, 11186, 11188, 11189, 11183, 11184};
+
+  CControlSetQuickPrint() = default;
+  ~CControlSetQuickPrint() override;
+
+  int GetTitleID() override { return kTitleId; }
+  int GetSubID() override { return 0; }
+  bool OnSetActive() override;
+  bool OnKillActive() override;
+  void Refresh(CApiPrinterData* printerData) override;
+  SummaryTree* BuildSummary() override { return nullptr; }
+
+  // The icon bar as laid out: the shown items' names in bar order.
+  std::vector<std::u16string> ShownItems() const;
+  // Whether the page lays out the built-in description (none could be used).
+  bool UsesBuiltInLayout() const { return m_builtIn; }
+
+ protected:
+  TabTemplates Templates() override { return kTemplates; }
+  int PageHelpId() const override { return kHelpId; }
+  bool FillPage() override;
+  void OnPageCommand(int controlId, int notification, HWND control) override;
+  INT_PTR OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A command from the settings-lock button runs the frame's lock check (a command without a
+  // control window never passes it).
+  bool ChecksLockOnCommand() const override { return true; }
+
+ private:
+  DriverSettingsFields* S() const { return reinterpret_cast<DriverSettingsFields*>(m_pSettings); }
+  quickprint::Records Records();
+  // The rule base's answers, taken again at activation and after each change of the page.
+  quickprint::Facts Facts();
+  void TakeFacts() { m_facts = Facts(); }
+  HWND Item(int id) const { return GetDlgItem(Page(), id); }
+  void Enable(int id, bool enable);
+  void ShowItem(int id, bool show);
+
+  // The icon bar (QuickPrintIcons.cpp).
+  void LoadDescription();
+  bool ItemAvailable(int slot);
+  void CreateControls(GUIControlRecord* record, const GUIControlRecord* group);
+  void ArrangeIconBar();
+  void PaintIcon(int slot, HWND control, HDC dc);
+  quickprint::Picture IconPicture(int slot);
+  bool CanClick(int slot);
+  void ClickIcon(int slot);
+  void InvalidateIcons();
+  static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
+
+  // Check boxes and the panel.
+  void UpdateChecks();
+  void OnCheck(int controlId);
+  void UpdatePanelFor(int controlId);
+
+  // The settings-lock button: made where a password is set and a locked setting's icon is
+  // on the bar; gone once the lock is opened.
+  bool LockedIconShown();
+  void MakeLockButton();
+
+  // Profiles (QuickPrintProfiles.cpp).
+  void LoadProfiles();
+  void ApplyProfile();
+  void UpdateProfileButtons();
+
+  CApiPrinterData* m_pPrinterData = nullptr;
+  quickprint::Members m_members;
+  quickprint::Facts m_facts;
+  bool m_colorModeUsable = false;
+  bool m_builtIn = false;
+  bool m_painted = false;
+  std::unique_ptr<CXMLGUIHandler> m_handler;
+  GuiTree m_tree;
+  std::array<RECT, kSlotCount> m_iconRects{};
+  HFONT m_listFont = nullptr;
+  HMODULE m_profileModule = nullptr;
+  CApiProfilLinkFromToReg* m_profileLink = nullptr;
+  std::vector<std::string> m_profileNames;
+};
