@@ -82,10 +82,15 @@ TEST_F(SettingsApiStorage, RemovingAPrinterValueAnswersWhetherItWasThere) {
 
 TEST_F(SettingsApiStorage, TheLanguageOfTheTextsIsChosenOverTheResourceLibrary) {
   constexpr uint16_t kEnglish = 9;
-  // The printer's language override (German) for the colour printer only.
+  // The printer's language override (German) for the colour printer; the monochrome one names
+  // French but has the override off.
   apicaller::ChangeSetup(testmachine::kColour, [](SetupData* s) {
     WriteField(s, SetupField::LanguageOverrideOn, uint8_t{1});
     WriteField(s, SetupField::LanguageOverride, uint32_t{0x10407});
+  });
+  apicaller::ChangeSetup(testmachine::kMono, [](SetupData* s) {
+    WriteField(s, SetupField::LanguageOverrideOn, uint8_t{0});
+    WriteField(s, SetupField::LanguageOverride, uint32_t{0x040C});
   });
   struct Row {
     const char* what;
