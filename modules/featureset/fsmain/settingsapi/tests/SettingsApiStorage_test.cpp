@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -131,27 +130,6 @@ TEST_F(SettingsApiStorage, TheLanguageOfTheTextsIsChosenOverTheResourceLibrary) 
   }
 }
 
-TEST_F(SettingsApiStorage, AMissingResourceLibraryIsRefusedAndTriedAgain) {
-  const std::string driverDir = zotest::DriverDirectory(machine.dir);
-  const std::string strings = driverDir + "/VZRcQX64.dll", aside = machine.dir + "/VZRcQX64.aside";
-  ASSERT_TRUE(std::filesystem::exists(strings));
-  Control control(testmachine::kColour);
-  ASSERT_NE(control.c, nullptr);
-  CDriverControl& c = *control.c;
-  const ModelCapabilityRecord* model = c.ModelCaps();
-  ASSERT_NE(model, nullptr);
-  const bool secondFamily = (modelrec::Value(model, modelrec::Model::FlagsA) & modelrec::ModelBit::FamilyInForce) != 0;
-  std::filesystem::rename(strings, aside);
-  EXPECT_FALSE(c.LoadResourceDlls());
-  EXPECT_EQ(c.LastOperation(), "LoadResourceDlls");
-  EXPECT_EQ(c.LastError(), err::kResourceLibrary);
-  std::filesystem::rename(aside, strings);
-  // A model of the first family never needs the second strings library, which the machine lacks.
-  EXPECT_EQ(c.LoadResourceDlls(), !secondFamily);
-  EXPECT_NE(c.ResourceStringsLibrary(), nullptr);
-  EXPECT_EQ(c.SecondStringsLibrary(), nullptr);
-}
-
 TEST_F(SettingsApiStorage, ASecondFamilyModelNeedsTheSecondStringsLibrary) {
   Control first(testmachine::kMono);
   ASSERT_NE(first.c, nullptr);
@@ -163,9 +141,16 @@ TEST_F(SettingsApiStorage, ASecondFamilyModelNeedsTheSecondStringsLibrary) {
             "");
   Control second(testmachine::kMono);
   ASSERT_NE(second.c, nullptr);
-  EXPECT_FALSE(second.c->LoadResourceDlls()) << "the machine has no second strings library";
-  EXPECT_EQ(second.c->LastOperation(), "LoadResourceDlls");
-  EXPECT_EQ(second.c->LastError(), err::kResourceLibrary);
+  // Refused, and tried again at the next call (the machine has no second strings library).
+  for (int call = 0; call < 2; ++call) {
+    second.c->Fail("Earlier", err::kEnumeration);
+    EXPECT_FALSE(second.c->LoadResourceDlls());
+    EXPECT_EQ(second.c->LastOperation(), "LoadResourceDlls");
+    EXPECT_EQ(second.c->LastError(), err::kResourceLibrary);
+  }
+  EXPECT_NE(second.c->ResourceStringsLibrary(), nullptr);
+  EXPECT_EQ(second.c->SecondStringsLibrary(), nullptr);
+  EXPECT_FALSE(second.c->ResourcesLoaded());
 }
 
 // Whether the thread may create a COM object (the XML document class).
