@@ -16,9 +16,9 @@ namespace {
 
 constexpr char kResourceModule[] = "VZRcQX64.dll";
 constexpr char kSecondStringsModule[] = "VZEMQX64.dll";
-constexpr uint16_t kBaseTextTable = 273;
-constexpr uint16_t kEnglishTable = 170;
-constexpr uint16_t kSecondTables[] = {101, 102};
+using resource_strings::kBaseTextTable;
+using resource_strings::kEnglishTable;
+using resource_strings::kSecondTables;
 constexpr uint32_t kBaseTextId = 2050;
 
 // Model record flags: the second strings module (at 190) and its id redirection (at 210).
@@ -28,8 +28,13 @@ constexpr auto kModelFlagsF = modelrec::Model::FlagsF;
 constexpr uint32_t kSecondStringsRedirectFlag = modelrec::ModelBit::StringIdRules;
 
 
-// The "Strings" table of a primary language in the resource module; 0 for none (English).
-uint16_t LanguageTable(uint16_t language) {
+void EmptyText(WCHAR* out, uint32_t capacity) {
+  if (capacity) out[0] = 0;
+}
+
+}  // namespace
+
+uint16_t resource_strings::LanguageTable(uint16_t language) {
   switch (language & 0xFF) {
     case 0x01: return 152;
     case 0x03: return 197;
@@ -61,11 +66,7 @@ uint16_t LanguageTable(uint16_t language) {
   }
 }
 
-void EmptyText(WCHAR* out, uint32_t capacity) {
-  if (capacity) out[0] = 0;
-}
-
-}  // namespace
+using resource_strings::LanguageTable;
 
 bool CPrinterData::SelectStringLanguage(uint16_t language) { return m_resourceManager.SelectLanguage(language); }
 uint16_t CPrinterData::GetStringLanguage() { return m_resourceManager.GetSelectedLanguage(); }

@@ -1,9 +1,14 @@
 #include "settingsapi/DriverControl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
+
+#include "win/library.h"
+#include "win/msxml.h"
+#include "win/system.h"
 
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -105,6 +110,18 @@ bool CDriverControl::IsOpen(const CDriverControl* control) {
 
 CDriverControl::~CDriverControl() {
   if (ownsHandle_ && printer_) ClosePrinter(printer_);
+  texts_.reset();
+  if (secondStrings_) FreeLibrary(secondStrings_);
+  if (resourceStrings_) FreeLibrary(resourceStrings_);
+  if (comState_ == S_OK) CoUninitialize();
+}
+
+// COM for the thread the object is opened on, apartment-threaded; a thread that had it
+// already (S_FALSE) still owes one uninitialisation, a thread in another mode owes none.
+void CDriverControl::InitializeCom() {
+  if (comState_ != 1) return;
+  comState_ = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (comState_ == S_FALSE) comState_ = S_OK;
 }
 
 bool CDriverControl::Fail(const char* operation, uint32_t code) {
@@ -122,7 +139,9 @@ bool CDriverControl::Initialize(HANDLE printer, bool ownsHandle, const std::u16s
   ReadSetup();
   if (!ReadDriverInfo()) return false;
   if (!ReadPrinterInfo()) return false;
-  return ReadModel();
+  if (!ReadModel()) return false;
+  InitializeCom();
+  return true;
 }
 
 bool CDriverControl::InitializeForHost(HANDLE printer, DEVMODEW* devmode, CApiPrinterData* host) {
@@ -135,7 +154,9 @@ bool CDriverControl::InitializeForHost(HANDLE printer, DEVMODEW* devmode, CApiPr
   hostDevmode_ = devmode;
   if (const WCHAR* name = host->GetRegistryPrinterName()) name_ = reinterpret_cast<const char16_t*>(name);
   if (!ReadDriverInfo()) return false;
-  return ReadModel();
+  if (!ReadModel()) return false;
+  InitializeCom();
+  return true;
 }
 
 SetupData* CDriverControl::Setup() {
@@ -166,6 +187,13 @@ bool CDriverControl::ReadModel() {
 bool CDriverControl::ReadDriverInfo() {
   DWORD needed = 0;
   GetPrinterDriverW(printer_, nullptr, 2, nullptr, 0, &needed);
+  if (needed == 0) {
+    // The one message the control object shows of its own: the caller's open gives null.
+    char text[64];
+    std::snprintf(text, sizeof text, "GetDriverInfo failed.\n(GetLastError:%d)", static_cast<int>(GetLastError()));
+    MessageBoxA(nullptr, text, "ERROR", MB_OK);
+    return false;
+  }
   if (needed < sizeof(DRIVER_INFO_2W)) return false;
   std::vector<uint8_t> buffer(needed);
   if (!GetPrinterDriverW(printer_, nullptr, 2, buffer.data(), needed, &needed)) return false;
@@ -214,6 +242,15 @@ void CDriverControl::ReadCustomPaperCount() {
 std::vector<uint8_t> CDriverControl::PrinterValue(const char* name, size_t expected) const {
   DWORD type = 0;
   return ReadValue(printer_, name, &type, expected);
+}
+
+bool CDriverControl::RemoveRegData(HANDLE printer, const char* name) {
+  if (!printer || !name) return Fail("RemoveRegData", err::kArgument);
+  std::u16string wide = ValueName(name);
+  DWORD type = 0, needed = 0;
+  GetPrinterDataW(printer, wide.data(), &type, nullptr, 0, &needed);
+  if (needed == 0) return false;
+  return DeletePrinterDataW(printer, wide.data()) == ERROR_SUCCESS;
 }
 
 CApiPrinterData* CDriverControl::PasswordStore() {

@@ -33,6 +33,7 @@
 
 class CApiPrinterData;
 class CPrinterData;
+class CResourceManager;
 
 namespace settingsapi {
 
@@ -165,6 +166,29 @@ class CDriverControl {
   // characters of its name take the place of the driver file's) lies beside the driver file.
   bool IsDriverModulePresent(const char16_t* module);
 
+  // Deletes a printer value: true when it was there and is deleted; an absent value or a
+  // refused deletion answers false and records nothing; a null handle or name records code 4.
+  bool RemoveRegData(HANDLE printer, const char* name);
+
+  // The language resources (ResourceLibraries.cpp). Loads the resource-strings library beside
+  // the driver file (the third and fourth characters of the driver file's name become "Rc")
+  // and, for a model of the second family, the second strings library ("EM"); each stays
+  // loaded until this object is destroyed, and one that cannot be loaded is tried again at
+  // the next call. Code 5 without model data or driver information, 124 for a library that
+  // cannot be loaded. Ends with English selected.
+  bool LoadResourceDlls();
+  // Selects the language of the texts: a LANGID, kResourceUserLanguage (-1, the user's
+  // interface language) or kResourceOverrideLanguage (-2, the setup data's language override;
+  // English without one). A language whose table has no section for it ends on English.
+  // Code 5 without the resource-strings library or setup data.
+  static constexpr int32_t kResourceUserLanguage = -1, kResourceOverrideLanguage = -2;
+  bool LoadLangIDResource(int32_t language);
+  // The language the texts are read in (9 until one is selected), and the libraries loaded.
+  uint16_t TextLanguage() const { return textLanguage_; }
+  bool ResourcesLoaded() const { return resourcesLoaded_; }
+  HMODULE ResourceStringsLibrary() const { return resourceStrings_; }
+  HMODULE SecondStringsLibrary() const { return secondStrings_; }
+
  private:
   CDriverControl() = default;
   bool Initialize(HANDLE printer, bool ownsHandle, const std::u16string& name);
@@ -198,6 +222,14 @@ class CDriverControl {
   bool adminUnlocked_ = false, guiUnlocked_ = false;
   int perUser_ = -1;  // the write test's answer once made
   int wrongPasswords_ = 0;
+  HMODULE resourceStrings_ = nullptr, secondStrings_ = nullptr;
+  std::unique_ptr<CResourceManager> texts_;
+  uint16_t textLanguage_ = 9;
+  bool resourcesLoaded_ = false;
+  // COM for the opening thread: 1 not yet initialised; 0 initialised here (undone when the
+  // object is destroyed); anything else: not ours to undo.
+  HRESULT comState_ = 1;
+  void InitializeCom();
   std::string lastName_ = "CDriverControl";
   uint32_t lastCode_ = err::kNone;
 };

@@ -151,14 +151,18 @@ uint32_t GetLocalizedString(CDriverControl& c, void* record) {
   if (head.capacity == 0) return c.Fail("GetLocalizedString", err::kArgument);
   CPrinterData* texts = c.TextSource();
   if (!texts) return c.Fail("GetLocalizedString", err::kNoResources);
-  uint16_t language = head.language;
-  if (language == kUserLanguage) language = texts->GetUILanguage();
-  if (language == kOverrideLanguage)
-    language = ReadField(c.Setup(), SetupField::LanguageOverrideOn) == 1
-                   ? static_cast<uint16_t>(ReadField(c.Setup(), SetupField::LanguageOverride))
-                   : kLanguageEnglish;
+  // The language: chosen over the control object's own resource libraries (loaded at the
+  // first text), the user's and the override's resolved there; the text is then looked up as
+  // the printer data looks up every text of that language.
+  if (!c.ResourcesLoaded() && !c.LoadResourceDlls()) return c.Fail("GetLocalizedString", err::kNoResources);
+  if (head.language != c.TextLanguage()) {
+    const int32_t language = head.language == kUserLanguage       ? CDriverControl::kResourceUserLanguage
+                             : head.language == kOverrideLanguage ? CDriverControl::kResourceOverrideLanguage
+                                                                  : head.language;
+    if (!c.LoadLangIDResource(language)) return c.Fail("GetLocalizedString", err::kState);
+  }
   std::vector<WCHAR> text(head.capacity, 0);
-  const int32_t got = texts->LoadStringOfLanguage(language, head.stringId, text.data(), head.capacity);
+  const int32_t got = texts->LoadStringOfLanguage(c.TextLanguage(), head.stringId, text.data(), head.capacity);
   if (got == CPrinterData::kNoStringsModule) return c.Fail("GetLocalizedString", err::kNoResources);
   if (got < 0) return 0;
   std::memcpy(static_cast<uint8_t*>(record) + sizeof(LocalizedStringHead), text.data(), text.size() * sizeof(WCHAR));

@@ -40,6 +40,7 @@ constexpr uint32_t kNoResources = 106;    // the resource module of the texts ca
 constexpr uint32_t kNoBoxList = 120;      // no user-box list is stored
 constexpr uint32_t kNoBox = 121;          // no user box with that number or index
 constexpr uint32_t kPastEnd = 123;        // a device index past the end of the option list
+constexpr uint32_t kResourceLibrary = 124; // a language resource library cannot be loaded
 constexpr uint32_t kNoRamDisk = 126;      // no RAM disk is installed
 // Too many wrong passwords on this control object: no further password is compared until it is
 // closed, so the API is no unlimited oracle of a password.

@@ -65,6 +65,16 @@ struct IndexedEntry {
   int32_t at;
 };
 
+// The "Strings" tables of the resource module: the base text, English (the fallback of every
+// language), and the second strings module's two tables.
+constexpr uint16_t kBaseTextTable = 273;
+constexpr uint16_t kEnglishTable = 170;
+constexpr uint16_t kSecondTables[] = {101, 102};
+
+// The "Strings" table of a language in the resource module, chosen by its primary language
+// (Portuguese of Portugal has its own); 0 for none (English's, table 170, serves).
+uint16_t LanguageTable(uint16_t language);
+
 }  // namespace resource_strings
 
 // The string tables of one printer data object. Every pointer points into a resource of a
