@@ -61,6 +61,13 @@ constexpr uint32_t kAllLocks = SetupUiFlag::MonochromeLock.mask | SetupUiFlag::L
                                SetupUiFlag::LockProfileBinding.mask | SetupUiFlag::LockJobTab.mask |
                                SetupUiFlag::LockSecurityEnable.mask | SetupUiFlag::SettingsLockInForce.mask;
 
+// The current page's own unlock button, or null: the driver's lookup falls back to the whole
+// sheet, where a page visited before may still keep its button.
+HWND CurrentPageUnlockButton(const sheetdriver::Driver& d) {
+  HWND button = d.Control(CTabPage::kUnlockButtonId);
+  return button && IsChild(d.CurrentPageWindow(), button) ? button : nullptr;
+}
+
 sheetdriver::SheetRequest Preferences(const char16_t* printer) {
   sheetdriver::SheetRequest request;
   request.printer = printer;
@@ -179,7 +186,8 @@ TEST_F(AdminPages, LocksSetOnTheLockPageHoldTheDocumentSheetsTabs) {
   EXPECT_EQ(Items(testmachine::kMono) & 0x7F, kLockItemDuplex.mask | kLockItemPagesPerSheet.mask);
   EXPECT_TRUE(LockPasswordSet(testmachine::kMono));
 
-  bool basicLocked = false, layoutLocked = false, buttonOnLayout = false, wrongRefused = false, lifted = false;
+  bool basicLocked = false, layoutLocked = false, buttonOnLayout = false, wrongRefused = false, lifted = false,
+       basicLifted = false;
   const sheetdriver::SheetOutcome r =
       sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Basic"));
@@ -198,7 +206,10 @@ TEST_F(AdminPages, LocksSetOnTheLockPageHoldTheDocumentSheetsTabs) {
           prompt.Ok();
         });
         d.Click(CTabPage::kUnlockButtonId);
-        lifted = d.Enabled(kLayoutNup) && GetDlgItem(d.CurrentPageWindow(), CTabPage::kUnlockButtonId) == nullptr;
+        lifted = d.Enabled(kLayoutNup) && CurrentPageUnlockButton(d) == nullptr;
+        // The Basic page kept its button while hidden; shown again it finds the lock lifted.
+        ASSERT_TRUE(d.Page(u"Basic"));
+        basicLifted = d.Enabled(kBasicDuplex) && d.Control(CTabPage::kUnlockButtonId) == nullptr;
         d.Cancel();
       });
   ASSERT_EQ(r.why, "");
@@ -207,6 +218,7 @@ TEST_F(AdminPages, LocksSetOnTheLockPageHoldTheDocumentSheetsTabs) {
   EXPECT_TRUE(buttonOnLayout);
   EXPECT_TRUE(wrongRefused) << "a wrong password lifts nothing";
   EXPECT_TRUE(lifted) << "the right password lifts the lock";
+  EXPECT_TRUE(basicLifted) << "the Basic tab shown again drops its button and frees duplex";
 
   Prepare(testmachine::kColour, [](SetupData* s) { WriteField(s, SetupField::PdlId, PdlLanguage::PclXl); });
   ASSERT_EQ(Run(testmachine::kColour,
@@ -382,7 +394,7 @@ TEST_F(AdminPages, TheLocksHoldTheOtherTabsAndLiftOnBasic) {
         prompt.Ok();
       });
       d.Click(CTabPage::kUnlockButtonId);
-      seen.lifted = d.Enabled(kBasicDuplex) && GetDlgItem(d.CurrentPageWindow(), CTabPage::kUnlockButtonId) == nullptr;
+      seen.lifted = d.Enabled(kBasicDuplex) && CurrentPageUnlockButton(d) == nullptr;
       d.Cancel();
     });
     ASSERT_EQ(r.why, "");
