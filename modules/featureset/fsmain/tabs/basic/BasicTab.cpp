@@ -224,11 +224,6 @@ bool CControlSetBasic::OnSetActive() {
   UpdateColourControls();
 
   if (ReadBit(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced)) EnableItem(kDuplex, false);
-  // Another tab may have lifted the settings lock while this page was hidden: its button goes.
-  if (!ReadBit(m_pSetup, SetupUiFlag::SettingsLockInForce) && UnlockButton()) {
-    DestroyWindow(UnlockButton());
-    SetUnlockButton(nullptr);
-  }
   if (pdl == PdlLanguage::Zorbitalk) {
     EnableItem(kOutputBin, false);
     EnableItem(kOutputBinLabel, false);
