@@ -300,12 +300,18 @@ void D::UpdateLineText(int edit, uint32_t type) {
       text = name;
       break;
     }
+    case sr::kSlotIPAddress: {
+      char16_t address[260] = {};
+      CSPKGSettings::GetIPAddress(address, 260);
+      text = address;
+      break;
+    }
     case sr::kSlotDateTime: text = LocaleText(LOCALE_SSHORTDATE) + u" " + LocaleText(LOCALE_STIMEFORMAT); break;
     case sr::kSlotJobName: text = Text(8074); break;
     case sr::kSlotDate: text = LocaleText(LOCALE_SSHORTDATE); break;
     case 9: text = Text(8077); break;
     case sr::kSlotTime: text = LocaleText(LOCALE_STIMEFORMAT); break;
-    default: break;  // none, and the addresses this computer does not tell
+    default: break;  // none, and the MAC address this computer does not tell
   }
   SetWindowTextW(box, reinterpret_cast<LPCWSTR>(Fit(text).c_str()));
   EnableWindow(box, FALSE);

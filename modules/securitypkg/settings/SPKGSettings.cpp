@@ -1,4 +1,6 @@
 #include "settings/SPKGSettings.h"
+#include <winsock2.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cstring>
@@ -221,6 +223,27 @@ void CSPKGSettings::GetComputerName(char16_t* out, size_t capacity) {
   if (!out || capacity == 0) return;
   DWORD size = static_cast<DWORD>(capacity);
   if (!GetComputerNameW(reinterpret_cast<WCHAR*>(out), &size)) out[0] = 0;
+}
+
+bool CSPKGSettings::GetIPAddress(char16_t* out, size_t capacity) {
+  if (!out || capacity == 0) return false;
+  CopyText(out, capacity, u"0.0.0.0");
+  char16_t wide[260] = {};
+  GetComputerName(wide, 260);
+  char name[260] = {};
+  for (size_t i = 0; i + 1 < sizeof name && wide[i]; ++i) {
+    if (wide[i] > 0x7F) return false;  // a host name is plain ASCII
+    name[i] = static_cast<char>(wide[i]);
+  }
+  if (!name[0]) return false;
+  const hostent* host = gethostbyname(name);
+  if (!host || host->h_length != 4 || !host->h_addr_list || !host->h_addr_list[0]) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(host->h_addr_list[0]);
+  char text[16] = {};
+  std::snprintf(text, sizeof text, "%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
+  std::u16string address(text, text + std::strlen(text));
+  CopyText(out, capacity, address.c_str());
+  return true;
 }
 
 void CSPKGSettings::GetUserName(char16_t* out, size_t capacity) {

@@ -55,6 +55,10 @@ class CSPKGSettings {
   static void GetComputerName(char16_t* out, size_t capacity);
   static void GetUserName(char16_t* out, size_t capacity);
 
+  // The computer's first IPv4 address as "%d.%d.%d.%d" (out holds 260 characters); "0.0.0.0"
+  // and false when the computer's name resolves to none.
+  static bool GetIPAddress(char16_t* out, size_t capacity);
+
   // Reads string id into out (capacity characters with the terminator): from the holder's
   // reader, else the English text the module ships for the ids the defaults use. False when
   // neither has the text (out then empty).

@@ -3,6 +3,8 @@
 // what OK hands back (and Cancel does not) in add and edit mode, the OK checks, the automatic
 // line texts, the locks of a built-in entry, the overprint forced by the raster mode, the
 // "changed" printer value only after a change, and the pictures on both printers and in Hebrew.
+#include <winsock2.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -262,11 +264,23 @@ TEST_F(WmarkProperties, TheLineTypesAndTheirTexts) {
   Open(testmachine::kMono);
   char16_t computer[260] = {};
   CSPKGSettings::GetComputerName(computer, 260);
+  char16_t address[260] = {};
+  const bool found = CSPKGSettings::GetIPAddress(address, 260);
+  std::string narrow(address, address + std::char_traits<char16_t>::length(address));
+  if (found) {
+    EXPECT_NE(inet_addr(narrow.c_str()), INADDR_NONE) << narrow;
+    EXPECT_EQ(std::count(narrow.begin(), narrow.end(), '.'), 3) << narrow;
+  } else {
+    EXPECT_EQ(narrow, "0.0.0.0");
+  }
   CSPKGSettings* entry = caller_.get();
   Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
     d.Select(W::kLineType2, 2);
     EXPECT_EQ(d.Text(W::kLineText2), std::u16string(computer).substr(0, 39));
     EXPECT_FALSE(d.Enabled(W::kLineText2));
+    d.Select(W::kLineType3, 8);
+    EXPECT_EQ(d.Text(W::kLineText3), std::u16string(address));
+    EXPECT_FALSE(d.Enabled(W::kLineText3));
     d.Select(W::kLineType3, 6);
     EXPECT_EQ(d.Text(W::kLineText3), u"Job name");
     d.Select(W::kLineType1, 1);
