@@ -253,38 +253,50 @@ TEST(WatermarkPrint, TheNamedPagesCarryTheWatermarkInEveryLanguage) {
 }
 
 // A watermark a user makes on the Watermark page, for the first page only, printed: the sheet's
-// OK stores it and the job draws it where the settings put it.
+// OK stores it and the job draws it where the settings put it, in the new entry's colour: black
+// where the model prints colour, the middle grey (0x4D4D4D) on a monochrome model, which the
+// PCL5e job fills with a downloaded pattern of that grey's share of dots.
 TEST(WatermarkPrint, AWatermarkMadeOnThePagePrints) {
   platform::SetUserLangId(0x409);
   using Tab = CApiControlSetWatermark;
   using Dlg = CWatermarkPropertiesDlg;
-  std::string failures, why;
-  Row row{againstgdi::Language::kZpdl, "C750MF", {wb::kFirstPageOnly, "", 0, RGB(0, 0, 0), {true, false, false}},
-          RGB(0, 0, 0), 100};
-  row.prepare = [&] {
-    sheetdriver::SheetRequest request;
-    request.printer = u"Office";
-    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
-      if (!d.Page(u"Watermark")) return;
-      d.OnNextDialog([&](sheetdriver::Driver& dlg) {
-        dlg.Type(Dlg::kName, u"Made here");
-        dlg.Type(Dlg::kText, kText);
-        dlg.Type(Dlg::kSize, u"96");
-        dlg.SelectText(Dlg::kFace, u"Liberation Sans");
-        dlg.Click(Dlg::kGivenAngle);
-        dlg.Type(Dlg::kAngle, u"0");
-        dlg.Ok();
-      });
-      d.Click(Tab::kAdd);
-      d.Click(Tab::kFirstPage);
-      d.Ok();
-    });
-    why = r.why;
-    failures = r.failures;
+  const struct {
+    againstgdi::Language language;
+    const char* model;
+    COLORREF colour;
+  } cases[] = {
+      {againstgdi::Language::kZpdl, "C750MF", RGB(0, 0, 0)},
+      {againstgdi::Language::kPcl5e, "M420DN", RGB(0x4D, 0x4D, 0x4D)},
   };
-  PrintAndCompare(row);
-  EXPECT_EQ(why, "");
-  EXPECT_EQ(failures, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::string failures, why;
+    Row row{c.language, c.model, {wb::kFirstPageOnly, "", 0, c.colour, {true, false, false}}, c.colour, 100};
+    row.prepare = [&] {
+      sheetdriver::SheetRequest request;
+      request.printer = u"Office";
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+        if (!d.Page(u"Watermark")) return;
+        d.OnNextDialog([&](sheetdriver::Driver& dlg) {
+          dlg.Type(Dlg::kName, u"Made here");
+          dlg.Type(Dlg::kText, kText);
+          dlg.Type(Dlg::kSize, u"96");
+          dlg.SelectText(Dlg::kFace, u"Liberation Sans");
+          dlg.Click(Dlg::kGivenAngle);
+          dlg.Type(Dlg::kAngle, u"0");
+          dlg.Ok();
+        });
+        d.Click(Tab::kAdd);
+        d.Click(Tab::kFirstPage);
+        d.Ok();
+      });
+      why = r.why;
+      failures = r.failures;
+    };
+    PrintAndCompare(row);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(failures, "");
+  }
 }
 
 // An entry edited on the page (face, colour, angle and place chosen in the dialog's Edit) prints
