@@ -184,14 +184,31 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
   return true;
 }
 
+bool SecurityKept(uint32_t locks, const void* keptDriverSettings) {
+  if (locks & SetupUiFlag::LockSecurityEnable.mask) return true;
+  const auto* kept = static_cast<const DriverSettingsFields*>(keptDriverSettings);
+  return kept && (locks & SetupUiFlag::LockJobTab.mask) &&
+         (settingsmodel::JobStorageMode(kept) & SettingsBit::JobStorageModeLowMask) == 10;
+}
+
 void LockedSettings::Take(CApiPrinterData* pd) {
   const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
   const auto* current = pd ? reinterpret_cast<const uint8_t*>(pd->GetDriverSettings()) : nullptr;
   locks_ = setup ? ReadField(setup, SetupField::UiFlags) : 0;
   if (current) settings_.assign(current, current + sizeof(DriverSettingsFields));
+  security_.clear();
+  if (!SecurityKept(locks_, current)) return;
+  if (const auto* record = reinterpret_cast<const uint8_t*>(pd->FindDevModeRecord(securityblock::kId, 0));
+      record && ReadField(record, PrivateHead::Length) >= securityblock::kSize)
+    security_.assign(record + sizeof(DevmodePrivateRecord), record + securityblock::kSize);
 }
 
 void LockedSettings::Restore(CApiPrinterData* pd) const {
+  if (!security_.empty()) {
+    auto* record = pd ? reinterpret_cast<uint8_t*>(pd->FindDevModeRecord(securityblock::kId, 0)) : nullptr;
+    if (record && ReadField(record, PrivateHead::Length) >= securityblock::kSize)
+      std::memcpy(record + sizeof(DevmodePrivateRecord), security_.data(), security_.size());
+  }
   auto* now = pd ? reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings()) : nullptr;
   if (!now || settings_.size() != sizeof(DriverSettingsFields)) return;
   const auto* kept = reinterpret_cast<const DriverSettingsFields*>(settings_.data());

@@ -38,7 +38,12 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* printerData, const char* pr
 
 // The settings an administrator locked (the setup data's lock bits for colour, duplex, pages
 // per sheet, toner saving and the job tab) taken from the current settings before an apply and put back
-// after it, so a profile never changes them.
+// after it, so a profile never changes them. The security watermark's selection stays as well
+// while the security lock holds, or the job tab's lock with job storage's mode 10.
+// Whether the security watermark's selection is kept: the security lock, or the job tab's lock
+// with the kept job storage mode (its low 16 bits) 10.
+bool SecurityKept(uint32_t locks, const void* keptDriverSettings);
+
 class LockedSettings {
  public:
   void Take(CApiPrinterData* printerData);
@@ -47,6 +52,7 @@ class LockedSettings {
  private:
   uint32_t locks_ = 0;
   std::vector<uint8_t> settings_;
+  std::vector<uint8_t> security_;  // the security record's fields after its head, when kept
 };
 
 }  // namespace profileapply

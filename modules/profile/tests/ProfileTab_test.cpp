@@ -1217,6 +1217,30 @@ TEST_F(ProfileTab, ApplyKeepsTheLockedJobSettings) {
   }
 }
 
+// The security watermark's selection stays through an apply while the security lock holds,
+// or the job tab's lock with job storage's mode 10. (The test machine has no security plug-in,
+// so its record does not survive a load: the rule is seen on its own.)
+TEST(ProfileApplyLocks, TheSecuritySelectionIsKeptUnderItsLocks) {
+  using namespace SetupUiFlag;
+  const struct {
+    const char* name;
+    uint32_t locks, jobMode;
+    bool kept;
+  } rows[] = {{"no lock", 0, 10, false},
+              {"security lock", LockSecurityEnable.mask, 0, true},
+              {"job lock, mode 10", LockJobTab.mask, 10, true},
+              {"job lock, mode 10 in the high bits too", LockJobTab.mask, 0x3000A, true},
+              {"job lock, another mode", LockJobTab.mask, 5, false},
+              {"other locks", LockDuplex.mask | LockPagesPerSheet.mask, 10, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    DriverSettingsFields s{};
+    s.JobStorage = r.jobMode;
+    EXPECT_EQ(profileapply::SecurityKept(r.locks, &s), r.kept);
+  }
+  EXPECT_FALSE(profileapply::SecurityKept(LockJobTab.mask, nullptr));
+}
+
 // Applying a profile measures the watermark text it prints on this printer's list: a
 // predefined entry by its position, another by its name; a watermark that is off, or an entry
 // the list lacks, measures 0 whatever the profile stored.
