@@ -185,6 +185,8 @@ TEST_F(ChooserTest, TheStartPageAndOkByPage) {
                 [&](sheetdriver::Driver& d) {
                   EXPECT_EQ(d.Selection(chooserids::kNavigationList), 1) << "no recent printer: the search";
                   EXPECT_FALSE(d.Enabled(IDOK));
+                  for (int id : {chooserids::kRecentList, chooserids::kRecentClearAll})
+                    EXPECT_FALSE(d.Enabled(id)) << "an empty recent page offers nothing: " << id;
                   EXPECT_EQ(d.Text(IDOK), u"OK");
                   const Favourites f = OpenFavourites(d);
                   sheetdriver::Driver page(f.page);
