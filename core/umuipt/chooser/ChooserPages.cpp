@@ -90,9 +90,14 @@ INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return TRUE;
   }
+  if (message == WM_COMMAND && LOWORD(wParam) == chooserids::kRecentClearAll && HIWORD(wParam) == BN_CLICKED) {
+    ClearAll();
+    return TRUE;
+  }
   if (message == WM_INITDIALOG) {
     SetTexts({{chooserids::kRecentListLabel, chooserstr::kRecentListLabel},
-              {chooserids::kAddToFavorites, chooserstr::kAddToFavorites}});
+              {chooserids::kAddToFavorites, chooserstr::kAddToFavorites},
+              {chooserids::kRecentClearAll, chooserstr::kRecentClearAll}});
     HWND list = GetDlgItem(Window(), chooserids::kRecentList);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     const uint32_t headers[] = {chooserstr::kAddressLabel, chooserstr::kModelLabel, chooserstr::kHostLabel};
@@ -121,6 +126,8 @@ INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       LVITEMW state{};
       state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
       SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    } else {
+      EnableControls(false);
     }
     chooser::ApplyLanguageLayout(Window(), chooserids::kRecentPageTemplate, m_language, m_printer->IsVistaOrLater());
     return FALSE;
@@ -131,6 +138,22 @@ INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       EnableParentOk(SendMessageW(header->hwndFrom, LVM_GETSELECTEDCOUNT, 0, 0) > 0);
   }
   return FALSE;
+}
+
+void CUpdRecentPage::EnableControls(bool on) {
+  for (int id : {chooserids::kRecentList, chooserids::kAddToFavorites, chooserids::kRecentClearAll})
+    EnableWindow(GetDlgItem(Window(), id), on);
+}
+
+// Clear All empties the list at once, stored values included: Cancel does not bring it back.
+void CUpdRecentPage::ClearAll() {
+  SendMessageW(GetDlgItem(Window(), chooserids::kRecentList), LVM_DELETEALLITEMS, 0, 0);
+  // The focus leaves the buttons about to be disabled for the chooser's Cancel.
+  SendMessageW(m_parent, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(m_parent, IDCANCEL)), TRUE);
+  EnableControls(false);
+  EnableParentOk(false);
+  (void)recentlist::Forget(m_printer);
+  m_entries.clear();
 }
 
 void CUpdRecentPage::Activate(const std::u16string& readCommunity, const std::u16string&) {

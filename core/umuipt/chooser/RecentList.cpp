@@ -102,6 +102,18 @@ bool Write(CApiPrinterData* printer, const std::vector<Entry>& entries) {
   return printer->SetPrinterDataValue(kCountValue, REG_DWORD, &count, sizeof count);
 }
 
+bool Forget(CApiPrinterData* printer) {
+  HANDLE handle = printer->GetPrinterHandle();
+  if (!handle) return false;
+  bool gone = true;
+  for (const char* name : {kCountValue, kDataValue, kLastPortValue, kLastNameValue}) {
+    std::u16string wide(name, name + std::strlen(name));
+    const DWORD status = DeletePrinterDataW(handle, wide.data());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) gone = false;
+  }
+  return gone;
+}
+
 void Push(std::vector<Entry>& entries, Entry entry) {
   for (auto it = entries.begin(); it != entries.end(); ++it) {
     if (it->host == entry.host && it->serial == entry.serial) {

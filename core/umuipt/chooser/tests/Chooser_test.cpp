@@ -185,6 +185,8 @@ TEST_F(ChooserTest, TheStartPageAndOkByPage) {
                 [&](sheetdriver::Driver& d) {
                   EXPECT_EQ(d.Selection(chooserids::kNavigationList), 1) << "no recent printer: the search";
                   EXPECT_FALSE(d.Enabled(IDOK));
+                  for (int id : {chooserids::kRecentList, chooserids::kRecentClearAll})
+                    EXPECT_FALSE(d.Enabled(id)) << "an empty recent page offers nothing: " << id;
                   EXPECT_EQ(d.Text(IDOK), u"OK");
                   const Favourites f = OpenFavourites(d);
                   sheetdriver::Driver page(f.page);
@@ -332,6 +334,40 @@ TEST_F(ChooserTest, TheRecentPageAddsFavouritesUnderNewLabels) {
   ASSERT_TRUE(favrecord::Parse(stored.rootPrinters[2].record, &added));
   EXPECT_EQ(added.nickName, u"M420DN (2)");
   EXPECT_EQ(added.address, u"192.0.2.12");
+}
+
+// Clear All empties the recent list and forgets the last device at once: the stored values
+// are gone although the chooser is then cancelled, and nothing on the page is left to use.
+TEST_F(ChooserTest, TheRecentPageClearsItsListAndTheLastDevice) {
+  auto pd = Printer();
+  ASSERT_TRUE(recentlist::Write(pd.get(), {{.address = u"192.0.2.11", .host = u"a", .model = u"M420DN"},
+                                           {.address = u"192.0.2.12", .host = u"b", .model = u"C750MF"}}));
+  const std::u16string name = u"M420DN", port = u"192.0.2.11";
+  for (const auto& [value, text] : {std::pair{recentlist::kLastNameValue, &name}, {recentlist::kLastPortValue, &port}})
+    ASSERT_TRUE(pd->SetPrinterDataValue(value, REG_SZ, text->c_str(),
+                                        static_cast<uint32_t>((text->size() + 1) * sizeof(char16_t))));
+  EXPECT_EQ(Run(*pd, 2,
+                [&](sheetdriver::Driver& d) {
+                  EXPECT_EQ(d.Selection(chooserids::kNavigationList), 0);
+                  EXPECT_EQ(d.Text(chooserids::kRecentClearAll), u"&Clear All");
+                  EXPECT_TRUE(d.Enabled(chooserids::kRecentClearAll));
+                  EXPECT_TRUE(d.Enabled(IDOK));
+                  d.Click(chooserids::kRecentClearAll);
+                  EXPECT_TRUE(d.Items(chooserids::kRecentList).empty());
+                  for (int id : {chooserids::kRecentList, chooserids::kAddToFavorites, chooserids::kRecentClearAll, IDOK})
+                    EXPECT_FALSE(d.Enabled(id)) << id;
+                  EXPECT_EQ(GetFocus(), d.Control(IDCANCEL));
+                  d.Cancel();
+                }),
+            0);
+  auto again = Printer();
+  EXPECT_TRUE(recentlist::Read(again.get()).empty());
+  for (const char* value : {recentlist::kCountValue, recentlist::kDataValue, recentlist::kLastNameValue,
+                            recentlist::kLastPortValue}) {
+    uint8_t bytes[64] = {};
+    uint32_t size = sizeof bytes;
+    EXPECT_FALSE(again->GetPrinterDataValue(value, bytes, &size)) << value;
+  }
 }
 
 TEST_F(ChooserTest, NamesARenameOrADropCannotTake) {

@@ -50,6 +50,7 @@ constexpr int kInfoAddress = 1020, kInfoHost = 1022, kInfoModel = 1024, kInfoCon
               kInfoSerial = 1028, kInfoType = 1029, kInfoSpare = 1030;
 // The recent page's list and the options page's search choice.
 constexpr int kRecentList = 1061, kAddToFavorites = 1042, kSearchSupported = 1059, kSearchAll = 1060;
+constexpr int kRecentClearAll = 1046;
 constexpr int kRecentListLabel = 1049, kSearchNote = 1062, kSearchOptionsFrame = 1017;
 // The search page's controls (its information lines are the favourites page's, with the
 // status on the last one).
@@ -86,6 +87,8 @@ constexpr uint32_t kErrorCaption = 8475, kPrintOk = 8484, kNameTaken = 8485, kNa
 constexpr uint32_t kBadAddress = 8487, kPortNotMade = 8488, kPortNotSet = 8489;
 // The recent page's button that adds the selected device to the favourites.
 constexpr uint32_t kAddToFavorites = 8490;
+// The recent page's button that empties the list.
+constexpr uint32_t kRecentClearAll = 8462;
 // The favourites could not all be stored when the chooser closed.
 constexpr uint32_t kFavoritesNotSaved = 8491;
 // The recent page's list, the options page's search choice, and the search page's note that

@@ -132,6 +132,8 @@ class CUpdRecentPage : public CChooserPage {
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void EnableControls(bool on);
+  void ClearAll();
   std::vector<recentlist::Entry> m_entries;
   std::u16string m_community = u"public";
   CUpdFavoritesPage* m_favorites = nullptr;

@@ -38,6 +38,12 @@ std::vector<Entry> Read(CApiPrinterData* printer);
 // Writes the list; false when a value cannot be written.
 bool Write(CApiPrinterData* printer, const std::vector<Entry>& entries);
 
+// The printer values of the last device the printer was bound to.
+constexpr char kLastNameValue[] = "UniversalLastKnownPrinterName";
+constexpr char kLastPortValue[] = "UniversalLastKnownPrinterPort";
+// Deletes the list and the last device's name and port; false when a value stays.
+bool Forget(CApiPrinterData* printer);
+
 // Puts entry at the head: the first entry of the same host and serial number (exact
 // comparison; two empty hosts are equal) is removed, and the oldest one when 15 remain.
 void Push(std::vector<Entry>& entries, Entry entry);
