@@ -160,7 +160,10 @@ class CPrintJob : public CApiPrintJob {
   // or object is missing; what was loaded before stays. A PDL or render record whose module
   // cannot be had (no plain file name, a library that is missing or refused, no GetClass, no
   // object) is a load failure that DispatchStartDoc fails the job with; a printer without
-  // such records has nothing to load.
+  // such records has nothing to load. An active feature-set record whose module cannot be had
+  // (a required library missing, no GetClass, no object, no room in the chain) fails the job
+  // at DispatchStartDoc in the same way, and no chain operation reaches the members loaded
+  // before it (they were never attached).
   bool LoadFeatureSets();
   bool LoadPdlModules();
 
@@ -367,6 +370,7 @@ class CPrintJob : public CApiPrintJob {
   bool m_bChainFailed = false;
   DWORD m_dwModuleError = 0;
   DWORD m_dwModuleLoadError = 0;  // the last LoadPdlModules' load failure, else 0
+  DWORD m_dwFeatureSetLoadError = 0;  // an active feature set LoadFeatureSets could not load, else 0
   CApiPDL* m_pdl = nullptr;
   // The setup data's PDL language id the loaded PDL module was found for; -1 while none is
   // loaded. The job keeps that module while the id stays (its records are read once a job).

@@ -52,6 +52,7 @@ struct ChainCase {
   std::vector<ModuleRecord> records;
   Log log;  // the calls of the chain load
   int members;
+  bool failsTheJob = false;  // the document then fails at its start
 };
 
 class ChainRecords : public JobFixture, public ::testing::WithParamInterface<ChainCase> {};
@@ -62,6 +63,13 @@ TEST_P(ChainRecords, LoadAsTheRecordsSay) {
   ASSERT_NE(job, nullptr);
   EXPECT_EQ(TakeLog(), GetParam().log);
   EXPECT_EQ(job->GetFeatureSets()->GetCount(), GetParam().members);
+  if (!GetParam().failsTheJob) return;
+  // A chain that failed to load fails the document at its start with the module error, and
+  // none of its members (never attached) is called.
+  job->DispatchStartDoc(false);
+  EXPECT_TRUE(job->HasChainFailed());
+  EXPECT_EQ(job->GetModuleError(), DWORD(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(TakeLog(), Log{});
 }
 
 const ModuleRecord kOutsideUi{"FeatureSet", 2, "TestFeatureSetB.dll", "CTestFeatureSet", ModuleActive, "VZSWQX64.dll"};
@@ -82,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {MemberA(1), {"FeatureSet", 2, "Missing.dll", "CTestFeatureSet", ModuleActive | ModuleRequired},
                    MemberB(3)},
                   {"A SetIndex 1"},
-                  1},
+                  1, true},
         ChainCase{"RelativePathIsRefused",
                   {MemberA(1), {"FeatureSet", 2, "..\\3\\TestFeatureSetB.dll", "CTestFeatureSet"}},
                   {"A SetIndex 1", "A Attach"},
@@ -96,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"ClassTheModuleDoesNotMakeFailsTheChain",
                   {MemberA(1), {"FeatureSet", 2, "TestFeatureSetB.dll", "CNoSuchClass"}},
                   {"A SetIndex 1"},
-                  1},
+                  1, true},
         ChainCase{"PlugInOfANewerInterfaceIsLeftOut",
                   {{"FeatureSet", 1, "TestPlugIn123.dll", "CTestFeatureSet"}, MemberA(2)},
                   {"plug-in GetVersion", "A SetIndex 2", "A Attach"},

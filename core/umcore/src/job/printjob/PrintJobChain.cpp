@@ -94,6 +94,7 @@ const int* CPrintJob::BuildChainOrder() {
 
 template <class Call>
 void CPrintJob::DispatchPhase(int operation, int phase, Call&& call) {
+  if (m_dwFeatureSetLoadError) return;
   const int positions = static_cast<int>(m_chainOrder.size() / kEntriesPerPosition);
   for (int pos = 0; pos < positions; ++pos) {
     int index = m_chainOrder[OrderIndex(pos, operation, phase)];
@@ -136,6 +137,12 @@ void CPrintJob::DispatchStartDoc(bool mirrorStart) {
                               : "the PDL module cannot be loaded; the job fails");
     m_bChainFailed = true;
     m_dwModuleError = m_dwModuleLoadError;
+  }
+  if (m_dwFeatureSetLoadError) {
+    if (!m_bChainFailed)
+      debugmsg::Failure("CPrintJob::DispatchStartDoc", "a feature set of the printer cannot be loaded; the job fails");
+    m_bChainFailed = true;
+    m_dwModuleError = m_dwFeatureSetLoadError;
   }
   m_dwJobFlags |= kJobDocumentStarted;
   m_nPageNumber = 0;

@@ -112,7 +112,15 @@ CApiCommonFeatureSet* CPrintJob::WrapPlugIn(CApiPlugInFeatureSet* plugIn) {
 }
 
 bool CPrintJob::LoadFeatureSets() {
+  m_dwFeatureSetLoadError = 0;
   if (!m_printerData) return false;
+  // An active record whose module cannot take its place in the chain fails the job at its
+  // StartDoc: a job without that member would print nothing of it yet be reported printed.
+  // The members loaded before it are never attached, and the chain never runs.
+  auto fail = [this]() {
+    m_dwFeatureSetLoadError = ERROR_MOD_NOT_FOUND;
+    return false;
+  };
   int active = 0;
   bool recordsRebuilt = false;
   for (int n = 1;; ++n) {
@@ -141,14 +149,14 @@ bool CPrintJob::LoadFeatureSets() {
 
     HMODULE library = pathBuilt ? LoadModuleLibrary(path) : nullptr;
     if (!library) {
-      if (record.dwFlags & ModuleRequired) return false;
+      if (record.dwFlags & ModuleRequired) return fail();
       break;
     }
     PFN_GetClass getClass = FindGetClass(library);
     if (!getClass) {
       debugmsg::Failure("CPrintJob::LoadFeatureSets", "the module has no GetClass", path.c_str());
       FreeLibrary(library);
-      return false;
+      return fail();
     }
     m_libraries.push_back(library);
 
@@ -164,12 +172,12 @@ bool CPrintJob::LoadFeatureSets() {
     }
     if (!member) {
       debugmsg::Failure("CPrintJob::LoadFeatureSets", "the module makes no object of the record's class", path.c_str());
-      return false;
+      return fail();
     }
     member->SetIndex(n);
     if (m_chain.InsertAt(member, 1, -1) == 0) {
       delete member;
-      return false;
+      return fail();
     }
   }
   for (int i = 0; i < m_chain.GetCount(); ++i)

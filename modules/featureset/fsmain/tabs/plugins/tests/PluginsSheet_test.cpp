@@ -19,6 +19,7 @@
 #include "PanelSummary.h"
 #include "PclXLReader.h"
 #include "PjlLineChecker.h"
+#include "HostError.h"
 #include "PrintHost.h"
 #include "StoredSettings.h"
 #include "ZpdlTestTools.h"
@@ -529,10 +530,10 @@ constexpr int kColourOptimiserButton = 5111;
 constexpr int32_t kPresetId = 2;
 
 // The test plug-in without a page (TestRunPlugIn.cpp, named "ColorOptimizer") in the driver
-// folder, with a module record after the printer's own. The record is not active: the module
-// serves the sheet only and has no rendering side, which the job would ask an active record's
-// module for.
-void InstallRunModule(const std::string& machine, const char16_t* printer) {
+// folder, with a module record after the printer's own. The record is not active unless flags
+// say so: the module serves the sheet only and has no rendering side, which the job would ask
+// an active record's module for.
+void InstallRunModule(const std::string& machine, const char16_t* printer, uint32_t flags = 0) {
   const std::string driverDir = zotest::DriverDirectory(machine);
   fs::copy_file(ZO_TEST_RUN_MODULE, driverDir + "/VZTOQX64.dll", fs::copy_options::overwrite_existing);
   CPrinterData pd;
@@ -543,6 +544,9 @@ void InstallRunModule(const std::string& machine, const char16_t* printer) {
   ModuleEntryRecord run{};
   run.dwSize = sizeof run;
   std::strcpy(run.szRenderFile, "VZTOQX64.dll");
+  // An active record names the printing class as the plug-in installer writes it.
+  if (flags & ModuleActive) std::strcpy(run.szRenderClass, "CApiPlugInFeatureSet");
+  run.dwFlags = flags;
   ASSERT_TRUE(pd.SetModuleRecord(("FeatureSet" + std::to_string(n)).c_str(), &run));
 }
 
@@ -675,4 +679,41 @@ TEST_F(PluginsSheet, APlugInWithoutAPageRunsAndTakesTheChosenColourPreset) {
   }
   fs::remove(log);
   unsetenv("ZO_TEST_RUN_LOG");
+}
+
+// An active module record whose module makes no printing object (the colour optimiser serves
+// the sheet only) fails the job at its start: the application's StartDoc is refused, nothing
+// reaches the port and no page is reported printed, where the job once went on without its
+// feature sets, wrote nothing and was reported printed.
+TEST_F(PluginsSheet, AnActiveModuleWithoutAPrintingSideFailsTheJob) {
+  Printer(testmachine::kColour);
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
+  InstallRunModule(machine_, testmachine::kColour, ModuleActive);
+  const std::string port = machine_ + "/root/out/C750MF.prn";
+  fs::remove(port);
+  printhost::PrintOptions options;
+  options.printer = testmachine::kColour;
+  size_t pages = 0;
+  try {
+    pages = printhost::PrintDocument(
+                [](const GDIINFO&, ULONG) {
+                  printhost::Document document;
+                  document.name = u"No printing side";
+                  printhost::Page page;
+                  printhost::FillRectangle bar;
+                  bar.rect = {100, 100, 400, 200};
+                  bar.fill = printhost::Fill::Solid(0x000000);
+                  page.commands.push_back(bar);
+                  document.pages.push_back(page);
+                  return document;
+                },
+                options)
+                .pages;
+    ADD_FAILURE() << "the job was reported printed";
+  } catch (const printhost::HostError& e) {
+    EXPECT_NE(std::string(e.what()).find("DrvStartDoc"), std::string::npos) << e.what();
+    EXPECT_EQ(e.error(), DWORD(ERROR_MOD_NOT_FOUND)) << e.what();
+  }
+  EXPECT_EQ(pages, 0u);
+  EXPECT_TRUE(!fs::exists(port) || fs::file_size(port) == 0) << "bytes reached the port";
 }
