@@ -51,7 +51,9 @@ stage_at_exit 'rm -rf "$BUILD/test-machines" "$TSAN_BUILD/test-machines" "$GCC_B
 # The configuration "instrumented" of CMakePresets.json: a unity build (the sources of a target
 # compiled in batches of UNITY_BATCH, default 16, each one translation unit: the headers are
 # read once per batch; sources that cannot share one are listed in cmake/unity-skip.txt),
-# linked with lld, line tables only (the sanitizers' reports name files and lines). The
+# linked with lld, without debug information (line tables cost a twelfth of the product's
+# compile: the sanitizers' reports name functions and offsets; a build with -gline-tables-only
+# names files and lines when a report needs it). The
 # product's code is instrumented at -O1: unoptimised, the sanitized platform and libraries
 # took twice the tests' time; test code is uninstrumented and unoptimised (ZO_FUZZ in
 # cmake/Driver.cmake), the pixel loops of cmake/hot-sources.txt at -O1. CTest runs the
