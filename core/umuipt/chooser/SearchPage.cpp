@@ -123,18 +123,24 @@ void CUpdSearchPage::EnableDeviceActions(bool on) {
   EnableWindow(GetDlgItem(Window(), chooserids::kSaveFound), on && m_addPrinterPossible);
 }
 
-// The device in hand as a new printer, through the save dialog; whether the dialog ended with OK.
-bool CUpdSearchPage::SaveAsPrinter() {
-  if (!m_haveDevice) return false;
-  HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+// The name proposed for the device in hand, asked of the device through the discovery
+// library: for a printer of its own (forSave) or for a favourite.
+std::string CUpdSearchPage::ProposedNameOfDevice(bool forSave) const {
   chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
-  const std::string name = chooser::ProposedPrinterName(
+  return chooser::ProposedPrinterName(
       library.Asker(), m_device.ip, chooser::IsOemModel(m_printer),
       [this](const std::string& model) {
         const char* prefix = m_printer->FindModelInList(model.c_str());
         return std::string(prefix ? prefix : "");
       },
-      true, m_device.model);
+      forSave, m_device.model);
+}
+
+// The device in hand as a new printer, through the save dialog; whether the dialog ended with OK.
+bool CUpdSearchPage::SaveAsPrinter() {
+  if (!m_haveDevice) return false;
+  HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const std::string name = ProposedNameOfDevice(true);
   SetCursor(was);
   // The colour the page found for the device (its list class or its supplies), also for a
   // device whose information line shows no type.
@@ -336,14 +342,7 @@ void CUpdSearchPage::CheckConnection() {
 bool CUpdSearchPage::AddToFavorites() {
   if (!m_haveDevice || !m_favorites) return false;
   HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
-  const std::string name = chooser::ProposedPrinterName(
-      library.Asker(), m_device.ip, chooser::IsOemModel(m_printer),
-      [this](const std::string& model) {
-        const char* prefix = m_printer->FindModelInList(model.c_str());
-        return std::string(prefix ? prefix : "");
-      },
-      false, m_device.model);
+  const std::string name = ProposedNameOfDevice(false);
   const std::u16string address = Wide(m_device.ip);
   const favrecord::Device device{Wide(name),
                                  Wide(m_device.model),

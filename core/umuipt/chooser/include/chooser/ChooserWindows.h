@@ -176,6 +176,7 @@ class CUpdSearchPage : public CChooserPage {
   bool AddToFavorites();
   void EnableDeviceActions(bool on);
   bool SaveAsPrinter();
+  std::string ProposedNameOfDevice(bool forSave) const;
   void FillList();
   void ShowInfo(const chooser::DeviceInfo& info);
   void ClearInformation();
