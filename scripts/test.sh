@@ -3,7 +3,8 @@
 # missing), then:
 #   build          one clang build of the whole tree with warnings as errors (preset
 #                  "instrumented", folder build-fuzz): the product's code with AddressSanitizer,
-#                  UndefinedBehaviorSanitizer (without its dynamic type check) and libFuzzer's
+#                  UndefinedBehaviorSanitizer (without its dynamic type, object-size and
+#                  pointer-overflow checks) and libFuzzer's
 #                  edge coverage (without comparison tracing) at -O1, test code
 #                  and the benchmark programs (never run there) uninstrumented at -O0, the
 #                  fuzz targets;
