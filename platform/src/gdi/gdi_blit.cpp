@@ -295,14 +295,9 @@ bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc
       const size_t n = ax.source.size();
       const BYTE* from = src->Row(sy0) + static_cast<size_t>(ax.source.front()) * (dst.Bpp() / 8);
       BYTE* to = dst.Row(dy) + static_cast<size_t>(ax.first) * (dst.Bpp() / 8);
-      if (dst.Bpp() == 24) {
-        std::memcpy(to, from, n * 3);
-      } else {
-        for (size_t i = 0; i < n; ++i) {
-          std::memcpy(to + 4 * i, from + 4 * i, 3);
-          to[4 * i + 3] = 0;
-        }
-      }
+      std::memcpy(to, from, n * (dst.Bpp() / 8));
+      if (dst.Bpp() == 32)
+        for (size_t i = 0; i < n; ++i) to[4 * i + 3] = 0;
       continue;
     }
     if (src) {
