@@ -436,4 +436,108 @@ TEST_F(SelectDialogTest, Pictures) {
   }
 }
 
+// The chooser as the print-time prompt opens it, on its recent page.
+class RecentPageTest : public SelectDialogTest {
+ protected:
+  int RunChooser(CPrinterData& printer, const std::function<void(sheetdriver::Driver& chooser, sheetdriver::Driver& page)>& user) {
+    CUpdPrintChooserDlg chooser;
+    int answer = -2;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+        [&] { answer = chooser.DoModal(nullptr, module, &printer, 3); },
+        [&](sheetdriver::Driver& d) {
+          HWND list = d.Control(chooserids::kRecentList);
+          ASSERT_NE(list, nullptr);
+          sheetdriver::Driver page(GetParent(list));
+          user(d, page);
+        });
+    EXPECT_EQ(run.failures, "");
+    return answer;
+  }
+};
+
+int PictureOf(HWND list, int line) {
+  COMBOBOXEXITEMW item{};
+  item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+  item.iItem = line;
+  SendMessageW(list, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return item.iImage * 10 + item.iSelectedImage;
+}
+
+// The lines name a supported model with its maker and " QV" (another model alone) and show
+// the stored information, asking nothing over the network; Update sends every device an echo,
+// completes an answering entry that knows neither its host name nor its serial number (and
+// only that one) over SNMP and stores it, shows each answer's picture and asks the shown
+// device's live status. Save proposes the maker's name; OK binds the printer to the device
+// shown, its port made, and puts it at the head of the list.
+TEST_F(RecentPageTest, LinesInformationUpdateAndOk) {
+  ASSERT_TRUE(recentlist::Write(pd.get(), {{.address = u"127.0.0.32", .host = u"desk", .model = u"M420DN", .serial = u"S2"},
+                                           {.address = u"127.0.0.31", .model = u"C750MF"},
+                                           {.address = u"192.0.2.10", .host = u"far", .model = u"ZX 1"}}));
+  std::u16string saveLabel;
+  EXPECT_EQ(RunChooser(*pd,
+                       [&](sheetdriver::Driver& d, sheetdriver::Driver& page) {
+                         HWND list = page.Control(chooserids::kRecentList);
+                         EXPECT_EQ(page.Items(chooserids::kRecentList),
+                                   (std::vector<std::u16string>{u"Zembria M420DN QV", u"Zembria Orlo C750MF QV", u"ZX 1"}));
+                         EXPECT_EQ((std::vector<int>{PictureOf(list, 0), PictureOf(list, 1), PictureOf(list, 2)}),
+                                   (std::vector<int>{11, 11, 22})) << "not asked: supported, other";
+                         EXPECT_TRUE(d.Enabled(IDOK));
+                         EXPECT_EQ(page.Text(chooserids::kInfoHost), u"Host name: desk") << "the head is shown";
+                         EXPECT_EQ(page.Text(chooserids::kInfoStatus), u"Status: Other");
+                         page.Select(chooserids::kRecentList, 2);
+                         EXPECT_EQ(page.Text(chooserids::kInfoAddress), u"IP address: 192.0.2.10");
+                         EXPECT_TRUE(agents->Requests("127.0.0.31").empty() && agents->Requests("127.0.0.32").empty())
+                             << "choosing a line asks nothing";
+                         page.Select(chooserids::kRecentList, 1);
+                         page.Click(chooserids::kRecentUpdate);
+                         EXPECT_EQ((std::vector<int>{PictureOf(list, 0), PictureOf(list, 1), PictureOf(list, 2)}),
+                                   (std::vector<int>{11, 11, 0})) << "answered: supported; silent: other";
+                         EXPECT_EQ(page.Selection(chooserids::kRecentList), 1);
+                         EXPECT_EQ(page.Text(chooserids::kInfoHost), u"Host name: lab") << "completed";
+                         EXPECT_EQ(page.Text(chooserids::kInfoSerial), u"Serial number: ZC750001");
+                         EXPECT_EQ(page.Text(chooserids::kInfoStatus), u"Status: Idle");
+                         page.Select(chooserids::kRecentList, 0);
+                         EXPECT_EQ(page.Text(chooserids::kInfoHost), u"Host name: desk") << "known: not asked again";
+                         EXPECT_EQ(page.Text(chooserids::kInfoStatus), u"Status: Printing") << "its live status";
+                         page.Select(chooserids::kRecentList, 2);
+                         EXPECT_EQ(page.Text(chooserids::kInfoStatus), u"Status: Not answering");
+                         page.Select(chooserids::kRecentList, 1);
+                         page.OnNextDialog([&](sheetdriver::Driver& s) {
+                           saveLabel = s.Text(chooserids::kSaveName);
+                           s.Cancel();
+                         });
+                         page.Click(chooserids::kRecentSave);
+                         d.Ok();
+                       }),
+            1);
+  EXPECT_EQ(saveLabel, u"Name: Zembria Orlo C750MF QV");
+  EXPECT_EQ(PortOf(u"Universal"), u"127.0.0.31");
+  const std::vector<recentlist::Entry> stored = recentlist::Read(pd.get());
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].address, u"127.0.0.31") << "the device bound is the newest";
+  EXPECT_EQ(stored[0].host, u"lab");
+  EXPECT_EQ(stored[0].location, u"Floor 2");
+  EXPECT_EQ(stored[1].host, u"desk");
+  EXPECT_EQ(stored[2].address, u"192.0.2.10");
+}
+
+// A printer without recent printers but with a last device starts the list with it, stored at
+// once (a name that is the driver's own taken from the port); a host name is shown as the
+// address the name service gives for it.
+TEST_F(RecentPageTest, TheLastDeviceStartsAnEmptyList) {
+  SetLastKnown(*pd, std::u16string(pd->GetDriverName()), u"localhost");
+  EXPECT_EQ(RunChooser(*pd,
+                       [&](sheetdriver::Driver& d, sheetdriver::Driver& page) {
+                         EXPECT_EQ(d.Selection(chooserids::kNavigationList), 0);
+                         EXPECT_EQ(page.Items(chooserids::kRecentList), std::vector<std::u16string>{u"localhost"});
+                         EXPECT_EQ(page.Text(chooserids::kInfoAddress), u"IP address: 127.0.0.1");
+                         EXPECT_EQ(page.Text(chooserids::kInfoModel), u"Model: localhost");
+                         d.Cancel();
+                       }),
+            0);
+  const std::vector<recentlist::Entry> stored = recentlist::Read(pd.get());
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0], (recentlist::Entry{.address = u"localhost", .model = u"localhost", .port = u"localhost"}));
+}
+
 }  // namespace selecttest
