@@ -42,6 +42,19 @@ std::u16string RecentDeviceText(CPrinterData* printer, const char* name) {
   return text.data();
 }
 
+// The page's buttons take Enter themselves: the chooser would otherwise press its default
+// button (OK) and close.
+LRESULT CALLBACK RecentButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+  if (message == WM_GETDLGCODE && wParam == VK_RETURN) return DLGC_WANTMESSAGE | DefSubclassProc(button, message, wParam, lParam);
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(button, &RecentButtonProc, id);
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+
 }  // namespace
 
 CUpdRecentPage::~CUpdRecentPage() {
@@ -115,6 +128,8 @@ void CUpdRecentPage::OnInitDialog() {
     EnableControls(false);
   }
   chooser::ApplyLanguageLayout(w, chooserids::kRecentPageTemplate, m_language, m_printer->IsVistaOrLater());
+  for (int id : {chooserids::kRecentSave, chooserids::kRecentAdd, chooserids::kRecentClearAll, chooserids::kRecentUpdate})
+    (void)SetWindowSubclass(GetDlgItem(w, id), &RecentButtonProc, static_cast<UINT_PTR>(id), 0);
   m_initialised = true;
 }
 

@@ -468,7 +468,8 @@ int PictureOf(HWND list, int line) {
 // completes an answering entry that knows neither its host name nor its serial number (and
 // only that one) over SNMP and stores it, shows each answer's picture and asks the shown
 // device's live status. Save proposes the maker's name; OK binds the printer to the device
-// shown, its port made, and puts it at the head of the list.
+// shown, its port made, and puts it at the head of the list. Enter on a focused button of the
+// page runs that button and does not close the chooser.
 TEST_F(RecentPageTest, LinesInformationUpdateAndOk) {
   ASSERT_TRUE(recentlist::Write(pd.get(), {{.address = u"127.0.0.32", .host = u"desk", .model = u"M420DN", .serial = u"S2"},
                                            {.address = u"127.0.0.31", .model = u"C750MF"},
@@ -489,7 +490,10 @@ TEST_F(RecentPageTest, LinesInformationUpdateAndOk) {
                          EXPECT_TRUE(agents->Requests("127.0.0.31").empty() && agents->Requests("127.0.0.32").empty())
                              << "choosing a line asks nothing";
                          page.Select(chooserids::kRecentList, 1);
-                         page.Click(chooserids::kRecentUpdate);
+                         // Enter on the focused button runs Update, and the chooser stays.
+                         SetFocus(page.Control(chooserids::kRecentUpdate));
+                         page.Press(sheetdriver::Key::Return);
+                         ASSERT_TRUE(d.Open());
                          EXPECT_EQ((std::vector<int>{PictureOf(list, 0), PictureOf(list, 1), PictureOf(list, 2)}),
                                    (std::vector<int>{11, 11, 0})) << "answered: supported; silent: other";
                          EXPECT_EQ(page.Selection(chooserids::kRecentList), 1);
