@@ -668,6 +668,11 @@ INT_PTR CUpdSelectDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // The end of a worker that Refresh replaced is not this search's end.
       if (m_worker && wParam == m_worker->generation()) StopProgress();
       return TRUE;
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      if (info) (void)chooser::ShowHelp(m_printer, m_language, m_oem, info->iCtrlId, selectdlg::kHelpKind);
+      return TRUE;
+    }
     case WM_DESTROY:
       StopDiscovery();
       return FALSE;

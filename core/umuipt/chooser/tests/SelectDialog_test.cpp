@@ -23,6 +23,7 @@
 #include "chooser/RecentList.h"
 #include "chooser/ChooserUtil.h"
 #include "platform/admin.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
@@ -228,8 +229,8 @@ TEST(SelectDialogPorts, NamesAndAddressesBeforeAndFromVista) {
 
 // Without last-known values the dialog starts on a typed address with OK and the last-known
 // choice disabled, and the hint typed back is no address; with them it starts on the printer
-// used last (a name that is the driver's own shown as its port), asked over SNMP. Cancel
-// records itself unless the caller says not to.
+// used last (a name that is the driver's own shown as its port), asked over SNMP. Help is the
+// topic of the control asked. Cancel records itself unless the caller says not to.
 TEST_F(SelectDialogTest, WhereItStartsAndWhatCancelRecords) {
   const std::u16string hint = chooser::LoadText(pd.get(), chooserstr::kAddressHint);
   EXPECT_EQ(Run(*pd, selectdlg::kCallerKeepsCancel,
@@ -244,6 +245,18 @@ TEST_F(SelectDialogTest, WhereItStartsAndWhatCancelRecords) {
                   EXPECT_TRUE(d.Enabled(IDOK));
                   d.Type(selectdlg::kAddressEdit, hint);
                   EXPECT_FALSE(d.Enabled(IDOK)) << "the hint is no address";
+                  const std::pair<int, const char*> help[] = {{selectdlg::kAddressEdit, "59808.html"},
+                                                              {selectdlg::kSearchRadio, "59808.html"},
+                                                              {selectdlg::kFoundList, "59850.html"},
+                                                              {selectdlg::kAddPrinter, "59871.html"},
+                                                              {IDCANCEL, ""}};
+                  for (const auto& [control, topic] : help) {
+                    platform::ClearHelpCallLog();
+                    d.ContextHelp(control);
+                    const auto calls = platform::HelpCallLog();
+                    const std::string file = calls.empty() ? "" : platform::Utf16ToUtf8(calls.back().file);
+                    EXPECT_EQ(file.empty() ? "" : file.substr(file.find("::/") + 3), topic) << control;
+                  }
                   d.Cancel();
                 }),
             0);

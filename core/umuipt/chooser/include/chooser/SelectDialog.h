@@ -31,6 +31,8 @@ constexpr int kAddPrinter = 1036, kProgress = 1025, kRefresh = 3, kInformationFr
 constexpr int kInfoLines[6] = {1020, 1022, 1024, 1026, 1027, 1028};
 // The maker's logo beside OK and Cancel (the chooser's own, drawn over the dialog's colour).
 constexpr int kLogoPicture = 150;
+// The help topics' kind of this dialog (chooser::HelpTopic).
+constexpr int kHelpKind = 6;
 // Selection modes.
 constexpr int kModeTyped = 0, kModeSearch = 1, kModeLastKnown = 2;
 // What the caller passes as its mode when a Cancel is not to be recorded.
