@@ -23,6 +23,7 @@
 #include "chooser/RecentList.h"
 #include "chooser/ChooserUtil.h"
 #include "platform/admin.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -423,6 +424,39 @@ TEST_F(SelectDialogTest, AddsAPrinterForATypedDeviceWhoseFirstJobArrivesWhole) {
   for (const auto& box : platform::MessageBoxLog()) told.push_back(box.text);
   EXPECT_EQ(told, std::vector<std::u16string>{chooser::LoadText(pd.get(), chooserstr::kPortChange)})
       << "the port change only: the port existed, the printer was added";
+}
+
+// Before Windows Vista the port of an IPv4 address is "IP_" and the address. A user the
+// spooler does not let make the port is told, the dialog stays open and the printer keeps its
+// port: nothing goes around the spooler.
+TEST_F(SelectDialogTest, BeforeVistaAndForAUserTheSpoolerRefuses) {
+  platform::SetOsVersion({5, 1, 2600, 2, 1});
+  auto older = Printer(u"Universal");
+  EXPECT_EQ(Run(*older, 0,
+                [&](sheetdriver::Driver& d) {
+                  d.Type(selectdlg::kAddressEdit, u"127.0.0.32");
+                  d.Ok();
+                }),
+            1);
+  platform::ResetOsVersion();
+  EXPECT_EQ(PortOf(u"Universal"), u"IP_127.0.0.32");
+
+  const std::u16string user = platform::CurrentUser();
+  platform::SetCurrentUser(user, false);
+  platform::ClearMessageBoxLog();
+  std::vector<std::u16string> told;
+  EXPECT_EQ(Run(*pd, 0,
+                [&](sheetdriver::Driver& d) {
+                  d.Type(selectdlg::kAddressEdit, u"127.0.0.31");
+                  d.Ok();
+                  EXPECT_TRUE(d.Open()) << "the printer could not be bound";
+                  for (const auto& box : platform::MessageBoxLog()) told.push_back(box.text);
+                  d.Cancel();
+                }),
+            0);
+  platform::SetCurrentUser(user, true);
+  EXPECT_EQ(told, std::vector<std::u16string>{chooser::LoadText(pd.get(), chooserstr::kPortNotMade)});
+  EXPECT_EQ(PortOf(u"Universal"), u"IP_127.0.0.32");
 }
 
 // The dialog on the printer used last, as the user sees it, on both sample printers and in
