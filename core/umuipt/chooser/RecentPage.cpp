@@ -34,11 +34,10 @@ constexpr int kLineNotChecked = 0, kLineAnswered = 1, kLineSilent = 2;
 // A printer value as text; empty when missing, of 2 bytes or fewer, or longer than a device
 // text.
 std::u16string RecentDeviceText(CPrinterData* printer, const char* name) {
-  uint32_t size = 0;
-  printer->GetPrinterDataValue(name, nullptr, &size);
-  if (size <= 2 || size > (kRecentMostChars + 1) * sizeof(char16_t)) return {};
-  std::vector<char16_t> text(size / sizeof(char16_t) + 1, 0);
-  if (!printer->GetPrinterDataValue(name, text.data(), &size)) return {};
+  // One read: a value too long for the buffer is refused, never cut.
+  std::vector<char16_t> text(kRecentMostChars + 2, 0);
+  uint32_t size = static_cast<uint32_t>((text.size() - 1) * sizeof(char16_t));
+  if (!printer->GetPrinterDataValue(name, text.data(), &size) || size <= 2) return {};
   return text.data();
 }
 
@@ -78,9 +77,10 @@ std::u16string CUpdRecentPage::Wide(const std::string& text) const { return choo
 // The last device the printer was bound to makes the list's one entry when the list is empty
 // (stored at once).
 void CUpdRecentPage::TakeLastKnown() {
+  if (!m_entries.empty()) return;
   std::u16string name = RecentDeviceText(m_printer, recentlist::kLastNameValue);
   const std::u16string port = RecentDeviceText(m_printer, recentlist::kLastPortValue);
-  if (name.empty() || port.empty() || !m_entries.empty()) return;
+  if (name.empty() || port.empty()) return;
   if (const WCHAR* driver = m_printer->GetDriverName(); driver && *driver && name.find(driver) != std::u16string::npos)
     name = port;
   const std::u16string address = CUpdSelectDlg::AddressOfPort(port, m_printer->IsVistaOrLater());

@@ -73,11 +73,10 @@ bool IsOutsideExplorer() {
 // A printer value of the printer data as text; empty when it is missing, holds 2 bytes or
 // fewer, or would not fit a device text.
 std::u16string StoredDeviceText(CPrinterData* printer, const char* name) {
-  uint32_t size = 0;
-  printer->GetPrinterDataValue(name, nullptr, &size);
-  if (size <= 2 || size > (kSelectMostChars + 1) * sizeof(char16_t)) return {};
-  std::vector<char16_t> text(size / sizeof(char16_t) + 1, 0);
-  if (!printer->GetPrinterDataValue(name, text.data(), &size)) return {};
+  // One read: a value too long for the buffer is refused, never cut.
+  std::vector<char16_t> text(kSelectMostChars + 2, 0);
+  uint32_t size = static_cast<uint32_t>((text.size() - 1) * sizeof(char16_t));
+  if (!printer->GetPrinterDataValue(name, text.data(), &size) || size <= 2) return {};
   return text.data();
 }
 

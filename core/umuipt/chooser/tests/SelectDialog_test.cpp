@@ -24,6 +24,7 @@
 #include "chooser/ChooserUtil.h"
 #include "platform/admin.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -228,12 +229,14 @@ TEST(SelectDialogPorts, NamesAndAddressesBeforeAndFromVista) {
   EXPECT_EQ(CUpdSelectDlg::TemplateFor(0x40D, true), selectdlg::kTemplateRtl);
 }
 
-// Without last-known values the dialog starts on a typed address with OK and the last-known
+// Without last-known values (or with one too long) the dialog starts on a typed address with OK and the last-known
 // choice disabled, and the hint typed back is no address; with them it starts on the printer
 // used last (a name that is the driver's own shown as its port), asked over SNMP. Help is the
 // topic of the control asked. Cancel records itself unless the caller says not to.
 TEST_F(SelectDialogTest, WhereItStartsAndWhatCancelRecords) {
   const std::u16string hint = chooser::LoadText(pd.get(), chooserstr::kAddressHint);
+  // A name longer than a device text is refused, not cut: no last-known printer.
+  SetLastKnown(*pd, std::u16string(260, u'x'), u"127.0.0.31");
   EXPECT_EQ(Run(*pd, selectdlg::kCallerKeepsCancel,
                 [&](sheetdriver::Driver& d) {
                   EXPECT_EQ(d.Text(selectdlg::kLastKnownLabel), u"Model:");
@@ -457,6 +460,26 @@ TEST_F(SelectDialogTest, BeforeVistaAndForAUserTheSpoolerRefuses) {
   platform::SetCurrentUser(user, true);
   EXPECT_EQ(told, std::vector<std::u16string>{chooser::LoadText(pd.get(), chooserstr::kPortNotMade)});
   EXPECT_EQ(PortOf(u"Universal"), u"IP_127.0.0.32");
+}
+
+// Opening on the printer used last reads every stored value once.
+TEST_F(SelectDialogTest, OpeningReadsNoValueTwice) {
+  SetLastKnown(*pd, u"C750MF", u"127.0.0.31");
+  std::vector<platform::StoreRead> opening;
+  CUpdSelectDlg dialog;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] {
+        platform::StartStoreReadLog();
+        dialog.DoModal(nullptr, module, pd.get(), selectdlg::kCallerKeepsCancel);
+      },
+      [&](sheetdriver::Driver& d) {
+        opening = platform::StopStoreReadLog();
+        d.Cancel();
+      });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_FALSE(opening.empty());
+  for (const platform::StoreRead& read : opening)
+    EXPECT_EQ(read.count, 1u) << platform::Utf16ToUtf8(read.name);
 }
 
 // The dialog on the printer used last, as the user sees it, on both sample printers and in
