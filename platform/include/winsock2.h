@@ -42,3 +42,23 @@ typedef struct hostent {
   char** h_addr_list;
 } HOSTENT;
 PLATAPI struct hostent* WINAPI gethostbyname(const char* name);
+
+// The Windows sockaddr_in6 (family AF_INET6_WINDOWS), as the IPv6 echo of IPHLPAPI.DLL takes
+// its source and destination.
+struct WinSockAddrIn6 {
+  uint16_t family;
+  uint16_t port;
+  uint32_t flowInfo;
+  uint8_t address[16];
+  uint32_t scopeId;
+};
+static_assert(sizeof(WinSockAddrIn6) == 28, "the Windows sockaddr_in6 is 28 bytes");
+
+// The echo libraries' entry points as their callers take them by name: IcmpCreateFile and
+// IcmpSendEcho of ICMP.DLL, Icmp6CreateFile and Icmp6SendEcho2 of IPHLPAPI.DLL, and
+// IcmpCloseHandle of both.
+using IcmpCreateFileFn = HANDLE (*)();
+using IcmpCloseHandleFn = BOOL (*)(HANDLE);
+using IcmpSendEchoFn = DWORD (*)(HANDLE, ULONG, LPVOID, WORD, LPVOID, LPVOID, DWORD, DWORD);
+using Icmp6SendEcho2Fn = DWORD (*)(HANDLE, HANDLE, LPVOID, LPVOID, const void*, const void*, LPVOID, WORD, LPVOID,
+                                   LPVOID, DWORD, DWORD);

@@ -131,6 +131,20 @@ std::string HelpFileName(uint16_t language, bool oem) {
 std::string HelpTopic(int controlId, int kind, bool oem) {
   if (controlId == IDOK || controlId == IDCANCEL) return {};
   if (kind == 5) return oem ? "81605.html" : "66627.html";
+  if (kind == 6) {
+    static const struct {
+      int controls[7];
+      const char* topic;
+    } kStandAlone[] = {{{1008, 1009}, "59787.html"},
+                       {{3, 1010, 1011, 1013, 1014, 1037}, "59808.html"},
+                       {{1019}, "59850.html"},
+                       {{1020, 1021, 1022, 1024, 1026, 1027, 1028}, "59892.html"},
+                       {{1036}, "59871.html"}};
+    for (const auto& row : kStandAlone)
+      if (controlId && std::find(std::begin(row.controls), std::end(row.controls), controlId) != std::end(row.controls))
+        return row.topic;
+    return {};
+  }
   static const int kInformation[] = {1020, 1021, 1022, 1024, 1026, 1027, 1028, 1029, 1030};
   const bool information = std::find(std::begin(kInformation), std::end(kInformation), controlId) != std::end(kInformation);
   const bool list = controlId == 1083;

@@ -10,25 +10,10 @@
 namespace chooser {
 namespace {
 
-using IcmpCreateFileFn = HANDLE (*)();
-using IcmpCloseHandleFn = BOOL (*)(HANDLE);
-using IcmpSendEchoFn = DWORD (*)(HANDLE, ULONG, LPVOID, WORD, LPVOID, LPVOID, DWORD, DWORD);
-using Icmp6SendEcho2Fn = DWORD (*)(HANDLE, HANDLE, LPVOID, LPVOID, const void*, const void*, LPVOID, WORD, LPVOID,
-                                   LPVOID, DWORD, DWORD);
 using RtlIpv4Fn = LONG (*)(LPCWSTR, BOOLEAN, LPCWSTR*, void*);
 using RtlIpv6Fn = LONG (*)(LPCWSTR, LPCWSTR*, void*);
 
 constexpr char kEchoData[] = "Data Buffer";  // its first eight characters are sent
-
-// The Windows sockaddr_in6 (family 23).
-struct WinSockAddrIn6 {
-  uint16_t family;
-  uint16_t port;
-  uint32_t flowInfo;
-  uint8_t address[16];
-  uint32_t scopeId;
-};
-static_assert(sizeof(WinSockAddrIn6) == 28);
 
 // The system's ntdll, for the address parsers.
 struct NtDll {

@@ -25,23 +25,8 @@ constexpr char kEchoData[] = "Data Buffer";
 constexpr uint32_t kEchoReplyBytes = 48;
 constexpr uint32_t kEcho6ReplyBytes = 1072;
 
-using IcmpCreateFileFn = HANDLE (*)();
-using IcmpCloseHandleFn = BOOL (*)(HANDLE);
-using IcmpSendEchoFn = DWORD (*)(HANDLE, ULONG, LPVOID, WORD, LPVOID, LPVOID, DWORD, DWORD);
-using Icmp6SendEcho2Fn = DWORD (*)(HANDLE, HANDLE, LPVOID, LPVOID, const void*, const void*, LPVOID, WORD, LPVOID,
-                                   LPVOID, DWORD, DWORD);
 using RtlIpv4Fn = LONG (*)(LPCWSTR, BOOLEAN, LPCWSTR*, void*);
 using RtlIpv6Fn = LONG (*)(LPCWSTR, LPCWSTR*, void*);
-
-// The Windows sockaddr_in6 (family 23).
-struct WinSockAddrIn6 {
-  uint16_t family;
-  uint16_t port;
-  uint32_t flowInfo;
-  uint8_t address[16];
-  uint32_t scopeId;
-};
-static_assert(sizeof(WinSockAddrIn6) == 28);
 
 // The echo libraries of one PingHost call: loaded, used and freed on the calling thread, so
 // two threads never share them.

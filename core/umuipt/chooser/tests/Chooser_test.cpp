@@ -316,10 +316,11 @@ TEST_F(ChooserTest, TheRecentPageAddsFavouritesUnderNewLabels) {
   EXPECT_EQ(Run(*again, 2,
                 [&](sheetdriver::Driver& d) {
                   EXPECT_EQ(d.Selection(chooserids::kNavigationList), 0) << "recent printers: the recent page";
-                  EXPECT_EQ(d.Items(chooserids::kRecentList), (std::vector<std::u16string>{u"192.0.2.11", u"192.0.2.12"}));
+                  EXPECT_EQ(d.Items(chooserids::kRecentList), (std::vector<std::u16string>{u"M420DN", u"M420DN"}));
+                  sheetdriver::Driver page(GetParent(d.Control(chooserids::kRecentList)));
                   for (int row : {0, 1}) {
-                    d.Select(chooserids::kRecentList, row);
-                    d.Click(chooserids::kAddToFavorites);
+                    page.Select(chooserids::kRecentList, row);
+                    page.Click(chooserids::kRecentAdd);
                   }
                   const Favourites f = OpenFavourites(d);
                   EXPECT_EQ(Lines(f.tree), (std::vector<std::u16string>{u"Favorite Printers", u"  M420DN", u"  M420DN (1)",
@@ -352,10 +353,15 @@ TEST_F(ChooserTest, TheRecentPageClearsItsListAndTheLastDevice) {
                   EXPECT_EQ(d.Text(chooserids::kRecentClearAll), u"&Clear All");
                   EXPECT_TRUE(d.Enabled(chooserids::kRecentClearAll));
                   EXPECT_TRUE(d.Enabled(IDOK));
+                  sheetdriver::Driver page(GetParent(d.Control(chooserids::kRecentList)));
+                  EXPECT_EQ(page.Text(chooserids::kInfoAddress), u"IP address: 192.0.2.11");
                   d.Click(chooserids::kRecentClearAll);
                   EXPECT_TRUE(d.Items(chooserids::kRecentList).empty());
-                  for (int id : {chooserids::kRecentList, chooserids::kAddToFavorites, chooserids::kRecentClearAll, IDOK})
-                    EXPECT_FALSE(d.Enabled(id)) << id;
+                  EXPECT_EQ(page.Text(chooserids::kInfoAddress), u"");
+                  for (int id : {chooserids::kRecentList, chooserids::kRecentSave, chooserids::kRecentAdd,
+                                 chooserids::kRecentClearAll, chooserids::kRecentUpdate})
+                    EXPECT_FALSE(page.Enabled(id)) << id;
+                  EXPECT_FALSE(d.Enabled(IDOK));
                   EXPECT_EQ(GetFocus(), d.Control(IDCANCEL));
                   d.Cancel();
                 }),
@@ -550,7 +556,7 @@ TEST_F(ChooserTest, OkOnAFavouriteBindsThePrinterToItsOwnPort) {
                   EXPECT_TRUE(d.Enabled(IDOK));
                   const std::vector<std::u16string> rows = d.Items(chooserids::kRecentList);
                   ASSERT_EQ(rows.size(), 1u);
-                  EXPECT_EQ(rows[0], u"127.0.0.1");
+                  EXPECT_EQ(rows[0], u"M420DN");
                   d.Cancel();
                 }),
             0);

@@ -40,6 +40,7 @@ namespace chooserids {
 constexpr int kChooserTemplate = 829, kChooserTemplateOlder = 835, kChooserTemplateRtl = 1144;
 constexpr int kSearchPageTemplate = 830, kRecentPageTemplate = 831, kOptionsPageTemplate = 832;
 constexpr int kSearchPageTemplateRtl = 1149, kRecentPageTemplateRtl = 1147, kOptionsPageTemplateRtl = 1146;
+constexpr int kRecentPageTemplateOlder = 838;
 constexpr int kFavoritesTemplate = 833, kFavoritesTemplateOlder = 840, kFavoritesTemplateRtl = 1145;
 constexpr int kBannerTemplate = 1143;
 // The chooser window's controls.
@@ -48,9 +49,13 @@ constexpr int kNavigationList = 1083, kPagePlaceholder = 1044, kAboutButton = 3,
 constexpr int kTreeTitle = 1062, kTree = 1077, kNewFolder = 1045, kDelete = 1044, kInformationFrame = 1021;
 constexpr int kInfoAddress = 1020, kInfoHost = 1022, kInfoModel = 1024, kInfoContact = 1026, kInfoLocation = 1027,
               kInfoSerial = 1028, kInfoType = 1029, kInfoSpare = 1030;
-// The recent page's list and the options page's search choice.
-constexpr int kRecentList = 1061, kAddToFavorites = 1042, kSearchSupported = 1059, kSearchAll = 1060;
-constexpr int kRecentClearAll = 1046;
+// The recent page's list of pictures and lines, its buttons, and the options page's search choice.
+constexpr int kRecentList = 1061, kRecentSave = 1042, kRecentAdd = 1044, kRecentUpdate = 1043;
+constexpr int kSearchSupported = 1059, kSearchAll = 1060;
+constexpr int kRecentClearAll = 1046, kRecentOldList = 1050;
+// The recent page's pictures of a line: other model that did not answer, supported model that
+// answered (or was not asked), other model that answered, supported model that did not.
+constexpr int kRecentPictures[4] = {165, 166, 167, 168};
 constexpr int kRecentListLabel = 1049, kSearchNote = 1062, kSearchOptionsFrame = 1017;
 // The search page's controls (its information lines are the favourites page's, with the
 // status on the last one).
@@ -85,8 +90,6 @@ constexpr uint32_t kErrorCaption = 8475, kPrintOk = 8484, kNameTaken = 8485, kNa
 // Binding failures: the device address or port name cannot be bound, the port cannot be
 // made, the printer cannot be switched to it.
 constexpr uint32_t kBadAddress = 8487, kPortNotMade = 8488, kPortNotSet = 8489;
-// The recent page's button that adds the selected device to the favourites.
-constexpr uint32_t kAddToFavorites = 8490;
 // The recent page's button that empties the list.
 constexpr uint32_t kRecentClearAll = 8462;
 // The favourites could not all be stored when the chooser closed.

@@ -43,7 +43,8 @@ std::u16string ProtectCommunity(const std::u16string& community);
 // code, "29.CHM".
 std::string HelpFileName(uint16_t language, bool oem);
 // The topic of a control on a page kind (0 recent, 1 search, 2 favourites, 3 options,
-// 4 start page, 5 banner); empty for OK, Cancel and kinds without help.
+// 4 start page, 5 banner, 6 the stand-alone chooser); empty for OK, Cancel, controls without
+// help and kinds without help.
 std::string HelpTopic(int controlId, int kind, bool oem);
 // Opens the help file of the driver directory at the topic (the English file when the
 // language's one is missing); false when there is no topic or no viewer opened it.

@@ -122,8 +122,13 @@ class CUpdFavoritesPage : public CChooserPage {
   bool m_initialised = false;
 };
 
+// The recent page: the devices the printer was bound to, newest first, each a line with the
+// picture of its model and of its last answer; the chosen one's stored and live information,
+// Update (an echo to every device, SNMP for what an answering one left unknown), Save, Add and
+// Clear All. OK binds the printer to the device shown.
 class CUpdRecentPage : public CChooserPage {
  public:
+  ~CUpdRecentPage() override;
   bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind, CUpdFavoritesPage* favorites);
   void Activate(const std::u16string& readCommunity, const std::u16string& writeCommunity);
   bool HasEntries() const { return !m_entries.empty(); }
@@ -132,10 +137,35 @@ class CUpdRecentPage : public CChooserPage {
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  void TakeLastKnown();
   void EnableControls(bool on);
+  void FillList(bool check);
+  void OnSelChange(bool refresh);
+  void OnUpdate();
+  // 0: the device did not answer (or is not asked), 1: ask its live status, 2: its stored one.
+  void ShowDeviceInfo(int mode, size_t entry);
+  std::u16string LiveStatus(const std::u16string& address) const;
+  void CompleteBySnmp(recentlist::Entry& entry) const;
+  std::u16string ProposedName() const;
+  bool AddToFavorites();
+  bool SaveAsPrinter();
   void ClearAll();
+  std::string Narrow(const std::u16string& text) const;
+  std::u16string Wide(const std::string& text) const;
+
   std::vector<recentlist::Entry> m_entries;
-  std::u16string m_community = u"public";
+  std::vector<std::u16string> m_status;  // each entry's status text, kept while the page lives
+  recentlist::Entry m_current;           // the device shown, which Save, Add and OK use
+  std::u16string m_currentStatus;
+  bool m_haveCurrent = false;
+  std::u16string m_read = u"public", m_write = u"public";
+  std::u16string m_libraryPath;
+  uint32_t m_codePage = 0;
+  bool m_oem = false;
+  bool m_initialised = false;
+  HIMAGELIST m_images = nullptr;
+  HFONT m_pageFont = nullptr;
   CUpdFavoritesPage* m_favorites = nullptr;
 };
 
