@@ -5,7 +5,6 @@
 #include "win/dialog.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -108,12 +107,6 @@ int HotKeyColumn(uint16_t language) {
 
 using namespace profiletabrows;
 
-namespace profiletabrows {
-// The object whose dialog is being made: a list view of owner-drawn rows asks its dialog for
-// their height while the dialog makes its controls, before the dialog knows its object.
-std::atomic<ApiControlSetProfil*> g_current{nullptr};
-}  // namespace profiletabrows
-
 ApiControlSetProfil::ApiControlSetProfil(CApiCtrlSetCollection* collection, HMODULE module)
     : m_collection(collection), m_module(module) {}
 
@@ -121,23 +114,6 @@ ApiControlSetProfil::~ApiControlSetProfil() {
   UnregisterHotKeys();
   // The page's dialog, made by the size question, ends with the page.
   if (m_modeless && m_dialog && IsWindow(m_dialog)) DestroyWindow(m_dialog);
-  ApiControlSetProfil* self = this;
-  g_current.compare_exchange_strong(self, nullptr);
-}
-
-INT_PTR CALLBACK ApiControlSetProfil::SelectProfileProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<ApiControlSetProfil*>(GetWindowLongPtrW(window, DWLP_USER));
-  if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<ApiControlSetProfil*>(lParam);
-    if (!self) return FALSE;
-    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
-  } else if (!self && message == WM_MEASUREITEM) {
-    self = g_current.load();
-  }
-  if (!self) return FALSE;
-  const INT_PTR answer = self->OnMessage(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, DWLP_USER, 0);
-  return answer;
 }
 
 HMODULE ApiControlSetProfil::ResourceModule() const {
@@ -151,9 +127,9 @@ FARPROC ApiControlSetProfil::ResourceEntry(const char* name) const {
 
 SIZE ApiControlSetProfil::GetPanelSize() {
   if (!m_dialog && LoadPageData()) {
-    g_current.store(this);
     m_modeless = true;
-    CreateDialogParamW(m_module, MAKEINTRESOURCEW(TemplateFor(m_language)), GetDesktopWindow(), &SelectProfileProc,
+    CreateDialogParamW(m_module, MAKEINTRESOURCEW(TemplateFor(m_language)), GetDesktopWindow(),
+                       &uikit::DialogProc<ApiControlSetProfil, &ApiControlSetProfil::OnMessage>,
                        reinterpret_cast<LPARAM>(this));
   }
   RECT box{};
@@ -225,9 +201,9 @@ bool ApiControlSetProfil::LoadPageData(CProfilLinkFromToReg* list) {
 
 int ApiControlSetProfil::RunModal(HWND parent) {
   if (!LoadPageData()) return 0;
-  g_current.store(this);
   const INT_PTR answer = DialogBoxParamW(m_module, MAKEINTRESOURCEW(TemplateFor(m_language)), parent,
-                                         &SelectProfileProc, reinterpret_cast<LPARAM>(this));
+                                         &uikit::DialogProc<ApiControlSetProfil, &ApiControlSetProfil::OnMessage>,
+                                         reinterpret_cast<LPARAM>(this));
   return answer < 0 ? 0 : static_cast<int>(answer);
 }
 
@@ -249,7 +225,6 @@ INT_PTR ApiControlSetProfil::OnMessage(HWND window, UINT message, WPARAM wParam,
     case WM_DESTROY: OnDestroy(); return TRUE;
     case WM_MEASUREITEM: {
       // The rows are as high as the icons.
-      g_current.store(this);
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       if (measure && measure->CtlType == ODT_LISTVIEW) OnMeasureItem(measure);
       return TRUE;
@@ -294,6 +269,9 @@ void ApiControlSetProfil::OnInitDialog() {
         {IDOK, 915u}, {IDCANCEL, 916u}})
     SetText(GetDlgItem(dialog, id), String(string));
   m_listView = GetDlgItem(dialog, kList);
+  // The list measures its rows when it is made, before the dialog reaches this object, and
+  // again for each new font: the dialog's font given to it has the rows measured here.
+  SendMessageW(m_listView, WM_SETFONT, static_cast<WPARAM>(SendMessageW(dialog, WM_GETFONT, 0, 0)), FALSE);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
   RECT box{};

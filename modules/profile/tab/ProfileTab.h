@@ -135,7 +135,6 @@ class ApiControlSetProfil : public CApiControlSet {
   SummaryTree* BuildSummary() override { return nullptr; }
 
  private:
-  static INT_PTR CALLBACK SelectProfileProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HMODULE ResourceModule() const;
   FARPROC ResourceEntry(const char* name) const;

@@ -1548,6 +1548,10 @@ TEST_F(ProfileTab, AUserWithoutTheRightToWriteChoosesTheSharedListOrTheirOwn) {
       first = look(p);
       p.Click(tab::kOwnList);
       own = look(p);
+      EXPECT_EQ(zotest::CompareWithReference(
+                    p.Window(), Reference(std::string("profile-own-") + (printer == testmachine::kMono ? "mono" : "colour") +
+                                          ".png")),
+                "");
       p.OnNextDialog(NewProfile(u"Mine", u"My own", 1, 2));
       p.Click(tab::kAdd);
       added = look(p);
@@ -1577,6 +1581,17 @@ TEST_F(ProfileTab, AUserWithoutTheRightToWriteChoosesTheSharedListOrTheirOwn) {
     EXPECT_EQ(print(back), print(first));
     EXPECT_EQ(StoredNames(printer), (std::vector<std::string>{"Factory Default", "Handouts"}))
         << "the printer's list untouched";
+    if (printer == testmachine::kColour) {
+      // The same choice in Hebrew, mirrored.
+      platform::SetCurrentUser(u"clerk", false);
+      platform::SetUserLangId(0x40D);
+      WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+        EXPECT_EQ(zotest::CompareWithReference(p.Window(), Reference("profile-own-colour-rtl.png")), "");
+        p.Cancel();
+      });
+      platform::SetUserLangId(0x409);
+      platform::SetCurrentUser(user, administrator);
+    }
     EXPECT_EQ(PrinterValue(printer, "QVP_0001_Default DevMode"), printersItem)
         << "the printer's profile of the same number untouched";
   }
