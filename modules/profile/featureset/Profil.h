@@ -1,7 +1,7 @@
 // CProfil: the profile module's member of a print job's feature-set chain. It has no
 // priority table, so the job calls it for no drawing operation; it keeps the job's profile
 // list for the length of the job. CControlSetProfil: the collection the "Profile..." button
-// binds; the Profile page is not built yet, so it hands out no page.
+// binds, and the Profile page of the sheet of its own that it hands out.
 #pragma once
 
 #include <windows.h>
@@ -34,13 +34,19 @@ class CProfil : public CApiCommonFeatureSet {
 // The sheet flag of the Profile page's own sheet.
 constexpr int kSheetProfile = 0x10000;
 
+class ApiControlSetProfil;
+
 class CControlSetProfil : public CPlugInCollection {
  public:
-  explicit CControlSetProfil(HMODULE module) : m_module(module) {}
+  explicit CControlSetProfil(HMODULE module);
+  ~CControlSetProfil() override;
   // 1 for the Profile page's sheet, 0 for the document and device sheets, -1 otherwise.
   int GetControlSetCount(int sheetFlags) override;
+  // The Profile page, at position 0 of its own sheet only.
+  CApiControlSet* GetControlSet(int position, int sheetFlags) override;
   HMODULE Module() const { return m_module; }
 
  private:
   HMODULE m_module;
+  std::unique_ptr<ApiControlSetProfil> m_page;
 };

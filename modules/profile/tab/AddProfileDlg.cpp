@@ -13,6 +13,8 @@
 #include "profile/ProfileLayout.h"
 #include "settingslist/SettingsList.h"
 #include "store/ProfileList.h"
+#include "tab/ProfileTab.h"
+#include "tab/TabPictures.h"
 #include "tab/TabText.h"
 #include "uikit/Binding.h"
 
@@ -78,6 +80,11 @@ INT_PTR CAddProfileDlg::OnMessage(HWND window, UINT message, WPARAM wParam, LPAR
       OnInitDialog();
       return FALSE;  // the focus is in the name
     case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (draw && draw->CtlID == static_cast<UINT>(addprofile::kIcons)) OnDrawIcon(draw);
+      return TRUE;
+    }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->idFrom == addprofile::kSettings && header->code == LVN_GETDISPINFOW)
@@ -110,13 +117,18 @@ void CAddProfileDlg::OnInitDialog() {
                                    {1043, 1939u}, {1059, 1928u}})
     profiletab::SetText(GetDlgItem(window, id), profiletab::LoadWide(m_printerData, string));
 
-  // Icons: the pictures' numbers.
+  // Icons: one item a picture, side by side, each as wide and high as the first picture.
   HWND icons = GetDlgItem(window, addprofile::kIcons);
-  for (int n = 0; n < addprofile::kIconCount; ++n) {
-    const std::string label = std::to_string(n + 1);
-    SendMessageW(icons, LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(std::u16string(label.begin(), label.end()).c_str()));
+  HBITMAP first = profilepictures::LoadPng(m_printerData->GetResourceModule(), profiletab::kIconPicture,
+                                           GetSysColor(COLOR_WINDOW));
+  const SIZE picture = profilepictures::SizeOf(first);
+  if (first) DeleteObject(first);
+  if (picture.cx > 0 && picture.cy > 0) {
+    SendMessageW(icons, LB_SETITEMHEIGHT, 0, picture.cy);
+    SendMessageW(icons, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(picture.cx), 0);
+    SendMessageW(icons, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(picture.cx * addprofile::kIconCount), 0);
   }
+  for (int n = 0; n < addprofile::kIconCount; ++n) SendMessageW(icons, LB_ADDSTRING, 0, n);
   const char* name = reinterpret_cast<const char*>(FieldBytes(m_entry, profilerecord::Name));
   const char* comment = reinterpret_cast<const char*>(FieldBytes(m_entry, profilerecord::Comment));
   m_name.assign(name, strnlen(name, sizeof(decltype(profilerecord::Name)::type)));
@@ -156,6 +168,26 @@ void CAddProfileDlg::OnInitDialog() {
   m_settings = std::make_unique<CSettingsList>();
   m_settings->Attach(m_collection, view);
   if (m_settings->InsertColumns(view)) m_settings->Fill(view, m_listed, m_number, nullptr);
+}
+
+// An icon item: its picture at the item's top-left corner, a focus frame round the chosen one.
+void CAddProfileDlg::OnDrawIcon(const DRAWITEMSTRUCT* draw) {
+  if (draw->itemID == static_cast<UINT>(-1) || !(draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  HBRUSH brush = CreateSolidBrush(background);
+  FillRect(draw->hDC, &draw->rcItem, brush);
+  DeleteObject(brush);
+  if (HBITMAP icon = profilepictures::LoadPng(m_printerData->GetResourceModule(),
+                                              profiletab::kIconPicture + draw->itemID, background)) {
+    const SIZE size = profilepictures::SizeOf(icon);
+    HDC source = CreateCompatibleDC(draw->hDC);
+    HGDIOBJ old = SelectObject(source, icon);
+    BitBlt(draw->hDC, draw->rcItem.left, draw->rcItem.top, size.cx, size.cy, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(icon);
+  }
+  if (draw->itemState & ODS_SELECTED) DrawFocusRect(draw->hDC, &draw->rcItem);
 }
 
 std::string CAddProfileDlg::ReadName() const {

@@ -52,6 +52,7 @@ class CAddProfileDlg {
   INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   void OnCommand(int id, int code);
+  void OnDrawIcon(const DRAWITEMSTRUCT* draw);
   void CheckName();
   void ChooseCustomColour();
   std::string ReadName() const;

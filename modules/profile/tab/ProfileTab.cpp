@@ -5,20 +5,25 @@
 #include "win/dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "apply/ProfileApply.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/ResourceModuleEntries.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/HostProcess.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvp/ExportFile.h"
 #include "settingslist/SettingsList.h"
+#include "store/AppBindings.h"
 #include "store/ProfileItems.h"
 #include "store/ProfileList.h"
 #include "tab/AddProfileDlg.h"
 #include "tab/AppBindingsDlg.h"
+#include "tab/TabPictures.h"
 #include "tab/TabText.h"
 #include "uikit/Binding.h"
 #include "umuipt/ApiUIManager.h"
@@ -105,7 +110,54 @@ using namespace profiletabrows;
 ApiControlSetProfil::ApiControlSetProfil(CApiCtrlSetCollection* collection, HMODULE module)
     : m_collection(collection), m_module(module) {}
 
-ApiControlSetProfil::~ApiControlSetProfil() { UnregisterHotKeys(); }
+ApiControlSetProfil::~ApiControlSetProfil() {
+  UnregisterHotKeys();
+  // The page's dialog, made by the size question, ends with the page.
+  if (m_modeless && m_dialog && IsWindow(m_dialog)) DestroyWindow(m_dialog);
+}
+
+HMODULE ApiControlSetProfil::ResourceModule() const {
+  return m_printerData ? m_printerData->GetResourceModule() : nullptr;
+}
+
+FARPROC ApiControlSetProfil::ResourceEntry(const char* name) const {
+  HMODULE module = ResourceModule();
+  return module ? GetProcAddress(module, name) : nullptr;
+}
+
+SIZE ApiControlSetProfil::GetPanelSize() {
+  if (!m_dialog && LoadPageData()) {
+    m_modeless = true;
+    CreateDialogParamW(m_module, MAKEINTRESOURCEW(TemplateFor(m_language)), GetDesktopWindow(),
+                       &uikit::DialogProc<ApiControlSetProfil, &ApiControlSetProfil::OnMessage>,
+                       reinterpret_cast<LPARAM>(this));
+  }
+  RECT box{};
+  if (m_dialog) GetWindowRect(m_dialog, &box);
+  return {box.right - box.left, box.bottom - box.top};
+}
+
+int ApiControlSetProfil::GetIconID(uint8_t* isHandle) {
+  if (!m_icon) {
+    if (!m_printerData && m_collection) m_printerData = m_collection->GetPrinterData();
+    HMODULE module = ResourceModule();
+    m_icon = module ? LoadIconW(module, MAKEINTRESOURCEW(kPageIcon)) : nullptr;
+  }
+  if (isHandle) *isHandle = m_icon ? 1 : 0;
+  return static_cast<int>(reinterpret_cast<intptr_t>(m_icon));
+}
+
+bool ApiControlSetProfil::OnSetActive() {
+  if (!LoadPageData()) return false;
+  if (m_dialog) UpdateButtons();
+  return false;
+}
+
+bool ApiControlSetProfil::OnKillActive() {
+  UnregisterHotKeys();
+  if (m_dialog) EnableWindow(GetDlgItem(m_dialog, kApply), TRUE);
+  return true;
+}
 
 bool ApiControlSetProfil::LoadPageData(CProfilLinkFromToReg* list) {
   if (m_loaded) return true;
@@ -122,13 +174,14 @@ bool ApiControlSetProfil::LoadPageData(CProfilLinkFromToReg* list) {
   m_codePage = settingslist::SelectCodePage(m_language);
   m_rightToLeft = TemplateFor(m_language) == kTemplateRightToLeft;
   m_writeProtected = pd->IsPrinterDataWriteProtected();
+  // The choice of list is read where the list and item stores read it.
   uint8_t client = 0;
   uint32_t size = sizeof client;
-  if (pd->GetUserPrinterDataValue("QvClientProfile", &client, &size) && size == 1) {
+  if (pd->GetUserValue(profilevalues::kClientProfile, &client, &size) && size == 1) {
     m_sharedProfiles = client == 0;
   } else {
     m_sharedProfiles = true;
-    pd->SetUserPrinterDataValue("QvClientProfile", REG_BINARY, &client, 1, true);
+    pd->SetUserValue(profilevalues::kClientProfile, &client, REG_BINARY, 1);
   }
   if (list) {
     m_list = list;
@@ -170,6 +223,39 @@ INT_PTR ApiControlSetProfil::OnMessage(HWND window, UINT message, WPARAM wParam,
     case WM_NOTIFY: OnNotify(reinterpret_cast<NMHDR*>(lParam)); return TRUE;
     case WM_HOTKEY: OnHotKey(wParam); return TRUE;
     case WM_DESTROY: OnDestroy(); return TRUE;
+    case WM_MEASUREITEM: {
+      // The rows are as high as the icons.
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (measure && measure->CtlType == ODT_LISTVIEW) OnMeasureItem(measure);
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (draw && draw->CtlID == static_cast<UINT>(kList)) OnDrawItem(draw);
+      return TRUE;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      OnPaint(dc);
+      EndPaint(window, &paint);
+      return TRUE;
+    }
+    case WM_HELP:
+      // The dialog's help is its own: a request it does not pass on goes to no other window.
+      OnHelp(reinterpret_cast<const HELPINFO*>(lParam));
+      return TRUE;
+    case WM_CONTEXTMENU:
+      if (auto call = reinterpret_cast<CallSmallHelpFn>(ResourceEntry(kCallSmallHelp)))
+        call(reinterpret_cast<HWND>(wParam), kHelpContext, m_collection);
+      return TRUE;
+    case WM_LBUTTONUP:
+      if (m_dragRow >= 0) OnDragDrop(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return FALSE;
+    case WM_CAPTURECHANGED:
+      // A drag another window took the mouse from ends without a move.
+      if (m_dragRow >= 0 && reinterpret_cast<HWND>(lParam) != window) m_dragRow = -1;
+      return FALSE;
     default: return FALSE;
   }
 }
@@ -183,6 +269,9 @@ void ApiControlSetProfil::OnInitDialog() {
         {IDOK, 915u}, {IDCANCEL, 916u}})
     SetText(GetDlgItem(dialog, id), String(string));
   m_listView = GetDlgItem(dialog, kList);
+  // The list measures its rows when it is made, before the dialog reaches this object, and
+  // again for each new font: the dialog's font given to it has the rows measured here.
+  SendMessageW(m_listView, WM_SETFONT, static_cast<WPARAM>(SendMessageW(dialog, WM_GETFONT, 0, 0)), FALSE);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
   RECT box{};
@@ -207,6 +296,13 @@ void ApiControlSetProfil::OnInitDialog() {
     m_list->Save();
     m_profileCount = static_cast<int>(m_list->Length());
   }
+  // The choice of list is a user's who may not write the printer's data: anyone else's own
+  // list is the printer's.
+  SetText(GetDlgItem(dialog, kSharedList), String(text::kSharedListName));
+  SetText(GetDlgItem(dialog, kOwnList), String(text::kOwnListName));
+  for (int id : {kSharedList, kOwnList}) ShowWindow(GetDlgItem(dialog, id), m_writeProtected ? SW_SHOW : SW_HIDE);
+  ShowListInUse();
+  m_bindings = ReadAppBindings(m_printerData);
   SelectCurrentProfile();
   ShowWindow(GetDlgItem(dialog, kHotKeys), SW_HIDE);
   // The bindings live in the printer's own data: a printer whose data this user may not
@@ -351,9 +447,26 @@ void ApiControlSetProfil::ShowSelected() {
   }
   const std::string text = TabCommentOf(node->record);
   SetText(comment, Widen(text, m_codePage));
-  if (m_settingsList)
-    m_settingsList->Fill(GetDlgItem(m_dialog, kSettings), node->record, ReadField(node->record, profilerecord::Number),
-                         text.c_str());
+  if (!m_settingsList) return;
+  HWND view = GetDlgItem(m_dialog, kSettings);
+  const int32_t number = ReadField(node->record, profilerecord::Number);
+  m_settingsList->Fill(view, node->record, number, text.c_str());
+  // The programs that start from this profile, by their names.
+  std::vector<const AppBinding*> bound;
+  for (const AppBinding& b : m_bindings)
+    if (b.number == number) bound.push_back(&b);
+  if (bound.empty()) return;
+  auto folded = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::stable_sort(bound.begin(), bound.end(), [&](const auto* a, const auto* b) {
+    return folded(a->appName) < folded(b->appName);
+  });
+  m_settingsList->AddRow(view, u"", u"");
+  m_settingsList->AddRow(view, u"[ " + String(text::kBoundApplications) + u" ]", u"");
+  for (const AppBinding* b : bound)
+    m_settingsList->AddRow(view, Widen(b->appName, m_codePage), Widen(b->programFile, m_codePage));
 }
 
 void ApiControlSetProfil::SelectCurrentProfile() {
@@ -444,6 +557,8 @@ void ApiControlSetProfil::OpenApplicationBindings() {
   }
   CAppProfileDlg dialog;
   dialog.DoModal(m_dialog, m_module, m_printerData, m_language, m_codePage, std::move(profiles));
+  m_bindings = ReadAppBindings(m_printerData);
+  ShowSelected();
 }
 
 // ---- commands ---------------------------------------------------------------------------
@@ -476,6 +591,12 @@ void ApiControlSetProfil::OnCommand(int id) {
     case kImport: Import(); break;
     case kExport: Export(); break;
     case kBindings: OpenApplicationBindings(); break;
+    case kSharedList:
+      if (!m_sharedProfiles) SwitchProfileStore(true);
+      break;
+    case kOwnList:
+      if (m_sharedProfiles) SwitchProfileStore(false);
+      break;
     default: break;
   }
   UpdateButtons();
@@ -506,6 +627,7 @@ void ApiControlSetProfil::OnNotify(NMHDR* header) {
       }
       break;
     case NM_CLICK: UpdateButtons(); break;
+    case LVN_BEGINDRAG: BeginRowDrag(reinterpret_cast<NMLISTVIEW*>(header)->iItem); break;
     default: break;
   }
 }
@@ -841,4 +963,170 @@ void ApiControlSetProfil::NotifyHost(bool onlyWhenChanged) {
   NMHDR notify{};
   notify.code = static_cast<UINT>(PSN_SETACTIVE);
   SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+}
+
+// ---- drawing, help, the list in use and dragging ----------------------------------------
+
+void ApiControlSetProfil::OnMeasureItem(MEASUREITEMSTRUCT* measure) {
+  if (!m_printerData && m_collection) m_printerData = m_collection->GetPrinterData();
+  HBITMAP icon = profilepictures::LoadPng(ResourceModule(), kIconPicture, GetSysColor(COLOR_WINDOW));
+  const SIZE size = profilepictures::SizeOf(icon);
+  if (icon) DeleteObject(icon);
+  if (size.cy > 0) measure->itemHeight = static_cast<UINT>(size.cy);
+}
+
+// A row: its icon, then the profile's name centred on the row's height; a selected row on
+// light grey. A right-to-left dialog's list draws on a mirrored device context, so the same
+// drawing puts the icon at the row's right edge and the name right-aligned beside it.
+void ApiControlSetProfil::OnDrawItem(const DRAWITEMSTRUCT* draw) {
+  if (draw->itemID == static_cast<UINT>(-1) || !(draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
+  HDC dc = draw->hDC;
+  const RECT row = draw->rcItem;
+  const COLORREF background = (draw->itemState & ODS_SELECTED) ? kSelectedRow : GetSysColor(COLOR_WINDOW);
+  HBRUSH brush = CreateSolidBrush(background);
+  FillRect(dc, &row, brush);
+  DeleteObject(brush);
+
+  WCHAR text[261] = {};
+  LVITEMW item{};
+  item.pszText = text;
+  item.cchTextMax = 261;
+  SendMessageW(m_listView, LVM_GETITEMTEXTW, draw->itemID, reinterpret_cast<LPARAM>(&item));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  RECT box = row;
+  box.top += 1;
+  box.bottom -= 1;
+  box.left += kRowTextLeft;
+  const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  const COLORREF oldBack = SetBkColor(dc, background);
+  const int y = row.top + ((row.bottom - row.top) - metrics.tmHeight) / 2;
+  const UINT options = ETO_CLIPPED | ETO_OPAQUE | (m_rightToLeft ? ETO_RTLREADING : 0u);
+  ExtTextOutW(dc, box.left, y, options, &box, text, static_cast<UINT>(std::char_traits<char16_t>::length(
+                                                       reinterpret_cast<const char16_t*>(text))),
+              nullptr);
+  SetTextColor(dc, oldText);
+  SetBkColor(dc, oldBack);
+
+  // The icon the profile was given (the first one for a row the list does not know).
+  const ProfileNode* node = m_list ? m_list->Find(Narrow(reinterpret_cast<const char16_t*>(text), m_codePage,
+                                                         kTabNameField).c_str())
+                                   : nullptr;
+  int index = node ? ReadField(node->record, profilerecord::IconIndex) : 0;
+  if (index < 0 || index >= static_cast<int>(kIconCount)) index = 0;
+  if (HBITMAP icon = profilepictures::LoadPng(ResourceModule(), kIconPicture + static_cast<uint32_t>(index), background)) {
+    const SIZE size = profilepictures::SizeOf(icon);
+    const int height = std::min<int>(size.cy, row.bottom - row.top - kRowIconTop);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, icon);
+    if (height > 0) BitBlt(dc, row.left + kRowIconLeft, row.top + kRowIconTop, size.cx, height, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(icon);
+  }
+}
+
+// The printer's picture centred in its frame, unless the model is one of a family.
+void ApiControlSetProfil::OnPaint(HDC dc) {
+  const ModelRecord* model = m_printerData ? m_printerData->GetModelInfo() : nullptr;
+  if (model && ReadBit(model, modelrec::ModelBit::FamilyInForce)) return;
+  HWND frame = GetDlgItem(m_dialog, kPicture);
+  if (!frame) return;
+  HMODULE module = ResourceModule();
+  if (!module) module = reinterpret_cast<HMODULE>(GetWindowLongPtrW(m_dialog, GWLP_HINSTANCE));
+  HBITMAP picture = module ? LoadBitmapW(module, MAKEINTRESOURCEW(kPrinterPicture)) : nullptr;
+  if (!picture) return;
+  const SIZE size = profilepictures::SizeOf(picture);
+  RECT box{};
+  GetWindowRect(frame, &box);
+  MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&box), 2);
+  if (box.left > box.right) std::swap(box.left, box.right);
+  const int dx = (box.right - box.left) - size.cx, dy = (box.bottom - box.top) - size.cy;
+  const int x = dx > 1 ? dx / 2 : 1, y = dy > 1 ? dy / 2 : 1;
+  profilepictures::DrawTransparent(dc, box.left + x, box.top + y, size.cx, size.cy, picture);
+  DeleteObject(picture);
+}
+
+// F1 and the caption's help button: the resource module's help for the control, except while
+// a file dialog of the dialog is open (the file dialog's own help is asked for then).
+bool ApiControlSetProfil::OnHelp(const HELPINFO* help) {
+  if (!help || m_fileDialogOpen) return false;
+  CApiUIManager* host = m_collection ? m_collection->GetUIManager() : nullptr;
+  if (host && host->GetApiMode() == 3) return false;
+  if (auto call = reinterpret_cast<CallBigHelpFn>(ResourceEntry(kCallBigHelp)))
+    call(static_cast<HWND>(help->hItemHandle), kHelpContext, help->iCtrlId, m_collection);
+  return true;
+}
+
+// Which list shows: the label names it for a user who may not write the printer's data, and
+// the choice's buttons show it checked.
+void ApiControlSetProfil::ShowListInUse() {
+  if (!m_dialog) return;
+  if (m_writeProtected)
+    SetText(GetDlgItem(m_dialog, kListLabel), String(m_sharedProfiles ? text::kSharedListName : text::kOwnListName));
+  CheckRadioButton(m_dialog, kSharedList, kOwnList, m_sharedProfiles ? kSharedList : kOwnList);
+}
+
+// The printer's shared list or the user's own: the choice is kept for the user, and the list
+// and the profiles' stored settings both move to the chosen store, so that a profile saved in
+// one list keeps its settings with it. A list met empty starts with the factory default.
+void ApiControlSetProfil::SwitchProfileStore(bool shared) {
+  m_sharedProfiles = shared;
+  const uint8_t client = shared ? 0 : 1;
+  m_printerData->SetUserValue(profilevalues::kClientProfile, &client, REG_BINARY, 1);
+  m_list->SetClientProfile(shared);
+  m_store = std::make_unique<JWPROFQVP>();
+  m_store->Init(nullptr, m_printerData->GetPrinterName(), INVALID_HANDLE_VALUE, m_collection);
+  ShowListInUse();
+  m_list->Load();
+  m_profileCount = static_cast<int>(m_list->Length());
+  if (m_profileCount == 0) {
+    uint8_t entry[profilerecord::kSize] = {};
+    PutText(entry, profilerecord::Name.offset, kTabNameField, FactoryName());
+    PutText(entry, profilerecord::Comment.offset, kTabCommentField,
+            Narrow(String(text::kFactoryComment), m_codePage, kTabCommentField));
+    m_list->Add(entry, m_writeProtected);
+    m_list->Save();
+    m_profileCount = static_cast<int>(m_list->Length());
+  }
+  RefillList();
+  Select(0);
+  ShowSelected();
+}
+
+// A row dragged with the mouse: the dialog follows the mouse until the button comes up.
+void ApiControlSetProfil::BeginRowDrag(int row) {
+  if (row < 0 || !IsWindowEnabled(m_listView)) return;
+  m_dragRow = row;
+  SetCapture(m_dialog);
+}
+
+// The dragged row dropped on another row takes that row's place (the rows between move up or
+// down by one); dropped below the last row it becomes the last. The list is saved in its new
+// order. Dropped outside the list it stays where it was.
+void ApiControlSetProfil::OnDragDrop(POINT at) {
+  const int from = m_dragRow;
+  m_dragRow = -1;
+  if (GetCapture() == m_dialog) ReleaseCapture();
+  MapWindowPoints(m_dialog, m_listView, &at, 1);
+  RECT client{};
+  GetClientRect(m_listView, &client);
+  if (!PtInRect(&client, at)) return;
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  const int rows = static_cast<int>(SendMessageW(m_listView, LVM_GETITEMCOUNT, 0, 0));
+  int to = static_cast<int>(SendMessageW(m_listView, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (to < 0) to = rows - 1;
+  if (from < 0 || from >= rows || to == from) return;
+  const std::string name = RowText(from);
+  const ProfileNode* node = m_list->Find(name.c_str());
+  if (!node) return;
+  // Moving down it follows the row it was dropped on; moving up it follows the row before.
+  const std::string after = to > from ? RowText(to) : (to > 0 ? RowText(to - 1) : std::string());
+  if (!m_list->MoveAfter(node->record, after.c_str())) return;
+  m_list->Save();
+  RefillList();
+  Select(FindRow(name));
+  ShowSelected();
+  UpdateButtons();
 }

@@ -9,7 +9,11 @@
 // Sound forms kept here: a name already taken is replaced only after the user's Yes; the
 // factory default profile is never edited, deleted, exported or replaced by an import; the
 // applied profile's name and the update flag are written only after the apply succeeded;
-// the dialog's hot keys are registered while the dialog lives and end with it.
+// the dialog's hot keys are registered while the dialog lives and end with it; the list in
+// use (the printer's shared list or the user's own) is the one its items are stored with.
+//
+// As a control set the same object is the Profile page of a sheet of its own (sheet flag
+// 0x10000): the page's dialog is made hidden on the desktop when its size is asked for.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/ApiControlSet.h"
 #include "profile/ProfileLayout.h"
+#include "store/AppBindings.h"
 #include "win/commctrl.h"
 
 class CApiCtrlSetCollection;
@@ -32,7 +38,8 @@ namespace profiletab {
 constexpr uint16_t kTemplate = 11124;
 constexpr uint16_t kTemplateRightToLeft = 11128;
 constexpr int kList = 1149, kSettings = 1074, kComment = 1037, kCommentLabel = 1057, kListLabel = 1010,
-              kSettingsLabel = 1061, kHotKeys = 1895, kBindings = 5103;
+              kSettingsLabel = 1061, kHotKeys = 1895, kBindings = 5103, kSharedList = 1016, kOwnList = 1017,
+              kPicture = 1346;
 constexpr int kAdd = 106, kDelete = 107, kEdit = 108, kImport = 109, kApply = 110, kExport = 111;
 // The profiles a printer keeps, the factory default included.
 constexpr int kMaxRows = static_cast<int>(profilerecord::kMaxProfiles);
@@ -42,8 +49,21 @@ constexpr uint32_t kCaption = 1938, kFactoryName = 1940, kFactoryComment = 1941,
                    kReplaceQuestion = 2121, kLimit = 2122, kNewCaption = 3506, kEditCaption = 1930,
                    kDeleteQuestion = 1948, kDeleteCaption = 11, kImportCaption = 1936, kExportCaption = 1937,
                    kOtherModel = 1945, kNotAnExport = 3536, kFileExists = 1947, kExportFactory = 1920,
-                   kFilterName = 1938, kAllFiles = 1720, kSavedNameAfterDelete = 562;
+                   kFilterName = 1938, kAllFiles = 1720, kSavedNameAfterDelete = 562, kSharedListName = 3501,
+                   kOwnListName = 3502, kPageTitle = 11, kBoundApplications = 3540;
 }  // namespace text
+// Pictures of the resource module: a row's icon is "PNGS" kIconPicture + its icon index (the
+// first also gives the rows their height), the printer's picture the bitmap kPrinterPicture;
+// the page's icon.
+constexpr uint32_t kIconPicture = 2535, kIconCount = 45, kPrinterPicture = 1066, kPageIcon = 103;
+// Where a row's text starts, and the icon's place in the row.
+constexpr int kRowTextLeft = 38, kRowIconLeft = 2, kRowIconTop = 2;
+// A selected row's background.
+constexpr COLORREF kSelectedRow = 0x00DDDDDD;
+// The help context of the dialog's controls.
+constexpr int kHelpContext = 4287;
+// The control set's id and the page size a sheet lays out for it.
+constexpr int kControlSetId = 2500, kPageWidth = 155, kPageHeight = 150;
 // The dialog's template for a user-interface language (after the setup data's override).
 uint16_t TemplateFor(uint16_t language);
 // Whether an export file of that model and driver version comes from another model than the
@@ -60,10 +80,10 @@ constexpr char kDeletedProfileValue[] = "Qv_DeleteProfile";
 constexpr char kSavedProfileValue[] = "Qv_SaveProfileName";
 }  // namespace profiletab
 
-class ApiControlSetProfil {
+class ApiControlSetProfil : public CApiControlSet {
  public:
   ApiControlSetProfil(CApiCtrlSetCollection* collection, HMODULE module);
-  ~ApiControlSetProfil();
+  ~ApiControlSetProfil() override;
   ApiControlSetProfil(const ApiControlSetProfil&) = delete;
   ApiControlSetProfil& operator=(const ApiControlSetProfil&) = delete;
 
@@ -75,9 +95,57 @@ class ApiControlSetProfil {
   // The add/edit dialog for the named profile (the EditProfileDialog export): answers whether
   // profiles changed; replacedName receives the name of a profile the edit replaced.
   int EditProfile(HWND parent, const char* name, char* replacedName, int replacedSize);
+  // The page's dialog window (null until made), and whether the user's own list shows.
+  HWND Dialog() const { return m_dialog; }
+  bool SharedProfiles() const { return m_sharedProfiles; }
+
+  // The control set.
+  int GetVersion() override { return 2; }
+  int GetID() override { return profiletab::kControlSetId; }
+  int GetTitleID() override { return static_cast<int>(profiletab::text::kPageTitle); }
+  int GetSubID() override { return 0; }
+  const WCHAR* GetName() override { return u"Profile"; }
+  SIZE GetPanelSize() override;
+  SIZE GetSize() override { return {profiletab::kPageWidth, profiletab::kPageHeight}; }
+  void SetPosition(int x, int y) override { m_position = {x, y}; }
+  void SetPageIndex(int pageIndex, int group) override { m_pageIndex = pageIndex, m_pageGroup = group; }
+  int GetPageIndex() override { return m_pageIndex; }
+  int GetPageGroup() override { return m_pageGroup; }
+  int GetIconID(uint8_t* isHandle) override;
+  bool OnDialogEnd(bool) override { return false; }
+  bool IsShownFor(int) override { return true; }
+  bool CreatePanel(HWND) override { return false; }
+  bool OnSetActive() override;
+  bool OnKillActive() override;
+  bool OnReset() override { return true; }
+  bool OnApply() override { return true; }
+  void SetCollection(CApiCtrlSetCollection* collection) override { m_collection = collection; }
+  CApiCtrlSetCollection* GetCollection() override { return m_collection; }
+  void Refresh(CApiPrinterData*) override {}
+  void OnBroadcast(int) override {}
+  bool QueryPageFlag() override { return true; }
+  void SetApplicationSheet(bool modified) override { m_modified = modified; }
+  bool IsApplicationSheet() override { return m_modified; }
+  int FindItemIndex(uint32_t, intptr_t, uint32_t) override { return -1; }
+  int FindItemState(uint32_t, intptr_t, uint32_t) override { return -1; }
+  bool CanClose() override { return true; }
+  bool CheckSettingsLock(HWND) override { return true; }
+  void Show() override {}
+  void Hide() override {}
+  SummaryTree* BuildSummary() override { return nullptr; }
 
  private:
   INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  HMODULE ResourceModule() const;
+  FARPROC ResourceEntry(const char* name) const;
+  void OnMeasureItem(MEASUREITEMSTRUCT* measure);
+  void OnDrawItem(const DRAWITEMSTRUCT* draw);
+  void OnPaint(HDC dc);
+  bool OnHelp(const HELPINFO* help);
+  void SwitchProfileStore(bool shared);
+  void ShowListInUse();
+  void BeginRowDrag(int row);
+  void OnDragDrop(POINT at);
   void OnInitDialog();
   void OnCommand(int id);
   void OnNotify(NMHDR* header);
@@ -123,6 +191,13 @@ class ApiControlSetProfil {
 
   CApiCtrlSetCollection* m_collection = nullptr;
   CApiPrinterData* m_printerData = nullptr;
+  POINT m_position{0, 0};
+  int m_pageIndex = 0, m_pageGroup = 0;
+  bool m_modified = false;
+  bool m_modeless = false;
+  HICON m_icon = nullptr;
+  int m_dragRow = -1;
+  std::vector<AppBinding> m_bindings;
   HMODULE m_module = nullptr;
   HWND m_dialog = nullptr;
   HWND m_listView = nullptr;

@@ -16,10 +16,12 @@
 #include "PrintHost.h"
 #include "ProfileMachine.h"
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/ApiControlSet.h"
 #include "fsmain/ApiFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "win/commctrl.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModuleEntryTypes.h"
 #include "printerdata/ModuleMgr.h"
@@ -232,6 +234,65 @@ TEST_F(ProfileModule, AProfileChosenAgainPrintsItsSettings) {
       EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&none), 0));
       ClosePrinter(h);
     }
+  }
+}
+
+// The collection hands out the Profile page on its own sheet only, one page for its life:
+// the size question makes the page's dialog, hidden on the desktop, and answers that
+// window's size; leaving the page turns Apply back on; the page's icon is the resource
+// module's; the page's dialog ends with the collection.
+TEST_F(ProfileModule, TheProfilePageIsTheCollectionsOnItsOwnSheet) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    auto* collection = static_cast<CApiCtrlSetCollection*>(getClass_("CControlSetProfil", 14));
+    ASSERT_NE(collection, nullptr);
+    collection->SetPrinterData(&pd);
+    EXPECT_EQ(collection->GetControlSet(0, kSheetDocument), nullptr);
+    EXPECT_EQ(collection->GetControlSet(1, 0x10000), nullptr);
+    CApiControlSet* page = collection->GetControlSet(0, 0x10000);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(collection->GetControlSet(0, 0x10000), page);
+    EXPECT_EQ(page->GetCollection(), collection);
+    EXPECT_EQ(page->GetID(), 2500);
+    EXPECT_EQ(page->GetTitleID(), 11);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(page->GetName())), u"Profile");
+    const SIZE layout = page->GetSize();
+    EXPECT_EQ(layout.cx, 155);
+    EXPECT_EQ(layout.cy, 150);
+    page->SetPageIndex(3, 1);
+    EXPECT_EQ(page->GetPageIndex(), 3);
+    EXPECT_EQ(page->GetPageGroup(), 1);
+    EXPECT_FALSE(page->CreatePanel(nullptr)) << "no panel beside the sheet";
+    EXPECT_TRUE(page->OnApply());
+
+    const SIZE size = page->GetPanelSize();
+    HWND dialog = FindWindowW(nullptr, u"Profile");
+    ASSERT_NE(dialog, nullptr) << "the page's dialog was made";
+    RECT box{};
+    GetWindowRect(dialog, &box);
+    EXPECT_EQ(size.cx, box.right - box.left);
+    EXPECT_EQ(size.cy, box.bottom - box.top);
+    EXPECT_GT(size.cx, 0);
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    const SIZE again = page->GetPanelSize();
+    EXPECT_EQ(again.cx, size.cx);
+    EXPECT_EQ(FindWindowW(nullptr, u"Profile"), dialog) << "made once";
+    EXPECT_EQ(SendMessageW(GetDlgItem(dialog, 1149), LVM_GETITEMCOUNT, 0, 0), 1) << "the factory default";
+
+    EnableWindow(GetDlgItem(dialog, 110), FALSE);
+    EXPECT_FALSE(page->OnSetActive());
+    EXPECT_TRUE(page->OnKillActive());
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 110))) << "Apply back on once the page is left";
+
+    uint8_t isHandle = 0;
+    EXPECT_EQ(page->GetIconID(&isHandle), static_cast<int>(reinterpret_cast<intptr_t>(
+                                                LoadIconW(pd.GetResourceModule(), MAKEINTRESOURCEW(103)))));
+    EXPECT_EQ(isHandle, 1);
+
+    delete collection;
+    EXPECT_FALSE(IsWindow(dialog)) << "the page's dialog ends with its page";
   }
 }
 

@@ -4,9 +4,12 @@
 // printer to the other and printed there, imports of every kind of file, and the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -772,6 +775,16 @@ TEST_F(ProfileTab, ImportAsksAndRefusesAsTheFileDeserves) {
 
 std::string Reference(const std::string& name) { return std::string(REFERENCE_DIR) + "/" + name; }
 
+// The stored profile at that place of the list given another icon.
+void SetIcon(const char16_t* printer, size_t place, int32_t icon) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  std::vector<uint8_t> data = PrinterValue(printer, "QvProfileData");
+  ASSERT_GE(data.size(), (place + 1) * profilerecord::kSize);
+  WriteField(data.data() + place * profilerecord::kSize, profilerecord::IconIndex, icon);
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvProfileData", REG_BINARY, data.data(), static_cast<uint32_t>(data.size())));
+}
+
 // The Profile dialog over the sheet and the add dialog over it, as the user sees them: on
 // both printers in English, and in Hebrew, mirrored.
 namespace bind = appbindings;
@@ -793,6 +806,7 @@ TEST_F(ProfileTab, Pictures) {
     });
     StoreBindings(row.printer, {{"Handouts", "", "Spreadsheet", "sheets.exe", 1, 1},
                                 {"", "", "Browser", "browse.exe", 0, 0}});
+    SetIcon(row.printer, 1, 3);
     platform::SetUserLangId(row.language);
     WithProfileDialog(row.printer, [&](sheetdriver::Driver& p) {
       p.Select(tab::kList, 1);
@@ -1343,4 +1357,309 @@ TEST_F(ProfileTab, TheFactoryDefaultIsKeptInThisDriversFormOnceApplied) {
   ASSERT_NE(wm, nullptr) << "the factory default in this driver's form";
   EXPECT_EQ(ReadField(wm, watermarkblock::Enabled), 1);
 }
+
+// ---- the list's rows, help, the list in use, dragging and the page ---------------------
+
+// The centre of a row's text, or a point below the last row, in the dialog's coordinates.
+POINT RowPoint(sheetdriver::Driver& p, int row) {
+  HWND list = p.Control(tab::kList);
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+  POINT at{r.left + 50, (r.top + r.bottom) / 2};
+  MapWindowPoints(list, p.Window(), &at, 1);
+  return at;
+}
+POINT BelowLastRow(sheetdriver::Driver& p) {
+  HWND list = p.Control(tab::kList);
+  RECT client{};
+  GetClientRect(list, &client);
+  POINT at{40, client.bottom - 4};
+  MapWindowPoints(list, p.Window(), &at, 1);
+  return at;
+}
+
+// A window's picture as the user sees it, read by pixel in the window's client coordinates.
+class Shot {
+ public:
+  explicit Shot(HWND window) : picture_(platform::RenderWindow(window)), dc_(CreateCompatibleDC(nullptr)) {
+    old_ = SelectObject(dc_, picture_);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    POINT client{0, 0};
+    ClientToScreen(window, &client);
+    origin_ = {client.x - frame.left, client.y - frame.top};
+  }
+  ~Shot() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(picture_);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, origin_.x + x, origin_.y + y); }
+
+ private:
+  HBITMAP picture_;
+  HDC dc_;
+  HGDIOBJ old_ = nullptr;
+  POINT origin_{};
+};
+
+// Each row is as high as the icons and shows the icon its profile was given: the rows of two
+// profiles with other icons differ where the icon is drawn and not where the name starts.
+// The printer's picture stands in its frame, its background left out.
+TEST_F(ProfileTab, RowsShowTheirProfilesIconAndThePrinterItsPicture) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Same", 1}, {"Same2", 2}}, {}, false);
+    SetIcon(printer, 2, 5);
+    int height = 0;
+    int iconPixels = 0, textPixels = 0;
+    COLORREF centre = 0, corner = 0;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      HWND list = p.Control(tab::kList);
+      RECT one{}, two{};
+      one.left = two.left = LVIR_BOUNDS;
+      SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&one));
+      SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&two));
+      height = one.bottom - one.top;
+      p.Select(tab::kList, 0);  // neither row selected: both on the window's colour
+      {
+        Shot shot(list);
+        for (int y = 3; y < height - 1; ++y) {
+          for (int x = 2; x < 30; ++x) iconPixels += shot.At(one.left + x, one.top + y) != shot.At(two.left + x, two.top + y);
+          for (int x = 38; x < 60; ++x) textPixels += shot.At(one.left + x, one.top + y) != shot.At(two.left + x, two.top + y);
+        }
+      }
+      RECT frame{};
+      GetWindowRect(p.Control(tab::kPicture), &frame);
+      MapWindowPoints(nullptr, p.Window(), reinterpret_cast<POINT*>(&frame), 2);
+      Shot shot(p.Window());
+      centre = shot.At((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+      corner = shot.At(frame.left + 2, frame.top + 2);
+      p.Cancel();
+    });
+    EXPECT_EQ(height, 28) << "the icons' height";
+    EXPECT_GT(iconPixels, 20) << "another icon";
+    EXPECT_EQ(textPixels, 0) << "the same start of the name";
+    EXPECT_NE(centre, GetSysColor(COLOR_BTNFACE)) << "the printer's picture";
+    EXPECT_EQ(corner, GetSysColor(COLOR_BTNFACE)) << "its background left out";
+  }
+}
+
+// F1 on a control and the caption's help button then a click on it ask the resource module
+// for the control's help (context 4287), a right click for its small help; F1 while the
+// import's file dialog is open asks nothing.
+TEST_F(ProfileTab, HelpGoesToTheResourceModuleExceptUnderAFileDialog) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    std::mutex lock;
+    std::vector<std::string> calls;
+    platform::SetDebugOutputSink([&](const std::string& line) {
+      std::lock_guard<std::mutex> g(lock);
+      if (line.rfind("VZRcQX64: Call", 0) == 0 && line.find(" 4287 ") != std::string::npos) calls.push_back(line.substr(10));
+    });
+    HWND add = nullptr, apply = nullptr;
+    std::vector<std::string> underFileDialog;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      add = p.Control(tab::kAdd);
+      apply = p.Control(tab::kApply);
+      SetFocus(add);
+      p.Press(sheetdriver::Key::F1);
+      p.ContextHelp(tab::kApply);
+      p.RightClick(tab::kAdd);
+      {
+        std::lock_guard<std::mutex> g(lock);
+        underFileDialog = calls;
+      }
+      platform::SetFileDialogResponder([&](const platform::FileDialogRequest&) {
+        SetFocus(p.Control(tab::kList));
+        p.Press(sheetdriver::Key::F1);
+        return std::u16string();
+      });
+      p.Click(tab::kImport);
+      platform::SetFileDialogResponder({});
+      p.Cancel();
+    });
+    platform::SetDebugOutputSink(nullptr);
+    char addHex[32], applyHex[32];
+    std::snprintf(addHex, sizeof addHex, "%p", static_cast<void*>(add));
+    std::snprintf(applyHex, sizeof applyHex, "%p", static_cast<void*>(apply));
+    const std::vector<std::string> expected = {
+        std::string("CallBigHelp item ") + addHex + " context 4287 control 106 with collection",
+        std::string("CallBigHelp item ") + applyHex + " context 4287 control 110 with collection",
+        std::string("CallSmallHelp window ") + addHex + " help 4287 with collection"};
+    EXPECT_EQ(underFileDialog, expected);
+    EXPECT_EQ(calls, expected) << "nothing while the file dialog was open";
+  }
+}
+
+std::vector<uint8_t> UserValue(const char16_t* printer, const char* name) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return {};
+  uint32_t size = 0;
+  pd.GetUserValue(name, nullptr, &size);
+  std::vector<uint8_t> data(size);
+  if (size && !pd.GetUserValue(name, data.data(), &size)) return {};
+  data.resize(size);
+  return data;
+}
+
+// A user who may not write the printer's data chooses between the printer's shared list and
+// a list of their own: the choice shows in the label and its buttons, is kept for the next
+// opening, and a profile added to the own list keeps its settings with it in the user's store
+// while the printer's list stays as it was. Anyone else sees no choice.
+TEST_F(ProfileTab, AUserWithoutTheRightToWriteChoosesTheSharedListOrTheirOwn) {
+  struct Opening {
+    bool shown;
+    int sharedChecked;
+    std::u16string label;
+    std::vector<std::u16string> items;
+    Buttons buttons;
+    bool operator==(const Opening&) const = default;
+  };
+  auto print = [](const Opening& o) {
+    auto Utf8 = [](const std::u16string& text) { return std::string(text.begin(), text.end()); };
+    std::ostringstream out;
+    out << "shown " << o.shown << " shared " << o.sharedChecked << " label " << Utf8(o.label) << " items";
+    for (const auto& item : o.items) out << " " << Utf8(item);
+    out << " " << o.buttons;
+    return out.str();
+  };
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}});
+    auto look = [](sheetdriver::Driver& p) {
+      return Opening{p.Visible(tab::kSharedList) && p.Visible(tab::kOwnList), p.Checked(tab::kSharedList),
+                     p.Text(tab::kListLabel), p.Items(tab::kList), ButtonsOf(p)};
+    };
+    const std::vector<uint8_t> printersItem = PrinterValue(printer, "QVP_0001_Default DevMode");
+    ASSERT_FALSE(printersItem.empty());
+    Opening owner{}, first{}, own{}, added{}, again{}, back{};
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      owner = look(p);
+      p.Cancel();
+    });
+    const std::u16string user = platform::CurrentUser();
+    const bool administrator = platform::CurrentUserIsAdministrator();
+    platform::SetCurrentUser(u"clerk", false);
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      first = look(p);
+      p.Click(tab::kOwnList);
+      own = look(p);
+      EXPECT_EQ(zotest::CompareWithReference(
+                    p.Window(), Reference(std::string("profile-own-") + (printer == testmachine::kMono ? "mono" : "colour") +
+                                          ".png")),
+                "");
+      p.OnNextDialog(NewProfile(u"Mine", u"My own", 1, 2));
+      p.Click(tab::kAdd);
+      added = look(p);
+      p.Cancel();
+    });
+    const std::vector<uint8_t> choice = UserValue(printer, "QvClientProfile");
+    const std::vector<uint8_t> ownDevMode = UserValue(printer, "QVP_0001_Default DevMode");
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      again = look(p);
+      p.Click(tab::kSharedList);
+      back = look(p);
+      p.Cancel();
+    });
+    platform::SetCurrentUser(user, administrator);
+    const std::vector<std::u16string> shared = {u"Factory Default", u"Handouts"};
+    const std::vector<std::u16string> mine = {u"Factory Default", u"Mine"};
+    const Buttons factoryOnly{true, false, false, true, true, false};
+    EXPECT_EQ(print(owner), print({false, BST_CHECKED, u"Profiles:", shared, factoryOnly})) << "no choice";
+    EXPECT_EQ(print(first), print({true, BST_CHECKED, u"Shared profiles", shared, {false, false, false, false, true, false}}))
+        << "the printer's list can only be applied and exported";
+    EXPECT_EQ(print(own), print({true, BST_UNCHECKED, u"Your own profiles", {u"Factory Default"}, factoryOnly}));
+    EXPECT_EQ(print(added), print({true, BST_UNCHECKED, u"Your own profiles", mine, {true, true, true, true, true, true}}));
+    EXPECT_EQ(choice, std::vector<uint8_t>{1}) << "the own list is kept as the choice";
+    EXPECT_GT(ownDevMode.size(), sizeof(DEVMODEW)) << "the profile's settings in the user's store";
+    EXPECT_EQ(print(again), print({true, BST_UNCHECKED, u"Your own profiles", mine, factoryOnly}))
+        << "the next opening shows the own list";
+    EXPECT_EQ(print(back), print(first));
+    EXPECT_EQ(StoredNames(printer), (std::vector<std::string>{"Factory Default", "Handouts"}))
+        << "the printer's list untouched";
+    if (printer == testmachine::kColour) {
+      // The same choice in Hebrew, mirrored.
+      platform::SetCurrentUser(u"clerk", false);
+      platform::SetUserLangId(0x40D);
+      WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+        EXPECT_EQ(zotest::CompareWithReference(p.Window(), Reference("profile-own-colour-rtl.png")), "");
+        p.Cancel();
+      });
+      platform::SetUserLangId(0x409);
+      platform::SetCurrentUser(user, administrator);
+    }
+    EXPECT_EQ(PrinterValue(printer, "QVP_0001_Default DevMode"), printersItem)
+        << "the printer's profile of the same number untouched";
+  }
+}
+
+// A row dragged onto another takes its place and the list is stored in its new order at
+// once; dropped below the last row it goes last; dropped outside the list nothing moves.
+TEST_F(ProfileTab, DraggingARowMovesItsProfileInTheStoredList) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Alpha", 1}, {"Beta", 2}, {"Gamma", 3}}, {}, false);
+    std::vector<std::u16string> up, down, outside;
+    std::u16string selected;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.Drag(RowPoint(p, 3), RowPoint(p, 1));
+      up = p.Items(tab::kList);
+      selected = p.SelectionText(tab::kList);
+      p.Drag(RowPoint(p, 0), BelowLastRow(p));
+      down = p.Items(tab::kList);
+      RECT label{};
+      GetWindowRect(p.Control(tab::kSettingsLabel), &label);
+      POINT away{label.left + 5, label.top + 4};
+      ScreenToClient(p.Window(), &away);
+      p.Drag(RowPoint(p, 1), away);
+      outside = p.Items(tab::kList);
+      p.Cancel();
+    });
+    EXPECT_EQ(up, (std::vector<std::u16string>{u"Factory Default", u"Gamma", u"Alpha", u"Beta"}));
+    EXPECT_EQ(selected, u"Gamma") << "the moved row stays selected";
+    EXPECT_EQ(down, (std::vector<std::u16string>{u"Gamma", u"Alpha", u"Beta", u"Factory Default"}));
+    EXPECT_EQ(outside, down);
+    const std::vector<Stored> stored = StoredList(printer);
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(StoredNames(printer), (std::vector<std::string>{"Gamma", "Alpha", "Beta", "Factory Default"}));
+    EXPECT_EQ(stored[0].number, 3) << "a profile keeps its number when it moves";
+  }
+}
+
+// The selected profile's settings end with the programs that start from it, sorted by name
+// whatever their letter case; a binding to a profile the list lacks shows nowhere; the
+// factory default's are its own.
+TEST_F(ProfileTab, TheSettingsShowTheProgramsBoundToTheSelectedProfile) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    testmachine::Make(profiletest::ProfileMachine());
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}});
+    StoreBindings(printer, {{"Handouts", "", "zed", "z.exe", 1, 0},
+                            {"Handouts", "", "alpha", "a.exe", 1, 0},
+                            {"Gone", "", "Lost", "l.exe", 7, 0},
+                            {"", "", "Browser", "browse.exe", 0, 0},
+                            {"Handouts", "", "Beta", "b.exe", 1, 0}});
+    std::vector<std::u16string> handouts, factory;
+    WithProfileDialog(printer, [&](sheetdriver::Driver& p) {
+      p.Select(tab::kList, 1);
+      handouts = p.Items(tab::kSettings);
+      p.Select(tab::kList, 0);
+      factory = p.Items(tab::kSettings);
+      p.Cancel();
+    });
+    auto tail = [](const std::vector<std::u16string>& rows, size_t n) {
+      return rows.size() < n ? rows : std::vector<std::u16string>(rows.end() - static_cast<long>(n), rows.end());
+    };
+    EXPECT_EQ(tail(handouts, 5), (std::vector<std::u16string>{u"", u"[ Application Profiles ]", u"alpha", u"Beta", u"zed"}));
+    EXPECT_EQ(tail(factory, 3), (std::vector<std::u16string>{u"", u"[ Application Profiles ]", u"Browser"}));
+    for (const auto& rows : {handouts, factory})
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), u"Lost"), 0);
+  }
+}
+
 }  // namespace
