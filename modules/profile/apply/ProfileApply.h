@@ -10,7 +10,11 @@
 // lock-pass byte and the 40 bytes at Bytes956). It writes no printer-wide list: watermarks,
 // user boxes, codes, user IDs and security lists stay as the printer has them. The one
 // printer value a profile's DEVMODE can refer to, its custom paper, is joined to the
-// printer's list (appended when missing, never renumbering or replacing an entry).
+// printer's list (appended when missing, never renumbering or replacing an entry): that is
+// the whole of restoring a profile's printer values (RestoreProfilePrinterValues), which the
+// apply runs itself and the module's export RestoreProfilePrinterReg runs alone. With the
+// setup's language PDF, the plug-ins that do not print with it (prologue and epilogue, both
+// security watermark records) are switched off in the settings applied.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +34,15 @@ std::vector<uint8_t> DevModeToStore(CApiPrinterData* printerData);
 // the profile values the printer holds (the export's portable values: never codes,
 // passwords, user or security lists). False when the DEVMODE could not be written.
 bool SaveCurrentSettings(JWPROFQVP& store, CApiPrinterData* printerData, const char* profileName);
+
+// The printer values saved with the named profile put back, as far as its DEVMODE refers to
+// them: its custom paper joined to the printer's list (appended when missing, so a second
+// restore adds nothing). Every other value it carries (colour and watermark lists, overlays,
+// prologues, font substitution, form-to-tray) is printer-wide and stays as the printer has it.
+// customPaper, when given, receives the paper's position in the printer's list, -1 when the
+// DEVMODE names none. False for an unknown profile.
+bool RestoreProfilePrinterValues(JWPROFQVP& store, CApiPrinterData* printerData, const char* profileName,
+                                 int* customPaper = nullptr);
 
 // Applies the named profile's DEVMODE to the printer data's current DEVMODE. False, with the
 // DEVMODE as it was, for an unknown profile, a profile without a whole DEVMODE or a DEVMODE the
@@ -51,7 +64,9 @@ class LockedSettings {
 
  private:
   uint32_t locks_ = 0;
+  bool policyOn_ = false;  // the policy manager is on: its login and fixed values stay
   std::vector<uint8_t> settings_;
+  std::vector<uint8_t> poster_;    // the poster record, head included
   std::vector<uint8_t> security_;  // the security record's fields after its head, when kept
 };
 
