@@ -196,6 +196,8 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
   return true;
 }
 
+bool ProfilesEditable(bool applicationSheet, bool userDefaults) { return applicationSheet || userDefaults; }
+
 bool SecurityKept(uint32_t locks, const void* keptDriverSettings) {
   if (locks & SetupUiFlag::LockSecurityEnable.mask) return true;
   const auto* kept = static_cast<const DriverSettingsFields*>(keptDriverSettings);

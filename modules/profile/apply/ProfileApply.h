@@ -49,6 +49,13 @@ bool RestoreProfilePrinterValues(JWPROFQVP& store, CApiPrinterData* printerData,
 // printer data refuses.
 bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* printerData, const char* profileName, CApiUIManager* sheetOwner);
 
+// Whether the Profile dialog lets the user edit, delete and export profiles: in a sheet an
+// application opened or one that edits the user's own defaults (printing preferences), not in
+// one on the printer's defaults. The setup's output language (its PDL id) plays no part: a
+// profile holds settings of every language and is adapted to the printer when applied, so
+// PDF or no language chosen edit as PCL XL does.
+bool ProfilesEditable(bool applicationSheet, bool userDefaults);
+
 // The settings an administrator locked (the setup data's lock bits for colour, duplex, pages
 // per sheet, toner saving and the job tab) taken from the current settings before an apply and put back
 // after it, so a profile never changes them. The security watermark's selection stays as well

@@ -1,7 +1,8 @@
 // Applying a profile over settings an administrator locked, on a sample printer with the
 // security watermark plug-in installed (so its record lives in the printer's DEVMODE): which
 // groups of the current settings stay and which come from the profile, the plug-ins the PDF
-// language switches off and the printer values a profile restores.
+// language switches off, the printer values a profile restores, and when the Profile dialog
+// lets a user edit profiles.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,14 +25,17 @@
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
 #include "profile/ProfileLayout.h"
+#include "sheetdriver.h"
 #include "store/ProfileDevMode.h"
 #include "store/ProfileItems.h"
+#include "tab/ProfileTab.h"
 #include "win/spooler.h"
 
 namespace {
 
 constexpr char16_t kModulePath[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPFQX64.dll";
 constexpr char16_t kSecurityModulePath[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZSPQX64.dll";
+constexpr int kSheetProfileButton = 30001;  // the sheet's "Profile..."
 using GetClassFn = void* (*)(const char*, unsigned);
 using RestoreFn = int(CApiCtrlSetCollection*, HKEY, const char*);
 
@@ -328,6 +332,37 @@ TEST_F(ProfileApply, RestoringAProfilesPrinterValuesJoinsItsPaperAndNoPrinterWid
         << "the printer values only";
   }
   FreeLibrary(module);
+}
+
+// Printing preferences opened for a user without the right to change the printer's settings
+// (DM_NOPERMISSION): the Profile dialog keeps Edit, Delete and Export off for the profile the
+// user selects, also after the click on its row that runs the button rules again; Apply stays.
+// (Add and Import are off as for any printer whose data the user may not write.) (The sample printers print PDF: their sheets with the right edit profiles,
+// as the other tests of the dialog show.)
+TEST_F(ProfileApply, ASheetWithoutTheRightToChangeSettingsEditsNoProfile) {
+  const char16_t* printer = testmachine::kMono;
+  testmachine::Make(profiletest::ProfileMachine());
+  StoreSaved(printer, {});
+  namespace tab = profiletab;
+  bool shown = false;
+  sheetdriver::SheetRequest request;
+  request.printer = printer;
+  request.mode |= DM_NOPERMISSION;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    d.OnNextDialog([&](sheetdriver::Driver& p) {
+      shown = true;
+      p.Select(tab::kList, 1);  // a click on the row
+      EXPECT_FALSE(p.Enabled(tab::kEdit));
+      EXPECT_FALSE(p.Enabled(tab::kDelete));
+      EXPECT_FALSE(p.Enabled(tab::kExport));
+      EXPECT_TRUE(p.Enabled(tab::kApply));
+      p.Cancel();
+    });
+    EXPECT_TRUE(d.Click(kSheetProfileButton));
+    d.Cancel();
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(r.why, "");
 }
 
 }  // namespace
