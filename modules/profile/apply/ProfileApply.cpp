@@ -196,7 +196,7 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
   return true;
 }
 
-bool ProfilesEditable(bool applicationSheet, bool userDefaults) { return applicationSheet || userDefaults; }
+bool ProfilesEditable(bool applicationSheet, bool mayWrite) { return applicationSheet || mayWrite; }
 
 bool SecurityKept(uint32_t locks, const void* keptDriverSettings) {
   if (locks & SetupUiFlag::LockSecurityEnable.mask) return true;

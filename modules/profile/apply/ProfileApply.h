@@ -50,20 +50,25 @@ bool RestoreProfilePrinterValues(JWPROFQVP& store, CApiPrinterData* printerData,
 bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* printerData, const char* profileName, CApiUIManager* sheetOwner);
 
 // Whether the Profile dialog lets the user edit, delete and export profiles: in a sheet an
-// application opened or one that edits the user's own defaults (printing preferences), not in
-// one on the printer's defaults. The setup's output language (its PDL id) plays no part: a
-// profile holds settings of every language and is adapted to the printer when applied, so
-// PDF or no language chosen edit as PCL XL does.
-bool ProfilesEditable(bool applicationSheet, bool userDefaults);
+// application opened, or in one whose user may change the printer's settings (the printer
+// data's write right, which a sheet opened with DM_NOPERMISSION or DPS_NOPERMISSION lacks).
+// The setup's output language (its PDL id) plays no part: a profile holds settings of every
+// language and is adapted to the printer when applied, so PDF or no language chosen edit as
+// PCL XL does.
+bool ProfilesEditable(bool applicationSheet, bool mayWrite);
 
-// The settings an administrator locked (the setup data's lock bits for colour, duplex, pages
-// per sheet, toner saving and the job tab) taken from the current settings before an apply and put back
-// after it, so a profile never changes them. The security watermark's selection stays as well
-// while the security lock holds, or the job tab's lock with job storage's mode 10.
 // Whether the security watermark's selection is kept: the security lock, or the job tab's lock
 // with the kept job storage mode (its low 16 bits) 10.
 bool SecurityKept(uint32_t locks, const void* keptDriverSettings);
 
+// The settings an administrator locked (the setup data's lock bits for colour, duplex, pages
+// per sheet, toner saving and the job tab) taken from the current settings before an apply and
+// put back after it, so a profile never changes them. Pages per sheet above one keep the
+// layout they are printed in as well: the print size and scaling, the covers and inserts and
+// the poster. The security watermark's selection stays while SecurityKept holds, and under
+// the security lock a text watermark the profile brings goes off while the security
+// watermark is on. Whatever the locks, the group policy's markers stay, and while the policy
+// manager is on (the setup's PolicyOn) its login and the values its policy fixed.
 class LockedSettings {
  public:
   void Take(CApiPrinterData* printerData);
