@@ -165,19 +165,21 @@ TEST_F(ProfileApply, EachLockedGroupKeepsTheCurrentValuesOnlyUnderItsCondition) 
          s->PrintSizeIndex = 2;
          s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper.mask;
          s->ScalingFactor = 0.5f;
+         s->CoverBinSource = 2;
        },
        [](DEVMODEW* dm) {
          DriverSettingsFields* s = SettingsOf(dm);
          s->NupPages = 4;
          s->PrintSizeIndex = 1;
          s->ScalingFactor = 0.25f;
+         s->CoverBinSource = 1;
        },
        [](DEVMODEW* dm) {
          const DriverSettingsFields* s = SettingsOf(dm);
          return "nup " + std::to_string(s->NupPages) + " print size " + std::to_string(s->PrintSizeIndex) + " factor " +
-                std::to_string(s->ScalingFactor);
+                std::to_string(s->ScalingFactor) + " cover bin " + std::to_string(s->CoverBinSource);
        },
-       "nup 2 print size 2 factor 0.500000", "nup 4 print size 1 factor 0.250000"},
+       "nup 2 print size 2 factor 0.500000 cover bin 2", "nup 4 print size 1 factor 0.250000 cover bin 1"},
       {"one page per sheet under the lock keeps its count and takes the profile's print size",
        [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup, bool on) {
          SetLock(setup, SetupUiFlag::LockPagesPerSheet, true);
