@@ -10,7 +10,9 @@
 #include "fsmain/SettingsModelColour.h"
 #include "fsmain/SettingsModelJobStorage.h"
 #include "fsmain/SettingsModelLocks.h"
+#include "fsmain/SettingsModelCovers.h"
 #include "fsmain/SettingsModelPaper.h"
+#include "fsmain/SettingsModelPublishing.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperList.h"
 #include "printerdata/CustomPaperListLayout.h"
@@ -147,6 +149,14 @@ bool SaveCurrentSettings(JWPROFQVP& store, CApiPrinterData* pd, const char* name
   return true;
 }
 
+bool RestoreProfilePrinterValues(JWPROFQVP& store, CApiPrinterData* pd, const char* name, int* customPaper) {
+  if (customPaper) *customPaper = -1;
+  if (!pd || !name || !HasProfile(store, name)) return false;
+  const int at = JoinStoredCustomPaper(store, pd, name);
+  if (customPaper) *customPaper = at;
+  return true;
+}
+
 bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiUIManager* owner) {
   if (!pd || !name || !HasProfile(store, name)) return false;
   auto* current = reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings());
@@ -170,10 +180,12 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
       (settings->ColorMode & SettingsBit::ColourModeMask) != settingsmodel::kColourModeMonochrome)
     // A profile made on a colour model prints grey on a model without colour.
     settingsmodel::ForceMonochrome(settings, modelrec::ColourClass(model), false);
-  const int paper = JoinStoredCustomPaper(store, pd, name);
+  int paper = -1;
+  RestoreProfilePrinterValues(store, pd, name, &paper);
   if (paper >= 0)
     settingsmodel::SetPrintSize(settings, static_cast<uint16_t>(pd->CountCapabilities(modelrec::kCatPaper) + paper));
   UpdateWatermarkExtent(devmode, pd);
+  profiledevmode::SwitchOffPdfRecords(devmode, pd);
   // What the current settings hold for this session only stays.
   WriteField(settings, kSettingsLockOpenedInApplication, ReadField(current, kSettingsLockOpenedInApplication));
   uint8_t session[sizeof current->Bytes956];
@@ -183,6 +195,8 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
     std::memcpy(now->Bytes956, session, sizeof session);
   return true;
 }
+
+bool ProfilesEditable(bool applicationSheet, bool mayWrite) { return applicationSheet || mayWrite; }
 
 bool SecurityKept(uint32_t locks, const void* keptDriverSettings) {
   if (locks & SetupUiFlag::LockSecurityEnable.mask) return true;
@@ -196,6 +210,11 @@ void LockedSettings::Take(CApiPrinterData* pd) {
   const auto* current = pd ? reinterpret_cast<const uint8_t*>(pd->GetDriverSettings()) : nullptr;
   locks_ = setup ? ReadField(setup, SetupField::UiFlags) : 0;
   if (current) settings_.assign(current, current + sizeof(DriverSettingsFields));
+  policyOn_ = setup && ReadField(setup, SetupField::PolicyOn) != 0;
+  poster_.clear();
+  if (const auto* poster = pd ? reinterpret_cast<const uint8_t*>(pd->FindDevModeRecord(posterblock::kId, 0)) : nullptr;
+      poster && ReadField(poster, PrivateHead::Length) >= posterblock::kSize)
+    poster_.assign(poster, poster + posterblock::kSize);
   security_.clear();
   if (!SecurityKept(locks_, current)) return;
   if (const auto* record = reinterpret_cast<const uint8_t*>(pd->FindDevModeRecord(securityblock::kId, 0));
@@ -213,10 +232,11 @@ void LockedSettings::Restore(CApiPrinterData* pd) const {
   if (!now || settings_.size() != sizeof(DriverSettingsFields)) return;
   const auto* kept = reinterpret_cast<const DriverSettingsFields*>(settings_.data());
   using namespace SetupUiFlag;
-  // Always: the locks' own state and the group policy's markers.
+  // Always: the locks' own state and the group policy's markers; while the policy manager is
+  // on, the login and the values its policy fixed as well.
   std::memcpy(now->reserved1000, kept->reserved1000, 2);
   if (now->reserved1000[1]) now->reserved1000[1] = 1;
-  settingsmodel::CopyGroupPolicies(now, kept);
+  settingsmodel::KeepClientProfileFields(kept, policyOn_, now);
   if (locks_ & MonochromeLock.mask)
     settingsmodel::SetColourMode(now, static_cast<uint16_t>(kept->ColorMode & SettingsBit::ColourModeMask));
   if (locks_ & LockDuplex.mask) {
@@ -235,6 +255,16 @@ void LockedSettings::Restore(CApiPrinterData* pd) const {
     settingsmodel::SetCellsTurned(now, (kept->NupFlags & SettingsBit::CellsTurned.mask) != 0);
     now->CellSpacing = kept->CellSpacing;
     now->SettingFlags = (now->SettingFlags & ~SettingsBit::Collate.mask) | (kept->SettingFlags & SettingsBit::Collate.mask);
+    if (settingsmodel::PagesPerSheet(kept) != 1) {
+      // Pages laid out on a sheet: the print size and scaling they are laid out at, the covers
+      // and inserts around them and the poster (off) stay with them.
+      settingsmodel::CopyPrintSizeAndScaling(now, kept);
+      settingsmodel::CopyCoversAndInserts(now, kept);
+      settingsmodel::SetPosterOn(now, settingsmodel::PosterOn(kept));
+      auto* poster = pd->FindDevModeRecord(posterblock::kId, 0);
+      if (poster && poster_.size() == posterblock::kSize && ReadField(poster, PrivateHead::Length) >= posterblock::kSize)
+        publishing::RestoreLayout(publishing::SaveLayout(kept, poster_.data()), now, poster);
+    }
   }
   if (locks_ & LockJobTab.mask) {
     // The job tab's settings: the job name, job storage (its mode's low 16 bits) and its
@@ -252,6 +282,13 @@ void LockedSettings::Restore(CApiPrinterData* pd) const {
     settingsmodel::SetTandemPrint(now, (kept->JobStorageOptions & TandemPrint.mask) != 0);
     now->JobSpoolFlags = static_cast<uint16_t>((now->JobSpoolFlags & ~JobSpoolPrint.mask) |
                                                (kept->JobSpoolFlags & JobSpoolPrint.mask));
+  }
+  if (locks_ & LockSecurityEnable.mask) {
+    // The locked security watermark prints alone: a text watermark the profile brought goes
+    // off while it is on.
+    const DevmodePrivateRecord* security = pd->FindDevModeRecord(securityblock::kId, 0);
+    DevmodePrivateRecord* wm = pd->FindDevModeRecord(watermarkblock::kId, watermarkblock::kSubId);
+    if (security && ReadField(security, securityblock::On) != 0 && wm) WriteField(wm, watermarkblock::Enabled, 0);
   }
 }
 

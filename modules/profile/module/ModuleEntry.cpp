@@ -72,15 +72,6 @@ CApiPrinterData* PrinterDataOf(CApiCtrlSetCollection* collection) {
   return collection ? collection->GetPrinterData() : nullptr;
 }
 
-// Whether the store's list holds a profile of exactly that name.
-bool HasProfile(const JWPROFQVP& store, const char* name) {
-  for (const auto& record : store.ReadProfileRecords())
-    if (std::strncmp(reinterpret_cast<const char*>(FieldBytes(record.data(), profilerecord::Name)), name,
-                     sizeof(decltype(profilerecord::Name)::type)) == 0)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 ZO_MODULE_ENTRY_EXPORTS(kTable)
@@ -111,16 +102,16 @@ int EditProfileDialog(HWND owner, CApiCtrlSetCollection* collection, CApiProfilL
   return tab.EditProfile(owner, profileName, replacedName, replacedSize);
 }
 
-// The printer values saved with the profile: a profile restores no printer-wide list (the
-// printer's watermarks, colour lists, user boxes, codes, user IDs and security lists stay as
-// they are); the one value its settings refer to, its custom paper, is joined to the
-// printer's list when the profile is applied. 0 for a profile the printer holds.
+// The printer values saved with the profile put back as far as its settings refer to them
+// (profileapply::RestoreProfilePrinterValues: its custom paper joined to the printer's list);
+// no printer-wide list is written (the printer's watermarks, colour lists, user boxes, codes,
+// user IDs and security lists stay as they are). 0 for a profile the printer holds.
 int RestoreProfilePrinterReg(CApiCtrlSetCollection* collection, HKEY, const char* profileName) {
   CApiPrinterData* pd = PrinterDataOf(collection);
   if (!pd || !profileName) return -1;
   JWPROFQVP store;
   store.Init(nullptr, pd->GetPrinterName(), INVALID_HANDLE_VALUE, collection);
-  return HasProfile(store, profileName) ? 0 : -1;
+  return profileapply::RestoreProfilePrinterValues(store, pd, profileName) ? 0 : -1;
 }
 
 // Applies the named profile to the printer data's current settings, as the Profile dialog's

@@ -174,6 +174,8 @@ bool ApiControlSetProfil::LoadPageData(CProfilLinkFromToReg* list) {
   m_codePage = settingslist::SelectCodePage(m_language);
   m_rightToLeft = TemplateFor(m_language) == kTemplateRightToLeft;
   m_writeProtected = pd->IsPrinterDataWriteProtected();
+  CApiUIManager* host = m_collection->GetUIManager();
+  m_mayEditProfiles = profileapply::ProfilesEditable(host && host->IsApplicationSheet(), pd->IsWriteAllowed());
   // The choice of list is read where the list and item stores read it.
   uint8_t client = 0;
   uint32_t size = sizeof client;
@@ -504,7 +506,7 @@ void ApiControlSetProfil::UpdateButtons() {
   if (selected > 1) enable({kEdit, kApply}, false);
   if (selected == 1 && factorySelected) enable({kEdit, kDelete, kExport}, false);
   if (factorySelected) enable({kDelete}, false);
-  if (rows == 1) enable({kEdit, kDelete, kExport}, false);
+  if (rows == 1 || !m_mayEditProfiles) enable({kEdit, kDelete, kExport}, false);
   if (rows >= kMaxRows) enable({kAdd, kImport}, false);
 }
 

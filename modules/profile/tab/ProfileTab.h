@@ -209,6 +209,7 @@ class ApiControlSetProfil : public CApiControlSet {
   uint32_t m_codePage = 1252;
   bool m_rightToLeft = false;
   bool m_writeProtected = false;
+  bool m_mayEditProfiles = true;  // profileapply::ProfilesEditable, once per dialog
   bool m_sharedProfiles = true;
   bool m_loaded = false;
   bool m_fileDialogOpen = false;

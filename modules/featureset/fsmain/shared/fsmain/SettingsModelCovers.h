@@ -46,6 +46,11 @@
 //   DropCoveredInsertPages       CoverOn, the front cover's sides,       the insert pages of both lists
 //                                PageListInsertOn, PageInsertsOn
 //   ReplaceUninstalledInsertBins CoverOn, OhpInsertOn                    the three bin sources
+//   CopyCoversAndInserts         another record's covers, inserts and    CoverFlags bits 0-3, CoverOptions
+//                                transparencies                          bits 0-6, PageInsertFlags bits 0-29,
+//                                                                        the insert pages' bits (0-26, 0-26,
+//                                                                        0-8), OhpInsertFlags bits 0-1, the
+//                                                                        six sources (whole)
 //
 // Every operation does nothing (or answers false) on a null record.
 #pragma once
@@ -135,5 +140,9 @@ void DropCoveredInsertPages(void* settings);
 // bin not installed (its bit clear in installedMask, the bin one of the model's bins) takes
 // defaultBin.
 void ReplaceUninstalledInsertBins(void* settings, uint32_t installedMask, int bins, uint16_t defaultBin);
+
+// The covers, page inserts and transparencies of another record, with their sources: what a
+// locked page layout keeps when a profile is applied over it.
+void CopyCoversAndInserts(void* settings, const void* from);
 
 }  // namespace settingsmodel

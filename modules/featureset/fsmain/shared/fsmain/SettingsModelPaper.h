@@ -38,6 +38,9 @@
 //                                                                         and ScalingPercent 100
 //   RepairScaling            ScalingPercent, ZoomPercent, percentages     each raised (or lowered) into its
 //                                                                         range
+//   CopyPrintSizeAndScaling  another record's print size and scaling      PrintSizeIndex, PrintSizeFlags,
+//                                                                         ZoomPercent, ScalingPercent, the
+//                                                                         scaling factors +512 to +520
 //   SetMediaType             -                                            MediaTypeIndex
 //   SetInputBin              -                                            InputBinIndex
 //   SetUniversalPaperCode    -                                            UniversalPaperCode
@@ -121,6 +124,9 @@ void ResetScaling(void* settings);
 // A stored record's percentages made usable: the scaling into 20-500, the zoom and each fit
 // percentage at least 20.
 void RepairScaling(void* settings);
+// Another record's print size, its flags, the zoom, the scaling and the three scaling factors
+// (+512, +516, +520): what a locked page layout keeps when a profile is applied over it.
+void CopyPrintSizeAndScaling(void* settings, const void* from);
 void SetMediaType(void* settings, uint16_t index);
 void SetInputBin(void* settings, uint16_t index);
 void SetUniversalPaperCode(void* settings, uint16_t code);

@@ -256,4 +256,23 @@ void ReplaceUninstalledInsertBins(void* settings, uint32_t installedMask, int bi
   ReplaceUninstalledBin(settings, SETTINGS_FIELD(PageInsertBinSource), installedMask, bins, defaultBin);
 }
 
+void CopyCoversAndInserts(void* settings, const void* from) {
+  if (!settings || !from) return;
+  auto bits = [&](auto field, uint32_t mask) {
+    using T = typename decltype(field)::type;
+    WriteField(settings, field, static_cast<T>((ReadField(settings, field) & ~mask) | (ReadField(from, field) & mask)));
+  };
+  bits(SETTINGS_FIELD(CoverFlags), 0xFu);
+  bits(SETTINGS_FIELD(CoverOptions), SB::CoverChoicesMask);
+  bits(SETTINGS_FIELD(PageInsertFlags), 0x3FFFFFFFu);
+  bits(SETTINGS_ELEMENT(PageInsertPages, 0), 0x7FFFFFFu);
+  bits(SETTINGS_ELEMENT(PageInsertPages, 1), 0x7FFFFFFu);
+  bits(SETTINGS_ELEMENT(PageInsertPages, 2), 0x1FFu);
+  bits(SETTINGS_FIELD(OhpInsertFlags), 0x3u);
+  for (auto field : {SETTINGS_FIELD(CoverMediaSource), SETTINGS_FIELD(CoverBinSource),
+                     SETTINGS_FIELD(PageInsertMediaSource), SETTINGS_FIELD(PageInsertBinSource),
+                     SETTINGS_FIELD(OhpInsertMediaSource), SETTINGS_FIELD(OhpInsertBinSource)})
+    WriteField(settings, field, ReadField(from, field));
+}
+
 }  // namespace settingsmodel

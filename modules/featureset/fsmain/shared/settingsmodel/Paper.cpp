@@ -123,6 +123,15 @@ void ResetScaling(void* settings) {
   SetZoomPercent(settings, kFullSize);
   SetScalingPercent(settings, kFullSize);
 }
+void CopyPrintSizeAndScaling(void* settings, const void* from) {
+  if (!settings || !from) return;
+  WriteField(settings, kPrintSize, ReadField(from, kPrintSize));
+  WriteField(settings, kPrintSizeFlags, ReadField(from, kPrintSizeFlags));
+  WriteField(settings, kZoom, ReadField(from, kZoom));
+  WriteField(settings, kScaling, ReadField(from, kScaling));
+  for (auto factor : {SETTINGS_FIELD(ScalingFactor), SETTINGS_FIELD(Float516), SETTINGS_FIELD(Float520)})
+    WriteField(settings, factor, ReadField(from, factor));
+}
 void RepairScaling(void* settings) {
   if (!settings) return;
   SetScalingPercent(settings, std::clamp(ReadField(settings, kScaling), kLeastPercent, kMostScaling));
