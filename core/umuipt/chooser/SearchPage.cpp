@@ -32,7 +32,8 @@ bool CUpdSearchPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* pri
   m_codePage = chooser::RegionalCodePage(GetACP());
   return CChooserPage::CreatePage(
       parent, module, printer, promptKind,
-      PageTemplate(printer, chooserids::kSearchPageTemplate, chooserids::kSearchPageTemplateRtl));
+      PageTemplate(printer, chooserids::kSearchPageTemplate, chooserids::kSearchPageTemplateOlder,
+                   chooserids::kSearchPageTemplateRtl));
 }
 
 std::string CUpdSearchPage::Narrow(const std::u16string& text) const { return chooser::WideToNarrow(text, m_codePage); }
@@ -88,6 +89,10 @@ void CUpdSearchPage::OnInitDialog() {
         chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
         return chooser::QueryColour(library.Asker(), address);
       });
+  CreateTips({{chooserids::kSaveFound, chooserstr::kSaveTip},
+              {chooserids::kAddFound, chooserstr::kAddTip},
+              {chooserids::kCheckConnection, chooserstr::kCheckConnectionTip},
+              {chooserids::kRefresh, chooserstr::kRefreshTip}});
   chooser::ApplyLanguageLayout(Window(), chooserids::kSearchPageTemplate, m_language, m_printer->IsVistaOrLater());
   m_addPrinterPossible = binding::IsAddPrinterPossible(m_printer);
   m_initialised = true;
@@ -446,6 +451,9 @@ INT_PTR CUpdSearchPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       StopDiscovery();
       return FALSE;
+    case WM_HELP:
+      ShowHelp(lParam, 1);
+      return TRUE;
     case WM_COMMAND:
       if (!m_initialised) return FALSE;
       switch (LOWORD(wParam)) {
