@@ -233,6 +233,33 @@ TEST_F(ChooserPromptTest, ABoundPrinterIsConfiguredOnceWhenItsDeviceAnswers) {
   }
 }
 
+// Two prompts of one process configuring at once: the second asks the device only after the
+// first has finished; each shows its own progress dialog, ended and joined before its run
+// returns.
+TEST_F(ChooserPromptTest, OneAutoConfigurationAtATime) {
+  struct SlowDevice : CountingDevice {
+    std::atomic<int> inside{0}, most{0};
+    bool RunAutoConfigTool(CZSACT&) override {
+      const int now = ++inside;
+      for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      Sleep(300);
+      --inside;
+      return false;
+    }
+  } device;
+  auto first = Printer(), second = Printer();
+  CUpdPrintPrompt a(first.get(), &device), b(second.get(), &device);
+  (void)a.InitAutoConfig();
+  (void)b.InitAutoConfig();
+  std::thread one([&] { a.RunAutoConfiguration(true); }), two([&] { b.RunAutoConfiguration(true); });
+  one.join();
+  two.join();
+  EXPECT_EQ(device.identified, 2);
+  EXPECT_EQ(device.most.load(), 1) << "the device was asked by both prompts at once";
+  EXPECT_EQ(platform::MessageBoxLog().size(), 2u) << "each failed configuration is told";
+}
+
 // At the start of a document, as the printing system runs the library's document event: no
 // printer found and Cancel cancel the document; a printer chosen takes the job.
 TEST_F(ChooserPromptTest, TheDocumentStartAsksForThePrinter) {
@@ -390,6 +417,35 @@ TEST_F(ChooserPromptTest, TheOptionsPageShowsAndStoresTheChoices) {
             0);
   EXPECT_EQ(searchShown, 1);
   EXPECT_EQ(Dword(*pd, "QvUpdOptionsPrompt"), 0u) << "Cancel keeps what Apply stored";
+}
+
+// The search page's buttons: their tips, and Enter on a focused button runs it there (the
+// chooser stays open).
+TEST_F(ChooserPromptTest, TheSearchPageButtonsTakeEnterAndShowTips) {
+  auto pd = Printer();
+  const std::u16string noDevice = chooser::LoadText(pd.get(), chooserstr::kNoDeviceAddress);
+  EXPECT_EQ(RunChooser(*pd,
+                       [&](sheetdriver::Driver& d) {
+                         HWND found = d.Control(chooserids::kFoundList);
+                         ASSERT_NE(found, nullptr);
+                         sheetdriver::Driver page(GetParent(found));
+                         PumpUntil([&] { return page.Enabled(chooserids::kRefresh); });
+                         EXPECT_EQ(platform::UserHover(page.Control(chooserids::kRefresh)),
+                                   u"Searches the network for printers again.");
+                         page.Click(chooserids::kTypedRadio);
+                         page.Type(chooserids::kAddressEdit, u"not an address!");
+                         EXPECT_EQ(platform::UserHover(page.Control(chooserids::kCheckConnection)),
+                                   u"Checks that a printer answers at the address typed.");
+                         platform::ClearMessageBoxLog();
+                         SetFocus(page.Control(chooserids::kCheckConnection));
+                         d.Press(sheetdriver::Key::Return);
+                         const auto boxes = platform::MessageBoxLog();
+                         ASSERT_EQ(boxes.size(), 1u) << "Enter checked the connection";
+                         EXPECT_EQ(boxes[0].text, noDevice);
+                         EXPECT_TRUE(d.Open()) << "the chooser stays open";
+                         d.Cancel();
+                       }),
+            0);
 }
 
 // The progress dialog: the printer's port, the status line blinking, the driver's name as its

@@ -167,6 +167,8 @@ class CUpdSearchPage : public CChooserPage {
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR refData);
   void OnInitDialog();
   void SetMode(bool typed);
   void StartDiscovery();
