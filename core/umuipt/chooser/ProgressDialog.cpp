@@ -19,6 +19,14 @@ int CUpdDiscoveringDlg::TemplateFor(uint16_t language, bool vistaOrLater) {
   return vistaOrLater ? chooserids::kProgressTemplate : chooserids::kProgressTemplateOlder;
 }
 
+// The chooser's font for the language, but Bulgarian keeps the default character set (only
+// Russian is Cyrillic here).
+chooser::FontChoice CUpdDiscoveringDlg::FontFor(uint16_t language, bool vistaOrLater) {
+  chooser::FontChoice choice = chooser::SelectUIFont(language, vistaOrLater);
+  if ((language & 0xFF) == 2) choice.charset = 1, choice.points = 8;
+  return choice;
+}
+
 INT_PTR CUpdDiscoveringDlg::DoModal(HWND owner, HINSTANCE module, CPrinterData* printer) {
   if (!printer) return -1;
   m_module = module;
@@ -41,10 +49,7 @@ void CUpdDiscoveringDlg::Close() {
 
 void CUpdDiscoveringDlg::OnInitDialog() {
   HWND window = Window();
-  // This dialog's fonts: Bulgarian keeps the default one (only Russian is Cyrillic here).
-  const uint16_t fontLanguage = (m_language & 0xFF) == 2 ? 0x409 : m_language;
-  if (!m_rightToLeft)
-    m_font = chooser::MakeUIFont(window, chooser::SelectUIFont(fontLanguage, m_printer->IsVistaOrLater()), false);
+  if (!m_rightToLeft) m_font = chooser::MakeUIFont(window, FontFor(m_language, m_printer->IsVistaOrLater()), false);
   for (const auto& [control, text] : {std::pair<int, uint32_t>{chooserids::kProgressStatus, chooserstr::kProgressStatus},
                                       {chooserids::kProgressLabel, chooserstr::kProgressLabel}}) {
     if (m_font) SendDlgItemMessageW(window, control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);

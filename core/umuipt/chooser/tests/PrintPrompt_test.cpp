@@ -448,6 +448,30 @@ TEST_F(ChooserPromptTest, TheSearchPageButtonsTakeEnterAndShowTips) {
             0);
 }
 
+// The progress dialog's template and font by language: the chooser's, but Bulgarian has the
+// default character set here.
+TEST(ChooserProgressDialog, TemplatesAndFontsByLanguage) {
+  struct Case {
+    uint16_t language;
+    bool vista;
+    int templateId, charset, points;
+    const char16_t* face;
+  } cases[] = {
+      {0x409, true, 825, 1, 8, u"Segoe UI"},           {0x409, false, 826, 1, 8, u"Microsoft Sans Serif"},
+      {0x40D, true, 828, 177, 9, u"Microsoft Sans Serif"}, {0x401, false, 828, 178, 9, u"Microsoft Sans Serif"},
+      {0x402, true, 825, 1, 8, u"Microsoft Sans Serif"},  {0x419, true, 825, 204, 8, u"Microsoft Sans Serif"},
+      {0x411, true, 825, 128, 9, u"Ms UI Gothic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.language << (c.vista ? " vista" : " older"));
+    EXPECT_EQ(CUpdDiscoveringDlg::TemplateFor(c.language, c.vista), c.templateId);
+    const chooser::FontChoice f = CUpdDiscoveringDlg::FontFor(c.language, c.vista);
+    EXPECT_EQ(f.charset, c.charset);
+    EXPECT_EQ(f.points, c.points);
+    EXPECT_EQ(f.face, c.face);
+  }
+}
+
 // The progress dialog: the printer's port, the status line blinking, the driver's name as its
 // title; Close from another thread ends it, and a Close after Escape finds no window. Its
 // pictures in English and Hebrew.

@@ -275,6 +275,7 @@ class CUpdDiscoveringDlg : public CBoundDialog {
   // Ends the dialog; callable from any thread, and harmless when the dialog has already ended.
   void Close();
   static int TemplateFor(uint16_t language, bool vistaOrLater);
+  static chooser::FontChoice FontFor(uint16_t language, bool vistaOrLater);
   // Set once the dialog has handled one of the messages it answers (read by the prompt).
   bool MessageHandled() const { return m_handled.load(); }
   // Whether the window is open (WM_INITDIALOG to its end).
