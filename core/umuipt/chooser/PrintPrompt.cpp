@@ -51,11 +51,18 @@ CUpdPrintPrompt::CUpdPrintPrompt(CPrinterData* printer, AutoConfigurationDevice*
       m_progress(std::make_unique<CUpdDiscoveringDlg>()) {}
 
 // The progress thread is joined before its dialog object goes.
-CUpdPrintPrompt::~CUpdPrintPrompt() {
-  if (m_progressThread.joinable()) {
+CUpdPrintPrompt::~CUpdPrintPrompt() { EndProgress(); }
+
+// The dialog is closed once it is up (or its thread has ended without it), and its thread is
+// joined: never left running over its object, never ended forcibly.
+void CUpdPrintPrompt::EndProgress() {
+  if (!m_progressThread.joinable()) return;
+  while (!m_progress->MessageHandled() && !m_progressFinished) std::this_thread::sleep_for(kProgressPoll);
+  while (!m_progressFinished) {
     m_progress->Close();
-    m_progressThread.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  m_progressThread.join();
 }
 
 bool CUpdPrintPrompt::InitAutoConfig() { return m_autoConfig->Init(); }
@@ -142,7 +149,8 @@ int CUpdPrintPrompt::Run(int kind) {
     if (!m_printer->IsPrinterDataWriteProtected() && binding::IsAddPrinterPossible(m_printer) && needsChoosing) {
       // The page current at OK has bound the printer to the chosen device before the
       // chooser ends.
-      if (chooser->DoModal(owner, m_module, m_printer, kind) != 1) {
+      // A chooser that cannot be made goes on as one not shown.
+      if (chooser->DoModal(owner, m_module, m_printer, kind) == 0) {
         if (kind == 1 && m_printer->IsVistaOrLater()) Sleep(500);
         return 1;
       }
@@ -170,10 +178,7 @@ void CUpdPrintPrompt::RunAutoConfiguration(bool fromPrompt) {
   }
   if (!m_module) m_module = GetModuleHandleW(u"VZUUQX64.dll");
   // A dialog object serves one run: a second run of the same prompt gets a fresh one.
-  if (m_progressThread.joinable()) {
-    m_progress->Close();
-    m_progressThread.join();
-  }
+  EndProgress();
   m_progress = std::make_unique<CUpdDiscoveringDlg>();
   m_progressFinished = false;
   bool threadMade = false;
@@ -186,16 +191,7 @@ void CUpdPrintPrompt::RunAutoConfiguration(bool fromPrompt) {
   const bool ok = m_autoConfig->ApplyBidiResults(fromPrompt);
   g_autoConfigBusy = false;
   if (ok) (void)m_autoConfig->Commit(fromPrompt);
-  if (threadMade) {
-    // The dialog is closed once it is up (or its thread has ended without it); the thread is
-    // joined, never left running over its object.
-    while (!m_progress->MessageHandled() && !m_progressFinished) std::this_thread::sleep_for(kProgressPoll);
-    while (!m_progressFinished) {
-      m_progress->Close();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    m_progressThread.join();
-  }
+  if (threadMade) EndProgress();
   if (ok) {
     (void)m_printer->SetDeviceConfigOnce(1);
     return;

@@ -41,6 +41,7 @@ class CUpdPrintPrompt {
   bool ReapplyPrinter();
   HWND OwnerWindow(int kind) const;
   void ShowProgressDialog();
+  void EndProgress();
 
   CPrinterData* m_printer;
   SetupData* m_setup;
