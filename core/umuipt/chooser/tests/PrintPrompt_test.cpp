@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -330,6 +331,15 @@ TEST_F(ChooserPromptTest, TheDocumentStartAsksForThePrinter) {
   EXPECT_EQ(pick.failures, "");
   EXPECT_NE(chosen.first, -1) << "the document goes on";
   auto pd = Printer();
+  // The printer now on a network port is auto-configured; without the configuration tool here
+  // that fails, and the user is told under the driver's name.
+  const auto boxes = platform::MessageBoxLog();
+  EXPECT_NE(std::find_if(boxes.begin(), boxes.end(),
+                         [&](const platform::MessageBoxRecord& b) {
+                           return b.caption == std::u16string(pd->GetDriverName()) &&
+                                  (b.type & MB_ICONMASK) == MB_ICONWARNING;
+                         }),
+            boxes.end());
   EXPECT_EQ(PortOf(*pd), u"front-desk");
   HANDLE h = nullptr;
   std::u16string docName = u"sample", type = u"RAW";
