@@ -1,4 +1,4 @@
-// The pages' shared creation, the chooser's pictures, and the options page.
+// The pages' shared creation, tips and help, and the chooser's pictures.
 #include <cstring>
 
 #include "chooser/ChooserLayout.h"
@@ -63,36 +63,33 @@ void CChooserPage::SetTexts(std::initializer_list<std::pair<int, uint32_t>> text
     if (std::u16string s = Text(text); !s.empty()) SetItemText(control, s);
 }
 
-int CChooserPage::PageTemplate(CPrinterData* printer, int leftToRight, int rightToLeft) {
-  return chooser::IsRightToLeft(chooser::UiLanguage(printer)) ? rightToLeft : leftToRight;
+int CChooserPage::PageTemplate(CPrinterData* printer, int vistaOrLater, int older, int rightToLeft) {
+  if (chooser::IsRightToLeft(chooser::UiLanguage(printer))) return rightToLeft;
+  return printer->IsVistaOrLater() ? vistaOrLater : older;
 }
 
-bool CUpdOptionsPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind) {
-  return CChooserPage::CreatePage(
-      parent, module, printer, promptKind,
-      PageTemplate(printer, chooserids::kOptionsPageTemplate, chooserids::kOptionsPageTemplateRtl));
-}
-
-INT_PTR CUpdOptionsPage::OnMessage(UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) {
-    SetTexts({{chooserids::kSearchOptionsFrame, chooserstr::kSearchOptions},
-              {chooserids::kSearchSupported, chooserstr::kSearchSupported},
-              {chooserids::kSearchAll, chooserstr::kSearchAll}});
-    DWORD option = 0;
-    uint32_t size = sizeof option;
-    if (!m_printer->GetPrinterDataValue("QvUpdOptionsSearch", &option, &size) || size != sizeof option) option = 0;
-    CheckRadioButton(Window(), chooserids::kSearchSupported, chooserids::kSearchAll,
-                     option == 1 ? chooserids::kSearchAll : chooserids::kSearchSupported);
-    chooser::ApplyLanguageLayout(Window(), chooserids::kOptionsPageTemplate, m_language, m_printer->IsVistaOrLater());
+void CChooserPage::CreateTips(std::initializer_list<std::pair<int, uint32_t>> tips) {
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, Window(), nullptr, m_module, nullptr);
+  if (!tip) return;
+  for (const auto& [control, text] : tips) {
+    HWND item = GetDlgItem(Window(), control);
+    if (!item) continue;
+    m_tipTexts.push_back(Text(text).substr(0, 259));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Window();
+    tool.uId = reinterpret_cast<UINT_PTR>(item);
+    GetClientRect(item, &tool.rect);
+    tool.hinst = m_module;
+    tool.lpszText = m_tipTexts.back().data();
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
-  return FALSE;
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1000);
 }
 
-void CUpdOptionsPage::Activate() {
-  EnableParentOk(false);
-  Show();
-}
-
-int CUpdOptionsPage::GetSearchOption() const {
-  return IsDlgButtonChecked(Window(), chooserids::kSearchAll) == BST_CHECKED ? 1 : 0;
+void CChooserPage::ShowHelp(LPARAM helpInfo, int kind) const {
+  const auto* help = reinterpret_cast<const HELPINFO*>(helpInfo);
+  if (help) chooser::ShowHelp(m_printer, m_language, chooser::IsOemModel(m_printer), help->iCtrlId, kind);
 }

@@ -66,9 +66,9 @@ bool CUpdRecentPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* pri
   m_favorites = favorites;
   m_codePage = chooser::RegionalCodePage(GetACP());
   m_entries = recentlist::Read(printer);
-  const int older = printer->IsVistaOrLater() ? chooserids::kRecentPageTemplate : chooserids::kRecentPageTemplateOlder;
   return CChooserPage::CreatePage(parent, module, printer, promptKind,
-                                  PageTemplate(printer, older, chooserids::kRecentPageTemplateRtl));
+                                  PageTemplate(printer, chooserids::kRecentPageTemplate,
+                                               chooserids::kRecentPageTemplateOlder, chooserids::kRecentPageTemplateRtl));
 }
 
 std::string CUpdRecentPage::Narrow(const std::u16string& text) const { return chooser::WideToNarrow(text, m_codePage); }

@@ -19,6 +19,29 @@ constexpr uint32_t kEchoTimeoutMs = 2000;
 
 }  // namespace
 
+// Enter on Save, Add, Check Connection and Refresh belongs to the button (the dialog manager
+// would otherwise hand it to the chooser): the first three run their action, Refresh does
+// nothing. Tab moves on as before.
+LRESULT CALLBACK CUpdSearchPage::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR refData) {
+  auto* page = reinterpret_cast<CUpdSearchPage*>(refData);
+  if (message == WM_GETDLGCODE) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    const LRESULT code = DefSubclassProc(button, message, wParam, lParam);
+    return msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN ? code | DLGC_WANTMESSAGE : code;
+  }
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    switch (GetDlgCtrlID(button)) {
+      case chooserids::kSaveFound: page->SaveAsPrinter(); break;
+      case chooserids::kAddFound: page->AddToFavorites(); break;
+      case chooserids::kCheckConnection: page->CheckConnection(); break;
+      default: break;
+    }
+    return 0;
+  }
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+
 CUpdSearchPage::CUpdSearchPage() = default;
 
 CUpdSearchPage::~CUpdSearchPage() {
@@ -32,7 +55,8 @@ bool CUpdSearchPage::CreatePage(HWND parent, HINSTANCE module, CPrinterData* pri
   m_codePage = chooser::RegionalCodePage(GetACP());
   return CChooserPage::CreatePage(
       parent, module, printer, promptKind,
-      PageTemplate(printer, chooserids::kSearchPageTemplate, chooserids::kSearchPageTemplateRtl));
+      PageTemplate(printer, chooserids::kSearchPageTemplate, chooserids::kSearchPageTemplateOlder,
+                   chooserids::kSearchPageTemplateRtl));
 }
 
 std::string CUpdSearchPage::Narrow(const std::u16string& text) const { return chooser::WideToNarrow(text, m_codePage); }
@@ -88,6 +112,12 @@ void CUpdSearchPage::OnInitDialog() {
         chooser::SnmpLibrary library(m_libraryPath, Narrow(m_read), Narrow(m_write));
         return chooser::QueryColour(library.Asker(), address);
       });
+  for (int id : {chooserids::kSaveFound, chooserids::kAddFound, chooserids::kCheckConnection, chooserids::kRefresh})
+    SetWindowSubclass(GetDlgItem(Window(), id), &CUpdSearchPage::ButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  CreateTips({{chooserids::kSaveFound, chooserstr::kSaveTip},
+              {chooserids::kAddFound, chooserstr::kAddTip},
+              {chooserids::kCheckConnection, chooserstr::kCheckConnectionTip},
+              {chooserids::kRefresh, chooserstr::kRefreshTip}});
   chooser::ApplyLanguageLayout(Window(), chooserids::kSearchPageTemplate, m_language, m_printer->IsVistaOrLater());
   m_addPrinterPossible = binding::IsAddPrinterPossible(m_printer);
   m_initialised = true;
@@ -446,6 +476,9 @@ INT_PTR CUpdSearchPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       StopDiscovery();
       return FALSE;
+    case WM_HELP:
+      ShowHelp(lParam, 1);
+      return TRUE;
     case WM_COMMAND:
       if (!m_initialised) return FALSE;
       switch (LOWORD(wParam)) {

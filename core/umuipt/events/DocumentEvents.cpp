@@ -46,6 +46,7 @@ std::vector<BYTE> g_acrobatDevMode;
 int g_dcNotification = 0, g_dcAlert = 0, g_dcPreview = 0;
 bool g_chooserCancelledInWord = false, g_promptCancelledInWord = false;
 PromptHooks g_prompts;
+PromptAnswer (*g_universalPrompt)(CPrinterData*) = nullptr;
 
 std::string ProcessFile() {
   char path[MAX_PATH] = {};
@@ -182,7 +183,11 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
       SetLastError(ERROR_PRINT_CANCELLED);
       return DOCUMENTEVENT_FAILURE;
     }
-    // The universal driver's printer chooser is not built: the document goes on to the prompts.
+    if (g_universalPrompt && g_universalPrompt(pd) == PromptAnswer::kCancelled) {
+      g_chooserCancelledInWord = IsWordUnderSplwow64(doc);
+      SetLastError(ERROR_PRINT_CANCELLED);
+      return DOCUMENTEVENT_FAILURE;
+    }
   }
   BYTE* settings = reinterpret_cast<BYTE*>(pd->GetDriverSettings());
   const std::string process = ProcessFile();
@@ -306,6 +311,7 @@ int Escape(CPrinterData* pd, PVOID pvIn, ULONG cbOut, PVOID pvOut) {
 }  // namespace
 
 void SetPromptHooks(const PromptHooks& hooks) { g_prompts = hooks; }
+void SetUniversalPromptHook(PromptAnswer (*prompt)(CPrinterData*)) { g_universalPrompt = prompt; }
 
 int DocumentEventHandler(HANDLE printer, HDC hdc, int event, ULONG, PVOID pvIn, ULONG cbOut, PVOID pvOut) {
   event &= 0xFFFF;

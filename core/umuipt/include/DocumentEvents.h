@@ -28,6 +28,10 @@ struct PromptHooks {
   PromptAnswer (*savePdf)(CPrinterData*, const DOCINFOW*) = nullptr;
 };
 void SetPromptHooks(const PromptHooks& hooks);
+// The universal driver's printer prompt STARTDOC runs first on a printer of the universal
+// driver (the chooser's, installed when the library is loaded); kCancelled cancels the
+// document. Not installed: the document goes on.
+void SetUniversalPromptHook(PromptAnswer (*prompt)(CPrinterData*));
 
 }  // namespace docevents
 

@@ -40,7 +40,10 @@ namespace chooserids {
 constexpr int kChooserTemplate = 829, kChooserTemplateOlder = 835, kChooserTemplateRtl = 1144;
 constexpr int kSearchPageTemplate = 830, kRecentPageTemplate = 831, kOptionsPageTemplate = 832;
 constexpr int kSearchPageTemplateRtl = 1149, kRecentPageTemplateRtl = 1147, kOptionsPageTemplateRtl = 1146;
-constexpr int kRecentPageTemplateOlder = 838;
+// The pages' forms before Windows Vista.
+constexpr int kSearchPageTemplateOlder = 836, kRecentPageTemplateOlder = 838, kOptionsPageTemplateOlder = 839;
+// The auto-configuration's progress dialog: its forms from Vista on, before and right-to-left.
+constexpr int kProgressTemplate = 825, kProgressTemplateOlder = 826, kProgressTemplateRtl = 828;
 constexpr int kFavoritesTemplate = 833, kFavoritesTemplateOlder = 840, kFavoritesTemplateRtl = 1145;
 constexpr int kBannerTemplate = 1143;
 // The chooser window's controls.
@@ -56,7 +59,17 @@ constexpr int kRecentClearAll = 1046, kRecentOldList = 1050;
 // The recent page's pictures of a line: other model that did not answer, supported model that
 // answered (or was not asked), other model that answered, supported model that did not.
 constexpr int kRecentPictures[4] = {165, 166, 167, 168};
-constexpr int kRecentListLabel = 1049, kSearchNote = 1062, kSearchOptionsFrame = 1017;
+constexpr int kRecentListLabel = 1049;
+// The options page: when the universal prompt asks for a printer (1062, the third choice, is
+// in no template), which printers a search lists, Apply, and the SNMP settings of the outside
+// component.
+constexpr int kOptionsFrame = 1055, kPromptLabel = 1084, kPromptAlways = 1057, kPromptWhenLastMissing = 1058,
+              kPromptThird = 1062, kSearchLabel = 1085, kOptionsApply = 1072, kNetworkFrame = 1061,
+              kSnmpSettings = 1017;
+// The progress dialog: its label, the printer's port, the blinking status line, the picture.
+constexpr int kProgressLabel = 1033, kProgressPort = 1034, kProgressStatus = 1032, kProgressPicture = 1942;
+// The progress dialog's blink timer.
+constexpr unsigned kProgressTimer = 4097;
 // The search page's controls (its information lines are the favourites page's, with the
 // status on the last one).
 constexpr int kSearchRadio = 1011, kTypedRadio = 1010, kFoundList = 1019, kSearchProgress = 1025;
@@ -98,6 +111,18 @@ constexpr uint32_t kFavoritesNotSaved = 8491;
 // it cannot search yet.
 constexpr uint32_t kRecentListLabel = 8435, kSearchSupported = 8441, kSearchAll = 8442, kSearchOptions = 8455;
 constexpr uint32_t kSearchUnavailable = 8700;
+// The options page's texts, its tips, and the warning of an SNMP settings component that
+// cannot be made (captioned 972).
+constexpr uint32_t kPromptLabel = 8437, kPromptAlways = 8438, kPromptWhenLastMissing = 8439, kPromptThird = 8479;
+constexpr uint32_t kApply = 919, kNetworkFrame = 8480, kSnmpSettings = 8478, kApplyTip = 8471, kSnmpTip = 8472;
+constexpr uint32_t kSnmpNotOpened = 8902, kSnmpNotOpenedCaption = 972;
+// The tips of the recent and search pages' buttons.
+constexpr uint32_t kSaveTip = 8463, kAddTip = 8464, kClearAllTip = 8465, kUpdateTip = 8466, kRefreshTip = 8467,
+                   kCheckConnectionTip = 8468;
+// The progress dialog's status line and label; the auto-configuration's failure (the maker's
+// supported device, any other).
+constexpr uint32_t kProgressStatus = 8412, kProgressLabel = 8414, kConfigFailedSupported = 1956,
+                   kConfigFailed = 8416;
 // The search page: its two modes, the address hint, the list's columns and colour words, its
 // buttons and the status line's label.
 constexpr uint32_t kSearchRadio = 8405, kTypedRadio = 8402, kAddressHint = 8404;

@@ -13,7 +13,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "chooser/RecentList.h"
 #include "uikit/DialogBinding.h"
 #include "win/commctrl.h"
+#include "win/msxml.h"
 
 class CPrinterData;
 
@@ -53,14 +56,19 @@ class CChooserPage : public CBoundDialog {
   // Sets each control's text from its resource string.
   void SetTexts(std::initializer_list<std::pair<int, uint32_t>> texts);
   // The page's template for the printer's UI language: its right-to-left form for Arabic and
-  // Hebrew.
-  static int PageTemplate(CPrinterData* printer, int leftToRight, int rightToLeft);
+  // Hebrew, else its form from Windows Vista on or the one before.
+  static int PageTemplate(CPrinterData* printer, int vistaOrLater, int older, int rightToLeft);
+  // A tip on each control (its resource string), shown after the pointer rests 1000 ms.
+  void CreateTips(std::initializer_list<std::pair<int, uint32_t>> tips);
+  // Help for a control of the page (WM_HELP) with the page's kind.
+  void ShowHelp(LPARAM helpInfo, int kind) const;
   HWND m_parent = nullptr;
   HINSTANCE m_module = nullptr;
   CPrinterData* m_printer = nullptr;
   int m_promptKind = 0;
   uint16_t m_language = 0;
   bool m_rightToLeft = false;
+  std::deque<std::u16string> m_tipTexts;  // the texts the tips point at
 };
 
 class CUpdFavoritesPage : public CChooserPage {
@@ -189,6 +197,8 @@ class CUpdSearchPage : public CChooserPage {
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR refData);
   void OnInitDialog();
   void SetMode(bool typed);
   void StartDiscovery();
@@ -233,15 +243,90 @@ class CUpdSearchPage : public CChooserPage {
   bool m_addPrinterPossible = false;
 };
 
+// The options page: when the universal prompt asks for a printer ("QvUpdOptionsPrompt": 0
+// always, 1 only when the last printer used does not answer, 2 a third choice no template
+// shows) and which printers a search lists ("QvUpdOptionsSearch": 0 supported ones, 1 all),
+// both stored by Apply; SNMP... opens the settings window of the outside printer-settings
+// component, disabled when the component cannot be made.
 class CUpdOptionsPage : public CChooserPage {
  public:
+  ~CUpdOptionsPage() override;
   bool CreatePage(HWND parent, HINSTANCE module, CPrinterData* printer, int promptKind);
+  // Shows the page; the chooser's OK is disabled on it.
   void Activate();
-  // 0 supported printers only, 1 all printers ("QvUpdOptionsSearch").
-  int GetSearchOption() const;
+  // The search choice as last set on the page.
+  int GetSearchOption() const { return m_search; }
+  static int TemplateFor(uint16_t language, bool vistaOrLater);
 
  private:
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  void OnCommand(int id, int code);
+  void SaveOptions();
+  void LaunchPrinterComponent();
+  DWORD m_search = 0, m_prompt = 1;
+  HFONT m_pageFont = nullptr;
+  bool m_oem = false;
+  bool m_initialised = false;
+};
+
+// The outside printer-settings component the options page opens: its class and interface,
+// and the operations the page calls (after IUnknown's: the driver name, 5 more, Show at 9,
+// one more, the UI language at 11).
+// {6B0D3C52-94A1-4F37-8E21-5C3A7D19B604}
+inline constexpr CLSID CLSID_PrinterSettingsComponent = {
+    0x6B0D3C52, 0x94A1, 0x4F37, {0x8E, 0x21, 0x5C, 0x3A, 0x7D, 0x19, 0xB6, 0x04}};
+// {2C7F5E18-3D42-4A90-B6E3-81F04D2A9C57}
+inline constexpr IID IID_IPrinterSettingsComponent = {
+    0x2C7F5E18, 0x3D42, 0x4A90, {0xB6, 0xE3, 0x81, 0xF0, 0x4D, 0x2A, 0x9C, 0x57}};
+struct IPrinterSettingsComponent : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Reserved3() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Reserved4() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Reserved5() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Reserved6() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Reserved7() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetDriverName(BSTR name) = 0;  // 8
+  virtual HRESULT STDMETHODCALLTYPE Show() = 0;                    // 9
+  virtual HRESULT STDMETHODCALLTYPE Reserved10() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetLanguage(int language) = 0;  // 11
+
+ protected:
+  ~IPrinterSettingsComponent() = default;
+};
+
+// The auto-configuration's progress dialog: the printer's port and a blinking status line,
+// modal on a thread of its own; Close (from any thread) ends it, Escape too. Each object is
+// bound to its own window, so two prompts may each show one.
+class CUpdDiscoveringDlg : public CBoundDialog {
+ public:
+  ~CUpdDiscoveringDlg() override;
+  // Runs the dialog on the calling thread until it ends; -1 when it cannot be made.
+  INT_PTR DoModal(HWND owner, HINSTANCE module, CPrinterData* printer);
+  // Ends the dialog; callable from any thread, and harmless when the dialog has already ended.
+  void Close();
+  static int TemplateFor(uint16_t language, bool vistaOrLater);
+  static chooser::FontChoice FontFor(uint16_t language, bool vistaOrLater);
+  // Set once the dialog has handled one of the messages it answers (read by the prompt).
+  bool MessageHandled() const { return m_handled.load(); }
+  // Whether the window is open (WM_INITDIALOG to its end).
+  bool IsOpen() const { return m_open.load(); }
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInitDialog();
+  void OnTimer();
+  HINSTANCE m_module = nullptr;
+  CPrinterData* m_printer = nullptr;
+  uint16_t m_language = 0;
+  bool m_rightToLeft = false;
+  bool m_noPicture = false;
+  bool m_blank = false;
+  std::u16string m_status;
+  HFONT m_font = nullptr;
+  HBITMAP m_picture = nullptr;  // the logo, unless the model is the second family's
+  std::atomic<bool> m_handled{false};
+  std::atomic<bool> m_open{false};
+  std::atomic<HWND> m_closeTarget{nullptr};
 };
 
 // Saves the device in hand as a new printer of the same driver: a Standard TCP/IP port for the

@@ -211,6 +211,12 @@ constexpr uint8_t Oakt = 9;
 constexpr uint8_t None = 11;
 }  // namespace PdlLanguage
 
+// The 32-bit word at offset 1316.
+namespace SetupFlag1316 {
+// The universal driver's printer chooser may be offered (set by default).
+constexpr FieldBit<uint32_t> ChooserOffered{SetupField::Flags1316, 1u << 0};
+}  // namespace SetupFlag1316
+
 // SetupFlags (offset 8).
 namespace SetupFlag {
 using Bit = FieldBit<uint32_t>;
