@@ -196,6 +196,17 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* pd, const char* name, CApiU
   return true;
 }
 
+void ClearBarredEmfSpooling(CApiPrinterData* pd, bool mayWrite) {
+  const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
+  auto* settings = pd ? reinterpret_cast<DriverSettingsFields*>(pd->GetDriverSettings()) : nullptr;
+  if (!setup || !settings) return;
+  using namespace PdlLanguage;
+  const uint8_t pdl = ReadField(setup, SetupField::PdlId);
+  const bool spoolingLanguage = pdl == PclXl || pdl == Pcl || pdl == Pcl5e || pdl == Zpdl || pdl == Oakt;
+  const bool allowed = spoolingLanguage && !(pdl == Zpdl && ReadBit(setup, ZpdlOption::ZpdlOutput)) && mayWrite;
+  if (!allowed) settings->SettingFlags &= ~SettingsBit::EMFSpooling.mask;
+}
+
 bool ProfilesEditable(bool applicationSheet, bool mayWrite) { return applicationSheet || mayWrite; }
 
 bool SecurityKept(uint32_t locks, const void* keptDriverSettings) {

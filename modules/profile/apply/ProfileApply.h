@@ -57,6 +57,12 @@ bool ApplyProfile(JWPROFQVP& store, CApiPrinterData* printerData, const char* pr
 // PCL XL does.
 bool ProfilesEditable(bool applicationSheet, bool mayWrite);
 
+// EMF spooling switched off in the current settings where this printer may not spool EMF:
+// with a setup language other than PCL XL, PCL, PCL5e, ZPDL and the Oakt language, with ZPDL
+// under its output option, or in a sheet whose user may not change the settings (mayWrite
+// false). The same rule the basic feature set's rules keep; a profile cannot bring it back.
+void ClearBarredEmfSpooling(CApiPrinterData* printerData, bool mayWrite);
+
 // Whether the security watermark's selection is kept: the security lock, or the job tab's lock
 // with the kept job storage mode (its low 16 bits) 10.
 bool SecurityKept(uint32_t locks, const void* keptDriverSettings);

@@ -82,11 +82,12 @@ void PutText(uint8_t* record, size_t offset, size_t field, const std::string& te
 struct HotKeySlot {
   int control;
   char letters[6];  // default, German, Spanish, French, Swedish
+  bool modelsButton = false;  // only on a model that offers the hot-key button
 };
 constexpr HotKeySlot kHotKeySlots[] = {
     {kAdd, {'A', 'H', 'G', 'J', 'L'}},   {kEdit, {'E', 'B', 'E', 'M', 'R'}}, {kDelete, {'D', 'L', 'L', 'S', 'T'}},
     {kApply, {'U', 'Z', 0, 0, 0}},       {kImport, {'I', 'I', 'I', 'I', 'I'}}, {kExport, {'X', 'E', 'E', 'E', 'E'}},
-    {kApply, {'P', 'R', 'P', 'P', 'V'}},
+    {kHotKeys, {'N', 'N', 0, 0, 0}, true}, {kApply, {'P', 'R', 'P', 'P', 'V'}},
 };
 // The name of the applied profile: an application's printing preferences keep their own.
 const char* CurrentProfileValue() {
@@ -318,6 +319,18 @@ void ApiControlSetProfil::OnDestroy() {
   // The hot keys end with the dialog: no other window gets them afterwards.
   UnregisterHotKeys();
   if (m_listView) SendMessageW(m_listView, LVM_DELETEALLITEMS, 0, 0);
+  // The name the printer had while the dialog showed, kept with the list in use for the
+  // next dialog to compare. Printer data without a way to resolve a server's printer to its
+  // local one: the name is kept as the printer data names it.
+  if (m_printerData && m_printerData->GetRegistryPrinterName()) {
+    char name[kPrinterNameBytes] = {};
+    const std::string narrow = Narrow(reinterpret_cast<const char16_t*>(m_printerData->GetRegistryPrinterName()),
+                                      m_codePage, sizeof name);
+    std::memcpy(name, narrow.data(), std::min(narrow.size(), sizeof name - 1));
+    ProfileValues values(m_printerData);
+    values.SetShared(m_sharedProfiles);
+    values.Write(kPrinterNameValue, REG_BINARY, name, sizeof name);
+  }
   m_settingsList.reset();
   m_listView = nullptr;
   m_dialog = nullptr;
@@ -326,10 +339,12 @@ void ApiControlSetProfil::OnDestroy() {
 void ApiControlSetProfil::RegisterHotKeys() {
   if (!m_dialog || !m_hotKeys.empty()) return;
   const int column = HotKeyColumn(m_language);
+  const ModelRecord* model = m_printerData ? m_printerData->GetModelInfo() : nullptr;
+  const bool modelsButton = model && ReadBit(model, modelrec::ModelBit::ProfileHotKeyButton);
   int id = 0xC000;
   for (const HotKeySlot& slot : kHotKeySlots) {
     const char letter = slot.letters[column];
-    if (!letter) continue;
+    if (!letter || (slot.modelsButton && !modelsButton)) continue;
     bool taken = false;
     for (const auto& [key, control] : m_hotKeyControls) taken = taken || key == letter;
     // A letter two slots share triggers the first slot's command.
@@ -593,6 +608,10 @@ void ApiControlSetProfil::OnCommand(int id) {
     case kImport: Import(); break;
     case kExport: Export(); break;
     case kBindings: OpenApplicationBindings(); break;
+    case kHotKeys:
+      UnregisterHotKeys();
+      RegisterHotKeys();
+      break;
     case kSharedList:
       if (!m_sharedProfiles) SwitchProfileStore(true);
       break;
@@ -637,6 +656,8 @@ void ApiControlSetProfil::OnNotify(NMHDR* header) {
 void ApiControlSetProfil::Add() {
   m_profileCount = static_cast<int>(m_list->Length());
   if (m_profileCount >= kMaxRows) return;
+  // Under the security lock a profile keeps the settings ID tracking requires.
+  ForceIdTrackingSettings();
   std::string name;
   if (!NewProfile(&name)) return;
   m_list->Save();
@@ -953,7 +974,25 @@ bool ApiControlSetProfil::ApplySelected() {
   WriteCurrentValue(CurrentProfileValue(), REG_SZ, wide.c_str(), static_cast<uint32_t>((wide.size() + 1) * sizeof(char16_t)));
   if (!m_writeProtected) WriteCurrentValue(kUpdateProfileValue, REG_DWORD, &update, sizeof update);
   if (host) host->RefreshCollections();
+  // After the sheet re-read the settings: what the security lock requires, and EMF spooling
+  // off where this printer may not spool EMF.
+  ForceIdTrackingSettings();
+  profileapply::ClearBarredEmfSpooling(m_printerData, m_printerData->IsWriteAllowed());
   return true;
+}
+
+void ApiControlSetProfil::ForceIdTrackingSettings() {
+  const SetupData* setup = m_printerData ? m_printerData->GetSetupData() : nullptr;
+  CApiUIManager* host = m_collection ? m_collection->GetUIManager() : nullptr;
+  if (!setup || !host || !ReadBit(setup, SetupUiFlag::LockSecurityEnable)) return;
+  // The basic feature set owns the resolution's rules: its collection in the sheet forces them.
+  CObjArray<CApiCtrlSetCollection>* collections = host->GetCollections();
+  const int count = collections ? host->GetCollectionCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    CApiCtrlSetCollection* collection = collections->GetAt(i);
+    if (collection && collection != m_collection && collection->BroadcastToControlSets(kBroadcastIdTrackingSettings) == 1)
+      return;
+  }
 }
 
 void ApiControlSetProfil::NotifyHost(bool onlyWhenChanged) {
@@ -984,7 +1023,12 @@ void ApiControlSetProfil::OnDrawItem(const DRAWITEMSTRUCT* draw) {
   if (draw->itemID == static_cast<UINT>(-1) || !(draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
   HDC dc = draw->hDC;
   const RECT row = draw->rcItem;
-  const COLORREF background = (draw->itemState & ODS_SELECTED) ? kSelectedRow : GetSysColor(COLOR_WINDOW);
+  // A list the user may not change draws its rows read-only: grey text, and the inactive
+  // border's colour behind a row that is not selected.
+  const bool readOnly = !m_mayEditProfiles;
+  const COLORREF background = (draw->itemState & ODS_SELECTED) ? kSelectedRow
+                              : readOnly                        ? GetSysColor(COLOR_INACTIVEBORDER)
+                                                                : GetSysColor(COLOR_WINDOW);
   HBRUSH brush = CreateSolidBrush(background);
   FillRect(dc, &row, brush);
   DeleteObject(brush);
@@ -1000,7 +1044,7 @@ void ApiControlSetProfil::OnDrawItem(const DRAWITEMSTRUCT* draw) {
   box.top += 1;
   box.bottom -= 1;
   box.left += kRowTextLeft;
-  const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  const COLORREF oldText = SetTextColor(dc, GetSysColor(readOnly ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
   const COLORREF oldBack = SetBkColor(dc, background);
   const int y = row.top + ((row.bottom - row.top) - metrics.tmHeight) / 2;
   const UINT options = ETO_CLIPPED | ETO_OPAQUE | (m_rightToLeft ? ETO_RTLREADING : 0u);

@@ -78,6 +78,10 @@ constexpr char kCurrentProfileAppValue[] = "Qv_CurrProfileNameApp";  // in an ap
 constexpr char kUpdateProfileValue[] = "Qv_UpdateProfile";
 constexpr char kDeletedProfileValue[] = "Qv_DeleteProfile";
 constexpr char kSavedProfileValue[] = "Qv_SaveProfileName";
+// The printer's name when the dialog closed (narrow, in a field of kPrinterNameBytes), in the
+// list in use.
+constexpr char kPrinterNameValue[] = "PrinterName";
+constexpr size_t kPrinterNameBytes = 260;
 }  // namespace profiletab
 
 class ApiControlSetProfil : public CApiControlSet {
@@ -176,6 +180,9 @@ class ApiControlSetProfil : public CApiControlSet {
   void Export();
   void OpenApplicationBindings();
   bool ApplySelected();
+  // Under the administrator's security lock, the settings ID tracking requires (600 dpi among
+  // them) forced into the current settings by the sheet's basic feature set.
+  void ForceIdTrackingSettings();
   void NotifyHost(bool onlyWhenChanged);
   void RegisterHotKeys();
   void UnregisterHotKeys();

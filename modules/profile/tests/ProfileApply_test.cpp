@@ -367,4 +367,40 @@ TEST_F(ProfileApply, ASheetWithoutTheRightToChangeSettingsEditsNoProfile) {
   EXPECT_EQ(r.why, "");
 }
 
+// EMF spooling stays after an apply only where the printer may spool EMF: the languages that
+// print from it, ZPDL without its output option, and a sheet that may change the settings.
+TEST_F(ProfileApply, EmfSpoolingStaysOnlyWhereThePrinterMaySpoolIt) {
+  testmachine::Make(profiletest::ProfileMachine());
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+  SetupData* setup = pd.GetSetupData();
+  auto* s = reinterpret_cast<DriverSettingsFields*>(pd.GetDriverSettings());
+  ASSERT_TRUE(setup && s);
+  const struct {
+    const char* what;
+    uint8_t pdl;
+    bool zpdlOutput, mayWrite, kept;
+  } cases[] = {
+      {"PCL XL", PdlLanguage::PclXl, false, true, true},
+      {"PCL5e", PdlLanguage::Pcl5e, false, true, true},
+      {"the Oakt language", PdlLanguage::Oakt, false, true, true},
+      {"ZPDL", PdlLanguage::Zpdl, false, true, true},
+      {"ZPDL with its output option", PdlLanguage::Zpdl, true, true, false},
+      {"PDF", PdlLanguage::Pdf, false, true, false},
+      {"no language", PdlLanguage::None, false, true, false},
+      {"a sheet that may not change the settings", PdlLanguage::PclXl, false, false, false},
+  };
+  for (const auto& c : cases) {
+    WriteField(setup, SetupField::PdlId, c.pdl);
+    const uint16_t options = ReadField(setup, ZpdlOption::ZpdlOutput.field);
+    WriteField(setup, ZpdlOption::ZpdlOutput.field,
+               static_cast<uint16_t>(c.zpdlOutput ? options | ZpdlOption::ZpdlOutput.mask
+                                                  : options & ~ZpdlOption::ZpdlOutput.mask));
+    s->SettingFlags |= SettingsBit::EMFSpooling.mask | SettingsBit::Collate.mask;
+    profileapply::ClearBarredEmfSpooling(&pd, c.mayWrite);
+    EXPECT_EQ((s->SettingFlags & SettingsBit::EMFSpooling.mask) != 0, c.kept) << c.what;
+    EXPECT_TRUE(s->SettingFlags & SettingsBit::Collate.mask) << c.what << ": the other flags stay";
+  }
+}
+
 }  // namespace

@@ -1187,6 +1187,66 @@ TEST_F(ProfileTab, AFileIsOfAnotherModelByVersionAndByTheNameThePrinterGoesBy) {
   }
 }
 
+// Under the administrator's security lock a profile of 1200 dpi applied in the dialog gives
+// the current settings the 600 dpi ID tracking requires at once (the sheet's basic feature
+// set forces them): a profile saved right after holds 600 dpi, and the job prints at 600.
+TEST_F(ProfileTab, AProfileAppliedUnderTheSecurityLockPrintsAt600Dpi) {
+  const char16_t* printer = testmachine::kMono;
+  auto fine = [](DEVMODEW* dm, DriverSettingsFields* s) {
+    dm->dmPrintQuality = dm->dmYResolution = 1200;
+    s->ResolutionX = 1200;
+    s->ResolutionCode = 0;
+  };
+  storedsettings::Store(printer, [&](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    fine(dm, s);
+    WriteField(setup, SetupUiFlag::LockSecurityEnable.field,
+               ReadField(setup, SetupUiFlag::LockSecurityEnable.field) | SetupUiFlag::LockSecurityEnable.mask);
+  });
+  StoreProfile(printer, {{"Factory Default", 0}, {"Fine print", 1}}, [&](DEVMODEW* dm) {
+    fine(dm, reinterpret_cast<DriverSettingsFields*>(FindSettingsRecord(PrivatePartOfW(dm))));
+  });
+  std::vector<uint8_t> saved;
+  WithProfileDialog(
+      printer,
+      [&](sheetdriver::Driver& p) {
+        p.Select(tab::kList, 1);
+        p.Click(tab::kApply);
+        p.OnNextDialog(NewProfile(u"Saved", u""));
+        p.Click(tab::kAdd);
+        saved = PrinterValue(printer, "QVP_0002_Default DevMode");
+        p.Select(tab::kList, 1);
+        p.Ok();
+      },
+      true);
+  ASSERT_GE(saved.size(), sizeof(DEVMODEW));
+  EXPECT_EQ(Public(saved)->dmPrintQuality, 600) << "the settings after the apply";
+  printhost::PrintOptions options;
+  options.printer = printer;
+  ASSERT_EQ(printhost::PrintDocument(
+                [](const GDIINFO& gi, ULONG) {
+                  printhost::Document document;
+                  document.name = u"Tracked";
+                  printhost::Page page;
+                  printhost::FillRectangle bar;
+                  bar.rect = {100, 100, 300, LONG(gi.ulLogPixelsY)};
+                  bar.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+                  page.commands.push_back(bar);
+                  document.pages.push_back(page);
+                  return document;
+                },
+                options)
+                .pages,
+            1u);
+  const std::string job = TabReadHost(machine_ + "/root/out/M420DN.prn");
+  const size_t start = job.find("\x1b%-12345X"), enter = job.find("@PJL ENTER LANGUAGE");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(enter, std::string::npos);
+  const std::string pjl = job.substr(start, job.find('\n', enter) + 1 - start);
+  EXPECT_EQ(pdltest::CheckPjlLines(pjl), "") << pjl;
+  EXPECT_NE(pjl.find("@PJL SET RESOLUTION=600\r\n"), std::string::npos) << pjl;
+}
+
 // The job-tab lock keeps the job settings as they were (the job name, job storage with its
 // mode's low 16 bits, tandem print) whatever the profile holds; without it they come from the
 // profile, as the rest (duplex) does either way.

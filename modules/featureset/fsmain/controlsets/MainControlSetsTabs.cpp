@@ -199,6 +199,14 @@ void* CMainControlSets::ReloadModelInfo() {
 }
 
 int CMainControlSets::BroadcastToControlSets(int value) {
+  if (value == kBroadcastIdTrackingSettings) {
+    // The rules run on the Imaging tab, which owns the resolution, whether or not a sheet
+    // shows it.
+    auto* imaging = static_cast<CControlSetImagingv2*>(Tab(MainTab::kImaging));
+    if (!imaging) return 0;
+    imaging->ResolveSecurityWatermarkConflicts();
+    return 1;
+  }
   CApiControlSet* tabs[kDocumentTabCount] = {};
   const int count = DocumentTabs(tabs, GetTabLayout());
   for (int i = 0; i < count; ++i)

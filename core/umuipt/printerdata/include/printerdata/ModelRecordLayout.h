@@ -222,6 +222,7 @@ constexpr Bit ConfigResetCommand{Model::FlagsE, 1u << 3};  // ZPDL jobs end with
 constexpr Bit SpszCommand{Model::FlagsE, 1u << 4};         // the SPSZ command of the job group
 constexpr Bit PanelTextAlways{Model::FlagsE, 1u << 5};     // the panel message is sent even when empty
 constexpr Bit UserAndJobNames{Model::FlagsE, 1u << 6};     // user and job name values of jobs not stored
+constexpr Bit ProfileHotKeyButton{Model::FlagsE, 1u << 7}; // the Profile dialog's hot keys include Alt+N (its button 1895)
 constexpr Bit ZpdlJobEncoding{Model::FlagsE, 1u << 9};     // ZPDL jobs may travel enciphered (the encode option is offered)
 constexpr Bit JpegAlways{Model::FlagsE, 1u << 26};         // PCL XL colour images may go as JPEG
 constexpr Bit Utf8Names{Model::FlagsE, 1u << 11};          // names go as UTF-8 on Unicode models

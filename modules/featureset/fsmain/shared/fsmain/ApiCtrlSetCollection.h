@@ -17,6 +17,13 @@ struct _devicemodeW;
 constexpr int kSheetDevice = 0x1;
 constexpr int kSheetDocument = 0x2;
 
+// A value of BroadcastToControlSets that asks the basic feature set's collection itself, and
+// no tab, to force into the current settings what the administrator's security lock requires
+// for ID tracking and the security watermark (600 dpi, no toner save, the imaging defaults,
+// the text watermark off while the security watermark is on). That collection answers 1 when
+// it did; every other collection passes it on to tabs that ignore it, or ignores it.
+constexpr int kBroadcastIdTrackingSettings = 0x40000;
+
 class CApiCtrlSetCollection {
  public:
   // 0: deletes the collection and every tab it owns
