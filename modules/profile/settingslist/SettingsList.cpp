@@ -338,13 +338,21 @@ class CSettingsList::Rows {
     if (id) Add(6422, Label::kA, l_.String(id));
   }
 
+  // The colour mode a record prints in on this model: a model without colour prints every
+  // mode black and white, whatever mode its DEVMODE holds.
+  static uint16_t ColourModeOn(const ModelRecord* model, const DriverSettingsFields* s) {
+    const bool colourModel = modelrec::Value(model, modelrec::ModelBit::ColourDevice.field) & modelrec::ModelBit::ColourDevice.mask;
+    return colourModel ? static_cast<uint16_t>(s->ColorMode & SettingsBit::ColourModeMask) : 2;
+  }
+
   // The colour mode row; on a printer locked to black and white the shown mode is taken as
-  // black and white from here on (the colour rows after it read it so).
+  // black and white from here on (the colour rows after it read it so). On a model without
+  // colour the mode changes nothing printed: no row, and no change.
   void ColourMode() {
     const bool locked = setup_ && ReadBit(setup_, SetupUiFlag::MonochromeLock);
     if (locked) colourMode_ = 2;
     const uint16_t mode = colourMode_;
-    if (mode == (r_->ColorMode & SettingsBit::ColourModeMask) && !locked) return;
+    if ((locked ? mode : ColourModeOn(model_, s_)) == ColourModeOn(model_, r_) && !locked) return;
     changed_ = true;
     const bool colourModel = modelrec::Value(model_, modelrec::ModelBit::ColourDevice.field) & modelrec::ModelBit::ColourDevice.mask;
     if (mode == 2 && !colourModel) return;

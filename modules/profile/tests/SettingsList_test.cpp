@@ -243,9 +243,13 @@ TEST_F(SettingsList, EachChangedSettingShowsItsRow) {
       if (std::string(c.what) == "colour reproduction without a text" &&
           (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) == 2)
         want = {{u"None", u""}};
-      // Grey (mode 2) shows on a colour model only; the list counts as changed either way.
-      if (std::string(c.what) == "grey" && (colourModel || (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) != 2))
-        want = {{u"Colour Mode:", (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) == 2 ? u"Black and White" : u"Colour"}};
+      // The colour mode shows on a colour model; a model without colour prints every mode
+      // grey, so another mode changes nothing there.
+      if (std::string(c.what) == "grey")
+        want = colourModel ? Rows{{u"Colour Mode:", (Settings(dm)->ColorMode & SettingsBit::ColourModeMask) == 2
+                                                        ? u"Black and White"
+                                                        : u"Colour"}}
+                           : Rows{{u"None", u""}};
       EXPECT_EQ(Rows(header + 1, rows.end()), want) << c.what << (printer == testmachine::kMono ? " mono" : " colour");
     }
     DestroyWindow(view_);
