@@ -496,37 +496,57 @@ void StoreProfile(const char16_t* printer, const std::vector<std::pair<std::stri
                                   static_cast<uint32_t>(dm.size()), REG_BINARY));
 }
 
-// The dialog's hot keys are the dialog's while it shows (Alt+A adds, Alt+E edits) and end
-// with it: afterwards the keys are free for the sheet and every other window.
+// The dialog's hot keys are the dialog's while it shows (Alt+A adds, Alt+E edits; Alt+N,
+// which registers them again, only on a model that offers it) and end with it: afterwards
+// the keys are free for the sheet and every other window. Closing, the dialog leaves the
+// printer's name (narrow, in 260 bytes) in the list in use.
 TEST_F(ProfileTab, HotKeysAreTheDialogsWhileItShowsAndEndWithIt) {
-  StoreProfile(testmachine::kColour, {{"Factory Default", 0}, {"Handouts", 1}});
-  bool addOpened = false, editOpened = false, takenInside = false;
-  bool freeAfter = false;
-  sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
-    d.OnNextDialog([&](sheetdriver::Driver& p) {
-      takenInside = !RegisterHotKey(d.Window(), 0x7001, MOD_ALT, 'A');
-      p.OnNextDialog([&](sheetdriver::Driver& a) {
-        addOpened = true;
-        a.Cancel();
+  for (const char16_t* printer : {testmachine::kColour, testmachine::kMono}) {
+    SCOPED_TRACE(printer == testmachine::kMono ? "mono" : "colour");
+    StoreProfile(printer, {{"Factory Default", 0}, {"Handouts", 1}});
+    bool offered = false;
+    std::string name;
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+      offered = ReadBit(pd.GetModelInfo(), modelrec::ModelBit::ProfileHotKeyButton);
+      const std::u16string wide = reinterpret_cast<const char16_t*>(pd.GetRegistryPrinterName());
+      name.assign(wide.begin(), wide.end());
+    }
+    bool addOpened = false, editOpened = false, takenInside = false, alternTaken = false;
+    bool freeAfter = false;
+    sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      d.OnNextDialog([&](sheetdriver::Driver& p) {
+        takenInside = !RegisterHotKey(d.Window(), 0x7001, MOD_ALT, 'A');
+        alternTaken = !RegisterHotKey(d.Window(), 0x7002, MOD_ALT, 'N');
+        UnregisterHotKey(d.Window(), 0x7002);
+        p.OnNextDialog([&](sheetdriver::Driver& a) {
+          addOpened = true;
+          a.Cancel();
+        });
+        p.PressWithAlt('A');
+        p.Select(tab::kList, 1);
+        p.OnNextDialog([&](sheetdriver::Driver& a) {
+          editOpened = a.Text(addprofile::kName) == u"Handouts";
+          a.Cancel();
+        });
+        p.PressWithAlt('E');
+        p.Cancel();
       });
-      p.PressWithAlt('A');
-      p.Select(tab::kList, 1);
-      p.OnNextDialog([&](sheetdriver::Driver& a) {
-        editOpened = a.Text(addprofile::kName) == u"Handouts";
-        a.Cancel();
-      });
-      p.PressWithAlt('E');
-      p.Cancel();
+      d.Click(kProfileButton);
+      freeAfter = RegisterHotKey(d.Window(), 0x7001, MOD_ALT, 'A');
+      UnregisterHotKey(d.Window(), 0x7001);
+      d.Cancel();
     });
-    d.Click(kProfileButton);
-    freeAfter = RegisterHotKey(d.Window(), 0x7001, MOD_ALT, 'A');
-    UnregisterHotKey(d.Window(), 0x7001);
-    d.Cancel();
-  });
-  EXPECT_TRUE(takenInside);
-  EXPECT_TRUE(addOpened) << "Alt+A is Add";
-  EXPECT_TRUE(editOpened) << "Alt+E is Edit";
-  EXPECT_TRUE(freeAfter) << "the dialog's hot keys ended with it";
+    EXPECT_TRUE(takenInside);
+    EXPECT_EQ(alternTaken, offered) << "Alt+N only where the model offers it";
+    EXPECT_TRUE(addOpened) << "Alt+A is Add";
+    EXPECT_TRUE(editOpened) << "Alt+E is Edit";
+    EXPECT_TRUE(freeAfter) << "the dialog's hot keys ended with it";
+    std::vector<uint8_t> want(tab::kPrinterNameBytes);
+    std::memcpy(want.data(), name.data(), name.size());
+    EXPECT_EQ(PrinterValue(printer, tab::kPrinterNameValue), want);
+  }
 }
 
 // With the administrator's pages-per-sheet lock, applying a four-up profile keeps the current
@@ -1504,6 +1524,52 @@ TEST_F(ProfileTab, RowsShowTheirProfilesIconAndThePrinterItsPicture) {
     EXPECT_EQ(textPixels, 0) << "the same start of the name";
     EXPECT_NE(centre, GetSysColor(COLOR_BTNFACE)) << "the printer's picture";
     EXPECT_EQ(corner, GetSysColor(COLOR_BTNFACE)) << "its background left out";
+  }
+}
+
+// Rows of a list the user may not change (a sheet opened without the right to change the
+// settings) are drawn read-only: grey text on the inactive border's colour; else black text
+// on the window's colour.
+TEST_F(ProfileTab, RowsOfAListTheUserMayNotChangeAreDrawnReadOnly) {
+  StoreProfile(testmachine::kMono, {{"Factory Default", 0}, {"Handouts", 1}}, {}, false);
+  const struct {
+    const char* what;
+    DWORD mode;
+    COLORREF background, text, notText;
+  } cases[] = {
+      {"a sheet that may change the settings", 0, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT),
+       GetSysColor(COLOR_GRAYTEXT)},
+      {"a sheet without the right to", DM_NOPERMISSION, GetSysColor(COLOR_INACTIVEBORDER),
+       GetSysColor(COLOR_GRAYTEXT), GetSysColor(COLOR_WINDOWTEXT)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sheetdriver::SheetRequest request = Preferences(testmachine::kMono);
+    request.mode |= c.mode;
+    COLORREF background = 0;
+    int text = 0, notText = 0;
+    sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      d.OnNextDialog([&](sheetdriver::Driver& p) {
+        p.Select(tab::kList, 0);  // the row below is not selected
+        HWND list = p.Control(tab::kList);
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+        Shot shot(list);
+        background = shot.At(row.right - 4, (row.top + row.bottom) / 2);
+        for (int y = row.top + 2; y < row.bottom - 2; ++y)
+          for (int x = row.left + tab::kRowTextLeft; x < row.left + tab::kRowTextLeft + 60; ++x) {
+            text += shot.At(x, y) == c.text;
+            notText += shot.At(x, y) == c.notText;
+          }
+        p.Cancel();
+      });
+      EXPECT_TRUE(d.Click(kProfileButton));
+      d.Cancel();
+    });
+    EXPECT_EQ(background, c.background);
+    EXPECT_GT(text, 10);
+    EXPECT_EQ(notText, 0);
   }
 }
 
