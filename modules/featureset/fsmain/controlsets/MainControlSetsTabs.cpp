@@ -202,7 +202,7 @@ int CMainControlSets::BroadcastToControlSets(int value) {
   if (value == kBroadcastIdTrackingSettings) {
     // The rules run on the Imaging tab, which owns the resolution, whether or not a sheet
     // shows it.
-    auto* imaging = static_cast<CControlSetImagingv2*>(Tab(MainTab::kImaging));
+    auto* imaging = dynamic_cast<CAPIMainControlSet*>(Tab(MainTab::kImaging));
     if (!imaging) return 0;
     imaging->ResolveSecurityWatermarkConflicts();
     return 1;

@@ -169,6 +169,12 @@ TEST_F(RulesPrinter, RefreshBroadcastAndTheChainedSummary) {
   EXPECT_EQ(collection.BroadcastToControlSets(7), count);
   EXPECT_EQ(collection.At(T::kFinishing)->broadcast, 7);
   EXPECT_EQ(collection.At(T::kJob)->broadcast, 0);  // not shown for this model
+  // The ID-tracking request is the collection's own: it forces 600 dpi through its Imaging
+  // tab's rules and no tab receives it.
+  w->s->ResolutionX = 1200;
+  EXPECT_EQ(collection.BroadcastToControlSets(kBroadcastIdTrackingSettings), 1);
+  EXPECT_EQ(w->s->ResolutionX, 600u);
+  EXPECT_EQ(collection.At(T::kFinishing)->broadcast, 7);
 
   collection.At(T::kLayout)->withSummary = true;
   collection.At(T::kBasic)->withSummary = true;
