@@ -1562,6 +1562,8 @@ TEST_F(ProfileTab, RowsOfAListTheUserMayNotChangeAreDrawnReadOnly) {
             text += shot.At(x, y) == c.text;
             notText += shot.At(x, y) == c.notText;
           }
+        if (c.mode == DM_NOPERMISSION)
+          EXPECT_EQ(zotest::CompareWithReference(p.Window(), Reference("profile-readonly-mono.png")), "");
         p.Cancel();
       });
       EXPECT_TRUE(d.Click(kProfileButton));
