@@ -30,12 +30,14 @@
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "controlsets/RuleHelpers.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/compstui.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
 #include "zotest.h"
 
@@ -716,4 +718,158 @@ TEST_F(PluginsSheet, AnActiveModuleWithoutAPrintingSideFailsTheJob) {
   }
   EXPECT_EQ(pages, 0u);
   EXPECT_TRUE(!fs::exists(port) || fs::file_size(port) == 0) << "bytes reached the port";
+}
+
+namespace {
+
+constexpr char16_t kSecurityModule[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZSPQX64.dll";
+constexpr int kSecurityPkgButton = 5063;
+// The security watermark page's controls.
+constexpr int kSecurityOn = 1040, kSecurityList = 1047, kSecurityAdd = 1019, kSecurityName = 2554;
+
+// The sample printers with the security watermark module installed for both (the driver
+// folder's scan leaves it out): with the package's watermark, poster and profile modules, the
+// four plug-in modules of the system.
+testmachine::Options WithSecurityModule() {
+  testmachine::Options o = testmachine::SamplePrinters(
+      {zotest::DriverBuildDir() + "/VZSPQX64.dll", zotest::DriverBuildDir() + "/VZPFQX64.dll"});
+  o.prepareName = "security-module";
+  o.prepare = [] {
+    for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+      CModuleMgr manager(printer);
+      EXPECT_EQ(manager.InstallModule(kSecurityModule, 0), 0u);
+    }
+  };
+  return o;
+}
+
+struct SecurityStored {
+  uint32_t on = 0;
+  std::u16string name;
+  bool operator==(const SecurityStored&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const SecurityStored& s) {
+  return os << s.on << " " << platform::Utf16ToUtf8(s.name);
+}
+
+SecurityStored SecurityOf(const char16_t* printer, const std::vector<BYTE>& devmode) {
+  SecurityStored s;
+  if (devmode.empty()) return s;
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  auto* dm = reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devmode.data()));
+  if (const DevmodePrivateRecord* r = pd.FindDevModeWRecordIn(dm, securityblock::kId, securityblock::kSubId)) {
+    s.on = ReadField(r, securityblock::On);
+    const auto* name = reinterpret_cast<const char16_t*>(FieldBytes(r, securityblock::EntryName));
+    for (size_t i = 0; i < 40 && name[i]; ++i) s.name.push_back(name[i]);
+  }
+  return s;
+}
+
+}  // namespace
+
+// With the four plug-in modules of the system installed, on both printers with PCL XL: a
+// button each (the watermark's with its disabled copy, the security watermark's at its fixed
+// place under it, then the profile's and the poster's in the order of their records), each
+// button run: the watermark, poster
+// and security watermark pages in the plug-in host, the profile's Profile dialog of its own.
+// OK in the host and the sheet stores the security watermark added and chosen there and the
+// poster; the host's Cancel, or the sheet's, stores neither.
+TEST_F(PluginsSheet, TheFourPlugInModulesEachRunFromTheirButton) {
+  struct Row {
+    const char16_t* printer;
+    bool hostOk, sheetOk;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, true, true},
+      {testmachine::kColour, true, true},
+      {testmachine::kColour, false, true},
+      {testmachine::kMono, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.printer) + (row.hostOk ? " ok" : " cancel") + (row.sheetOk ? " ok" : " cancel"));
+    machine_ = testmachine::Make(WithSecurityModule());
+    storedsettings::Store(row.printer, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    });
+    std::string layout;
+    std::vector<std::string> titles;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      layout = Layout(PageOf(d));
+      // The profile's dialog, titled by itself.
+      HWND profile = ButtonWithId(PageOf(d), 0);
+      ASSERT_NE(profile, nullptr);
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        titles.push_back(platform::Utf16ToUtf8(dialog.Title()));
+        dialog.Cancel();
+      });
+      platform::UserClick(profile);
+      // The watermark's page, left with Cancel.
+      RunButton(d, ButtonWithId(PageOf(d), kWatermarkButton), [](sheetdriver::Driver&) {}, false);
+      // The security watermark's page: one added, and chosen with it.
+      RunButton(d, ButtonWithId(PageOf(d), kSecurityPkgButton), [&](sheetdriver::Driver& host) {
+        titles.push_back(platform::Utf16ToUtf8(host.Title()));
+        EXPECT_EQ(host.Items(kSecurityList).size(), 0u);
+        EXPECT_FALSE(host.Enabled(kSecurityOn)) << "nothing to choose yet";
+        host.OnNextDialog([](sheetdriver::Driver& dialog) {
+          dialog.Type(kSecurityName, u"Ours");
+          dialog.Ok();
+        });
+        host.Click(kSecurityAdd);
+        EXPECT_EQ(host.Items(kSecurityList), std::vector<std::u16string>{u"Ours"});
+        EXPECT_EQ(host.Checked(kSecurityOn), BST_CHECKED);
+      }, row.hostOk);
+      // The poster's page, left with Cancel (a poster switches the security watermark off).
+      std::string posterTitle;
+      RunButton(d, ButtonWithId(PageOf(d), 0, 1), [](sheetdriver::Driver&) {}, false, &posterTitle);
+      titles.push_back(posterTitle);
+      row.sheetOk ? d.Ok() : d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(layout, "5057@17,34+180 5063@17,85+180 0@17,136+180 0@17,187+180 ");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Profile", "Security Watermark Package", "Poster"}));
+    const bool stored = row.hostOk && row.sheetOk;
+    // Chosen there; the sheet's rules at OK leave it switched off with these printers' default
+    // resolution and imaging settings, as they do for a stored one.
+    EXPECT_EQ(SecurityOf(row.printer, r.stored), (stored ? SecurityStored{0, u"Ours"} : SecurityStored{0, u"Confidential 1"}));
+  }
+}
+
+// The tooltips of the buttons the page knows: the security watermark's button gives its
+// description when the cursor comes onto it.
+TEST_F(PluginsSheet, TheSecurityButtonsTooltip) {
+  machine_ = testmachine::Make(WithSecurityModule());
+  storedsettings::Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+  });
+  std::u16string tip;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    HWND button = ButtonWithId(PageOf(d), kSecurityPkgButton);
+    ASSERT_NE(button, nullptr);
+    RECT place{};
+    GetWindowRect(button, &place);
+    SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    SendMessageW(PageOf(d), WM_SETCURSOR, reinterpret_cast<WPARAM>(button), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    int found = 0;
+    for (HWND w = FindWindowExW(nullptr, nullptr, u"tooltips_class32", nullptr); w && tip.empty();
+         w = FindWindowExW(nullptr, w, u"tooltips_class32", nullptr)) {
+      ++found;
+      WCHAR text[260] = {};
+      TOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.hwnd = PageOf(d);
+      tool.uId = reinterpret_cast<UINT_PTR>(button);
+      tool.lpszText = text;
+      SendMessageW(w, TTM_GETTEXTW, 260, reinterpret_cast<LPARAM>(&tool));
+      tip = text;
+    }
+    EXPECT_GT(found, 0) << "the page's tooltip window";
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(platform::Utf16ToUtf8(tip),
+            "Prints a background pattern that shows a hidden text, such as Confidential, when the page is copied.");
 }
