@@ -250,5 +250,35 @@ TEST_F(SecurityPkgPage, TheNameCheckOfAnAddedEntry) {
   }
 }
 
+// The page as the user sees it on both printers and in Hebrew (mirrored), with the stored list.
+TEST_F(SecurityPkgPage, Pictures) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    const char16_t* title;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, u"Security Watermark", "page-M420DN.png"},
+      {testmachine::kColour, 0x409, u"Security Watermark", "page-C750MF.png"},
+      {testmachine::kColour, 0x40D, u"\u05e1\u05d9\u05de\u05df \u05de\u05d9\u05dd \u05d0\u05d1\u05d8\u05d7\u05d4",
+       "page-C750MF-he.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    StoreList(row.printer);
+    platform::SetUserLangId(row.language);
+    sheetdriver::SheetRequest q;
+    q.printer = row.printer;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(q, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(row.title));
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+  }
+}
+
 }  // namespace
 }  // namespace securitypage

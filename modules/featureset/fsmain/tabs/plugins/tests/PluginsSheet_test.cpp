@@ -873,3 +873,142 @@ TEST_F(PluginsSheet, TheSecurityButtonsTooltip) {
   EXPECT_EQ(platform::Utf16ToUtf8(tip),
             "Prints a background pattern that shows a hidden text, such as Confidential, when the page is copied.");
 }
+
+// The page with the four plug-in modules on both printers and in Hebrew, and the security
+// watermark's page in the plug-in host over it.
+TEST_F(PluginsSheet, PicturesWithTheFourPlugInModules) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    const char* picture;
+    const char* host;  // the security page in the host, or null
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, "plugins-four-M420DN.png", nullptr},
+      {testmachine::kColour, 0x409, "plugins-four-C750MF.png", "plugins-host-security.png"},
+      {testmachine::kColour, 0x40D, "plugins-four-C750MF-he.png", "plugins-host-security-he.png"},
+  };
+  machine_ = testmachine::Make(WithSecurityModule());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    storedsettings::Store(row.printer, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    });
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitleHebrew) || d.Page(kTabTitle));
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      if (row.host)
+        RunButton(d, ButtonWithId(PageOf(d), kSecurityPkgButton), [&](sheetdriver::Driver& host) {
+          EXPECT_EQ(zotest::CompareWithReference(host.Window(), std::string(REFERENCE_DIR) + "/" + row.host), "");
+        }, false);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+  }
+}
+
+namespace {
+
+// The colour optimiser's machine: the test plug-in installed for the colour printer, PCL XL
+// its language (the optimiser is not offered with PDF).
+void ColourOptimiserPrinter(const std::string& machine) {
+  ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
+  InstallRunModule(machine, testmachine::kColour);
+}
+
+// Runs the colour optimiser's button and leaves the sheet with OK.
+sheetdriver::SheetOutcome RunColourOptimiser(const std::function<void(sheetdriver::Driver&)>& after = {}) {
+  return sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    HWND button = ButtonWithId(PageOf(d), kColourOptimiserButton);
+    ASSERT_NE(button, nullptr);
+    platform::UserClick(button);
+    if (after) after(d);
+    d.Ok();
+  });
+}
+
+}  // namespace
+
+// Help on the page goes to the colour optimiser's help id while it runs, to the page's own
+// after it.
+TEST_F(PluginsSheet, HelpWhileTheColourOptimiserRunsIsItsOwn) {
+  Printer(testmachine::kColour);
+  ColourOptimiserPrinter(machine_);
+  const std::string log = fs::temp_directory_path() / "plugins-help-run.log";
+  setenv("ZO_TEST_RUN_LOG", log.c_str(), 1);
+  setenv("ZO_TEST_RUN_HELP", "1", 1);
+  std::vector<std::string> contexts;
+  platform::SetDebugOutputSink([&](const std::string& line) {
+    const size_t at = line.find(" context ");
+    if (line.rfind("VZRcQX64: CallBigHelp", 0) == 0 && at != std::string::npos)
+      contexts.push_back(line.substr(at + 9, line.find(' ', at + 9) - at - 9));
+  });
+  const sheetdriver::SheetOutcome r = RunColourOptimiser([&](sheetdriver::Driver& d) {
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    help.iContextType = HELPINFO_WINDOW;
+    help.hItemHandle = PageOf(d);
+    SendMessageW(PageOf(d), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+  });
+  platform::SetDebugOutputSink(nullptr);
+  unsetenv("ZO_TEST_RUN_HELP");
+  unsetenv("ZO_TEST_RUN_LOG");
+  fs::remove(log);
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(contexts, (std::vector<std::string>{"5111", "1077"}));
+}
+
+// For a user who may not write the printer's data, the colour optimiser's preset comes from
+// the user's own colour list when the user has one, from the printer's otherwise; the user's
+// list switched off (check value 0) gives the adjustment of a preset in its initial state,
+// whatever the printer's list holds.
+TEST_F(PluginsSheet, AWriteProtectedUsersColourListComesFirst) {
+  struct Row {
+    const char* what;
+    int userCheck;  // -1: no values of the user's
+    const char* adjustment;
+  };
+  const Row rows[] = {
+      {"the user's list", 1, "11/1/45/0.5/6"},
+      {"no list of the user's", -1, "11/1/30/0.5/6"},
+      {"the user's list switched off", 0, "0/0/0/0/0"},
+  };
+  const std::string log = fs::temp_directory_path() / "plugins-user-run.log";
+  setenv("ZO_TEST_RUN_LOG", log.c_str(), 1);
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Printer(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+      s->ColorAdj = kPresetId;
+      s->ColorAdjFlags = (s->ColorAdjFlags & ~0x1Fu) | 1u;
+    });
+    ColourOptimiserPrinter(machine_);
+    StoreColourList(testmachine::kColour, Joined({ColourEntry(1), ColourEntry(kPresetId)}), 2);
+    platform::SetCurrentUser(u"Standard user", false);
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(pd.IsPrinterDataWriteProtected());
+      if (row.userCheck >= 0) {
+        std::vector<uint8_t> mine = ColourEntry(kPresetId);
+        const int32_t hue = 45;
+        std::memcpy(mine.data() + 16, &hue, sizeof hue);
+        const uint32_t check = static_cast<uint32_t>(row.userCheck), count = 1;
+        ASSERT_TRUE(pd.SetUserValue("JwColorList", mine.data(), REG_BINARY, static_cast<uint32_t>(mine.size())));
+        ASSERT_TRUE(pd.SetUserValue("JwColorListLength", &count, REG_DWORD, sizeof count));
+        ASSERT_TRUE(pd.SetUserValue("JwColorListCheck", &check, REG_DWORD, sizeof check));
+      }
+    }
+    fs::remove(log);
+    const sheetdriver::SheetOutcome r = RunColourOptimiser();
+    platform::SetCurrentUser(owner, ownerIsAdministrator);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(Adjustment(r.stored), row.adjustment);
+  }
+  fs::remove(log);
+  unsetenv("ZO_TEST_RUN_LOG");
+}
