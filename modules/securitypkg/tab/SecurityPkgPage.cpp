@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "controlset/CtrlSetColnSecurityPkg.h"
 #include "dialogs/WmarkPropertiesDlg.h"
@@ -106,6 +107,8 @@ bool ApiCtrlSetSecurityPkg::SetUpPanel() {
   m_initialised = true;
   LoadRecord();
   FillList();
+  // The activation that follows the filling finds everything read.
+  m_freshlyLoaded = true;
   return true;
 }
 
@@ -167,6 +170,7 @@ void ApiCtrlSetSecurityPkg::Choose(int index, bool on) {
 
 bool ApiCtrlSetSecurityPkg::OnSetActive() {
   if (!m_initialised) return true;
+  if (std::exchange(m_freshlyLoaded, false)) return true;
   LoadRecord();
   FillList();
   return true;
@@ -234,12 +238,13 @@ bool ApiCtrlSetSecurityPkg::PlaceReturned(const CSPKGSettings& returned, int edi
     return e && !securitylist::IsBuiltIn(e->record) && (e->user || !protectedData);
   };
   if (old && found == edited) {
-    if (!mayChange(old)) {
-      // The driver's entries keep their settings; an edit of one goes under a new name.
+    if (protectedData && !old->user) {
+      // A printer entry this user cannot store.
       Message(kTakenName, MB_OK | MB_ICONWARNING);
       return false;
     }
-    old->record = AsUserEntry(record);
+    // The same entry (a built-in one keeps what makes it built in).
+    old->record = record;
     SaveList();
     Choose(edited, wasOn);
     FillList();
@@ -252,7 +257,11 @@ bool ApiCtrlSetSecurityPkg::PlaceReturned(const CSPKGSettings& returned, int edi
       return false;
     }
     if (Message(kReplaceQuestion, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return false;
-    m_list.Remove(found);
+    // The edited entry of the user's goes under the other's name: both places are taken by it.
+    const bool renamed = old && mayChange(old);
+    const int first = renamed ? std::max(found, edited) : found, second = renamed ? std::min(found, edited) : -1;
+    m_list.Remove(first);
+    if (second >= 0) m_list.Remove(second);
   } else if (old && mayChange(old)) {
     // A renamed entry of the user's replaces itself.
     m_list.Remove(edited);

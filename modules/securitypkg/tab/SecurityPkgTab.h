@@ -139,7 +139,7 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   CTabPageWindow m_page;
   securitylist::List m_list;
   std::array<uint8_t, 204> m_block{};
-  bool m_haveBlock = false, m_initialised = false, m_loading = false, m_changed = false;
+  bool m_haveBlock = false, m_initialised = false, m_loading = false, m_changed = false, m_freshlyLoaded = false;
   int m_chosen = -1;
   POINT m_position{0, 0};
   int m_pageIndex = 0, m_pageGroup = 0;

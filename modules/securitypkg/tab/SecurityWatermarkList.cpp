@@ -22,16 +22,16 @@ bool ReadStore(CApiPrinterData* pd, bool user, std::vector<securitylist::Entry>*
   };
   uint32_t count = 0, size = sizeof count;
   if (!get(sr::kWatermarkCountValue, &count, &size) || size != sizeof count || count == 0) return true;
-  uint32_t listSize = 0;
-  (void)get(sr::kWatermarkDataValue, nullptr, &listSize);
-  if (uint64_t{listSize} != uint64_t{count} * kEntrySize) {
+  // Read once, at the size the count gives: a list of another size is refused.
+  const uint64_t expected = uint64_t{count} * kEntrySize;
+  if (expected > UINT32_MAX) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(expected));
+  uint32_t read = static_cast<uint32_t>(expected);
+  if (!get(sr::kWatermarkDataValue, bytes.data(), &read) || read != expected) {
     debugmsg::Failure("securitylist::List::Load", "the list's size is not its count of entries",
                       user ? "user" : "printer");
     return false;
   }
-  std::vector<uint8_t> bytes(listSize);
-  uint32_t read = listSize;
-  if (!get(sr::kWatermarkDataValue, bytes.data(), &read) || read != listSize) return false;
   for (uint32_t i = 0; i < count; ++i) {
     securitylist::Entry e{};
     std::memcpy(&e.record, bytes.data() + size_t{i} * kEntrySize, kEntrySize);

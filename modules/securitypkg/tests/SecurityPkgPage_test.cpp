@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -57,14 +58,40 @@ sr::SecurityWatermarkRecord Entry(const std::u16string& name, bool builtIn) {
   return r;
 }
 
-// The printer's list: a built-in "Confidential" and the user's "Draft".
-void StoreList(const char16_t* printer) {
+// The printer's list: a built-in "Confidential" and the user's "Draft" (and "Third").
+void StoreList(const char16_t* printer, bool third = false) {
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-  const sr::SecurityWatermarkRecord list[] = {Entry(u"Confidential", true), Entry(u"Draft", false)};
-  const uint32_t count = 2;
+  const sr::SecurityWatermarkRecord list[] = {Entry(u"Confidential", true), Entry(u"Draft", false),
+                                              Entry(u"Third", false)};
+  const uint32_t count = third ? 3 : 2;
   ASSERT_TRUE(pd.SetPrinterDataValue(sr::kWatermarkCountValue, REG_DWORD, &count, sizeof count));
-  ASSERT_TRUE(pd.SetPrinterDataValue(sr::kWatermarkDataValue, REG_BINARY, list, sizeof list));
+  ASSERT_TRUE(pd.SetPrinterDataValue(sr::kWatermarkDataValue, REG_BINARY, list, count * sizeof list[0]));
+}
+
+// The document's record choosing "Draft" (the list's second entry), off: the sheet's rules
+// switch a stored security watermark off at opening unless the job's resolution and imaging
+// settings allow it.
+void StoreChoice(const char16_t* printer) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  auto* record = reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(sb::kId, sb::kSubId));
+  ASSERT_NE(record, nullptr);
+  WriteField(record, sb::On, 0u);
+  WriteField(record, sb::EntryIndex, 1u);
+  char16_t draft[40] = u"Draft";
+  std::memcpy(FieldBytes(record, sb::EntryName), draft, sizeof draft);
+  // The security watermark goes with PCL XL jobs only.
+  WriteField(pd.GetSetupData(), SetupField::PdlId, PdlLanguage::PclXl);
+  ASSERT_TRUE(pd.SaveSetupData());
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access));
+  PRINTER_INFO_8W global = {pd.GetDevMode()};
+  PRINTER_INFO_9W user = {pd.GetDevMode()};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
+  EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
+  ClosePrinter(h);
 }
 
 std::vector<std::u16string> StoredNames(const char16_t* printer) {
@@ -133,29 +160,7 @@ TEST_F(SecurityPkgPage, ThePageChoosesAndAddsAndOnlyOkStoresTheChoice) {
   for (const Row& row : rows) {
     SCOPED_TRACE(platform::Utf16ToUtf8(row.printer) + (row.sheetOk ? " ok" : " cancel"));
     StoreList(row.printer);
-    {
-      CPrinterData pd;
-      ASSERT_TRUE(pd.Initialize(nullptr, row.printer, kEnvironmentX64, true, true, nullptr));
-      auto* record = reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(sb::kId, sb::kSubId));
-      ASSERT_NE(record, nullptr);
-      // Chosen but off: the sheet's rules switch a stored security watermark off at opening
-      // unless the job's resolution and imaging settings allow it.
-      WriteField(record, sb::On, 0u);
-      WriteField(record, sb::EntryIndex, 1u);
-      char16_t draft[40] = u"Draft";
-      std::memcpy(FieldBytes(record, sb::EntryName), draft, sizeof draft);
-      // The security watermark goes with PCL XL jobs only.
-      WriteField(pd.GetSetupData(), SetupField::PdlId, PdlLanguage::PclXl);
-      ASSERT_TRUE(pd.SaveSetupData());
-      HANDLE h = nullptr;
-      PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-      ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(row.printer), &h, &access));
-      PRINTER_INFO_8W global = {pd.GetDevMode()};
-      PRINTER_INFO_9W user = {pd.GetDevMode()};
-      EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
-      EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
-      ClosePrinter(h);
-    }
+    StoreChoice(row.printer);
     std::string first, after;
     std::vector<std::u16string> items;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(
@@ -250,6 +255,140 @@ TEST_F(SecurityPkgPage, TheNameCheckOfAnAddedEntry) {
   }
 }
 
+// Edit... on the chosen entry, and the name the dialog returns: the same name overwrites the
+// entry (a built-in one's name cannot be changed in the dialog); a new name renames a user's
+// entry; a built-in entry's name is refused with 8026 and the dialog opens again; another user
+// entry's name asks 8027, whose OK puts the edited entry in that one's place (both names go).
+TEST_F(SecurityPkgPage, TheNameCheckOfAnEditedEntry) {
+  struct Row {
+    const char* what;
+    int chosen;
+    std::u16string name;  // empty: the name as it is
+    std::vector<std::string> boxes;
+    std::vector<std::u16string> list;
+    std::u16string selected;
+  };
+  const std::string taken = "A default Security Watermark with this name already exists. You must use another name.";
+  const std::string replace =
+      "A custom Security Watermark with this name already exists. Do you want to replace the existing Security "
+      "Watermark?";
+  const Row rows[] = {
+      {"a user's entry under its name", 1, u"", {}, {u"Confidential", u"Draft", u"Third"}, u"Draft"},
+      {"a user's entry renamed", 1, u"Final", {}, {u"Confidential", u"Third", u"Final"}, u"Final"},
+      {"a built-in entry", 0, u"", {}, {u"Confidential", u"Draft", u"Third"}, u"Confidential"},
+      {"a built-in entry's name", 1, u"confidential", {taken}, {u"Confidential", u"Draft", u"Third"}, u"Draft"},
+      {"another user entry's name", 2, u"DRAFT", {replace}, {u"Confidential", u"DRAFT"}, u"DRAFT"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StoreList(testmachine::kColour, true);
+    platform::ClearMessageBoxLog();
+    platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
+    std::u16string selected;
+    std::string title;
+    sheetdriver::SheetRequest q;
+    q.printer = testmachine::kColour;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(q, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Security Watermark"));
+      if (d.Checked(Tab::kOn) != BST_CHECKED) d.Click(Tab::kOn);
+      d.Select(Tab::kList, row.chosen);
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        title = platform::Utf16ToUtf8(dialog.Title());
+        if (!row.name.empty()) dialog.Type(kDialogName, row.name);
+        // A refused name opens the dialog again: left with Cancel.
+        d.OnNextDialog([](sheetdriver::Driver& again) { again.Cancel(); });
+        dialog.Ok();
+      });
+      d.Click(Tab::kEdit);
+      selected = d.SelectionText(Tab::kList);
+      d.Ok();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(title, "Edit Security Watermark");
+    const std::vector<platform::MessageBoxRecord> log = platform::MessageBoxLog();
+    std::vector<std::string> boxes;
+    for (const platform::MessageBoxRecord& m : log) boxes.push_back(platform::Utf16ToUtf8(m.text));
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(StoredNames(testmachine::kColour), row.list);
+    EXPECT_EQ(selected, row.selected);
+  }
+}
+
+// A user who may not write the printer's data adds to the user's own list (the printer's
+// stays as it was), and may not take the name of a printer entry, the user's or not.
+TEST_F(SecurityPkgPage, AWriteProtectedUserAddsToTheUsersOwnList) {
+  StoreList(testmachine::kColour);
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"Standard user", false);
+  struct Row {
+    std::u16string name;
+    std::vector<std::string> boxes;
+  };
+  const Row rows[] = {
+      {u"Mine", {}},
+      {u"draft", {"A default Security Watermark with this name already exists. You must use another name."}},
+  };
+  std::vector<std::u16string> shown;
+  for (const Row& row : rows) {
+    platform::ClearMessageBoxLog();
+    sheetdriver::SheetRequest q;
+    q.printer = testmachine::kColour;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(q, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Security Watermark"));
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        dialog.Type(kDialogName, row.name);
+        d.OnNextDialog([](sheetdriver::Driver& again) { again.Cancel(); });
+        dialog.Ok();
+      });
+      d.Click(Tab::kAdd);
+      shown = d.Items(Tab::kList);
+      d.Ok();
+    });
+    EXPECT_EQ(r.why, "");
+    const std::vector<platform::MessageBoxRecord> log = platform::MessageBoxLog();
+    std::vector<std::string> boxes;
+    for (const platform::MessageBoxRecord& m : log) boxes.push_back(platform::Utf16ToUtf8(m.text));
+    EXPECT_EQ(boxes, row.boxes);
+  }
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"Confidential", u"Draft", u"Mine"}));
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+  uint32_t count = 0, size = sizeof count;
+  EXPECT_TRUE(pd.GetUserValue(sr::kWatermarkCountValue, &count, &size));
+  EXPECT_EQ(count, 1u) << "the user's own list";
+  sr::SecurityWatermarkRecord mine{};
+  size = sizeof mine;
+  EXPECT_TRUE(pd.GetUserValue(sr::kWatermarkDataValue, &mine, &size));
+  EXPECT_EQ(std::u16string(mine.name), u"Mine");
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  EXPECT_EQ(StoredNames(testmachine::kColour), (std::vector<std::u16string>{u"Confidential", u"Draft"}));
+}
+
+// Opening the page reads each stored value once (the DEVMODE of a sheet twice, as every page).
+TEST_F(SecurityPkgPage, OpeningThePageReadsNoValueTwice) {
+  StoreList(testmachine::kColour);
+  std::vector<platform::StoreRead> reads;
+  sheetdriver::SheetRequest q;
+  q.printer = testmachine::kColour;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(q, [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(0));
+    platform::StartStoreReadLog();
+    ASSERT_TRUE(d.Page(u"Security Watermark"));
+    reads = platform::StopStoreReadLog();
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  bool listRead = false;
+  for (const platform::StoreRead& read : reads) {
+    const std::string name = platform::Utf16ToUtf8(read.name);
+    listRead = listRead || name.find(sr::kWatermarkDataValue) != std::string::npos;
+    const bool devmode = name.find(":DevMode") != std::string::npos || name.find(":Default DevMode") != std::string::npos;
+    EXPECT_EQ(read.count, devmode ? 2u : 1u) << name;
+  }
+  EXPECT_TRUE(listRead);
+}
+
 // The page as the user sees it on both printers and in Hebrew (mirrored), with the stored list.
 TEST_F(SecurityPkgPage, Pictures) {
   struct Row {
@@ -267,6 +406,7 @@ TEST_F(SecurityPkgPage, Pictures) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.picture);
     StoreList(row.printer);
+    StoreChoice(row.printer);
     platform::SetUserLangId(row.language);
     sheetdriver::SheetRequest q;
     q.printer = row.printer;
