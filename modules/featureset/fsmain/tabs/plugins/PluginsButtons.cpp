@@ -314,12 +314,12 @@ bool CControlSetPlugins::CreateToolTip() {
 std::u16string CControlSetPlugins::ToolTipText(int controlId) {
   WCHAR text[260] = {};
   switch (controlId) {
-    case kZorbitalkButton: (void)m_pPrinterData->LoadString(6503, text, 260, nullptr, false); break;
-    case kWatermarkButton: (void)m_pPrinterData->LoadString(6501, text, 260, nullptr, false); break;
-    case kSecurityPkgButton: (void)m_pPrinterData->LoadString(8232, text, 260, nullptr, false); break;
+    case kZorbitalkButton: (void)m_pPrinterData->LoadString(kZorbitalkTip, text, 260, nullptr, false); break;
+    case kWatermarkButton: (void)m_pPrinterData->LoadString(kWatermarkTip, text, 260, nullptr, false); break;
+    case kSecurityPkgButton: (void)m_pPrinterData->LoadString(kSecurityPkgTip, text, 260, nullptr, false); break;
     case kColorOptimizerButton:
       if (plugins::PlugInEntry* entry = m_table.Find(kColorOptimizer); entry && entry->module)
-        (void)entry->module->GetInfo(3, text);
+        (void)entry->module->GetInfo(kInfoDescription, text);
       break;
     default: break;
   }
