@@ -52,21 +52,30 @@ int CSecurityPkg::PrintCalibrationPage(CApiPrinterData*, const sr::SecurityWater
 
 bool CSecurityPkg::ReadEntry(CApiPrinterData* printerData, uint32_t index, sr::SecurityWatermarkRecord* out) {
   if (!printerData || !out) return false;
-  uint32_t count = 0, size = sizeof count;
-  if (!printerData->GetPrinterDataValue(sr::kWatermarkCountValue, &count, &size) || size != sizeof count ||
-      index >= count)
-    return false;
-  // The size query answers the value's size (and false, as the spooler's "more data" does).
-  size = 0;
-  (void)printerData->GetPrinterDataValue(sr::kWatermarkDataValue, nullptr, &size);
-  // The list is read whole, and only an entry the value really holds is taken.
-  if (size / sizeof(sr::SecurityWatermarkRecord) <= index) return false;
-  std::vector<uint8_t> list(size);
-  if (!printerData->GetPrinterDataValue(sr::kWatermarkDataValue, list.data(), &size) ||
-      size / sizeof(sr::SecurityWatermarkRecord) <= index)
-    return false;
-  std::memcpy(out, list.data() + size_t{index} * sizeof(sr::SecurityWatermarkRecord), sizeof *out);
-  return true;
+  // The printer's entries, then the user's own after them.
+  for (const bool user : {false, true}) {
+    auto get = [&](const char* name, void* data, uint32_t* size) {
+      return user ? printerData->GetUserValue(name, data, size) : printerData->GetPrinterDataValue(name, data, size);
+    };
+    uint32_t count = 0, size = sizeof count;
+    if (!get(sr::kWatermarkCountValue, &count, &size) || size != sizeof count) count = 0;
+    if (index >= count) {
+      if (user) return false;
+      index -= count;
+      continue;
+    }
+    // The size query answers the value's size (and false, as the spooler's "more data" does).
+    size = 0;
+    (void)get(sr::kWatermarkDataValue, nullptr, &size);
+    // The list is read whole, and only an entry the value really holds is taken.
+    if (size / sizeof(sr::SecurityWatermarkRecord) <= index) return false;
+    std::vector<uint8_t> list(size);
+    if (!get(sr::kWatermarkDataValue, list.data(), &size) || size / sizeof(sr::SecurityWatermarkRecord) <= index)
+      return false;
+    std::memcpy(out, list.data() + size_t{index} * sizeof(sr::SecurityWatermarkRecord), sizeof *out);
+    return true;
+  }
+  return false;
 }
 
 bool CSecurityPkg::AttachJob(int, CApiPDL*, CApiPrintJob* job, int event) {

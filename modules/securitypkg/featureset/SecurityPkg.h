@@ -58,8 +58,8 @@ class CSecurityPkg : public CApiSecurityPkg {
                                   int contrast, int shading);
   // The squares of the lattice over cell at dpi (device pixels), for the given shading.
   static std::vector<RECT> Lattice(const RECT& cell, int32_t dpi, uint32_t shading);
-  // The entry index of the printer's list (count value, then the entries), false when the
-  // list does not hold it.
+  // The entry index of the printer's list (count value, then the entries) followed by the
+  // user's own list; false when neither holds it.
   static bool ReadEntry(CApiPrinterData* printerData, uint32_t index, securityrecords::SecurityWatermarkRecord* out);
 
  private:

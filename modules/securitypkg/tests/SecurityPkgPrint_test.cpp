@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AgainstGdi.h"
 #include "Document.h"
+#include "dialogs/WmarkPropertiesDlg.h"
 #include "featureset/SecurityPkg.h"
 #include "platform/settings.h"
 #include "printerdata/DataTypes.h"
@@ -21,6 +23,8 @@
 #include "record/SecurityDataBlock.h"
 #include "record/SecurityRecords.h"
 #include "settings/SPKGSettings.h"
+#include "tab/SecurityPkgTab.h"
+#include "sheetdriver.h"
 #include "win/spooler.h"
 
 namespace sb = securityblock;
@@ -84,14 +88,14 @@ struct Row {
   Choice choice;
 };
 
-void PrintAndCompare(const Row& row) {
+void PrintAndCompare(const Row& row, const std::function<void()>& prepare = {}) {
   againstgdi::Job job;
   job.language = row.language;
   job.model = row.model;
   job.colour = std::string(row.model) == "C750MF";
   job.name = std::string("securitypkg-") + againstgdi::NameOf(row.language) + "-" + row.model;
   job.modules = {"VZSPQX64.dll"};
-  job.prepare = [&] { StoreSecurityWatermark(row.choice); };
+  job.prepare = prepare ? prepare : [&] { StoreSecurityWatermark(row.choice); };
   job.documentEvents = true;
   againstgdi::Printed printed;
   againstgdi::Print([](const GDIINFO& gi, ULONG) { return Pages(gi); }, job, &printed);
@@ -133,6 +137,32 @@ TEST(SecurityPkgPrint, ARecordSwitchedOffPrintsNothing) {
   InitLibraryCacheLock();
   platform::SetUserLangId(0x409);
   PrintAndCompare({againstgdi::Language::kPcl5e, "M420DN", {RGB(0, 0, 0), 2, false}});
+}
+
+// A security watermark added on the module's page of the printer's sheet, as a user adds one
+// (chosen with it, kept by OK), prints with the defaults of a new entry: black, shading 1.
+TEST(SecurityPkgPrint, AWatermarkAddedOnItsPagePrints) {
+  InitLibraryCacheLock();
+  platform::SetUserLangId(0x409);
+  std::string why, failures;
+  const Row row{againstgdi::Language::kPclXl, "M420DN", {RGB(0, 0, 0), 1, true}};
+  PrintAndCompare(row, [&] {
+    sheetdriver::SheetRequest request;
+    request.printer = u"Office";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      if (!d.Page(u"Security Watermark")) return;
+      d.OnNextDialog([](sheetdriver::Driver& dialog) {
+        dialog.Type(CSecurityWmarkPropertiesDlg::kName, u"Made here");
+        dialog.Ok();
+      });
+      d.Click(ApiCtrlSetSecurityPkg::kAdd);
+      d.Ok();
+    });
+    why = r.why;
+    failures = r.failures;
+  });
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(failures, "");
 }
 
 }  // namespace
