@@ -54,7 +54,8 @@ void CControlSetQuickPrint::LoadProfiles() {
     column.cx = r.right - r.left;
     SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     for (size_t i = 0; i < m_profileNames.size(); ++i) {
-      WCHAR text[64] = {};
+      // The conversion writes up to its full 400 characters.
+      WCHAR text[400] = {};
       NarrowToWide(text, m_profileNames[i].c_str(), false);
       LVITEMW item{};
       item.mask = LVIF_TEXT;

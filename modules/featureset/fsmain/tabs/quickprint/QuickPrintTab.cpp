@@ -5,6 +5,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -59,6 +60,7 @@ quickprint::Facts CControlSetQuickPrint::Facts() {
   CApiPrinterData* pd = GetPrinterData();
   f.writeProtected = pd && pd->IsPrinterDataWriteProtected();
   f.dimPrintSelectable = IsDimPrintAvailable();
+  FinishingFacts(&f, true);
   f.outputBinKnown = LoadOutputBinRecord() && OutputBinRecord();
   if (f.outputBinKnown) {
     const uint8_t* bin = OutputBinRecord();
@@ -93,8 +95,12 @@ bool CControlSetQuickPrint::FillPage() {
   ShowItem(kEditIconBar, editBar);
   Enable(kEditIconBar, false);
   // The printer-defaults button belongs to an application's sheet.
-  ShowItem(kDefaults, false);
-  Enable(kDefaults, false);
+  m_mayEditProfiles = IsApplicationSheet() || m_pPrinterData->IsWriteAllowed();
+  if (IsApplicationSheet())
+    if (HWND defaults = Item(kDefaults))
+      SetWindowSubclass(defaults, &CControlSetQuickPrint::DefaultsButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  if (IsApplicationSheet()) TakeFacts();
+  UpdateDefaultsButton();
   if (!rules::Model(m_pModel, MB::ColourDevice) || rules::Model(m_pModel, MB::CodeWordBit15)) {
     ShowItem(kDimPrintBox, false);
     Enable(kDimPrintBox, false);
@@ -142,6 +148,9 @@ bool CControlSetQuickPrint::OnSetActive() {
   if (!IsInitialised() || !HoldRecords(true)) return false;
   m_pModel = GetPrinterData() ? GetPrinterData()->GetModelInfo() : nullptr;
   if (!m_pModel) return false;
+  // The printer's custom paper sizes, and a custom print size taken into the settings.
+  settingsmodel::MarkCustomPaperList(S(), WideCustomPapers(), LoadCustomPapers());
+  TakeCustomPrintSize();
   RecheckDuplex();
   FollowPdlCode();
   MarkActiveTab();
@@ -158,15 +167,22 @@ bool CControlSetQuickPrint::OnSetActive() {
   }
   // The duplex unit's capability: a manual-duplex model keeps duplex off here; otherwise the
   // document's duplex follows whether it is available.
+  m_members.duplexPresent = rules::Model(m_pModel, MB::DuplexBuiltIn) || ReadBit(m_pSetup, SetupFlag::DeviceFlag);
   if (rules::Model(m_pModel, MB::ManualDuplex)) {
     settingsmodel::SetDuplexOn(S(), false);
   } else {
     settingsmodel::SetManualDuplex(S(), false);
-    quickprint::CheckDuplexUnit(Records(), m_members);
+    if (rules::Model(m_pModel, MB::CustomSizeDuplex)) {
+      quickprint::DuplexForBooklet(Records());
+      quickprint::CheckDuplexUnit(Records(), m_members);
+    } else {
+      quickprint::CheckDuplexBooklet(Records(), &m_members);
+    }
   }
   quickprint::UpdateNupRotation(Records());
   m_members.dimPrintOn = ((S()->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask) != 0;
   UpdateChecks();
+  if (IsApplicationSheet()) UpdateDefaultsButton();
   if (!m_pPrinterData || !m_pPrinterData->IsWriteAllowed()) {
     for (int id : {kRotate, kDimPrintBox, kReverseOrder, kEditProfile, kApply, kProfileLabel, kProfileList, kProfileFrame})
       Enable(id, false);
@@ -286,6 +302,29 @@ void CControlSetQuickPrint::UpdatePanelFor(int controlId) {
       panel->SetNup(s->NupPages, nullptr);
       panel->ShowPagePreview(false);
       break;
+    case kDefaults: ShowRestoredDefaults(); return;
+    case 1972: {
+      const bool on = rules::On(s, SB::StapleOn);
+      if (on) panel->ShowPagePreview(false);
+      panel->SetCollate(rules::On(s, SB::Collate), nullptr);
+      panel->SetReverseOrder(rules::On(s, SB::ReverseOrder), nullptr);
+      panel->SetStaple(on ? s->Staple & SB::StaplePositionMask : -1, nullptr);
+      panel->SetOutputBin(s->OutputBin);
+      panel->Update3DView();
+      break;
+    }
+    case 1973:
+      if (rules::On(s, SB::PunchOn)) {
+        panel->SetCollate(rules::On(s, SB::Collate), nullptr);
+        panel->SetReverseOrder(rules::On(s, SB::ReverseOrder), nullptr);
+        panel->SetPunch(s->Punch & SB::PunchKindMask, nullptr);
+        panel->ShowPagePreview(false);
+      } else {
+        panel->SetPunch(-1, nullptr);
+      }
+      panel->SetOutputBin(s->OutputBin);
+      panel->Update3DView();
+      break;
     case 50000: panel->SetDimPrintLevel(static_cast<int>((s->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask), nullptr); break;
     default: break;
   }
@@ -303,6 +342,10 @@ void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND)
   }
   switch (controlId) {
     case kApply: ApplyProfile(); break;
+    case kDefaults:
+      OnRestoreDefaults();
+      if (HWND list = Item(kProfileList)) SetFocus(list);
+      break;
     case kReverseOrder:
     case kRotate:
     case kDimPrintBox:
@@ -332,6 +375,13 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
       if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) &&
           (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK))
         UpdateProfileButtons();
+      return 0;
+    }
+    case WM_HOTKEY: {
+      // The profile hot key (P where the page speaks English) applies the selected profile.
+      if (ProfileHotKey() == 0) return 0;
+      const HotKeyButton rows[] = {{ProfileHotKey(), kApply}};
+      (void)PressHotKeyButton(lParam, rows, 1);
       return 0;
     }
     case WM_PAINT: {
