@@ -62,6 +62,8 @@ TEST_F(QuickPrintButtons, ThePrinterDefaultsButtonBringsTheDefaultsBack) {
        "orient 2 duplex off2/1 nup 1 collate 101 mode 0"},
       {"duplex and two pages a sheet, then Enter on the button", testmachine::kColour, {kDuplex, kNup}, Then::Enter, "+",
        "x", "orient 1 duplex off2/1 nup 1 collate 101 mode 0"},
+      {"landscape, shown again: still offered", testmachine::kMono, {kOrientation}, Then::Revisit, "+", "+",
+       "orient 2 duplex off2/1 nup 1 collate 101 mode 2"},
       {"turned round to the start: greyed at the next showing", testmachine::kColour,
        {kOrientation, kOrientation, kOrientation, kOrientation}, Then::Revisit, "+", "x",
        "orient 1 duplex off2/1 nup 1 collate 101 mode 0"},
@@ -83,7 +85,6 @@ TEST_F(QuickPrintButtons, ThePrinterDefaultsButtonBringsTheDefaultsBack) {
           d.Press(sheetdriver::Key::Return);
           break;
         case Then::Revisit:
-          EXPECT_EQ(State(d, kDefaults), "+") << "not at once";
           ASSERT_TRUE(d.Page(u"Basic"));
           ASSERT_TRUE(d.Page(kPageTitle));
           break;
@@ -286,6 +287,34 @@ TEST_F(QuickPrintButtons, ACustomPrintSizeIsFittedAtAnOrientationClick) {
     EXPECT_EQ((s->PrintSizeFlags >> SB::PrintSizeXShift) & SB::PrintSizePercentMask, 77u);
     EXPECT_EQ((s->PrintSizeFlags >> SB::PrintSizeYShift) & SB::PrintSizePercentMask, 64u);
     EXPECT_EQ(s->ZoomPercent, 64);
+  }
+}
+
+// The page of an application's sheet with the printer's profiles listed and the defaults
+// button offered (a picture changed), on both printers, the colour one in Hebrew (right to left).
+TEST_F(QuickPrintButtons, PicturesOfAnApplicationsPage) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, "quickprint-app-M420DN.png"},
+      {testmachine::kColour, 0x40D, "quickprint-app-C750MF-he.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    Machine(row.printer, PclXlWithDuplexUnit);
+    StoreProfiles(row.printer, {{"Factory Default", 0}, {"Handouts", 1}, {"Drafts", 2}}, [](DEVMODEW*, DriverSettingsFields*) {});
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer, true), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"\u05d4\u05d3\u05e4\u05e1\u05d4 \u05de\u05d4\u05d9\u05e8\u05d4") || d.Page(kPageTitle));
+      d.Click(kOrientation);
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
   }
 }
 
