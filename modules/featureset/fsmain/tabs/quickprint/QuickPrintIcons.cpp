@@ -98,10 +98,13 @@ void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules)
   if (!common || !common->GetFinishers(&finishers, &finisherCount) || !common->GetOutputBins(&bins, &binCount) ||
       !finishers || !bins)
     return;
+  // The installed bins by the setup data's installed options; a bin's finisher number names the
+  // finisher record (0: none).
+  if (m_pSetup) common->SetOutputBinInstallFlags(bins, binCount, ReadField(m_pSetup, SetupField::InstalledOptions));
   const auto finisherOf = [&](int bin) -> const uint8_t* {
     if (bin < 0 || bin >= binCount || !bins[bin].record) return nullptr;
     const uint16_t index = modelrec::Value(bins[bin].record, modelrec::OutputBin::Finisher);
-    return index < finisherCount ? finishers[index].bytes : nullptr;
+    return index != 0 && index < finisherCount ? finishers[index].bytes : nullptr;
   };
   const bool punchModel = rules::Model(m_pModel, MB::PunchOffered);
   for (int i = 0; i < binCount; ++i) {

@@ -318,4 +318,54 @@ TEST_F(QuickPrintButtons, PicturesOfAnApplicationsPage) {
   }
 }
 
+// The colour printer with its finisher installed (it staples and punches two or three holes),
+// stapling and punching put on the icon bar beside orientation: each click is stored after OK
+// (stapling takes the first bin that staples and collates the sets; punching takes the first
+// bin that punches where none was chosen); on PDF both labels are greyed and the clicks do
+// nothing.
+TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
+  constexpr int kStaple = 1972, kPunch = 1973;
+  struct Row {
+    const char* name;
+    uint8_t pdl;
+    std::vector<int> clicks;
+    const char* bar;
+    const char* stored;  // staple, punch, output bin, collation
+  };
+  const Row rows[] = {
+      {"as stored", PdlLanguage::PclXl, {}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ", "staple 0 punch 0 bin 0 collate 1"},
+      {"stapled", PdlLanguage::PclXl, {kStaple}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ", "staple 1 punch 0 bin 1 collate 1"},
+      {"punched", PdlLanguage::PclXl, {kPunch}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ", "staple 0 punch 1 bin 1 collate 1"},
+      {"stapled and off again", PdlLanguage::PclXl, {kStaple, kStaple}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ",
+       "staple 0 punch 0 bin 1 collate 1"},
+      {"PDF", PdlLanguage::Pdf, {kStaple, kPunch}, "orient+ colour- collate- duplex- nup- dim- staplex punchx ", "staple 0 punch 0 bin 0 collate 1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Machine(testmachine::kColour, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, row.pdl);
+      WriteField(setup, SetupField::InstalledOptions, uint32_t{4});
+      WriteField(setup, SetupField::PunchUnitKind, uint16_t{2});
+      const uint16_t order[] = {5950, 5956, 5957};
+      for (int i = 0; i < 3; ++i) WriteField(s, SettingsIconBarOrder(i), order[i]);
+    });
+    std::string bar;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      for (int id : row.clicks) d.Click(id);
+      bar = IconBar(d);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(bar, row.bar);
+    const DriverSettingsFields* s = Settings(r.stored);
+    ASSERT_NE(s, nullptr);
+    char stored[80];
+    std::snprintf(stored, sizeof stored, "staple %d punch %d bin %d collate %d", (s->Staple & SB::StapleOn.mask) != 0,
+                  (s->Punch & SB::PunchOn.mask) != 0, s->OutputBin, (s->SettingFlags & SB::Collate.mask) != 0);
+    EXPECT_EQ(std::string(stored), row.stored);
+  }
+}
+
 }  // namespace
