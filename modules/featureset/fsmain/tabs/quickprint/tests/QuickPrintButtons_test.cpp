@@ -12,6 +12,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "PclXLReader.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "QuickPrintSheetFixture.h"
@@ -321,8 +322,8 @@ TEST_F(QuickPrintButtons, PicturesOfAnApplicationsPage) {
 // The colour printer with its finisher installed (it staples and punches two or three holes),
 // stapling and punching put on the icon bar beside orientation: each click is stored after OK
 // (stapling takes the first bin that staples and collates the sets; punching takes the first
-// bin that punches where none was chosen); on PDF both labels are greyed and the clicks do
-// nothing.
+// bin that punches where none was chosen), and the stapled choice printed in PCL XL reaches the
+// job's envelope; on PDF both labels are greyed and the clicks do nothing.
 TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
   constexpr int kStaple = 1972, kPunch = 1973;
   struct Row {
@@ -342,7 +343,7 @@ TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Machine(testmachine::kColour, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    const std::string machine = Machine(testmachine::kColour, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       WriteField(setup, SetupField::PdlId, row.pdl);
       WriteField(setup, SetupField::InstalledOptions, uint32_t{4});
       WriteField(setup, SetupField::PunchUnitKind, uint16_t{2});
@@ -365,6 +366,35 @@ TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
     std::snprintf(stored, sizeof stored, "staple %d punch %d bin %d collate %d", (s->Staple & SB::StapleOn.mask) != 0,
                   (s->Punch & SB::PunchOn.mask) != 0, s->OutputBin, (s->SettingFlags & SB::Collate.mask) != 0);
     EXPECT_EQ(std::string(stored), row.stored);
+    if (row.clicks != std::vector<int>{kStaple}) continue;
+    // One print of the stapled choice: the job's PJL header asks the finisher to staple.
+    const std::string port = machine + "/root/out/C750MF.prn";
+    std::remove(port.c_str());
+    printhost::PrintOptions options;
+    options.printer = testmachine::kColour;
+    const printhost::PrintResult printed = printhost::PrintDocument(
+        [](const GDIINFO& gi, ULONG) {
+          printhost::Document document;
+          document.name = u"Stapled";
+          printhost::Page page;
+          printhost::FillRectangle bar;
+          bar.rect = {100, 100, 300, LONG(gi.ulLogPixelsY)};
+          bar.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+          page.commands.push_back(bar);
+          document.pages.push_back(page);
+          return document;
+        },
+        options);
+    EXPECT_EQ(printed.pages, 1u);
+    // Our reader takes the job, its envelope included: the sheets go to the finisher's tray
+    // and are stapled.
+    pxlread::Job read;
+    ASSERT_EQ(pxlread::ReadJob(ReadPortFile(port), &read), "");
+    EXPECT_NE(read.before.find("!R!STAK3;STPL2;"), std::string::npos) << read.before;
+    const size_t pjl = read.before.rfind("\x1b%-12345X");
+    ASSERT_NE(pjl, std::string::npos);
+    const std::string lines = read.before.substr(pjl, read.before.find("!R!", pjl) - pjl);
+    EXPECT_EQ(pdltest::CheckPjlLines(lines), "") << lines;
   }
 }
 
