@@ -2,8 +2,9 @@
 // bar of up to five picture buttons, laid out from the GUI description (xmlgui/GuiReader.h),
 // each showing one common setting (orientation, colour mode, collation, duplex, pages per
 // sheet, DimPrint, stapling, punching) and moving it to its next value at a click; the
-// reverse-order, rotation and DimPrint check boxes; and the list of the printer's profiles
-// (from the profile module VZPFQX64) with the button that applies the selected one.
+// reverse-order, rotation and DimPrint check boxes; the list of the printer's profiles (from
+// the profile module VZPFQX64) with the button that applies the selected one (and its hot key);
+// and, on an application's sheet, the button that brings the printer's default settings back.
 //
 // Every change is made in place in the records the printer data holds (the settings record,
 // the public DEVMODE, the poster record), so OK keeps it and Cancel drops it as for every

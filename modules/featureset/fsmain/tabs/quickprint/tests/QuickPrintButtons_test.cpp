@@ -187,6 +187,7 @@ TEST_F(QuickPrintButtons, AProfileAppliedFromThePageIsPrinted) {
       if (mono) PressProfileHotKey(d);
       else d.Click(kApply);
       EXPECT_EQ(State(d, kApply), "x") << "applied";
+      EXPECT_EQ(d.Selection(kProfileList), -1) << "no profile stays selected";
       EXPECT_EQ(State(d, kLabels[4]), "+");
       d.Ok();
     });
