@@ -16,6 +16,7 @@
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "QuickPrintSheetFixture.h"
+#include "platform/storereads.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/ModuleEntryTypes.h"
 #include "profile/ApiProfile.h"
@@ -396,6 +397,31 @@ TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
     ASSERT_NE(pjl, std::string::npos);
     const std::string lines = read.before.substr(pjl, read.before.find("!R!", pjl) - pjl);
     EXPECT_EQ(pdltest::CheckPjlLines(lines), "") << lines;
+  }
+}
+
+// On an application's sheet the page also compares the document with the printer's defaults:
+// coming back to it from another tab still reads each stored value once (the lock password at
+// most twice, as on every sheet: the constraint pass and the page's own DimPrint question).
+TEST_F(QuickPrintButtons, AnApplicationsPageReadsNoValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer));
+    Machine(printer);
+    std::vector<platform::StoreRead> reads;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer, true), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      ASSERT_TRUE(d.Page(u"Basic"));
+      platform::StartStoreReadLog();
+      ASSERT_TRUE(d.Page(kPageTitle));
+      reads = platform::StopStoreReadLog();
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    for (const platform::StoreRead& read : reads) {
+      const std::string name = platform::Utf16ToUtf8(read.name);
+      if (name.find("\\IDTPassword") != std::string::npos) EXPECT_LE(read.count, 2u) << name;
+      else EXPECT_EQ(read.count, 1u) << name;
+    }
   }
 }
 
