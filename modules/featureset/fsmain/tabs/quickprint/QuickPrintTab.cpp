@@ -105,7 +105,9 @@ bool CControlSetQuickPrint::FillPage() {
     ShowItem(kDimPrintBox, false);
     Enable(kDimPrintBox, false);
   }
+  m_listReady = false;
   LoadProfiles();
+  m_listReady = true;
   settingsmodel::SetDuplexOffered(S(), IsDuplexAvailable());
   MakeLockButton();
   return true;
@@ -191,6 +193,7 @@ bool CControlSetQuickPrint::OnSetActive() {
   RefreshPreview(S()->NupPages > 1);
   for (int slot = 0; slot < kSlotCount; ++slot)
     if (HWND label = Item(kLabelIds[slot])) EnableWindow(label, TRUE);
+  ShowCurrentSettings();
   InvalidateIcons();
   UpdateWindow(Page());
   if (Panel()) Panel()->UpdateAllLines();
@@ -336,6 +339,15 @@ void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND)
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (controlId != kPictureIds[slot]) continue;
     if (notification != 0) return;
+    // The panel goes back to the document's settings and no profile stays selected.
+    ShowCurrentSettings();
+    if (HWND list = Item(kProfileList)) {
+      LVITEMW none{};
+      none.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    }
+    Enable(kEditProfile, false);
+    Enable(kApply, false);
     if (slot == kQuality && !m_colorModeUsable) return;
     ClickIcon(slot);
     return;
@@ -373,8 +385,10 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) &&
-          (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK))
+          (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK)) {
         UpdateProfileButtons();
+        if (m_listReady) (void)ShowProfileSettings();
+      }
       return 0;
     }
     case WM_HOTKEY: {

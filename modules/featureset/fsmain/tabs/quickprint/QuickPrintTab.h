@@ -114,6 +114,14 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   static LRESULT CALLBACK DefaultsButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                              DWORD_PTR refData);
 
+  // The panel beside the sheet (QuickPrintPanel.cpp): a profile's stored settings or the
+  // document's own.
+  void ShowSettingsInPanel(const DEVMODEW* dm, const DriverSettingsFields* s, bool profile);
+  void ShowCurrentSettings();
+  std::vector<uint8_t> ReadProfileDevMode(const std::string& name);
+  // 1 shown, 0 the profile's settings cannot be read, -1 no profile selected.
+  int ShowProfileSettings();
+
   // Profiles (QuickPrintProfiles.cpp).
   void LoadProfiles();
   // The letter of the profile hot key (a virtual-key code): P for English, none (0) otherwise.
@@ -136,5 +144,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   HMODULE m_profileModule = nullptr;
   CApiProfilLinkFromToReg* m_profileLink = nullptr;
   std::vector<std::string> m_profileNames;
+  // Set once the profile list is filled: its notifications then show a profile's settings.
+  bool m_listReady = false;
   std::vector<quickprint::CustomPaper> m_customPapers;
 };

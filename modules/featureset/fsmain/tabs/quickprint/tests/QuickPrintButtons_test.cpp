@@ -7,11 +7,13 @@
 // recomputes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <tuple>
 
+#include "PanelSummary.h"
 #include "PclXLReader.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
@@ -151,7 +153,7 @@ void PressProfileHotKey(sheetdriver::Driver& d) {
 }
 
 // The printer's profiles listed in their stored order; Apply is offered once a profile is
-// selected; the hot key P applies it where the page speaks English (in Hebrew the page has no
+// selected, and the panel beside the sheet shows the selected profile's settings; the hot key P applies it where the page speaks English (in Hebrew the page has no
 // hot key), the page then shows the profile's duplex and two pages a sheet, OK keeps them, and
 // the printed job says so in its PJL lines.
 TEST_F(QuickPrintButtons, AProfileAppliedFromThePageIsPrinted) {
@@ -183,8 +185,18 @@ TEST_F(QuickPrintButtons, AProfileAppliedFromThePageIsPrinted) {
       ASSERT_TRUE(d.Page(kPageTitle));
       EXPECT_EQ(d.Items(kProfileList), (std::vector<std::u16string>{u"Factory Default", u"Handouts"}));
       EXPECT_EQ(State(d, kApply), "x") << "no profile selected";
+      HWND panel = panelsummary::PanelBeside(d.Window());
+      ASSERT_NE(panel, nullptr);
+      const auto before = panelsummary::SummaryLines(panel);
       ASSERT_TRUE(d.Select(kProfileList, 1));
       EXPECT_EQ(State(d, kApply), "+");
+      const auto shown = panelsummary::SummaryLines(panel);
+      // The panel shows the selected profile's settings.
+      const std::pair<std::string, std::string> duplexLine{"Print on Both Sides", "Long edge"}, nupLine{"Pages per Sheet", "2"};
+      for (const auto& line : {duplexLine, nupLine}) {
+        EXPECT_EQ(std::count(before.begin(), before.end(), line), 0) << line.first;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), line), 1) << line.first;
+      }
       if (mono) PressProfileHotKey(d);
       else d.Click(kApply);
       EXPECT_EQ(State(d, kApply), "x") << "applied";
