@@ -231,6 +231,19 @@ TEST(QuickPrintRules, PagesPerSheetCyclesOneTwoFour) {
   EXPECT_FALSE(CanAdvanceNup(locked.R(), f, true)) << "the hand cursor ignores the lifted lock";
   // Pages per sheet above one switches the poster off; a document without a poster record
   // counts as one without a poster.
+  // A booklet on a bin whose finisher saddle-stitches takes the defaults' bin and pages back.
+  Doc saddle;
+  saddle.On(SB::BookletOn);
+  saddle.s.OutputBin = 2;
+  Doc binDefaults;
+  binDefaults.s.OutputBin = 3;
+  binDefaults.s.NupPages = 4;
+  Facts saddleBin;
+  saddleBin.binSaddles = true;
+  ASSERT_TRUE(RestoreFromDefaults(saddle.R(), {&binDefaults.dm, &binDefaults.s}, 0xFF, saddleBin, &m));
+  EXPECT_EQ(saddle.s.OutputBin, 3);
+  EXPECT_EQ(saddle.s.NupPages, 4);
+  EXPECT_FALSE(rules::On(&saddle.s, SB::BookletOn)) << "the defaults' booklet choice (off)";
   Doc poster;
   poster.SetPoster(0x20002);
   AdvanceNup(poster.R(), &m);
@@ -495,7 +508,9 @@ TEST(QuickPrintRules, TheDocumentMatchesTheDefaultsByTheItemsShown) {
 
 // What the restore brings back beside the items: pages per sheet under its policy take the
 // policy's value; an item not on the bar keeps the document's value; a booklet on a bin without
-// a saddle keeps two pages a sheet, turned, in the booklet's order.
+// a saddle keeps two pages a sheet, turned, in the booklet's order, while on a bin whose
+// finisher saddle-stitches it takes the defaults' bin and pages; duplex from the defaults ends
+// the poster.
 TEST(QuickPrintRules, TheRestoreKeepsWhatIsNotOnTheBarAndThePolicysPages) {
   Doc defaults;
   defaults.s.NupPages = 4;
@@ -516,6 +531,19 @@ TEST(QuickPrintRules, TheRestoreKeepsWhatIsNotOnTheBarAndThePolicysPages) {
   EXPECT_EQ(booklet.s.NupPages, 2);
   EXPECT_TRUE(rules::On(&booklet.s, SB::CellsTurned));
   EXPECT_EQ(booklet.s.NupOrder, 12);
+  // A booklet on a bin whose finisher saddle-stitches takes the defaults' bin and pages back.
+  Doc saddle;
+  saddle.On(SB::BookletOn);
+  saddle.s.OutputBin = 2;
+  Doc binDefaults;
+  binDefaults.s.OutputBin = 3;
+  binDefaults.s.NupPages = 4;
+  Facts saddleBin;
+  saddleBin.binSaddles = true;
+  ASSERT_TRUE(RestoreFromDefaults(saddle.R(), {&binDefaults.dm, &binDefaults.s}, 0xFF, saddleBin, &m));
+  EXPECT_EQ(saddle.s.OutputBin, 3);
+  EXPECT_EQ(saddle.s.NupPages, 4);
+  EXPECT_FALSE(rules::On(&saddle.s, SB::BookletOn)) << "the defaults' booklet choice (off)";
   Doc poster;
   poster.SetPoster(0x20002);
   poster.On(SB::PosterOn);
