@@ -54,7 +54,8 @@ void CControlSetQuickPrint::LoadProfiles() {
     column.cx = r.right - r.left;
     SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     for (size_t i = 0; i < m_profileNames.size(); ++i) {
-      WCHAR text[64] = {};
+      // The conversion writes up to its full 400 characters.
+      WCHAR text[400] = {};
       NarrowToWide(text, m_profileNames[i].c_str(), false);
       LVITEMW item{};
       item.mask = LVIF_TEXT;
@@ -69,7 +70,9 @@ void CControlSetQuickPrint::LoadProfiles() {
 void CControlSetQuickPrint::UpdateProfileButtons() {
   HWND list = Item(kProfileList);
   const int selected = list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
-  const bool usable = selected >= 0 && static_cast<size_t>(selected) < m_profileNames.size() && m_pPrinterData &&
+  // One profile applies at a time: none or several selected offer nothing to apply.
+  const int count = list ? static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
+  const bool usable = count == 1 && selected >= 0 && static_cast<size_t>(selected) < m_profileNames.size() && m_pPrinterData &&
                       m_pPrinterData->IsWriteAllowed();
   Enable(kApply, usable);
   Enable(kEditProfile, false);  // the profile dialog belongs to the profile module's page
@@ -87,6 +90,10 @@ void CControlSetQuickPrint::ApplyProfile() {
     return;
   }
   Refresh(m_pPrinterData);
+  // Applied: no profile stays selected, so the page shows the document's own settings.
+  LVITEMW none{};
+  none.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
   Enable(kApply, false);
   (void)OnSetActive();
 }

@@ -2,8 +2,9 @@
 // bar of up to five picture buttons, laid out from the GUI description (xmlgui/GuiReader.h),
 // each showing one common setting (orientation, colour mode, collation, duplex, pages per
 // sheet, DimPrint, stapling, punching) and moving it to its next value at a click; the
-// reverse-order, rotation and DimPrint check boxes; and the list of the printer's profiles
-// (from the profile module VZPFQX64) with the button that applies the selected one.
+// reverse-order, rotation and DimPrint check boxes; the list of the printer's profiles (from
+// the profile module VZPFQX64) with the button that applies the selected one (and its hot key);
+// and, on an application's sheet, the button that brings the printer's default settings back.
 //
 // Every change is made in place in the records the printer data holds (the settings record,
 // the public DEVMODE, the poster record), so OK keeps it and Cancel drops it as for every
@@ -71,6 +72,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   // The icon bar (QuickPrintIcons.cpp).
   void LoadDescription();
   bool ItemAvailable(int slot);
+  void FinishingFacts(quickprint::Facts* f, bool withRules);
   void CreateControls(GUIControlRecord* record, const GUIControlRecord* group);
   void ArrangeIconBar();
   void PaintIcon(int slot, HWND control, HDC dc);
@@ -79,6 +81,15 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   void ClickIcon(int slot);
   void InvalidateIcons();
   static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
+
+  // The paper (QuickPrintPaper.cpp): the printer's custom sizes and the fit scale.
+  bool WideCustomPapers() const;
+  bool LoadCustomPapers();
+  void TakeCustomPrintSize();
+  POINT PaperTenths(int index);
+  // The fit scale of the print size on the paper; false (nothing changed) when a size is unknown.
+  bool UpdateFitScale();
+  void ClampZoom(int percent);
 
   // Check boxes and the panel.
   void UpdateChecks();
@@ -90,8 +101,31 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool LockedIconShown();
   void MakeLockButton();
 
+  // The printer-defaults button (QuickPrintDefaults.cpp).
+  quickprint::Presence PresentItems() const;
+  quickprint::Defaults PrinterDefaults();
+  bool MatchesDefaults();
+  void UpdateDefaultsButton();
+  // A picture's click changed the settings: the button offers the defaults again.
+  void SettingsChanged();
+  bool RestoreDefaultSettings();
+  void OnRestoreDefaults();
+  void ShowRestoredDefaults();
+  static LRESULT CALLBACK DefaultsButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                             DWORD_PTR refData);
+
+  // The panel beside the sheet (QuickPrintPanel.cpp): a profile's stored settings or the
+  // document's own.
+  void ShowSettingsInPanel(const DEVMODEW* dm, const DriverSettingsFields* s, bool profile);
+  void ShowCurrentSettings();
+  std::vector<uint8_t> ReadProfileDevMode(const std::string& name);
+  // 1 shown, 0 the profile's settings cannot be read, -1 no profile selected.
+  int ShowProfileSettings();
+
   // Profiles (QuickPrintProfiles.cpp).
   void LoadProfiles();
+  // The letter of the profile hot key (a virtual-key code): P for English, none (0) otherwise.
+  int ProfileHotKey() const { return (m_wUiLanguage & 0xFF) == 9 ? 'P' : 0; }
   void ApplyProfile();
   void UpdateProfileButtons();
 
@@ -101,6 +135,8 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool m_colorModeUsable = false;
   bool m_builtIn = false;
   bool m_painted = false;
+  bool m_mayEditProfiles = false;
+  bool m_appButtonEnabled = false;
   std::unique_ptr<CXMLGUIHandler> m_handler;
   GuiTree m_tree;
   std::array<RECT, kSlotCount> m_iconRects{};
@@ -108,4 +144,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   HMODULE m_profileModule = nullptr;
   CApiProfilLinkFromToReg* m_profileLink = nullptr;
   std::vector<std::string> m_profileNames;
+  // Set once the profile list is filled: its notifications then show a profile's settings.
+  bool m_listReady = false;
+  std::vector<quickprint::CustomPaper> m_customPapers;
 };
