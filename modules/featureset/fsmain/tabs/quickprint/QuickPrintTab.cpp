@@ -87,11 +87,11 @@ bool CControlSetQuickPrint::FillPage() {
       (ReadBit(m_pSetup, SetupUiFlag::MonochromeLock) && ReadField(S(), kSettingsColourLockLifted) == 0))
     quickprint::ApplyMonoLockdown(Records());
   LoadDescription();
-  // The icon-bar editor is not offered on an application's sheet or under its lock; where it is
-  // offered its button stays greyed, as the editor is not part of this page yet.
+  // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
   ShowItem(kEditIconBar, editBar);
-  Enable(kEditIconBar, false);
+  Enable(kEditIconBar, editBar);
+  if (HWND button = Item(kEditIconBar)) SetWindowSubclass(button, &CControlSetQuickPrint::EditButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
   // The printer-defaults button belongs to an application's sheet.
   ShowItem(kDefaults, false);
   Enable(kDefaults, false);
@@ -303,6 +303,9 @@ void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND)
   }
   switch (controlId) {
     case kApply: ApplyProfile(); break;
+    case kEditIconBar:
+      if (notification == BN_CLICKED) EditIconBar();
+      break;
     case kReverseOrder:
     case kRotate:
     case kDimPrintBox:

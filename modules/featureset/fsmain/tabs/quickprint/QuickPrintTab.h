@@ -78,6 +78,13 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool CanClick(int slot);
   void ClickIcon(int slot);
   void InvalidateIcons();
+  // The icon-bar editor (its button, and Enter on that button): after OK the bar is laid out
+  // again from the items as the editor left them, and the settings-lock button follows the
+  // locked settings now on the bar.
+  void EditIconBar();
+  void LayOutIconBar();
+  static LRESULT CALLBACK EditButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR refData);
   static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
 
   // Check boxes and the panel.

@@ -1,0 +1,367 @@
+// The Quick Print page's icon-bar editor on both sample printers, opened from the page's
+// button as a user opens it and driven by the sheet driver: its lists and buttons from the
+// stored bar, what each action does to them, the bar's order stored after OK (and the page's
+// bar following it) and nothing after Cancel, the settings-lock button following the locked
+// settings on the bar, Enter on the page's button, and the dialog's pictures.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "QuickPrintSheetFixture.h"
+#include "platform/storereads.h"
+#include "platform/ui.h"
+#include "printerdata/SettingsLockPassword.h"
+#include "zotest.h"
+
+namespace quickprintedit {
+
+using namespace quickprintsheet;
+using Edit = storedsettings::Edit;
+using Steps = std::function<void(sheetdriver::Driver&)>;
+
+const char16_t kTitle[] = u"Quick Print";
+constexpr int kAvailable = 1192, kBar = 1117, kAdd = 1016, kRemove = 1017, kUp = 1018, kDown = 1019, kReset = 3;
+
+class QuickPrintEdit : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetUserLangId(0x409); }
+};
+
+// A stored bar order: the StringIDs, 0xFFFF after them (none given: 0, no order stored).
+Edit Order(std::vector<uint16_t> ids) {
+  return [ids](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+    for (int i = 0; i < kSettingsIconBarOrderEntries; ++i)
+      WriteField(s, SettingsIconBarOrder(i),
+                 i < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(i)] : uint16_t{0xFFFF});
+  };
+}
+
+// The stored order as the dialog writes it: the StringIDs until the first 0xFFFF ("." for an
+// empty bar), "none" for no order, "?" for anything after the end marker.
+std::string StoredOrder(const std::vector<BYTE>& devmode) {
+  const DriverSettingsFields* s = Settings(devmode);
+  if (!s) return "no settings";
+  if (ReadField(s, SettingsIconBarOrder(0)) == 0) return "none";
+  std::string out;
+  bool ended = false;
+  for (int i = 0; i < kSettingsIconBarOrderEntries; ++i) {
+    const uint16_t id = ReadField(s, SettingsIconBarOrder(i));
+    if (id == 0xFFFF) {
+      ended = true;
+      continue;
+    }
+    if (ended) return out + " ?";
+    out += (out.empty() ? "" : " ") + std::to_string(id);
+  }
+  return out.empty() ? "." : out;
+}
+
+std::string Join(const std::vector<std::u16string>& texts) {
+  std::string out;
+  for (const auto& t : texts) out += (out.empty() ? "" : ",") + platform::Utf16ToUtf8(t);
+  return out;
+}
+
+// The editor as the user sees it: the two lists, then the state of Add, Remove, Up, Down and
+// Reset ("+" usable, "x" greyed).
+std::string Editor(sheetdriver::Driver& e) {
+  std::string s = "[" + Join(e.Items(kAvailable)) + "] [" + Join(e.Items(kBar)) + "] ";
+  for (int id : {kAdd, kRemove, kUp, kDown, kReset}) s += e.Enabled(id) ? "+" : "x";
+  return s;
+}
+
+// Opens the sheet on the Quick Print page, runs the steps in the editor opened from its button,
+// then the page's steps; the sheet is left with OK or Cancel.
+sheetdriver::SheetOutcome WithEditor(const char16_t* printer, const Steps& inEditor, bool sheetOk,
+                                     const Steps& afterwards = {}) {
+  return sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTitle));
+    int opened = 0;
+    d.OnNextDialog([&](sheetdriver::Driver& e) {
+      ++opened;
+      inEditor(e);
+    });
+    d.Click(kEditIconBar);
+    EXPECT_EQ(opened, 1) << "the editor opens from the page's button";
+    if (afterwards) afterwards(d);
+    if (sheetOk) d.Ok();
+    else d.Cancel();
+  });
+}
+
+// The lists and buttons as the editor opens: the bar in its stored order, every other setting
+// the printer offers available; Reset usable only where a stored order differs from the
+// description's; no arrow usable until something is selected. Opening it reads no stored
+// value.
+TEST_F(QuickPrintEdit, TheEditorOpensWithTheStoredBar) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    Edit edit;
+    const char* editor;
+  };
+  const Row rows[] = {
+      {"mono, no order stored", testmachine::kMono, {},
+       "[DimPrint] [Orientation,Collate,Duplex,Pages per Sheet] xxxxx"},
+      {"colour, no order stored", testmachine::kColour, {},
+       "[Staple,Punch] [Orientation,Colour Mode,Collate,Duplex,Pages per Sheet] xxxxx"},
+      {"mono, the description's order stored", testmachine::kMono, Order({5950, 5952, 5953, 5954}),
+       "[DimPrint] [Orientation,Collate,Duplex,Pages per Sheet] xxxxx"},
+      {"mono, an order of its own", testmachine::kMono, Order({5954, 5950}),
+       "[Collate,Duplex,DimPrint] [Pages per Sheet,Orientation] xxxx+"},
+      {"colour, a gap and an item the model lacks (DimPrint)", testmachine::kColour, Order({5953, 0, 5955, 5950}),
+       "[Colour Mode,Collate,Pages per Sheet,Staple,Punch] [Duplex,Orientation] xxxx+"},
+      {"mono, an empty bar", testmachine::kMono, Order({}),
+       "[Orientation,Collate,Duplex,Pages per Sheet,DimPrint] [] xxxx+"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Machine(row.printer, row.edit);
+    std::string editor;
+    std::vector<platform::StoreRead> reads;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTitle));
+      d.OnNextDialog([&](sheetdriver::Driver& e) {
+        reads = platform::StopStoreReadLog();
+        editor = Editor(e);
+        e.Cancel();
+      });
+      platform::StartStoreReadLog();
+      d.Click(kEditIconBar);
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(editor, row.editor);
+    for (const platform::StoreRead& read : reads) ADD_FAILURE() << "read " << platform::Utf16ToUtf8(read.name);
+  }
+}
+
+// What each action does to the lists and buttons: the bar holds five at most, an item moved to
+// either end greys that way's arrow and gives OK the focus, removing everything greys Remove
+// and the arrows and gives OK the focus, Reset brings the description's bar back and greys
+// itself and the arrows.
+TEST_F(QuickPrintEdit, EachActionAndTheButtonsItLeaves) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    Edit edit;
+    std::vector<std::pair<int, int>> steps;  // (control, row to select or -1 to click)
+    const char* editor;
+    bool okHasFocus;
+  };
+  const Row rows[] = {
+      {"five on the bar: an available item cannot be added", testmachine::kColour, {}, {{kAvailable, 0}},
+       "[Staple,Punch] [Orientation,Colour Mode,Collate,Duplex,Pages per Sheet] xxxxx", false},
+      {"four on the bar: two selected cannot be added", testmachine::kColour, Order({5950, 5951, 5952, 5953}),
+       {{kAvailable, 0}, {kAvailable, 1}}, "[Pages per Sheet,Staple,Punch] [Orientation,Colour Mode,Collate,Duplex] xxxx+", false},
+      {"four on the bar: one selected can be added", testmachine::kColour, Order({5950, 5951, 5952, 5953}),
+       {{kAvailable, 0}}, "[Pages per Sheet,Staple,Punch] [Orientation,Colour Mode,Collate,Duplex] +xxx+", false},
+      {"the last available one added as the fifth: the list empty", testmachine::kMono, Order({5950, 5952, 5953, 5954}),
+       {{kAvailable, 0}, {kAdd, -1}}, "[] [Orientation,Collate,Duplex,Pages per Sheet,DimPrint] xxxx+", true},
+      {"the fifth added: OK takes the focus", testmachine::kColour, Order({5950, 5951, 5952, 5953}),
+       {{kAvailable, 0}, {kAdd, -1}}, "[Staple,Punch] [Orientation,Colour Mode,Collate,Duplex,Pages per Sheet] xxxx+", true},
+      {"two added at once: the list's last one selected", testmachine::kMono, Order({5953}),
+       {{kAvailable, 0}, {kAvailable, 2}, {kAdd, -1}}, "[Orientation,DimPrint] [Duplex,Collate,Pages per Sheet] +xxx+", false},
+      {"the second moved up: first", testmachine::kMono, {}, {{kBar, 1}, {kUp, -1}},
+       "[DimPrint] [Collate,Orientation,Duplex,Pages per Sheet] x+x++", true},
+      {"the second-last moved down: last", testmachine::kMono, {}, {{kBar, 2}, {kDown, -1}},
+       "[DimPrint] [Orientation,Collate,Pages per Sheet,Duplex] x++x+", true},
+      {"a middle one moved down: both arrows", testmachine::kMono, {}, {{kBar, 1}, {kDown, -1}},
+       "[DimPrint] [Orientation,Duplex,Collate,Pages per Sheet] x++++", false},
+      {"everything removed", testmachine::kMono, {}, {{kBar, 0}, {kBar, 1}, {kBar, 2}, {kBar, 3}, {kRemove, -1}},
+       "[Orientation,Collate,Duplex,Pages per Sheet,DimPrint] [] xxxx+", true},
+      {"the second removed: the next one selected", testmachine::kMono, {}, {{kBar, 1}, {kRemove, -1}},
+       "[Collate,DimPrint] [Orientation,Duplex,Pages per Sheet] x++++", false},
+      {"the last removed: the new last one selected, Down greyed", testmachine::kMono, {}, {{kBar, 3}, {kRemove, -1}},
+       "[Pages per Sheet,DimPrint] [Orientation,Collate,Duplex] x++x+", false},
+      {"reset after changes", testmachine::kMono, Order({5954}), {{kBar, 0}, {kRemove, -1}, {kReset, -1}},
+       "[DimPrint] [Orientation,Collate,Duplex,Pages per Sheet] xxxxx", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Machine(row.printer, row.edit);
+    std::string editor;
+    bool okHasFocus = false;
+    const sheetdriver::SheetOutcome r = WithEditor(
+        row.printer,
+        [&](sheetdriver::Driver& e) {
+          for (const auto& [id, index] : row.steps) {
+            if (index >= 0) e.Select(id, index);
+            else e.Click(id);
+          }
+          editor = Editor(e);
+          okHasFocus = GetFocus() == e.Control(IDOK);
+          e.Cancel();
+        },
+        false);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(editor, row.editor);
+    EXPECT_EQ(okHasFocus, row.okHasFocus);
+  }
+}
+
+// What OK stores (the bar's order in the settings, after the sheet's OK) and the page's bar
+// at once; the editor's Cancel, and the sheet's Cancel after the editor's OK, store nothing.
+TEST_F(QuickPrintEdit, TheBarStoredAfterOkAndNothingAfterCancel) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    Edit edit;
+    std::vector<std::pair<int, int>> steps;
+    const char* stored;
+    const char* bar;
+  };
+  const Row rows[] = {
+      {"nothing changed", testmachine::kMono, {}, {}, "5950 5952 5953 5954",
+       "orient+ colour- collate+ duplexx nup+ dim- staple- punch- "},
+      {"orientation taken off", testmachine::kColour, {}, {{kBar, 0}, {kRemove, -1}}, "5951 5952 5953 5954",
+       "orient- colour+ collate+ duplexx nup+ dim- staple- punch- "},
+      {"pages per sheet moved to the front", testmachine::kMono, {}, {{kBar, 3}, {kUp, -1}, {kUp, -1}, {kUp, -1}},
+       "5954 5950 5952 5953", "orient+ colour- collate+ duplexx nup+ dim- staple- punch- "},
+      {"an item put back", testmachine::kMono, Order({5950}), {{kAvailable, 1}, {kAdd, -1}}, "5950 5953",
+       "orient+ colour- collate- duplexx nup- dim- staple- punch- "},
+      {"everything removed: an empty bar", testmachine::kMono, {}, {{kBar, 0}, {kBar, 1}, {kBar, 2}, {kBar, 3}, {kRemove, -1}},
+       ".", "orient- colour- collate- duplex- nup- dim- staple- punch- "},
+      {"reset: the description's order written out", testmachine::kColour, Order({5953}), {{kReset, -1}},
+       "5950 5951 5952 5953 5954", "orient+ colour+ collate+ duplexx nup+ dim- staple- punch- "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Machine(row.printer, row.edit);
+    const auto steps = [&](sheetdriver::Driver& e) {
+      for (const auto& [id, index] : row.steps) {
+        if (index >= 0) e.Select(id, index);
+        else e.Click(id);
+      }
+    };
+    std::string initialBar, cancelledBar, bar;
+    const sheetdriver::SheetOutcome untouched = WithEditor(
+        row.printer, [](sheetdriver::Driver& e) { e.Cancel(); }, false,
+        [&](sheetdriver::Driver& d) { initialBar = IconBar(d); });
+    const std::string before = StoredOrder(untouched.stored);
+    // The editor cancelled after the steps: the page keeps its bar, the sheet's OK stores
+    // nothing new.
+    const sheetdriver::SheetOutcome cancelled = WithEditor(
+        row.printer, [&](sheetdriver::Driver& e) { steps(e); e.Cancel(); }, true,
+        [&](sheetdriver::Driver& d) { cancelledBar = IconBar(d); });
+    EXPECT_EQ(StoredOrder(cancelled.stored), before);
+    EXPECT_EQ(cancelledBar, initialBar);
+    // The editor's OK, the sheet cancelled: nothing stored.
+    const sheetdriver::SheetOutcome sheetCancelled =
+        WithEditor(row.printer, [&](sheetdriver::Driver& e) { steps(e); e.Ok(); }, false);
+    EXPECT_EQ(StoredOrder(sheetCancelled.stored), before);
+    // Both OK: stored, and the page's bar follows at once and when the sheet opens again.
+    const sheetdriver::SheetOutcome r = WithEditor(
+        row.printer, [&](sheetdriver::Driver& e) { steps(e); e.Ok(); }, true,
+        [&](sheetdriver::Driver& d) { bar = IconBar(d); });
+    for (const auto* o : {&untouched, &cancelled, &sheetCancelled, &r}) {
+      EXPECT_EQ(o->why, "");
+      EXPECT_EQ(o->failures, "");
+    }
+    EXPECT_EQ(StoredOrder(r.stored), row.stored);
+    EXPECT_EQ(StoredOrder(r.output), row.stored);
+    EXPECT_EQ(bar, row.bar);
+    std::string reopened;
+    sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTitle));
+      reopened = IconBar(d);
+      d.Cancel();
+    });
+    EXPECT_EQ(reopened, row.bar) << "the next sheet lays the stored bar out";
+  }
+}
+
+// The settings-lock button follows the editor: with a lock password and the pages-per-sheet
+// lock, putting pages per sheet on the bar makes it, taking it off again removes it.
+TEST_F(QuickPrintEdit, TheLockButtonFollowsTheLockedSettingOnTheBar) {
+  constexpr int kUnlock = 9999;
+  Machine(testmachine::kMono, [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    WriteBit(setup, SetupUiFlag::LockPagesPerSheet, true);
+    WriteBit(setup, SetupUiFlag::SettingsLockInForce, true);
+    Order({5950, 5952})(dm, s, setup);
+  });
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(lockpassword::Store(&pd, "4711"));
+  }
+  std::vector<bool> seen;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTitle));
+    seen.push_back(d.Control(kUnlock) && d.Visible(kUnlock));
+    d.OnNextDialog([](sheetdriver::Driver& e) {
+      e.SelectText(kAvailable, u"Pages per Sheet");
+      e.Click(kAdd);
+      e.Ok();
+    });
+    d.Click(kEditIconBar);
+    seen.push_back(d.Control(kUnlock) && d.Visible(kUnlock));
+    d.OnNextDialog([](sheetdriver::Driver& e) {
+      e.SelectText(kBar, u"Pages per Sheet");
+      e.Click(kRemove);
+      e.Ok();
+    });
+    d.Click(kEditIconBar);
+    seen.push_back(d.Control(kUnlock) && d.Visible(kUnlock));
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+}
+
+// Enter on the page's button opens the editor (the sheet does not take it as its OK).
+TEST_F(QuickPrintEdit, EnterOnThePageButtonOpensTheEditor) {
+  Machine(testmachine::kMono);
+  int opened = 0;
+  bool sheetOpen = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTitle));
+    SetFocus(d.Control(kEditIconBar));
+    d.OnNextDialog([&](sheetdriver::Driver& e) {
+      ++opened;
+      e.Cancel();
+    });
+    d.Press(sheetdriver::Key::Return);
+    sheetOpen = d.Open();
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(sheetOpen);
+}
+
+// The editor's pictures over the page, on both printers and in Hebrew (mirrored): an item
+// selected on the bar, so that Remove and the arrows show their usable pictures.
+TEST_F(QuickPrintEdit, PicturesOfTheEditor) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, "quickprint-edit-M420DN.png"},
+      {testmachine::kColour, 0x409, "quickprint-edit-C750MF.png"},
+      {testmachine::kColour, 0x40D, "quickprint-edit-C750MF-he.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    Machine(row.printer, Order({5950, 5953, 5954}));
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"\u05d4\u05d3\u05e4\u05e1\u05d4 \u05de\u05d4\u05d9\u05e8\u05d4") || d.Page(kTitle));
+      d.OnNextDialog([&](sheetdriver::Driver& e) {
+        e.Select(kBar, 1);
+        EXPECT_EQ(zotest::CompareWithReference(e.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+        e.Cancel();
+      });
+      d.Click(kEditIconBar);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+  }
+}
+
+}  // namespace quickprintedit
