@@ -303,6 +303,9 @@ void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND)
   }
   switch (controlId) {
     case kApply: ApplyProfile(); break;
+    case kEditProfile:
+      if (notification == BN_CLICKED) EditProfile(false);
+      break;
     case kEditIconBar:
       if (notification == BN_CLICKED) EditIconBar();
       break;
@@ -335,6 +338,9 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
       if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) &&
           (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK))
         UpdateProfileButtons();
+      if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) && header->code == NM_DBLCLK &&
+          Item(kEditProfile) && IsWindowEnabled(Item(kEditProfile)))
+        EditProfile(true);
       return 0;
     }
     case WM_PAINT: {

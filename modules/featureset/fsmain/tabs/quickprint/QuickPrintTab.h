@@ -99,7 +99,9 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
 
   // Profiles (QuickPrintProfiles.cpp).
   void LoadProfiles();
+  void RefillProfileList();
   void ApplyProfile();
+  void EditProfile(bool fromDoubleClick);
   void UpdateProfileButtons();
 
   CApiPrinterData* m_pPrinterData = nullptr;

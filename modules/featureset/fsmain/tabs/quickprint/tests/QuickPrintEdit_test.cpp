@@ -5,12 +5,16 @@
 // settings on the bar, Enter on the page's button, and the dialog's pictures.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "QuickPrintSheetFixture.h"
 #include "platform/storereads.h"
 #include "platform/ui.h"
 #include "printerdata/SettingsLockPassword.h"
+#include "profile/ProfileLayout.h"
+#include "win/commctrl.h"
 #include "zotest.h"
 
 namespace quickprintedit {
@@ -371,6 +375,105 @@ TEST_F(QuickPrintEdit, PicturesOfTheEditor) {
     });
     platform::SetUserLangId(0x409);
     EXPECT_EQ(r.why, "");
+  }
+}
+
+// The sample printers with the profile module installed beside the driver, the Quick Print tab
+// shown, and the printer's profile list holding these profiles (name, number; number 0 is the
+// factory default).
+std::string ProfileMachine(const char16_t* printer, const std::vector<std::pair<std::string, int>>& profiles) {
+  static std::string previous;
+  const std::string machine = testmachine::Make(testmachine::SamplePrinters({zotest::DriverBuildDir() + "/VZPFQX64.dll"}));
+  if (!previous.empty() && previous != machine) {
+    std::error_code ec;
+    std::filesystem::remove_all(previous, ec);
+  }
+  previous = machine;
+  SetPrinterValue(printer, u"QvTabOptions", 1);
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  std::vector<uint8_t> list;
+  for (const auto& [name, number] : profiles) {
+    std::vector<uint8_t> record(profilerecord::kSize);
+    std::memcpy(FieldBytes(record.data(), profilerecord::Name), name.data(), std::min<size_t>(name.size(), 31));
+    WriteField(record.data(), profilerecord::Number, number);
+    list.insert(list.end(), record.begin(), record.end());
+  }
+  const uint32_t count = static_cast<uint32_t>(profiles.size());
+  EXPECT_TRUE(pd.SetPrinterDataValue("QvProfileCount", REG_DWORD, &count, 4));
+  EXPECT_TRUE(pd.SetPrinterDataValue("QvProfileData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+  return machine;
+}
+
+// The page's Edit button (and a double click on a row) edits the focused profile in the
+// profile module's dialog: a rename shows in the list at once and in the next sheet; Cancel
+// changes nothing; a name another profile has replaces that profile after Yes, and the list
+// keeps the edited one (the row of that name is not deleted as well).
+TEST_F(QuickPrintEdit, TheProfileEditButtonEditsTheFocusedProfile) {
+  constexpr int kProfileName = 1038;
+  enum class Way { Button, DoubleClick };
+  struct Row {
+    const char* name;
+    Way way;
+    const char16_t* typed;
+    bool ok;
+    const char* rows;
+  };
+  const Row rows[] = {
+      {"renamed", Way::Button, u"Cards", true, "Factory Default,Cards,Leaflets"},
+      {"cancelled", Way::Button, u"Cards", false, "Factory Default,Handouts,Leaflets"},
+      {"renamed from a double click", Way::DoubleClick, u"Cards", true, "Factory Default,Cards,Leaflets"},
+      {"the name of another profile: replaces it after Yes", Way::Button, u"Leaflets", true,
+       "Factory Default,Leaflets"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProfileMachine(testmachine::kColour, {{"Factory Default", 0}, {"Handouts", 1}, {"Leaflets", 2}});
+    platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDYES; });
+    std::string before, after, reopened;
+    int dialogs = 0, selected = -1;
+    bool editUsable = false;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTitle));
+      before = Join(d.Items(kProfileList));
+      d.Select(kProfileList, 1);
+      editUsable = d.Enabled(kEditProfile);
+      d.OnNextDialog([&](sheetdriver::Driver& e) {
+        ++dialogs;
+        EXPECT_EQ(e.Text(kProfileName), u"Handouts");
+        e.Type(kProfileName, row.typed);
+        if (row.ok) e.Ok();
+        else e.Cancel();
+      });
+      if (row.way == Way::Button) {
+        d.Click(kEditProfile);
+      } else {
+        HWND list = d.Control(kProfileList);
+        RECT cell{};
+        cell.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
+        POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        MapWindowPoints(list, d.Window(), &at, 1);
+        d.DoubleClick(at);
+      }
+      after = Join(d.Items(kProfileList));
+      selected = d.Selection(kProfileList);
+      d.Cancel();
+    });
+    sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTitle));
+      reopened = Join(d.Items(kProfileList));
+      d.Cancel();
+    });
+    platform::SetMessageBoxResponder({});
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(before, "Factory Default,Handouts,Leaflets");
+    EXPECT_TRUE(editUsable);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(after, row.rows);
+    EXPECT_EQ(selected, 1) << "the edited row stays selected";
+    EXPECT_EQ(reopened, row.rows) << "the profile list is stored";
   }
 }
 
