@@ -28,6 +28,13 @@ bool RightToLeftClass(uint16_t language) {
 }  // namespace
 
 void CControlSetQuickPrint::LoadDescription() {
+  BuildTree();
+  for (auto& item : m_tree)
+    if (item->shownOnBar) CreateControls(item.get(), nullptr);
+  ArrangeIconBar();
+}
+
+void CControlSetQuickPrint::BuildTree() {
   m_handler = std::make_unique<CXMLGUIHandler>();
   const uint16_t language = m_wUiLanguage;
   DWORD external = 0;
@@ -63,9 +70,6 @@ void CControlSetQuickPrint::LoadDescription() {
   uint16_t order[kIconBarOrderEntries] = {};
   for (int i = 0; i < kIconBarOrderEntries; ++i) order[i] = ReadField(S(), SettingsIconBarOrder(i));
   ApplyIconBarOrder(&m_tree, order);
-  for (auto& item : m_tree)
-    if (item->shownOnBar) CreateControls(item.get(), nullptr);
-  ArrangeIconBar();
 }
 
 // Whether the printer offers the item: colour on a colour model, duplex where the model can

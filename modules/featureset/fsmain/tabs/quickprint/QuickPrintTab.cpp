@@ -25,6 +25,11 @@ constexpr CAPIMainControlSet::ControlText kControlTexts[] = {
 }  // namespace
 
 CControlSetQuickPrint::~CControlSetQuickPrint() {
+  if (m_summaryTree) {
+    if (m_summaryTree->first) m_summaryTree->first->next = nullptr;  // the next tab's branch is not ours
+    SummaryTree::Free(m_summaryTree);
+    delete m_summaryTree;
+  }
   // The icon bar's windows are the page's children: they go with the page.
   if (m_listFont) DeleteObject(m_listFont);
   delete m_profileLink;

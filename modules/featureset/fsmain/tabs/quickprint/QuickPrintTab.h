@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "controlsets/SummaryTree.h"
 #include "tabs/frame/TabPage.h"
 #include "tabs/quickprint/QuickPrintIds.h"
 #include "tabs/quickprint/QuickPrintRules.h"
@@ -41,7 +42,10 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool OnSetActive() override;
   bool OnKillActive() override;
   void Refresh(CApiPrinterData* printerData) override;
-  SummaryTree* BuildSummary() override { return nullptr; }
+  // The tab's branch of the settings summary: one line for each of the first five settings on
+  // the bar (the description read and the bar decided here when the page was never made);
+  // null without the host's records or with no setting on the bar.
+  SummaryTree* BuildSummary() override;
 
   // The icon bar as laid out: the shown items' names in bar order.
   std::vector<std::u16string> ShownItems() const;
@@ -70,6 +74,9 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
 
   // The icon bar (QuickPrintIcons.cpp).
   void LoadDescription();
+  // The control tree of the description, its items' availability and the bar's order, no
+  // windows made.
+  void BuildTree();
   bool ItemAvailable(int slot);
   void CreateControls(GUIControlRecord* record, const GUIControlRecord* group);
   void ArrangeIconBar();
@@ -117,4 +124,6 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   HMODULE m_profileModule = nullptr;
   CApiProfilLinkFromToReg* m_profileLink = nullptr;
   std::vector<std::string> m_profileNames;
+  SummaryTree* m_summaryTree = nullptr;
+  SummaryNode* m_summaryNode = nullptr;
 };
