@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModelColour.h"
 #include "printerdata/ApiPrinterData.h"
 #include "tabs/quickprint/QuickPrintTab.h"
 
@@ -104,7 +105,7 @@ SummaryTree* CControlSetQuickPrint::BuildSummary() {
         uint32_t value = mode == 0 ? kColour : kBlackAndWhite;
         if ((mode == 2 || lock) && ReadField(s, kSettingsColourLockLifted) == 0) {
           // The lock (or the choice) holds while the summary is built: black and white.
-          s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~SB::ColourModeMask) | 2);
+          settingsmodel::SetColourMode(s, 2);
           value = kBlackAndWhite;
         } else if (mode == 0 && !lock) {
           value = kColour;
