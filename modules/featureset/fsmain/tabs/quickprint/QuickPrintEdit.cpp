@@ -70,3 +70,26 @@ LRESULT CALLBACK CControlSetQuickPrint::EditButtonProc(HWND button, UINT message
   }
   return DefSubclassProc(button, message, wParam, lParam);
 }
+
+// Enter on the settings-lock button asks for the password as its click does (the sheet would
+// take the key as its OK); the right one reloads the page.
+LRESULT CALLBACK CControlSetQuickPrint::LockButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                                      UINT_PTR id, DWORD_PTR refData) {
+  auto* tab = reinterpret_cast<CControlSetQuickPrint*>(refData);
+  switch (message) {
+    case WM_GETDLGCODE: {
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) return DLGC_WANTALLKEYS;
+      break;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN && tab) {
+        if (tab->CheckSettingsLock(button)) (void)tab->OnSetActive();
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY: RemoveWindowSubclass(button, &CControlSetQuickPrint::LockButtonProc, id); break;
+    default: break;
+  }
+  return DefSubclassProc(button, message, wParam, lParam);
+}

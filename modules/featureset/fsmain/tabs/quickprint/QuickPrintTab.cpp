@@ -138,8 +138,10 @@ void CControlSetQuickPrint::MakeLockButton() {
   const int width = static_cast<int>(defaults.right - defaults.left) + 10;
   const uint16_t language = m_pPrinterData ? m_pPrinterData->GetUILanguage() : 0;
   const int rise = (language & 0xFF) == 17 ? 233 : 249;
-  if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width))
+  if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width)) {
     AdjustLayoutForLanguage(language, Page(), button, kLockButtonLayoutKind);
+    SetWindowSubclass(button, &CControlSetQuickPrint::LockButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
 }
 
 bool CControlSetQuickPrint::OnSetActive() {

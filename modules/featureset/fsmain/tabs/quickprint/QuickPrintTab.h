@@ -92,6 +92,8 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   void LayOutIconBar();
   static LRESULT CALLBACK EditButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR refData);
+  static LRESULT CALLBACK LockButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR refData);
   static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
 
   // Check boxes and the panel.

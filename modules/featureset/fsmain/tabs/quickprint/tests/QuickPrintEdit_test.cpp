@@ -346,6 +346,41 @@ TEST_F(QuickPrintEdit, EnterOnThePageButtonOpensTheEditor) {
   EXPECT_TRUE(sheetOpen);
 }
 
+// Enter on the settings-lock button asks for the password as a click does: the right one
+// opens the lock (the button goes, the sheet stays open).
+TEST_F(QuickPrintEdit, EnterOnTheLockButtonAsksForThePassword) {
+  constexpr int kUnlock = 9999, kPasswordEdit = 1061;
+  Machine(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteBit(setup, SetupUiFlag::LockPagesPerSheet, true);
+    WriteBit(setup, SetupUiFlag::SettingsLockInForce, true);
+  });
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(lockpassword::Store(&pd, "4711"));
+  }
+  int prompts = 0;
+  bool buttonAfter = true, sheetOpen = false;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTitle));
+    ASSERT_TRUE(d.Visible(kUnlock));
+    SetFocus(d.Control(kUnlock));
+    d.OnNextDialog([&](sheetdriver::Driver& prompt) {
+      ++prompts;
+      prompt.Type(kPasswordEdit, u"4711");
+      prompt.Ok();
+    });
+    d.Press(sheetdriver::Key::Return);
+    buttonAfter = d.Control(kUnlock) && d.Visible(kUnlock);
+    sheetOpen = d.Open();
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(prompts, 1);
+  EXPECT_FALSE(buttonAfter);
+  EXPECT_TRUE(sheetOpen);
+}
+
 // The editor's pictures over the page, on both printers and in Hebrew (mirrored): an item
 // selected on the bar, so that Remove and the arrows show their usable pictures.
 TEST_F(QuickPrintEdit, PicturesOfTheEditor) {
