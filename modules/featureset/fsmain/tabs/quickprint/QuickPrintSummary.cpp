@@ -1,10 +1,12 @@
-// The Quick Print tab's branch of the settings summary beside the sheet: its title and one line
-// for each of the first five settings on the icon bar, in the bar's item order.
+// The Quick Print tab's branch of the settings summary beside the sheet (its title and one line
+// for each of the first five settings on the icon bar, in the bar's item order), and its answer
+// to the sheet owner's output-bin lookup.
 #include <cstdio>
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/SettingsModelColour.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/PrinterCommonData.h"
 #include "tabs/quickprint/QuickPrintTab.h"
 
 namespace SB = SettingsBit;
@@ -38,6 +40,7 @@ constexpr uint32_t kStapleLabel = 455;
 constexpr uint32_t kStaplePositions[] = {459, 6306, 6308, 6307, 6309, 6310, 6311};  // positions 1 to 7
 constexpr uint32_t kPunchLabel = 2813, kTwoHoles = 460, kThreeHoles = 461, kFourHoles = 462, kStandardPunch = 600;
 constexpr uint16_t kJapanese = 17;
+constexpr uint32_t kOutputBinKind = 5, kOutputBinListId = 1001;
 
 }  // namespace
 
@@ -186,4 +189,21 @@ SummaryTree* CControlSetQuickPrint::BuildSummary() {
     }
   }
   return m_summaryTree;
+}
+
+int CControlSetQuickPrint::FindItemIndex(uint32_t kind, intptr_t item, uint32_t listId) {
+  if (kind != kOutputBinKind) return -1;
+  if (listId != kOutputBinListId || !item || !m_pSetup) return -2;
+  CPrinterCommonData* common = GetCommonData();
+  InstallItem* bins = nullptr;
+  int count = 0;
+  if (!common || !common->GetOutputBins(&bins, &count) || !bins) return -2;
+  (void)common->SetOutputBinInstallFlags(bins, count, ReadField(m_pSetup, SetupField::InstalledOptions));
+  auto* code = reinterpret_cast<intptr_t*>(item);  // the sheet owner's in-out value
+  for (int i = 0; i < count; ++i)
+    if (bins[i].flag && modelrec::Value(bins[i].record, modelrec::OutputBin::Value) == *code) {
+      *code = i;
+      return i;
+    }
+  return -2;
 }

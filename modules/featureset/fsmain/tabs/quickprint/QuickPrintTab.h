@@ -46,6 +46,10 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   // the bar (the description read and the bar decided here when the page was never made);
   // null without the host's records or with no setting on the bar.
   SummaryTree* BuildSummary() override;
+  // The sheet owner's output-bin lookup (kind 5, list 1001): the index of the first installed
+  // output bin of the code item points to, written back there; -1 for another kind, -2 for
+  // another list, no bins or no such bin.
+  int FindItemIndex(uint32_t kind, intptr_t item, uint32_t listId) override;
 
   // The icon bar as laid out: the shown items' names in bar order.
   std::vector<std::u16string> ShownItems() const;

@@ -122,4 +122,41 @@ TEST_F(QuickPrintSummary, ALineForEachOfTheFirstFiveSettingsOnTheBar) {
   }
 }
 
+// The output-bin lookup the sheet owner asks every tab: another kind is not the tab's (-1),
+// another list, or a code no installed bin has, finds nothing (-2); the installed bin of a
+// code gives its index, written back (the colour printer's first bin, code 1, is installed;
+// its second, code 16, is an option not installed).
+TEST_F(QuickPrintSummary, TheOutputBinLookup) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+  CCtrlSetCollectionBase collection;
+  SheetOwnerDouble owner;
+  collection.SetPrinterData(&pd);
+  collection.SetUIManager(&owner);
+  CControlSetQuickPrint tab;
+  tab.SetCollection(&collection);
+  (void)tab.BuildSummary();  // takes the records, as the sheet's summary does first
+  struct Row {
+    const char* name;
+    uint32_t kind;
+    intptr_t code;
+    uint32_t list;
+    int answer;
+    intptr_t codeAfter;
+  };
+  const Row rows[] = {
+      {"another kind", 4, 0, 1001, -1, 0},
+      {"another list", 5, 0, 1002, -2, 0},
+      {"the standard bin's code (installed, the first)", 5, 1, 1001, 0, 0},
+      {"a bin the printer has not installed", 5, 16, 1001, -2, 16},
+      {"a code no bin has", 5, 4711, 1001, -2, 4711},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    intptr_t code = row.code;
+    EXPECT_EQ(tab.FindItemIndex(row.kind, reinterpret_cast<intptr_t>(&code), row.list), row.answer);
+    EXPECT_EQ(code, row.codeAfter);
+  }
+}
+
 }  // namespace
