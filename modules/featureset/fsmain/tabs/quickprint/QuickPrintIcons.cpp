@@ -313,7 +313,10 @@ LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPA
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(control, &paint);
-      if (dc && IsWindowVisible(control)) tab->PaintIcon(slot, control, dc);
+      if (dc && IsWindowVisible(control)) {
+        if (tab->m_iconHover[static_cast<size_t>(slot)]) tab->PaintHoverFrame(control, dc);
+        tab->PaintIcon(slot, control, dc);
+      }
       EndPaint(control, &paint);
       tab->m_painted = true;
       return 1;
@@ -324,6 +327,13 @@ LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPA
         return TRUE;
       }
       return FALSE;
+    case WM_MOUSEMOVE: {
+      // The picture takes the mouse: its moves reach the page's hover tracking.
+      POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      MapWindowPoints(control, tab->Page(), &at, 1);
+      tab->TrackIconHover(at);
+      break;
+    }
     case WM_NCDESTROY: RemoveWindowSubclass(control, &CControlSetQuickPrint::IconProc, id); break;
     default: break;
   }

@@ -350,6 +350,9 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
         EditProfile(true);
       return 0;
     }
+    case WM_MOUSEMOVE:
+      TrackIconHover(POINT{LOWORD(lParam), HIWORD(lParam)});
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       BeginPaint(Page(), &paint);

@@ -93,6 +93,9 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   // again from the items as the editor left them, and the settings-lock button follows the
   // locked settings now on the bar.
   void EditIconBar();
+  // The hover highlight: the mouse at a point of the page (an icon's own moves come here too).
+  void TrackIconHover(POINT at);
+  void PaintHoverFrame(HWND control, HDC dc);
   void LayOutIconBar();
   static LRESULT CALLBACK EditButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR refData);
@@ -126,6 +129,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   std::unique_ptr<CXMLGUIHandler> m_handler;
   GuiTree m_tree;
   std::array<RECT, kSlotCount> m_iconRects{};
+  std::array<uint8_t, kSlotCount> m_iconHover{};
   HFONT m_listFont = nullptr;
   HMODULE m_profileModule = nullptr;
   CApiProfilLinkFromToReg* m_profileLink = nullptr;

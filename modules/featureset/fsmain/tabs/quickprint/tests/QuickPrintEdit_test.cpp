@@ -381,6 +381,25 @@ TEST_F(QuickPrintEdit, EnterOnTheLockButtonAsksForThePassword) {
   EXPECT_TRUE(sheetOpen);
 }
 
+// The icon under the mouse gets its light frame, and loses it when the mouse moves on: the page
+// then looks as before (the page's own reference picture, with the duplex unit installed).
+TEST_F(QuickPrintEdit, TheIconUnderTheMouseIsFramed) {
+  Machine(testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+    WriteBit(setup, SetupFlag::DeviceFlag, true);
+    s->DuplexFlags |= SB::DuplexApplies.mask;
+  });
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTitle));
+    platform::UserHover(d.Control(kDuplex));
+    EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/quickprint-hover-M420DN.png"), "");
+    // On the way to the editor's button the mouse crosses the page.
+    platform::UserHover(GetParent(d.Control(kEditIconBar)));
+    EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/quickprint-M420DN.png"), "");
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+}
+
 // The editor's pictures over the page, on both printers and in Hebrew (mirrored): an item
 // selected on the bar, so that Remove and the arrows show their usable pictures.
 TEST_F(QuickPrintEdit, PicturesOfTheEditor) {
