@@ -28,6 +28,13 @@ bool RightToLeftClass(uint16_t language) {
 }  // namespace
 
 void CControlSetQuickPrint::LoadDescription() {
+  BuildTree();
+  for (auto& item : m_tree)
+    if (item->shownOnBar) CreateControls(item.get(), nullptr);
+  ArrangeIconBar();
+}
+
+void CControlSetQuickPrint::BuildTree() {
   m_handler = std::make_unique<CXMLGUIHandler>();
   const uint16_t language = m_wUiLanguage;
   DWORD external = 0;
@@ -63,9 +70,6 @@ void CControlSetQuickPrint::LoadDescription() {
   uint16_t order[kIconBarOrderEntries] = {};
   for (int i = 0; i < kIconBarOrderEntries; ++i) order[i] = ReadField(S(), SettingsIconBarOrder(i));
   ApplyIconBarOrder(&m_tree, order);
-  for (auto& item : m_tree)
-    if (item->shownOnBar) CreateControls(item.get(), nullptr);
-  ArrangeIconBar();
 }
 
 // Whether the printer offers the item: colour on a colour model, duplex where the model can
@@ -367,7 +371,10 @@ LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPA
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(control, &paint);
-      if (dc && IsWindowVisible(control)) tab->PaintIcon(slot, control, dc);
+      if (dc && IsWindowVisible(control)) {
+        if (tab->m_iconHover[static_cast<size_t>(slot)]) tab->PaintHoverFrame(control, dc);
+        tab->PaintIcon(slot, control, dc);
+      }
       EndPaint(control, &paint);
       tab->m_painted = true;
       return 1;
@@ -385,6 +392,13 @@ LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPA
         return 1;
       }
       break;
+    case WM_MOUSEMOVE: {
+      // The picture takes the mouse: its moves reach the page's hover tracking.
+      POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      MapWindowPoints(control, tab->Page(), &at, 1);
+      tab->TrackIconHover(at);
+      break;
+    }
     case WM_NCDESTROY: RemoveWindowSubclass(control, &CControlSetQuickPrint::IconProc, id); break;
     default: break;
   }
