@@ -57,6 +57,8 @@ SpkgBaseDlg::~SpkgBaseDlg() {
   if (m_dialogFont) DeleteObject(m_dialogFont);
 }
 
+uint16_t SpkgBaseDlg::PrimaryLanguage(uint16_t language) { return Primary(language); }
+
 SpkgBaseDlg::FontChoice SpkgBaseDlg::FontFor(uint16_t language, bool vista) {
   const char16_t* plain = vista && SegoeLanguage(language) ? u"Segoe UI" : u"Microsoft Sans Serif";
   switch (Primary(language)) {

@@ -52,6 +52,8 @@ class SpkgBaseDlg {
   bool CallBigHelp(const HELPINFO* info, uint32_t templateId);
   // The help file name: "RUVE" (model flag set) or "DIVA" + language code + "29.CHM".
   std::string ChooseHelpFile() const;
+  // The primary language of a language id, 192 and 193 for Simplified and Traditional Chinese.
+  static uint16_t PrimaryLanguage(uint16_t language);
   // The table of the font by primary language (192 Simplified, 193 Traditional Chinese).
   static FontChoice FontFor(uint16_t language, bool vista);
 
