@@ -106,17 +106,16 @@ void CSecurityPkg::SetDocumentName(const char* name) {
   if (n > 0) m_documentName = wide;
 }
 
-bool CSecurityPkg::Fill(CApiPDL* pdl, std::vector<uint8_t> path, const RECT& cell) {
+void CSecurityPkg::Fill(CApiPDL* pdl, std::vector<uint8_t> path, const RECT& cell) {
   CApiPrinterData* data = m_pJob->GetPrinterData();
   SetupData* setup = data ? data->GetSetupData() : nullptr;
-  if (path.empty() || !setup) return false;
+  if (path.empty() || !setup) return;
   int32_t paper[2] = {};
   if (!data->GetPhysicalPaperSize(paper, 0)) paper[0] = cell.right, paper[1] = cell.bottom;
   CApiObjPath* p = m_pJob->CreatePath(false);
   CApiObjRegion* clip = m_pJob->CreateRegion(false);
   CApiObjBrush* brush = m_pJob->CreateBrush(false);
   RECT clipRect = cell;
-  bool filled = false;
   if (p && clip && brush && p->SetPoints(static_cast<uint32_t>(path.size()), 0, 0, path.data(), false) &&
       clip->SetRects(&clipRect, 0, nullptr)) {
     FillPathOp op{};
@@ -133,9 +132,9 @@ bool CSecurityPkg::Fill(CApiPDL* pdl, std::vector<uint8_t> path, const RECT& cel
     brush->SetForeColor(m_entry.colour);
     // A failed fill is the job output's failure, which the page's end reports.
     if (ReadBit(setup, SetupPdlMode::RasterMode)) {
-      if (CApiRenderFilter* filter = m_pJob->GetRenderFilter()) filled = filter->RenderFillPath(&op) != 0;
+      if (CApiRenderFilter* filter = m_pJob->GetRenderFilter()) (void)filter->RenderFillPath(&op);
     } else {
-      filled = pdl->FillPath(1, &op) != 0;
+      (void)pdl->FillPath(1, &op);
     }
   } else {
     debugmsg::Failure("CSecurityPkg::Fill", "the render objects of the fill could not be made");
@@ -143,7 +142,6 @@ bool CSecurityPkg::Fill(CApiPDL* pdl, std::vector<uint8_t> path, const RECT& cel
   delete p;
   delete clip;
   delete brush;
-  return filled;
 }
 
 void CSecurityPkg::DrawVisiblePart(int pdlId, CApiPDL* pdl, const RECT& cell) {
@@ -159,7 +157,7 @@ void CSecurityPkg::DrawVisiblePart(int pdlId, CApiPDL* pdl, const RECT& cell) {
     const int32_t points[8] = {s.left, s.top, s.right, s.top, s.right, s.bottom, s.left, s.bottom};
     AppendBytes(&path, points, sizeof points);
   }
-  (void)Fill(pdl, std::move(path), cell);  // a failed fill is the job output's failure, reported at the page's end
+  Fill(pdl, std::move(path), cell);
   if (m_entry.type == sr::kTypeText) DrawTextLines(pdl, cell, dm->dmYResolution);
 }
 
@@ -184,7 +182,7 @@ void CSecurityPkg::DrawTextLines(CApiPDL* pdl, const RECT& cell, int32_t dpi) {
   const std::vector<POINT> centres =
       securitytext::LineCentres(outlines.size(), pitch, static_cast<int32_t>(m_entry.angle), centre);
   for (size_t i = 0; i < outlines.size(); ++i)
-    (void)Fill(pdl, securitytext::PlacedPath(outlines[i], size, dpi, static_cast<int32_t>(m_entry.angle), centres[i]),
+    Fill(pdl, securitytext::PlacedPath(outlines[i], size, dpi, static_cast<int32_t>(m_entry.angle), centres[i]),
                cell);
   if (!m_entry.footer) return;
   // The footer: the lines one under another at a quarter of the size, unturned, half an inch
@@ -201,6 +199,6 @@ void CSecurityPkg::DrawTextLines(CApiPDL* pdl, const RECT& cell, int32_t dpi) {
                    : m_entry.footerPosition == 2 ? cell.right - margin - half
                                                  : centre.x;
     const LONG y = cell.bottom - margin - static_cast<LONG>((outlines.size() - 1 - i) * smallPitch);
-    (void)Fill(pdl, securitytext::PlacedPath(outlines[i], small, dpi, 0, POINT{x, y}), cell);
+    Fill(pdl, securitytext::PlacedPath(outlines[i], small, dpi, 0, POINT{x, y}), cell);
   }
 }

@@ -68,8 +68,9 @@ class CSecurityPkg : public CApiSecurityPkg {
  private:
   void DrawVisiblePart(int pdlId, CApiPDL* pdl, const RECT& cell);
   void DrawTextLines(CApiPDL* pdl, const RECT& cell, int32_t dpi);
-  // Fills the path data over the cell in the entry's colour; false when nothing was filled.
-  bool Fill(CApiPDL* pdl, std::vector<uint8_t> path, const RECT& cell);
+  // Fills the path data (kept by the path object while it fills) over the cell in the entry's
+  // colour; a failed fill is the job output's failure, which the page's end reports.
+  void Fill(CApiPDL* pdl, std::vector<uint8_t> path, const RECT& cell);
 
   CApiPrintJob* m_pJob = nullptr;
   int m_nIndex = 0;

@@ -62,9 +62,8 @@ class WmarkProperties : public ::testing::Test {
     platform::SetUserLangId(0x409);
     testmachine::Make(testmachine::SamplePrinters(
         {zotest::DriverBuildDir() + "/VZSPQX64.dll", std::string(ZO_STANDIN_DIR) + "/VZIEDIT.DLL"}));
-    char folder[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, folder);
-    script_ = std::string(folder) + "wmark-vziedit.txt";
+    // The stand-in reads its script with the host's file calls.
+    script_ = zotest::TempDir() + "/wmark-vziedit-script";
     std::remove(script_.c_str());
     setenv("ZO_VZIEDIT_SCRIPT", script_.c_str(), 1);
     module_ = LoadLibraryW(kPropertiesModule);
