@@ -431,28 +431,21 @@ void D::UpdateLineText(int edit, uint32_t type) {
       if (!m_initialising) SetWindowTextW(box, reinterpret_cast<LPCWSTR>(u""));
       SetFocus(box);
       return;
-    case sr::kSlotComputerName: {
-      char16_t name[260] = {};
-      CSPKGSettings::GetComputerName(name, 260);
-      text = name;
-      break;
-    }
-    case sr::kSlotUserName: {
-      char16_t name[260] = {};
-      CSPKGSettings::GetUserName(name, 260);
-      text = name;
-      break;
-    }
-    case sr::kSlotIPAddress: {
-      char16_t address[260] = {};
-      CSPKGSettings::GetIPAddress(address, 260);
-      text = address;
-      break;
-    }
+    case sr::kSlotComputerName:
+    case sr::kSlotUserName:
+    case sr::kSlotIPAddress:
     case sr::kSlotMacAddress: {
-      char16_t address[260] = {};
-      CSPKGSettings::GetMacAddress(address, 260);
-      text = address;
+      // The computer's and the user's values are asked for once a run, at their first use.
+      const size_t k = type == sr::kSlotComputerName ? 0 : type == sr::kSlotUserName ? 1 : type == sr::kSlotMacAddress ? 2 : 3;
+      if (!m_samples[k]) {
+        char16_t value[260] = {};
+        if (k == 0) CSPKGSettings::GetComputerName(value, 260);
+        else if (k == 1) CSPKGSettings::GetUserName(value, 260);
+        else if (k == 2) CSPKGSettings::GetMacAddress(value, 260);
+        else CSPKGSettings::GetIPAddress(value, 260);
+        m_samples[k] = std::u16string(value);
+      }
+      text = *m_samples[k];
       break;
     }
     case sr::kSlotDateTime: text = LocaleText(LOCALE_SSHORTDATE) + u" " + LocaleText(LOCALE_STIMEFORMAT); break;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,8 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
   bool m_colourAllowed = false, m_replay = false, m_customPattern = false;
   std::vector<ValueEntry> m_patterns;
   uint32_t m_type = securityrecords::kTypeText;
+  // The samples of the computer name, user name, MAC address and IP address lines.
+  std::optional<std::u16string> m_samples[4];
   uint16_t m_lastPatternIcon = 0;
   int m_answer = 0;
 };
