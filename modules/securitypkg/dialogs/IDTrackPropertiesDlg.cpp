@@ -110,6 +110,7 @@ INT_PTR I::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = kIconSize; return TRUE;
     case WM_HELP: return CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kTemplate);
+    case WM_CONTEXTMENU: return CallSmallHelp(reinterpret_cast<HWND>(wParam), kTemplate);
     default: return FALSE;
   }
 }

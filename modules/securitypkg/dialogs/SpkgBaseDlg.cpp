@@ -1,5 +1,7 @@
 #include "dialogs/SpkgBaseDlg.h"
 
+#include "fsmain/ResourceModuleEntries.h"
+
 #include "win/dialog.h"
 #include "win/help.h"
 
@@ -170,5 +172,13 @@ bool SpkgBaseDlg::CallBigHelp(const HELPINFO* info, uint32_t templateId) {
     }
     default: break;
   }
+  return true;
+}
+
+bool SpkgBaseDlg::CallSmallHelp(HWND window, uint32_t key) {
+  HMODULE resources = m_pPrinterData ? m_pPrinterData->GetResourceModule() : nullptr;
+  if (!resources) return true;
+  if (auto entry = reinterpret_cast<CallSmallHelpFn>(GetProcAddress(resources, kCallSmallHelp)))
+    entry(window, static_cast<int>(key), m_pCollection);
   return true;
 }

@@ -50,6 +50,9 @@ class SpkgBaseDlg {
   // F1: the topic the template and control call for, in the help file of the language; true
   // when handled (also when nothing is shown).
   bool CallBigHelp(const HELPINFO* info, uint32_t templateId);
+  // WM_CONTEXTMENU: the resource module's "CallSmallHelp" for the window and the key; nothing
+  // when the module or the entry is missing. Always true.
+  bool CallSmallHelp(HWND window, uint32_t key);
   // The help file name: "RUVE" (model flag set) or "DIVA" + language code + "29.CHM".
   std::string ChooseHelpFile() const;
   // The primary language of a language id, 192 and 193 for Simplified and Traditional Chinese.

@@ -174,6 +174,8 @@ INT_PTR D::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_HELP:
       return CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 2504);
+    case WM_CONTEXTMENU:
+      return CallSmallHelp(reinterpret_cast<HWND>(wParam), 2504);
     default:
       return FALSE;
   }

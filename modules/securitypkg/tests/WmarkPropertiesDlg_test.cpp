@@ -677,6 +677,29 @@ TEST_F(WmarkProperties, TheImageTypeHandlers) {
   }
 }
 
+// A right click asks the resource module for its context help, with the dialog's key.
+TEST_F(WmarkProperties, ARightClickAsksForContextHelp) {
+  Open(testmachine::kMono);
+  // The printer data loads the resource module with its first string, as the sheet has done.
+  WCHAR text[8];
+  pd_->LoadString(1870, text, 8, nullptr, false);
+  std::vector<std::string> calls;
+  platform::SetDebugOutputSink([&](const std::string& line) {
+    if (line.rfind("VZRcQX64: CallSmallHelp", 0) == 0) calls.push_back(line.substr(10));
+  });
+  HWND name = nullptr;
+  CSPKGSettings* entry = caller_.get();
+  Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+    name = d.Control(W::kName);
+    d.RightClick(W::kName);
+    d.Cancel();
+  });
+  platform::SetDebugOutputSink({});
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "%p", static_cast<void*>(name));
+  EXPECT_EQ(calls, (std::vector<std::string>{"CallSmallHelp window " + std::string(hex) + " help 2504 with collection"}));
+}
+
 TEST_F(WmarkProperties, CharacterSetsByCodePage) {
   const std::pair<uint32_t, uint8_t> table[] = {{1, 255},    {932, 128},  {1252, 163}, {1255, 177},
                                                 {1361, 130}, {437, 1},    {866, 204}};
