@@ -67,6 +67,41 @@ bool SameFace(const char* a, const char* b) {
   return *a == *b;
 }
 
+// The custom pattern's list icon from its BMP file: an uncompressed picture of at most 256 x
+// 256 pixels whose header, colour table and rows all lie within the file; null for any other
+// file.
+HBITMAP LoadIconFile(const std::u16string& path, HDC dc) {
+  constexpr size_t kFileHead = 14, kLargest = 256, kMostBytes = kFileHead + 124 + 256 * 4 + kLargest * kLargest * 4;
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  std::vector<uint8_t> bytes(kMostBytes);
+  DWORD read = 0;
+  const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  if (!ok || read < kFileHead + sizeof(BITMAPINFOHEADER) || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
+  uint32_t offBits = 0;
+  std::memcpy(&offBits, bytes.data() + 10, sizeof offBits);
+  BITMAPINFOHEADER head{};
+  std::memcpy(&head, bytes.data() + kFileHead, sizeof head);
+  const uint16_t bits = head.biBitCount;
+  if (head.biSize < sizeof head || head.biSize > 124 || head.biWidth <= 0 || head.biWidth > static_cast<LONG>(kLargest) ||
+      head.biHeight == 0 || head.biHeight > static_cast<LONG>(kLargest) || head.biHeight < -static_cast<LONG>(kLargest) ||
+      head.biPlanes != 1 || head.biCompression != BI_RGB || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+    return nullptr;
+  const size_t colours = bits <= 8 ? (head.biClrUsed ? head.biClrUsed : size_t{1} << bits) : 0;
+  if (bits <= 8 && colours > (size_t{1} << bits)) return nullptr;
+  const size_t infoBytes = head.biSize + colours * sizeof(RGBQUAD);
+  const size_t stride = (static_cast<size_t>(head.biWidth) * bits + 31) / 32 * 4;
+  const size_t rows = static_cast<size_t>(head.biHeight < 0 ? -head.biHeight : head.biHeight);
+  if (offBits < kFileHead + infoBytes || offBits > read || stride * rows > read - offBits) return nullptr;
+  // The header and its colour table, copied to aligned memory.
+  std::vector<uint32_t> info((infoBytes + 3) / 4);
+  std::memcpy(info.data(), bytes.data() + kFileHead, infoBytes);
+  return CreateDIBitmap(dc, &head, CBM_INIT, bytes.data() + offBits, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                        DIB_RGB_COLORS);
+}
+
 int CALLBACK CollectFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM into) {
   auto* faces = reinterpret_cast<std::vector<std::string>*>(into);
   if (type != TRUETYPE_FONTTYPE) return 1;
@@ -953,11 +988,7 @@ void D::OnDrawItem(const DRAWITEMSTRUCT* item) {
     for (const Icon& i : kIcons)
       if (i.value == value) iconId = i.bitmap;
     if (guard) iconId = 2758;
-    if (!guard && value == kCustomPatternValue) {
-      const std::u16string picture = DriverFile(u"VZSWCUIC.BMP");
-      icon = static_cast<HBITMAP>(LoadImageW(nullptr, reinterpret_cast<LPCWSTR>(picture.c_str()), IMAGE_BITMAP, 0, 0,
-                                             LR_LOADFROMFILE));
-    }
+    if (!guard && value == kCustomPatternValue) icon = LoadIconFile(DriverFile(u"VZSWCUIC.BMP"), dc);
     if (!icon) icon = LoadBitmapW(Instance(), MAKEINTRESOURCEW(iconId));
     m_lastPatternIcon = iconId;
     if (icon && memory) {

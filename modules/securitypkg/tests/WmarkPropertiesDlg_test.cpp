@@ -409,6 +409,71 @@ TEST_F(WmarkProperties, TheBackgroundPatterns) {
   }
 }
 
+// The Custom pattern, offered with its pattern file, shows the picture file of the driver
+// directory as its icon; without a readable picture, the module's own.
+TEST_F(WmarkProperties, TheCustomPatternsIcon) {
+  auto inDriverDirectory = [&](const char16_t* name) {
+    std::u16string path = reinterpret_cast<const char16_t*>(pd_->GetDriverDirectory());
+    if (path.back() != u'\\') path += u'\\';
+    return path + name;
+  };
+  auto write = [&](const char16_t* name, const std::vector<uint8_t>& bytes) {
+    const std::u16string path = inDriverDirectory(name);
+    HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+  };
+  // A 16 x 16 picture, red, as a 24-bit BMP file; a damaged one claims rows it does not hold.
+  auto bmp = [](int height) {
+    std::vector<uint8_t> b(14 + 40, 0);
+    const uint32_t rowsBytes = 48 * 16, fileSize = 54 + rowsBytes, offBits = 54, infoSize = 40;
+    const int32_t width = 16;
+    b[0] = 'B', b[1] = 'M';
+    std::memcpy(&b[2], &fileSize, 4);
+    std::memcpy(&b[10], &offBits, 4);
+    std::memcpy(&b[14], &infoSize, 4);
+    std::memcpy(&b[18], &width, 4);
+    std::memcpy(&b[22], &height, 4);
+    b[26] = 1, b[28] = 24;
+    for (uint32_t i = 0; i < rowsBytes / 3; ++i) b.insert(b.end(), {0, 0, 255});
+    return b;
+  };
+  struct Row {
+    const char* name;
+    int pictureHeight;  // 0: no picture file
+    bool red;
+  } rows[] = {{"the picture file", 16, true}, {"no picture file", 0, false}, {"a damaged picture", 200, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Open(testmachine::kColour);
+    write(u"VZSWCUBG.BGP", {1, 2, 3});
+    if (row.pictureHeight) write(u"VZSWCUIC.BMP", bmp(row.pictureHeight));
+    else DeleteFileW(reinterpret_cast<LPCWSTR>(inDriverDirectory(u"VZSWCUIC.BMP").c_str()));
+    Put<uint32_t>(*caller_, sr::kPattern, 22);
+    CSPKGSettings* entry = caller_.get();
+    int red = 0;
+    Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      EXPECT_EQ(d.SelectionText(W::kPattern), u"Custom");
+      HBITMAP shot = platform::RenderWindow(d.Control(W::kPattern));
+      ASSERT_NE(shot, nullptr);
+      HDC memory = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(memory, shot);
+      BITMAP info{};
+      GetObjectW(shot, sizeof info, &info);
+      for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x) red += GetPixel(memory, x, y) == RGB(255, 0, 0) ? 1 : 0;
+      SelectObject(memory, old);
+      DeleteDC(memory);
+      DeleteObject(shot);
+      d.Cancel();
+    });
+    EXPECT_EQ(red > 100, row.red) << red;
+  }
+}
+
 // An image entry is checked at OK by its path in place of the lines; a built-in one never.
 TEST_F(WmarkProperties, AnImageEntryIsCheckedByItsPath) {
   struct Row {
