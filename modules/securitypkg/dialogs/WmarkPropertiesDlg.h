@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include "win/dialog.h"
 
 #include <cstdint>
 #include <memory>

@@ -15,6 +15,7 @@
 
 #include "controlset/CtrlSetColnSecurityPkg.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "win/dialog.h"
 #include "fsmain/SettingsModelColour.h"
 #include "dialogs/WmarkPropertiesDlg.h"
 #include "platform/settings.h"
