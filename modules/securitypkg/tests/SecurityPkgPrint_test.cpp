@@ -40,6 +40,7 @@ struct Choice {
   uint32_t shading;
   bool on;
   std::u16string line = u"";  // the first line's user text; none: no line
+  int32_t angle = 0;          // the line's angle in degrees (the engine's, not stored by the test)
 };
 
 // The printer's list with one entry and the document's record choosing it, stored as the
@@ -129,7 +130,8 @@ void PrintAndCompare(const Row& row, const std::function<void()>& prepare = {}) 
     // The line as the engine places it: its text's outline centred on the page, 72 points high.
     const securitytext::Outline outline = securitytext::TextOutline(row.choice.line, "Liberation Sans", 0);
     const POINT centre{area.right / 2, area.bottom / 2};
-    const std::vector<uint8_t> data = securitytext::PlacedPath(outline, 72, int32_t(gi.ulLogPixelsY), 0, centre);
+    const std::vector<uint8_t> data =
+        securitytext::PlacedPath(outline, 72, int32_t(gi.ulLogPixelsY), row.choice.angle, centre);
     ASSERT_FALSE(data.empty());
     printhost::Shape text;
     text.fill = printhost::Fill::Solid(row.choice.colour);
@@ -149,22 +151,24 @@ void PrintAndCompare(const Row& row, const std::function<void()>& prepare = {}) 
       }
       text.figures.push_back(figure.Close());
     }
-    // Capitals of 72 points: about two thirds of an inch high, centred on the page.
     const double dpi = gi.ulLogPixelsY;
-    EXPECT_GT(box.bottom - box.top, 0.55 * dpi);
-    EXPECT_LT(box.bottom - box.top, 0.85 * dpi);
     EXPECT_NEAR((box.left + box.right) / 2.0, centre.x, 0.1 * dpi);
     EXPECT_NEAR((box.top + box.bottom) / 2.0, centre.y, 0.1 * dpi);
     for (printhost::Page& page : printed.document.pages) page.commands.push_back(text);
-    // On the rendered page the text's box is mostly ink, where the lattice alone inks a sixteenth.
-    for (const printhost::RgbImage& page : printed.pages) {
-      const double k = double(job.dpi) / dpi;
-      int dark = 0, all = 0;
-      for (int y = int(box.top * k); y < int(box.bottom * k) && y < page.height; ++y)
-        for (int x = int(box.left * k); x < int(box.right * k) && x < page.width; ++x, ++all)
-          dark += page.pixels[size_t(y * page.width + x) * 3] < 128 ? 1 : 0;
-      ASSERT_GT(all, 0);
-      EXPECT_GT(double(dark) / all, 0.25) << dark << " of " << all;
+    // A level line's capitals of 72 points are about two thirds of an inch high, and on the
+    // rendered page its box is mostly ink, where the lattice alone inks a sixteenth.
+    if (row.choice.angle == 0) {
+      EXPECT_GT(box.bottom - box.top, 0.55 * dpi);
+      EXPECT_LT(box.bottom - box.top, 0.85 * dpi);
+      for (const printhost::RgbImage& page : printed.pages) {
+        const double k = double(job.dpi) / dpi;
+        int dark = 0, all = 0;
+        for (int y = int(box.top * k); y < int(box.bottom * k) && y < page.height; ++y)
+          for (int x = int(box.left * k); x < int(box.right * k) && x < page.width; ++x, ++all)
+            dark += page.pixels[size_t(y * page.width + x) * 3] < 128 ? 1 : 0;
+        ASSERT_GT(all, 0);
+        EXPECT_GT(double(dark) / all, 0.25) << dark << " of " << all;
+      }
     }
   }
   againstgdi::ExpectLikeGdi(printed, againstgdi::Tolerance{4, 64, 0.01, 0.6});
@@ -201,12 +205,13 @@ TEST(SecurityPkgPrint, ARecordSwitchedOffPrintsNothing) {
 }
 
 // A security watermark added on the module's page of the printer's sheet, as a user adds one
-// (chosen with it, kept by OK), prints with the defaults of a new entry: black, shading 1.
+// (chosen with it, kept by OK), prints with the defaults of a new entry: black, shading 1, its
+// first line "Undefined" at 30 degrees.
 TEST(SecurityPkgPrint, AWatermarkAddedOnItsPagePrints) {
   InitLibraryCacheLock();
   platform::SetUserLangId(0x409);
   std::string why, failures;
-  const Row row{againstgdi::Language::kPclXl, "M420DN", {RGB(0, 0, 0), 1, true}};
+  const Row row{againstgdi::Language::kPclXl, "M420DN", {RGB(0, 0, 0), 1, true, u"Undefined", 30}};
   PrintAndCompare(row, [&] {
     sheetdriver::SheetRequest request;
     request.printer = u"Office";
