@@ -12,6 +12,7 @@
 
 #include "apply/ProfileApply.h"
 #include "featureset/Profil.h"
+#include "fskit/PlugInDescription.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -35,8 +36,35 @@ void* NewCollection(HMODULE module) {
 void* NewList(HMODULE) { return static_cast<CApiProfilLinkFromToReg*>(new (std::nothrow) CProfilLinkFromToReg()); }
 void* NewStore(HMODULE) { return static_cast<CApiJWPROFQVP*>(new (std::nothrow) JWPROFQVP()); }
 
+// The Plug-ins tab's description of the module: a plug-in without a page of its own, whose
+// button opens the Profile dialog on the sheet's settings (the printer data the tab hands the
+// description). Its texts and picture are the host's resource module's.
+constexpr char kPlugInName[] = "Profile";
+constexpr uint32_t kPlugInTitle = 1938;  // "Profile"
+constexpr uint32_t kPlugInPicture = 50204;
+
+class CProfilePlugIn : public CPlugInModuleV3 {
+ public:
+  explicit CProfilePlugIn(HMODULE module)
+      : CPlugInModuleV3(module, kPlugInName, kPlugInTitle, kPlugInTitle, kPlugInPicture) {}
+  // The Profile dialog over the Plug-ins page; its answer (1 after OK). Nothing without the
+  // host's printer data.
+  int Execute(PlugInRunBlock* block) override {
+    if (!block || !HostPrinterData()) return 0;
+    CControlSetProfil collection(Module());
+    collection.SetPrinterData(HostPrinterData());
+    ApiControlSetProfil tab(&collection, Module());
+    return tab.RunModal(block->page);
+  }
+};
+
+void* NewDescription(HMODULE module) {
+  return static_cast<CApiPlugInModule_110*>(new (std::nothrow) CProfilePlugIn(module));
+}
+
 constexpr moduleentry::ClassEntry kClasses[] = {
     {"CProfil", NewFeatureSet},
+    {"CApiPlugInModule", NewDescription},
     {"CControlSetProfil", NewCollection},
     {"CProfilLinkFromToReg", NewList},
     {"JWPROFQVP", NewStore},

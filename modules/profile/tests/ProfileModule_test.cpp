@@ -4,6 +4,8 @@
 // carried into the printed job.
 #include <gtest/gtest.h>
 
+#include "printerdata/ApiPlugInModule.h"
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -128,7 +130,15 @@ TEST_F(ProfileModule, GetClassMakesItsFourObjects) {
   EXPECT_GT(store->GetDefaultDevModeSize(), sizeof(DEVMODEW));
   list->Init(pd.GetDriverSettings(), pd.GetDevMode(), &pd, collection, CP_ACP);
   EXPECT_EQ(list->GetCount(), 0u);
-  EXPECT_EQ(getClass_("CApiPlugInModule", 14), nullptr);
+  // The Plug-ins tab's description: a plug-in named "Profile" without a page of its own (its
+  // module serves no collection under the interface's name).
+  auto* description = static_cast<CApiPlugInModule_110*>(getClass_("CApiPlugInModule", 14));
+  ASSERT_NE(description, nullptr);
+  char name[32] = {};
+  EXPECT_EQ(description->GetInfo(1, name), 8);
+  EXPECT_STREQ(name, "Profile");
+  EXPECT_EQ(getClass_("CApiCtrlSetCollection", 14), nullptr);
+  description->GetFreeRoutine()(description);
   delete store;
   delete list;
   delete collection;

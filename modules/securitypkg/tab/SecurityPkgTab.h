@@ -1,8 +1,16 @@
-// ApiCtrlSetSecurityPkg: the security watermark module's tab as the host reads it through
-// CApiControlSet: its identity (id 2500, title 9 shared with the watermark module's page,
-// sub-id 0), position and page index, and the collection it belongs to. The page's own
-// controls are not built yet: the tab asks for no place on a sheet (IsShownFor answers false)
-// and makes no panel, so a sheet with the module installed shows what it showed without it.
+// ApiCtrlSetSecurityPkg: the security watermark module's tab: its identity (id 2500, sub-id 0)
+// and the page on which the user chooses the security watermark the document prints, adds one
+// and edits one. The page is a sheet page of its own, after the watermark's and the poster's
+// (its title, "Security Watermark", sorts after theirs); the Plug-ins tab's button shows it in
+// the plug-in page host.
+//
+// The page keeps a working copy of the document's record (60003, 0), read at every activation
+// and written back when the page is left. The list of security watermarks is the printer's
+// (and, for a user who may not write the printer's data, the user's own after it); an added
+// or edited entry is stored in the list at once, as the watermark page stores its own. A name
+// a dialog returns is checked against the list: a built-in entry's name (or, for such a user,
+// a printer entry's) is refused with 8026 and the dialog opens again on the refused settings;
+// another entry's name asks 8027 whether to replace it (Cancel reopens the dialog).
 //
 // The settings lock: while the printer value "IDTPassword" holds a password, CheckSettingsLock
 // asks for it with the unlock-password prompt and compares the typed text with the stored one;
@@ -11,47 +19,74 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "fsmain/ApiControlSet.h"
+#include "tab/SecurityWatermarkList.h"
+#include "tabs/frame/TabPageWindow.h"
+
+class CCtrlSetColnSecurityPkg;
+class CSPKGSettings;
+struct DriverSettingsRecord;
 
 class ApiCtrlSetSecurityPkg : public CApiControlSet {
  public:
   static constexpr int kId = 2500, kTitleString = 9, kSubId = 0;
   static constexpr char kPasswordValue[] = "IDTPassword";
   static constexpr uint16_t kWrongPasswordString = 3424, kWrongPasswordCaption = 8957;
+  // The page's title on the sheet (sorting after the watermark's 6040 and the poster's 6041).
+  static constexpr int kPageTitle = 6042;
+  // The page's templates (the module's own) and controls.
+  static constexpr uint16_t kTemplate = 2770, kTemplateRightToLeft = 2771;
+  static constexpr int kCaption = 1041, kOn = 1040, kListCaption = 1042, kList = 1047, kAdd = 1019, kEdit = 1021,
+                       kNote = 1043;
+  // The module's strings: the page's texts, the refusal of a taken built-in name and the
+  // question before another entry is replaced (captioned by 8000).
+  static constexpr uint16_t kCaptionString = 8000, kOnString = 8440, kListString = 8441, kAddString = 8442,
+                            kEditString = 8443, kNoteString = 8444, kTakenName = 8026, kReplaceQuestion = 8027;
+  static constexpr char kChangedValue[] = "Qv_IsPluginChanged";
 
   explicit ApiCtrlSetSecurityPkg(HMODULE module) : m_hModule(module) {}
-  ~ApiCtrlSetSecurityPkg() override = default;
+  ~ApiCtrlSetSecurityPkg() override;
   ApiCtrlSetSecurityPkg(const ApiCtrlSetSecurityPkg&) = delete;
   ApiCtrlSetSecurityPkg& operator=(const ApiCtrlSetSecurityPkg&) = delete;
 
   int GetVersion() override { return 2; }
   int GetID() override { return kId; }
-  int GetTitleID() override { return kTitleString; }
+  int GetTitleID() override { return kPageTitle; }
   int GetSubID() override { return kSubId; }
   // The page's name when the host cannot read a text for the title id.
-  const WCHAR* GetName() override { return u"Watermark"; }
-  SIZE GetPanelSize() override { return {0, 0}; }
-  SIZE GetSize() override { return {0, 0}; }
+  const WCHAR* GetName() override { return u"Security Watermark"; }
+  SIZE GetPanelSize() override;
+  SIZE GetSize() override { return {250, 214}; }
   void SetPosition(int x, int y) override { m_position = {x, y}; }
   void SetPageIndex(int pageIndex, int group) override { m_pageIndex = pageIndex, m_pageGroup = group; }
   int GetPageIndex() override { return m_pageIndex; }
   int GetPageGroup() override { return m_pageGroup; }
   int GetIconID(uint8_t*) override { return 0; }
   bool OnDialogEnd(bool) override { return false; }
-  bool IsShownFor(int) override { return false; }
-  bool CreatePanel(HWND) override { return false; }
-  bool OnSetActive() override { return true; }
-  bool OnKillActive() override { return true; }
+  bool IsShownFor(int) override { return true; }
+  bool CreatePanel(HWND parent) override;
+  // Reads the document's record and the list again and shows them.
+  bool OnSetActive() override;
+  // Writes the working record into the document's record; "Qv_IsPluginChanged" 1 after a
+  // change. Always true.
+  bool OnKillActive() override;
   bool OnReset() override { return true; }
-  bool OnApply() override { return true; }
+  bool OnApply() override { return OnKillActive(); }
   void SetCollection(CApiCtrlSetCollection* collection) override { m_pCollection = collection; }
   CApiCtrlSetCollection* GetCollection() override { return m_pCollection; }
-  void Refresh(CApiPrinterData*) override { ++m_refreshes; }
+  void Refresh(CApiPrinterData*) override;
   void OnBroadcast(int) override {}
   bool QueryPageFlag() override { return true; }
   void SetApplicationSheet(bool flag) override { m_bApplicationSheet = flag; }
   bool IsApplicationSheet() override { return m_bApplicationSheet; }
-  int FindItemIndex(uint32_t, intptr_t, uint32_t) override { return -1; }
+  // For the record 60003 with code 1 (a profile asking the sheet's defaults): the size of the
+  // module's default record, the record itself copied into value when value is given; -1 for
+  // any other id.
+  int FindItemIndex(uint32_t id, intptr_t value, uint32_t code) override;
   int FindItemState(uint32_t, intptr_t, uint32_t) override { return -1; }
   bool CanClose() override { return true; }
   // For the lock control: with a stored password, the prompt over the control's window; the
@@ -68,9 +103,44 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   // Whether the printer value holds a password (the lock is then in force until unlocked).
   bool IsPasswordStored();
 
+  HWND Panel() const { return m_page.Window(); }
+  // The index of the list entry named name (case ignored); -1 when none.
+  int FindEntryByName(const char16_t* name) const { return m_list.Find(name); }
+  // The page's commands: the properties dialog in add mode on a copy of the chosen entry (the
+  // first when none is chosen), in edit mode on the chosen entry, or again on refused
+  // settings, each followed by the name check.
+  void AddWatermark();
+  void EditWatermark(CSPKGSettings* holder, const char16_t* name);
+  void ReEditWatermark(CSPKGSettings* holder, const char16_t* name);
+  int Chosen() const { return m_chosen; }
+
  private:
+  CCtrlSetColnSecurityPkg* Owner() const;
+  CApiPrinterData* PrinterData() const;
+  uint16_t Language() const;
+  std::u16string String(uint16_t id) const;
+  int Message(uint16_t text, UINT type);
+  bool SetUpPanel();
+  void LoadRecord();
+  void FillList();
+  void ShowState();
+  void OnCommand(int id, int code);
+  bool RunDialog(int mode, CSPKGSettings** holder);
+  // After a dialog's OK: the name check of the returned settings (edited: the index of the
+  // entry the dialog edited, -1 for an added one). False when the dialog is to open again.
+  bool PlaceReturned(const CSPKGSettings& returned, int edited);
+  void Choose(int index, bool on);
+  void SaveList();
+  INT_PTR OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
   HMODULE m_hModule;
   CApiCtrlSetCollection* m_pCollection = nullptr;
+  CTabPageWindow m_page;
+  securitylist::List m_list;
+  std::array<uint8_t, 204> m_block{};
+  bool m_haveBlock = false, m_initialised = false, m_loading = false, m_changed = false, m_freshlyLoaded = false;
+  int m_chosen = -1;
   POINT m_position{0, 0};
   int m_pageIndex = 0, m_pageGroup = 0;
   int m_refreshes = 0;

@@ -104,9 +104,9 @@ TEST_F(SecurityPkgModule, GetClassMakesItsObjects) {
     EXPECT_EQ(collection->GetControlSet(1, kSheetDocument), nullptr);
     CApiControlSet* tab = collection->GetControlSet(0, kSheetDocument);
     EXPECT_EQ(tab->GetID(), 2500);
-    EXPECT_EQ(tab->GetTitleID(), 9) << "the watermark module's page title";
+    EXPECT_EQ(tab->GetTitleID(), 6042) << "a page of its own, after the watermark's and the poster's";
     EXPECT_EQ(tab->GetSubID(), 0);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(tab->GetName())), u"Watermark");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(tab->GetName())), u"Security Watermark");
     EXPECT_EQ(tab->GetCollection(), collection);
     EXPECT_EQ(tab->FindItemState(0, 0, 0), -1);
     tab->SetPageIndex(3, 1);

@@ -269,3 +269,92 @@ void CControlSetPlugins::ReleaseButtons() {
     if (button->window && IsWindow(button->window))
       (void)RemoveWindowSubclass(button->window, &CControlSetPlugins::ButtonPaintProc, kPaintSubclassId);
 }
+
+int CControlSetPlugins::FindItemIndex(uint32_t id, intptr_t value, uint32_t code) {
+  const char* name = id == securityselection::kId ? kSecurityWmark : id == securityblock::kId ? kSecurityPkg : nullptr;
+  if (!name) return -1;
+  CApiPrinterData* pd = m_pPrinterData ? m_pPrinterData : GetPrinterData();
+  if (!pd) return -1;
+  // A page never filled has no modules: they are loaded for this query and freed after it.
+  plugins::PlugInTable temporary;
+  plugins::PlugInTable* table = &m_table;
+  if (m_table.Count() == 0) {
+    plugins::PlugInTable::Host host;
+    host.printerData = pd;
+    host.resourceModule = LoadResourceModule();
+    host.language = m_wUiLanguage;
+    host.sheet = SheetWindow();
+    host.skipPrologue = rules::Model(m_pModel, MB::PlugInPageOff);
+    (void)temporary.Load(host);
+    table = &temporary;
+  }
+  plugins::PlugInEntry* entry = table->Find(name);
+  if (!entry || !entry->getClass) return -1;
+  auto* collection = static_cast<CApiCtrlSetCollection*>(
+      entry->getClass(plugins::PlugInTable::kCollectionClass, plugins::PlugInTable::kHostVersion));
+  if (!collection) return -1;
+  // The page answers from its printer data.
+  collection->SetPrinterData(pd);
+  CApiControlSet* set = collection->GetControlSet(0, kSheetDocument);
+  const int answer = set ? set->FindItemIndex(id, value, code) : -1;
+  // The collection is the module's: it goes before the temporary table frees the module.
+  delete collection;
+  return answer;
+}
+
+bool CControlSetPlugins::CreateToolTip() {
+  if (m_toolTip) return true;
+  m_toolTip = CreateWindowExW(m_rightToLeft ? WS_EX_LAYOUTRTL | WS_EX_RIGHT : 0, u"tooltips_class32", nullptr,
+                              WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              Page(), nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Page(), GWLP_HINSTANCE)),
+                              nullptr);
+  return m_toolTip != nullptr;
+}
+
+std::u16string CControlSetPlugins::ToolTipText(int controlId) {
+  WCHAR text[260] = {};
+  switch (controlId) {
+    case kZorbitalkButton: (void)m_pPrinterData->LoadString(kZorbitalkTip, text, 260, nullptr, false); break;
+    case kWatermarkButton: (void)m_pPrinterData->LoadString(kWatermarkTip, text, 260, nullptr, false); break;
+    case kSecurityPkgButton: (void)m_pPrinterData->LoadString(kSecurityPkgTip, text, 260, nullptr, false); break;
+    case kColorOptimizerButton:
+      if (plugins::PlugInEntry* entry = m_table.Find(kColorOptimizer); entry && entry->module)
+        (void)entry->module->GetInfo(kInfoDescription, text);
+      break;
+    default: break;
+  }
+  text[259] = 0;
+  return text;
+}
+
+void CControlSetPlugins::UpdateToolTip() {
+  if (!m_toolTip || !m_pPrinterData) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  int hit = 0;
+  for (int id : {kZorbitalkButton, kWatermarkButton, kSecurityPkgButton, kColorOptimizerButton}) {
+    HWND control = Item(id);
+    if (!control || !IsWindowVisible(control)) continue;
+    RECT r{};
+    GetWindowRect(control, &r);
+    if (PtInRect(&r, cursor)) {
+      hit = id;
+      break;
+    }
+  }
+  if (hit == m_toolTipControl) return;
+  m_toolTipControl = hit;
+  if (!hit) return;
+  std::u16string text = ToolTipText(hit);
+  if (text.empty()) return;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Page();
+  tool.uId = reinterpret_cast<UINT_PTR>(Item(hit));
+  GetClientRect(Page(), &tool.rect);
+  tool.lpszText = text.data();
+  SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, (m_wUiLanguage & 0xFF) == 30 ? 300 : 200);
+  SendMessageW(m_toolTip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 7000);
+}

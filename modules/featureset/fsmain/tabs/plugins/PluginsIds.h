@@ -21,6 +21,10 @@ struct PluginsIds {
   // Strings.
   static constexpr uint32_t kTitle = 6006, kEmfSpoolingText = 1773, kRestoreText = 5903;
   static constexpr uint32_t kClientProfileText = 3504, kStatusMonitorText = 2053, kIntroTextString = 8456;
+  // GetInfo's kind for a plug-in's description (the colour optimiser's tooltip).
+  static constexpr int kInfoDescription = 3;
+  // The tooltips of the Zorbitalk, watermark and security package buttons.
+  static constexpr uint32_t kZorbitalkTip = 6503, kWatermarkTip = 6501, kSecurityPkgTip = 8232;
   // The warning naming the module records that were refused; its caption is the tab's title.
   static constexpr uint32_t kRefusedModulesText = 39201;
 

@@ -89,6 +89,7 @@ bool CControlSetPlugins::FillPage() {
   AddFixedButtons();
   AddRemainingButtons();
   PlaceWatermarkButtons();
+  (void)CreateToolTip();
   if (!IsApplicationSheet()) ShowItem(kRestore, false);
   SetEmfControls();
   // The restore button follows the last plug-in button in the tab order.
@@ -362,7 +363,12 @@ void CControlSetPlugins::Refresh(CApiPrinterData* printerData) {
   m_refreshPreview = true;
 }
 
-void CControlSetPlugins::OnPageDestroyed() { StoreClientProfile(); }
+void CControlSetPlugins::OnPageDestroyed() {
+  StoreClientProfile();
+  // The tooltip goes with the page that owns it.
+  m_toolTip = nullptr;
+  m_toolTipControl = 0;
+}
 
 void CControlSetPlugins::OnPageCommand(int controlId, int notification, HWND control) {
   if (notification != BN_CLICKED) return;
@@ -399,6 +405,10 @@ void CControlSetPlugins::OnButtonEnter(HWND button) {
 }
 
 INT_PTR CControlSetPlugins::OnPageMessage(UINT message, WPARAM, LPARAM) {
+  if (message == WM_SETCURSOR) {
+    UpdateToolTip();
+    return 0;
+  }
   if (message != WM_PAINT) return 0;
   PAINTSTRUCT paint{};
   (void)BeginPaint(Page(), &paint);

@@ -46,6 +46,11 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
   // Takes the settings record again; the next activation refreshes the panel's preview.
   void Refresh(CApiPrinterData* printerData) override;
   SummaryTree* BuildSummary() override { return nullptr; }
+  // The item queries of the security plug-ins' records (60000 the security watermark's, 60003
+  // the security package's): answered by the plug-in's own page (control set 0 of its
+  // collection), the modules loaded for the one query when the page was never filled; -1 for
+  // every other id.
+  int FindItemIndex(uint32_t id, intptr_t value, uint32_t code) override;
 
   // One button of the page.
   struct Button {
@@ -94,6 +99,11 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
   static LRESULT CALLBACK ButtonPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR refData);
   void ReleaseButtons();
+  // The tooltip of the watermark, security package, Zorbitalk and colour optimiser buttons,
+  // registered for the button under the cursor at every WM_SETCURSOR of the page.
+  bool CreateToolTip();
+  void UpdateToolTip();
+  std::u16string ToolTipText(int controlId);
 
   // Running a plug-in (PluginsRun.cpp).
   void RunPlugIn(Button* button);
@@ -142,4 +152,6 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
   bool m_clientProfile = false;
   bool m_refreshPreview = false;
   bool m_colorOptimizerRunning = false;
+  HWND m_toolTip = nullptr;
+  int m_toolTipControl = 0;
 };

@@ -28,6 +28,13 @@ bool RightToLeftClass(uint16_t language) {
 }  // namespace
 
 void CControlSetQuickPrint::LoadDescription() {
+  BuildTree();
+  for (auto& item : m_tree)
+    if (item->shownOnBar) CreateControls(item.get(), nullptr);
+  ArrangeIconBar();
+}
+
+void CControlSetQuickPrint::BuildTree() {
   m_handler = std::make_unique<CXMLGUIHandler>();
   const uint16_t language = m_wUiLanguage;
   DWORD external = 0;
@@ -63,9 +70,6 @@ void CControlSetQuickPrint::LoadDescription() {
   uint16_t order[kIconBarOrderEntries] = {};
   for (int i = 0; i < kIconBarOrderEntries; ++i) order[i] = ReadField(S(), SettingsIconBarOrder(i));
   ApplyIconBarOrder(&m_tree, order);
-  for (auto& item : m_tree)
-    if (item->shownOnBar) CreateControls(item.get(), nullptr);
-  ArrangeIconBar();
 }
 
 // Whether the printer offers the item: colour on a colour model, duplex where the model can
@@ -80,25 +84,64 @@ bool CControlSetQuickPrint::ItemAvailable(int slot) {
     case kDimPrint: return IsDimPrintAvailable();
     case kStaple:
     case kPunch: {
-      CPrinterCommonData* common = GetCommonData();
-      FinisherCopy* finishers = nullptr;
-      InstallItem* bins = nullptr;
-      int finisherCount = 0, binCount = 0;
-      if (!common || !common->GetFinishers(&finishers, &finisherCount) || !common->GetOutputBins(&bins, &binCount) ||
-          !finishers || !bins)
-        return false;
-      if (slot == kPunch && !rules::Model(m_pModel, MB::PunchOffered)) return false;
-      for (int i = 0; i < binCount; ++i) {
-        const uint16_t index = modelrec::Value(bins[i].record, modelrec::OutputBin::Finisher);
-        if (index >= finisherCount) continue;
-        const uint8_t* finisher = finishers[index].bytes;
-        if (slot == kStaple ? ReadField(finisher, modelrec::Finisher::Staple) != 0
-                            : ReadField(finisher, modelrec::Finisher::Code) != 0)
-          return true;
-      }
-      return false;
+      quickprint::Facts f;
+      FinishingFacts(&f, false);
+      return slot == kStaple ? f.stapleAvailable : f.punchAvailable;
     }
     default: return true;
+  }
+}
+
+// The finishing the installed output bins offer, and with withRules the rule base's answers
+// for the current bin and paper (asked only where stapling or punching is on the bar).
+void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules) {
+  CPrinterCommonData* common = GetCommonData();
+  FinisherCopy* finishers = nullptr;
+  InstallItem* bins = nullptr;
+  int finisherCount = 0, binCount = 0;
+  if (!common || !common->GetFinishers(&finishers, &finisherCount) || !common->GetOutputBins(&bins, &binCount) ||
+      !finishers || !bins)
+    return;
+  // The installed bins by the setup data's installed options; a bin's finisher number names the
+  // finisher record (0: none).
+  if (m_pSetup) common->SetOutputBinInstallFlags(bins, binCount, ReadField(m_pSetup, SetupField::InstalledOptions));
+  const auto finisherOf = [&](int bin) -> const uint8_t* {
+    if (bin < 0 || bin >= binCount || !bins[bin].record) return nullptr;
+    const uint16_t index = modelrec::Value(bins[bin].record, modelrec::OutputBin::Finisher);
+    return index != 0 && index < finisherCount ? finishers[index].bytes : nullptr;
+  };
+  const bool punchModel = rules::Model(m_pModel, MB::PunchOffered);
+  for (int i = 0; i < binCount; ++i) {
+    const uint8_t* finisher = finisherOf(i);
+    if (!bins[i].flag || !finisher) continue;
+    if (ReadField(finisher, modelrec::Finisher::Staple) != 0) {
+      if (!f->stapleAvailable) {
+        f->stapleAvailable = true;
+        f->defaultStapleBin = i;
+        const auto* record = reinterpret_cast<const uint8_t*>(bins[i].record);
+        f->defaultStapleBinPlain = ReadField(record, modelrec::OutputBin::Value) == 0 &&
+                                   ReadField(record, modelrec::OutputBin::Direction) == 0;
+      }
+      if (!f->bookletStapleBin && ReadField(finisher, modelrec::Finisher::Saddle) != 0) f->bookletStapleBin = i;
+    }
+    if (punchModel && ReadField(finisher, modelrec::Finisher::Code) != 0 && !f->punchAvailable) {
+      f->punchAvailable = true;
+      f->defaultPunchBin = i;
+    }
+  }
+  if (!withRules || !S()) return;
+  const int current = S()->OutputBin;
+  const uint8_t* finisher = finisherOf(current);
+  f->binSaddles = finisher && ReadField(finisher, modelrec::Finisher::Saddle) != 0;
+  f->stapleAllowedForBin = current == 0 || (finisher && ReadField(finisher, modelrec::Finisher::Staple) != 0);
+  f->binPunchWord = finisher ? ReadField(finisher, modelrec::Finisher::Code) : -1;
+  f->binPunchKind = finisher ? ReadField(finisher, modelrec::Finisher::PunchKind) : 0;
+  if (f->punchAvailable) {
+    f->punchRuleAllows = CheckCapsOptionRule();
+    f->mediaRuleSatisfied = IsMediaRuleSatisfied();
+    if (m_pPrinterData)
+      if (const ModelCapabilityRecord* paper = m_pPrinterData->GetCurrentPaperSize())
+        f->paperClass = ReadField(reinterpret_cast<const uint8_t*>(paper), modelrec::Paper::PunchAllowed);
   }
 }
 
@@ -198,6 +241,8 @@ quickprint::Picture CControlSetQuickPrint::IconPicture(int slot) {
     case kDuplex: return quickprint::DuplexPicture(r, f, m_members);
     case kNup: return quickprint::NupPicture(r, f);
     case kDimPrint: return quickprint::DimPrintPicture(r, f);
+    case kStaple: return f.stapleAvailable ? quickprint::StaplePicture(r, f) : quickprint::Picture{};
+    case kPunch: return f.punchAvailable ? quickprint::PunchPicture(r, f, m_members) : quickprint::Picture{};
     default: return {};
   }
 }
@@ -213,6 +258,8 @@ bool CControlSetQuickPrint::CanClick(int slot) {
     case kDuplex: return quickprint::CanAdvanceDuplex(r, f, false);
     case kNup: return quickprint::CanAdvanceNup(r, f, true);
     case kDimPrint: return quickprint::CanAdvanceDimPrint(r, f, true);
+    case kStaple: return f.stapleAvailable && quickprint::CanAdvanceStaple(r, f);
+    case kPunch: return f.punchAvailable && quickprint::CanAdvancePunch(r, f, m_members);
     default: return false;
   }
 }
@@ -226,6 +273,7 @@ void CControlSetQuickPrint::ClickIcon(int slot) {
     case kOrientation:
       quickprint::AdvanceOrientation(r, f);
       ApplyGutterConstraints();
+      if (UpdateFitScale()) ClampZoom(m_members.maxFitScale);
       UpdatePanelFor(kPictureIds[slot]);
       break;
     case kQuality:
@@ -272,8 +320,22 @@ void CControlSetQuickPrint::ClickIcon(int slot) {
       UpdateChecks();
       UpdatePanelFor(kPictureIds[slot]);
       break;
+    case kStaple:
+      if (!f.stapleAvailable || !quickprint::CanAdvanceStaple(r, f)) return;
+      quickprint::AdvanceStaple(r, f, &m_members);
+      ApplyConstraints();
+      UpdatePanelFor(kPictureIds[slot]);
+      invalidate.push_back(kCollate);
+      break;
+    case kPunch:
+      if (!f.punchAvailable || !quickprint::CanAdvancePunch(r, f, m_members)) return;
+      quickprint::AdvancePunch(r, f);
+      ApplyConstraints();
+      UpdatePanelFor(kPictureIds[slot]);
+      break;
     default: return;
   }
+  SettingsChanged();
   TakeFacts();
   if (m_painted && Panel()) Panel()->UpdateProfileName(false);
   for (int i : invalidate) InvalidateRect(Page(), &m_iconRects[i], TRUE);
@@ -309,7 +371,10 @@ LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPA
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(control, &paint);
-      if (dc && IsWindowVisible(control)) tab->PaintIcon(slot, control, dc);
+      if (dc && IsWindowVisible(control)) {
+        if (tab->m_iconHover[static_cast<size_t>(slot)]) tab->PaintHoverFrame(control, dc);
+        tab->PaintIcon(slot, control, dc);
+      }
       EndPaint(control, &paint);
       tab->m_painted = true;
       return 1;
@@ -320,6 +385,20 @@ LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPA
         return TRUE;
       }
       return FALSE;
+    case WM_HELP:
+      // The stapling and punching pictures have help of their own.
+      if (slot == kStaple || slot == kPunch) {
+        (void)tab->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kHelpId);
+        return 1;
+      }
+      break;
+    case WM_MOUSEMOVE: {
+      // The picture takes the mouse: its moves reach the page's hover tracking.
+      POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      MapWindowPoints(control, tab->Page(), &at, 1);
+      tab->TrackIconHover(at);
+      break;
+    }
     case WM_NCDESTROY: RemoveWindowSubclass(control, &CControlSetQuickPrint::IconProc, id); break;
     default: break;
   }

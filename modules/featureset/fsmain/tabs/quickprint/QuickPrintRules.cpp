@@ -24,6 +24,10 @@ constexpr uint32_t kDuplexOff = 50159, kDuplexGrey = 50160, kDuplexNotInstalled 
 constexpr uint32_t kDuplexShort = 50162, kDuplexLong = 50164;
 constexpr uint32_t kNup1 = 50153, kNupGrey = 50154, kNup2 = 50155, kNup4 = 50157;
 constexpr uint32_t kDimPrintOnPicture = 50178, kDimPrintOffPicture = 50180, kDimPrintGrey = 50181;
+constexpr uint32_t kPunchOn = 50182, kPunchOff = 50183, kPunchGrey = 50184, kPunchNone = 50185;
+constexpr uint32_t kStapleOnPicture = 50186, kStapleSaddle = 50187, kStapleOffPicture = 50188, kStapleGrey = 50189;
+constexpr uint32_t kStapleNone = 50190;
+constexpr uint16_t kSaddlePosition = 1;
 constexpr uint16_t kColourModeMono = 2;
 
 bool SetupLock(const SetupData* setup, FieldBit<uint32_t> bit) { return setup && ReadBit(setup, bit); }
@@ -288,6 +292,55 @@ void AdvanceDimPrint(const Records& r, Members* m) {
   m->dimPrintOn = next != 0;
 }
 
+static bool StapledOnSaddle(const DriverSettingsFields* s) {
+  return rules::On(s, SB::StapleOn) && (s->Staple & SB::StaplePositionMask) == kSaddlePosition;
+}
+
+Picture StaplePicture(const Records& r, const Facts& f) {
+  if (rules::PdlCode(r.setup) == PdlLanguage::Pdf) return {kStapleGrey, false};
+  if (!f.stapleAvailable) return {kStapleNone, false};
+  if (StapledOnSaddle(r.s)) return {kStapleSaddle, false};
+  if (!f.stapleAllowedForBin || (rules::On(r.s, SB::BookletOn) && f.bookletStapleBin == 0)) return {kStapleGrey, false};
+  return {rules::On(r.s, SB::StapleOn) ? kStapleOnPicture : kStapleOffPicture, true};
+}
+
+bool CanAdvanceStaple(const Records& r, const Facts& f) { return StaplePicture(r, f).selectable; }
+
+void AdvanceStaple(const Records& r, const Facts& f, Members* m) {
+  DriverSettingsFields* s = r.s;
+  rules::Put(s, SB::StapleOn, !rules::On(s, SB::StapleOn));
+  if (rules::On(s, SB::StapleOn) && f.stapleAvailable && f.defaultStapleBin > 0) {
+    s->OutputBin = static_cast<uint16_t>(f.defaultStapleBin);
+    rules::Put(s, SB::BinWithoutReverse, f.defaultStapleBinPlain);
+    if (rules::On(s, SB::BookletOn))
+      s->Staple = static_cast<uint16_t>((s->Staple & ~SB::StaplePositionMask) | kSaddlePosition);
+  }
+  UpdateForcedCollate(r, m);
+}
+
+Picture PunchPicture(const Records& r, const Facts& f, const Members& m) {
+  const DriverSettingsFields* s = r.s;
+  if (rules::PdlCode(r.setup) == PdlLanguage::Pdf || rules::On(s, SB::SeparationByRotation)) return {kPunchGrey, false};
+  if (!f.punchAvailable) return {kPunchNone, false};
+  if (!f.punchRuleAllows || (s->OutputBin != 0 && f.binPunchWord == 0) || (m.saddleModel && StapledOnSaddle(s)))
+    return {kPunchGrey, false};
+  const bool bound = rules::On(s, SB::BindingInForce);
+  const uint16_t edge = s->BindingEdge & 0xFF;
+  if (f.binPunchKind == 1 && bound && (f.paperClass == 4 || (f.paperClass == 3 && edge <= 1))) return {kPunchGrey, false};
+  if (f.binPunchKind == 4 && bound &&
+      (f.paperClass == 2 || ((f.paperClass == 1 || f.paperClass == 3) && f.mediaRuleSatisfied && (edge == 2 || edge == 3))))
+    return {kPunchGrey, false};
+  return {rules::On(s, SB::PunchOn) ? kPunchOn : kPunchOff, true};
+}
+
+bool CanAdvancePunch(const Records& r, const Facts& f, const Members& m) { return PunchPicture(r, f, m).selectable; }
+
+void AdvancePunch(const Records& r, const Facts& f) {
+  DriverSettingsFields* s = r.s;
+  rules::Put(s, SB::PunchOn, !rules::On(s, SB::PunchOn));
+  if (s->OutputBin == 0) s->OutputBin = static_cast<uint16_t>(f.defaultPunchBin);
+}
+
 void UpdateForcedCollate(const Records& r, Members* m) {
   DriverSettingsFields* s = r.s;
   rules::Put(s, SB::SettingFlag15, false);
@@ -400,6 +453,215 @@ int FitScale(POINT print, POINT paper, bool landscape, int* horizontal, int* ver
   if (horizontal) *horizontal = h;
   if (vertical) *vertical = v;
   return std::min(h, v);
+}
+
+}  // namespace quickprint
+
+namespace quickprint {
+
+namespace {
+
+bool Differs(const DriverSettingsFields* a, const DriverSettingsFields* b, FieldBit<uint32_t> bit) {
+  return rules::On(a, bit) != rules::On(b, bit);
+}
+bool Differs(const DriverSettingsFields* a, const DriverSettingsFields* b, FieldBit<uint16_t> bit) {
+  return rules::On(a, bit) != rules::On(b, bit);
+}
+template <typename Bits>
+void Copy(DriverSettingsFields* to, const DriverSettingsFields* from, Bits bit) {
+  rules::Put(to, bit, rules::On(from, bit));
+}
+constexpr uint16_t kStapleCountBits = static_cast<uint16_t>(SB::StapleCountMask << SB::StapleCountShift);
+constexpr uint16_t kStapleWord = SB::StapleOn.mask | SB::StaplePositionMask | kStapleCountBits | SB::BinCanStaple.mask;
+constexpr uint16_t kPunchWord = SB::BinCanPunch.mask | SB::PunchKindMask;
+constexpr uint16_t kBookletCopied = static_cast<uint16_t>(SB::BookletOn.mask | (SB::BookletBindingMask << SB::BookletBindingShift));
+constexpr uint16_t kBookletNupOrder = 12;
+
+void CopyStapling(DriverSettingsFields* s, const DriverSettingsFields* d) {
+  s->Staple = static_cast<uint16_t>((s->Staple & ~kStapleWord) | (d->Staple & kStapleWord));
+  s->StapleCount = static_cast<uint16_t>((s->StapleCount & ~SB::StapleCountLowMask) | (d->StapleCount & SB::StapleCountLowMask));
+}
+void SetPagesPerSheetOn(const Records& r) {
+  if (r.setup) WriteBit(r.setup, ZpdlOption::PagesPerSheetOn, settingsmodel::PagesPerSheet(r.s) != 1);
+}
+void CopyPageLayout(const Records& r, const DriverSettingsFields* d, uint16_t pages) {
+  settingsmodel::SetNupPages(r.s, pages);
+  SetPagesPerSheetOn(r);
+  settingsmodel::SetPageOrder(r.s, d->NupOrder);
+  settingsmodel::SetNupFlags(r.s, d->NupFlags, SB::NupBorders.mask | SB::CellsTurned.mask);
+}
+void CopyOutputBin(const Records& r, const DriverSettingsFields* d) {
+  if (r.s->OutputBin == 0 && r.s->OutputBin == d->OutputBin) return;
+  r.s->OutputBin = d->OutputBin;
+  Copy(r.s, d, SB::MailboxOn);
+}
+
+}  // namespace
+
+void CheckDuplexBooklet(const Records& r, Members* m) {
+  DriverSettingsFields* s = r.s;
+  if (m->duplexBuiltIn) m->duplexPresent = true;
+  const bool bookletModel = rules::Model(r.model, MB::BookletDevice);
+  const bool offered = settingsmodel::BookletOffered(s);
+  if (!m->duplexBuiltIn && !m->duplexOptional) {
+    if (bookletModel && !offered) settingsmodel::SetBookletOn(s, false);
+  }
+  const bool present = m->duplexPresent && rules::On(s, SB::DuplexApplies);
+  if (!bookletModel) {
+    if (!present) settingsmodel::SetDuplexOn(s, false);
+    return;
+  }
+  if (present && offered) {
+    if (rules::On(s, SB::DuplexOn)) settingsmodel::SetBookletOn(s, false);
+  } else if (present) {
+    settingsmodel::SetBookletOn(s, false);
+  } else if (offered) {
+    settingsmodel::SetDuplexOn(s, false);
+  } else {
+    settingsmodel::SetDuplexOn(s, false);
+    settingsmodel::SetBookletOn(s, false);
+  }
+}
+
+bool MatchesDefaults(const Records& r, const Defaults& d, Presence present, bool dimPrintForbidden) {
+  if (!d.s || !d.dm) return true;
+  const DriverSettingsFields* s = r.s;
+  const DriverSettingsFields* D = d.s;
+  const auto has = [present](int slot) { return (present & PresenceOf(slot)) != 0; };
+  const bool booklet = rules::On(s, SB::BookletOn);
+  if (has(0) && (r.dm->dmOrientation != d.dm->dmOrientation || Differs(s, D, SB::Rotated))) return false;
+  if (has(1) && !rules::On(s, SB::MonochromeForced) && ColourMode(s) != ColourMode(D) &&
+      (!SetupLock(r.setup, SetupUiFlag::MonochromeLock) || LockLiftedForDocument(s)))
+    return false;
+  if (has(2) && (Differs(s, D, SB::Collate) || Differs(s, D, SB::ReverseOrder))) return false;
+  if (has(3)) {
+    if (rules::Model(r.model, MB::ManualDuplex)) {
+      if (Differs(s, D, SB::ManualDuplex)) return false;
+    } else if ((Differs(s, D, SB::DuplexOn) && !rules::On(s, SB::DuplexForced) && !booklet) ||
+               (!booklet && Binding(s) != Binding(D))) {
+      return false;
+    }
+  }
+  if (has(4) && !booklet) {
+    const uint16_t wanted = rules::On(s, SB::PagesPerSheetForced) ? s->PolicyNupPages : D->NupPages;
+    if (s->NupPages != wanted) return false;
+  }
+  if (has(5) && !rules::On(s, SB::TonerSaveForced) && DimPrintLevel(s) != DimPrintLevel(D) &&
+      (DimPrintLevel(D) == 0 || !dimPrintForbidden))
+    return false;
+  if (has(6)) {
+    const bool countInStapleWord = rules::Model(r.model, modelrec::Model::StapleCountLimit) == 0;
+    if (Differs(s, D, SB::StapleOn) || (s->Staple & SB::StaplePositionMask) != (D->Staple & SB::StaplePositionMask) ||
+        (countInStapleWord && (s->Staple & kStapleCountBits) != (D->Staple & kStapleCountBits)) ||
+        (!countInStapleWord &&
+         (s->StapleCount & SB::StapleCountLowMask) != (D->StapleCount & SB::StapleCountLowMask)))
+      return false;
+  }
+  if (has(7) && (Differs(s, D, SB::PunchOn) || (rules::On(s, SB::PunchOn) && rules::On(D, SB::PunchOn) &&
+                                                 (s->Punch & SB::PunchKindMask) != (D->Punch & SB::PunchKindMask))))
+    return false;
+  return !rules::Model(r.model, MB::PaperListOption) || !Differs(s, D, SB::PaperListOption);
+}
+
+bool RestoreFromDefaults(const Records& r, const Defaults& d, Presence present, const Facts& f, Members* m) {
+  if (!d.s || !d.dm) return false;
+  DriverSettingsFields* s = r.s;
+  const DriverSettingsFields* D = d.s;
+  const auto has = [present](int slot) { return (present & PresenceOf(slot)) != 0; };
+  settingsmodel::SetPaperListOption(s, rules::On(D, SB::PaperListOption));
+  if (!rules::On(s, SB::DuplexForced)) WriteField(s, kSettingsDuplexToRestore, ReadField(D, kSettingsDuplexToRestore));
+  if (settingsmodel::LongPaper(s)) settingsmodel::SetPrintSize(s, D->PrintSizeIndex);
+  // Booklet and pages per sheet.
+  const bool booklet = rules::On(s, SB::BookletOn);
+  if (booklet && f.binSaddles) {
+    settingsmodel::SetBookletFlags(s, D->BookletFlags, kBookletCopied);
+    if (!rules::On(s, SB::DuplexForced)) settingsmodel::SetDuplexOn(s, rules::On(D, SB::DuplexOn));
+    SetBinding(s, Binding(D));
+    CopyPageLayout(r, D, D->NupPages);
+    Copy(s, D, SB::StapleOn);
+    CopyOutputBin(r, D);
+  } else if (booklet) {
+    settingsmodel::SetNupPages(s, 2);
+    SetPagesPerSheetOn(r);
+    settingsmodel::SetNupFlags(s, SB::CellsTurned.mask, SB::NupBorders.mask | SB::CellsTurned.mask);
+    settingsmodel::SetPageOrder(s, kBookletNupOrder);
+  } else if (has(4)) {
+    const bool policy = rules::On(s, SB::PagesPerSheetForced);
+    if (!policy || s->NupPages != s->PolicyNupPages) CopyPageLayout(r, D, policy ? s->PolicyNupPages : D->NupPages);
+  }
+  if (has(0)) {
+    r.dm->dmOrientation = d.dm->dmOrientation;
+    Copy(s, D, SB::Rotated);
+  }
+  if (has(1) && ColourMode(s) != ColourMode(D)) settingsmodel::SetColourMode(s, ColourMode(D));
+  if (has(2)) {
+    if (Differs(s, D, SB::Collate)) {
+      Copy(s, D, SB::Collate);
+      if (!rules::On(s, SB::Collate)) {
+        if (rules::On(s, SB::StapleOn)) CopyStapling(s, D);
+        if (rules::On(s, SB::SeparationByRotation)) {
+          Copy(s, D, SB::SeparationByRotation);
+          Copy(s, D, SB::OutputBinFlag1);
+        }
+        if (rules::On(s, SB::SeparationByOffset)) {
+          Copy(s, D, SB::SeparationByOffset);
+          Copy(s, D, SB::OutputBinFlag1);
+        }
+      }
+      UpdateForcedCollate(r, m);
+    }
+    Copy(s, D, SB::ReverseOrder);
+  }
+  if (has(3)) {
+    if (rules::Model(r.model, MB::ManualDuplex)) {
+      settingsmodel::SetDuplexOffered(s, rules::On(D, SB::DuplexApplies));
+      settingsmodel::SetManualDuplex(s, rules::On(D, SB::ManualDuplex));
+      settingsmodel::SetDuplexOn(s, false);
+      SetBinding(s, Binding(D));
+      settingsmodel::SetDuplexSeparator(s, rules::On(D, SB::DuplexSeparator));
+    } else {
+      if (!rules::On(s, SB::DuplexForced)) settingsmodel::SetDuplexOn(s, rules::On(D, SB::DuplexOn));
+      settingsmodel::SetManualDuplex(s, false);
+      SetBinding(s, Binding(D));
+      if (rules::Model(r.model, MB::CustomSizeDuplex)) {
+        CheckDuplexUnit(r, *m);
+        DuplexForBooklet(r);
+      } else {
+        settingsmodel::SetDuplexOffered(s, f.duplexAvailable);
+        if (!f.duplexAvailable) settingsmodel::SetDuplexOn(s, false);
+        CheckDuplexBooklet(r, m);
+      }
+    }
+    r.dm->dmDuplex = !DuplexSwitchedOn(r) ? DMDUP_SIMPLEX
+                     : Binding(s) == settingsbit::BindingShortEdge ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
+    if (DuplexSwitchedOn(r)) PosterOff(r);
+  }
+  if (has(5) && DimPrintLevel(s) != DimPrintLevel(D)) {
+    SetDimPrintLevel(s, DimPrintLevel(D));
+    m->dimPrintOn = DimPrintLevel(s) != 0;
+  }
+  if (has(6)) {
+    CopyStapling(s, D);
+    if (rules::On(s, SB::StapleOn) && rules::On(s, SB::SeparationByOffset)) {
+      Copy(s, D, SB::SeparationByOffset);
+      Copy(s, D, SB::OutputBinFlag1);
+    }
+  }
+  if (has(7)) {
+    rules::Put(s, SB::PunchOn, f.punchAvailable && rules::On(D, SB::PunchOn));
+    s->Punch = static_cast<uint16_t>((s->Punch & ~kPunchWord) | (D->Punch & kPunchWord));
+  }
+  if ((has(6) || has(7)) && (s->OutputBin != 0 || s->OutputBin != D->OutputBin)) {
+    if (booklet && f.binSaddles) {
+      settingsmodel::SetBookletFlags(s, D->BookletFlags, kBookletCopied);
+      settingsmodel::SetDuplexOn(s, rules::On(D, SB::DuplexOn));
+      SetBinding(s, Binding(D));
+      CopyPageLayout(r, D, D->NupPages);
+    }
+    CopyOutputBin(r, D);
+  }
+  UpdateForcedCollate(r, m);
+  return true;
 }
 
 }  // namespace quickprint

@@ -42,6 +42,27 @@ struct Facts {
   // The reverse order of the current output bin: 0 not available, 1 free, 2 forced on.
   int reverseOrderState = 1;
   bool outputBinKnown = true;  // the current output bin has a capability record
+  // The current output bin's finisher saddle-stitches (its record's saddle byte is set).
+  bool binSaddles = false;
+  // An installed output bin can punch.
+  bool punchAvailable = false;
+  // Stapling: an installed bin can staple; the current bin allows the staple choice; the first
+  // bin that can staple (0 none), whether its capability has neither finisher option, and a bin
+  // that can staple booklets (0 none).
+  bool stapleAvailable = false;
+  bool stapleAllowedForBin = true;
+  int defaultStapleBin = 0;
+  bool defaultStapleBinPlain = false;
+  int bookletStapleBin = 0;
+  // Punching: the first bin that can punch (0 none); the rule base allows punching; the current
+  // bin's finisher punch word (-1: the bin has no finisher) and the punch kind of its entry in
+  // the finisher table; the current paper's class; the rule base's media rule.
+  int defaultPunchBin = 0;
+  bool punchRuleAllows = true;
+  int binPunchWord = -1;
+  int binPunchKind = 0;
+  int paperClass = 0;
+  bool mediaRuleSatisfied = false;
 };
 
 // Each icon's picture ("PNGS" id, 0 none) and whether its setting can be changed.
@@ -72,6 +93,9 @@ Picture CollatePicture(const Records& r, const Facts& f);
 Picture DuplexPicture(const Records& r, const Facts& f, const Members& m);
 Picture NupPicture(const Records& r, const Facts& f);
 Picture DimPrintPicture(const Records& r, const Facts& f);
+// Stapling and punching: no picture where no installed bin can (the item is then not offered).
+Picture StaplePicture(const Records& r, const Facts& f);
+Picture PunchPicture(const Records& r, const Facts& f, const Members& m);
 
 // Click conditions (the hand cursor and the click).
 bool CanAdvanceQuality(const Records& r, const Facts& f);
@@ -79,6 +103,8 @@ bool CanClickCollate(const Records& r);
 bool CanAdvanceDuplex(const Records& r, const Facts& f, bool lockOverride);
 bool CanAdvanceNup(const Records& r, const Facts& f, bool forCursor);
 bool CanAdvanceDimPrint(const Records& r, const Facts& f, bool forCursor);
+bool CanAdvanceStaple(const Records& r, const Facts& f);
+bool CanAdvancePunch(const Records& r, const Facts& f, const Members& m);
 
 // Clicks: each changes the records as one click does (its condition checked by the caller).
 void AdvanceOrientation(const Records& r, const Facts& f);
@@ -88,6 +114,10 @@ bool AdvanceCollate(const Records& r, const Facts& f, Members* m);
 void AdvanceDuplex(const Records& r, const Facts& f, Members* m);
 void AdvanceNup(const Records& r, Members* m);
 void AdvanceDimPrint(const Records& r, Members* m);
+// Stapling on takes the first bin that can staple (and the saddle position for a booklet);
+// punching on with no output bin takes the first bin that can punch.
+void AdvanceStaple(const Records& r, const Facts& f, Members* m);
+void AdvancePunch(const Records& r, const Facts& f);
 // Whether one click on the duplex picture runs its handler twice: under a duplex lock with
 // duplex on and short-edge binding (short edge goes through off to long edge).
 bool DuplexClickRunsTwice(const Records& r);
@@ -99,6 +129,27 @@ void DuplexForBooklet(const Records& r);
 void UpdateNupRotation(const Records& r);
 void ApplyMonoLockdown(const Records& r);
 void ResetColorOptionsForMono(const Records& r);
+// The duplex choice held to the duplex unit and the booklet on a model without custom-size
+// duplex: without a unit duplex is off; on a booklet model the booklet and duplex give way to
+// each other as the unit and the print size allow.
+void CheckDuplexBooklet(const Records& r, Members* m);
+
+// The printer's defaults against the document: one flag an item of the icon bar (by slot), set
+// for the items the page shows; only those are compared and restored.
+using Presence = uint8_t;
+constexpr Presence PresenceOf(int slot) { return static_cast<Presence>(1u << slot); }
+// The defaults' records: their public DEVMODE and settings record (borrowed).
+struct Defaults {
+  const DEVMODEW* dm = nullptr;
+  const DriverSettingsFields* s = nullptr;
+};
+// Whether the document's settings equal the defaults for every present item (true without
+// defaults). dimPrintForbidden: whether the defaults' DimPrint level is refused for them.
+bool MatchesDefaults(const Records& r, const Defaults& d, Presence present, bool dimPrintForbidden);
+// Copies the present items from the defaults into the document (pages per sheet under its
+// policy takes the policy's value); the rule passes that follow are the caller's. False
+// without defaults.
+bool RestoreFromDefaults(const Records& r, const Defaults& d, Presence present, const Facts& f, Members* m);
 // The poster switched off (a duplex or pages-per-sheet choice needs one page a side).
 void PosterOff(const Records& r);
 

@@ -5,6 +5,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/SettingsModel.h"
+#include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -25,6 +26,11 @@ constexpr CAPIMainControlSet::ControlText kControlTexts[] = {
 }  // namespace
 
 CControlSetQuickPrint::~CControlSetQuickPrint() {
+  if (m_summaryTree) {
+    if (m_summaryTree->first) m_summaryTree->first->next = nullptr;  // the next tab's branch is not ours
+    SummaryTree::Free(m_summaryTree);
+    delete m_summaryTree;
+  }
   // The icon bar's windows are the page's children: they go with the page.
   if (m_listFont) DeleteObject(m_listFont);
   delete m_profileLink;
@@ -59,6 +65,7 @@ quickprint::Facts CControlSetQuickPrint::Facts() {
   CApiPrinterData* pd = GetPrinterData();
   f.writeProtected = pd && pd->IsPrinterDataWriteProtected();
   f.dimPrintSelectable = IsDimPrintAvailable();
+  FinishingFacts(&f, true);
   f.outputBinKnown = LoadOutputBinRecord() && OutputBinRecord();
   if (f.outputBinKnown) {
     const uint8_t* bin = OutputBinRecord();
@@ -87,19 +94,25 @@ bool CControlSetQuickPrint::FillPage() {
       (ReadBit(m_pSetup, SetupUiFlag::MonochromeLock) && ReadField(S(), kSettingsColourLockLifted) == 0))
     quickprint::ApplyMonoLockdown(Records());
   LoadDescription();
-  // The icon-bar editor is not offered on an application's sheet or under its lock; where it is
-  // offered its button stays greyed, as the editor is not part of this page yet.
+  // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
   ShowItem(kEditIconBar, editBar);
-  Enable(kEditIconBar, false);
+  Enable(kEditIconBar, editBar);
+  if (HWND button = Item(kEditIconBar)) SetWindowSubclass(button, &CControlSetQuickPrint::EditButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
   // The printer-defaults button belongs to an application's sheet.
-  ShowItem(kDefaults, false);
-  Enable(kDefaults, false);
+  m_mayEditProfiles = IsApplicationSheet() || m_pPrinterData->IsWriteAllowed();
+  if (IsApplicationSheet())
+    if (HWND defaults = Item(kDefaults))
+      SetWindowSubclass(defaults, &CControlSetQuickPrint::DefaultsButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  if (IsApplicationSheet()) TakeFacts();
+  UpdateDefaultsButton();
   if (!rules::Model(m_pModel, MB::ColourDevice) || rules::Model(m_pModel, MB::CodeWordBit15)) {
     ShowItem(kDimPrintBox, false);
     Enable(kDimPrintBox, false);
   }
+  m_listReady = false;
   LoadProfiles();
+  m_listReady = true;
   settingsmodel::SetDuplexOffered(S(), IsDuplexAvailable());
   MakeLockButton();
   return true;
@@ -133,8 +146,10 @@ void CControlSetQuickPrint::MakeLockButton() {
   const int width = static_cast<int>(defaults.right - defaults.left) + 10;
   const uint16_t language = m_pPrinterData ? m_pPrinterData->GetUILanguage() : 0;
   const int rise = (language & 0xFF) == 17 ? 233 : 249;
-  if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width))
+  if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width)) {
     AdjustLayoutForLanguage(language, Page(), button, kLockButtonLayoutKind);
+    SetWindowSubclass(button, &CControlSetQuickPrint::LockButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
 }
 
 bool CControlSetQuickPrint::OnSetActive() {
@@ -142,6 +157,9 @@ bool CControlSetQuickPrint::OnSetActive() {
   if (!IsInitialised() || !HoldRecords(true)) return false;
   m_pModel = GetPrinterData() ? GetPrinterData()->GetModelInfo() : nullptr;
   if (!m_pModel) return false;
+  // The printer's custom paper sizes, and a custom print size taken into the settings.
+  settingsmodel::MarkCustomPaperList(S(), WideCustomPapers(), LoadCustomPapers());
+  TakeCustomPrintSize();
   RecheckDuplex();
   FollowPdlCode();
   MarkActiveTab();
@@ -158,15 +176,22 @@ bool CControlSetQuickPrint::OnSetActive() {
   }
   // The duplex unit's capability: a manual-duplex model keeps duplex off here; otherwise the
   // document's duplex follows whether it is available.
+  m_members.duplexPresent = rules::Model(m_pModel, MB::DuplexBuiltIn) || ReadBit(m_pSetup, SetupFlag::DeviceFlag);
   if (rules::Model(m_pModel, MB::ManualDuplex)) {
     settingsmodel::SetDuplexOn(S(), false);
   } else {
     settingsmodel::SetManualDuplex(S(), false);
-    quickprint::CheckDuplexUnit(Records(), m_members);
+    if (rules::Model(m_pModel, MB::CustomSizeDuplex)) {
+      quickprint::DuplexForBooklet(Records());
+      quickprint::CheckDuplexUnit(Records(), m_members);
+    } else {
+      quickprint::CheckDuplexBooklet(Records(), &m_members);
+    }
   }
   quickprint::UpdateNupRotation(Records());
   m_members.dimPrintOn = ((S()->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask) != 0;
   UpdateChecks();
+  if (IsApplicationSheet()) UpdateDefaultsButton();
   if (!m_pPrinterData || !m_pPrinterData->IsWriteAllowed()) {
     for (int id : {kRotate, kDimPrintBox, kReverseOrder, kEditProfile, kApply, kProfileLabel, kProfileList, kProfileFrame})
       Enable(id, false);
@@ -175,6 +200,7 @@ bool CControlSetQuickPrint::OnSetActive() {
   RefreshPreview(S()->NupPages > 1);
   for (int slot = 0; slot < kSlotCount; ++slot)
     if (HWND label = Item(kLabelIds[slot])) EnableWindow(label, TRUE);
+  ShowCurrentSettings();
   InvalidateIcons();
   UpdateWindow(Page());
   if (Panel()) Panel()->UpdateAllLines();
@@ -286,6 +312,29 @@ void CControlSetQuickPrint::UpdatePanelFor(int controlId) {
       panel->SetNup(s->NupPages, nullptr);
       panel->ShowPagePreview(false);
       break;
+    case kDefaults: ShowRestoredDefaults(); return;
+    case 1972: {
+      const bool on = rules::On(s, SB::StapleOn);
+      if (on) panel->ShowPagePreview(false);
+      panel->SetCollate(rules::On(s, SB::Collate), nullptr);
+      panel->SetReverseOrder(rules::On(s, SB::ReverseOrder), nullptr);
+      panel->SetStaple(on ? s->Staple & SB::StaplePositionMask : -1, nullptr);
+      panel->SetOutputBin(s->OutputBin);
+      panel->Update3DView();
+      break;
+    }
+    case 1973:
+      if (rules::On(s, SB::PunchOn)) {
+        panel->SetCollate(rules::On(s, SB::Collate), nullptr);
+        panel->SetReverseOrder(rules::On(s, SB::ReverseOrder), nullptr);
+        panel->SetPunch(s->Punch & SB::PunchKindMask, nullptr);
+        panel->ShowPagePreview(false);
+      } else {
+        panel->SetPunch(-1, nullptr);
+      }
+      panel->SetOutputBin(s->OutputBin);
+      panel->Update3DView();
+      break;
     case 50000: panel->SetDimPrintLevel(static_cast<int>((s->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask), nullptr); break;
     default: break;
   }
@@ -297,12 +346,31 @@ void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND)
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (controlId != kPictureIds[slot]) continue;
     if (notification != 0) return;
+    // The panel goes back to the document's settings and no profile stays selected.
+    ShowCurrentSettings();
+    if (HWND list = Item(kProfileList)) {
+      LVITEMW none{};
+      none.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    }
+    Enable(kEditProfile, false);
+    Enable(kApply, false);
     if (slot == kQuality && !m_colorModeUsable) return;
     ClickIcon(slot);
     return;
   }
   switch (controlId) {
     case kApply: ApplyProfile(); break;
+    case kDefaults:
+      OnRestoreDefaults();
+      if (HWND list = Item(kProfileList)) SetFocus(list);
+      break;
+    case kEditProfile:
+      if (notification == BN_CLICKED) EditProfile(false);
+      break;
+    case kEditIconBar:
+      if (notification == BN_CLICKED) EditIconBar();
+      break;
     case kReverseOrder:
     case kRotate:
     case kDimPrintBox:
@@ -330,10 +398,25 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) &&
-          (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK))
+          (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK)) {
         UpdateProfileButtons();
+        if (m_listReady) (void)ShowProfileSettings();
+      }
+      if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) && header->code == NM_DBLCLK &&
+          Item(kEditProfile) && IsWindowEnabled(Item(kEditProfile)))
+        EditProfile(true);
       return 0;
     }
+    case WM_HOTKEY: {
+      // The profile hot key (P where the page speaks English) applies the selected profile.
+      if (ProfileHotKey() == 0) return 0;
+      const HotKeyButton rows[] = {{ProfileHotKey(), kApply}};
+      (void)PressHotKeyButton(lParam, rows, 1);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      TrackIconHover(POINT{LOWORD(lParam), HIWORD(lParam)});
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       BeginPaint(Page(), &paint);

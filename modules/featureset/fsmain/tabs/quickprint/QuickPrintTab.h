@@ -2,8 +2,9 @@
 // bar of up to five picture buttons, laid out from the GUI description (xmlgui/GuiReader.h),
 // each showing one common setting (orientation, colour mode, collation, duplex, pages per
 // sheet, DimPrint, stapling, punching) and moving it to its next value at a click; the
-// reverse-order, rotation and DimPrint check boxes; and the list of the printer's profiles
-// (from the profile module VZPFQX64) with the button that applies the selected one.
+// reverse-order, rotation and DimPrint check boxes; the list of the printer's profiles (from
+// the profile module VZPFQX64) with the button that applies the selected one (and its hot key);
+// and, on an application's sheet, the button that brings the printer's default settings back.
 //
 // Every change is made in place in the records the printer data holds (the settings record,
 // the public DEVMODE, the poster record), so OK keeps it and Cancel drops it as for every
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "controlsets/SummaryTree.h"
 #include "tabs/frame/TabPage.h"
 #include "tabs/quickprint/QuickPrintIds.h"
 #include "tabs/quickprint/QuickPrintRules.h"
@@ -41,7 +43,14 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool OnSetActive() override;
   bool OnKillActive() override;
   void Refresh(CApiPrinterData* printerData) override;
-  SummaryTree* BuildSummary() override { return nullptr; }
+  // The tab's branch of the settings summary: one line for each of the first five settings on
+  // the bar (the description read and the bar decided here when the page was never made);
+  // null without the host's records or with no setting on the bar.
+  SummaryTree* BuildSummary() override;
+  // The sheet owner's output-bin lookup (kind 5, list 1001): the index of the first installed
+  // output bin of the code item points to, written back there; -1 for another kind, -2 for
+  // another list, no bins or no such bin.
+  int FindItemIndex(uint32_t kind, intptr_t item, uint32_t listId) override;
 
   // The icon bar as laid out: the shown items' names in bar order.
   std::vector<std::u16string> ShownItems() const;
@@ -70,7 +79,11 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
 
   // The icon bar (QuickPrintIcons.cpp).
   void LoadDescription();
+  // The control tree of the description, its items' availability and the bar's order, no
+  // windows made.
+  void BuildTree();
   bool ItemAvailable(int slot);
+  void FinishingFacts(quickprint::Facts* f, bool withRules);
   void CreateControls(GUIControlRecord* record, const GUIControlRecord* group);
   void ArrangeIconBar();
   void PaintIcon(int slot, HWND control, HDC dc);
@@ -78,7 +91,28 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool CanClick(int slot);
   void ClickIcon(int slot);
   void InvalidateIcons();
+  // The icon-bar editor (its button, and Enter on that button): after OK the bar is laid out
+  // again from the items as the editor left them, and the settings-lock button follows the
+  // locked settings now on the bar.
+  void EditIconBar();
+  // The hover highlight: the mouse at a point of the page (an icon's own moves come here too).
+  void TrackIconHover(POINT at);
+  void PaintHoverFrame(HWND control, HDC dc);
+  void LayOutIconBar();
+  static LRESULT CALLBACK EditButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR refData);
+  static LRESULT CALLBACK LockButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR refData);
   static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
+
+  // The paper (QuickPrintPaper.cpp): the printer's custom sizes and the fit scale.
+  bool WideCustomPapers() const;
+  bool LoadCustomPapers();
+  void TakeCustomPrintSize();
+  POINT PaperTenths(int index);
+  // The fit scale of the print size on the paper; false (nothing changed) when a size is unknown.
+  bool UpdateFitScale();
+  void ClampZoom(int percent);
 
   // Check boxes and the panel.
   void UpdateChecks();
@@ -90,9 +124,34 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool LockedIconShown();
   void MakeLockButton();
 
+  // The printer-defaults button (QuickPrintDefaults.cpp).
+  quickprint::Presence PresentItems() const;
+  quickprint::Defaults PrinterDefaults();
+  bool MatchesDefaults();
+  void UpdateDefaultsButton();
+  // A picture's click changed the settings: the button offers the defaults again.
+  void SettingsChanged();
+  bool RestoreDefaultSettings();
+  void OnRestoreDefaults();
+  void ShowRestoredDefaults();
+  static LRESULT CALLBACK DefaultsButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                             DWORD_PTR refData);
+
+  // The panel beside the sheet (QuickPrintPanel.cpp): a profile's stored settings or the
+  // document's own.
+  void ShowSettingsInPanel(const DEVMODEW* dm, const DriverSettingsFields* s, bool profile);
+  void ShowCurrentSettings();
+  std::vector<uint8_t> ReadProfileDevMode(const std::string& name);
+  // 1 shown, 0 the profile's settings cannot be read, -1 no profile selected.
+  int ShowProfileSettings();
+
   // Profiles (QuickPrintProfiles.cpp).
   void LoadProfiles();
+  // The letter of the profile hot key (a virtual-key code): P for English, none (0) otherwise.
+  int ProfileHotKey() const { return (m_wUiLanguage & 0xFF) == 9 ? 'P' : 0; }
+  void RefillProfileList();
   void ApplyProfile();
+  void EditProfile(bool fromDoubleClick);
   void UpdateProfileButtons();
 
   CApiPrinterData* m_pPrinterData = nullptr;
@@ -101,11 +160,19 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool m_colorModeUsable = false;
   bool m_builtIn = false;
   bool m_painted = false;
+  bool m_mayEditProfiles = false;
+  bool m_appButtonEnabled = false;
   std::unique_ptr<CXMLGUIHandler> m_handler;
   GuiTree m_tree;
   std::array<RECT, kSlotCount> m_iconRects{};
+  std::array<uint8_t, kSlotCount> m_iconHover{};
   HFONT m_listFont = nullptr;
   HMODULE m_profileModule = nullptr;
   CApiProfilLinkFromToReg* m_profileLink = nullptr;
   std::vector<std::string> m_profileNames;
+  // Set once the profile list is filled: its notifications then show a profile's settings.
+  bool m_listReady = false;
+  std::vector<quickprint::CustomPaper> m_customPapers;
+  SummaryTree* m_summaryTree = nullptr;
+  SummaryNode* m_summaryNode = nullptr;
 };

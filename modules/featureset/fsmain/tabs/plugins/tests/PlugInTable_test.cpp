@@ -14,7 +14,12 @@
 
 #include "AboutFixture.h"
 #include "printerdata/ApiPlugInModule.h"
+#include "controlsets/MainControlSets.h"
+#include "printerdata/ModuleMgr.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "tabs/plugins/PlugInTable.h"
+#include "tabs/plugins/PluginsTab.h"
+#include "testmachine.h"
 
 namespace {
 
@@ -143,3 +148,44 @@ TEST(PlugInTableNames, OnlyBareFileNamesOfTheDriversPatternPass) {
 }
 
 }  // namespace
+
+// The item queries of the security records, before the page was ever filled: the modules are
+// loaded for the one query and the security watermark module's page answers for its record
+// 60003 (the size of its default record, and the record itself into a buffer); no module
+// answers for 60000 here, and other ids are not the tab's.
+class PlugInItemQueries : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitLibraryCacheLock();
+    testmachine::Options o = testmachine::SamplePrinters({zotest::DriverBuildDir() + "/VZSPQX64.dll"});
+    o.prepareName = "item-queries";
+    o.prepare = [] {
+      CModuleMgr manager(testmachine::kMono);
+      EXPECT_EQ(manager.InstallModule(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZSPQX64.dll", 0), 0u);
+    };
+    testmachine::Make(o);
+  }
+};
+
+TEST_F(PlugInItemQueries, TheSecurityRecordsAreAnsweredByThePlugInsPage) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kMono, kEnvironmentX64, true, true, nullptr));
+  CMainControlSets collection(nullptr);
+  collection.SetPrinterData(&pd);
+  CControlSetPlugins tab;
+  tab.SetCollection(&collection);
+  EXPECT_EQ(tab.FindItemIndex(securityblock::kId, 0, 1), int(securityblock::kSize));
+  std::vector<uint8_t> record(securityblock::kSize, 0xEE);
+  EXPECT_EQ(tab.FindItemIndex(securityblock::kId, reinterpret_cast<intptr_t>(record.data()), 1), int(securityblock::kSize));
+  DevmodePrivateRecord head{};
+  std::memcpy(&head, record.data(), sizeof head);
+  EXPECT_EQ(head.wId, securityblock::kId);
+  EXPECT_EQ(head.wVersion, securityblock::kVersion);
+  EXPECT_EQ(head.dwLength, securityblock::kSize);
+  char16_t name[40] = {};
+  std::memcpy(name, FieldBytes(record.data(), securityblock::EntryName), sizeof name);
+  EXPECT_EQ(std::u16string(name), u"Confidential 1");
+  EXPECT_EQ(tab.FindItemIndex(securityselection::kId, 0, 1), -1) << "no security watermark module of the older kind";
+  for (uint32_t other : {10000u, 20000u, 50000u}) EXPECT_EQ(tab.FindItemIndex(other, 0, 1), -1) << other;
+  EXPECT_EQ(tab.Table().Count(), 0) << "the modules of the one query are freed";
+}

@@ -30,12 +30,14 @@
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "controlsets/RuleHelpers.h"
 #include "sheetdriver.h"
 #include "testmachine.h"
 #include "win/compstui.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
 #include "zotest.h"
 
@@ -716,4 +718,297 @@ TEST_F(PluginsSheet, AnActiveModuleWithoutAPrintingSideFailsTheJob) {
   }
   EXPECT_EQ(pages, 0u);
   EXPECT_TRUE(!fs::exists(port) || fs::file_size(port) == 0) << "bytes reached the port";
+}
+
+namespace {
+
+constexpr char16_t kSecurityModule[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZSPQX64.dll";
+constexpr int kSecurityPkgButton = 5063;
+// The security watermark page's controls.
+constexpr int kSecurityOn = 1040, kSecurityList = 1047, kSecurityAdd = 1019, kSecurityName = 2554;
+
+// The sample printers with the security watermark module installed for both (the driver
+// folder's scan leaves it out): with the package's watermark, poster and profile modules, the
+// four plug-in modules of the system.
+testmachine::Options WithSecurityModule() {
+  testmachine::Options o = testmachine::SamplePrinters(
+      {zotest::DriverBuildDir() + "/VZSPQX64.dll", zotest::DriverBuildDir() + "/VZPFQX64.dll"});
+  o.prepareName = "security-module";
+  o.prepare = [] {
+    for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+      CModuleMgr manager(printer);
+      EXPECT_EQ(manager.InstallModule(kSecurityModule, 0), 0u);
+    }
+  };
+  return o;
+}
+
+struct SecurityStored {
+  uint32_t on = 0;
+  std::u16string name;
+  bool operator==(const SecurityStored&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const SecurityStored& s) {
+  return os << s.on << " " << platform::Utf16ToUtf8(s.name);
+}
+
+SecurityStored SecurityOf(const char16_t* printer, const std::vector<BYTE>& devmode) {
+  SecurityStored s;
+  if (devmode.empty()) return s;
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  auto* dm = reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devmode.data()));
+  if (const DevmodePrivateRecord* r = pd.FindDevModeWRecordIn(dm, securityblock::kId, securityblock::kSubId)) {
+    s.on = ReadField(r, securityblock::On);
+    const auto* name = reinterpret_cast<const char16_t*>(FieldBytes(r, securityblock::EntryName));
+    for (size_t i = 0; i < 40 && name[i]; ++i) s.name.push_back(name[i]);
+  }
+  return s;
+}
+
+}  // namespace
+
+// With the four plug-in modules of the system installed, on both printers with PCL XL: a
+// button each (the watermark's with its disabled copy, the security watermark's at its fixed
+// place under it, then the profile's and the poster's in the order of their records), each
+// button run: the watermark, poster
+// and security watermark pages in the plug-in host, the profile's Profile dialog of its own.
+// OK in the host and the sheet stores the security watermark added and chosen there and the
+// poster; the host's Cancel, or the sheet's, stores neither.
+TEST_F(PluginsSheet, TheFourPlugInModulesEachRunFromTheirButton) {
+  struct Row {
+    const char16_t* printer;
+    bool hostOk, sheetOk;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, true, true},
+      {testmachine::kColour, true, true},
+      {testmachine::kColour, false, true},
+      {testmachine::kMono, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.printer) + (row.hostOk ? " ok" : " cancel") + (row.sheetOk ? " ok" : " cancel"));
+    machine_ = testmachine::Make(WithSecurityModule());
+    storedsettings::Store(row.printer, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    });
+    std::string layout;
+    std::vector<std::string> titles;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      layout = Layout(PageOf(d));
+      // The profile's dialog, titled by itself.
+      HWND profile = ButtonWithId(PageOf(d), 0);
+      ASSERT_NE(profile, nullptr);
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        titles.push_back(platform::Utf16ToUtf8(dialog.Title()));
+        dialog.Cancel();
+      });
+      platform::UserClick(profile);
+      // The watermark's page, left with Cancel.
+      RunButton(d, ButtonWithId(PageOf(d), kWatermarkButton), [](sheetdriver::Driver&) {}, false);
+      // The security watermark's page: one added, and chosen with it.
+      RunButton(d, ButtonWithId(PageOf(d), kSecurityPkgButton), [&](sheetdriver::Driver& host) {
+        titles.push_back(platform::Utf16ToUtf8(host.Title()));
+        EXPECT_EQ(host.Items(kSecurityList).size(), 0u);
+        EXPECT_FALSE(host.Enabled(kSecurityOn)) << "nothing to choose yet";
+        host.OnNextDialog([](sheetdriver::Driver& dialog) {
+          dialog.Type(kSecurityName, u"Ours");
+          dialog.Ok();
+        });
+        host.Click(kSecurityAdd);
+        EXPECT_EQ(host.Items(kSecurityList), std::vector<std::u16string>{u"Ours"});
+        EXPECT_EQ(host.Checked(kSecurityOn), BST_CHECKED);
+      }, row.hostOk);
+      // The poster's page, left with Cancel (a poster switches the security watermark off).
+      std::string posterTitle;
+      RunButton(d, ButtonWithId(PageOf(d), 0, 1), [](sheetdriver::Driver&) {}, false, &posterTitle);
+      titles.push_back(posterTitle);
+      row.sheetOk ? d.Ok() : d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(layout, "5057@17,34+180 5063@17,85+180 0@17,136+180 0@17,187+180 ");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Profile", "Security Watermark Package", "Poster"}));
+    const bool stored = row.hostOk && row.sheetOk;
+    // Chosen there; the sheet's rules at OK leave it switched off with these printers' default
+    // resolution and imaging settings, as they do for a stored one.
+    EXPECT_EQ(SecurityOf(row.printer, r.stored), (stored ? SecurityStored{0, u"Ours"} : SecurityStored{0, u"Confidential 1"}));
+  }
+}
+
+// The tooltips of the buttons the page knows: the security watermark's button gives its
+// description when the cursor comes onto it.
+TEST_F(PluginsSheet, TheSecurityButtonsTooltip) {
+  machine_ = testmachine::Make(WithSecurityModule());
+  storedsettings::Store(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+  });
+  std::u16string tip;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    HWND button = ButtonWithId(PageOf(d), kSecurityPkgButton);
+    ASSERT_NE(button, nullptr);
+    RECT place{};
+    GetWindowRect(button, &place);
+    SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    SendMessageW(PageOf(d), WM_SETCURSOR, reinterpret_cast<WPARAM>(button), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    int found = 0;
+    for (HWND w = FindWindowExW(nullptr, nullptr, u"tooltips_class32", nullptr); w && tip.empty();
+         w = FindWindowExW(nullptr, w, u"tooltips_class32", nullptr)) {
+      ++found;
+      WCHAR text[260] = {};
+      TOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.hwnd = PageOf(d);
+      tool.uId = reinterpret_cast<UINT_PTR>(button);
+      tool.lpszText = text;
+      SendMessageW(w, TTM_GETTEXTW, 260, reinterpret_cast<LPARAM>(&tool));
+      tip = text;
+    }
+    EXPECT_GT(found, 0) << "the page's tooltip window";
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(platform::Utf16ToUtf8(tip),
+            "Prints a background pattern that shows a hidden text, such as Confidential, when the page is copied.");
+}
+
+// The page with the four plug-in modules on both printers and in Hebrew, and the security
+// watermark's page in the plug-in host over it.
+TEST_F(PluginsSheet, PicturesWithTheFourPlugInModules) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    const char* picture;
+    const char* host;  // the security page in the host, or null
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, "plugins-four-M420DN.png", nullptr},
+      {testmachine::kColour, 0x409, "plugins-four-C750MF.png", "plugins-host-security.png"},
+      {testmachine::kColour, 0x40D, "plugins-four-C750MF-he.png", "plugins-host-security-he.png"},
+  };
+  machine_ = testmachine::Make(WithSecurityModule());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    storedsettings::Store(row.printer, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+    });
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitleHebrew) || d.Page(kTabTitle));
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      if (row.host)
+        RunButton(d, ButtonWithId(PageOf(d), kSecurityPkgButton), [&](sheetdriver::Driver& host) {
+          EXPECT_EQ(zotest::CompareWithReference(host.Window(), std::string(REFERENCE_DIR) + "/" + row.host), "");
+        }, false);
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+  }
+}
+
+namespace {
+
+// The colour optimiser's machine: the test plug-in installed for the colour printer, PCL XL
+// its language (the optimiser is not offered with PDF).
+void ColourOptimiserPrinter(const std::string& machine) {
+  ASSERT_EQ(zotest::RunZoadmin(machine, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
+  InstallRunModule(machine, testmachine::kColour);
+}
+
+// Runs the colour optimiser's button and leaves the sheet with OK.
+sheetdriver::SheetOutcome RunColourOptimiser(const std::function<void(sheetdriver::Driver&)>& after = {}) {
+  return sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTabTitle));
+    HWND button = ButtonWithId(PageOf(d), kColourOptimiserButton);
+    ASSERT_NE(button, nullptr);
+    platform::UserClick(button);
+    if (after) after(d);
+    d.Ok();
+  });
+}
+
+}  // namespace
+
+// Help on the page goes to the colour optimiser's help id while it runs, to the page's own
+// after it.
+TEST_F(PluginsSheet, HelpWhileTheColourOptimiserRunsIsItsOwn) {
+  Printer(testmachine::kColour);
+  ColourOptimiserPrinter(machine_);
+  const std::string log = fs::temp_directory_path() / "plugins-help-run.log";
+  setenv("ZO_TEST_RUN_LOG", log.c_str(), 1);
+  setenv("ZO_TEST_RUN_HELP", "1", 1);
+  std::vector<std::string> contexts;
+  platform::SetDebugOutputSink([&](const std::string& line) {
+    const size_t at = line.find(" context ");
+    if (line.rfind("VZRcQX64: CallBigHelp", 0) == 0 && at != std::string::npos)
+      contexts.push_back(line.substr(at + 9, line.find(' ', at + 9) - at - 9));
+  });
+  const sheetdriver::SheetOutcome r = RunColourOptimiser([&](sheetdriver::Driver& d) {
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    help.iContextType = HELPINFO_WINDOW;
+    help.hItemHandle = PageOf(d);
+    SendMessageW(PageOf(d), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+  });
+  platform::SetDebugOutputSink(nullptr);
+  unsetenv("ZO_TEST_RUN_HELP");
+  unsetenv("ZO_TEST_RUN_LOG");
+  fs::remove(log);
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(contexts, (std::vector<std::string>{"5111", "1077"}));
+}
+
+// For a user who may not write the printer's data, the colour optimiser's preset comes from
+// the user's own colour list when the user has one, from the printer's otherwise; the user's
+// list switched off (check value 0) gives the adjustment of a preset in its initial state,
+// whatever the printer's list holds.
+TEST_F(PluginsSheet, AWriteProtectedUsersColourListComesFirst) {
+  struct Row {
+    const char* what;
+    int userCheck;  // -1: no values of the user's
+    const char* adjustment;
+  };
+  const Row rows[] = {
+      {"the user's list", 1, "11/1/45/0.5/6"},
+      {"no list of the user's", -1, "11/1/30/0.5/6"},
+      {"the user's list switched off", 0, "0/0/0/0/0"},
+  };
+  const std::string log = fs::temp_directory_path() / "plugins-user-run.log";
+  setenv("ZO_TEST_RUN_LOG", log.c_str(), 1);
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Printer(testmachine::kColour, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
+      s->ColorAdj = kPresetId;
+      s->ColorAdjFlags = (s->ColorAdjFlags & ~0x1Fu) | 1u;
+    });
+    ColourOptimiserPrinter(machine_);
+    StoreColourList(testmachine::kColour, Joined({ColourEntry(1), ColourEntry(kPresetId)}), 2);
+    platform::SetCurrentUser(u"Standard user", false);
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, testmachine::kColour, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(pd.IsPrinterDataWriteProtected());
+      if (row.userCheck >= 0) {
+        std::vector<uint8_t> mine = ColourEntry(kPresetId);
+        const int32_t hue = 45;
+        std::memcpy(mine.data() + 16, &hue, sizeof hue);
+        const uint32_t check = static_cast<uint32_t>(row.userCheck), count = 1;
+        ASSERT_TRUE(pd.SetUserValue("JwColorList", mine.data(), REG_BINARY, static_cast<uint32_t>(mine.size())));
+        ASSERT_TRUE(pd.SetUserValue("JwColorListLength", &count, REG_DWORD, sizeof count));
+        ASSERT_TRUE(pd.SetUserValue("JwColorListCheck", &check, REG_DWORD, sizeof check));
+      }
+    }
+    fs::remove(log);
+    const sheetdriver::SheetOutcome r = RunColourOptimiser();
+    platform::SetCurrentUser(owner, ownerIsAdministrator);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(Adjustment(r.stored), row.adjustment);
+  }
+  fs::remove(log);
+  unsetenv("ZO_TEST_RUN_LOG");
 }

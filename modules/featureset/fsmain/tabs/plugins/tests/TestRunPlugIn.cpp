@@ -8,6 +8,8 @@
 // and reading them back.
 #include <windows.h>
 
+#include "win/window.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +63,14 @@ class CTestRunPlugIn final : public CApiPlugInModule_110 {
     std::memcpy(&devmode, raw + 16, 8);
     std::memcpy(&util, raw + 32, 8);
     std::memcpy(&application, raw + 40, 4);
+    // Asked by a test: help on the page while the plug-in runs.
+    if (std::getenv("ZO_TEST_RUN_HELP") && page) {
+      HELPINFO help{};
+      help.cbSize = sizeof help;
+      help.iContextType = HELPINFO_WINDOW;
+      help.hItemHandle = page;
+      SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    }
     bool zero = true;
     for (int i : {25, 26, 27, 28, 29, 30, 31, 44, 45, 46, 47}) zero = zero && raw[i] == 0;
     uint32_t record[16] = {3}, back[16] = {};

@@ -231,6 +231,19 @@ TEST(QuickPrintRules, PagesPerSheetCyclesOneTwoFour) {
   EXPECT_FALSE(CanAdvanceNup(locked.R(), f, true)) << "the hand cursor ignores the lifted lock";
   // Pages per sheet above one switches the poster off; a document without a poster record
   // counts as one without a poster.
+  // A booklet on a bin whose finisher saddle-stitches takes the defaults' bin and pages back.
+  Doc saddle;
+  saddle.On(SB::BookletOn);
+  saddle.s.OutputBin = 2;
+  Doc binDefaults;
+  binDefaults.s.OutputBin = 3;
+  binDefaults.s.NupPages = 4;
+  Facts saddleBin;
+  saddleBin.binSaddles = true;
+  ASSERT_TRUE(RestoreFromDefaults(saddle.R(), {&binDefaults.dm, &binDefaults.s}, 0xFF, saddleBin, &m));
+  EXPECT_EQ(saddle.s.OutputBin, 3);
+  EXPECT_EQ(saddle.s.NupPages, 4);
+  EXPECT_FALSE(rules::On(&saddle.s, SB::BookletOn)) << "the defaults' booklet choice (off)";
   Doc poster;
   poster.SetPoster(0x20002);
   AdvanceNup(poster.R(), &m);
@@ -395,6 +408,234 @@ TEST(QuickPrintRules, CustomPapersAsStoredAndTheFitScale) {
   EXPECT_EQ(h, 97);
   EXPECT_EQ(v, 106);
   EXPECT_EQ(FitScale(a4, letter, true, &h, &v), 97);
+}
+
+// The duplex choice against the unit and the booklet (a model without custom-size duplex): the
+// booklet and duplex give way to each other by whether a unit is there and the print size
+// allows a booklet.
+TEST(QuickPrintRules, DuplexAndBookletGiveWayToEachOther) {
+  struct Row {
+    const char* name;
+    bool bookletModel, builtIn, optional, installed, offered, bookletAllowed, duplexOn, bookletOn;
+    bool duplexAfter, bookletAfter;
+  };
+  const Row rows[] = {
+      {"no unit, booklet not allowed: booklet off", true, false, false, false, false, false, false, true, false, false},
+      {"no unit, booklet allowed: booklet stays", true, false, false, false, false, true, false, true, false, true},
+      {"no booklet model, unit installed: duplex stays", false, false, true, true, true, false, true, false, true, false},
+      {"no booklet model, unit not installed: duplex off", false, false, true, false, true, false, true, false, false, false},
+      {"built-in unit counts as installed", false, true, false, false, true, false, true, false, true, false},
+      {"not offered for the paper: duplex off", false, true, false, false, false, false, true, false, false, false},
+      {"unit, booklet allowed, duplex on: booklet off", true, true, false, false, true, true, true, true, true, false},
+      {"unit, booklet allowed, duplex off: booklet stays", true, true, false, false, true, true, false, true, false, true},
+      {"unit, booklet not allowed: booklet off", true, true, false, false, true, false, true, true, true, false},
+      {"no unit present, booklet allowed: duplex off", true, false, true, false, true, true, true, true, false, true},
+      {"no unit present, booklet not allowed: both off", true, false, true, false, true, false, true, true, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc d;
+    if (row.bookletModel) d.Model(MB::BookletDevice);
+    if (row.builtIn) d.Model(MB::DuplexBuiltIn);
+    if (row.optional) d.Model(MB::DuplexOption);
+    if (row.installed) d.Setup(SetupFlag::DeviceFlag);
+    if (row.offered) d.On(SB::DuplexApplies);
+    if (row.bookletAllowed) d.On(SB::BookletBit1);
+    if (row.duplexOn) d.On(SB::DuplexOn);
+    if (row.bookletOn) d.On(SB::BookletOn);
+    Members m = InitialMembers(d.R());
+    m.duplexPresent = row.installed;
+    CheckDuplexBooklet(d.R(), &m);
+    EXPECT_EQ(rules::On(&d.s, SB::DuplexOn), row.duplexAfter);
+    EXPECT_EQ(rules::On(&d.s, SB::BookletOn), row.bookletAfter);
+  }
+}
+
+// The printer's defaults against the document, item by item: only the items on the icon bar
+// count; pages per sheet under its policy compare with the policy's value; the colour mode under
+// the black-and-white lock counts only once the lock was opened for the document.
+TEST(QuickPrintRules, TheDocumentMatchesTheDefaultsByTheItemsShown) {
+  const Presence all = 0xFF;
+  struct Row {
+    const char* name;
+    std::function<void(Doc&)> change;
+    Presence present;
+    bool matches;
+    // Whether the document matches once restored: a booklet, pages a sheet or stapling that
+    // stay force collation, which the defaults do not have.
+    bool restored = true;
+  };
+  const Row rows[] = {
+      {"the same", [](Doc&) {}, all, true},
+      {"landscape", [](Doc& d) { d.dm.dmOrientation = DMORIENT_LANDSCAPE; }, all, false},
+      {"landscape, orientation not on the bar", [](Doc& d) { d.dm.dmOrientation = DMORIENT_LANDSCAPE; },
+       Presence(all & ~PresenceOf(0)), true},
+      {"turned", [](Doc& d) { d.On(SB::Rotated); }, all, false},
+      {"black and white", [](Doc& d) { d.s.ColorMode = 2; }, all, false},
+      {"black and white under the lock", [](Doc& d) { d.s.ColorMode = 2; d.Setup(SetupUiFlag::MonochromeLock); }, all, true},
+      {"black and white under a colour policy", [](Doc& d) { d.s.ColorMode = 2; d.On(SB::MonochromeForced); }, all, true},
+      {"reverse order", [](Doc& d) { d.On(SB::ReverseOrder); }, all, false},
+      {"duplex on", [](Doc& d) { d.On(SB::DuplexOn); }, all, false},
+      {"duplex on under a duplex policy", [](Doc& d) { d.On(SB::DuplexOn); d.On(SB::DuplexForced); }, all, true},
+      {"the other binding", [](Doc& d) { d.s.DuplexBinding = settingsbit::BindingShortEdge; }, all, false},
+      {"two pages a sheet", [](Doc& d) { d.s.NupPages = 2; }, all, false},
+      {"two pages a sheet, a booklet", [](Doc& d) { d.s.NupPages = 2; d.On(SB::BookletOn); }, all, true, false},
+      {"two pages a sheet, the policy's value", [](Doc& d) { d.s.NupPages = 2; d.s.PolicyNupPages = 2; d.On(SB::PagesPerSheetForced); }, all, true, false},
+      {"DimPrint", [](Doc& d) { d.s.SettingFlags |= 1u << SB::DimPrintShift; }, all, false},
+      {"stapled", [](Doc& d) { d.On(SB::StapleOn); }, all, false},
+      {"stapled, stapling not on the bar", [](Doc& d) { d.On(SB::StapleOn); }, Presence(all & ~PresenceOf(6)), true, false},
+      {"punched", [](Doc& d) { d.On(SB::PunchOn); }, all, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc defaults, d;
+    defaults.s.DuplexBinding = d.s.DuplexBinding = settingsbit::BindingLongEdge;
+    row.change(d);
+    if (row.name == std::string("two pages a sheet, the policy's value")) defaults.s.NupPages = 4;
+    EXPECT_EQ(MatchesDefaults(d.R(), {&defaults.dm, &defaults.s}, row.present, false), row.matches);
+    Members m;
+    Facts f;
+    ASSERT_TRUE(RestoreFromDefaults(d.R(), {&defaults.dm, &defaults.s}, row.present, f, &m));
+    EXPECT_EQ(MatchesDefaults(d.R(), {&defaults.dm, &defaults.s}, row.present, false), row.restored) << "restored";
+  }
+  Doc d;
+  d.dm.dmOrientation = DMORIENT_LANDSCAPE;
+  Members m;
+  EXPECT_TRUE(MatchesDefaults(d.R(), {}, 0xFF, false)) << "no defaults: nothing to offer";
+  EXPECT_FALSE(RestoreFromDefaults(d.R(), {}, 0xFF, Facts{}, &m));
+  EXPECT_EQ(d.dm.dmOrientation, DMORIENT_LANDSCAPE);
+}
+
+// What the restore brings back beside the items: pages per sheet under its policy take the
+// policy's value; an item not on the bar keeps the document's value; a booklet on a bin without
+// a saddle keeps two pages a sheet, turned, in the booklet's order, while on a bin whose
+// finisher saddle-stitches it takes the defaults' bin and pages; duplex from the defaults ends
+// the poster.
+TEST(QuickPrintRules, TheRestoreKeepsWhatIsNotOnTheBarAndThePolicysPages) {
+  Doc defaults;
+  defaults.s.NupPages = 4;
+  defaults.dm.dmOrientation = DMORIENT_PORTRAIT;
+  Members m;
+  Doc policy;
+  policy.s.NupPages = 1;
+  policy.s.PolicyNupPages = 2;
+  policy.On(SB::PagesPerSheetForced);
+  policy.dm.dmOrientation = DMORIENT_LANDSCAPE;
+  ASSERT_TRUE(RestoreFromDefaults(policy.R(), {&defaults.dm, &defaults.s}, Presence(0xFF & ~PresenceOf(0)), Facts{}, &m));
+  EXPECT_EQ(policy.s.NupPages, 2) << "the policy's value, not the default's";
+  EXPECT_TRUE(ReadBit(&policy.setup, ZpdlOption::PagesPerSheetOn));
+  EXPECT_EQ(policy.dm.dmOrientation, DMORIENT_LANDSCAPE) << "orientation is not on the bar";
+  Doc booklet;
+  booklet.On(SB::BookletOn);
+  ASSERT_TRUE(RestoreFromDefaults(booklet.R(), {&defaults.dm, &defaults.s}, 0xFF, Facts{}, &m));
+  EXPECT_EQ(booklet.s.NupPages, 2);
+  EXPECT_TRUE(rules::On(&booklet.s, SB::CellsTurned));
+  EXPECT_EQ(booklet.s.NupOrder, 12);
+  // A booklet on a bin whose finisher saddle-stitches takes the defaults' bin and pages back.
+  Doc saddle;
+  saddle.On(SB::BookletOn);
+  saddle.s.OutputBin = 2;
+  Doc binDefaults;
+  binDefaults.s.OutputBin = 3;
+  binDefaults.s.NupPages = 4;
+  Facts saddleBin;
+  saddleBin.binSaddles = true;
+  ASSERT_TRUE(RestoreFromDefaults(saddle.R(), {&binDefaults.dm, &binDefaults.s}, 0xFF, saddleBin, &m));
+  EXPECT_EQ(saddle.s.OutputBin, 3);
+  EXPECT_EQ(saddle.s.NupPages, 4);
+  EXPECT_FALSE(rules::On(&saddle.s, SB::BookletOn)) << "the defaults' booklet choice (off)";
+  Doc poster;
+  poster.SetPoster(0x20002);
+  poster.On(SB::PosterOn);
+  defaults.On(SB::DuplexOn);
+  defaults.On(SB::DuplexApplies);
+  Facts f;
+  f.duplexAvailable = true;
+  poster.Model(MB::DuplexBuiltIn);
+  m = InitialMembers(poster.R());
+  ASSERT_TRUE(RestoreFromDefaults(poster.R(), {&defaults.dm, &defaults.s}, 0xFF, f, &m));
+  EXPECT_TRUE(rules::On(&poster.s, SB::DuplexOn));
+  EXPECT_EQ(poster.Poster(), kPosterOff) << "duplex from the defaults ends the poster";
+  EXPECT_FALSE(rules::On(&poster.s, SB::PosterOn));
+}
+
+// Stapling and punching: each picture by the bins' finishing, the booklet, the paper and the
+// output language, whether a click acts, and what the click changes.
+TEST(QuickPrintRules, StaplingAndPunchingByTheBinsAndThePaper) {
+  struct Row {
+    const char* name;
+    bool staple;  // else punch
+    std::function<void(Doc&, Facts&, Members&)> set;
+    uint32_t picture;
+    bool selectable;
+  };
+  const auto ready = [](Facts& f) {
+    f.stapleAvailable = f.punchAvailable = true;
+    f.defaultStapleBin = f.defaultPunchBin = 2;
+    f.binPunchKind = 1;
+  };
+  const Row rows[] = {
+      {"staple off", true, [&](Doc&, Facts& f, Members&) { ready(f); }, 50188, true},
+      {"staple on", true, [&](Doc& d, Facts& f, Members&) { ready(f); d.On(SB::StapleOn); }, 50186, true},
+      {"staple on the saddle", true, [&](Doc& d, Facts& f, Members&) { ready(f); d.On(SB::StapleOn); d.s.Staple |= 1; }, 50187, false},
+      {"no bin staples", true, [&](Doc&, Facts& f, Members&) { ready(f); f.stapleAvailable = false; }, 50190, false},
+      {"the bin refuses stapling", true, [&](Doc&, Facts& f, Members&) { ready(f); f.stapleAllowedForBin = false; }, 50189, false},
+      {"a booklet without a booklet bin", true, [&](Doc& d, Facts& f, Members&) { ready(f); d.On(SB::BookletOn); }, 50189, false},
+      {"a booklet with a booklet bin", true, [&](Doc& d, Facts& f, Members&) { ready(f); d.On(SB::BookletOn); f.bookletStapleBin = 3; }, 50188, true},
+      {"staple on PDF", true, [&](Doc& d, Facts& f, Members&) { ready(f); WriteField(&d.setup, SetupField::PdlId, PdlLanguage::Pdf); }, 50189, false},
+      {"punch off", false, [&](Doc&, Facts& f, Members&) { ready(f); }, 50183, true},
+      {"punch on", false, [&](Doc& d, Facts& f, Members&) { ready(f); d.On(SB::PunchOn); }, 50182, true},
+      {"job separation by rotation", false, [&](Doc& d, Facts& f, Members&) { ready(f); d.On(SB::SeparationByRotation); }, 50184, false},
+      {"no bin punches", false, [&](Doc&, Facts& f, Members&) { ready(f); f.punchAvailable = false; }, 50185, false},
+      {"the rule base refuses", false, [&](Doc&, Facts& f, Members&) { ready(f); f.punchRuleAllows = false; }, 50184, false},
+      {"the bin's finisher does not punch", false, [&](Doc& d, Facts& f, Members&) { ready(f); d.s.OutputBin = 4; f.binPunchWord = 0; }, 50184, false},
+      {"saddle stapled on a saddle model", false,
+       [&](Doc& d, Facts& f, Members& m) { ready(f); m.saddleModel = true; d.On(SB::StapleOn); d.s.Staple |= 1; }, 50184, false},
+      {"two holes, bound, paper of class 4", false, [&](Doc& d, Facts& f, Members&) { ready(f); d.On(SB::BindingInForce); f.paperClass = 4; }, 50184, false},
+      {"two holes, bound, class 3 on edge 2", false,
+       [&](Doc& d, Facts& f, Members&) { ready(f); d.On(SB::BindingInForce); d.s.BindingEdge |= 2; f.paperClass = 3; }, 50183, true},
+      {"four holes, bound, paper of class 2", false,
+       [&](Doc& d, Facts& f, Members&) { ready(f); f.binPunchKind = 4; d.On(SB::BindingInForce); f.paperClass = 2; }, 50184, false},
+      {"punch on PDF", false, [&](Doc& d, Facts& f, Members&) { ready(f); WriteField(&d.setup, SetupField::PdlId, PdlLanguage::Pdf); }, 50184, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc d;
+    Facts f;
+    Members m;
+    row.set(d, f, m);
+    const Picture p = row.staple ? StaplePicture(d.R(), f) : PunchPicture(d.R(), f, m);
+    EXPECT_EQ(p, (Picture{row.picture, row.selectable}));
+    EXPECT_EQ(row.staple ? CanAdvanceStaple(d.R(), f) : CanAdvancePunch(d.R(), f, m), row.selectable);
+  }
+  // Stapling on takes the first bin that staples, forces collation, and on a booklet staples
+  // on the saddle; off again keeps the bin.
+  Doc d;
+  Facts f;
+  ready(f);
+  f.defaultStapleBinPlain = true;
+  Members m;
+  AdvanceStaple(d.R(), f, &m);
+  EXPECT_TRUE(rules::On(&d.s, SB::StapleOn));
+  EXPECT_EQ(d.s.OutputBin, 2);
+  EXPECT_TRUE(rules::On(&d.s, SB::BinWithoutReverse));
+  EXPECT_TRUE(rules::On(&d.s, SB::Collate) && rules::On(&d.s, SB::SettingFlag15)) << "stapled sets are collated";
+  AdvanceStaple(d.R(), f, &m);
+  EXPECT_FALSE(rules::On(&d.s, SB::StapleOn));
+  EXPECT_EQ(d.s.OutputBin, 2);
+  Doc booklet;
+  booklet.On(SB::BookletOn);
+  AdvanceStaple(booklet.R(), f, &m);
+  EXPECT_EQ(booklet.s.Staple & SB::StaplePositionMask, 1);
+  // Punching on with no output bin takes the first bin that punches; a chosen bin stays.
+  Doc punch;
+  AdvancePunch(punch.R(), f);
+  EXPECT_TRUE(rules::On(&punch.s, SB::PunchOn));
+  EXPECT_EQ(punch.s.OutputBin, 2);
+  Doc chosen;
+  chosen.s.OutputBin = 5;
+  AdvancePunch(chosen.R(), f);
+  EXPECT_EQ(chosen.s.OutputBin, 5);
 }
 
 }  // namespace

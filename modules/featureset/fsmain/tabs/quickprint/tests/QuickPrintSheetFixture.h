@@ -23,6 +23,7 @@
 #include "testmachine.h"
 #include "win/dialog.h"
 #include "win/spooler.h"
+#include "zotest.h"
 
 namespace quickprintsheet {
 
@@ -44,13 +45,14 @@ inline void SetPrinterValue(const char16_t* printer, const char16_t* name, DWORD
   ClosePrinter(h);
 }
 
-// The machine of the sample printers, both showing the Quick Print tab, and the printer's
-// stored settings as edit leaves them (the printer's output language kept: PDF).
+// The machine of the sample printers with the profile module installed beside the driver, both
+// showing the Quick Print tab, and the printer's stored settings as edit leaves them (the
+// printer's output language kept: PDF).
 inline std::string Machine(const char16_t* printer, const storedsettings::Edit& edit = {}) {
   // Each call starts from a fresh copy of the machine; the copy the previous call made is
   // removed (the tests make many, one for each row).
   static std::string previous;
-  const std::string machine = testmachine::Make(testmachine::SamplePrinters());
+  const std::string machine = testmachine::Make(testmachine::SamplePrinters({zotest::DriverBuildDir() + "/VZPFQX64.dll"}));
   if (!previous.empty() && previous != machine) {
     std::error_code ec;
     std::filesystem::remove_all(previous, ec);

@@ -1,0 +1,440 @@
+// The Quick Print tab's buttons on the sheets of both sample printers, driven by the sheet
+// driver: the printer-defaults button of an application's sheet (offered while the document
+// differs from the printer's defaults, its click and Enter bringing them back), and the
+// printer's profiles from the profile module listed with the button that applies the selected
+// one, its hot key, and a profile applied from the page reaching the printed job; and the
+// printer's custom paper sizes the page takes in, with the fit scale an orientation click
+// recomputes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "PanelSummary.h"
+#include "PclXLReader.h"
+#include "PjlLineChecker.h"
+#include "PrintHost.h"
+#include "QuickPrintSheetFixture.h"
+#include "platform/storereads.h"
+#include "printerdata/ApiModuleMgr.h"
+#include "printerdata/ModuleEntryTypes.h"
+#include "profile/ApiProfile.h"
+#include "profile/ProfileLayout.h"
+
+namespace {
+
+using namespace quickprintsheet;
+using Edit = storedsettings::Edit;
+
+const char16_t kPageTitle[] = u"Quick Print";
+
+class QuickPrintButtons : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetUserLangId(0x409); }
+};
+
+// PCL XL with the duplex unit installed (the sample models' duplex is an option).
+void PclXlWithDuplexUnit(DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+  WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+  WriteBit(setup, SetupFlag::DeviceFlag, true);
+  s->DuplexFlags |= SB::DuplexApplies.mask;
+}
+
+// On an application's sheet the button is offered once a picture changed the document and
+// greyed while the document equals the printer's defaults: its click and Enter on it bring the
+// defaults of the items on the bar back; a change undone by hand greys it only when the page is
+// shown again.
+TEST_F(QuickPrintButtons, ThePrinterDefaultsButtonBringsTheDefaultsBack) {
+  enum class Then { Nothing, Click, Enter, Revisit };
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    std::vector<int> clicks;
+    Then then;
+    const char* before;  // the button after the clicks
+    const char* after;   // and after then
+    const char* output;
+  };
+  const Row rows[] = {
+      {"as handed", testmachine::kMono, {}, Then::Nothing, "x", "x", "orient 1 duplex off2/1 nup 1 collate 101 mode 2"},
+      {"landscape, then the button", testmachine::kMono, {kOrientation}, Then::Click, "+", "x",
+       "orient 1 duplex off2/1 nup 1 collate 101 mode 2"},
+      {"landscape, not restored", testmachine::kColour, {kOrientation}, Then::Nothing, "+", "+",
+       "orient 2 duplex off2/1 nup 1 collate 101 mode 0"},
+      {"duplex and two pages a sheet, then Enter on the button", testmachine::kColour, {kDuplex, kNup}, Then::Enter, "+",
+       "x", "orient 1 duplex off2/1 nup 1 collate 101 mode 0"},
+      {"landscape, shown again: still offered", testmachine::kMono, {kOrientation}, Then::Revisit, "+", "+",
+       "orient 2 duplex off2/1 nup 1 collate 101 mode 2"},
+      {"turned round to the start: greyed at the next showing", testmachine::kColour,
+       {kOrientation, kOrientation, kOrientation, kOrientation}, Then::Revisit, "+", "x",
+       "orient 1 duplex off2/1 nup 1 collate 101 mode 0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Machine(row.printer, PclXlWithDuplexUnit);
+    std::string before, after;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer, true), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      EXPECT_EQ(State(d, kDefaults), "x") << "the document starts as the printer's defaults";
+      for (int id : row.clicks) d.Click(id);
+      before = State(d, kDefaults);
+      switch (row.then) {
+        case Then::Nothing: break;
+        case Then::Click: d.Click(kDefaults); break;
+        case Then::Enter:
+          SetFocus(d.Control(kDefaults));
+          d.Press(sheetdriver::Key::Return);
+          break;
+        case Then::Revisit:
+          ASSERT_TRUE(d.Page(u"Basic"));
+          ASSERT_TRUE(d.Page(kPageTitle));
+          break;
+      }
+      after = State(d, kDefaults);
+      d.Ok();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(before, row.before);
+    EXPECT_EQ(after, row.after);
+    EXPECT_EQ(Chosen(r.output), row.output);
+  }
+}
+
+// Profiles stored on the printer as the profile module stores them: their list records and
+// the DEVMODE of each.
+void StoreProfiles(const char16_t* printer, const std::vector<std::pair<std::string, int>>& profiles,
+                   const std::function<void(DEVMODEW*, DriverSettingsFields*)>& edit) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  std::vector<uint8_t> list;
+  for (const auto& [name, number] : profiles) {
+    std::vector<uint8_t> record(profilerecord::kSize);
+    std::memcpy(FieldBytes(record.data(), profilerecord::Name), name.data(), std::min<size_t>(name.size(), 31));
+    WriteField(record.data(), profilerecord::Number, number);
+    list.insert(list.end(), record.begin(), record.end());
+  }
+  const uint32_t count = static_cast<uint32_t>(profiles.size());
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvProfileCount", REG_DWORD, &count, 4));
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvProfileData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+  const DEVMODEW* current = pd.GetDevMode();
+  std::vector<uint8_t> dm(reinterpret_cast<const uint8_t*>(current),
+                          reinterpret_cast<const uint8_t*>(current) + current->dmSize + current->dmDriverExtra);
+  auto* devmode = reinterpret_cast<DEVMODEW*>(dm.data());
+  edit(devmode, reinterpret_cast<DriverSettingsFields*>(dm.data() + devmode->dmSize));
+  // The item store of the installed module, as the tab reaches it.
+  HMODULE module = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPFQX64.dll");
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* store = static_cast<CApiJWPROFQVP*>(getClass("JWPROFQVP", kModuleHostVersion));
+  ASSERT_NE(store, nullptr);
+  store->Init(nullptr, reinterpret_cast<const WCHAR*>(printer), INVALID_HANDLE_VALUE, nullptr);
+  for (const auto& [name, number] : profiles)
+    if (number != 0)
+      EXPECT_TRUE(store->WriteItem(nullptr, number, "Default DevMode", dm.data(), static_cast<uint32_t>(dm.size()), REG_BINARY));
+  delete store;
+  FreeLibrary(module);
+}
+
+std::string ReadPortFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The profile hot key as the system delivers it to the page (Alt with the letter).
+void PressProfileHotKey(sheetdriver::Driver& d) {
+  SendMessageW(GetParent(d.Control(kApply)), WM_HOTKEY, 0, MAKELPARAM(MOD_ALT, 'P'));
+}
+
+// The printer's profiles listed in their stored order; Apply is offered once a profile is
+// selected, and the panel beside the sheet shows the selected profile's settings; the hot key P applies it where the page speaks English (in Hebrew the page has no
+// hot key), the page then shows the profile's duplex and two pages a sheet, OK keeps them, and
+// the printed job says so in its PJL lines.
+TEST_F(QuickPrintButtons, AProfileAppliedFromThePageIsPrinted) {
+  const auto handouts = [](DEVMODEW* dm, DriverSettingsFields* s) {
+    s->DuplexFlags |= SB::DuplexOn.mask | SB::DuplexApplies.mask;
+    s->DuplexBinding = settingsbit::BindingLongEdge;
+    dm->dmDuplex = DMDUP_VERTICAL;
+    s->NupPages = 2;
+  };
+  for (const char16_t* printer : {testmachine::kColour, testmachine::kMono}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer));
+    const std::string machine = Machine(printer, PclXlWithDuplexUnit);
+    StoreProfiles(printer, {{"Factory Default", 0}, {"Handouts", 1}}, handouts);
+    const bool mono = std::u16string(printer) == testmachine::kMono;
+    if (mono) {
+      // In Hebrew the page has no hot key: the selected profile stays unapplied.
+      platform::SetUserLangId(0x40D);
+      const sheetdriver::SheetOutcome hebrew = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"\u05d4\u05d3\u05e4\u05e1\u05d4 \u05de\u05d4\u05d9\u05e8\u05d4") || d.Page(kPageTitle));
+        ASSERT_TRUE(d.Select(kProfileList, 1));
+        PressProfileHotKey(d);
+        d.Ok();
+      });
+      platform::SetUserLangId(0x409);
+      EXPECT_EQ(hebrew.why, "");
+      EXPECT_EQ(Chosen(hebrew.stored), "orient 1 duplex off2/1 nup 1 collate 101 mode 2");
+    }
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      EXPECT_EQ(d.Items(kProfileList), (std::vector<std::u16string>{u"Factory Default", u"Handouts"}));
+      EXPECT_EQ(State(d, kApply), "x") << "no profile selected";
+      HWND panel = panelsummary::PanelBeside(d.Window());
+      ASSERT_NE(panel, nullptr);
+      const auto before = panelsummary::SummaryLines(panel);
+      ASSERT_TRUE(d.Select(kProfileList, 1));
+      EXPECT_EQ(State(d, kApply), "+");
+      const auto shown = panelsummary::SummaryLines(panel);
+      // The panel shows the selected profile's settings.
+      const std::pair<std::string, std::string> duplexLine{"Print on Both Sides", "Long edge"}, nupLine{"Pages per Sheet", "2"};
+      for (const auto& line : {duplexLine, nupLine}) {
+        EXPECT_EQ(std::count(before.begin(), before.end(), line), 0) << line.first;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), line), 1) << line.first;
+      }
+      if (mono) PressProfileHotKey(d);
+      else d.Click(kApply);
+      EXPECT_EQ(State(d, kApply), "x") << "applied";
+      EXPECT_EQ(d.Selection(kProfileList), -1) << "no profile stays selected";
+      EXPECT_EQ(State(d, kLabels[4]), "+");
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    const std::string chosen = Chosen(r.stored);
+    EXPECT_EQ(chosen.substr(0, chosen.find(" collate")), "orient 1 duplex on2/2 nup 2t");
+    if (!mono) continue;
+    // One print: the profile's choices reach the job.
+    const std::string port = machine + "/root/out/M420DN.prn";
+    std::remove(port.c_str());
+    printhost::PrintOptions options;
+    options.printer = printer;
+    const printhost::PrintResult printed = printhost::PrintDocument(
+        [](const GDIINFO& gi, ULONG) {
+          printhost::Document document;
+          document.name = u"Handouts";
+          for (int i = 0; i < 2; ++i) {
+            printhost::Page page;
+            printhost::FillRectangle bar;
+            bar.rect = {100, 100, 300, LONG(gi.ulLogPixelsY)};
+            bar.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+            page.commands.push_back(bar);
+            document.pages.push_back(page);
+          }
+          return document;
+        },
+        options);
+    EXPECT_EQ(printed.pages, 2u);
+    const std::string job = ReadPortFile(port);
+    const size_t at = job.find("@PJL COMMENT=\"INFO:");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = job.substr(at, job.find('\n', at) + 1 - at);
+    EXPECT_EQ(pdltest::CheckPjlLines(line), "") << line;
+    EXPECT_NE(line.find("NUP 2; DUPLEX ON;"), std::string::npos) << line;
+  }
+}
+
+// The printer's custom paper sizes as its dialog stores them (narrow 48-byte entries: the name,
+// then width, length, unit (0 thousandths of an inch, else tenths of a millimetre) and a fourth
+// value).
+void StoreCustomPapers(const char16_t* printer, const std::vector<std::tuple<std::string, uint32_t, uint32_t, uint32_t>>& papers) {
+  std::vector<uint8_t> data;
+  for (const auto& [name, width, length, unit] : papers) {
+    uint8_t entry[48] = {};
+    std::memcpy(entry, name.data(), std::min<size_t>(name.size(), 31));
+    const uint32_t values[4] = {width, length, unit, 0};
+    std::memcpy(entry + 32, values, sizeof values);
+    data.insert(data.end(), entry, entry + sizeof entry);
+  }
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  const uint32_t count = static_cast<uint32_t>(papers.size());
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, 4));
+  ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, data.data(), static_cast<uint32_t>(data.size())));
+}
+
+// A Letter document printed on the printer's second custom size, Statement (5.5 x 8.5 inches,
+// stored in thousandths of an inch: 1397 x 2159 tenths of a millimetre): the page takes the
+// print size into the settings and marks that the printer has custom sizes; an orientation click
+// (to landscape) fits the print size on the paper at 77 percent across and 64 down, and holds
+// the zoom to the smaller.
+TEST_F(QuickPrintButtons, ACustomPrintSizeIsFittedAtAnOrientationClick) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer));
+    Machine(printer);
+    int papers = 0;
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+      papers = pd.CountCapabilities(3);
+      const auto* s = reinterpret_cast<const DriverSettingsFields*>(pd.GetDriverSettings());
+      const auto* paper = reinterpret_cast<const uint8_t*>(pd.FindCapability(3, s->PaperSizeIndex));
+      ASSERT_NE(paper, nullptr);
+      ASSERT_EQ(ReadField(paper, modelrec::Paper::Width), 2159) << "the sample printers' Letter";
+      ASSERT_EQ(ReadField(paper, modelrec::Paper::Length), 2794);
+    }
+    StoreCustomPapers(printer, {{"Card", 1000, 1500, 1}, {"Statement", 5500, 8500, 0}});
+    storedsettings::Store(printer, [papers](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+      s->PrintSizeIndex = static_cast<uint16_t>(papers + 1);
+      s->PrintSizeFlags &= ~SB::PrintSizeIsPaper.mask;
+      s->ZoomPercent = 100;
+    });
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      d.Click(kOrientation);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    const DriverSettingsFields* s = Settings(r.stored);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->PrintSizeIndex, papers + 1);
+    EXPECT_EQ(s->CustomPaper[1].width, 5500u);
+    EXPECT_EQ(s->CustomPaper[1].length, 8500u);
+    EXPECT_EQ(s->CustomPaper[1].number, 1);
+    EXPECT_STREQ(s->CustomPaper[1].name, "Statement");
+    EXPECT_NE(s->CustomPaper[0].flags & SB::CustomPaperListExists, 0u);
+    EXPECT_EQ((s->PrintSizeFlags >> SB::PrintSizeXShift) & SB::PrintSizePercentMask, 77u);
+    EXPECT_EQ((s->PrintSizeFlags >> SB::PrintSizeYShift) & SB::PrintSizePercentMask, 64u);
+    EXPECT_EQ(s->ZoomPercent, 64);
+  }
+}
+
+// The page of an application's sheet with the printer's profiles listed and the defaults
+// button offered (a picture changed), on both printers, the colour one in Hebrew (right to left).
+TEST_F(QuickPrintButtons, PicturesOfAnApplicationsPage) {
+  struct Row {
+    const char16_t* printer;
+    LANGID language;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, 0x409, "quickprint-app-M420DN.png"},
+      {testmachine::kColour, 0x40D, "quickprint-app-C750MF-he.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.picture);
+    Machine(row.printer, PclXlWithDuplexUnit);
+    StoreProfiles(row.printer, {{"Factory Default", 0}, {"Handouts", 1}, {"Drafts", 2}}, [](DEVMODEW*, DriverSettingsFields*) {});
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer, true), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"\u05d4\u05d3\u05e4\u05e1\u05d4 \u05de\u05d4\u05d9\u05e8\u05d4") || d.Page(kPageTitle));
+      d.Click(kOrientation);
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      d.Cancel();
+    });
+    platform::SetUserLangId(0x409);
+    EXPECT_EQ(r.why, "");
+  }
+}
+
+// The colour printer with its finisher installed (it staples and punches two or three holes),
+// stapling and punching put on the icon bar beside orientation: each click is stored after OK
+// (stapling takes the first bin that staples and collates the sets; punching takes the first
+// bin that punches where none was chosen), and the stapled choice printed in PCL XL reaches the
+// job's envelope; on PDF both labels are greyed and the clicks do nothing.
+TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
+  constexpr int kStaple = 1972, kPunch = 1973;
+  struct Row {
+    const char* name;
+    uint8_t pdl;
+    std::vector<int> clicks;
+    const char* bar;
+    const char* stored;  // staple, punch, output bin, collation
+  };
+  const Row rows[] = {
+      {"as stored", PdlLanguage::PclXl, {}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ", "staple 0 punch 0 bin 0 collate 1"},
+      {"stapled", PdlLanguage::PclXl, {kStaple}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ", "staple 1 punch 0 bin 1 collate 1"},
+      {"punched", PdlLanguage::PclXl, {kPunch}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ", "staple 0 punch 1 bin 1 collate 1"},
+      {"stapled and off again", PdlLanguage::PclXl, {kStaple, kStaple}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ",
+       "staple 0 punch 0 bin 1 collate 1"},
+      {"PDF", PdlLanguage::Pdf, {kStaple, kPunch}, "orient+ colour- collate- duplex- nup- dim- staplex punchx ", "staple 0 punch 0 bin 0 collate 1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string machine = Machine(testmachine::kColour, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, row.pdl);
+      WriteField(setup, SetupField::InstalledOptions, uint32_t{4});
+      WriteField(setup, SetupField::PunchUnitKind, uint16_t{2});
+      const uint16_t order[] = {5950, 5956, 5957};
+      for (int i = 0; i < 3; ++i) WriteField(s, SettingsIconBarOrder(i), order[i]);
+    });
+    std::string bar;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      for (int id : row.clicks) d.Click(id);
+      bar = IconBar(d);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(bar, row.bar);
+    const DriverSettingsFields* s = Settings(r.stored);
+    ASSERT_NE(s, nullptr);
+    char stored[80];
+    std::snprintf(stored, sizeof stored, "staple %d punch %d bin %d collate %d", (s->Staple & SB::StapleOn.mask) != 0,
+                  (s->Punch & SB::PunchOn.mask) != 0, s->OutputBin, (s->SettingFlags & SB::Collate.mask) != 0);
+    EXPECT_EQ(std::string(stored), row.stored);
+    if (row.clicks != std::vector<int>{kStaple}) continue;
+    // One print of the stapled choice: the job's PJL header asks the finisher to staple.
+    const std::string port = machine + "/root/out/C750MF.prn";
+    std::remove(port.c_str());
+    printhost::PrintOptions options;
+    options.printer = testmachine::kColour;
+    const printhost::PrintResult printed = printhost::PrintDocument(
+        [](const GDIINFO& gi, ULONG) {
+          printhost::Document document;
+          document.name = u"Stapled";
+          printhost::Page page;
+          printhost::FillRectangle bar;
+          bar.rect = {100, 100, 300, LONG(gi.ulLogPixelsY)};
+          bar.fill = printhost::Fill::Solid(RGB(0, 0, 0));
+          page.commands.push_back(bar);
+          document.pages.push_back(page);
+          return document;
+        },
+        options);
+    EXPECT_EQ(printed.pages, 1u);
+    // Our reader takes the job, its envelope included: the sheets go to the finisher's tray
+    // and are stapled.
+    pxlread::Job read;
+    ASSERT_EQ(pxlread::ReadJob(ReadPortFile(port), &read), "");
+    EXPECT_NE(read.before.find("!R!STAK3;STPL2;"), std::string::npos) << read.before;
+    const size_t pjl = read.before.rfind("\x1b%-12345X");
+    ASSERT_NE(pjl, std::string::npos);
+    const std::string lines = read.before.substr(pjl, read.before.find("!R!", pjl) - pjl);
+    EXPECT_EQ(pdltest::CheckPjlLines(lines), "") << lines;
+  }
+}
+
+// On an application's sheet the page also compares the document with the printer's defaults:
+// coming back to it from another tab still reads each stored value once (the lock password at
+// most twice, as on every sheet: the constraint pass and the page's own DimPrint question).
+TEST_F(QuickPrintButtons, AnApplicationsPageReadsNoValueTwice) {
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer));
+    Machine(printer);
+    std::vector<platform::StoreRead> reads;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer, true), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      ASSERT_TRUE(d.Page(u"Basic"));
+      platform::StartStoreReadLog();
+      ASSERT_TRUE(d.Page(kPageTitle));
+      reads = platform::StopStoreReadLog();
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    for (const platform::StoreRead& read : reads) {
+      const std::string name = platform::Utf16ToUtf8(read.name);
+      if (name.find("\\IDTPassword") != std::string::npos) EXPECT_LE(read.count, 2u) << name;
+      else EXPECT_EQ(read.count, 1u) << name;
+    }
+  }
+}
+
+}  // namespace
