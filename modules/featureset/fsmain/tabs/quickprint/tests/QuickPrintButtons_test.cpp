@@ -191,11 +191,14 @@ TEST_F(QuickPrintButtons, AProfileAppliedFromThePageIsPrinted) {
       ASSERT_TRUE(d.Select(kProfileList, 1));
       EXPECT_EQ(State(d, kApply), "+");
       const auto shown = panelsummary::SummaryLines(panel);
-      // The panel shows the selected profile's settings.
+      // The panel shows the selected profile's settings: every line of the setting (the Quick
+      // Print heading's and the heading of the tab that owns it) takes the profile's value.
       const std::pair<std::string, std::string> duplexLine{"Print on Both Sides", "Long edge"}, nupLine{"Pages per Sheet", "2"};
       for (const auto& line : {duplexLine, nupLine}) {
+        const auto labelled = std::count_if(before.begin(), before.end(), [&](const auto& l) { return l.first == line.first; });
+        EXPECT_EQ(labelled, 2) << line.first;
         EXPECT_EQ(std::count(before.begin(), before.end(), line), 0) << line.first;
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), line), 1) << line.first;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), line), labelled) << line.first;
       }
       if (mono) PressProfileHotKey(d);
       else d.Click(kApply);
