@@ -340,7 +340,8 @@ TEST_F(QuickPrintButtons, PicturesOfAnApplicationsPage) {
 // stapling and punching put on the icon bar beside orientation: each click is stored after OK
 // (stapling takes the first bin that staples and collates the sets; punching takes the first
 // bin that punches where none was chosen), and the stapled choice printed in PCL XL reaches the
-// job's envelope; on PDF both labels are greyed and the clicks do nothing.
+// job's envelope; on PDF both labels are greyed and the clicks do nothing, and so they are where
+// the finisher is not installed (the items stay on the bar) or punching has no punch unit.
 TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
   constexpr int kStaple = 1972, kPunch = 1973;
   struct Row {
@@ -349,6 +350,8 @@ TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
     std::vector<int> clicks;
     const char* bar;
     const char* stored;  // staple, punch, output bin, collation
+    uint32_t options = 4;  // the installed options: 4 the finisher
+    uint16_t punchUnit = 2;
   };
   const Row rows[] = {
       {"as stored", PdlLanguage::PclXl, {}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ", "staple 0 punch 0 bin 0 collate 1"},
@@ -357,13 +360,19 @@ TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
       {"stapled and off again", PdlLanguage::PclXl, {kStaple, kStaple}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ",
        "staple 0 punch 0 bin 1 collate 1"},
       {"PDF", PdlLanguage::Pdf, {kStaple, kPunch}, "orient+ colour- collate- duplex- nup- dim- staplex punchx ", "staple 0 punch 0 bin 0 collate 1"},
+      // The printer offers both while the finisher is not installed: they stay on the bar,
+      // greyed, and the clicks do nothing.
+      {"the finisher not installed", PdlLanguage::PclXl, {kStaple, kPunch}, "orient+ colour- collate- duplex- nup- dim- staplex punchx ",
+       "staple 0 punch 0 bin 0 collate 1", 0},
+      {"no punch unit named", PdlLanguage::PclXl, {kPunch}, "orient+ colour- collate- duplex- nup- dim- staple+ punchx ",
+       "staple 0 punch 0 bin 0 collate 1", 4, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string machine = Machine(testmachine::kColour, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       WriteField(setup, SetupField::PdlId, row.pdl);
-      WriteField(setup, SetupField::InstalledOptions, uint32_t{4});
-      WriteField(setup, SetupField::PunchUnitKind, uint16_t{2});
+      WriteField(setup, SetupField::InstalledOptions, row.options);
+      WriteField(setup, SetupField::PunchUnitKind, row.punchUnit);
       const uint16_t order[] = {5950, 5956, 5957};
       for (int i = 0; i < 3; ++i) WriteField(s, SettingsIconBarOrder(i), order[i]);
     });
