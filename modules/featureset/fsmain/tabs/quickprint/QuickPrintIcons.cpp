@@ -73,8 +73,8 @@ void CControlSetQuickPrint::BuildTree() {
 }
 
 // Whether the printer offers the item: colour on a colour model, duplex where the model can
-// duplex, DimPrint where a level can be chosen, stapling and punching where an installed
-// output bin's finisher can.
+// duplex, DimPrint where a level can be chosen, stapling and punching where some output bin's
+// finisher can, installed or not (the picture is drawn only while an installed one can).
 bool CControlSetQuickPrint::ItemAvailable(int slot) {
   switch (slot) {
     case kQuality: return rules::Model(m_pModel, MB::ColourDevice);
@@ -86,10 +86,20 @@ bool CControlSetQuickPrint::ItemAvailable(int slot) {
     case kPunch: {
       quickprint::Facts f;
       FinishingFacts(&f, false);
-      return slot == kStaple ? f.stapleAvailable : f.punchAvailable;
+      return slot == kStaple ? f.anyBinStaples : f.anyBinPunches;
     }
     default: return true;
   }
+}
+
+bool CControlSetQuickPrint::InstalledOutputBins(InstallItem** bins, int* count) {
+  *bins = nullptr;
+  *count = 0;
+  CPrinterCommonData* common = GetCommonData();
+  if (!common || !common->GetOutputBins(bins, count) || !*bins) return false;
+  // A bin counts as installed by the setup data's installed options.
+  if (m_pSetup) (void)common->SetOutputBinInstallFlags(*bins, *count, ReadField(m_pSetup, SetupField::InstalledOptions));
+  return true;
 }
 
 // The finishing the installed output bins offer, and with withRules the rule base's answers
@@ -99,21 +109,22 @@ void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules)
   FinisherCopy* finishers = nullptr;
   InstallItem* bins = nullptr;
   int finisherCount = 0, binCount = 0;
-  if (!common || !common->GetFinishers(&finishers, &finisherCount) || !common->GetOutputBins(&bins, &binCount) ||
-      !finishers || !bins)
+  if (!common || !common->GetFinishers(&finishers, &finisherCount) || !finishers || !InstalledOutputBins(&bins, &binCount))
     return;
-  // The installed bins by the setup data's installed options; a bin's finisher number names the
-  // finisher record (0: none).
-  if (m_pSetup) common->SetOutputBinInstallFlags(bins, binCount, ReadField(m_pSetup, SetupField::InstalledOptions));
+  // A bin's finisher number names the finisher record (0: none).
   const auto finisherOf = [&](int bin) -> const uint8_t* {
     if (bin < 0 || bin >= binCount || !bins[bin].record) return nullptr;
     const uint16_t index = modelrec::Value(bins[bin].record, modelrec::OutputBin::Finisher);
     return index != 0 && index < finisherCount ? finishers[index].bytes : nullptr;
   };
   const bool punchModel = rules::Model(m_pModel, MB::PunchOffered);
+  const bool punchUnit = m_pSetup && ReadField(m_pSetup, SetupField::PunchUnitKind) != 0;
   for (int i = 0; i < binCount; ++i) {
     const uint8_t* finisher = finisherOf(i);
-    if (!bins[i].flag || !finisher) continue;
+    if (!finisher) continue;
+    if (ReadField(finisher, modelrec::Finisher::Staple) != 0) f->anyBinStaples = true;
+    if (punchModel && ReadField(finisher, modelrec::Finisher::PunchKind) != 0) f->anyBinPunches = true;
+    if (!bins[i].flag) continue;
     if (ReadField(finisher, modelrec::Finisher::Staple) != 0) {
       if (!f->stapleAvailable) {
         f->stapleAvailable = true;
@@ -124,7 +135,7 @@ void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules)
       }
       if (!f->bookletStapleBin && ReadField(finisher, modelrec::Finisher::Saddle) != 0) f->bookletStapleBin = i;
     }
-    if (punchModel && ReadField(finisher, modelrec::Finisher::Code) != 0 && !f->punchAvailable) {
+    if (punchModel && punchUnit && ReadField(finisher, modelrec::Finisher::PunchKind) != 0 && !f->punchAvailable) {
       f->punchAvailable = true;
       f->defaultPunchBin = i;
     }

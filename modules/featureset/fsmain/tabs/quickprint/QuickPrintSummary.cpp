@@ -14,19 +14,6 @@ namespace MB = modelrec::ModelBit;
 
 namespace {
 
-// The slot of an item name compared without regard to case (A-Z folded).
-int GuiSlotOfItemIgnoringCase(const std::u16string& name) {
-  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-  for (int i = 0; i < 8; ++i) {
-    const std::u16string item = kGuiSlots[i].item;
-    if (item.size() != name.size()) continue;
-    bool same = true;
-    for (size_t k = 0; k < item.size() && same; ++k) same = fold(item[k]) == fold(name[k]);
-    if (same) return i;
-  }
-  return -1;
-}
-
 // Labels and values of the summary lines.
 constexpr uint32_t kOrientationLabel = 6110, kPortrait = 6111, kLandscape = 6112;
 constexpr uint32_t kColourLabel = 6410, kColour = 148, kBlackAndWhite = 6427;
@@ -63,15 +50,10 @@ SummaryTree* CControlSetQuickPrint::BuildSummary() {
     BuildTree();
   }
   // The settings on the bar in the fixed item order; the first five of them.
-  bool shown[kSlotCount] = {};
-  for (const auto& item : m_tree) {
-    if (!item->shownOnBar) continue;
-    const int slot = GuiSlotOfItemIgnoringCase(item->name);
-    if (slot >= 0) shown[slot] = true;
-  }
+  const quickprint::Presence shown = PresentItems();
   std::vector<int> items;
   for (int slot = 0; slot < kSlotCount && items.size() < static_cast<size_t>(kIconBarItems); ++slot)
-    if (shown[slot]) items.push_back(slot);
+    if (shown & quickprint::PresenceOf(slot)) items.push_back(slot);
   if (items.empty()) return nullptr;
   WCHAR title[260] = {};
   pd->LoadString(kTitleId, title, 260, nullptr, false);
@@ -194,11 +176,9 @@ SummaryTree* CControlSetQuickPrint::BuildSummary() {
 int CControlSetQuickPrint::FindItemIndex(uint32_t kind, intptr_t item, uint32_t listId) {
   if (kind != kOutputBinKind) return -1;
   if (listId != kOutputBinListId || !item || !m_pSetup) return -2;
-  CPrinterCommonData* common = GetCommonData();
   InstallItem* bins = nullptr;
   int count = 0;
-  if (!common || !common->GetOutputBins(&bins, &count) || !bins) return -2;
-  (void)common->SetOutputBinInstallFlags(bins, count, ReadField(m_pSetup, SetupField::InstalledOptions));
+  if (!InstalledOutputBins(&bins, &count)) return -2;
   auto* code = reinterpret_cast<intptr_t*>(item);  // the sheet owner's in-out value
   for (int i = 0; i < count; ++i)
     if (bins[i].flag && modelrec::Value(bins[i].record, modelrec::OutputBin::Value) == *code) {

@@ -29,6 +29,7 @@
 #include "xmlgui/GuiReader.h"
 
 class CApiProfilLinkFromToReg;
+struct InstallItem;
 
 class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
  public:
@@ -83,6 +84,8 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   // windows made.
   void BuildTree();
   bool ItemAvailable(int slot);
+  // The printer's output-bin table, each entry marked installed or not; false without one.
+  bool InstalledOutputBins(InstallItem** bins, int* count);
   void FinishingFacts(quickprint::Facts* f, bool withRules);
   void CreateControls(GUIControlRecord* record, const GUIControlRecord* group);
   void ArrangeIconBar();
@@ -125,6 +128,8 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   void MakeLockButton();
 
   // The printer-defaults button (QuickPrintDefaults.cpp).
+  // The items on the icon bar (their names compared without regard to case): the defaults
+  // button compares and restores them, the summary gives them its lines.
   quickprint::Presence PresentItems() const;
   quickprint::Defaults PrinterDefaults();
   bool MatchesDefaults();
