@@ -36,6 +36,7 @@
 #include "SnmpAgents.h"
 #include "testmachine.h"
 #include "win/commctrl.h"
+#include "SortMarks.h"
 #include "zotest.h"
 
 // Its own namespace: the test files are compiled together.
@@ -308,8 +309,10 @@ TEST_F(SelectDialogTest, AFoundDeviceGetsItsPortMadeAndThePrinterBound) {
                   EXPECT_EQ(Rows(found), (std::vector<std::string>{"M420DN | 127.0.0.32 | Black and white",
                                                                    "C750MF | 127.0.0.31 | Colour"}))
                       << "the unlisted model is not shown; the first click sorts descending";
+                  EXPECT_EQ(SortMarks(found), "- down -");
                   ClickColumn(d, found, 0);
                   EXPECT_EQ(Rows(found).front(), "C750MF | 127.0.0.31 | Colour") << "another column: ascending";
+                  EXPECT_EQ(SortMarks(found), "up - -");
                   EXPECT_FALSE(d.Enabled(IDOK));
                   d.Select(selectdlg::kFoundList, 1);
                   EXPECT_EQ(d.Text(selectdlg::kInfoLines[0]), u"IP address: 127.0.0.32");
