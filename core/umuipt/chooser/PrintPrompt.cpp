@@ -219,7 +219,6 @@ namespace {
 docevents::PromptAnswer HookAtStartDoc(CPrinterData* printer) {
   return PromptAtStartDoc(printer) ? docevents::PromptAnswer::kCancelled : docevents::PromptAnswer::kDone;
 }
-}  // namespace
 
 sheetui::SheetPromptAnswer PromptAtSheetOpening(CPrinterData* printer, int kind, bool fromShell) {
   CUpdPrintPrompt prompt(printer);
@@ -231,6 +230,7 @@ sheetui::SheetPromptAnswer PromptAtSheetOpening(CPrinterData* printer, int kind,
   (void)printer->UpgradeDefaultDevModes(2);
   return sheetui::SheetPromptAnswer::kChosen;
 }
+}  // namespace
 
 bool PromptAtStartDoc(CPrinterData* printer) {
   bool run = !IsIcmpAvailable() || printer->IsLocalPrinterPort();

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "autoconfig/AutoConfiguration.h"
-#include "UniversalSheetPrompt.h"
 #include "chooser/ChooserWindows.h"
 
 class CUpdPrintPrompt {
@@ -62,9 +61,7 @@ namespace chooser {
 // Runs the prompt at the start of a document (kind 3) when the printer is on a local port or
 // its last device does not answer; true when the user cancelled (the document is cancelled).
 bool PromptAtStartDoc(CPrinterData* printer);
-// Runs the prompt as a sheet opens (kind 1 printer properties, 2 printing preferences).
-sheetui::SheetPromptAnswer PromptAtSheetOpening(CPrinterData* printer, int kind, bool fromShell);
-// Installs PromptAtStartDoc as the document events' universal-printer prompt and
-// PromptAtSheetOpening as the sheets'.
+// Installs PromptAtStartDoc as the document events' universal-printer prompt, and the prompt
+// as the sheets run it when they open (kind 1 printer properties, 2 printing preferences).
 void InstallPrintPromptHook();
 }  // namespace chooser
