@@ -38,13 +38,17 @@ void ApplyComboExItem(ComboExItem& item, const COMBOBOXEXITEMW& in) {
 }
 
 // An item of the child (its field or its open list): the item's picture from the image list
-// (the selected picture when it is selected and has one), indented, then its text.
+// (the selected picture when it is selected and has one), indented, then its text, and the
+// focus rectangle over the row while it has the focus.
 void DrawComboExItem(ComboExData* d, const DRAWITEMSTRUCT& dis) {
   const bool selected = (dis.itemState & ODS_SELECTED) != 0;
   RECT row = dis.rcItem;
   if (selected) FillRect(dis.hDC, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
   const int index = static_cast<int>(dis.itemID);
-  if (index < 0 || static_cast<size_t>(index) >= d->items.size()) return;
+  if (index < 0 || static_cast<size_t>(index) >= d->items.size()) {
+    if (dis.itemState & ODS_FOCUS) DrawFocusRect(dis.hDC, &row);
+    return;
+  }
   const ComboExItem& item = d->items[static_cast<size_t>(index)];
   constexpr int kIndentPixels = 10;
   RECT t = row;
@@ -64,6 +68,24 @@ void DrawComboExItem(ComboExData* d, const DRAWITEMSTRUCT& dis) {
                                  : selected                        ? COLOR_HIGHLIGHTTEXT
                                                                    : COLOR_WINDOWTEXT));
   DrawTextW(dis.hDC, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  if (dis.itemState & ODS_FOCUS) DrawFocusRect(dis.hDC, &row);
+}
+
+// The child's field and items are as high as a line of the font, or as a picture of the
+// image list and its margin when that is higher; the closed box follows its field.
+void FitItemHeights(ComboExData* d, HFONT font) {
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(hdc, &tm);
+  SelectObject(hdc, old);
+  DeleteDC(hdc);
+  int height = std::max<int>(tm.tmHeight, 8);
+  int cx = 0, cy = 0;
+  if (d->images && ImageList_GetIconSize(d->images, &cx, &cy)) height = std::max(height, cy + 2);
+  SendMessageW(d->combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+  SendMessageW(d->combo, CB_SETITEMHEIGHT, 0, height);
+  SendMessageW(d->combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 }  // namespace
@@ -95,18 +117,7 @@ LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lPa
     case CBEM_SETIMAGELIST: {
       HIMAGELIST old = d->images;
       d->images = reinterpret_cast<HIMAGELIST>(lParam);
-      // The field and the items grow to hold a picture; the closed box follows its field.
-      int cx = 0, cy = 0;
-      if (d->images && ImageList_GetIconSize(d->images, &cx, &cy)) {
-        const int needed = cy + 2;
-        bool grown = false;
-        for (WPARAM which : {static_cast<WPARAM>(-1), WPARAM{0}})
-          if (SendMessageW(combo, CB_GETITEMHEIGHT, which, 0) < needed) {
-            SendMessageW(combo, CB_SETITEMHEIGHT, which, needed);
-            grown = true;
-          }
-        if (grown) SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(combo)), TRUE);
-      }
+      FitItemHeights(d, FontOf(combo));
       return reinterpret_cast<LRESULT>(old);
     }
     case CBEM_GETIMAGELIST:
@@ -201,7 +212,9 @@ LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lPa
       return TRUE;
     case WM_SETFONT:
       With(ex, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
-      return SendMessageW(combo, WM_SETFONT, wParam, lParam);
+      SendMessageW(combo, WM_SETFONT, wParam, lParam);
+      FitItemHeights(d, reinterpret_cast<HFONT>(wParam));
+      return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(FontOf(ex));
     case WM_SETFOCUS:
