@@ -8,6 +8,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/SnmpSetting.h"
+#include "win/commctrl.h"
 #include "win/dpapi.h"
 #include "win/fonts.h"
 #include "win/dialog.h"
@@ -333,6 +334,20 @@ std::u16string LoadText(CApiPrinterData* printer, uint32_t id) {
   WCHAR buffer[400] = {};
   (void)printer->LoadString(id, buffer, 400, nullptr, false);
   return buffer;
+}
+
+void MarkSortedColumn(HWND list, int column, bool ascending) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  if (!header) return;
+  const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) continue;
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (i == column) item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+    SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
 }
 
 }  // namespace chooser

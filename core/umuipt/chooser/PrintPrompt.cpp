@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DocumentEvents.h"
+#include "UniversalSheetPrompt.h"
 #include "chooser/ChooserLayout.h"
 #include "chooser/PrinterBinding.h"
 #include "chooser/Reachability.h"
@@ -150,9 +151,17 @@ int CUpdPrintPrompt::Run(int kind) {
       // The page current at OK has bound the printer to the chosen device before the
       // chooser ends.
       // A chooser that cannot be made goes on as one not shown.
-      if (chooser->DoModal(owner, m_module, m_printer, kind) == 0) {
+      const int chosen = chooser->DoModal(owner, m_module, m_printer, kind);
+      if (chosen == 0) {
         if (kind == 1 && m_printer->IsVistaOrLater()) Sleep(500);
         return 1;
+      }
+      if (chosen == 1) {
+        // The page moved the printer to its port through the spooler, past the printer data:
+        // what the printer data holds of the printer (a sheet's opening holds its reads) is
+        // no longer so.
+        m_printer->DropHeldReads();
+        m_choiceMade = true;
       }
     }
     if (!m_printer->IsLocalPrinterPort()) RunAutoConfiguration(true);
@@ -210,6 +219,17 @@ namespace {
 docevents::PromptAnswer HookAtStartDoc(CPrinterData* printer) {
   return PromptAtStartDoc(printer) ? docevents::PromptAnswer::kCancelled : docevents::PromptAnswer::kDone;
 }
+
+sheetui::SheetPromptAnswer PromptAtSheetOpening(CPrinterData* printer, int kind, bool fromShell) {
+  CUpdPrintPrompt prompt(printer);
+  (void)prompt.InitAutoConfig();
+  if (kind == 2) prompt.SetOpenedFromShell(fromShell);
+  if (prompt.Run(kind) == 1) return sheetui::SheetPromptAnswer::kCancelled;
+  if (!prompt.ChoiceMade()) return sheetui::SheetPromptAnswer::kGoOn;
+  // The sheet opens on the chosen model's settings.
+  (void)printer->UpgradeDefaultDevModes(2);
+  return sheetui::SheetPromptAnswer::kChosen;
+}
 }  // namespace
 
 bool PromptAtStartDoc(CPrinterData* printer) {
@@ -233,6 +253,9 @@ bool PromptAtStartDoc(CPrinterData* printer) {
   return answer == 1;
 }
 
-void InstallPrintPromptHook() { docevents::SetUniversalPromptHook(HookAtStartDoc); }
+void InstallPrintPromptHook() {
+  docevents::SetUniversalPromptHook(HookAtStartDoc);
+  sheetui::SetUniversalSheetPromptHook(PromptAtSheetOpening);
+}
 
 }  // namespace chooser

@@ -127,6 +127,10 @@ void CUpdRecentPage::OnInitDialog() {
     EnableParentOk(false);
     EnableControls(false);
   }
+  CreateTips({{chooserids::kRecentSave, chooserstr::kSaveTip},
+              {chooserids::kRecentAdd, chooserstr::kAddTip},
+              {chooserids::kRecentClearAll, chooserstr::kClearAllTip},
+              {chooserids::kRecentUpdate, chooserstr::kUpdateTip}});
   chooser::ApplyLanguageLayout(w, chooserids::kRecentPageTemplate, m_language, m_printer->IsVistaOrLater());
   for (int id : {chooserids::kRecentSave, chooserids::kRecentAdd, chooserids::kRecentClearAll, chooserids::kRecentUpdate})
     (void)SetWindowSubclass(GetDlgItem(w, id), &RecentButtonProc, static_cast<UINT_PTR>(id), 0);
@@ -286,10 +290,14 @@ bool CUpdRecentPage::SaveAsPrinter() {
                         {m_current.address, name, m_current.model, m_read, m_write, 0, colour}) != 0;
 }
 
-INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CUpdRecentPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     OnInitDialog();
     return FALSE;
+  }
+  if (message == WM_HELP) {
+    ShowHelp(lParam, 0);
+    return TRUE;
   }
   if (message != WM_COMMAND || !m_initialised) return FALSE;
   const int id = LOWORD(wParam), code = HIWORD(wParam);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chooser/ChooserLayout.h"
+#include "chooser/ChooserUtil.h"
 #include "chooser/ChooserWindows.h"
 #include "chooser/FavoriteRecord.h"
 #include "chooser/PrinterBinding.h"
@@ -293,6 +294,7 @@ void CUpdSearchPage::OnColumnClick(int column) {
   m_descending[column] = flip;
   m_sortColumn = column;
   FillList();
+  chooser::MarkSortedColumn(GetDlgItem(Window(), chooserids::kFoundList), column, !m_descending[column]);
   ClearInformation();
 }
 

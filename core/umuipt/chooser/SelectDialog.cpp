@@ -427,6 +427,7 @@ void CUpdSelectDlg::OnColumnClick(int column) {
   }
   chooser::SortFound(&rows, column, !m_descending[column],
                      [this](bool colour) { return Text(colour ? chooserstr::kColourWord : chooserstr::kMonoWord); });
+  chooser::MarkSortedColumn(list, column, !m_descending[column]);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (size_t i = 0; i < rows.size(); ++i) {
     std::u16string texts[3] = {Wide(rows[i].model), Wide(rows[i].address),

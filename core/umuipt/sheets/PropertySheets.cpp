@@ -13,6 +13,7 @@
 #include "PrinterDataCache.h"
 #include "UIManager.h"
 #include "UiEntryPoints.h"
+#include "UniversalSheetPrompt.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsmain/SettingsModelLocks.h"
 #include "printerdata/DebugMessage.h"
@@ -31,6 +32,8 @@ constexpr WORD kHeaderFlags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
 constexpr WCHAR kCallerName[] = u"VZPS";
 constexpr WCHAR kOptItemName[] = u"Zembria Orlo Printing System";
 constexpr WCHAR kOptItemPageName[] = u"Test Button";
+
+sheetui::UniversalSheetPrompt g_universalPrompt = nullptr;
 
 struct SheetPageBinding {
   SheetRecord* record;
@@ -165,6 +168,14 @@ INT_PTR PageMessage(SheetPageBinding* binding, HWND page, UINT message, WPARAM w
   }
 }
 
+// A printer of the universal driver on this computer (not a connection to another's printer)
+// asks for its device before its pages are built (a device chosen there has its settings
+// rebuilt for the chosen model by the prompt); false when the user cancelled the chooser.
+bool AskForTheDevice(CPrinterData* pd, int kind, bool fromShell) {
+  if (!g_universalPrompt || !pd->GetUniversalFlag() || pd->IsRemotePrinter()) return true;
+  return g_universalPrompt(pd, kind, fromShell) != sheetui::SheetPromptAnswer::kCancelled;
+}
+
 // The pages of a prepared sheet handed to the host; 1 also when no page could be added.
 LONG AddPages(PPROPSHEETUI_INFO info, SheetRecord* record, uint32_t sheetKind) {
   const uint32_t count = record->pageCount;
@@ -270,6 +281,10 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER header) {
   pd->ToNarrow(model, pd->GetDriverName(), false);
   pd->SetUniversalFlag(std::strstr(model, "Universal") != nullptr);
   pd->SetDocumentSheet(true);
+  if (!AskForTheDevice(pd, 2, explorer)) {
+    freeSheet();
+    return 1;
+  }
   if ((header->fMode & DM_MODIFY) && header->pdmIn) {
     const bool copy = pd->IsVistaOrLater() && (header->fMode & DM_COPY);
     const uint32_t inputSize = header->pdmIn->dmSize + header->pdmIn->dmDriverExtra;
@@ -325,11 +340,17 @@ LONG InitDeviceSheet(PPROPSHEETUI_INFO info, PDEVICEPROPERTYHEADER header) {
     name.resize(std::min<size_t>(name.size(), sheetui::kTabNameChars - 1));
     std::memcpy(record->printerName, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
   }
-  owner->SetBindingDeviceSheet(true);
   char model[260] = {};
   pd->ToNarrow(model, pd->GetDriverName(), false);
   pd->SetUniversalFlag(std::strstr(model, "Universal") != nullptr);
   pd->SetDocumentSheet(false);
+  if (!AskForTheDevice(pd, 1, hostprocess::ThisProcessIs(hostprocess::kExplorer))) {
+    // The driver's pages are not shown (the printing system's own pages still are).
+    info->UserData = 0;
+    freeSheet();
+    return 1;
+  }
+  owner->SetBindingDeviceSheet(true);
   const bool prepared = owner->PreparePages(record, sheetui::kSheetKindDevice);
   owner->SetBindingDeviceSheet(false);
   if (!prepared) {
@@ -368,6 +389,8 @@ LONG Destroy(PPROPSHEETUI_INFO info) {
 }
 
 }  // namespace
+
+void sheetui::SetUniversalSheetPromptHook(UniversalSheetPrompt prompt) { g_universalPrompt = prompt; }
 
 LONG ShowUI(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER document, PDEVICEPROPERTYHEADER device, LPARAM parameter) {
   if (!info) return 0;

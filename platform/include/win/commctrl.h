@@ -667,6 +667,9 @@ typedef struct tagNMTVGETINFOTIPA {
 #define HDF_RIGHT 0x0001
 #define HDF_CENTER 0x0002
 #define HDF_STRING 0x4000
+// A sort mark beside the item's text: pointing up (ascending) or down (descending).
+#define HDF_SORTDOWN 0x0200
+#define HDF_SORTUP 0x0400
 typedef struct _HD_ITEMW {
   UINT mask;
   int cxy;

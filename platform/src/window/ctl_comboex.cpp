@@ -1,5 +1,6 @@
-// ComboBoxEx: a COMBOBOX child shows the item texts; the ComboBoxEx keeps each item's image,
-// indent and lParam beside it, passes CB_ messages on, and tells its parent the child's
+// ComboBoxEx: a COMBOBOX child holds the item texts; the ComboBoxEx keeps each item's image,
+// indent and lParam beside it and draws each item (its image, then its text, as the child
+// would draw the text alone), passes CB_ messages on, and tells its parent the child's
 // notifications as its own.
 #include <algorithm>
 
@@ -36,6 +37,57 @@ void ApplyComboExItem(ComboExItem& item, const COMBOBOXEXITEMW& in) {
   if (in.mask & CBEIF_LPARAM) item.param = in.lParam;
 }
 
+// An item of the child (its field or its open list): the item's picture from the image list
+// (the selected picture when it is selected and has one), indented, then its text, and the
+// focus rectangle over the row while it has the focus.
+void DrawComboExItem(ComboExData* d, const DRAWITEMSTRUCT& dis) {
+  const bool selected = (dis.itemState & ODS_SELECTED) != 0;
+  RECT row = dis.rcItem;
+  if (selected) FillRect(dis.hDC, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+  const int index = static_cast<int>(dis.itemID);
+  if (index < 0 || static_cast<size_t>(index) >= d->items.size()) {
+    if (dis.itemState & ODS_FOCUS) DrawFocusRect(dis.hDC, &row);
+    return;
+  }
+  const ComboExItem& item = d->items[static_cast<size_t>(index)];
+  constexpr int kIndentPixels = 10;
+  RECT t = row;
+  t.left += 2 + item.indent * kIndentPixels;
+  const int image = selected && item.selectedImage >= 0 ? item.selectedImage : item.image;
+  int cx = 0, cy = 0;
+  if (d->images && ImageList_GetIconSize(d->images, &cx, &cy)) {
+    if (image >= 0) ImageList_Draw(d->images, image, dis.hDC, t.left, row.top + (row.bottom - row.top - cy) / 2, ILD_TRANSPARENT);
+    t.left += cx + 4;
+  }
+  const LRESULT length = SendMessageW(d->combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  std::u16string text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, u'\0');
+  SendMessageW(d->combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(std::max<LRESULT>(length, 0)));
+  SetBkMode(dis.hDC, TRANSPARENT);
+  SetTextColor(dis.hDC, SysColor((StyleOf(d->combo) & WS_DISABLED) ? COLOR_GRAYTEXT
+                                 : selected                        ? COLOR_HIGHLIGHTTEXT
+                                                                   : COLOR_WINDOWTEXT));
+  DrawTextW(dis.hDC, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  if (dis.itemState & ODS_FOCUS) DrawFocusRect(dis.hDC, &row);
+}
+
+// The child's field and items are as high as a line of the font, or as a picture of the
+// image list and its margin when that is higher; the closed box follows its field.
+void FitItemHeights(ComboExData* d, HFONT font) {
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(hdc, &tm);
+  SelectObject(hdc, old);
+  DeleteDC(hdc);
+  int height = std::max<int>(tm.tmHeight, 8);
+  int cx = 0, cy = 0;
+  if (d->images && ImageList_GetIconSize(d->images, &cx, &cy)) height = std::max(height, cy + 2);
+  SendMessageW(d->combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+  SendMessageW(d->combo, CB_SETITEMHEIGHT, 0, height);
+  SendMessageW(d->combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
 }  // namespace
 
 LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -44,7 +96,9 @@ LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lPa
     auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetControl(ex, std::make_unique<ComboExData>());
     // The child takes the combo box styles; its id is the ComboBoxEx's.
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | (create->style & 0x3);
+    // The child keeps the texts and leaves their drawing to the ComboBoxEx.
+    const DWORD style =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | (create->style & 0x3);
     HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", style, 0, 0, create->cx, create->cy, ex,
                                  reinterpret_cast<HMENU>(create->hMenu), create->hInstance, nullptr);
     d = ControlOf<ComboExData>(ex);
@@ -63,6 +117,7 @@ LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lPa
     case CBEM_SETIMAGELIST: {
       HIMAGELIST old = d->images;
       d->images = reinterpret_cast<HIMAGELIST>(lParam);
+      FitItemHeights(d, FontOf(combo));
       return reinterpret_cast<LRESULT>(old);
     }
     case CBEM_GETIMAGELIST:
@@ -146,9 +201,20 @@ LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lPa
           return SendMessageW(parent, WM_COMMAND, MAKEWPARAM(IdOf(ex), HIWORD(wParam)), reinterpret_cast<LPARAM>(ex));
       }
       return 0;
+    case WM_DRAWITEM: {
+      auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (!dis || dis->hwndItem != combo) return FALSE;
+      DrawComboExItem(d, *dis);
+      return TRUE;
+    }
+    case WM_MEASUREITEM:
+      // The child's own height for its texts.
+      return TRUE;
     case WM_SETFONT:
       With(ex, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
-      return SendMessageW(combo, WM_SETFONT, wParam, lParam);
+      SendMessageW(combo, WM_SETFONT, wParam, lParam);
+      FitItemHeights(d, reinterpret_cast<HFONT>(wParam));
+      return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(FontOf(ex));
     case WM_SETFOCUS:

@@ -1,5 +1,6 @@
 // The header control: items with text, width, format and lParam side by side, drawn as
-// raised buttons; clicks and changes are told to the parent.
+// raised buttons, an item of format HDF_SORTUP or HDF_SORTDOWN with its sort mark at its right
+// end; clicks and changes are told to the parent.
 #include <algorithm>
 
 #include "window/window_internal.h"
@@ -21,6 +22,27 @@ struct HeaderControlData : ControlData {
 };
 
 constexpr int kHeaderControlHeight = 20;
+// The sort mark: a triangle kSortMarkWidth wide, its right end kSortMarkMargin inside the item.
+constexpr int kSortMarkWidth = 9;
+constexpr int kSortMarkMargin = 6;
+
+// The triangle, pointing up or down, in the text's colour; the text keeps clear of it.
+void DrawSortMark(HDC hdc, const RECT& cell, bool up, RECT* text) {
+  const int right = cell.right - kSortMarkMargin;
+  const int left = right - kSortMarkWidth;
+  if (left <= cell.left + 6) return;
+  const int rows = (kSortMarkWidth + 1) / 2;
+  const int top = (cell.top + cell.bottom - rows) / 2;
+  HBRUSH brush = CreateSolidBrush(GetTextColor(hdc));
+  for (int row = 0; row < rows; ++row) {
+    // Row 0 is the wide end: at the bottom for a mark pointing up, at the top for one down.
+    const int y = up ? top + rows - 1 - row : top + row;
+    RECT line{left + row, y, right - row, y + 1};
+    FillRect(hdc, &line, brush);
+  }
+  DeleteObject(brush);
+  text->right = std::min(text->right, left - 4);
+}
 
 RECT HeaderItemRect(HWND header, HeaderControlData* d, size_t index) {
   RECT client;
@@ -68,6 +90,7 @@ void PaintHeader(HWND header, HeaderControlData* d) {
     RECT edge = cell;
     DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
     RECT text{cell.left + 6, cell.top, cell.right - 4, cell.bottom};
+    if (d->items[i].fmt & (HDF_SORTUP | HDF_SORTDOWN)) DrawSortMark(hdc, cell, (d->items[i].fmt & HDF_SORTUP) != 0, &text);
     const int align = d->items[i].fmt & (HDF_RIGHT | HDF_CENTER);
     const UINT format = (align == HDF_RIGHT ? DT_RIGHT : align == HDF_CENTER ? DT_CENTER : DT_LEFT) | DT_VCENTER |
                         DT_SINGLELINE | DT_END_ELLIPSIS;

@@ -713,7 +713,9 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
       return std::max<LRESULT>(d->droppedWidth, r.right - r.left);
     }
     case CB_SETITEMHEIGHT:
-      d->itemHeight = static_cast<int>(lParam);
+      // -1: the selection field; else the list's items.
+      if (static_cast<int>(wParam) == -1) d->fieldHeight = static_cast<int>(lParam);
+      else d->itemHeight = static_cast<int>(lParam);
       return 0;
     case CB_GETITEMHEIGHT:
       return static_cast<int>(wParam) == -1 && d->fieldHeight ? d->fieldHeight : d->itemHeight;

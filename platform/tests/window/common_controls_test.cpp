@@ -929,6 +929,53 @@ LRESULT CALLBACK TipParent(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A list view's header draws a column's sort mark at the column's right end: a triangle
+// pointing up for HDF_SORTUP, down for HDF_SORTDOWN, none without either.
+TEST(CommonControls, HeaderDrawsSortMarks) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 100, parent, nullptr,
+                            nullptr, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 80;
+    column.pszText = const_cast<LPWSTR>(u"Model");
+    SendMessageW(lv, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+  }
+  HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  const int marks[] = {HDF_SORTUP, HDF_SORTDOWN, 0};
+  for (int i = 0; i < 3; ++i) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    ASSERT_TRUE(SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item)));
+    item.fmt |= marks[i];
+    SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+  HBITMAP picture = platform::RenderWindow(parent);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, picture);
+  // Each mark's left column, 15 pixels in from its item's right end: its widest row is at the
+  // bottom (7 + 4) of a mark pointing up, at the top (7) of one pointing down.
+  const COLORREF mark = GetSysColor(COLOR_BTNTEXT), face = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    int x, y;
+    COLORREF colour;
+    const char* what;
+  } cases[] = {
+      {65, 11, mark, "up: wide end at the bottom"},     {65, 7, face, "up: no wide end at the top"},
+      {69, 7, mark, "up: its point at the top"},        {145, 7, mark, "down: wide end at the top"},
+      {145, 11, face, "down: no wide end at the bottom"}, {149, 11, mark, "down: its point at the bottom"},
+      {225, 7, face, "no mark"},                         {225, 11, face, "no mark"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetPixel(dc, c.x, c.y), c.colour) << c.what;
+  DeleteDC(dc);
+  DeleteObject(picture);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/header_sort_marks.png"));
+  DestroyWindow(parent);
+}
+
 TEST(CommonControls, OnlyAHeaderOfButtonsIsClicked) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = HeaderParent;
@@ -1022,6 +1069,57 @@ TEST(CommonControls, TooltipsShowTheToolsTextWhenPointedAt) {
                        }));
   DestroyWindow(tip);
   DestroyWindow(parent);
+}
+
+// A ComboBoxEx draws its items' pictures from its image list before their texts: its field
+// shows the selected item's picture, and another picture once the item is given one.
+TEST(CommonControls, ComboBoxExDrawsItsItemsPictures) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP strip = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  SelectObject(dc, strip);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(dc, x, y, x < 4 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+  DeleteDC(dc);
+  HIMAGELIST pictures = ImageList_Create(4, 4, ILC_COLOR32, 2, 2);
+  ASSERT_EQ(ImageList_Add(pictures, strip, nullptr), 0);
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 140, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND ex = CreateWindowExW(0, WC_COMBOBOXEXW, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 150, 120, parent,
+                            reinterpret_cast<HMENU>(31), nullptr, nullptr);
+  SendMessageW(ex, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pictures));
+  COMBOBOXEXITEMW item{};
+  item.mask = CBEIF_TEXT | CBEIF_IMAGE;
+  item.iItem = -1;
+  item.pszText = const_cast<LPWSTR>(u"Office");
+  item.iImage = 0;
+  ASSERT_EQ(SendMessageW(ex, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+  SendMessageW(ex, CB_SETCURSEL, 0, 0);
+  auto shows = [&](COLORREF colour) {
+    HBITMAP picture = platform::RenderWindow(parent);
+    HDC at = CreateCompatibleDC(nullptr);
+    SelectObject(at, picture);
+    int found = 0;
+    for (int y = 0; y < 140; ++y)
+      for (int x = 0; x < 200; ++x) found += GetPixel(at, x, y) == colour;
+    DeleteDC(at);
+    DeleteObject(picture);
+    return found;
+  };
+  EXPECT_EQ(shows(RGB(255, 0, 0)), 16) << "the first picture, whole";
+  EXPECT_EQ(shows(RGB(0, 0, 255)), 0);
+  item.mask = CBEIF_IMAGE;
+  item.iItem = 0;
+  item.iImage = 1;
+  ASSERT_TRUE(SendMessageW(ex, CBEM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  InvalidateRect(ex, nullptr, TRUE);
+  EXPECT_EQ(shows(RGB(255, 0, 0)), 0);
+  EXPECT_EQ(shows(RGB(0, 0, 255)), 16) << "the picture the item was given";
+  DestroyWindow(parent);
+  ImageList_Destroy(pictures);
+  DeleteObject(strip);
 }
 
 TEST(CommonControls, ComboBoxExItemsCarryImagesAndTheirNotificationsAreItsOwn) {

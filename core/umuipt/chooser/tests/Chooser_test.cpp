@@ -31,6 +31,7 @@
 #include "sheetdriver.h"
 #include "DriverFile.h"
 #include "LoopbackListener.h"
+#include "SortMarks.h"
 #include "SnmpAgents.h"
 #include "testmachine.h"
 #include "win/commctrl.h"
@@ -967,12 +968,16 @@ TEST_F(ChooserSearchTest, TheRowsFoundSortedCheckedAndBound) {
                                                             "M420DN | 127.0.0.32 | Black and white",
                                                             "M500 | 127.0.0.33 | Colour"}))
                       << "the unlisted model is not shown";
+                  EXPECT_EQ(SortMarks(found), "- - -");
                   ClickColumn(page, found, 0);
                   EXPECT_EQ(Rows(found).front(), "C750MF | 127.0.0.31 | Colour");
+                  EXPECT_EQ(SortMarks(found), "up - -");
                   ClickColumn(page, found, 0);
                   EXPECT_EQ(Rows(found).front(), "M500 | 127.0.0.33 | Colour") << "a second click: descending";
+                  EXPECT_EQ(SortMarks(found), "down - -");
                   ClickColumn(page, found, 2);
                   EXPECT_EQ(Rows(found).front(), "M420DN | 127.0.0.32 | Black and white") << "another column: ascending";
+                  EXPECT_EQ(SortMarks(found), "- - up");
                   EXPECT_FALSE(d.Enabled(IDOK));
 
                   // A device that answers its status 6 shows nothing more.

@@ -24,6 +24,7 @@
 #include "chooser/RecentList.h"
 #include "platform/admin.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
@@ -352,6 +353,118 @@ TEST_F(ChooserPromptTest, TheDocumentStartAsksForThePrinter) {
   EXPECT_TRUE(EndDocPrinter(h));
   ClosePrinter(h);
   EXPECT_EQ(listener.Received(), "printed to the printer chosen");
+}
+
+// The sheets as the printing system opens them ask for the printer first where they must: the
+// chooser's Cancel shows no sheet; a device chosen there binds the printer before the pages are
+// built, and the printer, now on a network port, is auto-configured (the user is told that it
+// failed here); a printer that needs no choosing opens its sheet at once, reading each of the
+// prompt's values once.
+TEST_F(ChooserPromptTest, TheSheetsAskForThePrinterAsTheyOpen) {
+  LoopbackListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  ASSERT_EQ(platform::AddPort(u"front-desk", platform::PortKind::Tcp, u"127.0.0.1", listener.Port()),
+            DWORD(ERROR_SUCCESS));
+  enum class Answer { kCancel, kChoose, kNoChooser };
+  struct Case {
+    const char* name;
+    sheetdriver::SheetKind kind;
+    DWORD driverOff, option, configOnce;
+    Answer answer;
+  } cases[] = {
+      {"properties, Cancel", sheetdriver::SheetKind::Device, 0, 1, 1, Answer::kCancel},
+      {"properties, a device chosen", sheetdriver::SheetKind::Device, 0, 1, 1, Answer::kChoose},
+      {"properties of a bound printer", sheetdriver::SheetKind::Device, 2, 1, 1, Answer::kNoChooser},
+      {"preferences, Cancel", sheetdriver::SheetKind::Document, 0, 2, 0, Answer::kCancel},
+      {"preferences, a device chosen", sheetdriver::SheetKind::Document, 0, 0, 1, Answer::kChoose},
+      {"preferences, the third choice", sheetdriver::SheetKind::Document, 0, 2, 1, Answer::kNoChooser},
+  };
+  platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testmachine::Make(PromptMachine());
+    (void)platform::AddPort(u"front-desk", platform::PortKind::Tcp, u"127.0.0.1", listener.Port());
+    {
+      auto pd = Printer();
+      SetDword(*pd, "UniversalDriverOFF", c.driverOff);
+      SetDword(*pd, "QvUpdOptionsPrompt", c.option);
+      SetDword(*pd, "UniversalDeviceConfigOnce", c.configOnce);
+      favstore::Store store(kPromptPrinter);
+      ASSERT_TRUE(store.Save({{},
+                              {{u"Front", favrecord::Compose({u"Front", u"M420DN", u"127.0.0.1", u"host", u"", u"floor 1",
+                                                              u"S-1", u"Mono", u"front-desk", true})}}}));
+    }
+    platform::ClearMessageBoxLog();
+    sheetdriver::SheetRequest request{.printer = kPromptPrinter, .kind = c.kind};
+    bool sheetShown = false, sheetFirst = false;
+    std::vector<platform::StoreRead> reads;
+    std::function<void(sheetdriver::Driver&)> atTheSheet = [&](sheetdriver::Driver& d) {
+      if (d.Control(chooserids::kProgressPort)) {
+        // The auto-configuration's progress dialog, before the sheet: it ends by itself.
+        d.OnNextDialog(atTheSheet);
+        PumpUntil([&] { return !d.Open(); });
+        return;
+      }
+      // Printer properties show the printing system's General page whatever the driver does.
+      sheetShown = d.IsSheet() && d.PageTitles() != std::vector<std::u16string>{u"General"};
+      reads = platform::StopStoreReadLog();
+      d.Cancel();
+    };
+    sheetdriver::SheetOutcome sheet;
+    if (c.answer == Answer::kNoChooser) {
+      platform::StartStoreReadLog();
+      sheet = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+        sheetFirst = GetDlgItem(d.Window(), chooserids::kNavigationList) == nullptr;
+        atTheSheet(d);
+      });
+    } else {
+      const sheetdriver::DialogOutcome chooser = sheetdriver::RunDialog(
+          [&] { sheet = sheetdriver::OpenSheet(request, atTheSheet); },
+          [&](sheetdriver::Driver& d) {
+            ASSERT_NE(d.Control(chooserids::kNavigationList), nullptr) << "the chooser first";
+            if (c.answer == Answer::kCancel) {
+              d.Cancel();
+              return;
+            }
+            d.Select(chooserids::kNavigationList, 2);
+            HWND tree = d.Control(chooserids::kTree);
+            ASSERT_NE(tree, nullptr);
+            auto next = [&](HTREEITEM item, UINT how) {
+              return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+            };
+            HTREEITEM front = next(next(nullptr, TVGN_ROOT), TVGN_CHILD);
+            ASSERT_NE(front, nullptr);
+            SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(front));
+            d.Ok();
+          });
+      EXPECT_TRUE(chooser.shown);
+      EXPECT_EQ(chooser.failures, "");
+      sheetFirst = true;
+    }
+    EXPECT_EQ(sheetShown, c.answer != Answer::kCancel) << "the driver's pages; " << sheet.why;
+    EXPECT_TRUE(sheetFirst) << "the chooser showed though nothing was to be chosen";
+    auto pd = Printer();
+    EXPECT_EQ(PortOf(*pd), c.answer == Answer::kChoose ? u"front-desk" : u"UNIVERSAL_FILE:");
+    const auto boxes = platform::MessageBoxLog();
+    const bool configured = std::find_if(boxes.begin(), boxes.end(), [&](const platform::MessageBoxRecord& b) {
+                              return b.caption == std::u16string(pd->GetDriverName()) &&
+                                     (b.type & MB_ICONMASK) == MB_ICONWARNING;
+                            }) != boxes.end();
+    EXPECT_EQ(configured, c.answer == Answer::kChoose) << "the printer chosen is configured on its network port";
+    if (c.answer == Answer::kNoChooser) {
+      ASSERT_FALSE(reads.empty());
+      for (const platform::StoreRead& read : reads) {
+        const std::string name(read.name.begin(), read.name.end());
+        // The printer's DEVMODE is read by the sheet host and the printer data as the sheet
+        // opens whether or not the printer is the universal driver's.
+        if (name.ends_with(":Default DevMode") || name.ends_with(":DevModePerUser")) continue;
+        // The preferences' title, made as their first page is built after the opening, asks
+        // the binding once more.
+        EXPECT_LE(read.count, name.ends_with("\\UniversalDriverOFF") ? 2u : 1u) << name;
+      }
+    }
+  }
+  platform::SetMessageBoxResponder({});
 }
 
 // The options page: the choices as stored, the first opening's default, Apply.

@@ -36,6 +36,7 @@
 #include "SnmpAgents.h"
 #include "testmachine.h"
 #include "win/commctrl.h"
+#include "SortMarks.h"
 #include "zotest.h"
 
 // Its own namespace: the test files are compiled together.
@@ -308,8 +309,10 @@ TEST_F(SelectDialogTest, AFoundDeviceGetsItsPortMadeAndThePrinterBound) {
                   EXPECT_EQ(Rows(found), (std::vector<std::string>{"M420DN | 127.0.0.32 | Black and white",
                                                                    "C750MF | 127.0.0.31 | Colour"}))
                       << "the unlisted model is not shown; the first click sorts descending";
+                  EXPECT_EQ(SortMarks(found), "- down -");
                   ClickColumn(d, found, 0);
                   EXPECT_EQ(Rows(found).front(), "C750MF | 127.0.0.31 | Colour") << "another column: ascending";
+                  EXPECT_EQ(SortMarks(found), "up - -");
                   EXPECT_FALSE(d.Enabled(IDOK));
                   d.Select(selectdlg::kFoundList, 1);
                   EXPECT_EQ(d.Text(selectdlg::kInfoLines[0]), u"IP address: 127.0.0.32");
@@ -612,6 +615,96 @@ TEST_F(RecentPageTest, TheLastDeviceStartsAnEmptyList) {
   const std::vector<recentlist::Entry> stored = recentlist::Read(pd.get());
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0], (recentlist::Entry{.address = u"localhost", .model = u"localhost", .port = u"localhost"}));
+}
+
+// The recent page's buttons show their tips. Help asked on a control of each page opens that
+// control's topic for the page in the help file (OK and Cancel have none).
+TEST_F(RecentPageTest, TipsAndHelpOfEachPage) {
+  ASSERT_TRUE(recentlist::Write(pd.get(), {{.address = u"127.0.0.32", .model = u"M420DN"}}));
+  platform::ClearHelpCallLog();
+  struct Case {
+    int navigation;
+    int pageControl;  // a control that names the page window (its parent)
+    int control;
+    const char* topic;  // null: no help
+  } cases[] = {
+      {0, chooserids::kRecentList, chooserids::kInfoHost, "74073.html"},
+      {0, chooserids::kRecentList, chooserids::kRecentSave, "74424.html"},
+      {0, chooserids::kRecentList, chooserids::kRecentUpdate, "74424.html"},  // level with no page's row
+      {1, chooserids::kFoundList, chooserids::kInfoModel, "74073.html"},
+      {1, chooserids::kFoundList, chooserids::kRefresh, "74499.html"},
+      {2, chooserids::kTree, chooserids::kNewFolder, "74496.html"},
+      {3, chooserids::kOptionsApply, chooserids::kPromptAlways, "74083.html"},
+      {3, chooserids::kOptionsApply, IDOK, nullptr},
+  };
+  std::vector<std::string> asked;
+  EXPECT_EQ(RunChooser(*pd,
+                       [&](sheetdriver::Driver& d, sheetdriver::Driver& page) {
+                         for (const auto& [id, tip] :
+                              {std::pair<int, const char16_t*>{chooserids::kRecentSave, u"Saves the selected printer as a new printer."},
+                               {chooserids::kRecentAdd, u"Adds the selected printer to the favorite printers."},
+                               {chooserids::kRecentClearAll, u"Empties the list of recently used printers."},
+                               {chooserids::kRecentUpdate, u"Asks the selected printer for its information again."}})
+                           EXPECT_EQ(platform::UserHover(page.Control(id)), tip) << id;
+                         for (const Case& c : cases) {
+                           d.Select(chooserids::kNavigationList, c.navigation);
+                           HWND control = c.control == IDOK ? d.Control(IDOK)
+                                                            : GetDlgItem(GetParent(d.Control(c.pageControl)), c.control);
+                           ASSERT_NE(control, nullptr) << c.control;
+                           ASSERT_TRUE(IsWindowVisible(control)) << c.control;
+                           platform::ClearHelpCallLog();
+                           RECT r{};
+                           GetWindowRect(d.Window(), &r);
+                           PostMessageW(d.Window(), WM_SYSCOMMAND, SC_CONTEXTHELP, MAKELPARAM(r.right, r.top));
+                           platform::PumpMessages();
+                           platform::UserClick(control);
+                           std::string topics;
+                           for (const platform::HelpCallRecord& call : platform::HelpCallLog())
+                             topics += platform::Utf16ToUtf8(call.file);
+                           asked.push_back(topics);
+                         }
+                         d.Cancel();
+                       }),
+            0);
+  ASSERT_EQ(asked.size(), std::size(cases));
+  for (size_t i = 0; i < asked.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "page " << cases[i].navigation << ", control " << cases[i].control);
+    if (!cases[i].topic) {
+      EXPECT_EQ(asked[i], "");
+      continue;
+    }
+    EXPECT_TRUE(asked[i].ends_with(std::string("VZGKEN29.CHM::/") + cases[i].topic)) << asked[i];
+  }
+}
+
+// Before Vista the chooser and each of its pages come from the older templates, in their
+// font; from Vista on from the current ones.
+TEST_F(RecentPageTest, OlderTemplatesBeforeVista) {
+  ASSERT_TRUE(recentlist::Write(pd.get(), {{.address = u"127.0.0.32", .model = u"M420DN"}}));
+  auto face = [](HWND window) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return std::u16string(font.lfFaceName);
+  };
+  for (const bool older : {true, false}) {
+    SCOPED_TRACE(older ? "before Vista" : "Vista");
+    if (older) platform::SetOsVersion({5, 1, 2600, 2, 1});
+    std::vector<std::u16string> faces;
+    EXPECT_EQ(RunChooser(*pd,
+                         [&](sheetdriver::Driver& d, sheetdriver::Driver&) {
+                           faces.push_back(face(d.Window()));
+                           for (const auto& [navigation, control] :
+                                {std::pair<int, int>{0, chooserids::kRecentList}, {1, chooserids::kFoundList},
+                                 {2, chooserids::kTree}, {3, chooserids::kOptionsApply}}) {
+                             d.Select(chooserids::kNavigationList, navigation);
+                             faces.push_back(face(GetParent(d.Control(control))));
+                           }
+                           d.Cancel();
+                         }),
+              0);
+    platform::ResetOsVersion();
+    EXPECT_EQ(faces, std::vector<std::u16string>(5, older ? u"MS Sans Serif" : u"Segoe UI"));
+  }
 }
 
 }  // namespace selecttest

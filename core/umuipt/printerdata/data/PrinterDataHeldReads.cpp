@@ -33,7 +33,8 @@ bool IsRecordName(const char* name, const char* family) {
 bool CPrinterData::IsHeldValueName(const char* name) {
   if (!name) return false;
   return IsRecordName(name, "FeatureSet") || IsRecordName(name, "PDL") || IsRecordName(name, "Render") ||
-         std::strcmp(name, "QvTabOptions") == 0 || std::strcmp(name, "QvQPDefault") == 0;
+         std::strcmp(name, "QvTabOptions") == 0 || std::strcmp(name, "QvQPDefault") == 0 ||
+         std::strcmp(name, "UniversalDriverOFF") == 0 || std::strcmp(name, "UniversalDeviceConfigOnce") == 0;
 }
 
 const CPrinterData::HeldValue* CPrinterData::HeldValueFor(const char* name) {

@@ -57,11 +57,9 @@ uint32_t VendorEnterpriseArc() {
 
 uint32_t CPrinterData::ReadUniversalDword(const char* name) {
   uint32_t value = 0, size = sizeof value;
-  uint32_t needed = 0;
-  GetPrinterDataValue(name, nullptr, &needed);
-  // A value of any other size than its 32 bits is no flag: it counts as 0.
-  if (needed != sizeof value) return 0;
-  if (!GetPrinterDataValue(name, &value, &size)) return 0;
+  // One read: a value of any other size than its 32 bits is no flag and counts as 0 (a
+  // longer one does not fit, a shorter one answers its own size).
+  if (!GetPrinterDataValue(name, &value, &size) || size != sizeof value) return 0;
   return value;
 }
 

@@ -20,6 +20,9 @@ uint16_t UiLanguage(CApiPrinterData* printer);
 bool IsRightToLeft(uint16_t language);
 // The model's second-family flag (model flags bit 27): OEM help, banner and pictures.
 bool IsOemModel(CApiPrinterData* printer);
+// The list view's header marks the sorted column with its direction (sort-up ascending,
+// sort-down descending); the other columns lose their marks.
+void MarkSortedColumn(HWND list, int column, bool ascending);
 
 // Conversions with a chooser's code page; with code page 0 each byte is widened as a signed
 // value (0x80-0xFF become U+FF80-U+FFFF) and each unit narrowed to its low byte, so the two

@@ -27,6 +27,8 @@ class CUpdPrintPrompt {
   // 1 when the user cancelled the chooser (the sheet is not shown, the document cancelled),
   // else 0.
   int Run(int kind);
+  // The user chose a device in the chooser and the printer was bound to it.
+  bool ChoiceMade() const { return m_choiceMade; }
   // The auto-configuration with its progress dialog; one per process at a time. The progress
   // thread is joined before this returns.
   void RunAutoConfiguration(bool fromPrompt);
@@ -50,6 +52,7 @@ class CUpdPrintPrompt {
   std::thread m_progressThread;
   std::atomic<bool> m_progressFinished{false};
   bool m_openedFromShell = false;
+  bool m_choiceMade = false;
   char m_lastPort[260] = {};
   HINSTANCE m_module = nullptr;
 };
@@ -58,6 +61,7 @@ namespace chooser {
 // Runs the prompt at the start of a document (kind 3) when the printer is on a local port or
 // its last device does not answer; true when the user cancelled (the document is cancelled).
 bool PromptAtStartDoc(CPrinterData* printer);
-// Installs PromptAtStartDoc as the document events' universal-printer prompt.
+// Installs PromptAtStartDoc as the document events' universal-printer prompt, and the prompt
+// as the sheets run it when they open (kind 1 printer properties, 2 printing preferences).
 void InstallPrintPromptHook();
 }  // namespace chooser

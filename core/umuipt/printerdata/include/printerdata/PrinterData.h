@@ -409,8 +409,10 @@ class CPrinterData : public CApiPrinterData {
 
   // Held reads: one piece of work (a sheet's opening, one load of the stored DEVMODE) asks
   // the spooler for each of the printer's PRINTER_INFO_2 and its module records
-  // ("FeatureSet%d", "PDL%d", "Render%d") and tab-layout values ("QvTabOptions",
-  // "QvQPDefault") once: while a HeldReads scope of this object lives, the first answer is
+  // ("FeatureSet%d", "PDL%d", "Render%d"), tab-layout values ("QvTabOptions",
+  // "QvQPDefault") and the universal driver's binding state ("UniversalDriverOFF",
+  // "UniversalDeviceConfigOnce", which the printer prompt and its auto-configuration ask
+  // several times as a sheet opens) once: while a HeldReads scope of this object lives, the first answer is
   // kept and every later read of the same value is answered from it. A write through this
   // object drops what it writes (a PRINTER_INFO write the held PRINTER_INFO_2, a write into
   // the printer's registry key everything); while the module records are rebuilt through a
