@@ -233,7 +233,9 @@ sheetui::SheetPromptAnswer PromptAtSheetOpening(CPrinterData* printer, int kind,
 }  // namespace
 
 bool PromptAtStartDoc(CPrinterData* printer) {
-  bool run = !IsIcmpAvailable() || printer->IsLocalPrinterPort();
+  // Without the echo no device can be found missing: the document goes on unasked.
+  if (!IsIcmpAvailable()) return false;
+  bool run = printer->IsLocalPrinterPort();
   if (!run) {
     char port[260] = {};
     printer->GetLastKnownPrinterPort(port);
