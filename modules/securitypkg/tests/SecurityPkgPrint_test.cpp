@@ -156,7 +156,8 @@ void PrintAndCompare(const Row& row, const std::function<void()>& prepare = {}) 
     EXPECT_NEAR((box.top + box.bottom) / 2.0, centre.y, 0.1 * dpi);
     for (printhost::Page& page : printed.document.pages) page.commands.push_back(text);
     // A level line's capitals of 72 points are about two thirds of an inch high, and on the
-    // rendered page its box is mostly ink, where the lattice alone inks a sixteenth.
+    // rendered page its box is mostly ink, where the lattice alone inks a sixteenth; ink of any
+    // colour darkens at least one channel of the white paper.
     if (row.choice.angle == 0) {
       EXPECT_GT(box.bottom - box.top, 0.55 * dpi);
       EXPECT_LT(box.bottom - box.top, 0.85 * dpi);
@@ -164,8 +165,10 @@ void PrintAndCompare(const Row& row, const std::function<void()>& prepare = {}) 
         const double k = double(job.dpi) / dpi;
         int dark = 0, all = 0;
         for (int y = int(box.top * k); y < int(box.bottom * k) && y < page.height; ++y)
-          for (int x = int(box.left * k); x < int(box.right * k) && x < page.width; ++x, ++all)
-            dark += page.pixels[size_t(y * page.width + x) * 3] < 128 ? 1 : 0;
+          for (int x = int(box.left * k); x < int(box.right * k) && x < page.width; ++x, ++all) {
+            const uint8_t* rgb = &page.pixels[size_t(y * page.width + x) * 3];
+            dark += std::min({rgb[0], rgb[1], rgb[2]}) < 128 ? 1 : 0;
+          }
         ASSERT_GT(all, 0);
         EXPECT_GT(double(dark) / all, 0.25) << dark << " of " << all;
       }
@@ -189,12 +192,20 @@ TEST(SecurityPkgPrint, TheVisiblePartPrintsInEveryLanguage) {
   }
 }
 
-// A text entry's line prints over its pattern, where and as large as the entry says (ZPDL read
-// by Ghostscript).
+// A text entry's line prints over its pattern, where and as large as the entry says, in PDF
+// and ZPDL (both read by Ghostscript): the pattern's fill and the line's fill of one page end
+// both reach the page, in the entry's colour.
 TEST(SecurityPkgPrint, AWatermarksTextLinePrints) {
   InitLibraryCacheLock();
   platform::SetUserLangId(0x409);
-  PrintAndCompare({againstgdi::Language::kZpdl, "M420DN", {RGB(0, 0, 0), 0, true, u"SECRET"}});
+  const Row rows[] = {
+      {againstgdi::Language::kPdf, "C750MF", {RGB(255, 0, 0), 1, true, u"SECRET"}},
+      {againstgdi::Language::kZpdl, "M420DN", {RGB(0, 0, 0), 0, true, u"SECRET"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(againstgdi::NameOf(row.language));
+    PrintAndCompare(row);
+  }
 }
 
 // With the record off the pages carry only their content.

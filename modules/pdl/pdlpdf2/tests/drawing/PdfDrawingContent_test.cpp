@@ -13,7 +13,9 @@
 #include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
 #include "job/ObjPath.h"
+#include "job/ObjRegion.h"
 #include "umcore/ChainOpRecords.h"
+#include "win/winddi.h"
 
 namespace {
 
@@ -95,6 +97,36 @@ TEST_F(PdfDrawingContent, XorAndXorPathFillsBecomeAClipAndAFillInside) {
             "0 0 0 rg\nq\n200 200 m 800 200 l 200 800 l h\nW n\n"
             "1 0 0 rg\n100 100 m 900 100 l 900 900 l 100 900 l h\nf\n");
   ExpectReadersAccept("xor-and-xor.pdf");
+}
+
+// A plug-in's page-end drawing: two copy fills one after the other, each with a clip region
+// of its own made for it (a background pattern, then a text outline over it). Both reach the
+// page, each inside its own clip level, in their order.
+TEST_F(PdfDrawingContent, TwoFillsWithTheirOwnClipsBothReachThePage) {
+  auto red = Solid(RGB(255, 0, 0));
+  auto squares = Polygon({{100, 100}, {140, 100}, {140, 140}, {100, 140}});
+  auto outline = Polygon({{300, 300}, {700, 300}, {500, 600}});
+  for (CObjPath* path : {squares.get(), outline.get()}) {
+    const RECT cell{0, 0, 1000, 1000};
+    auto clip = std::make_unique<CObjRegion>();
+    ASSERT_TRUE(clip->SetRects(&cell, 0, nullptr));
+    FillPathOp op{};
+    op.brush = red.get();
+    op.path = path;
+    op.clip = clip.get();
+    op.foregroundMix = op.backgroundMix = R2_COPYPEN;
+    op.fillMode = kFillModeAlternate;
+    op.bounds = RECTL{0, 0, 1000, 1000};
+    EXPECT_EQ(pdl.FillPath(1, &op), 0);
+  }
+  const std::string drawn = w.Drawn();
+  EXPECT_EQ(Count(drawn, "W* n\n"), 2u) << drawn;
+  EXPECT_EQ(Count(drawn, "f*\n"), 2u) << drawn;
+  const size_t first = drawn.find("100 100 m 140 100 l"), second = drawn.find("300 300 m 700 300 l 500 600 l h\nf*\n");
+  ASSERT_NE(first, std::string::npos) << drawn;
+  ASSERT_NE(second, std::string::npos) << drawn;
+  EXPECT_LT(first, second);
+  ExpectReadersAccept("two-clipped-fills.pdf");
 }
 
 // A one-point polyline leaves no path without a painting operator.
