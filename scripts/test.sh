@@ -6,8 +6,8 @@
 #                  UndefinedBehaviorSanitizer (without its dynamic type, object-size and
 #                  pointer-overflow checks) and libFuzzer's
 #                  edge coverage (without comparison tracing) at -O1, test code
-#                  and the benchmark programs (never run there) uninstrumented at -O0, the
-#                  fuzz targets;
+#                  uninstrumented at -O0, the fuzz targets (not the benchmark programs,
+#                  which nothing runs there);
 #   g++ front end  every product source (libraries, tools, benchmarks) compiled by g++ with
 #                  -fsyntax-only and warnings as errors (scripts/check-gcc-front-end.py);
 #   sources alone  the sources changed since the branch left main compiled on their own;
