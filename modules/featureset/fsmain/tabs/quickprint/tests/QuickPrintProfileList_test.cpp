@@ -2,7 +2,13 @@
 // language, and the moves a drop of the selected profiles makes in the stored list.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tabs/quickprint/QuickPrintProfileList.h"
+
+namespace quickprint {
+void PrintTo(const ProfileMove& move, std::ostream* out) { *out << move.name << " after '" << move.after << "'"; }
+}  // namespace quickprint
 
 namespace {
 
