@@ -55,6 +55,20 @@ std::u16string ItemText(HWND list, int index) {
   return std::u16string(reinterpret_cast<const char16_t*>(text));
 }
 
+// The item under a point of the list's client area (-1 none; a point outside the client area,
+// where a partly shown row reaches past the list's edge, is over none).
+int ItemAt(HWND list, POINT at, UINT* flags) {
+  RECT client{};
+  GetClientRect(list, &client);
+  *flags = 0;
+  if (!PtInRect(&client, at)) return -1;
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  const int index = static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  *flags = hit.flags;
+  return index;
+}
+
 }  // namespace
 
 void CControlSetQuickPrint::SetUpProfileListView() {
@@ -230,10 +244,10 @@ void CControlSetQuickPrint::BeginProfileDrag(const NMLISTVIEW* notification) {
 void CControlSetQuickPrint::OnProfileDragMove(POINT at) {
   HWND list = Item(kProfileList);
   if (!list || !m_dragging) return;
-  LVHITTESTINFO hit{};
-  hit.pt = at;
-  MapWindowPoints(Page(), list, &hit.pt, 1);
-  const int over = static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  POINT inList = at;
+  MapWindowPoints(Page(), list, &inList, 1);
+  UINT flags = 0;
+  const int over = ItemAt(list, inList, &flags);
   if (over < 0) {
     RECT bounds{};
     GetWindowRect(list, &bounds);
@@ -281,11 +295,11 @@ void CControlSetQuickPrint::OnProfileDrop(POINT at) {
   EndProfileDrag();
   HWND list = Item(kProfileList);
   if (!list || !m_profileLink) return;
-  LVHITTESTINFO hit{};
-  hit.pt = at;
-  MapWindowPoints(Page(), list, &hit.pt, 1);
-  const int target = static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-  if (target < 0 || !(hit.flags & LVHT_ONITEM)) return;
+  POINT inList = at;
+  MapWindowPoints(Page(), list, &inList, 1);
+  UINT flags = 0;
+  const int target = ItemAt(list, inList, &flags);
+  if (target < 0 || !(flags & LVHT_ONITEM)) return;
   std::vector<bool> selected(m_profileNames.size(), false);
   for (size_t i = 0; i < selected.size(); ++i)
     selected[i] = (SendMessageW(list, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED) != 0;

@@ -450,6 +450,44 @@ TEST_F(QuickPrintButtons, DraggingProfilesReordersTheStoredList) {
   }
 }
 
+// A drag held just below the list scrolls it down by one row of icons per half second; dropped
+// there, below every icon, it moves nothing.
+TEST_F(QuickPrintButtons, ADragBelowTheListScrollsIt) {
+  const char16_t* printer = testmachine::kMono;
+  Machine(printer);
+  std::vector<std::pair<std::string, int>> profiles{{"Factory Default", 0}};
+  for (int i = 1; i < 16; ++i) profiles.emplace_back("P" + std::to_string(i), i);
+  StoreProfiles(printer, profiles, [](DEVMODEW*, DriverSettingsFields*) {});
+  const std::vector<std::string> before = StoredOrder(printer);
+  int topBefore = 0, topAfter = 0;
+  std::vector<std::u16string> itemsBefore, itemsAfter;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kPageTitle));
+    HWND list = d.Control(kProfileList);
+    auto top = [&] {
+      RECT item{};
+      item.left = LVIR_BOUNDS;
+      SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+      return static_cast<int>(item.top);
+    };
+    topBefore = top();
+    itemsBefore = d.Items(kProfileList);
+    RECT bounds{};
+    GetWindowRect(list, &bounds);
+    MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&bounds), 2);
+    const POINT from = IconPoint(d, 0);
+    d.Drag(from, POINT{from.x, bounds.bottom + 2});
+    topAfter = top();
+    itemsAfter = d.Items(kProfileList);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_LT(topAfter, topBefore) << "scrolled down";
+  EXPECT_EQ(itemsAfter, itemsBefore);
+  EXPECT_EQ(StoredOrder(printer), before);
+}
+
 // A profile stored smaller than this driver's DEVMODE (an older driver's, its private part
 // shorter) is read no further than its stored bytes: shown in the panel when clicked, and
 // written back enlarged, its bytes kept and zeros after them, with this driver's sizes.
