@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+#include "win/dialog.h"
 
 #include <cstdint>
 #include <memory>

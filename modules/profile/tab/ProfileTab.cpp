@@ -2,6 +2,7 @@
 
 #include "win/commctrl.h"
 #include "win/commdlg.h"
+#include "win/devmode.h"
 #include "win/dialog.h"
 
 #include <algorithm>

@@ -80,3 +80,15 @@ bool CMIEEditIF::QuerySize(const std::u16string& path, uint32_t* width, uint32_t
   *height = request.height;
   return request.width > 0 && request.height > 0;
 }
+
+bool CMIEEditIF::Draw(const std::u16string& path, HDC dc, HWND owner) {
+  if (!m_entry || !dc) return false;
+  ie::ImageEditorRequest request{};
+  request.command = ie::kDraw;
+  request.owner = reinterpret_cast<uintptr_t>(owner);
+  request.dc = reinterpret_cast<uintptr_t>(dc);
+  if (!ToNarrow(path, request.fileName, sizeof request.fileName)) return false;
+  request.result = 1;  // an editor that does not draw leaves no success
+  m_entry(&request);
+  return request.result == ie::kSucceeded;
+}

@@ -34,6 +34,9 @@ class CMIEEditIF {
   bool NewImage(HWND owner, uint32_t width, uint32_t height, uint32_t resolution, std::u16string* path);
   // The size of the picture path names; false without an editor or a size.
   bool QuerySize(const std::u16string& path, uint32_t* width, uint32_t* height);
+  // Draws the picture path names into dc (owner the window it draws for); true when the editor
+  // answered 0.
+  bool Draw(const std::u16string& path, HDC dc, HWND owner);
 
  private:
   HMODULE m_module = nullptr;

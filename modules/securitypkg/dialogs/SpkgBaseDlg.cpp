@@ -1,5 +1,7 @@
 #include "dialogs/SpkgBaseDlg.h"
 
+#include "fsmain/ResourceModuleEntries.h"
+
 #include "win/dialog.h"
 #include "win/help.h"
 
@@ -56,6 +58,8 @@ SpkgBaseDlg::SpkgBaseDlg() = default;
 SpkgBaseDlg::~SpkgBaseDlg() {
   if (m_dialogFont) DeleteObject(m_dialogFont);
 }
+
+uint16_t SpkgBaseDlg::PrimaryLanguage(uint16_t language) { return Primary(language); }
 
 SpkgBaseDlg::FontChoice SpkgBaseDlg::FontFor(uint16_t language, bool vista) {
   const char16_t* plain = vista && SegoeLanguage(language) ? u"Segoe UI" : u"Microsoft Sans Serif";
@@ -168,5 +172,13 @@ bool SpkgBaseDlg::CallBigHelp(const HELPINFO* info, uint32_t templateId) {
     }
     default: break;
   }
+  return true;
+}
+
+bool SpkgBaseDlg::CallSmallHelp(HWND window, uint32_t key) {
+  HMODULE resources = m_pPrinterData ? m_pPrinterData->GetResourceModule() : nullptr;
+  if (!resources) return true;
+  if (auto entry = reinterpret_cast<CallSmallHelpFn>(GetProcAddress(resources, kCallSmallHelp)))
+    entry(window, static_cast<int>(key), m_pCollection);
   return true;
 }

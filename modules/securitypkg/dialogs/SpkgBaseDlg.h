@@ -50,8 +50,13 @@ class SpkgBaseDlg {
   // F1: the topic the template and control call for, in the help file of the language; true
   // when handled (also when nothing is shown).
   bool CallBigHelp(const HELPINFO* info, uint32_t templateId);
+  // WM_CONTEXTMENU: the resource module's "CallSmallHelp" for the window and the key; nothing
+  // when the module or the entry is missing. Always true.
+  bool CallSmallHelp(HWND window, uint32_t key);
   // The help file name: "RUVE" (model flag set) or "DIVA" + language code + "29.CHM".
   std::string ChooseHelpFile() const;
+  // The primary language of a language id, 192 and 193 for Simplified and Traditional Chinese.
+  static uint16_t PrimaryLanguage(uint16_t language);
   // The table of the font by primary language (192 Simplified, 193 Traditional Chinese).
   static FontChoice FontFor(uint16_t language, bool vista);
 

@@ -10,6 +10,11 @@
 #include <cstring>
 
 #include "dialogs/CalibrationDlg.h"
+#include "dialogs/ColourLock.h"
+#include "dialogs/ImageEditor.h"
+#include "dialogs/NewImageDlg.h"
+#include "preview/SecurityPreview.h"
+#include "win/commdlg.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -62,6 +67,41 @@ bool SameFace(const char* a, const char* b) {
   return *a == *b;
 }
 
+// The custom pattern's list icon from its BMP file: an uncompressed picture of at most 256 x
+// 256 pixels whose header, colour table and rows all lie within the file; null for any other
+// file.
+HBITMAP LoadIconFile(const std::u16string& path, HDC dc) {
+  constexpr size_t kFileHead = 14, kLargest = 256, kMostBytes = kFileHead + 124 + 256 * 4 + kLargest * kLargest * 4;
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  std::vector<uint8_t> bytes(kMostBytes);
+  DWORD read = 0;
+  const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  if (!ok || read < kFileHead + sizeof(BITMAPINFOHEADER) || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
+  uint32_t offBits = 0;
+  std::memcpy(&offBits, bytes.data() + 10, sizeof offBits);
+  BITMAPINFOHEADER head{};
+  std::memcpy(&head, bytes.data() + kFileHead, sizeof head);
+  const uint16_t bits = head.biBitCount;
+  if (head.biSize < sizeof head || head.biSize > 124 || head.biWidth <= 0 || head.biWidth > static_cast<LONG>(kLargest) ||
+      head.biHeight == 0 || head.biHeight > static_cast<LONG>(kLargest) || head.biHeight < -static_cast<LONG>(kLargest) ||
+      head.biPlanes != 1 || head.biCompression != BI_RGB || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+    return nullptr;
+  const size_t colours = bits <= 8 ? (head.biClrUsed ? head.biClrUsed : size_t{1} << bits) : 0;
+  if (bits <= 8 && colours > (size_t{1} << bits)) return nullptr;
+  const size_t infoBytes = head.biSize + colours * sizeof(RGBQUAD);
+  const size_t stride = (static_cast<size_t>(head.biWidth) * bits + 31) / 32 * 4;
+  const size_t rows = static_cast<size_t>(head.biHeight < 0 ? -head.biHeight : head.biHeight);
+  if (offBits < kFileHead + infoBytes || offBits > read || stride * rows > read - offBits) return nullptr;
+  // The header and its colour table, copied to aligned memory.
+  std::vector<uint32_t> info((infoBytes + 3) / 4);
+  std::memcpy(info.data(), bytes.data() + kFileHead, infoBytes);
+  return CreateDIBitmap(dc, &head, CBM_INIT, bytes.data() + offBits, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                        DIB_RGB_COLORS);
+}
+
 int CALLBACK CollectFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM into) {
   auto* faces = reinterpret_cast<std::vector<std::string>*>(into);
   if (type != TRUETYPE_FONTTYPE) return 1;
@@ -76,9 +116,11 @@ int CALLBACK CollectFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, L
 }  // namespace
 
 D::CSecurityWmarkPropertiesDlg(CApiPrinterData* printerData, CApiCtrlSetCollection* collection, HWND owner,
-                               HINSTANCE module, int mode, CApiUIManager* /*sheetOwner*/, DEVMODEW* /*devmode*/,
+                               HINSTANCE module, int mode, CApiUIManager* sheetOwner, DEVMODEW* devmode,
                                DriverSettingsRecord* settings, CSPKGSettings** entry)
     : m_pData(printerData),
+      m_pOwner(sheetOwner),
+      m_pDevMode(devmode),
       m_owner(owner),
       m_entry(entry),
       m_callerAtStart(entry ? *entry : nullptr),
@@ -156,6 +198,9 @@ INT_PTR D::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close(false);
       return TRUE;
+    case WM_PAINT:
+      OnPaint();
+      return TRUE;
     case WM_DRAWITEM:
       OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
@@ -164,6 +209,8 @@ INT_PTR D::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_HELP:
       return CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 2504);
+    case WM_CONTEXTMENU:
+      return CallSmallHelp(reinterpret_cast<HWND>(wParam), 2504);
     default:
       return FALSE;
   }
@@ -175,12 +222,17 @@ void D::DecideColour() {
     m_colourAllowed = false;
     return;
   }
-  if (m_pSetup && ReadBit(m_pSetup, SetupUiFlag::MonochromeLock) && m_pSettings &&
-      ReadField(m_pSettings, kSettingsColourLockLifted) == 0) {
+  if (securitycolour::LockBinds(m_pModel, m_pSetup, m_pSettings)) {
+    // The lock binds this document: its settings become black and white as it prints.
     m_colourAllowed = false;
+    securitycolour::ForceBlackAndWhite(m_pSettings, m_pModel);
     return;
   }
-  m_colourAllowed = !(m_pSettings && (ReadField(m_pSettings, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask) == 2);
+  const bool monochromeDevice = m_pSetup && ReadBit(m_pModel, modelrec::ModelBit::MonochromeDeviceRule) &&
+                                ReadBit(m_pSetup, SetupFlag::MonochromeDevice);
+  const uint16_t mode = m_pSettings ? ReadField(m_pSettings, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask : 0;
+  const bool mono = mode == 2 || (mode == 3 && m_pSettings && ReadBit(m_pSettings, SettingsBit::ColourOptionMono));
+  m_colourAllowed = !monochromeDevice && !mono;
 }
 
 void D::OnInitDialog() {
@@ -210,6 +262,7 @@ void D::OnInitDialog() {
     m_customPattern = file != INVALID_HANDLE_VALUE;
     if (m_customPattern) CloseHandle(file);
   }
+  ApplyLayout();
   for (int id : {kTextRadio, kImageRadio, kImagePath, kBrowse, kOutline}) {
     ShowWindow(GetDlgItem(m_window, id), SW_HIDE);
     EnableWindow(GetDlgItem(m_window, id), FALSE);
@@ -241,18 +294,145 @@ void D::FillFonts() {
   ReleaseDC(m_window, dc);
   std::sort(m_faces.begin(), m_faces.end());
   HWND box = GetDlgItem(m_window, kFont);
+  SendMessageW(box, WM_SETREDRAW, FALSE, 0);
   SendMessageW(box, CB_RESETCONTENT, 0, 0);
-  const char* stored = static_cast<const char*>(m_work->GetValuePtr(sr::kFace));
-  int selected = -1;
   for (size_t i = 0; i < m_faces.size(); ++i) {
     const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_faces[i].c_str()));
     if (at < 0) break;
     SendMessageW(box, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
-    if (selected < 0 && stored && SameFace(m_faces[i].c_str(), stored))
-      selected = static_cast<int>(at);
   }
-  SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(selected >= 0 ? selected : 0), 0);
+  SendMessageW(box, WM_SETREDRAW, TRUE, 0);
+  char stored[sr::kFaceBytes + 1] = {};
+  if (const void* face = m_work->GetValuePtr(sr::kFace)) std::memcpy(stored, face, sr::kFaceBytes);
+  SelectFont(stored);
+  if (const int width = FontDropWidth(m_templateLanguage)) SendMessageW(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
   SendMessageW(box, CB_SETHORIZONTALEXTENT, 280, 0);
+}
+
+int D::FontIndex(const std::vector<std::string>& faces, const char* stored, uint16_t language,
+                 const std::string& localized) {
+  for (size_t i = 0; i < faces.size(); ++i)
+    if (SameFace(faces[i].c_str(), stored)) return static_cast<int>(i);
+  // The English name of the East-Asian languages' default face finds its localized name.
+  struct Fallback {
+    uint16_t language;
+    const char* face;
+  };
+  constexpr Fallback kFallbacks[] = {{17, "MS PGothic"}, {18, "Gulim"}, {192, "SimSun"}, {193, "MingLiU"}};
+  const uint16_t primary = PrimaryLanguage(language);
+  for (const Fallback& f : kFallbacks) {
+    if (f.language != primary || !SameFace(stored, f.face) || localized.empty()) continue;
+    for (size_t i = 0; i < faces.size(); ++i)
+      if (faces[i] == localized) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+uint16_t D::LocalizedFaceString(uint16_t language) {
+  switch (PrimaryLanguage(language)) {
+    case 17: return 1885;
+    case 18: return 1888;
+    case 192: return 1886;
+    case 193: return 1887;
+    default: return 0;
+  }
+}
+
+void D::SelectFont(const char* stored) {
+  HWND box = GetDlgItem(m_window, kFont);
+  std::string localized;
+  if (const uint16_t id = LocalizedFaceString(m_templateLanguage)) {
+    const std::u16string text = Text(id);
+    char narrow[sr::kFaceBytes * 2] = {};
+    if (!text.empty() && WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.c_str()),
+                                             static_cast<int>(text.size()), narrow, static_cast<int>(sizeof narrow - 1),
+                                             nullptr, nullptr) > 0)
+      localized = narrow;
+  }
+  const int face = FontIndex(m_faces, stored, m_templateLanguage, localized);
+  int selected = 0;
+  for (LRESULT at = 0, n = SendMessageW(box, CB_GETCOUNT, 0, 0); face >= 0 && at < n; ++at)
+    if (SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0) == face) selected = static_cast<int>(at);
+  // Only the selection changes: the record keeps its face until the user chooses one.
+  SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+std::vector<D::LayoutStep> D::LayoutFor(uint16_t language, bool vista) {
+  std::vector<LayoutStep> steps;
+  const uint16_t primary = PrimaryLanguage(language);
+  if (primary != 1 && primary != 13) steps.push_back({kTextTitle, 0, 0, -120, 0});
+  switch (primary) {
+    case 17: steps.insert(steps.end(), {{kTextTitle, 0, 0, 70, 0}, {kPatternTitle, 0, 0, -65, 0}}); break;
+    case 7:
+      if (vista)
+        steps.insert(steps.end(), {{kShadingLabel, 0, 0, 10, 0},
+                                   {kShadingValue, 5, 0, -5, 0},
+                                   {kImagePath, 0, 0, -20, 0},
+                                   {kBrowse, -10, 0, 10, 0},
+                                   {kSize, -10, 0, 10, 0},
+                                   {kAngle, -10, 0, 10, 0}});
+      steps.insert(steps.end(), {{kTextTitle, 0, 0, 40, 0}, {kPatternTitle, 0, 0, -35, 0}});
+      break;
+    case 42:
+      steps.insert(steps.end(), {{kPatternTitle, 0, 0, -105, 0},
+                                 {kContrastLabel, 0, 0, -20, 15},
+                                 {kContrastValue, -15, 0, 15, 0},
+                                 {kAdjust, 0, 15, 0, 0},
+                                 {2641, 0, 15, 0, 0},
+                                 {IDOK, 0, 15, 0, 0},
+                                 {IDCANCEL, 0, 15, 0, 0},
+                                 {0, 0, 0, 0, 15}});
+      break;
+    default:
+      // The other languages' texts fit the section titles as the English ones do once the text
+      // title is narrowed; the longer pattern titles of these get the room the title leaves.
+      if (primary == 12 && language != 0x040C) break;
+      if (primary == 2 || primary == 3 || primary == 5 || primary == 6 || primary == 8 || primary == 10 ||
+          primary == 11 || primary == 12 || primary == 14 || primary == 16 || primary == 18 || primary == 19 ||
+          primary == 20 || primary == 21 || primary == 22 || primary == 24 || primary == 25 || primary == 29 ||
+          primary == 30 || primary == 31 || primary == 192 || primary == 193)
+        steps.insert(steps.end(), {{kTextTitle, 0, 0, 40, 0}, {kPatternTitle, 0, 0, -35, 0}});
+      break;
+  }
+  return steps;
+}
+
+int D::LineTypeDropWidth(uint16_t language, bool filled) {
+  switch (PrimaryLanguage(language)) {
+    case 2: return 180;
+    case 10: case 42: return 150;
+    case 19: return 160;
+    case 12: return filled ? 170 : 0;
+    case 21: return filled ? 180 : 0;
+    default: return 0;
+  }
+}
+
+int D::FontDropWidth(uint16_t language) {
+  switch (PrimaryLanguage(language)) {
+    case 10: return 190;
+    case 22: case 19: return 170;
+    default: return 0;
+  }
+}
+
+void D::ApplyLayout() {
+  for (const LayoutStep& step : LayoutFor(m_templateLanguage, true)) {
+    HWND item = step.control ? GetDlgItem(m_window, step.control) : m_window;
+    if (!item) continue;  // a control the form does not have
+    RECT r{};
+    GetWindowRect(item, &r);
+    if (step.control) {
+      POINT a{r.left, r.top}, b{r.right, r.bottom};
+      ScreenToClient(m_window, &a);
+      ScreenToClient(m_window, &b);
+      r = RECT{a.x, a.y, b.x, b.y};
+    }
+    MoveWindow(item, r.left + step.dx, r.top + step.dy, r.right - r.left + step.dw, r.bottom - r.top + step.dh, TRUE);
+  }
+  for (int id : kLineTypes)
+    if (const int width = LineTypeDropWidth(m_templateLanguage, false))
+      SendDlgItemMessageW(m_window, id, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
 }
 
 void D::FillColours() {
@@ -288,22 +468,21 @@ void D::UpdateLineText(int edit, uint32_t type) {
       if (!m_initialising) SetWindowTextW(box, reinterpret_cast<LPCWSTR>(u""));
       SetFocus(box);
       return;
-    case sr::kSlotComputerName: {
-      char16_t name[260] = {};
-      CSPKGSettings::GetComputerName(name, 260);
-      text = name;
-      break;
-    }
-    case sr::kSlotUserName: {
-      char16_t name[260] = {};
-      CSPKGSettings::GetUserName(name, 260);
-      text = name;
-      break;
-    }
-    case sr::kSlotIPAddress: {
-      char16_t address[260] = {};
-      CSPKGSettings::GetIPAddress(address, 260);
-      text = address;
+    case sr::kSlotComputerName:
+    case sr::kSlotUserName:
+    case sr::kSlotIPAddress:
+    case sr::kSlotMacAddress: {
+      // The computer's and the user's values are asked for once a run, at their first use.
+      const size_t k = type == sr::kSlotComputerName ? 0 : type == sr::kSlotUserName ? 1 : type == sr::kSlotMacAddress ? 2 : 3;
+      if (!m_samples[k]) {
+        char16_t value[260] = {};
+        if (k == 0) CSPKGSettings::GetComputerName(value, 260);
+        else if (k == 1) CSPKGSettings::GetUserName(value, 260);
+        else if (k == 2) CSPKGSettings::GetMacAddress(value, 260);
+        else CSPKGSettings::GetIPAddress(value, 260);
+        m_samples[k] = std::u16string(value);
+      }
+      text = *m_samples[k];
       break;
     }
     case sr::kSlotDateTime: text = LocaleText(LOCALE_SSHORTDATE) + u" " + LocaleText(LOCALE_STIMEFORMAT); break;
@@ -311,7 +490,7 @@ void D::UpdateLineText(int edit, uint32_t type) {
     case sr::kSlotDate: text = LocaleText(LOCALE_SSHORTDATE); break;
     case 9: text = Text(8077); break;
     case sr::kSlotTime: text = LocaleText(LOCALE_STIMEFORMAT); break;
-    default: break;  // none, and the MAC address this computer does not tell
+    default: break;
   }
   SetWindowTextW(box, reinterpret_cast<LPCWSTR>(Fit(text).c_str()));
   EnableWindow(box, FALSE);
@@ -350,6 +529,8 @@ void D::LoadControls() {
   for (size_t line = 0; line < sr::kLines; ++line) {
     const uint32_t type = Field32(sr::kLineType1 + static_cast<int>(line));
     FillValues(kLineTypes[line], m_lineTypes, static_cast<int32_t>(type), false);
+    if (const int width = LineTypeDropWidth(m_templateLanguage, true))
+      SendDlgItemMessageW(m_window, kLineTypes[line], CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
     UpdateLineText(kLineTexts[line], type);
     const auto* stored = static_cast<const char16_t*>(m_work->GetValuePtr(sr::kLine1 + static_cast<int>(line)));
     SetDlgItemTextW(m_window, kLineTexts[line], reinterpret_cast<LPCWSTR>(stored));
@@ -385,6 +566,15 @@ void D::LoadControls() {
   if (rasterLock || modelForced) EnableWindow(GetDlgItem(m_window, kOverprint), FALSE);
   if (!(BuiltIn() && image)) EnableWindow(GetDlgItem(m_window, kFooterPosition), m_footerOn);
   SetDlgItemTextW(m_window, kImagePath, reinterpret_cast<LPCWSTR>(r.imagePath));
+  m_type = Field32(sr::kType);
+  CheckRadioButton(m_window, kImageRadio, kTextRadio, m_type == sr::kTypeImage ? kImageRadio : kTextRadio);
+  if (m_type == sr::kTypeImage) {
+    EnableTextControls(false);
+    EnableImageControls(true);
+    EnableWindow(GetDlgItem(m_window, kOverprint), FALSE);
+  } else {
+    EnableImageControls(false);
+  }
   if (Field32(sr::kPattern) == kGuardPatternValue) {
     CheckRadioButton(m_window, kStandardPattern, kGuardPattern, kGuardPattern);
     m_overprint = true;
@@ -407,8 +597,26 @@ void D::StoreText(int id, const std::u16string& text) {
 }
 
 void D::PreviewChanged() {
+  PreviewChangedFlag = 1;
   if (m_closing) return;
-  InvalidateRect(GetDlgItem(m_window, kPreview), nullptr, FALSE);
+  HWND frame = GetDlgItem(m_window, kPreview);
+  if (!frame) return;
+  RECT r{};
+  GetWindowRect(frame, &r);
+  MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&r), 2);
+  InflateRect(&r, -3, -3);
+  InvalidateRect(m_window, &r, FALSE);
+  UpdateWindow(m_window);
+}
+
+void D::OnPaint() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(m_window, &paint);
+  {
+    CDrawPreview painter(m_window, m_pSettings, m_pOwner, m_pData, m_pDevMode, m_work, 1);
+    painter.PaintControl(dc, kPreview);
+  }
+  EndPaint(m_window, &paint);
 }
 
 void D::OnTextChange(int edit) {
@@ -537,6 +745,14 @@ void D::OnCommand(int id, int code) {
     case kStandardPattern:
     case kGuardPattern:
       OnPatternCommand(id, code);
+      return;
+    case kImageRadio:
+    case kTextRadio:
+    case kImagePath:
+    case kBrowse:
+    case kNewImage:
+    case kEditImage:
+      OnTypeCommand(id, code);
       return;
     case kAdjust: {
       int shading = static_cast<int>(Field32(sr::kPatternShading));
@@ -736,20 +952,53 @@ void D::OnDrawItem(const DRAWITEMSTRUCT* item) {
   // places, which the mirrored list shows from its right edge.
   ExtTextOutW(dc, r.left + 2 * unit + kIconSize, y, ETO_OPAQUE | ETO_CLIPPED | (RightToLeft() ? ETO_RTLREADING : 0u), &r,
               reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<UINT>(text.size()), nullptr);
-  // The swatch: the item's colour in the colour list, the watermark's colour in the pattern
-  // list (the pattern pictures are not drawn over it).
-  COLORREF swatch = 0;
+  // The icon: the colour's swatch in the colour list; in the pattern list the pattern's icon
+  // (black on white) laid over a square of the watermark's colour, so the pattern shows in it.
+  const int iconX = r.left + unit, iconY = r.top + 1;
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP icon = nullptr;
   if (colourList) {
     const auto index = static_cast<size_t>(SendMessageW(item->hwndItem, CB_GETITEMDATA, item->itemID, 0));
-    swatch = index < m_colours.size() ? m_colours[index].colour : 0;
+    const uint32_t nameId = index < m_colours.size() ? m_colours[index].nameId : sr::kBlackNameId;
+    const uint16_t swatch = nameId == sr::kCyanNameId ? 2505 : nameId == sr::kMagentaNameId ? 2506 : 2504;
+    icon = LoadBitmapW(Instance(), MAKEINTRESOURCEW(swatch));
+    if (icon && memory) {
+      HGDIOBJ old = SelectObject(memory, icon);
+      BitBlt(dc, iconX, iconY, kIconSize, kIconSize, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+    }
   } else {
     const uint32_t id = Field32(sr::kColourNameId);
-    swatch = !m_colourAllowed ? 0 : id == sr::kCyanNameId ? 0xFFFF00 : id == sr::kMagentaNameId ? 0xFF00FF : 0;
+    const bool black = !m_colourAllowed || securitycolour::LockBinds(m_pModel, m_pSetup, m_pSettings);
+    const COLORREF colour = black ? 0 : id == sr::kCyanNameId ? 0xFFFF00 : id == sr::kMagentaNameId ? 0xFF00FF : 0;
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT square{iconX, iconY, iconX + kIconSize, iconY + kIconSize};
+    FillRect(dc, &square, brush);
+    DeleteObject(brush);
+    const auto value = static_cast<int64_t>(SendMessageW(item->hwndItem, CB_GETITEMDATA, item->itemID, 0));
+    uint16_t iconId = 2508;
+    struct Icon {
+      int64_t value;
+      uint16_t bitmap;
+    };
+    constexpr Icon kIcons[] = {{7, 2522},  {0, 2508},  {1, 2510},  {5, 2518},  {6, 2520},  {2, 2512},  {4, 2516},
+                               {3, 2514},  {8, 2734},  {9, 2735},  {10, 2736}, {11, 2737}, {12, 2738}, {13, 2739},
+                               {14, 2740}, {15, 2741}, {16, 2742}, {17, 2743}, {18, 2744}, {19, 2745}, {20, 2504},
+                               {22, 2767}};
+    for (const Icon& i : kIcons)
+      if (i.value == value) iconId = i.bitmap;
+    if (guard) iconId = 2758;
+    if (!guard && value == kCustomPatternValue) icon = LoadIconFile(DriverFile(u"VZSWCUIC.BMP"), dc);
+    if (!icon) icon = LoadBitmapW(Instance(), MAKEINTRESOURCEW(iconId));
+    m_lastPatternIcon = iconId;
+    if (icon && memory) {
+      HGDIOBJ old = SelectObject(memory, icon);
+      BitBlt(dc, iconX, iconY, kIconSize, kIconSize, memory, 0, 0, SRCPAINT);
+      SelectObject(memory, old);
+    }
   }
-  HBRUSH brush = CreateSolidBrush(swatch);
-  RECT square{r.left + unit, r.top + 1, r.left + unit + kIconSize - 2, r.top + kIconSize - 1};
-  FillRect(dc, &square, brush);
-  DeleteObject(brush);
+  if (icon) DeleteObject(icon);
+  if (memory) DeleteDC(memory);
   if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBack);
@@ -762,20 +1011,8 @@ bool D::CheckImage() {
   const char16_t* stored = m_work->Watermark().imagePath;
   if (BuiltIn()) return true;
   uint16_t error = 0;
-  const std::u16string name = stored;
-  if (name.empty()) {
-    error = kEmptyPathMessage;
-  } else {
-    const size_t dot = name.rfind(u'.');
-    std::u16string extension = dot == std::u16string::npos ? u"" : name.substr(dot);
-    for (char16_t& c : extension)
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-    HANDLE file = extension == u".mie" ? CreateFileW(reinterpret_cast<LPCWSTR>(stored), GENERIC_READ, 0, nullptr,
-                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
-                                       : INVALID_HANDLE_VALUE;
-    if (file == INVALID_HANDLE_VALUE) error = kBadImageMessage;
-    else CloseHandle(file);
-  }
+  if (!stored[0]) error = kEmptyPathMessage;
+  else if (!CheckImageFile(m_window, stored, &error) && !error) error = kBadImageMessage;
   if (!error) return true;
   const std::u16string text = Text(error), caption = Text(kCaptionString);
   MessageBoxW(m_window, reinterpret_cast<LPCWSTR>(text.c_str()), reinterpret_cast<LPCWSTR>(caption.c_str()),
@@ -783,4 +1020,243 @@ bool D::CheckImage() {
   SetFocus(GetDlgItem(m_window, kImagePath));
   if (error != kEmptyPathMessage) SendDlgItemMessageW(m_window, kImagePath, EM_SETSEL, 0, -1);
   return false;
+}
+
+std::u16string D::DriverFile(const char16_t* name) const {
+  std::u16string path;
+  if (m_pData && m_pData->GetDriverDirectory()) path = reinterpret_cast<const char16_t*>(m_pData->GetDriverDirectory());
+  if (!path.empty() && path.back() != u'\\') path += u'\\';
+  return path + name;
+}
+
+void D::EnableTextControls(bool on) {
+  const bool lines = on && !BuiltIn();
+  for (int id : {kLineLabel1, kLineLabel2, kLineLabel3, kLineType1, kLineType2, kLineType3})
+    EnableWindow(GetDlgItem(m_window, id), lines);
+  for (size_t line = 0; line < sr::kLines; ++line)
+    EnableWindow(GetDlgItem(m_window, kLineTexts[line]),
+                 lines && Field32(sr::kLineType1 + static_cast<int>(line)) == sr::kLineUserDefined);
+  for (int id : {kFontLabel, kFont, kStyleLabel, kStyle, kSizeLabel, kSize, kAngleLabel, kAngle, kFooter})
+    EnableWindow(GetDlgItem(m_window, id), on);
+  EnableWindow(GetDlgItem(m_window, kFooterPosition), on && m_footerOn);
+}
+
+void D::EnableImageControls(bool on) {
+  const bool own = on && !BuiltIn();
+  for (int id : {kImagePath, kBrowse, kNewImage}) EnableWindow(GetDlgItem(m_window, id), own);
+  char16_t path[sr::kPathChars] = {};
+  GetDlgItemTextW(m_window, kImagePath, reinterpret_cast<LPWSTR>(path), static_cast<int>(sr::kPathChars));
+  EnableWindow(GetDlgItem(m_window, kEditImage), own && path[0] != 0);
+}
+
+void D::OnTypeCommand(int id, int code) {
+  const bool rasterLock = m_pSetup && ReadBit(m_pSetup, SetupPdlMode::RasterMode);
+  auto changed = [&] {
+    if (m_initialised) m_modified = true;
+    PreviewChanged();
+  };
+  auto takePath = [&](const char16_t* path) {
+    char16_t field[sr::kPathChars] = {};
+    for (size_t i = 0; i + 1 < sr::kPathChars && path[i]; ++i) field[i] = path[i];
+    SetDlgItemTextW(m_window, kImagePath, reinterpret_cast<LPCWSTR>(field));
+    m_work->SetValue(sr::kImagePath, field);
+    EnableWindow(GetDlgItem(m_window, kEditImage), field[0] != 0);
+  };
+  switch (id) {
+    case kImageRadio:
+      m_type = sr::kTypeImage;
+      Store32(sr::kType, m_type);
+      CheckRadioButton(m_window, kImageRadio, kTextRadio, kImageRadio);
+      EnableTextControls(false);
+      EnableImageControls(true);
+      m_overprint = true;
+      Store8(sr::kOverprint, 1);
+      CheckDlgButton(m_window, kOverprint, BST_CHECKED);
+      EnableWindow(GetDlgItem(m_window, kOverprint), FALSE);
+      changed();
+      return;
+    case kTextRadio: {
+      m_type = sr::kTypeText;
+      Store32(sr::kType, m_type);
+      CheckRadioButton(m_window, kImageRadio, kTextRadio, kTextRadio);
+      EnableImageControls(false);
+      EnableTextControls(true);
+      const uint32_t pattern = Field32(sr::kPattern);
+      if (rasterLock && !m_overprint) {
+        m_overprint = true;
+        Store8(sr::kOverprint, 1);
+      }
+      if (pattern != kGuardPatternValue && !rasterLock) {
+        const bool user = *static_cast<const uint8_t*>(m_work->GetValuePtr(sr::kUserOverprint)) != 0;
+        if (user != m_overprint) Store8(sr::kOverprint, user ? 1 : 0);
+        m_overprint = user;
+        const bool custom = pattern == kCustomPatternValue;
+        CheckDlgButton(m_window, kOverprint, m_overprint || custom ? BST_CHECKED : BST_UNCHECKED);
+        EnableWindow(GetDlgItem(m_window, kOverprint), !custom);
+      }
+      changed();
+      return;
+    }
+    case kImagePath: {
+      if (code != EN_KILLFOCUS) return;
+      char16_t path[sr::kPathChars] = {};
+      GetDlgItemTextW(m_window, kImagePath, reinterpret_cast<LPWSTR>(path), static_cast<int>(sr::kPathChars));
+      if (std::u16string(path) != m_work->Watermark().imagePath) {
+        m_work->SetValue(sr::kImagePath, path);
+        EnableWindow(GetDlgItem(m_window, kEditImage), path[0] != 0);
+        changed();
+      }
+      return;
+    }
+    case kBrowse: {
+      char16_t path[sr::kPathChars] = {};
+      char16_t shown[sr::kPathChars] = {};
+      GetDlgItemTextW(m_window, kImagePath, reinterpret_cast<LPWSTR>(shown), static_cast<int>(sr::kPathChars));
+      if (BrowseImageFile(m_window, path) && std::u16string(path) != shown) {
+        takePath(path);
+        changed();
+      }
+      return;
+    }
+    case kNewImage: {
+      char16_t path[sr::kPathChars] = {};
+      if (CreateImageFile(m_window, path)) {
+        takePath(path);
+        changed();
+      }
+      return;
+    }
+    case kEditImage: {
+      char16_t path[sr::kPathChars] = {};
+      GetDlgItemTextW(m_window, kImagePath, reinterpret_cast<LPWSTR>(path), static_cast<int>(sr::kPathChars));
+      if (EditImageFile(m_window, path)) {
+        takePath(path);
+        changed();
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
+bool D::BrowseImageFile(HWND owner, char16_t* path) {
+  if (!path) return false;
+  // One filter: "Image files (.mie)" for "*.mie", the two texts and the list ending in NULs.
+  const std::u16string label = Text(kImageFilesString) + u" (.mie)";
+  std::u16string filter = label;
+  filter += u'\0';
+  filter += u"*.mie";
+  filter += u'\0';
+  filter += u'\0';
+  const std::u16string title = Text(kBrowseTitle);
+  char16_t file[sr::kPathChars] = {}, fileTitle[sr::kPathChars] = {};
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = reinterpret_cast<LPCWSTR>(filter.c_str());
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = reinterpret_cast<LPWSTR>(file);
+  ofn.nMaxFile = static_cast<DWORD>(sr::kPathChars);
+  ofn.lpstrFileTitle = reinterpret_cast<LPWSTR>(fileTitle);
+  ofn.nMaxFileTitle = static_cast<DWORD>(sr::kPathChars);
+  ofn.lpstrTitle = reinterpret_cast<LPCWSTR>(title.c_str());
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_LONGNAMES;
+  if (!GetOpenFileNameW(&ofn) || !file[0]) return false;
+  std::copy(std::begin(file), std::end(file), path);
+  path[sr::kPathChars - 1] = 0;
+  return true;
+}
+
+namespace {
+
+// The driver directory as the image editor's binding takes it: narrow, ending in a backslash.
+std::string EditorDirectory(CApiPrinterData* data) {
+  std::string directory;
+  if (!data || !data->GetDriverDirectory()) return directory;
+  const auto* wide = reinterpret_cast<const char16_t*>(data->GetDriverDirectory());
+  char narrow[MAX_PATH * 2] = {};
+  if (WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide), -1, narrow, sizeof narrow - 1, nullptr, nullptr) <= 0)
+    return directory;
+  directory = narrow;
+  if (!directory.empty() && directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+void CopyPath(const std::u16string& from, char16_t* to) {
+  const size_t n = std::min(from.size(), sr::kPathChars - 1);
+  std::copy_n(from.begin(), n, to);
+  std::fill(to + n, to + sr::kPathChars, u'\0');
+}
+
+}  // namespace
+
+bool D::CreateImageFile(HWND owner, char16_t* path) {
+  if (!path) return false;
+  const std::string directory = EditorDirectory(m_pData);
+  CMIEEditIF editor(directory.empty() ? nullptr : directory.c_str());
+  if (!editor.Entry()) return false;
+  CNewImageDlg size;
+  if (size.DoModal(owner, m_pSettings, m_pCollection, Instance()) != 1) return false;
+  std::u16string made;
+  if (!editor.NewImage(owner, size.Width(), size.Height(), size.Resolution(), &made)) return false;
+  CopyPath(made, path);
+  return true;
+}
+
+bool D::EditImageFile(HWND owner, char16_t* path) {
+  if (!path) return false;
+  const std::string directory = EditorDirectory(m_pData);
+  CMIEEditIF editor(directory.empty() ? nullptr : directory.c_str());
+  if (!editor.Entry()) return false;
+  std::u16string edited = path;
+  // A failed edit keeps the caller's name (the editor may have cleared its own field).
+  if (!editor.EditImage(owner, &edited)) return false;
+  CopyPath(edited, path);
+  return true;
+}
+
+bool D::CheckImageFile(HWND owner, const char16_t* path, uint16_t* message) {
+  uint16_t unused = 0;
+  if (!message) message = &unused;
+  *message = kBadImageMessage;
+  const std::u16string name = path ? path : u"";
+  const size_t dot = name.rfind(u'.');
+  std::u16string extension = dot == std::u16string::npos ? u"" : name.substr(dot);
+  for (char16_t& c : extension)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+  if (extension != u".mie") return false;
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  const std::string directory = EditorDirectory(m_pData);
+  CMIEEditIF editor(directory.empty() ? nullptr : directory.c_str());
+  if (!editor.Entry()) return false;
+  uint32_t width = 0, height = 0;
+  *message = kBadFormatMessage;
+  if (!editor.QuerySize(name, &width, &height)) return false;
+  // The editor draws the picture into a white bitmap of its size; a picture it cannot draw
+  // leaves no image.
+  HWND active = GetActiveWindow();
+  HDC screen = GetDC(active ? active : owner);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = memory ? CreateCompatibleBitmap(memory, static_cast<int>(width), static_cast<int>(height)) : nullptr;
+  bool drawn = false;
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    drawn = editor.Draw(name, memory, active ? active : owner);
+    SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    drawn = drawn && GetDIBits(memory, bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS) &&
+            info.bmiHeader.biWidth > 0 && info.bmiHeader.biHeight != 0;
+    DeleteObject(bitmap);
+  }
+  if (memory) DeleteDC(memory);
+  if (screen) ReleaseDC(active ? active : owner, screen);
+  if (!drawn) return false;
+  *message = 0;
+  return true;
 }

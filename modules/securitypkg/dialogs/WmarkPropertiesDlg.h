@@ -6,9 +6,11 @@
 #pragma once
 
 #include <windows.h>
+#include "win/dialog.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
   static constexpr uint16_t kGuardPatternString = 8383, kEmptyPathMessage = 8175, kBadImageMessage = 8174;
   static constexpr uint32_t kGuardPatternValue = 21, kSolidPatternValue = 20, kCustomPatternValue = 22,
                             kDefaultPatternValue = 14;
+  static constexpr int kNewImage = 1048, kEditImage = 1047;
+  static constexpr uint16_t kBrowseTitle = 8171, kImageFilesString = 8172, kBadFormatMessage = 8176;
   static constexpr int kTextLimit = 39, kPathLimit = 259, kIconSize = 16;
 
   // entry: the address of the caller's holder pointer (a holder of kind 1).
@@ -52,6 +56,35 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
   bool Modified() const { return m_modified; }
   // The character set that belongs to a code page (1, the default set, for any other).
   static uint8_t CharsetFromCodePage(uint32_t codePage);
+  // The moves and growths of the controls for a UI language (primary id in the low byte, the
+  // full id for the rows that need it), in pixels, and the drop-down widths of the line-type
+  // and font lists (0: fitted to the items).
+  struct LayoutStep {
+    int control;  // 0: the dialog window
+    int dx, dy;   // moved by
+    int dw, dh;   // grown by
+  };
+  static std::vector<LayoutStep> LayoutFor(uint16_t language, bool vista);
+  static int LineTypeDropWidth(uint16_t language, bool filled);
+  static int FontDropWidth(uint16_t language);
+  // The index of the face the stored name selects among faces (narrow names): the one of that
+  // name (without regard to case), else for Japanese, Korean and the two Chinese languages the
+  // localized name of their English default face; -1 for none. The string id of that language's
+  // localized name (0 for other languages).
+  static int FontIndex(const std::vector<std::string>& faces, const char* stored, uint16_t language,
+                       const std::string& localized);
+  static uint16_t LocalizedFaceString(uint16_t language);
+
+  // The image-type handlers, for a form that shows the type radios and the image controls.
+  // Browse: the open-file dialog for ".mie" images; true with the chosen path.
+  bool BrowseImageFile(HWND owner, char16_t* path);
+  // New: the new-image dialog, then the image editor's new image; true with its path.
+  bool CreateImageFile(HWND owner, char16_t* path);
+  // Edit: the image editor on path; true when the editor answered 0 (path then its answer).
+  bool EditImageFile(HWND owner, char16_t* path);
+  // The image check: the extension, the file, and the image editor's size and drawing of it;
+  // false with the message's string id.
+  bool CheckImageFile(HWND owner, const char16_t* path, uint16_t* message);
 
  private:
   struct ValueEntry {
@@ -74,7 +107,13 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
   void FillColours();
   void FillPatternList();
   void OnPatternCommand(int id, int code);
+  void OnTypeCommand(int id, int code);
+  void EnableTextControls(bool on);
+  void EnableImageControls(bool on);
+  void ApplyLayout();
+  void SelectFont(const char* stored);
   void OnDrawItem(const DRAWITEMSTRUCT* item);
+  void OnPaint();
   bool SolidOffered();
   bool CheckImage();
   void UpdateLineText(int edit, uint32_t type);
@@ -88,8 +127,11 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
   void StoreText(int id, const std::u16string& text);
   void Store8(int id, uint8_t value) { m_work->SetValue(id, &value); }
   std::u16string Text(uint16_t id);
+  std::u16string DriverFile(const char16_t* name) const;
 
   CApiPrinterData* m_pData;
+  CApiUIManager* m_pOwner;
+  DEVMODEW* m_pDevMode;
   HWND m_owner;
   CSPKGSettings** m_entry;
   CSPKGSettings* m_callerAtStart;
@@ -106,5 +148,9 @@ class CSecurityWmarkPropertiesDlg : public SpkgBaseDlg {
   bool m_closing = false, m_initialising = true, m_initialised = false, m_modified = false;
   bool m_colourAllowed = false, m_replay = false, m_customPattern = false;
   std::vector<ValueEntry> m_patterns;
+  uint32_t m_type = securityrecords::kTypeText;
+  // The samples of the computer name, user name, MAC address and IP address lines.
+  std::optional<std::u16string> m_samples[4];
+  uint16_t m_lastPatternIcon = 0;
   int m_answer = 0;
 };

@@ -9,6 +9,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
+#include "featureset/SecurityText.h"
 #include "record/SecurityDataBlock.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjPath.h"
@@ -106,20 +107,18 @@ bool CSecurityPkg::OnPageEvent(int pdlId, CApiPDL* pdl, CApiPrintJob* job, int k
   return true;
 }
 
-void CSecurityPkg::DrawVisiblePart(int pdlId, CApiPDL* pdl, const RECT& cell) {
+void CSecurityPkg::SetDocumentName(const char* name) {
+  m_documentName.clear();
+  if (!name || !name[0]) return;
+  char16_t wide[260] = {};
+  const int n = MultiByteToWideChar(CP_ACP, 0, name, -1, reinterpret_cast<LPWSTR>(wide), 259);
+  if (n > 0) m_documentName = wide;
+}
+
+void CSecurityPkg::Fill(CApiPDL* pdl, std::vector<uint8_t> path, const RECT& cell) {
   CApiPrinterData* data = m_pJob->GetPrinterData();
-  DEVMODEW* dm = data ? data->GetDevMode() : nullptr;
   SetupData* setup = data ? data->GetSetupData() : nullptr;
-  if (!dm || !setup) return;
-  const std::vector<RECT> squares = Lattice(cell, dm->dmYResolution, m_entry.patternShading);
-  if (squares.empty()) return;
-  std::vector<uint8_t> path;
-  for (const RECT& s : squares) {
-    const PathBlockHead head{kSquareFlags | (&s == &squares.back() ? kPathBlockLast : 0u), 4};
-    AppendBytes(&path, &head, sizeof head);
-    const int32_t points[8] = {s.left, s.top, s.right, s.top, s.right, s.bottom, s.left, s.bottom};
-    AppendBytes(&path, points, sizeof points);
-  }
+  if (path.empty() || !setup) return;
   int32_t paper[2] = {};
   if (!data->GetPhysicalPaperSize(paper, 0)) paper[0] = cell.right, paper[1] = cell.bottom;
   CApiObjPath* p = m_pJob->CreatePath(false);
@@ -147,10 +146,68 @@ void CSecurityPkg::DrawVisiblePart(int pdlId, CApiPDL* pdl, const RECT& cell) {
       (void)pdl->FillPath(1, &op);
     }
   } else {
-    debugmsg::Failure("CSecurityPkg::DrawVisiblePart", "the render objects of the fill could not be made");
+    debugmsg::Failure("CSecurityPkg::Fill", "the render objects of the fill could not be made");
   }
-  (void)pdlId;
   delete p;
   delete clip;
   delete brush;
+}
+
+void CSecurityPkg::DrawVisiblePart(int pdlId, CApiPDL* pdl, const RECT& cell) {
+  (void)pdlId;
+  CApiPrinterData* data = m_pJob->GetPrinterData();
+  DEVMODEW* dm = data ? data->GetDevMode() : nullptr;
+  if (!dm) return;
+  const std::vector<RECT> squares = Lattice(cell, dm->dmYResolution, m_entry.patternShading);
+  std::vector<uint8_t> path;
+  for (const RECT& s : squares) {
+    const PathBlockHead head{kSquareFlags | (&s == &squares.back() ? kPathBlockLast : 0u), 4};
+    AppendBytes(&path, &head, sizeof head);
+    const int32_t points[8] = {s.left, s.top, s.right, s.top, s.right, s.bottom, s.left, s.bottom};
+    AppendBytes(&path, points, sizeof points);
+  }
+  Fill(pdl, std::move(path), cell);
+  if (m_entry.type == sr::kTypeText) DrawTextLines(pdl, cell, dm->dmYResolution);
+}
+
+void CSecurityPkg::DrawTextLines(CApiPDL* pdl, const RECT& cell, int32_t dpi) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char face[sr::kFaceBytes + 1] = {};
+  std::memcpy(face, m_entry.face, sizeof m_entry.face);
+  std::vector<securitytext::Outline> outlines;
+  for (size_t i = 0; i < sr::kLines; ++i) {
+    char16_t stored[sr::kNameChars + 1] = {};
+    std::memcpy(stored, m_entry.lines[i], sizeof m_entry.lines[i]);
+    const std::u16string text = securitytext::PrintedText(m_entry.lineTypes[i], stored, m_documentName, now);
+    if (text.empty()) continue;
+    securitytext::Outline outline = securitytext::TextOutline(text, face, m_entry.style);
+    if (!outline.points.empty()) outlines.push_back(std::move(outline));
+  }
+  if (outlines.empty()) return;
+  const uint32_t size = m_entry.size ? m_entry.size : 72;
+  const auto pitch = static_cast<int32_t>(size * dpi / 72.0 * 1.2);
+  const POINT centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  const std::vector<POINT> centres =
+      securitytext::LineCentres(outlines.size(), pitch, static_cast<int32_t>(m_entry.angle), centre);
+  for (size_t i = 0; i < outlines.size(); ++i)
+    Fill(pdl, securitytext::PlacedPath(outlines[i], size, dpi, static_cast<int32_t>(m_entry.angle), centres[i]),
+               cell);
+  if (!m_entry.footer) return;
+  // The footer: the lines one under another at a quarter of the size, unturned, half an inch
+  // above the cell's foot, at the left, centre or right.
+  const uint32_t small = std::max<uint32_t>(8, size / 4);
+  const auto smallPitch = static_cast<int32_t>(small * dpi / 72.0 * 1.2);
+  const double scale = static_cast<double>(small) * dpi / 72.0 / 500.0;
+  for (size_t i = 0; i < outlines.size(); ++i) {
+    LONG minX = 0, maxX = 0;
+    for (const POINT& p : outlines[i].points) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    const auto half = static_cast<LONG>((maxX - minX) * scale / 2);
+    const LONG margin = dpi / 2;
+    const LONG x = m_entry.footerPosition == 0   ? cell.left + margin + half
+                   : m_entry.footerPosition == 2 ? cell.right - margin - half
+                                                 : centre.x;
+    const LONG y = cell.bottom - margin - static_cast<LONG>((outlines.size() - 1 - i) * smallPitch);
+    Fill(pdl, securitytext::PlacedPath(outlines[i], small, dpi, 0, POINT{x, y}), cell);
+  }
 }

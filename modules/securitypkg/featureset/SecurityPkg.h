@@ -3,7 +3,9 @@
 // page, when the document's record (60003, 0) is on and names a security watermark of the
 // printer's list "JwSecurityPkgSWMData", it draws the watermark's visible part through the PDL
 // module: the background pattern as a lattice of squares over the page's cell in the
-// watermark's colour, the squares' size growing with the pattern shading (0-2).
+// watermark's colour, the squares' size growing with the pattern shading (0-2); then, for a
+// text entry, its lines in the entry's face, style, size and angle, centred on the cell, and
+// the footer copy of them at the cell's foot when the footer is on.
 //
 // The hidden copy-deterrent screen and the ID-tracking pattern are the outside pattern
 // engines' and are not drawn; StartPage never asks for ID-tracking data.
@@ -12,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fssecurity/ApiSecurityPkg.h"
@@ -42,7 +45,7 @@ class CSecurityPkg : public CApiSecurityPkg {
   bool OnPageEvent(int pdlId, CApiPDL* pdl, CApiPrintJob* job, int kind, const RECT* cell, float scale,
                    int pageCounter, const uint64_t* startValue) override;
   void Init() override { m_bAttached = false; }
-  void SetDocumentName(const char*) override {}
+  void SetDocumentName(const char* name) override;
   // Reads the record and the chosen entry; true when a security watermark is to be drawn.
   bool AttachJob(int zero, CApiPDL* pdl, CApiPrintJob* job, int event) override;
   bool StartPage(CApiPrintJob*, int, const uint64_t*) override { return false; }
@@ -64,9 +67,14 @@ class CSecurityPkg : public CApiSecurityPkg {
 
  private:
   void DrawVisiblePart(int pdlId, CApiPDL* pdl, const RECT& cell);
+  void DrawTextLines(CApiPDL* pdl, const RECT& cell, int32_t dpi);
+  // Fills the path data (kept by the path object while it fills) over the cell in the entry's
+  // colour; a failed fill is the job output's failure, which the page's end reports.
+  void Fill(CApiPDL* pdl, std::vector<uint8_t> path, const RECT& cell);
 
   CApiPrintJob* m_pJob = nullptr;
   int m_nIndex = 0;
   bool m_bAttached = false;
   securityrecords::SecurityWatermarkRecord m_entry{};
+  std::u16string m_documentName;
 };

@@ -1,10 +1,12 @@
 #include "settings/SPKGSettings.h"
 #include <winsock2.h>
+#include <iphlpapi.h>
 #include <cstdio>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ResourceHandler.h"
 #include "printerdata/ApiPrinterData.h"
@@ -250,4 +252,23 @@ void CSPKGSettings::GetUserName(char16_t* out, size_t capacity) {
   if (!out || capacity == 0) return;
   DWORD size = static_cast<DWORD>(capacity);
   if (!GetUserNameW(reinterpret_cast<WCHAR*>(out), &size) || !out[0]) CopyText(out, capacity, u"Current User");
+}
+
+bool CSPKGSettings::GetMacAddress(char16_t* out, size_t capacity) {
+  if (!out || capacity == 0) return false;
+  out[0] = 0;
+  ULONG size = 0;
+  if (GetAdaptersInfo(nullptr, &size) != ERROR_BUFFER_OVERFLOW || size < sizeof(IP_ADAPTER_INFO)) return false;
+  std::vector<IP_ADAPTER_INFO> adapters(size / sizeof(IP_ADAPTER_INFO) + 1);
+  size = static_cast<ULONG>(adapters.size() * sizeof(IP_ADAPTER_INFO));
+  if (GetAdaptersInfo(adapters.data(), &size) != ERROR_SUCCESS || adapters[0].AddressLength == 0) return false;
+  const IP_ADAPTER_INFO& first = adapters[0];
+  std::u16string text;
+  for (UINT i = 0; i < first.AddressLength && i < sizeof first.Address; ++i) {
+    char part[4] = {};
+    std::snprintf(part, sizeof part, i ? "-%02X" : "%02X", first.Address[i]);
+    text.append(part, part + std::strlen(part));
+  }
+  CopyText(out, capacity, text.c_str());
+  return true;
 }

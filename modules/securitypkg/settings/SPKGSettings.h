@@ -58,6 +58,9 @@ class CSPKGSettings {
   // The computer's first IPv4 address as "%d.%d.%d.%d" (out holds 260 characters); "0.0.0.0"
   // and false when the computer's name resolves to none.
   static bool GetIPAddress(char16_t* out, size_t capacity);
+  // The hardware address of the computer's first network adapter (loopback left out) as
+  // "00-1A-2B-3C-4D-5E"; empty and false when the computer has none.
+  static bool GetMacAddress(char16_t* out, size_t capacity);
 
   // Reads string id into out (capacity characters with the terminator): from the holder's
   // reader, else the English text the module ships for the ids the defaults use. False when

@@ -1,14 +1,20 @@
 // The ID-tracking properties dialog opened by its own code on the sample printers' printer data
 // and driven through the sheet driver: the lists' first state from the holder, what OK hands
 // back (and Cancel does not) in add and edit mode, the Verify mode offered only in the raster
-// mode, the blank name refused, and the pictures on both printers and in Hebrew.
+// mode, the blank name refused, the embedded-information list (check boxes, the user's text),
+// a read-only definition, black-and-white output, and the pictures on both printers and in
+// Hebrew.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "controlset/CtrlSetColnSecurityPkg.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "fsmain/SettingsModelColour.h"
+#include "win/commctrl.h"
 #include "dialogs/IDTrackPropertiesDlg.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -58,9 +64,10 @@ class IDTrackProperties : public ::testing::Test {
     const DWORD zero = 0;
     pd_->SetPrinterDataValue("Qv_IsPluginChanged", REG_DWORD, &zero, sizeof zero);
   }
-  bool Run(int mode, CSPKGSettings** entry, const std::function<void(sheetdriver::Driver&)>& user) {
+  bool Run(int mode, CSPKGSettings** entry, const std::function<void(sheetdriver::Driver&)>& user,
+           DriverSettingsRecord* settings = nullptr) {
     bool answer = false;
-    T dialog(pd_.get(), collection_.get(), nullptr, module_, mode, nullptr, nullptr, nullptr, entry);
+    T dialog(pd_.get(), collection_.get(), nullptr, module_, mode, nullptr, nullptr, settings, entry);
     const sheetdriver::DialogOutcome outcome = sheetdriver::RunDialog([&] { answer = dialog.DoModal(); }, user);
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(outcome.failures, "");
@@ -156,6 +163,177 @@ TEST_F(IDTrackProperties, ABlankNameIsRefused) {
   EXPECT_EQ(boxes[0].text, u"Markwise Tracker name requires you to type a name.");
   EXPECT_EQ(boxes[0].caption, u"Security Watermark");
   EXPECT_EQ(std::u16string(caller_->IDTracking().name), std::u16string(39, u'n'));
+}
+
+// The list's rows as the user sees them: the check box's picture (1 unchecked, 2 checked, 3 and
+// 4 their grey forms) and the value column.
+struct ListRow {
+  int image;
+  std::u16string value;
+  bool operator==(const ListRow&) const = default;
+};
+std::vector<ListRow> ListRows(sheetdriver::Driver& d) {
+  std::vector<ListRow> rows;
+  HWND list = d.Control(T::kList);
+  for (int row = 0; row < T::kRows; ++row) {
+    char16_t text[64] = {};
+    LVITEMW item{};
+    item.iSubItem = 1;
+    item.pszText = reinterpret_cast<LPWSTR>(text);
+    item.cchTextMax = 64;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    const auto state = static_cast<UINT>(SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    rows.push_back({static_cast<int>(state >> 12), text});
+  }
+  return rows;
+}
+
+// A click on a row's check box, where a user's mouse puts it.
+void ClickCheckBox(sheetdriver::Driver& d, int row) {
+  HWND list = d.Control(T::kList);
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+  POINT at{r.left + 4, (r.top + r.bottom) / 2};
+  MapWindowPoints(list, d.Window(), &at, 1);
+  d.Drag(at, at);
+}
+
+// Ends the label edit the user's text is typed in: Return takes it, Escape keeps the one before.
+void EndLabelEdit(sheetdriver::Driver& d, const std::u16string& typed, bool escape) {
+  HWND edit = reinterpret_cast<HWND>(SendMessageW(d.Control(T::kList), LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr) << "the label edit is open";
+  SetWindowTextW(edit, reinterpret_cast<LPCWSTR>(typed.c_str()));
+  SendMessageW(edit, WM_KEYDOWN, escape ? VK_ESCAPE : VK_RETURN, 0);
+}
+
+// The embedded information: the rows from the record's slots 5-7, the clicks on their check
+// boxes and the user's text, and what OK hands back.
+TEST_F(IDTrackProperties, TheEmbeddedInformation) {
+  namespace sr = securityrecords;
+  char16_t address[260] = {};
+  CSPKGSettings::GetIPAddress(address, 260);
+  const std::u16string ip = address, prompt = u"Please enter desired information here!";
+  struct Row {
+    const char* name;
+    std::function<void(sheetdriver::Driver&)> user;
+    std::vector<ListRow> shown;
+    uint32_t kinds[3];
+    std::u16string texts[3];
+  };
+  const Row rows[] = {
+      {"as stored; the address refreshed", [](sheetdriver::Driver&) {},
+       {{2, u"Secret"}, {1, u""}, {2, ip}}, {1, 0, 8}, {u"Secret", u"", ip}},
+      {"job name checked, address and text unchecked",
+       [](sheetdriver::Driver& d) {
+         ClickCheckBox(d, 1);
+         ClickCheckBox(d, 2);
+         ClickCheckBox(d, 0);
+       },
+       {{1, u""}, {2, u"Job name"}, {1, u""}}, {0, 6, 0}, {u"", u"Job name", u""}},
+      {"the user's text typed, trimmed",
+       [](sheetdriver::Driver& d) {
+         ClickCheckBox(d, 0);
+         ClickCheckBox(d, 0);
+         EndLabelEdit(d, u"  Top secret  ", false);
+       },
+       {{2, u"Top secret"}, {1, u""}, {2, ip}}, {1, 0, 8}, {u"Top secret", u"", ip}},
+      {"Escape keeps the prompt",
+       [](sheetdriver::Driver& d) {
+         ClickCheckBox(d, 0);
+         ClickCheckBox(d, 0);
+         EndLabelEdit(d, u"typed", true);
+       },
+       {{2, prompt}, {1, u""}, {2, ip}}, {1, 0, 8}, {prompt, u"", ip}},
+      {"spaces keep the prompt",
+       [](sheetdriver::Driver& d) {
+         ClickCheckBox(d, 0);
+         ClickCheckBox(d, 0);
+         EndLabelEdit(d, u"    ", false);
+       },
+       {{2, prompt}, {1, u""}, {2, ip}}, {1, 0, 8}, {prompt, u"", ip}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Open(testmachine::kColour);
+    caller_->SetLineText(5, u"Secret");
+    caller_->IDTracking().slotKinds[4] = 1;
+    caller_->SetLineText(7, u"10.9.9.9");
+    caller_->IDTracking().slotKinds[6] = 8;
+    CSPKGSettings* entry = caller_.get();
+    Run(T::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      EXPECT_EQ(d.Items(T::kList), (std::vector<std::u16string>{u"User defined", u"Job name", u"IP address"}));
+      row.user(d);
+      EXPECT_EQ(ListRows(d), row.shown);
+      d.Click(T::kOk);
+    });
+    const sr::IDTrackingRecord& r = caller_->IDTracking();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(r.slotKinds[4 + k], row.kinds[k]) << "slot " << 5 + k;
+      EXPECT_EQ(std::u16string(r.slots[4 + k]), row.texts[k]) << "slot " << 5 + k;
+    }
+    EXPECT_EQ(r.slotKinds[0], 4u) << "the four default items stay";
+  }
+}
+
+// A read-only definition: its list is disabled with grey boxes; the other choices still count.
+TEST_F(IDTrackProperties, AReadOnlyDefinitionKeepsItsInformation) {
+  Open(testmachine::kColour);
+  caller_->IDTracking().readOnly = 1;
+  caller_->IDTracking().slotKinds[5] = 6;
+  caller_->SetLineText(6, u"Job name");
+  CSPKGSettings* entry = caller_.get();
+  Run(T::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+    EXPECT_FALSE(d.Enabled(T::kList));
+    EXPECT_FALSE(d.Enabled(T::kName));
+    EXPECT_EQ(ListRows(d), (std::vector<ListRow>{{3, u""}, {4, u"Job name"}, {3, u""}}));
+    d.Select(T::kMode, 2);
+    d.Click(T::kOk);
+  });
+  EXPECT_EQ(caller_->IDTracking().mode, 2u);
+  EXPECT_EQ(caller_->IDTracking().slotKinds[5], 6u);
+}
+
+// Black-and-white output: a binding lock turns the document's settings black and white as it
+// opens; the colour list then holds Black alone, and so it does for the other monochrome cases.
+TEST_F(IDTrackProperties, BlackAndWhiteOutput) {
+  struct Row {
+    const char* name;
+    bool lock, lifted;
+    uint16_t mode;
+    bool monoOption;
+    size_t colours;
+    uint16_t modeAfter;
+  };
+  const Row rows[] = {
+      {"colour", false, false, 0, false, 3, 0},
+      {"the lock: rewritten", true, false, 0, false, 1, 2},
+      {"the lock lifted: kept, still black only", true, true, 0, false, 1, 0},
+      {"the monochrome option", false, false, 3, true, 1, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Open(testmachine::kColour);
+    SetupData* setup = pd_->GetSetupData();
+    DriverSettingsRecord* settings = pd_->GetDriverSettings();
+    ASSERT_NE(settings, nullptr);
+    WriteBit(setup, SetupUiFlag::MonochromeLock, row.lock);
+    WriteField(settings, kSettingsColourLockLifted, uint8_t{row.lifted});
+    settingsmodel::SetColourMode(settings, row.mode);
+    settingsmodel::SetColourOption(settings, SettingsBit::ColourOptionMono, row.monoOption);
+    settingsmodel::ChooseCorrection(settings, SettingsBit::CorrectionSystem.mask, false);
+    settingsmodel::ChooseGreyOption(settings, true);
+    CSPKGSettings* entry = caller_.get();
+    Run(T::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      EXPECT_EQ(d.Items(T::kColour).size(), row.colours);
+      d.Cancel();
+    }, settings);
+    EXPECT_EQ(settingsmodel::ColourMode(settings), row.modeAfter);
+    const bool rewritten = row.lock && !row.lifted;
+    EXPECT_EQ(ReadBit(settings, SettingsBit::CorrectionSystem), !rewritten);
+    EXPECT_EQ(ReadBit(settings, SettingsBit::CorrectionDriver), rewritten);
+    EXPECT_EQ(ReadBit(settings, SettingsBit::ColourOptionGrey), !rewritten);
+  }
 }
 
 TEST_F(IDTrackProperties, ItsPictures) {

@@ -7,6 +7,7 @@
 // drawn where the settings put it. A job whose record is off carries none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +17,8 @@
 #include "Document.h"
 #include "dialogs/WmarkPropertiesDlg.h"
 #include "featureset/SecurityPkg.h"
+#include "featureset/SecurityText.h"
+#include "umcore/ApiObjPath.h"
 #include "platform/settings.h"
 #include "printerdata/DataTypes.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -36,6 +39,8 @@ struct Choice {
   COLORREF colour;
   uint32_t shading;
   bool on;
+  std::u16string line = u"";  // the first line's user text; none: no line
+  int32_t angle = 0;          // the line's angle in degrees (the engine's, not stored by the test)
 };
 
 // The printer's list with one entry and the document's record choosing it, stored as the
@@ -47,6 +52,13 @@ void StoreSecurityWatermark(const Choice& c) {
   entry.SetWatermarkDefaults(nullptr);
   entry.SetValue(sr::kColour, &c.colour);
   entry.SetValue(sr::kPatternShading, &c.shading);
+  char16_t line[sr::kNameChars] = {};
+  std::copy(c.line.begin(), c.line.end(), line);
+  entry.SetValue(sr::kLine1, line);
+  const uint32_t type = c.line.empty() ? sr::kLineNone : sr::kLineUserDefined, angle = 0;
+  entry.SetValue(sr::kLineType1, &type);
+  entry.SetValue(sr::kAngle, &angle);
+  std::strcpy(entry.Watermark().face, "Liberation Sans");
   const uint32_t count = 1;
   ASSERT_TRUE(pd.SetPrinterDataValue(sr::kWatermarkCountValue, REG_DWORD, &count, sizeof count));
   ASSERT_TRUE(pd.SetPrinterDataValue(sr::kWatermarkDataValue, REG_BINARY, &entry.Watermark(),
@@ -114,6 +126,51 @@ void PrintAndCompare(const Row& row, const std::function<void()>& prepare = {}) 
         square.fill = printhost::Fill::Solid(row.choice.colour);
         page.commands.push_back(square);
       }
+  if (row.choice.on && !row.choice.line.empty()) {
+    // The line as the engine places it: its text's outline centred on the page, 72 points high.
+    const securitytext::Outline outline = securitytext::TextOutline(row.choice.line, "Liberation Sans", 0);
+    const POINT centre{area.right / 2, area.bottom / 2};
+    const std::vector<uint8_t> data =
+        securitytext::PlacedPath(outline, 72, int32_t(gi.ulLogPixelsY), row.choice.angle, centre);
+    ASSERT_FALSE(data.empty());
+    printhost::Shape text;
+    text.fill = printhost::Fill::Solid(row.choice.colour);
+    RECT box{area.right, area.bottom, 0, 0};
+    for (size_t at = 0; at + sizeof(PathBlockHead) <= data.size();) {
+      PathBlockHead head{};
+      std::memcpy(&head, data.data() + at, sizeof head);
+      at += sizeof head;
+      printhost::Figure figure;
+      for (uint32_t k = 0; k < head.count; ++k, at += 8) {
+        int32_t p[2] = {};
+        std::memcpy(p, data.data() + at, sizeof p);
+        box = {std::min<LONG>(box.left, p[0]), std::min<LONG>(box.top, p[1]), std::max<LONG>(box.right, p[0]),
+               std::max<LONG>(box.bottom, p[1])};
+        if (k == 0) figure.start = {p[0], p[1]};
+        else figure.LineTo(p[0], p[1]);
+      }
+      text.figures.push_back(figure.Close());
+    }
+    const double dpi = gi.ulLogPixelsY;
+    EXPECT_NEAR((box.left + box.right) / 2.0, centre.x, 0.1 * dpi);
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, centre.y, 0.1 * dpi);
+    for (printhost::Page& page : printed.document.pages) page.commands.push_back(text);
+    // A level line's capitals of 72 points are about two thirds of an inch high, and on the
+    // rendered page its box is mostly ink, where the lattice alone inks a sixteenth.
+    if (row.choice.angle == 0) {
+      EXPECT_GT(box.bottom - box.top, 0.55 * dpi);
+      EXPECT_LT(box.bottom - box.top, 0.85 * dpi);
+      for (const printhost::RgbImage& page : printed.pages) {
+        const double k = double(job.dpi) / dpi;
+        int dark = 0, all = 0;
+        for (int y = int(box.top * k); y < int(box.bottom * k) && y < page.height; ++y)
+          for (int x = int(box.left * k); x < int(box.right * k) && x < page.width; ++x, ++all)
+            dark += page.pixels[size_t(y * page.width + x) * 3] < 128 ? 1 : 0;
+        ASSERT_GT(all, 0);
+        EXPECT_GT(double(dark) / all, 0.25) << dark << " of " << all;
+      }
+    }
+  }
   againstgdi::ExpectLikeGdi(printed, againstgdi::Tolerance{4, 64, 0.01, 0.6});
 }
 
@@ -132,6 +189,14 @@ TEST(SecurityPkgPrint, TheVisiblePartPrintsInEveryLanguage) {
   }
 }
 
+// A text entry's line prints over its pattern, where and as large as the entry says (ZPDL read
+// by Ghostscript).
+TEST(SecurityPkgPrint, AWatermarksTextLinePrints) {
+  InitLibraryCacheLock();
+  platform::SetUserLangId(0x409);
+  PrintAndCompare({againstgdi::Language::kZpdl, "M420DN", {RGB(0, 0, 0), 0, true, u"SECRET"}});
+}
+
 // With the record off the pages carry only their content.
 TEST(SecurityPkgPrint, ARecordSwitchedOffPrintsNothing) {
   InitLibraryCacheLock();
@@ -140,12 +205,13 @@ TEST(SecurityPkgPrint, ARecordSwitchedOffPrintsNothing) {
 }
 
 // A security watermark added on the module's page of the printer's sheet, as a user adds one
-// (chosen with it, kept by OK), prints with the defaults of a new entry: black, shading 1.
+// (chosen with it, kept by OK), prints with the defaults of a new entry: black, shading 1, its
+// first line "Undefined" at 30 degrees.
 TEST(SecurityPkgPrint, AWatermarkAddedOnItsPagePrints) {
   InitLibraryCacheLock();
   platform::SetUserLangId(0x409);
   std::string why, failures;
-  const Row row{againstgdi::Language::kPclXl, "M420DN", {RGB(0, 0, 0), 1, true}};
+  const Row row{againstgdi::Language::kPclXl, "M420DN", {RGB(0, 0, 0), 1, true, u"Undefined", 30}};
   PrintAndCompare(row, [&] {
     sheetdriver::SheetRequest request;
     request.printer = u"Office";

@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "controlset/CtrlSetColnSecurityPkg.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "win/dialog.h"
+#include "fsmain/SettingsModelColour.h"
 #include "dialogs/WmarkPropertiesDlg.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -56,13 +61,28 @@ class WmarkProperties : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   void SetUp() override {
     platform::SetUserLangId(0x409);
-    testmachine::Make(testmachine::SamplePrinters({zotest::DriverBuildDir() + "/VZSPQX64.dll"}));
+    testmachine::Make(testmachine::SamplePrinters(
+        {zotest::DriverBuildDir() + "/VZSPQX64.dll", std::string(ZO_STANDIN_DIR) + "/VZIEDIT.DLL"}));
+    // The stand-in reads its script with the host's file calls.
+    script_ = zotest::TempDir() + "/wmark-vziedit-script";
+    std::remove(script_.c_str());
+    setenv("ZO_VZIEDIT_SCRIPT", script_.c_str(), 1);
     module_ = LoadLibraryW(kPropertiesModule);
     ASSERT_NE(module_, nullptr);
   }
   void TearDown() override {
     platform::SetUserLangId(0x409);
+    platform::SetFileDialogResponder({});
+    unsetenv("ZO_VZIEDIT_SCRIPT");
+    std::remove(script_.c_str());
     if (module_) FreeLibrary(module_);
+  }
+  // The image editor's answers (the stand-in's script lines).
+  void EditorScript(const std::string& lines) {
+    FILE* f = std::fopen(script_.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(lines.c_str(), f);
+    std::fclose(f);
   }
   void Open(const char16_t* printer, uint16_t language = 0x409) {
     platform::SetUserLangId(language);
@@ -77,9 +97,10 @@ class WmarkProperties : public ::testing::Test {
     PutText(*caller_, sr::kName, u"Mine");
   }
   // Runs the dialog on the caller's holder; answers DoModal's result.
-  bool Run(int mode, CSPKGSettings** entry, const std::function<void(sheetdriver::Driver&)>& user) {
+  bool Run(int mode, CSPKGSettings** entry, const std::function<void(sheetdriver::Driver&)>& user,
+           DriverSettingsRecord* settings = nullptr) {
     bool answer = false;
-    W dialog(pd_.get(), collection_.get(), nullptr, module_, mode, nullptr, nullptr, nullptr, entry);
+    W dialog(pd_.get(), collection_.get(), nullptr, module_, mode, nullptr, nullptr, settings, entry);
     const sheetdriver::DialogOutcome outcome = sheetdriver::RunDialog([&] { answer = dialog.DoModal(); }, user);
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(outcome.failures, "");
@@ -90,6 +111,7 @@ class WmarkProperties : public ::testing::Test {
     uint32_t size = sizeof value;
     return pd_->GetPrinterDataValue("Qv_IsPluginChanged", &value, &size) && value == 1;
   }
+  std::string script_;
   HMODULE module_ = nullptr;
   std::unique_ptr<PropertiesPrinterData> pd_;
   std::unique_ptr<CCtrlSetColnSecurityPkg> collection_;
@@ -388,6 +410,71 @@ TEST_F(WmarkProperties, TheBackgroundPatterns) {
   }
 }
 
+// The Custom pattern, offered with its pattern file, shows the picture file of the driver
+// directory as its icon; without a readable picture, the module's own.
+TEST_F(WmarkProperties, TheCustomPatternsIcon) {
+  auto inDriverDirectory = [&](const char16_t* name) {
+    std::u16string path = reinterpret_cast<const char16_t*>(pd_->GetDriverDirectory());
+    if (path.back() != u'\\') path += u'\\';
+    return path + name;
+  };
+  auto write = [&](const char16_t* name, const std::vector<uint8_t>& bytes) {
+    const std::u16string path = inDriverDirectory(name);
+    HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+  };
+  // A 16 x 16 picture, red, as a 24-bit BMP file; a damaged one claims rows it does not hold.
+  auto bmp = [](int height) {
+    std::vector<uint8_t> b(14 + 40, 0);
+    const uint32_t rowsBytes = 48 * 16, fileSize = 54 + rowsBytes, offBits = 54, infoSize = 40;
+    const int32_t width = 16;
+    b[0] = 'B', b[1] = 'M';
+    std::memcpy(&b[2], &fileSize, 4);
+    std::memcpy(&b[10], &offBits, 4);
+    std::memcpy(&b[14], &infoSize, 4);
+    std::memcpy(&b[18], &width, 4);
+    std::memcpy(&b[22], &height, 4);
+    b[26] = 1, b[28] = 24;
+    for (uint32_t i = 0; i < rowsBytes / 3; ++i) b.insert(b.end(), {0, 0, 255});
+    return b;
+  };
+  struct Row {
+    const char* name;
+    int pictureHeight;  // 0: no picture file
+    bool red;
+  } rows[] = {{"the picture file", 16, true}, {"no picture file", 0, false}, {"a damaged picture", 200, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Open(testmachine::kColour);
+    write(u"VZSWCUBG.BGP", {1, 2, 3});
+    if (row.pictureHeight) write(u"VZSWCUIC.BMP", bmp(row.pictureHeight));
+    else DeleteFileW(reinterpret_cast<LPCWSTR>(inDriverDirectory(u"VZSWCUIC.BMP").c_str()));
+    Put<uint32_t>(*caller_, sr::kPattern, 22);
+    CSPKGSettings* entry = caller_.get();
+    int red = 0;
+    Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      EXPECT_EQ(d.SelectionText(W::kPattern), u"Custom");
+      HBITMAP shot = platform::RenderWindow(d.Control(W::kPattern));
+      ASSERT_NE(shot, nullptr);
+      HDC memory = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(memory, shot);
+      BITMAP info{};
+      GetObjectW(shot, sizeof info, &info);
+      for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x) red += GetPixel(memory, x, y) == RGB(255, 0, 0) ? 1 : 0;
+      SelectObject(memory, old);
+      DeleteDC(memory);
+      DeleteObject(shot);
+      d.Cancel();
+    });
+    EXPECT_EQ(red > 100, row.red) << red;
+  }
+}
+
 // An image entry is checked at OK by its path in place of the lines; a built-in one never.
 TEST_F(WmarkProperties, AnImageEntryIsCheckedByItsPath) {
   struct Row {
@@ -433,6 +520,250 @@ TEST_F(WmarkProperties, AnImageEntryIsCheckedByItsPath) {
     ASSERT_EQ(boxes.size(), row.message.empty() ? 0u : 1u);
     if (!row.message.empty()) EXPECT_EQ(boxes[0].text, row.message);
   }
+}
+
+// The MAC address line shows the computer's first adapter's address, disabled, as the record
+// keeps it; a computer without one shows nothing.
+TEST_F(WmarkProperties, TheMacAddressLine) {
+  Open(testmachine::kMono);
+  char16_t mac[260] = {};
+  const bool found = CSPKGSettings::GetMacAddress(mac, 260);
+  const std::u16string text = mac;
+  if (found) EXPECT_EQ(text.size(), 17u) << "six bytes as 00-1A-2B-3C-4D-5E";
+  else EXPECT_EQ(text, u"");
+  CSPKGSettings* entry = caller_.get();
+  Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+    d.Select(W::kLineType2, 3);
+    EXPECT_EQ(d.Text(W::kLineText2), text);
+    EXPECT_FALSE(d.Enabled(W::kLineText2));
+    d.Ok();
+  });
+  EXPECT_EQ(std::u16string(static_cast<char16_t*>(caller_->GetValuePtr(sr::kLine2))), text);
+}
+
+// A colour printer whose black-and-white lock binds the document: opening rewrites the
+// document's settings black and white and offers Black alone; a lifted lock and the other
+// monochrome cases only narrow the colours.
+TEST_F(WmarkProperties, TheBlackAndWhiteLockRewritesTheDocument) {
+  struct Row {
+    const char* name;
+    bool lock, lifted;
+    uint16_t mode;
+    bool monoOption;
+    size_t colours;
+    bool rewritten;
+  };
+  const Row rows[] = {
+      {"colour", false, false, 0, false, 3, false},
+      {"the lock binds", true, false, 0, false, 1, true},
+      {"the lock lifted", true, true, 0, false, 3, false},
+      {"custom mode with the monochrome option", false, false, 3, true, 1, false},
+      {"monochrome mode", false, false, 2, false, 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Open(testmachine::kColour);
+    DriverSettingsRecord* settings = pd_->GetDriverSettings();
+    ASSERT_NE(settings, nullptr);
+    WriteBit(pd_->GetSetupData(), SetupUiFlag::MonochromeLock, row.lock);
+    WriteField(settings, kSettingsColourLockLifted, uint8_t{row.lifted});
+    settingsmodel::SetColourMode(settings, row.mode);
+    settingsmodel::SetColourOption(settings, SettingsBit::ColourOptionMono, row.monoOption);
+    settingsmodel::ChooseCorrection(settings, SettingsBit::CorrectionSystem.mask, false);
+    settingsmodel::ChooseGreyOption(settings, true);
+    settingsmodel::ChooseFourBits(settings, true);
+    CSPKGSettings* entry = caller_.get();
+    Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      EXPECT_EQ(d.Items(W::kColour).size(), row.colours);
+      d.Cancel();
+    }, settings);
+    EXPECT_EQ(settingsmodel::ColourMode(settings), row.rewritten ? 2 : row.mode);
+    EXPECT_EQ(ReadBit(settings, SettingsBit::CorrectionDriver), row.rewritten);
+    EXPECT_EQ(ReadBit(settings, SettingsBit::ColourOptionGrey), !row.rewritten);
+    EXPECT_EQ(ReadBit(settings, SettingsBit::ColourOption11), !row.rewritten);
+    // The colour printer's class decides the four-bit option (kept on class 5 only).
+    const bool classFive = modelrec::ColourClass(pd_->GetModelInfo()) == 5;
+    EXPECT_EQ(ReadBit(settings, SettingsBit::ColourOptionFourBits), !row.rewritten || classFive);
+  }
+}
+
+// The layout by UI language: the text title narrowed for every language but Arabic and
+// Hebrew, then each language's own moves; the list widths.
+TEST_F(WmarkProperties, TheLayoutByLanguage) {
+  using S = W::LayoutStep;
+  auto width = [](const std::vector<S>& steps, int id) {
+    int dw = 0;
+    for (const S& s : steps)
+      if (s.control == id) dw += s.dw;
+    return dw;
+  };
+  struct Row {
+    uint16_t language;
+    int titleGrowth, patternTitleGrowth, windowGrowth, lineTypesWidth, fontWidth;
+  };
+  const Row rows[] = {
+      {0x409, -120, 0, 0, 0, 0},   {0x40D, 0, 0, 0, 0, 0},      {0x401, 0, 0, 0, 0, 0},
+      {0x411, -50, -65, 0, 0, 0},  {0x407, -80, -35, 0, 0, 0},  {0x42A, -120, -105, 15, 150, 0},
+      {0x40A, -80, -35, 0, 150, 190}, {0x413, -80, -35, 0, 160, 170}, {0x402, -80, -35, 0, 180, 0},
+      {0x415, -80, -35, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.language);
+    const std::vector<S> steps = W::LayoutFor(row.language, true);
+    EXPECT_EQ(width(steps, W::kTextTitle), row.titleGrowth);
+    EXPECT_EQ(width(steps, W::kPatternTitle), row.patternTitleGrowth);
+    int tall = 0;
+    for (const S& s : steps)
+      if (s.control == 0) tall += s.dh;
+    EXPECT_EQ(tall, row.windowGrowth);
+    EXPECT_EQ(W::LineTypeDropWidth(row.language, false), row.lineTypesWidth);
+    EXPECT_EQ(W::FontDropWidth(row.language), row.fontWidth);
+  }
+  // German on Windows Vista and later moves the size and angle lists 10 pixels left.
+  const std::vector<S> german = W::LayoutFor(0x407, true);
+  EXPECT_TRUE(std::any_of(german.begin(), german.end(), [](const S& s) { return s.control == W::kSize && s.dx == -10; }));
+  EXPECT_FALSE(std::any_of(W::LayoutFor(0x407, false).begin(), W::LayoutFor(0x407, false).end(),
+                           [](const S& s) { return s.control == W::kSize; }));
+
+  // As the dialog lays itself out: the title's width in English and in German.
+  auto titleWidth = [&](uint16_t language) {
+    Open(testmachine::kMono, language);
+    int w = 0;
+    CSPKGSettings* entry = caller_.get();
+    Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      RECT r{};
+      GetWindowRect(d.Control(W::kTextTitle), &r);
+      w = r.right - r.left;
+      d.Cancel();
+    });
+    return w;
+  };
+  EXPECT_EQ(titleWidth(0x407) - titleWidth(0x409), 40);
+}
+
+// The face a record names selects its list item by name; the English default face of the
+// East-Asian languages also finds the localized name; otherwise nothing (the first item).
+TEST_F(WmarkProperties, TheFontOfTheRecord) {
+  const std::vector<std::string> faces = {"Arial", "MS Gothic", "LOCALIZED", "Tahoma"};
+  struct Row {
+    const char* stored;
+    uint16_t language;
+    int index;
+  } rows[] = {
+      {"arial", 0x409, 0}, {"TAHOMA", 0x411, 3}, {"MS PGothic", 0x411, 2}, {"MS PGothic", 0x409, -1},
+      {"Gulim", 0x412, 2}, {"SimSun", 0x804, 2}, {"MingLiU", 0x404, 2},   {"SimSun", 0x411, -1},
+      {"Unknown", 0x411, -1},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(W::FontIndex(faces, row.stored, row.language, "LOCALIZED"), row.index) << row.stored << " " << row.language;
+  EXPECT_EQ(W::LocalizedFaceString(0x411), 1885);
+  EXPECT_EQ(W::LocalizedFaceString(0x404), 1887);
+  EXPECT_EQ(W::LocalizedFaceString(0x409), 0);
+}
+
+// The image type's handlers, for a form that shows them (the forms in use hide them): the type
+// radios, Browse, New and Edit through the image editor, and the editor's size check at OK.
+TEST_F(WmarkProperties, TheImageTypeHandlers) {
+  Open(testmachine::kMono);
+  char16_t folder[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(folder)), 0u);
+  const std::u16string image = std::u16string(folder) + u"stamp.mie";
+  HANDLE made = CreateFileW(reinterpret_cast<LPCWSTR>(image.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  std::u16string asked;
+  platform::SetFileDialogResponder([&](const platform::FileDialogRequest& r) {
+    asked = r.title;
+    return image;
+  });
+  auto command = [](sheetdriver::Driver& d, int id, int code = BN_CLICKED) {
+    SendMessageW(d.Window(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(d.Window(), id)));
+  };
+  CSPKGSettings* entry = caller_.get();
+  Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+    command(d, W::kImageRadio);
+    EXPECT_FALSE(d.Enabled(W::kFont));
+    EXPECT_FALSE(d.Enabled(W::kLineType1));
+    EXPECT_TRUE(d.Enabled(W::kImagePath));
+    EXPECT_EQ(d.Checked(W::kOverprint), 1);
+    EXPECT_FALSE(d.Enabled(W::kOverprint));
+    command(d, W::kBrowse);
+    EXPECT_EQ(asked, u"Browse Image Security Watermark");
+    EXPECT_EQ(d.Text(W::kImagePath), image);
+    command(d, W::kTextRadio);
+    EXPECT_TRUE(d.Enabled(W::kFont));
+    EXPECT_FALSE(d.Enabled(W::kImagePath));
+    EXPECT_EQ(d.Checked(W::kOverprint), 0) << "back to the user's choice";
+    command(d, W::kImageRadio);
+    d.Ok();
+  });
+  EXPECT_EQ(Get32(*caller_, sr::kType), sr::kTypeImage);
+  EXPECT_EQ(std::u16string(static_cast<char16_t*>(caller_->GetValuePtr(sr::kImagePath))), image);
+
+  // Edit: the editor's answer replaces the path only on success.
+  struct EditRow {
+    const char* name;
+    std::string script;
+    std::u16string after;
+  };
+  const EditRow edits[] = {{"edited", "name C:\\img\\edited.mie\n", u"C:\\img\\edited.mie"},
+                           {"failed: the path stays", "result 1\n", image}};
+  for (const EditRow& e : edits) {
+    SCOPED_TRACE(e.name);
+    EditorScript(e.script);
+    Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      command(d, W::kEditImage);
+      EXPECT_EQ(d.Text(W::kImagePath), e.after);
+      d.Cancel();
+    });
+  }
+
+  // The check at OK asks the editor for the picture's size and drawing.
+  struct CheckRow {
+    const char* name;
+    std::string script;
+    std::u16string message;
+  };
+  const CheckRow checks[] = {{"a picture", "", u""},
+                             {"no size", "size 0 0\n", u"Invalid image file format. Please specify another file."},
+                             {"not drawn", "draw 1\n", u"Invalid image file format. Please specify another file."}};
+  for (const CheckRow& c : checks) {
+    SCOPED_TRACE(c.name);
+    EditorScript(c.script);
+    platform::ClearMessageBoxLog();
+    const bool answer = Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+      d.Ok();
+      if (d.Open()) d.Cancel();
+    });
+    EXPECT_EQ(answer, c.message.empty());
+    const auto boxes = platform::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), c.message.empty() ? 0u : 1u);
+    if (!c.message.empty()) EXPECT_EQ(boxes[0].text, c.message);
+  }
+}
+
+// A right click asks the resource module for its context help, with the dialog's key.
+TEST_F(WmarkProperties, ARightClickAsksForContextHelp) {
+  Open(testmachine::kMono);
+  // The printer data loads the resource module with its first string, as the sheet has done.
+  WCHAR text[8];
+  pd_->LoadString(1870, text, 8, nullptr, false);
+  std::vector<std::string> calls;
+  platform::SetDebugOutputSink([&](const std::string& line) {
+    if (line.rfind("VZRcQX64: CallSmallHelp", 0) == 0) calls.push_back(line.substr(10));
+  });
+  HWND name = nullptr;
+  CSPKGSettings* entry = caller_.get();
+  Run(W::kModeEdit, &entry, [&](sheetdriver::Driver& d) {
+    name = d.Control(W::kName);
+    d.RightClick(W::kName);
+    d.Cancel();
+  });
+  platform::SetDebugOutputSink({});
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "%p", static_cast<void*>(name));
+  EXPECT_EQ(calls, (std::vector<std::string>{"CallSmallHelp window " + std::string(hex) + " help 2504 with collection"}));
 }
 
 TEST_F(WmarkProperties, CharacterSetsByCodePage) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "winsock2.h"
+#include "iphlpapi.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ ULONG WINAPI inet_addr(const char* text) {
 }
 
 // WSAStartup, WSACleanup and gethostbyname over the host's resolver (sockets_resolve.cpp).
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -70,6 +72,12 @@ ULONG WINAPI inet_addr(const char* text) {
 
 namespace plat {
 std::vector<uint32_t> ResolveIPv4(const char* name);
+struct HardwareAdapter {
+  std::string name;
+  unsigned index = 0;
+  std::vector<uint8_t> address;
+};
+std::vector<HardwareAdapter> HardwareAdapters();
 }  // namespace plat
 
 namespace {
@@ -114,4 +122,30 @@ struct hostent* WINAPI gethostbyname(const char* name) {
   entry.h_length = sizeof(uint32_t);
   entry.h_addr_list = list.data();
   return &entry;
+}
+
+DWORD WINAPI GetAdaptersInfo(PIP_ADAPTER_INFO info, PULONG size) {
+  if (!size) return ERROR_INVALID_PARAMETER;
+  const std::vector<plat::HardwareAdapter> adapters = plat::HardwareAdapters();
+  if (adapters.empty()) return ERROR_NO_DATA;
+  const uint64_t needed = uint64_t{sizeof(IP_ADAPTER_INFO)} * adapters.size();
+  if (!info || *size < needed) {
+    *size = static_cast<ULONG>(needed);
+    return ERROR_BUFFER_OVERFLOW;
+  }
+  std::memset(info, 0, static_cast<size_t>(needed));
+  for (size_t i = 0; i < adapters.size(); ++i) {
+    IP_ADAPTER_INFO& a = info[i];
+    const plat::HardwareAdapter& h = adapters[i];
+    a.Next = i + 1 < adapters.size() ? &info[i + 1] : nullptr;
+    a.ComboIndex = h.index;
+    std::strncpy(a.AdapterName, h.name.c_str(), sizeof a.AdapterName - 1);
+    std::strncpy(a.Description, h.name.c_str(), sizeof a.Description - 1);
+    a.AddressLength = static_cast<UINT>(std::min(h.address.size(), sizeof a.Address));
+    std::memcpy(a.Address, h.address.data(), a.AddressLength);
+    a.Index = h.index;
+    a.Type = a.AddressLength == 6 ? MIB_IF_TYPE_ETHERNET : MIB_IF_TYPE_OTHER;
+    a.CurrentIpAddress = nullptr;
+  }
+  return ERROR_SUCCESS;
 }

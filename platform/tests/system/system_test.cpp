@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <iphlpapi.h>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,6 +7,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -567,3 +569,50 @@ TEST_F(SystemTest, DebugOutputSinkSeesEveryMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hardware address the kernel shows for an interface ("aa:bb:..."), empty when it shows none.
+std::string SysfsAddress(const std::string& name) {
+  FILE* f = std::fopen(("/sys/class/net/" + name + "/address").c_str(), "r");
+  if (!f) return {};
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  std::string text = read ? line : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+// The adapter list: the size query, then the adapters the kernel lists with a hardware address
+// (loopback left out), each address as the kernel shows it; none at all answers ERROR_NO_DATA.
+TEST(Adapters, TheListHoldsTheMachinesHardwareAddresses) {
+  ULONG size = 0;
+  EXPECT_EQ(GetAdaptersInfo(nullptr, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  const DWORD first = GetAdaptersInfo(nullptr, &size);
+  if (first == ERROR_NO_DATA) {
+    GTEST_SKIP() << "this machine has no adapter with a hardware address";
+  }
+  ASSERT_EQ(first, static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+  ASSERT_EQ(size % sizeof(IP_ADAPTER_INFO), 0u);
+  std::vector<IP_ADAPTER_INFO> list(size / sizeof(IP_ADAPTER_INFO));
+  ULONG small = sizeof(IP_ADAPTER_INFO) - 1;
+  EXPECT_EQ(GetAdaptersInfo(list.data(), &small), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+  ASSERT_EQ(GetAdaptersInfo(list.data(), &size), static_cast<DWORD>(ERROR_SUCCESS));
+  size_t count = 0;
+  for (const IP_ADAPTER_INFO* a = list.data(); a; a = a->Next, ++count) {
+    SCOPED_TRACE(a->AdapterName);
+    EXPECT_STRNE(a->AdapterName, "lo");
+    std::string shown;
+    for (UINT i = 0; i < a->AddressLength; ++i) {
+      char part[4] = {};
+      std::snprintf(part, sizeof part, i ? ":%02x" : "%02x", a->Address[i]);
+      shown += part;
+    }
+    EXPECT_EQ(shown, SysfsAddress(a->AdapterName));
+    if (a->Next) EXPECT_LT(a->Index, a->Next->Index);
+  }
+  EXPECT_EQ(count, list.size());
+}

@@ -3,6 +3,8 @@
 //   result <n>          the result of the new-image and edit commands (default 0)
 //   name <text>         the file name they hand back (default: the name handed in, or "new.mie")
 //   size <w> <h>        the size the size query answers (default 64 x 48)
+//   draw <n>            the result of the drawing command (default 0), which fills the
+//                       picture's top-left quarter black in the request's DC
 // A failed command clears the file name field, as an editor that gave up may. Each call
 // appends "<command> <file name> <width> <height> <resolution>" to $ZO_VZIEDIT_RECORD.
 #include <windows.h>
@@ -23,6 +25,7 @@ struct Script {
   uint32_t result = 0;
   std::string name;
   uint32_t width = 64, height = 48;
+  uint32_t draw = 0;
 };
 
 Script Read() {
@@ -37,6 +40,7 @@ Script Read() {
     if (rule == "result") words >> s.result;
     else if (rule == "name") std::getline(words >> std::ws, s.name);
     else if (rule == "size") words >> s.width >> s.height;
+    else if (rule == "draw") words >> s.draw;
   }
   return s;
 }
@@ -67,6 +71,14 @@ extern "C" DRVEXPORT void VZIEProcess(imageeditor::ImageEditorRequest* request) 
     case imageeditor::kQuerySize:
       request->width = s.width;
       request->height = s.height;
+      break;
+    case imageeditor::kDraw:
+      request->result = s.draw;
+      if (s.draw == 0 && request->dc) {
+        HDC dc = reinterpret_cast<HDC>(static_cast<uintptr_t>(request->dc));
+        const RECT quarter{0, 0, static_cast<LONG>(s.width / 2), static_cast<LONG>(s.height / 2)};
+        FillRect(dc, &quarter, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      }
       break;
     default: break;
   }

@@ -732,6 +732,24 @@ def wmoffsets(w, h, colour, variant=""):
     c.rows[h - 1][w - 1] = None
     return c.done()
 
+
+def arrow(w, h, colour, variant="up"):
+    """A thick arrow pointing "up", "down", "left" or "right", centred (the icon-bar editor's
+    picture buttons); drawn in grey it is the button that cannot be used."""
+    c = Canvas(w, h)
+    cx, cy = (w - 1) / 2.0, (h - 1) / 2.0
+    if variant in ("up", "down"):
+        head = 0 if variant == "up" else h - 1
+        base = cy - 1 if variant == "up" else cy + 1
+        c.triangle([(cx, head), (cx - h / 2.0, base), (cx + h / 2.0, base)], colour)
+        c.fill(cx - 1.5, min(base, h - 1 - head), cx + 1.5, max(base, h - 1 - head), colour)
+    else:
+        head = 0 if variant == "left" else w - 1
+        base = cx - 3 if variant == "left" else cx + 3
+        c.triangle([(head, cy), (base, cy - h / 2.0), (base, cy + h / 2.0)], colour)
+        c.fill(min(base, w - 1 - head), cy - 1.5, max(base, w - 1 - head), cy + 1.5, colour)
+    return c.done()
+
 ICONS = {
     "printer": printer, "sheet": sheet, "staple": staple, "punch": punch, "offset": offset,
     "duplex": duplex, "binding": binding, "fold": fold, "nup": nup, "booklet": booklet,
@@ -739,5 +757,5 @@ ICONS = {
     "badge": badge, "document": document, "storage": storage, "tray": tray, "toner": toner,
     "letter": letter, "photo": photo, "smoothing": smoothing, "edge": edge, "check": check,
     "mailbox": mailbox, "layout": layout, "picture": picture, "greycard": greycard,
-    "barcode": barcode, "wmtools": wmtools, "wmoffsets": wmoffsets,
+    "barcode": barcode, "wmtools": wmtools, "wmoffsets": wmoffsets, "arrow": arrow,
 }

@@ -135,6 +135,8 @@ def shape_pixels(width, height, shape, colour, scale):
     name, _, variant = shape.partition(":")
     if name in ICONS:
         return ICONS[name](width, height, colour, variant)
+    if shape == "fill":
+        return [[colour] * width for _ in range(height)]
     if shape == "mark":
         return mark_pixels(width, height, colour)
     if shape == "logo":

@@ -3,6 +3,8 @@
 // settings; its click, or Enter on it, copies the defaults of those items back, runs the
 // setting rules and names the defaults' profile as the application's current profile.
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "controlsets/RuleHelpers.h"
 #include "panel/PanelDlg.h"
@@ -14,12 +16,26 @@ namespace {
 
 constexpr char kAppProfileNameValue[] = "Qv_CurrProfileNameApp";
 
+// The slot of an item name compared without regard to case (A-Z folded), as a description
+// may spell it.
+int GuiSlotOfItemIgnoringCase(const std::u16string& name) {
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  for (int i = 0; i < static_cast<int>(std::size(kGuiSlots)); ++i) {
+    const std::u16string item = kGuiSlots[i].item;
+    if (item.size() != name.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < item.size() && same; ++k) same = fold(item[k]) == fold(name[k]);
+    if (same) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 quickprint::Presence CControlSetQuickPrint::PresentItems() const {
   quickprint::Presence present = 0;
   for (const auto& item : m_tree) {
-    const int slot = GuiSlotOfItem(item->name);
+    const int slot = GuiSlotOfItemIgnoringCase(item->name);
     if (item->shownOnBar && slot >= 0 && slot < kSlotCount) present |= quickprint::PresenceOf(slot);
   }
   return present;

@@ -28,6 +28,13 @@ bool RightToLeftClass(uint16_t language) {
 }  // namespace
 
 void CControlSetQuickPrint::LoadDescription() {
+  BuildTree();
+  for (auto& item : m_tree)
+    if (item->shownOnBar) CreateControls(item.get(), nullptr);
+  ArrangeIconBar();
+}
+
+void CControlSetQuickPrint::BuildTree() {
   m_handler = std::make_unique<CXMLGUIHandler>();
   const uint16_t language = m_wUiLanguage;
   DWORD external = 0;
@@ -63,14 +70,11 @@ void CControlSetQuickPrint::LoadDescription() {
   uint16_t order[kIconBarOrderEntries] = {};
   for (int i = 0; i < kIconBarOrderEntries; ++i) order[i] = ReadField(S(), SettingsIconBarOrder(i));
   ApplyIconBarOrder(&m_tree, order);
-  for (auto& item : m_tree)
-    if (item->shownOnBar) CreateControls(item.get(), nullptr);
-  ArrangeIconBar();
 }
 
 // Whether the printer offers the item: colour on a colour model, duplex where the model can
-// duplex, DimPrint where a level can be chosen, stapling and punching where an installed
-// output bin's finisher can.
+// duplex, DimPrint where a level can be chosen, stapling and punching where some output bin's
+// finisher can, installed or not (the picture is drawn only while an installed one can).
 bool CControlSetQuickPrint::ItemAvailable(int slot) {
   switch (slot) {
     case kQuality: return rules::Model(m_pModel, MB::ColourDevice);
@@ -82,10 +86,20 @@ bool CControlSetQuickPrint::ItemAvailable(int slot) {
     case kPunch: {
       quickprint::Facts f;
       FinishingFacts(&f, false);
-      return slot == kStaple ? f.stapleAvailable : f.punchAvailable;
+      return slot == kStaple ? f.anyBinStaples : f.anyBinPunches;
     }
     default: return true;
   }
+}
+
+bool CControlSetQuickPrint::InstalledOutputBins(InstallItem** bins, int* count) {
+  *bins = nullptr;
+  *count = 0;
+  CPrinterCommonData* common = GetCommonData();
+  if (!common || !common->GetOutputBins(bins, count) || !*bins) return false;
+  // A bin counts as installed by the setup data's installed options.
+  if (m_pSetup) (void)common->SetOutputBinInstallFlags(*bins, *count, ReadField(m_pSetup, SetupField::InstalledOptions));
+  return true;
 }
 
 // The finishing the installed output bins offer, and with withRules the rule base's answers
@@ -95,21 +109,22 @@ void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules)
   FinisherCopy* finishers = nullptr;
   InstallItem* bins = nullptr;
   int finisherCount = 0, binCount = 0;
-  if (!common || !common->GetFinishers(&finishers, &finisherCount) || !common->GetOutputBins(&bins, &binCount) ||
-      !finishers || !bins)
+  if (!common || !common->GetFinishers(&finishers, &finisherCount) || !finishers || !InstalledOutputBins(&bins, &binCount))
     return;
-  // The installed bins by the setup data's installed options; a bin's finisher number names the
-  // finisher record (0: none).
-  if (m_pSetup) common->SetOutputBinInstallFlags(bins, binCount, ReadField(m_pSetup, SetupField::InstalledOptions));
+  // A bin's finisher number names the finisher record (0: none).
   const auto finisherOf = [&](int bin) -> const uint8_t* {
     if (bin < 0 || bin >= binCount || !bins[bin].record) return nullptr;
     const uint16_t index = modelrec::Value(bins[bin].record, modelrec::OutputBin::Finisher);
     return index != 0 && index < finisherCount ? finishers[index].bytes : nullptr;
   };
   const bool punchModel = rules::Model(m_pModel, MB::PunchOffered);
+  const bool punchUnit = m_pSetup && ReadField(m_pSetup, SetupField::PunchUnitKind) != 0;
   for (int i = 0; i < binCount; ++i) {
     const uint8_t* finisher = finisherOf(i);
-    if (!bins[i].flag || !finisher) continue;
+    if (!finisher) continue;
+    if (ReadField(finisher, modelrec::Finisher::Staple) != 0) f->anyBinStaples = true;
+    if (punchModel && ReadField(finisher, modelrec::Finisher::PunchKind) != 0) f->anyBinPunches = true;
+    if (!bins[i].flag) continue;
     if (ReadField(finisher, modelrec::Finisher::Staple) != 0) {
       if (!f->stapleAvailable) {
         f->stapleAvailable = true;
@@ -120,7 +135,7 @@ void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules)
       }
       if (!f->bookletStapleBin && ReadField(finisher, modelrec::Finisher::Saddle) != 0) f->bookletStapleBin = i;
     }
-    if (punchModel && ReadField(finisher, modelrec::Finisher::Code) != 0 && !f->punchAvailable) {
+    if (punchModel && punchUnit && ReadField(finisher, modelrec::Finisher::PunchKind) != 0 && !f->punchAvailable) {
       f->punchAvailable = true;
       f->defaultPunchBin = i;
     }
@@ -367,7 +382,10 @@ LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPA
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(control, &paint);
-      if (dc && IsWindowVisible(control)) tab->PaintIcon(slot, control, dc);
+      if (dc && IsWindowVisible(control)) {
+        if (tab->m_iconHover[static_cast<size_t>(slot)]) tab->PaintHoverFrame(control, dc);
+        tab->PaintIcon(slot, control, dc);
+      }
       EndPaint(control, &paint);
       tab->m_painted = true;
       return 1;
@@ -385,6 +403,13 @@ LRESULT CALLBACK CControlSetQuickPrint::IconProc(HWND control, UINT message, WPA
         return 1;
       }
       break;
+    case WM_MOUSEMOVE: {
+      // The picture takes the mouse: its moves reach the page's hover tracking.
+      POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      MapWindowPoints(control, tab->Page(), &at, 1);
+      tab->TrackIconHover(at);
+      break;
+    }
     case WM_NCDESTROY: RemoveWindowSubclass(control, &CControlSetQuickPrint::IconProc, id); break;
     default: break;
   }

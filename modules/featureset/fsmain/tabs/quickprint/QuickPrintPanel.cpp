@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "controlsets/RuleHelpers.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/ApiPrinterData.h"

@@ -159,24 +159,6 @@ bool CControlSetQuickPrint::BuildProfileImageList(HWND list) {
   return true;
 }
 
-void CControlSetQuickPrint::RefillProfileList() {
-  HWND list = Item(kProfileList);
-  if (!list) return;
-  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-  for (size_t i = 0; i < m_profileNames.size(); ++i) {
-    const ProfileNode* node = m_profileLink ? m_profileLink->Find(m_profileNames[i].c_str()) : nullptr;
-    // The conversion writes up to its full 400 characters.
-    WCHAR text[400] = {};
-    NarrowToWide(text, m_profileNames[i].c_str(), false);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = 9999;
-    item.pszText = text;
-    item.iImage = quickprint::ProfileIcon(node ? ReadField(node->record, profilerecord::IconIndex) : 0);
-    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  }
-}
-
 void CControlSetQuickPrint::MarkCurrentProfile(bool checkOnly) {
   HWND list = Item(kProfileList);
   if (!list || !S() || !m_pPrinterData) return;
@@ -312,11 +294,6 @@ void CControlSetQuickPrint::OnProfileDrop(POINT at) {
   if (moved == 0) return;
   m_profileLink->SetAddPending(false);
   if (!m_profileLink->Save()) debugmsg::Failure("CControlSetQuickPrint::OnProfileDrop", "the new order is not stored");
-  m_profileNames.clear();
-  for (ProfileNode* node = m_profileLink->GetHead() ? m_profileLink->GetHead()->next : nullptr; node; node = node->next) {
-    const char* name = reinterpret_cast<const char*>(FieldBytes(node->record, profilerecord::Name));
-    m_profileNames.emplace_back(name, strnlen(name, sizeof(decltype(profilerecord::Name)::type)));
-  }
   const bool ready = m_listReady;
   m_listReady = false;
   RefillProfileList();

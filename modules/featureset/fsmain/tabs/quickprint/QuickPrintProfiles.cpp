@@ -20,6 +20,7 @@ constexpr char kProfileModule[] = "VZPFQX64.dll";
 constexpr char kProfileListClass[] = "CProfilLinkFromToReg";
 constexpr char kProfileClientChoice[] = "QvClientProfile";
 using RestoreDevModeFn = int(CApiCtrlSetCollection*, HKEY, const char*);
+using EditProfileFn = int(HWND, CApiCtrlSetCollection*, CApiProfilLinkFromToReg*, const char*, char*, int);
 
 }  // namespace
 
@@ -71,6 +72,31 @@ void CControlSetQuickPrint::LoadProfiles() {
   m_listReady = true;
 }
 
+// The rows again from the profile list as it is now, one per profile in its order, each with
+// its picture.
+void CControlSetQuickPrint::RefillProfileList() {
+  m_profileNames.clear();
+  HWND list = Item(kProfileList);
+  if (list) SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  if (!m_profileLink) return;
+  for (ProfileNode* node = m_profileLink->GetHead() ? m_profileLink->GetHead()->next : nullptr; node; node = node->next) {
+    const char* name = reinterpret_cast<const char*>(FieldBytes(node->record, profilerecord::Name));
+    m_profileNames.emplace_back(name, strnlen(name, sizeof(decltype(profilerecord::Name)::type)));
+  }
+  if (!list) return;
+  for (size_t i = 0; i < m_profileNames.size(); ++i) {
+    WCHAR text[400] = {};  // the conversion's buffer size
+    NarrowToWide(text, m_profileNames[i].c_str(), false);
+    const ProfileNode* node = m_profileLink->Find(m_profileNames[i].c_str());
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = 9999;  // appended
+    item.pszText = text;
+    item.iImage = quickprint::ProfileIcon(node ? ReadField(node->record, profilerecord::IconIndex) : 0);
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
 void CControlSetQuickPrint::UpdateProfileButtons() {
   HWND list = Item(kProfileList);
   const int selected = list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
@@ -79,7 +105,36 @@ void CControlSetQuickPrint::UpdateProfileButtons() {
   const bool usable = count == 1 && selected >= 0 && static_cast<size_t>(selected) < m_profileNames.size() && m_pPrinterData &&
                       m_pPrinterData->IsWriteAllowed();
   Enable(kApply, usable);
-  Enable(kEditProfile, false);  // the profile dialog belongs to the profile module's page
+  Enable(kEditProfile, usable);
+}
+
+// Edits a profile in the profile module's dialog: the focused row (from a double click, the
+// focused and selected one). After the dialog's OK the list is saved and its rows filled again
+// from it; the row edited stays focused and selected.
+void CControlSetQuickPrint::EditProfile(bool fromDoubleClick) {
+  HWND list = Item(kProfileList);
+  if (!list) return;
+  const UINT which = fromDoubleClick ? (LVNI_FOCUSED | LVNI_SELECTED) : LVNI_FOCUSED;
+  const int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), which));
+  if (row < 0 || static_cast<size_t>(row) >= m_profileNames.size()) return;
+  if (fromDoubleClick && m_profileLink) m_profileLink->SetAddPending(false);
+  auto edit = m_profileModule ? reinterpret_cast<EditProfileFn*>(GetProcAddress(m_profileModule, "EditProfileDialog")) : nullptr;
+  char replaced[260] = {};
+  const std::string name = m_profileNames[static_cast<size_t>(row)];
+  const int answer = edit && m_profileLink ? edit(Page(), GetCollection(), m_profileLink, name.c_str(), replaced, sizeof replaced) : 0;
+  if (answer != 0 && m_profileLink) {
+    (void)m_profileLink->Save();
+    // The list comes from the profile list the dialog changed: a profile the edited one
+    // replaced is gone from it already, and the row of that name is the edited profile's.
+    RefillProfileList();
+  }
+  LVITEMW state{};
+  state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  state.state = LVIS_FOCUSED | LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  SetFocus(list);
+  if (HWND button = Item(kEditProfile)) SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
+  UpdateProfileButtons();
 }
 
 // Applies the selected profile: its DEVMODE replaces the document's, which the page then shows.

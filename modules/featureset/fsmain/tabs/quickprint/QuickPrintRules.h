@@ -44,8 +44,11 @@ struct Facts {
   bool outputBinKnown = true;  // the current output bin has a capability record
   // The current output bin's finisher saddle-stitches (its record's saddle byte is set).
   bool binSaddles = false;
-  // An installed output bin can punch.
+  // An installed output bin can punch (and the setup data names a punch unit).
   bool punchAvailable = false;
+  // Some output bin, installed or not, has a finisher that staples, or punches (the printer
+  // offers the item even while that option is not installed).
+  bool anyBinStaples = false, anyBinPunches = false;
   // Stapling: an installed bin can staple; the current bin allows the staple choice; the first
   // bin that can staple (0 none), whether its capability has neither finisher option, and a bin
   // that can staple booklets (0 none).

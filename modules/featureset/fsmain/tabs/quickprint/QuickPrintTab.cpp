@@ -26,6 +26,11 @@ constexpr CAPIMainControlSet::ControlText kControlTexts[] = {
 }  // namespace
 
 CControlSetQuickPrint::~CControlSetQuickPrint() {
+  if (m_summaryTree) {
+    if (m_summaryTree->first) m_summaryTree->first->next = nullptr;  // the next tab's branch is not ours
+    SummaryTree::Free(m_summaryTree);
+    delete m_summaryTree;
+  }
   // The icon bar's windows are the page's children: they go with the page.
   if (m_dragging) EndProfileDrag();
   if (m_listFont) DeleteObject(m_listFont);
@@ -92,11 +97,11 @@ bool CControlSetQuickPrint::FillPage() {
   // The list's font is the one the description's controls share.
   SetUpProfileListView();
   LoadDescription();
-  // The icon-bar editor is not offered on an application's sheet or under its lock; where it is
-  // offered its button stays greyed, as the editor is not part of this page yet.
+  // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
   ShowItem(kEditIconBar, editBar);
-  Enable(kEditIconBar, false);
+  Enable(kEditIconBar, editBar);
+  if (HWND button = Item(kEditIconBar)) SetWindowSubclass(button, &CControlSetQuickPrint::EditButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
   // The printer-defaults button belongs to an application's sheet.
   m_mayEditProfiles = IsApplicationSheet() || m_pPrinterData->IsWriteAllowed();
   if (IsApplicationSheet())
@@ -142,8 +147,10 @@ void CControlSetQuickPrint::MakeLockButton() {
   const int width = static_cast<int>(defaults.right - defaults.left) + 10;
   const uint16_t language = m_pPrinterData ? m_pPrinterData->GetUILanguage() : 0;
   const int rise = (language & 0xFF) == 17 ? 233 : 249;
-  if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width))
+  if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width)) {
     AdjustLayoutForLanguage(language, Page(), button, kLockButtonLayoutKind);
+    SetWindowSubclass(button, &CControlSetQuickPrint::LockButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
 }
 
 bool CControlSetQuickPrint::OnSetActive() {
@@ -359,6 +366,12 @@ void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND)
       OnRestoreDefaults();
       if (HWND list = Item(kProfileList)) SetFocus(list);
       break;
+    case kEditProfile:
+      if (notification == BN_CLICKED) EditProfile(false);
+      break;
+    case kEditIconBar:
+      if (notification == BN_CLICKED) EditIconBar();
+      break;
     case kReverseOrder:
     case kRotate:
     case kDimPrintBox:
@@ -394,10 +407,15 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
         UpdateProfileButtons();
         if (m_listReady) (void)ShowProfileSettings();
       }
+      if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) && header->code == NM_DBLCLK &&
+          Item(kEditProfile) && IsWindowEnabled(Item(kEditProfile)))
+        EditProfile(true);
       return 0;
     }
     case WM_MOUSEMOVE:
+      // A profile drag follows the mouse; otherwise the icon under it is highlighted.
       if (m_dragging) OnProfileDragMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      else TrackIconHover(POINT{LOWORD(lParam), HIWORD(lParam)});
       return 0;
     case WM_LBUTTONUP:
       if (m_dragging) OnProfileDrop(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});

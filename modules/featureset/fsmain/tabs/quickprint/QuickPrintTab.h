@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "controlsets/SummaryTree.h"
 #include "tabs/frame/TabPage.h"
 #include "tabs/quickprint/QuickPrintIds.h"
 #include "tabs/quickprint/QuickPrintProfileList.h"
@@ -31,6 +32,7 @@
 #include "xmlgui/GuiReader.h"
 
 class CApiProfilLinkFromToReg;
+struct InstallItem;
 
 class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
  public:
@@ -45,7 +47,14 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool OnSetActive() override;
   bool OnKillActive() override;
   void Refresh(CApiPrinterData* printerData) override;
-  SummaryTree* BuildSummary() override { return nullptr; }
+  // The tab's branch of the settings summary: one line for each of the first five settings on
+  // the bar (the description read and the bar decided here when the page was never made);
+  // null without the host's records or with no setting on the bar.
+  SummaryTree* BuildSummary() override;
+  // The sheet owner's output-bin lookup (kind 5, list 1001): the index of the first installed
+  // output bin of the code item points to, written back there; -1 for another kind, -2 for
+  // another list, no bins or no such bin.
+  int FindItemIndex(uint32_t kind, intptr_t item, uint32_t listId) override;
 
   // The icon bar as laid out: the shown items' names in bar order.
   std::vector<std::u16string> ShownItems() const;
@@ -74,7 +83,12 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
 
   // The icon bar (QuickPrintIcons.cpp).
   void LoadDescription();
+  // The control tree of the description, its items' availability and the bar's order, no
+  // windows made.
+  void BuildTree();
   bool ItemAvailable(int slot);
+  // The printer's output-bin table, each entry marked installed or not; false without one.
+  bool InstalledOutputBins(InstallItem** bins, int* count);
   void FinishingFacts(quickprint::Facts* f, bool withRules);
   void CreateControls(GUIControlRecord* record, const GUIControlRecord* group);
   void ArrangeIconBar();
@@ -83,6 +97,18 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool CanClick(int slot);
   void ClickIcon(int slot);
   void InvalidateIcons();
+  // The icon-bar editor (its button, and Enter on that button): after OK the bar is laid out
+  // again from the items as the editor left them, and the settings-lock button follows the
+  // locked settings now on the bar.
+  void EditIconBar();
+  // The hover highlight: the mouse at a point of the page (an icon's own moves come here too).
+  void TrackIconHover(POINT at);
+  void PaintHoverFrame(HWND control, HDC dc);
+  void LayOutIconBar();
+  static LRESULT CALLBACK EditButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR refData);
+  static LRESULT CALLBACK LockButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR refData);
   static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
 
   // The paper (QuickPrintPaper.cpp): the printer's custom sizes and the fit scale.
@@ -105,6 +131,8 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   void MakeLockButton();
 
   // The printer-defaults button (QuickPrintDefaults.cpp).
+  // The items on the icon bar (their names compared without regard to case): the defaults
+  // button compares and restores them, the summary gives them its lines.
   quickprint::Presence PresentItems() const;
   quickprint::Defaults PrinterDefaults();
   bool MatchesDefaults();
@@ -134,11 +162,10 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   // profiles are the printer's own (no client profiles).
   bool ProfilesLocked() const { return m_writeProtected && m_noClientProfile; }
 
-  // The list view (QuickPrintProfileList.cpp): its cells, font and 45 pictures, its items in
-  // the link's order, the current profile's mark, and the drag that reorders the profiles.
+  // The list view (QuickPrintProfileList.cpp): its cells, font and 45 pictures, the current
+  // profile's mark, and the drag that reorders the profiles.
   void SetUpProfileListView();
   bool BuildProfileImageList(HWND list);
-  void RefillProfileList();
   void MarkCurrentProfile(bool checkOnly);
   void BeginProfileDrag(const NMLISTVIEW* notification);
   void OnProfileDragMove(POINT at);
@@ -146,7 +173,9 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   void EndProfileDrag();
   // The letter of the profile hot key (a virtual-key code): P for English, none (0) otherwise.
   int ProfileHotKey() const { return (m_wUiLanguage & 0xFF) == 9 ? 'P' : 0; }
+  void RefillProfileList();
   void ApplyProfile();
+  void EditProfile(bool fromDoubleClick);
   void UpdateProfileButtons();
 
   CApiPrinterData* m_pPrinterData = nullptr;
@@ -160,6 +189,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   std::unique_ptr<CXMLGUIHandler> m_handler;
   GuiTree m_tree;
   std::array<RECT, kSlotCount> m_iconRects{};
+  std::array<uint8_t, kSlotCount> m_iconHover{};
   HFONT m_listFont = nullptr;
   HMODULE m_profileModule = nullptr;
   CApiProfilLinkFromToReg* m_profileLink = nullptr;
@@ -174,4 +204,6 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   // Set once the profile list is filled: its notifications then show a profile's settings.
   bool m_listReady = false;
   std::vector<quickprint::CustomPaper> m_customPapers;
+  SummaryTree* m_summaryTree = nullptr;
+  SummaryNode* m_summaryNode = nullptr;
 };

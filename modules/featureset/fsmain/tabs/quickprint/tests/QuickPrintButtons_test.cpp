@@ -191,11 +191,14 @@ TEST_F(QuickPrintButtons, AProfileAppliedFromThePageIsPrinted) {
       ASSERT_TRUE(d.Select(kProfileList, 1));
       EXPECT_EQ(State(d, kApply), "+");
       const auto shown = panelsummary::SummaryLines(panel);
-      // The panel shows the selected profile's settings.
+      // The panel shows the selected profile's settings: every line of the setting (the Quick
+      // Print heading's and the heading of the tab that owns it) takes the profile's value.
       const std::pair<std::string, std::string> duplexLine{"Print on Both Sides", "Long edge"}, nupLine{"Pages per Sheet", "2"};
       for (const auto& line : {duplexLine, nupLine}) {
+        const auto labelled = std::count_if(before.begin(), before.end(), [&](const auto& l) { return l.first == line.first; });
+        EXPECT_EQ(labelled, 2) << line.first;
         EXPECT_EQ(std::count(before.begin(), before.end(), line), 0) << line.first;
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), line), 1) << line.first;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), line), labelled) << line.first;
       }
       if (mono) PressProfileHotKey(d);
       else d.Click(kApply);
@@ -515,7 +518,10 @@ TEST_F(QuickPrintButtons, ASmallerStoredProfileIsEnlargedWhenShown) {
     });
     ASSERT_EQ(r.why, "");
     const std::pair<std::string, std::string> nup{"Pages per Sheet", "4"};
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), nup), 1);
+    // Every line of pages per sheet (the Quick Print heading's too) shows the profile's value.
+    const auto labelled = std::count_if(shown.begin(), shown.end(), [&](const auto& l) { return l.first == nup.first; });
+    EXPECT_GT(labelled, 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), nup), labelled);
     const std::vector<uint8_t> after = StoredValue(printer, "QVP_0001_Default DevMode", false);
     ASSERT_EQ(after.size(), full.size());
     std::vector<uint8_t> expected = small;
@@ -529,7 +535,8 @@ TEST_F(QuickPrintButtons, ASmallerStoredProfileIsEnlargedWhenShown) {
 // stapling and punching put on the icon bar beside orientation: each click is stored after OK
 // (stapling takes the first bin that staples and collates the sets; punching takes the first
 // bin that punches where none was chosen), and the stapled choice printed in PCL XL reaches the
-// job's envelope; on PDF both labels are greyed and the clicks do nothing.
+// job's envelope; on PDF both labels are greyed and the clicks do nothing, and so they are where
+// the finisher is not installed (the items stay on the bar) or punching has no punch unit.
 TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
   constexpr int kStaple = 1972, kPunch = 1973;
   struct Row {
@@ -538,6 +545,8 @@ TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
     std::vector<int> clicks;
     const char* bar;
     const char* stored;  // staple, punch, output bin, collation
+    uint32_t options = 4;  // the installed options: 4 the finisher
+    uint16_t punchUnit = 2;
   };
   const Row rows[] = {
       {"as stored", PdlLanguage::PclXl, {}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ", "staple 0 punch 0 bin 0 collate 1"},
@@ -546,13 +555,19 @@ TEST_F(QuickPrintButtons, StaplingAndPunchingWhereTheFinisherIsInstalled) {
       {"stapled and off again", PdlLanguage::PclXl, {kStaple, kStaple}, "orient+ colour- collate- duplex- nup- dim- staple+ punch+ ",
        "staple 0 punch 0 bin 1 collate 1"},
       {"PDF", PdlLanguage::Pdf, {kStaple, kPunch}, "orient+ colour- collate- duplex- nup- dim- staplex punchx ", "staple 0 punch 0 bin 0 collate 1"},
+      // The printer offers both while the finisher is not installed: they stay on the bar,
+      // greyed, and the clicks do nothing.
+      {"the finisher not installed", PdlLanguage::PclXl, {kStaple, kPunch}, "orient+ colour- collate- duplex- nup- dim- staplex punchx ",
+       "staple 0 punch 0 bin 0 collate 1", 0},
+      {"no punch unit named", PdlLanguage::PclXl, {kPunch}, "orient+ colour- collate- duplex- nup- dim- staple+ punchx ",
+       "staple 0 punch 0 bin 0 collate 1", 4, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string machine = Machine(testmachine::kColour, [&](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
       WriteField(setup, SetupField::PdlId, row.pdl);
-      WriteField(setup, SetupField::InstalledOptions, uint32_t{4});
-      WriteField(setup, SetupField::PunchUnitKind, uint16_t{2});
+      WriteField(setup, SetupField::InstalledOptions, row.options);
+      WriteField(setup, SetupField::PunchUnitKind, row.punchUnit);
       const uint16_t order[] = {5950, 5956, 5957};
       for (int i = 0; i < 3; ++i) WriteField(s, SettingsIconBarOrder(i), order[i]);
     });

@@ -54,7 +54,7 @@ Edit Lock(FieldBit<uint32_t> lock) {
 // icon nor DimPrint box; an option duplex unit not installed greys the duplex label; the
 // black-and-white lock greys the colour label (and DimPrint, a black-and-white choice of the
 // colour model, becomes usable); pages per sheet 6 greys its label; PDF takes the rotation
-// away; the icon-bar editor's button is greyed (the editor is not built) and its lock hides it.
+// away; the icon-bar editor's button is usable and its lock hides it.
 TEST_F(QuickPrintSheet, TheIconBarAndChecksFollowTheStoredSettings) {
   struct Row {
     const char* name;
@@ -66,22 +66,22 @@ TEST_F(QuickPrintSheet, TheIconBarAndChecksFollowTheStoredSettings) {
   const Row rows[] = {
       {"mono, as stored", testmachine::kMono, {},
        "orient+ colour- collate+ duplexx nup+ dim- staple- punch- ",
-       "reverse+ rotatex dim- editbarx defaults- list+ applyx"},
+       "reverse+ rotatex dim- editbar+ defaults- list+ applyx"},
       {"colour, as stored", testmachine::kColour, {},
        "orient+ colour+ collate+ duplexx nup+ dim- staple- punch- ",
-       "reverse+ rotatex dimx editbarx defaults- list+ applyx"},
+       "reverse+ rotatex dimx editbar+ defaults- list+ applyx"},
       {"colour with the duplex unit, PCL XL, rotated", testmachine::kColour, All({DuplexUnit(), [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
          WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
          s->SettingFlags |= SB::Rotated.mask;
        }}),
        "orient+ colour+ collate+ duplex+ nup+ dim- staple- punch- ",
-       "reverse+ rotate+v dimx editbarx defaults- list+ applyx"},
+       "reverse+ rotate+v dimx editbar+ defaults- list+ applyx"},
       {"black-and-white lock", testmachine::kColour, Lock(SetupUiFlag::MonochromeLock),
        "orient+ colourx collate+ duplexx nup+ dim- staple- punch- ",
-       "reverse+ rotatex dim+ editbarx defaults- list+ applyx"},
+       "reverse+ rotatex dim+ editbar+ defaults- list+ applyx"},
       {"six pages a sheet", testmachine::kMono, [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->NupPages = 6; },
        "orient+ colour- collate+ duplexx nupx dim- staple- punch- ",
-       "reverse+ rotatex dim- editbarx defaults- list+ applyx"},
+       "reverse+ rotatex dim- editbar+ defaults- list+ applyx"},
       {"the icon-bar editor locked", testmachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) {
          WriteBit(setup, SetupUiFlag::QuickPrintOption, true);
        },
