@@ -23,6 +23,9 @@ struct QuickPrintIds {
   static constexpr uint32_t kLabelTexts[kSlotCount] = {5950, 5951, 5952, 5953, 5954, 5955, 5956, 5957};
   // The message of a GUI description the tab refused (the built-in layout is used).
   static constexpr uint32_t kDescriptionRefusedText = 5958;
+  // The profiles' pictures ("PNGS" kFirstProfilePicture + icon number) and the factory
+  // default profile's display name.
+  static constexpr uint32_t kFirstProfilePicture = 50220, kFactoryDefaultNameText = 1940;
   // The settings-lock button's per-language layout kind.
   static constexpr int kLockButtonLayoutKind = 11138;
 };

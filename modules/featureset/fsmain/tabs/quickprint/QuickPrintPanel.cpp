@@ -9,6 +9,7 @@
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModuleEntryTypes.h"
 #include "profile/ApiProfile.h"
 #include "tabs/quickprint/QuickPrintTab.h"
@@ -77,10 +78,24 @@ std::vector<uint8_t> CControlSetQuickPrint::ReadProfileDevMode(const std::string
   store->Init(nullptr, m_pPrinterData->GetPrinterName(), INVALID_HANDLE_VALUE, GetCollection());
   const int number = ReadField(node->record, profilerecord::Number);
   uint32_t type = 0;
-  const uint32_t size = store->ReadItem(name.c_str(), number, kDefaultDevModeItem, nullptr, 0, &type);
-  if (size < sizeof(DEVMODEW)) return devmode;
-  devmode.assign(size, 0);
-  if (store->ReadItem(name.c_str(), number, kDefaultDevModeItem, devmode.data(), size, &type) != size) devmode.clear();
+  const uint32_t stored = store->ReadItem(name.c_str(), number, kDefaultDevModeItem, nullptr, 0, &type);
+  if (stored < sizeof(DEVMODEW)) return devmode;
+  // A profile stored by an older driver, smaller than this driver's DEVMODE, is enlarged:
+  // the stored bytes, zeros after them, and this driver's sizes; it is written back so.
+  const uint32_t full = store->GetDefaultDevModeSize();
+  const bool upgrade = full > stored && m_pDevMode;
+  devmode.assign(upgrade ? full : stored, 0);
+  if (store->ReadItem(name.c_str(), number, kDefaultDevModeItem, devmode.data(), stored, &type) != stored) {
+    devmode.clear();
+    return devmode;
+  }
+  if (upgrade) {
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    dm->dmSize = m_pDevMode->dmSize;
+    dm->dmDriverExtra = m_pDevMode->dmDriverExtra;
+    if (!store->WriteItem(name.c_str(), number, kDefaultDevModeItem, devmode.data(), full, type))
+      debugmsg::Failure("CControlSetQuickPrint::ReadProfileDevMode", "the enlarged profile is not stored");
+  }
   return devmode;
 }
 

@@ -18,44 +18,62 @@ namespace {
 
 constexpr char kProfileModule[] = "VZPFQX64.dll";
 constexpr char kProfileListClass[] = "CProfilLinkFromToReg";
+constexpr char kProfileClientChoice[] = "QvClientProfile";
 using RestoreDevModeFn = int(CApiCtrlSetCollection*, HKEY, const char*);
 using EditProfileFn = int(HWND, CApiCtrlSetCollection*, CApiProfilLinkFromToReg*, const char*, char*, int);
 
 }  // namespace
 
-void CControlSetQuickPrint::LoadProfiles() {
+bool CControlSetQuickPrint::LinkProfilesToRegistry() {
+  delete m_profileLink;
+  m_profileLink = nullptr;
   m_profileNames.clear();
-  HWND list = Item(kProfileList);
-  if (list) SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  m_profileCount = 0;
   if (!m_profileModule) {
     char path[MAX_PATH] = {};
     m_pPrinterData->ToNarrow(path, m_pPrinterData->GetDriverDirectory(), false);
     m_profileModule = modulefolder::LoadFromItsFolder((std::string(path) + kProfileModule).c_str(),
-                                                      "CControlSetQuickPrint::LoadProfiles");
+                                                      "CControlSetQuickPrint::LinkProfilesToRegistry");
   }
   auto getClass = m_profileModule ? reinterpret_cast<PFN_GetClass>(GetProcAddress(m_profileModule, "GetClass")) : nullptr;
-  if (!m_profileLink && getClass)
-    m_profileLink = static_cast<CApiProfilLinkFromToReg*>(getClass(kProfileListClass, kModuleHostVersion));
-  bool loaded = false;
-  if (!m_profileLink) {
-    debugmsg::Failure("CControlSetQuickPrint::LoadProfiles", "the profile list is not available");
+  if (getClass) m_profileLink = static_cast<CApiProfilLinkFromToReg*>(getClass(kProfileListClass, kModuleHostVersion));
+  if (!m_profileLink) return false;
+  m_profileLink->Init(m_pPrinterData->GetDriverSettings(), m_pDevMode, m_pPrinterData, GetCollection(), GetCodePage());
+  // The user's choice of client profiles (one byte): absent, the profiles are the printer's
+  // and the choice is stored so.
+  uint8_t client = 0;
+  uint32_t size = sizeof client;
+  if (m_pPrinterData->GetUserValue(kProfileClientChoice, &client, &size) && size == sizeof client) {
+    m_noClientProfile = client == 0;
   } else {
-    m_profileLink->Init(m_pPrinterData->GetDriverSettings(), m_pDevMode, m_pPrinterData, GetCollection(), GetCodePage());
-    loaded = m_profileLink->Load();
+    m_noClientProfile = true;
+    client = 0;
+    (void)m_pPrinterData->SetUserValue(kProfileClientChoice, &client, REG_BINARY, sizeof client);
   }
-  if (list) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH;
-    RECT r{};
-    GetClientRect(list, &r);
-    column.cx = r.right - r.left;
-    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  m_writeProtected = m_pPrinterData->IsPrinterDataWriteProtected();
+  // The count is the list's length: Load reads the stored count itself.
+  if (m_profileLink->Load()) {
+    for (ProfileNode* node = m_profileLink->GetHead() ? m_profileLink->GetHead()->next : nullptr; node; node = node->next) {
+      const char* name = reinterpret_cast<const char*>(FieldBytes(node->record, profilerecord::Name));
+      m_profileNames.emplace_back(name, strnlen(name, sizeof(decltype(profilerecord::Name)::type)));
+    }
   }
-  if (loaded) RefillProfileList();
-  UpdateProfileButtons();
+  m_profileCount = static_cast<uint32_t>(m_profileNames.size());
+  return true;
 }
 
-// The rows again from the profile list as it is now, one per profile in its order.
+void CControlSetQuickPrint::LoadProfiles() {
+  if (!LinkProfilesToRegistry()) debugmsg::Failure("CControlSetQuickPrint::LoadProfiles", "the profile list is not available");
+  m_listReady = false;
+  if (m_profileCount != 0) RefillProfileList();
+  else if (HWND list = Item(kProfileList)) SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  UpdateProfileButtons();
+  MarkCurrentProfile(true);
+  m_listReady = true;
+}
+
+// The rows again from the profile list as it is now, one per profile in its order, each with
+// its picture.
 void CControlSetQuickPrint::RefillProfileList() {
   m_profileNames.clear();
   HWND list = Item(kProfileList);
@@ -69,10 +87,12 @@ void CControlSetQuickPrint::RefillProfileList() {
   for (size_t i = 0; i < m_profileNames.size(); ++i) {
     WCHAR text[400] = {};  // the conversion's buffer size
     NarrowToWide(text, m_profileNames[i].c_str(), false);
+    const ProfileNode* node = m_profileLink->Find(m_profileNames[i].c_str());
     LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(i);
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = 9999;  // appended
     item.pszText = text;
+    item.iImage = quickprint::ProfileIcon(node ? ReadField(node->record, profilerecord::IconIndex) : 0);
     SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
 }

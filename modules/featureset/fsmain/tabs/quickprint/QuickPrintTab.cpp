@@ -32,6 +32,7 @@ CControlSetQuickPrint::~CControlSetQuickPrint() {
     delete m_summaryTree;
   }
   // The icon bar's windows are the page's children: they go with the page.
+  if (m_dragging) EndProfileDrag();
   if (m_listFont) DeleteObject(m_listFont);
   delete m_profileLink;
   m_profileLink = nullptr;
@@ -93,6 +94,8 @@ bool CControlSetQuickPrint::FillPage() {
   if (rules::On(S(), SB::MonochromeForced) ||
       (ReadBit(m_pSetup, SetupUiFlag::MonochromeLock) && ReadField(S(), kSettingsColourLockLifted) == 0))
     quickprint::ApplyMonoLockdown(Records());
+  // The list's font is the one the description's controls share.
+  SetUpProfileListView();
   LoadDescription();
   // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
@@ -110,9 +113,7 @@ bool CControlSetQuickPrint::FillPage() {
     ShowItem(kDimPrintBox, false);
     Enable(kDimPrintBox, false);
   }
-  m_listReady = false;
   LoadProfiles();
-  m_listReady = true;
   settingsmodel::SetDuplexOffered(S(), IsDuplexAvailable());
   MakeLockButton();
   return true;
@@ -397,6 +398,10 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) && header->code == LVN_BEGINDRAG) {
+        BeginProfileDrag(reinterpret_cast<const NMLISTVIEW*>(lParam));
+        return 0;
+      }
       if (header && header->idFrom == static_cast<UINT_PTR>(kProfileList) &&
           (header->code == LVN_ITEMCHANGED || header->code == NM_CLICK)) {
         UpdateProfileButtons();
@@ -407,6 +412,18 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
         EditProfile(true);
       return 0;
     }
+    case WM_MOUSEMOVE:
+      // A profile drag follows the mouse; otherwise the icon under it is highlighted.
+      if (m_dragging) OnProfileDragMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      else TrackIconHover(POINT{LOWORD(lParam), HIWORD(lParam)});
+      return 0;
+    case WM_LBUTTONUP:
+      if (m_dragging) OnProfileDrop(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: the drag ends without a move.
+      if (m_dragging && reinterpret_cast<HWND>(lParam) != Page()) EndProfileDrag();
+      return 0;
     case WM_HOTKEY: {
       // The profile hot key (P where the page speaks English) applies the selected profile.
       if (ProfileHotKey() == 0) return 0;
@@ -414,9 +431,6 @@ INT_PTR CControlSetQuickPrint::OnPageMessage(UINT message, WPARAM wParam, LPARAM
       (void)PressHotKeyButton(lParam, rows, 1);
       return 0;
     }
-    case WM_MOUSEMOVE:
-      TrackIconHover(POINT{LOWORD(lParam), HIWORD(lParam)});
-      return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       BeginPaint(Page(), &paint);

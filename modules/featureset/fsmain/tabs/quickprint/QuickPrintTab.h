@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include "win/commctrl.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "controlsets/SummaryTree.h"
 #include "tabs/frame/TabPage.h"
 #include "tabs/quickprint/QuickPrintIds.h"
+#include "tabs/quickprint/QuickPrintProfileList.h"
 #include "tabs/quickprint/QuickPrintRules.h"
 #include "xmlgui/GuiReader.h"
 
@@ -152,6 +155,22 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
 
   // Profiles (QuickPrintProfiles.cpp).
   void LoadProfiles();
+  // Binds the profile module and builds the profile list from storage; false without the
+  // module or its list class.
+  bool LinkProfilesToRegistry();
+  // The user may not change the profiles: the printer's data is write-protected and the
+  // profiles are the printer's own (no client profiles).
+  bool ProfilesLocked() const { return m_writeProtected && m_noClientProfile; }
+
+  // The list view (QuickPrintProfileList.cpp): its cells, font and 45 pictures, the current
+  // profile's mark, and the drag that reorders the profiles.
+  void SetUpProfileListView();
+  bool BuildProfileImageList(HWND list);
+  void MarkCurrentProfile(bool checkOnly);
+  void BeginProfileDrag(const NMLISTVIEW* notification);
+  void OnProfileDragMove(POINT at);
+  void OnProfileDrop(POINT at);
+  void EndProfileDrag();
   // The letter of the profile hot key (a virtual-key code): P for English, none (0) otherwise.
   int ProfileHotKey() const { return (m_wUiLanguage & 0xFF) == 9 ? 'P' : 0; }
   void RefillProfileList();
@@ -175,6 +194,13 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   HMODULE m_profileModule = nullptr;
   CApiProfilLinkFromToReg* m_profileLink = nullptr;
   std::vector<std::string> m_profileNames;
+  uint32_t m_profileCount = 0;
+  bool m_noClientProfile = true;
+  bool m_writeProtected = false;
+  int m_profileColumnWidth = 0;
+  int m_profileItemHeight = 0;
+  HIMAGELIST m_dragImageList = nullptr;
+  bool m_dragging = false;
   // Set once the profile list is filled: its notifications then show a profile's settings.
   bool m_listReady = false;
   std::vector<quickprint::CustomPaper> m_customPapers;

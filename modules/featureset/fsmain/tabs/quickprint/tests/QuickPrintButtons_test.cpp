@@ -336,6 +336,201 @@ TEST_F(QuickPrintButtons, PicturesOfAnApplicationsPage) {
   }
 }
 
+// A stored value of the printer, or the user's, as bytes (empty when absent).
+std::vector<uint8_t> StoredValue(const char16_t* printer, const char* name, bool user) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return {};
+  uint32_t size = 0;
+  const bool found = user ? pd.GetUserValue(name, nullptr, &size) : pd.GetPrinterDataValue(name, nullptr, &size);
+  std::vector<uint8_t> data(size);
+  if (!found && size == 0) return {};
+  if (size && !(user ? pd.GetUserValue(name, data.data(), &size) : pd.GetPrinterDataValue(name, data.data(), &size))) return {};
+  data.resize(size);
+  return data;
+}
+
+// The profile names of the stored list in its order.
+std::vector<std::string> StoredOrder(const char16_t* printer) {
+  const std::vector<uint8_t> list = StoredValue(printer, "QvProfileData", false);
+  std::vector<std::string> names;
+  for (size_t at = 0; at + profilerecord::kSize <= list.size(); at += profilerecord::kSize)
+    names.emplace_back(reinterpret_cast<const char*>(list.data() + at));
+  return names;
+}
+
+// An item's icon, at the middle of its picture, in the sheet window's client coordinates.
+POINT IconPoint(sheetdriver::Driver& d, int index) {
+  HWND list = d.Control(kProfileList);
+  RECT r{};
+  r.left = LVIR_ICON;
+  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  MapWindowPoints(list, d.Window(), &p, 1);
+  return p;
+}
+
+std::vector<int> Icons(sheetdriver::Driver& d) {
+  HWND list = d.Control(kProfileList);
+  std::vector<int> icons;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = i;
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    icons.push_back(item.iImage);
+  }
+  return icons;
+}
+
+// The profiles as large icons with their stored pictures (a number none of the 45 shows the
+// first), in the list's font, "QvClientProfile" created as 0 (the profiles are the printer's);
+// dragging moves them in the stored list at once, Cancel or not: the last onto the first goes
+// to the head, the first onto the last after it, the last onto the second before it, and a
+// profile dropped on itself or beside the icons moves nothing. (Several selected profiles
+// moving together are a table of the moves: a press on an item selects it alone here.)
+TEST_F(QuickPrintButtons, DraggingProfilesReordersTheStoredList) {
+  using Names = std::vector<std::u16string>;
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer));
+    Machine(printer);
+    StoreProfiles(printer, {{"Factory Default", 0}, {"Alpha", 1}, {"Beta", 2}, {"Gamma", 3}}, [](DEVMODEW*, DriverSettingsFields*) {});
+    {
+      // Icon numbers as the profile dialog chose them.
+      std::vector<uint8_t> list = StoredValue(printer, "QvProfileData", false);
+      const int32_t icons[] = {0, 7, 44, 99};
+      for (size_t i = 0; i < 4; ++i) WriteField(list.data() + i * profilerecord::kSize, profilerecord::IconIndex, icons[i]);
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(pd.SetPrinterDataValue("QvProfileData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+    }
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+      (void)pd.DeleteUserValue("QvClientProfile");
+    }
+    ASSERT_TRUE(StoredValue(printer, "QvClientProfile", true).empty());
+    Names first, lastOnFirst, firstOnLast, onItself, lastOnSecond, beside;
+    std::vector<int> icons;
+    LOGFONTW font{};
+    std::vector<std::string> storedAfterFirstDrag;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      HWND list = d.Control(kProfileList);
+      first = d.Items(kProfileList);
+      icons = Icons(d);
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)), sizeof font, &font);
+      d.Drag(IconPoint(d, 3), IconPoint(d, 0));
+      lastOnFirst = d.Items(kProfileList);
+      storedAfterFirstDrag = StoredOrder(printer);
+      d.Drag(IconPoint(d, 0), IconPoint(d, 3));
+      firstOnLast = d.Items(kProfileList);
+      EXPECT_EQ(State(d, kApply), "x") << "no profile selected after a move";
+      d.Drag(IconPoint(d, 1), IconPoint(d, 1));
+      onItself = d.Items(kProfileList);
+      // The last onto the second: after the first.
+      d.Drag(IconPoint(d, 3), IconPoint(d, 1));
+      lastOnSecond = d.Items(kProfileList);
+      POINT away = IconPoint(d, 1);
+      away.y += 60;
+      d.Drag(IconPoint(d, 0), away);
+      beside = d.Items(kProfileList);
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(first, (Names{u"Factory Default", u"Alpha", u"Beta", u"Gamma"}));
+    EXPECT_EQ(icons, (std::vector<int>{0, 7, 44, 0}));
+    EXPECT_EQ(platform::Utf16ToUtf8(reinterpret_cast<const char16_t*>(font.lfFaceName)), "Segoe UI");
+    EXPECT_EQ(lastOnFirst, (Names{u"Gamma", u"Factory Default", u"Alpha", u"Beta"}));
+    EXPECT_EQ(storedAfterFirstDrag, (std::vector<std::string>{"Gamma", "Factory Default", "Alpha", "Beta"}));
+    EXPECT_EQ(firstOnLast, (Names{u"Factory Default", u"Alpha", u"Beta", u"Gamma"}));
+    EXPECT_EQ(onItself, firstOnLast);
+    EXPECT_EQ(lastOnSecond, (Names{u"Factory Default", u"Gamma", u"Alpha", u"Beta"}));
+    EXPECT_EQ(beside, lastOnSecond);
+    EXPECT_EQ(StoredOrder(printer), (std::vector<std::string>{"Factory Default", "Gamma", "Alpha", "Beta"}));
+    EXPECT_EQ(StoredValue(printer, "QvClientProfile", true), std::vector<uint8_t>{0});
+  }
+}
+
+// A drag held just below the list scrolls it down by one row of icons per half second; dropped
+// there, below every icon, it moves nothing.
+TEST_F(QuickPrintButtons, ADragBelowTheListScrollsIt) {
+  const char16_t* printer = testmachine::kMono;
+  Machine(printer);
+  std::vector<std::pair<std::string, int>> profiles{{"Factory Default", 0}};
+  for (int i = 1; i < 16; ++i) profiles.emplace_back("P" + std::to_string(i), i);
+  StoreProfiles(printer, profiles, [](DEVMODEW*, DriverSettingsFields*) {});
+  const std::vector<std::string> before = StoredOrder(printer);
+  int topBefore = 0, topAfter = 0;
+  std::vector<std::u16string> itemsBefore, itemsAfter;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kPageTitle));
+    HWND list = d.Control(kProfileList);
+    auto top = [&] {
+      RECT item{};
+      item.left = LVIR_BOUNDS;
+      SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+      return static_cast<int>(item.top);
+    };
+    topBefore = top();
+    itemsBefore = d.Items(kProfileList);
+    RECT bounds{};
+    GetWindowRect(list, &bounds);
+    MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&bounds), 2);
+    const POINT from = IconPoint(d, 0);
+    d.Drag(from, POINT{from.x, bounds.bottom + 2});
+    topAfter = top();
+    itemsAfter = d.Items(kProfileList);
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  EXPECT_LT(topAfter, topBefore) << "scrolled down";
+  EXPECT_EQ(itemsAfter, itemsBefore);
+  EXPECT_EQ(StoredOrder(printer), before);
+}
+
+// A profile stored smaller than this driver's DEVMODE (an older driver's, its private part
+// shorter) is read no further than its stored bytes: shown in the panel when clicked, and
+// written back enlarged, its bytes kept and zeros after them, with this driver's sizes.
+TEST_F(QuickPrintButtons, ASmallerStoredProfileIsEnlargedWhenShown) {
+  constexpr size_t kShorter = 64;
+  for (const char16_t* printer : {testmachine::kMono, testmachine::kColour}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(printer));
+    Machine(printer);
+    StoreProfiles(printer, {{"Factory Default", 0}, {"Old", 1}}, [](DEVMODEW*, DriverSettingsFields* s) { s->NupPages = 4; });
+    std::vector<uint8_t> full = StoredValue(printer, "QVP_0001_Default DevMode", false);
+    ASSERT_GT(full.size(), sizeof(DEVMODEW) + kShorter);
+    std::vector<uint8_t> small(full.begin(), full.end() - kShorter);
+    reinterpret_cast<DEVMODEW*>(small.data())->dmDriverExtra -= kShorter;
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+      ASSERT_TRUE(pd.SetPrinterDataValue("QVP_0001_Default DevMode", REG_BINARY, small.data(), static_cast<uint32_t>(small.size())));
+    }
+    std::vector<std::pair<std::string, std::string>> shown;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      ASSERT_TRUE(d.Select(kProfileList, 1));
+      shown = panelsummary::SummaryLines(panelsummary::PanelBeside(d.Window()));
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    const std::pair<std::string, std::string> nup{"Pages per Sheet", "4"};
+    // Every line of pages per sheet (the Quick Print heading's too) shows the profile's value.
+    const auto labelled = std::count_if(shown.begin(), shown.end(), [&](const auto& l) { return l.first == nup.first; });
+    EXPECT_GT(labelled, 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), nup), labelled);
+    const std::vector<uint8_t> after = StoredValue(printer, "QVP_0001_Default DevMode", false);
+    ASSERT_EQ(after.size(), full.size());
+    std::vector<uint8_t> expected = small;
+    expected.resize(full.size(), 0);
+    reinterpret_cast<DEVMODEW*>(expected.data())->dmDriverExtra = reinterpret_cast<const DEVMODEW*>(full.data())->dmDriverExtra;
+    EXPECT_TRUE(after == expected) << "the stored bytes, then zeros";
+  }
+}
+
 // The colour printer with its finisher installed (it staples and punches two or three holes),
 // stapling and punching put on the icon bar beside orientation: each click is stored after OK
 // (stapling takes the first bin that staples and collates the sets; punching takes the first

@@ -1,0 +1,42 @@
+// The Quick Print tab's profile list without windows: the font the list (and the run-time
+// controls of the GUI description) use in each user-interface language, and the moves a drop
+// of the selected profiles on another one makes in the stored list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quickprint {
+
+struct ListFontChoice {
+  std::string narrowFace;
+  std::u16string wideFace;
+  int charSet = 1;
+  int pointSize = 8;
+};
+
+// The list's font for the user-interface language (its low byte the language class, the whole
+// value for the Canadian French and Portugal's Portuguese exceptions); vista: the system is
+// Windows Vista or later.
+ListFontChoice ChooseListFont(uint16_t uiLanguage, bool vista);
+
+// One move of the stored list: the profile of that name goes right after the profile named
+// after (to the head when after is empty).
+struct ProfileMove {
+  std::string name;
+  std::string after;
+  bool operator==(const ProfileMove&) const = default;
+};
+
+// The selected profiles (in list order) dropped on the profile at target: each goes after the
+// target when it lay before it, else before it, and they keep their order. Nothing for a
+// target outside the list or itself selected.
+std::vector<ProfileMove> PlanProfileDrop(std::vector<std::string> names, std::vector<bool> selected, int target);
+
+// The icon of a stored profile: its picture number, or the first picture where the stored
+// number is none of the list's 45.
+constexpr int kProfilePictureCount = 45;
+inline int ProfileIcon(int32_t stored) { return stored >= 0 && stored < kProfilePictureCount ? stored : 0; }
+
+}  // namespace quickprint

@@ -1,0 +1,86 @@
+#include "tabs/quickprint/QuickPrintProfileList.h"
+
+namespace quickprint {
+
+ListFontChoice ChooseListFont(uint16_t uiLanguage, bool vista) {
+  ListFontChoice c;
+  c.narrowFace = "Sans Serif";
+  c.wideFace = u"Microsoft Sans Serif";
+  const int primary = uiLanguage & 0xFF;
+  const bool western = primary == 0x07 || primary == 0x09 || primary == 0x0A || primary == 0x10 || primary == 0x13 ||
+                       (primary == 0x0C && uiLanguage != 0x0C0C) || (primary == 0x16 && uiLanguage != 0x0816);
+  if (vista && western) {
+    c.narrowFace = "Segoe UI";
+    c.wideFace = u"Segoe UI";
+  }
+  auto faces = [&](const char* narrow, const char16_t* wide) {
+    c.narrowFace = narrow;
+    c.wideFace = wide;
+  };
+  switch (primary) {
+    case 1:
+    case 41: c.charSet = 178; break;
+    case 2:
+    case 25:
+      c.pointSize = 8;
+      c.charSet = 204;
+      break;
+    case 8: c.charSet = 161; break;
+    case 13: c.charSet = 177; break;
+    case 17:
+      c.pointSize = 9;
+      c.charSet = 128;
+      faces("Ms UI Gothic", u"Ms UI Gothic");
+      break;
+    case 18:
+      c.pointSize = 9;
+      c.charSet = 129;
+      faces("Gulim", u"Gulim");
+      break;
+    case 30: c.charSet = 222; break;
+    case 192:
+      c.pointSize = 9;
+      c.charSet = 134;
+      faces("Simsun", u"Simsun");
+      break;
+    case 193:
+      c.pointSize = 9;
+      c.charSet = 136;
+      faces("PMingliu", u"PMingliu");
+      break;
+    default: break;
+  }
+  return c;
+}
+
+std::vector<ProfileMove> PlanProfileDrop(std::vector<std::string> names, std::vector<bool> selected, int target) {
+  std::vector<ProfileMove> moves;
+  selected.resize(names.size(), false);
+  if (target < 0 || static_cast<size_t>(target) >= names.size() || selected[static_cast<size_t>(target)]) return moves;
+  size_t t = static_cast<size_t>(target);
+  for (;;) {
+    size_t s = 0;
+    while (s < names.size() && !selected[s]) ++s;
+    if (s == names.size()) break;
+    const std::string name = names[s];
+    size_t at;
+    std::string after;
+    if (s < t) {
+      at = t + 1;
+      after = names[t];
+    } else {
+      at = t;
+      after = t > 0 ? names[t - 1] : std::string();
+    }
+    names.insert(names.begin() + static_cast<long>(at), name);
+    selected.insert(selected.begin() + static_cast<long>(at), false);
+    if (at < s) ++t;
+    if (at <= s) ++s;
+    names.erase(names.begin() + static_cast<long>(s));
+    selected.erase(selected.begin() + static_cast<long>(s));
+    moves.push_back({name, after});
+  }
+  return moves;
+}
+
+}  // namespace quickprint
