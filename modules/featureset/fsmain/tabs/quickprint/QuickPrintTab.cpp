@@ -93,12 +93,17 @@ bool CControlSetQuickPrint::FillPage() {
   if (rules::On(S(), SB::MonochromeForced) ||
       (ReadBit(m_pSetup, SetupUiFlag::MonochromeLock) && ReadField(S(), kSettingsColourLockLifted) == 0))
     quickprint::ApplyMonoLockdown(Records());
+  // The default finishing bins while the output bin is automatic.
+  m_currentOutputBin = S()->OutputBin;
+  if (m_currentOutputBin == 0) ChooseFinishingBins();
   LoadDescription();
   // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
   ShowItem(kEditIconBar, editBar);
   Enable(kEditIconBar, editBar);
-  if (HWND button = Item(kEditIconBar)) SetWindowSubclass(button, &CControlSetQuickPrint::EditButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  // Enter on the editor's button, while it has the focus, opens the editor (the sheet would take
+  // the key as its OK); so it does on the settings-lock button, which asks for the password.
+  (void)SubclassPageButton(Item(kEditIconBar));
   // The printer-defaults button belongs to an application's sheet.
   m_mayEditProfiles = IsApplicationSheet() || m_pPrinterData->IsWriteAllowed();
   if (IsApplicationSheet())
@@ -148,7 +153,7 @@ void CControlSetQuickPrint::MakeLockButton() {
   const int rise = (language & 0xFF) == 17 ? 233 : 249;
   if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width)) {
     AdjustLayoutForLanguage(language, Page(), button, kLockButtonLayoutKind);
-    SetWindowSubclass(button, &CControlSetQuickPrint::LockButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    (void)SubclassPageButton(button);
   }
 }
 
@@ -189,6 +194,8 @@ bool CControlSetQuickPrint::OnSetActive() {
     }
   }
   quickprint::UpdateNupRotation(Records());
+  m_currentOutputBin = S()->OutputBin;
+  if (m_currentOutputBin == 0) ChooseFinishingBins();
   m_members.dimPrintOn = ((S()->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask) != 0;
   UpdateChecks();
   if (IsApplicationSheet()) UpdateDefaultsButton();
