@@ -144,7 +144,9 @@ void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules)
   const int current = S()->OutputBin;
   const uint8_t* finisher = finisherOf(current);
   f->binSaddles = finisher && ReadField(finisher, modelrec::Finisher::Saddle) != 0;
-  f->stapleAllowedForBin = current == 0 || (finisher && ReadField(finisher, modelrec::Finisher::Staple) != 0);
+  // The staple rule of the output bin the record names (its finisher, the paper, the media,
+  // the input bin and the job separation).
+  f->stapleAllowedForBin = StapleAllowed();
   f->binPunchWord = finisher ? ReadField(finisher, modelrec::Finisher::Code) : -1;
   f->binPunchKind = finisher ? ReadField(finisher, modelrec::Finisher::PunchKind) : 0;
   if (f->punchAvailable) {

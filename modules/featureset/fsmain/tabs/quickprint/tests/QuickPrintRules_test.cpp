@@ -824,6 +824,7 @@ TEST(QuickPrintRules, TheCurrentBinsFinisherFlags) {
   const Row rows[] = {
       {"a plain face-up bin", OutputBinRecord(0, 3, 0, 2), true, false, true, false, false},
       {"the bin without reverse order", OutputBinRecord(0, 0, 0, 0), true, false, false, true, true},
+      {"code 0 of another kind keeps reverse order", OutputBinRecord(0, 0, 0, 1), true, false, false, false, false},
       {"a face-up finisher", OutputBinRecord(0, 16, 1, 0), true, false, true, false, false},
       {"a face-down finisher", OutputBinRecord(0, 16, 2, 2), true, false, false, false, false},
       {"a finisher but no finisher table", OutputBinRecord(0, 16, 1, 2), false, false, false, false, false},
