@@ -51,6 +51,7 @@ void CControlSetQuickPrint::ChooseFinishingBins() {
   FinishingFacts(&f, false);
   const bool saddleModel = m_members.saddleModel;
   m_finishingBins = quickprint::ChooseFinishingBins(Records(), table, saddleModel, f.punchAvailable, checks);
+  m_finishingChosen = true;
   if (s->OutputBin == 0) return;
   m_currentOutputBin = s->OutputBin;
   if (CPanelDlg* panel = Panel(); panel && panel->IsCreated()) panel->SetOutputBin(s->OutputBin);

@@ -66,6 +66,17 @@ quickprint::Facts CControlSetQuickPrint::Facts() {
   f.writeProtected = pd && pd->IsPrinterDataWriteProtected();
   f.dimPrintSelectable = IsDimPrintAvailable();
   FinishingFacts(&f, true);
+  // The default finishing bins the page chose while the output bin was automatic.
+  if (m_finishingChosen) {
+    f.defaultStapleBin = m_finishingBins.defaultStapleBin;
+    f.bookletStapleBin = m_finishingBins.bookletStapleBin;
+    f.defaultPunchBin = m_finishingBins.defaultPunchBin;
+    const quickprint::BinTable table = FinishingTable();
+    const size_t bin = static_cast<size_t>(f.defaultStapleBin);
+    const uint8_t* record = bin < table.bins.size() ? table.bins[bin].record : nullptr;
+    f.defaultStapleBinPlain = record && ReadField(record, modelrec::OutputBin::Value) == 0 &&
+                              ReadField(record, modelrec::OutputBin::Direction) == 0;
+  }
   f.outputBinKnown = LoadOutputBinRecord() && OutputBinRecord();
   if (f.outputBinKnown) {
     const uint8_t* bin = OutputBinRecord();

@@ -185,7 +185,9 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool m_listReady = false;
   std::vector<quickprint::CustomPaper> m_customPapers;
   SummaryTree* m_summaryTree = nullptr;
+  // The default finishing bins, once chosen (the output bin automatic at the page's start).
   quickprint::FinishingBins m_finishingBins;
+  bool m_finishingChosen = false;
   int m_currentOutputBin = 0;
   SummaryNode* m_summaryNode = nullptr;
 };
