@@ -190,6 +190,7 @@ constexpr Bit MonochromeDeviceRule{Model::FlagsC, 1u << 22};  // with the setup 
 constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
 constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
 constexpr Bit FinisherTabAlways{Model::FlagsC, 1u << 29};  // the Finishing tab is shown whatever the finishers
+constexpr Bit AutoBinForTurnedPages = FinisherTabAlways;  // FlagsC bit 29 for the Quick Print tab: a bin that turns the pages gives way to the automatic one
 constexpr Bit RotatedCollation = FinisherTabAlways;      // and the ZPDL rotated collation feature is offered
 constexpr Bit FinishingAsPjl{Model::FlagsC, 1u << 4};    // ZPDL: finishing travels as PJL (no output bin to barcode blocks)
 constexpr Bit RetentionWithRamDisk = NormalJobStorage;   // ZPDL: job retention also with a RAM disk

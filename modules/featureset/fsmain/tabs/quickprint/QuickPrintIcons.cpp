@@ -144,7 +144,9 @@ void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules)
   const int current = S()->OutputBin;
   const uint8_t* finisher = finisherOf(current);
   f->binSaddles = finisher && ReadField(finisher, modelrec::Finisher::Saddle) != 0;
-  f->stapleAllowedForBin = current == 0 || (finisher && ReadField(finisher, modelrec::Finisher::Staple) != 0);
+  // The staple rule of the output bin the record names (its finisher, the paper, the media,
+  // the input bin and the job separation).
+  f->stapleAllowedForBin = StapleAllowed();
   f->binPunchWord = finisher ? ReadField(finisher, modelrec::Finisher::Code) : -1;
   f->binPunchKind = finisher ? ReadField(finisher, modelrec::Finisher::PunchKind) : 0;
   if (f->punchAvailable) {
@@ -156,6 +158,11 @@ void CControlSetQuickPrint::FinishingFacts(quickprint::Facts* f, bool withRules)
   }
 }
 
+int CControlSetQuickPrint::TextItemOffset() const {
+  const uint16_t c = m_wUiLanguage & 0xFF;
+  return c == 17 || c == 18 || c == 192 || c == 193 ? 3 : 0;
+}
+
 void CControlSetQuickPrint::CreateControls(GUIControlRecord* record, const GUIControlRecord* group) {
   if (record->window || !Page()) return;
   if (record->kind == GuiKind::kGroupBox) {
@@ -165,7 +172,10 @@ void CControlSetQuickPrint::CreateControls(GUIControlRecord* record, const GUICo
   }
   (void)group;
   if (!m_listFont) m_listFont = CreateTabFont(Page());
-  RECT r{record->x, record->y, record->x + record->width, record->y + record->height};
+  // A label sits lower where the page's script needs it (kept in the record once made, so the
+  // bar's arrangement keeps it too).
+  const int textOffset = record->kind == GuiKind::kText ? TextItemOffset() : 0;
+  RECT r{record->x, record->y + textOffset, record->x + record->width, record->y + textOffset + record->height};
   MapDialogRect(Page(), &r);
   WCHAR text[260] = {};
   if (record->stringID && m_pPrinterData) (void)m_pPrinterData->LoadString(record->stringID, text, 260, nullptr, false);
@@ -179,6 +189,7 @@ void CControlSetQuickPrint::CreateControls(GUIControlRecord* record, const GUICo
     return;
   }
   record->window = window;
+  record->y += textOffset;
   if (record->kind != GuiKind::kStatic && m_listFont) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_listFont), TRUE);
   bool picture = false;
   const int slot = GuiSlotOfControl(record->name, &picture);

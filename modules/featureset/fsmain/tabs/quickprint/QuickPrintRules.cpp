@@ -665,3 +665,194 @@ bool RestoreFromDefaults(const Records& r, const Defaults& d, Presence present, 
 }
 
 }  // namespace quickprint
+
+// The finishing bins, the staple rule, the finisher flags and the paper checks.
+namespace quickprint {
+
+namespace {
+
+namespace OB = modelrec::OutputBin;
+namespace FN = modelrec::Finisher;
+
+uint16_t Word(const uint8_t* record, TypedField<uint16_t> field) { return record ? ReadField(record, field) : 0; }
+uint8_t Byte(const uint8_t* record, TypedField<uint8_t> field) { return record ? ReadField(record, field) : 0; }
+
+// The output bins whose pages come out turned: (bin code, bin kind).
+constexpr uint16_t kTurnedPageBins[][2] = {{0, 0}, {1, 1}, {20, 1}, {45, 2}, {46, 1}};
+// The finisher kind, and the bin kind, of a face-up delivery.
+constexpr uint16_t kFaceUpKind = 2;
+
+}  // namespace
+
+const uint8_t* BinTable::FinisherOf(int i) const {
+  if (i < 0 || static_cast<size_t>(i) >= bins.size() || !bins[static_cast<size_t>(i)].record) return nullptr;
+  const uint16_t index = ReadField(bins[static_cast<size_t>(i)].record, OB::Finisher);
+  return index != 0 && index < finishers.size() ? finishers[index] : nullptr;
+}
+
+bool StapleAllowed(const Records& r, const StapleRecords& c) {
+  const DriverSettingsFields* s = r.s;
+  if (!s || !r.model || !r.setup) return false;
+  if (!c.paperSizeRule) return false;
+  if (rules::Model(r.model, MB::MediaTypesOffered) && Byte(c.mediaType, modelrec::MediaType::StapleAllowed) == 0) return false;
+  if (rules::On(s, SB::PageListInterleaveOn)) return false;
+  if (Byte(c.inputBin, modelrec::InputBin::StapleAllowed) == 0) return false;
+  if (rules::On(s, SB::SeparationByRotation)) return false;
+  if (s->OutputBin != 0) {
+    if (!c.outputBin || ReadField(c.outputBin, OB::Sorter) != 0 || ReadField(c.outputBin, OB::Finisher) == 0) return false;
+    if (Byte(c.finisher, FN::Staple) == 0) return false;
+    if (rules::On(s, SB::BookletOn) && Byte(c.finisher, FN::Saddle) == 0) return false;
+  }
+  return !(rules::On(s, SB::SeparationByOffset) && rules::On(s, SB::OutputBinFlag1));
+}
+
+FinishingBins ChooseFinishingBins(const Records& r, const BinTable& t, bool saddleModel, bool punchAvailable,
+                                  const FinishingChecks& checks) {
+  FinishingBins out;
+  DriverSettingsFields* s = r.s;
+  if (!s) return out;
+  const bool booklet = rules::On(s, SB::BookletOn);
+  const auto tryBin = [&](int i) {
+    s->OutputBin = static_cast<uint16_t>(i);
+    return checks.stapleAllowed ? checks.stapleAllowed() : false;
+  };
+  const auto preferred = [&](int i) { return Word(t.bins[static_cast<size_t>(i)].record, OB::StringId) == kPreferredFinishingBinType; };
+  std::vector<int> candidates;
+  for (size_t i = 0; i < t.bins.size(); ++i)
+    if (t.bins[i].installed && t.FinisherOf(static_cast<int>(i))) candidates.push_back(static_cast<int>(i));
+  const auto saddles = [&](int i) { return Byte(t.FinisherOf(i), FN::Saddle) != 0; };
+  const auto staples = [&](int i) { return Byte(t.FinisherOf(i), FN::Staple) != 0; };
+  const auto punches = [&](int i) { return Word(t.FinisherOf(i), FN::PunchKind) != 0; };
+  // The booklet bin.
+  for (int i : candidates) {
+    if (!saddles(i)) continue;
+    if (!booklet && !saddleModel) {
+      out.bookletStapleBin = i;
+      s->OutputBin = 0;
+      break;
+    }
+    if (booklet && saddleModel) {
+      const bool allowed = tryBin(i);
+      s->OutputBin = 0;
+      if (allowed) {
+        out.bookletStapleBin = i;
+        if (preferred(i)) break;
+      }
+    }
+  }
+  // The staple bin: a booklet keeps the bin that staples it (a bin the staple rule refuses
+  // gives way to the last one it allowed, or the automatic bin).
+  uint16_t kept = 0;
+  for (int i : candidates) {
+    if (staples(i) && !booklet) {
+      out.defaultStapleBin = i;
+      s->OutputBin = 0;
+      break;
+    }
+    if (saddles(i) && booklet && saddleModel) {
+      if (tryBin(i)) {
+        out.defaultStapleBin = i;
+        kept = static_cast<uint16_t>(i);
+        if (preferred(i)) break;
+      } else {
+        s->OutputBin = kept;
+      }
+      continue;
+    }
+    if (saddles(i) && booklet && !saddleModel) {
+      out.defaultStapleBin = i;
+      s->OutputBin = static_cast<uint16_t>(i);
+      break;
+    }
+    out.defaultStapleBin = 0;
+  }
+  if (out.defaultStapleBin == 0)
+    for (int i : candidates)
+      if (staples(i)) {
+        out.defaultStapleBin = i;
+        // A booklet keeps it while the staple rule allows it.
+        s->OutputBin = booklet && tryBin(i) ? static_cast<uint16_t>(i) : uint16_t{0};
+        break;
+      }
+  for (int i : candidates)
+    if (punches(i)) {
+      out.defaultPunchBin = i;
+      break;
+    }
+  if (Word(t.FinisherOf(out.defaultStapleBin), FN::PunchKind) != 0) out.defaultPunchBin = out.defaultStapleBin;
+  if (!punchAvailable) rules::Put(s, SB::PunchOn, false);
+  if (rules::Model(r.model, MB::AutoBinForTurnedPages) && checks.rotatePossible)
+    for (const BinTable::Bin& bin : t.bins) {
+      if (!bin.installed || !bin.record) continue;
+      const uint16_t code = ReadField(bin.record, OB::Value), kind = ReadField(bin.record, OB::Direction);
+      if (std::any_of(std::begin(kTurnedPageBins), std::end(kTurnedPageBins),
+                      [&](const uint16_t(&b)[2]) { return b[0] == code && b[1] == kind; })) {
+        s->OutputBin = 0;
+        break;
+      }
+    }
+  return out;
+}
+
+bool UpdateFinisherFlags(const Records& r, const BinTable& t, int currentBin) {
+  DriverSettingsFields* s = r.s;
+  if (!s || currentBin < 0 || static_cast<size_t>(currentBin) >= t.bins.size()) return false;
+  const uint8_t* bin = t.bins[static_cast<size_t>(currentBin)].record;
+  if (!bin) return false;
+  if (ReadField(bin, OB::Finisher) == 0) {
+    rules::Put(s, SB::OutputBinFlag5, ReadField(bin, OB::Direction) == kFaceUpKind);
+  } else {
+    const uint8_t* finisher = t.FinisherOf(currentBin);
+    rules::Put(s, SB::OutputBinFlag5, finisher && ReadField(finisher, FN::Direction) == kFaceUpKind);
+  }
+  rules::Put(s, SB::BinWithoutReverse, ReadField(bin, OB::Value) == 0 && ReadField(bin, OB::Direction) == 0);
+  return rules::Model(r.model, MB::DevicePageFeatures) || rules::On(s, SB::BinWithoutReverse);
+}
+
+uint32_t StapleTextForBinding(uint32_t text, uint16_t binding, int d) {
+  constexpr uint32_t kTopLeft = 6306, kTopRight = 6307, kLeftPair = 442, kRightPair = 443;
+  const unsigned f = binding & SB::BindingEdgeMask, o = (binding >> SB::BindingClassShift) & SB::BindingAutoEdgeMask,
+                 g = (binding >> SB::BindingClass1EdgeShift) & SB::BindingAutoEdgeMask,
+                 h = (binding >> SB::BindingClass2EdgeShift) & SB::BindingAutoEdgeMask;
+  const auto group = [&](unsigned edge) {
+    // Each group: two plain edges in the two orientation classes, then edge 4 by its class fields.
+    return (f == edge && o == 1) || (f == edge + 2 && o == 2) || (f == 4 && g == edge && o == 1) || (f == 4 && h == edge + 2 && o == 2);
+  };
+  const auto groupOther = [&](unsigned edge) {
+    return (f == edge && o == 2) || (f == edge + 2 && o == 1) || (f == 4 && h == edge && o == 2) || (f == 4 && g == edge + 2 && o == 1);
+  };
+  if (group(0)) return d == 3 && text == kTopRight ? kLeftPair : text;
+  if (group(1)) {
+    if ((d == 1 || d == 2) && text == kTopLeft) return kRightPair;
+    if (d == 3 && text == kTopLeft) return kTopRight;
+    if (d == 3 && text == kTopRight) return kRightPair;
+    return text;
+  }
+  if (groupOther(0)) return (d == 1 || d == 2) && text == kTopLeft ? kTopRight : text;
+  if (groupOther(1)) {
+    if (d != 0 && text == kTopLeft) return kLeftPair;
+    if (d != 0 && text == kTopRight) return kRightPair;
+  }
+  return text;
+}
+
+bool CustomPaperFits(const CustomPaper& paper, const uint8_t* inputBin) {
+  if (!inputBin) return false;
+  namespace IB = modelrec::InputBin;
+  uint32_t maxLength = ReadField(inputBin, IB::ExtentY), minLength = ReadField(inputBin, IB::MinExtentY),
+           maxWidth = ReadField(inputBin, IB::ExtentX), minWidth = ReadField(inputBin, IB::MinExtentX);
+  if (paper.unit == 0) {
+    // The limits in tenths of a millimetre as thousandths of an inch, to ten thousandths.
+    for (uint32_t* limit : {&maxLength, &minLength, &maxWidth, &minWidth})
+      *limit = static_cast<uint32_t>(*limit * 10 / 25.4) * 10;
+  }
+  return minLength <= paper.length && paper.length <= maxLength && minWidth <= paper.width && paper.width <= maxWidth;
+}
+
+bool CurrentPaperUsable(int paperIndex, int modelPapers, const std::vector<CustomPaper>& customs, const uint8_t* inputBin) {
+  if (paperIndex < modelPapers) return true;
+  const size_t k = static_cast<size_t>(paperIndex - modelPapers);
+  return k < customs.size() && CustomPaperFits(customs[k], inputBin);
+}
+
+}  // namespace quickprint

@@ -12,6 +12,7 @@
 #include "win/devmode.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,5 +172,65 @@ POINT CustomPaperTenths(const CustomPaper& paper);
 // The fit scale of a print size of (printWidth, printLength) on a paper of (paperWidth,
 // paperLength) in the orientation: horizontal and vertical percent, answering the smaller.
 int FitScale(POINT print, POINT paper, bool landscape, int* horizontal, int* vertical);
+
+// The output bins and finishers as the finishing rules read them: each bin's capability record
+// (category 6) and whether it is installed, and the printer's finisher entries (36-byte copies;
+// empty: no finisher table). A bin's finisher number names its entry (0: none).
+struct BinTable {
+  struct Bin {
+    const uint8_t* record = nullptr;
+    bool installed = false;
+  };
+  std::vector<Bin> bins;
+  std::vector<const uint8_t*> finishers;
+  // The finisher of bin i: null for no such bin, no finisher named or none of that number.
+  const uint8_t* FinisherOf(int i) const;
+};
+// The capability type code of the bins the printer prefers for stapled and booklet work.
+constexpr uint16_t kPreferredFinishingBinType = 649;
+
+// The records the staple rule reads for the document's media type, input bin and output bin
+// (null: none), and the rule base's paper-size rule.
+struct StapleRecords {
+  bool paperSizeRule = true;
+  const uint8_t* mediaType = nullptr;
+  const uint8_t* inputBin = nullptr;
+  const uint8_t* outputBin = nullptr;
+  const uint8_t* finisher = nullptr;  // the output bin's finisher
+};
+// Whether the document may be stapled (and a booklet stapled) with the output bin it names.
+bool StapleAllowed(const Records& r, const StapleRecords& c);
+
+// The default finishing bins the page chooses while the output bin is automatic.
+struct FinishingBins {
+  int bookletStapleBin = 0, defaultStapleBin = 0, defaultPunchBin = 0;
+};
+// The rule base's answers the choice asks for: the staple rule with the output bin the record
+// names at the moment, and whether the pages may turn.
+struct FinishingChecks {
+  std::function<bool()> stapleAllowed;
+  bool rotatePossible = false;
+};
+// Chooses the booklet, staple and punch bins among the installed bins with a finisher; a
+// booklet on a saddle model keeps the bin that staples it in the record's output bin. Punching
+// on is taken back where no installed bin punches, and a printer whose face-down bins turn the
+// pages goes back to the automatic bin where one of them is installed.
+FinishingBins ChooseFinishingBins(const Records& r, const BinTable& t, bool saddleModel, bool punchAvailable,
+                                  const FinishingChecks& checks);
+// The finisher facts of the current output bin (its entry, null: none) kept in the flags: the
+// face-up finisher and the bin without reverse order. Answers whether the panel hides its
+// reverse-order line.
+bool UpdateFinisherFlags(const Records& r, const BinTable& t, int currentBin);
+
+// The staple position's summary text (a string id) as the binding edge turns it, for the
+// installed finisher class (0 to 3).
+uint32_t StapleTextForBinding(uint32_t text, uint16_t binding, int finisherClass);
+
+// Whether a custom paper size fits the limits of the input bin's record (in tenths of a
+// millimetre; an entry in thousandths of an inch is compared with the limits converted).
+bool CustomPaperFits(const CustomPaper& paper, const uint8_t* inputBin);
+// Whether the paper-size index names a paper the document can use: one of the model's papers
+// (their count given), or a custom size of the list that fits the input bin.
+bool CurrentPaperUsable(int paperIndex, int modelPapers, const std::vector<CustomPaper>& customs, const uint8_t* inputBin);
 
 }  // namespace quickprint

@@ -47,6 +47,9 @@ SummaryTree* CControlSetQuickPrint::BuildSummary() {
   if (m_tree.empty() && m_pModel) {
     m_colorModeUsable = rules::Model(m_pModel, MB::ColourDevice) &&
                         !(rules::Model(m_pModel, MB::MonochromeDeviceRule) && ReadBit(m_pSetup, SetupFlag::MonochromeDevice));
+    m_members.saddleModel = quickprint::InitialMembers(Records()).saddleModel;
+    m_currentOutputBin = S()->OutputBin;
+    if (m_currentOutputBin == 0) ChooseFinishingBins();
     BuildTree();
   }
   // The settings on the bar in the fixed item order; the first five of them.
@@ -146,7 +149,18 @@ SummaryTree* CControlSetQuickPrint::BuildSummary() {
         if (!model(MB::StapleCapable)) break;
         const uint16_t position = s->Staple & SB::StaplePositionMask;
         const bool on = rules::On(s, SB::StapleOn);
-        lineOf(kStapleLabel, on && position >= 1 && position <= 7 ? kStaplePositions[position - 1] : kNone);
+        uint32_t value = on && position >= 1 && position <= 7 ? kStaplePositions[position - 1] : kNone;
+        // The positions named by the binding edge, for the finisher installed.
+        if (model(MB::BindingEdges) && rules::On(s, SB::BindingInForce)) {
+          CPrinterCommonData* common = GetCommonData();
+          if (!common) return nullptr;
+          OptionItem* options = nullptr;
+          int count = 0;
+          const int finisherClass =
+              common->GetInstalledOptionItems(&options, &count) && options ? common->ClassifyInstalledOptions(options, count) : 0;
+          value = quickprint::StapleTextForBinding(value, s->BindingEdge, finisherClass);
+        }
+        lineOf(kStapleLabel, value);
         break;
       }
       case kPunch: {

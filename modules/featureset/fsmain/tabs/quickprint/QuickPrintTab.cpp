@@ -67,6 +67,17 @@ quickprint::Facts CControlSetQuickPrint::Facts() {
   f.writeProtected = pd && pd->IsPrinterDataWriteProtected();
   f.dimPrintSelectable = IsDimPrintAvailable();
   FinishingFacts(&f, true);
+  // The default finishing bins the page chose while the output bin was automatic.
+  if (m_finishingChosen) {
+    f.defaultStapleBin = m_finishingBins.defaultStapleBin;
+    f.bookletStapleBin = m_finishingBins.bookletStapleBin;
+    f.defaultPunchBin = m_finishingBins.defaultPunchBin;
+    const quickprint::BinTable table = FinishingTable();
+    const size_t bin = static_cast<size_t>(f.defaultStapleBin);
+    const uint8_t* record = bin < table.bins.size() ? table.bins[bin].record : nullptr;
+    f.defaultStapleBinPlain = record && ReadField(record, modelrec::OutputBin::Value) == 0 &&
+                              ReadField(record, modelrec::OutputBin::Direction) == 0;
+  }
   f.outputBinKnown = LoadOutputBinRecord() && OutputBinRecord();
   if (f.outputBinKnown) {
     const uint8_t* bin = OutputBinRecord();
@@ -96,12 +107,17 @@ bool CControlSetQuickPrint::FillPage() {
     quickprint::ApplyMonoLockdown(Records());
   // The list's font is the one the description's controls share.
   SetUpProfileListView();
+  // The default finishing bins while the output bin is automatic.
+  m_currentOutputBin = S()->OutputBin;
+  if (m_currentOutputBin == 0) ChooseFinishingBins();
   LoadDescription();
   // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
   ShowItem(kEditIconBar, editBar);
   Enable(kEditIconBar, editBar);
-  if (HWND button = Item(kEditIconBar)) SetWindowSubclass(button, &CControlSetQuickPrint::EditButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  // Enter on the editor's button, while it has the focus, opens the editor (the sheet would take
+  // the key as its OK); so it does on the settings-lock button, which asks for the password.
+  (void)SubclassPageButton(Item(kEditIconBar));
   // The printer-defaults button belongs to an application's sheet.
   m_mayEditProfiles = IsApplicationSheet() || m_pPrinterData->IsWriteAllowed();
   if (IsApplicationSheet())
@@ -149,7 +165,7 @@ void CControlSetQuickPrint::MakeLockButton() {
   const int rise = (language & 0xFF) == 17 ? 233 : 249;
   if (HWND button = MakeUnlockButton(kDefaults, rise, (frameButtons - k) * width)) {
     AdjustLayoutForLanguage(language, Page(), button, kLockButtonLayoutKind);
-    SetWindowSubclass(button, &CControlSetQuickPrint::LockButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    (void)SubclassPageButton(button);
   }
 }
 
@@ -190,6 +206,8 @@ bool CControlSetQuickPrint::OnSetActive() {
     }
   }
   quickprint::UpdateNupRotation(Records());
+  m_currentOutputBin = S()->OutputBin;
+  if (m_currentOutputBin == 0) ChooseFinishingBins();
   m_members.dimPrintOn = ((S()->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask) != 0;
   UpdateChecks();
   if (IsApplicationSheet()) UpdateDefaultsButton();

@@ -90,7 +90,17 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   // The printer's output-bin table, each entry marked installed or not; false without one.
   bool InstalledOutputBins(InstallItem** bins, int* count);
   void FinishingFacts(quickprint::Facts* f, bool withRules);
+  // The finishing (QuickPrintFinishing.cpp): the bins and finishers as the rules read them,
+  // the staple rule for the record's output bin, the default bins chosen while the output bin
+  // is automatic, and the current bin's finisher facts in the flags and the panel.
+  quickprint::BinTable FinishingTable();
+  bool StapleAllowed();
+  void ChooseFinishingBins();
+  void UpdateFinisherState();
   void CreateControls(GUIControlRecord* record, const GUIControlRecord* group);
+  // How far a label ("Text") of the description moves down, in dialog units, for the page's
+  // language: 3 for Japanese, Korean and the two Chinese, else 0.
+  int TextItemOffset() const;
   void ArrangeIconBar();
   void PaintIcon(int slot, HWND control, HDC dc);
   quickprint::Picture IconPicture(int slot);
@@ -105,10 +115,6 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   void TrackIconHover(POINT at);
   void PaintHoverFrame(HWND control, HDC dc);
   void LayOutIconBar();
-  static LRESULT CALLBACK EditButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR refData);
-  static LRESULT CALLBACK LockButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR refData);
   static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
 
   // The paper (QuickPrintPaper.cpp): the printer's custom sizes and the fit scale.
@@ -205,5 +211,9 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool m_listReady = false;
   std::vector<quickprint::CustomPaper> m_customPapers;
   SummaryTree* m_summaryTree = nullptr;
+  // The default finishing bins, once chosen (the output bin automatic at the page's start).
+  quickprint::FinishingBins m_finishingBins;
+  bool m_finishingChosen = false;
+  int m_currentOutputBin = 0;
   SummaryNode* m_summaryNode = nullptr;
 };

@@ -644,4 +644,35 @@ TEST_F(QuickPrintButtons, AnApplicationsPageReadsNoValueTwice) {
   }
 }
 
+
+// The labels under the pictures sit 3 dialog units lower on a Japanese page than on an
+// English one (as on the Korean and Chinese ones): the orientation label stands 29 dialog units
+// below its picture's top in the description, 32 on the Japanese page.
+TEST_F(QuickPrintButtons, TheLabelsSitLowerOnAJapanesePage) {
+  constexpr int kOrientationPicture = 1944, kOrientationLabel = 1457;
+  Machine(testmachine::kMono);
+  const struct {
+    LANGID language;
+    int below;  // dialog units
+  } rows[] = {{0x409, 29}, {0x411, 32}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    platform::SetUserLangId(row.language);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kPageTitle));
+      HWND picture = d.Control(kOrientationPicture), label = d.Control(kOrientationLabel);
+      ASSERT_TRUE(picture && label);
+      RECT p{}, l{};
+      GetWindowRect(picture, &p);
+      GetWindowRect(label, &l);
+      RECT below{0, 0, 0, row.below};
+      MapDialogRect(GetParent(label), &below);
+      EXPECT_EQ(l.top - p.top, below.bottom);
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+  }
+  platform::SetUserLangId(0x409);
+}
+
 }  // namespace

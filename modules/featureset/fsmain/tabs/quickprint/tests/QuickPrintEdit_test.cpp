@@ -346,6 +346,36 @@ TEST_F(QuickPrintEdit, EnterOnThePageButtonOpensTheEditor) {
   EXPECT_TRUE(sheetOpen);
 }
 
+// The page's button wants Enter only while it has the focus: Tab from it moves the focus on
+// once, as from any control, and Enter after it is no longer the button's (no editor).
+TEST_F(QuickPrintEdit, TabFromThePageButtonMovesOnOnce) {
+  Machine(testmachine::kMono);
+  int opened = 0;
+  HWND expected = nullptr, focused = nullptr;
+  std::vector<bool> wantsEnter;  // the button's Enter query while it has the focus, then after Tab
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTitle));
+    HWND button = d.Control(kEditIconBar);
+    SetFocus(button);
+    wantsEnter.push_back((SendMessageW(button, WM_GETDLGCODE, VK_RETURN, 0) & DLGC_WANTALLKEYS) != 0);
+    expected = GetNextDlgTabItem(GetParent(button), button, FALSE);
+    d.Press(sheetdriver::Key::Tab);
+    focused = GetFocus();
+    wantsEnter.push_back((SendMessageW(button, WM_GETDLGCODE, VK_RETURN, 0) & DLGC_WANTALLKEYS) != 0);
+    d.OnNextDialog([&](sheetdriver::Driver& e) {
+      ++opened;
+      e.Cancel();
+    });
+    d.Press(sheetdriver::Key::Return);
+    if (d.Open()) d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_NE(focused, nullptr);
+  EXPECT_EQ(focused, expected);
+  EXPECT_EQ(wantsEnter, (std::vector<bool>{true, false}));
+  EXPECT_EQ(opened, 0);
+}
+
 // Enter on the settings-lock button asks for the password as a click does: the right one
 // opens the lock (the button goes, the sheet stays open).
 TEST_F(QuickPrintEdit, EnterOnTheLockButtonAsksForThePassword) {

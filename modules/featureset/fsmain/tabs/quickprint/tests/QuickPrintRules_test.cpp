@@ -2,9 +2,12 @@
 // and click cycle (orientation, colour mode, collation, duplex, pages per sheet, DimPrint), the
 // duplex click that runs twice under a duplex lock, forced collation, the duplex unit, the
 // rotated cells of pages per sheet, the black-and-white lockdown, the custom paper sizes as
-// stored and the fit scale.
+// stored and the fit scale; the finishing: the staple rule, the default finishing bins, the
+// current bin's finisher flags, the staple position by the binding edge, and a custom paper
+// size against the input bin's limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -636,6 +639,281 @@ TEST(QuickPrintRules, StaplingAndPunchingByTheBinsAndThePaper) {
   chosen.s.OutputBin = 5;
   AdvancePunch(chosen.R(), f);
   EXPECT_EQ(chosen.s.OutputBin, 5);
+}
+
+
+// Byte fixtures of the capability records the finishing rules read.
+std::vector<uint8_t> OutputBinRecord(uint16_t type, uint16_t code, uint16_t finisher, uint16_t kind, uint8_t sorter = 0) {
+  std::vector<uint8_t> r(modelrec::OutputBin::kSize, 0);
+  WriteField(r.data(), modelrec::OutputBin::StringId, type);
+  WriteField(r.data(), modelrec::OutputBin::Value, code);
+  WriteField(r.data(), modelrec::OutputBin::Finisher, finisher);
+  WriteField(r.data(), modelrec::OutputBin::Direction, kind);
+  WriteField(r.data(), modelrec::OutputBin::Sorter, sorter);
+  return r;
+}
+std::vector<uint8_t> FinisherRecord(uint8_t staple, uint16_t punch, uint8_t saddle, uint16_t kind = 0) {
+  std::vector<uint8_t> r(modelrec::Finisher::kSize, 0);
+  WriteField(r.data(), modelrec::Finisher::Staple, staple);
+  WriteField(r.data(), modelrec::Finisher::PunchKind, punch);
+  WriteField(r.data(), modelrec::Finisher::Saddle, saddle);
+  WriteField(r.data(), modelrec::Finisher::Direction, kind);
+  return r;
+}
+
+// The staple rule for the record's output bin: each test that refuses it.
+TEST(QuickPrintRules, TheStapleRuleForTheOutputBin) {
+  struct Row {
+    const char* name;
+    std::function<void(Doc&, StapleRecords&, std::vector<uint8_t>&, std::vector<uint8_t>&, std::vector<uint8_t>&,
+                       std::vector<uint8_t>&)>
+        set;
+    bool allowed;
+  };
+  using V = std::vector<uint8_t>;
+  const Row rows[] = {
+      {"the automatic bin", [](Doc&, StapleRecords&, V&, V&, V&, V&) {}, true},
+      {"the paper-size rule fails", [](Doc&, StapleRecords& c, V&, V&, V&, V&) { c.paperSizeRule = false; }, false},
+      {"the media type refuses stapling", [](Doc& d, StapleRecords&, V& media, V&, V&, V&) {
+         d.Model(MB::MediaTypesOffered);
+         WriteField(media.data(), modelrec::MediaType::StapleAllowed, uint8_t{0});
+       }, false},
+      {"the media type is not asked without media types", [](Doc&, StapleRecords&, V& media, V&, V&, V&) {
+         WriteField(media.data(), modelrec::MediaType::StapleAllowed, uint8_t{0});
+       }, true},
+      {"no media type record", [](Doc& d, StapleRecords& c, V&, V&, V&, V&) {
+         d.Model(MB::MediaTypesOffered);
+         c.mediaType = nullptr;
+       }, false},
+      {"interleaved sheets", [](Doc& d, StapleRecords&, V&, V&, V&, V&) { d.On(SB::PageListInterleaveOn); }, false},
+      {"the input bin refuses stapling", [](Doc&, StapleRecords&, V&, V& in, V&, V&) {
+         WriteField(in.data(), modelrec::InputBin::StapleAllowed, uint8_t{0});
+       }, false},
+      {"no input bin record", [](Doc&, StapleRecords& c, V&, V&, V&, V&) { c.inputBin = nullptr; }, false},
+      {"job separation by rotation", [](Doc& d, StapleRecords&, V&, V&, V&, V&) { d.On(SB::SeparationByRotation); }, false},
+      {"a finisher bin that staples", [](Doc& d, StapleRecords&, V&, V&, V&, V&) { d.s.OutputBin = 2; }, true},
+      {"a sorter bin", [](Doc& d, StapleRecords&, V&, V&, V& out, V&) {
+         d.s.OutputBin = 2;
+         out = OutputBinRecord(0, 16, 1, 0, 1);
+       }, false},
+      {"a bin without a finisher", [](Doc& d, StapleRecords&, V&, V&, V& out, V&) {
+         d.s.OutputBin = 2;
+         out = OutputBinRecord(0, 16, 0, 0);
+       }, false},
+      {"no output bin record", [](Doc& d, StapleRecords&, V&, V&, V& out, V&) {
+         d.s.OutputBin = 2;
+         out.clear();
+       }, false},
+      {"a finisher that only punches", [](Doc& d, StapleRecords&, V&, V&, V&, V& fin) {
+         d.s.OutputBin = 2;
+         fin = FinisherRecord(0, 2, 0);
+       }, false},
+      {"a booklet on a finisher without a saddle", [](Doc& d, StapleRecords&, V&, V&, V&, V&) {
+         d.s.OutputBin = 2;
+         d.On(SB::BookletOn);
+       }, false},
+      {"a booklet on a saddle finisher", [](Doc& d, StapleRecords&, V&, V&, V&, V& fin) {
+         d.s.OutputBin = 2;
+         d.On(SB::BookletOn);
+         fin = FinisherRecord(1, 0, 1);
+       }, true},
+      {"offset separation with the bin's flag 1", [](Doc& d, StapleRecords&, V&, V&, V&, V&) {
+         d.On(SB::SeparationByOffset);
+         d.On(SB::OutputBinFlag1);
+       }, false},
+      {"offset separation alone", [](Doc& d, StapleRecords&, V&, V&, V&, V&) { d.On(SB::SeparationByOffset); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc d;
+    V media(modelrec::MediaType::kSize, 0), in(modelrec::InputBin::kSize, 0), out = OutputBinRecord(0, 16, 1, 0),
+        fin = FinisherRecord(1, 2, 0);
+    WriteField(media.data(), modelrec::MediaType::StapleAllowed, uint8_t{1});
+    WriteField(in.data(), modelrec::InputBin::StapleAllowed, uint8_t{1});
+    StapleRecords c;
+    c.mediaType = media.data();
+    c.inputBin = in.data();
+    row.set(d, c, media, in, out, fin);
+    // The output bin's records as the row left them (an emptied record: none).
+    c.outputBin = out.empty() ? nullptr : out.data();
+    c.finisher = fin.data();
+    EXPECT_EQ(StapleAllowed(d.R(), c), row.allowed);
+  }
+}
+
+// The default finishing bins among the installed bins with a finisher, by the booklet, the
+// saddle model and the staple rule; punching on taken back where no installed bin punches; the
+// automatic bin where a face-down bin that turns the pages is installed.
+TEST(QuickPrintRules, TheDefaultFinishingBins) {
+  using V = std::vector<uint8_t>;
+  // Finishers: 0 none, 1 staples and punches, 2 staples, 3 saddle (staples booklets), 4 punches.
+  const std::vector<V> finishers = {V(36, 0), FinisherRecord(1, 2, 0), FinisherRecord(1, 0, 0), FinisherRecord(1, 0, 1),
+                                    FinisherRecord(0, 1, 0)};
+  struct BinSpec {
+    uint16_t type, code, finisher, kind;
+    bool installed;
+  };
+  struct Row {
+    const char* name;
+    std::vector<BinSpec> bins;
+    bool booklet, saddleModel, punchAvailable, punchOn;
+    std::vector<int> allowed;  // the bins the staple rule allows
+    bool turnedPages;          // the model's face-down bins turn the pages, and the pages may turn
+    int booklets, staples, punches, outputBin;
+    bool punchOnAfter;
+  };
+  const BinSpec plain{0, 1, 0, 1, true};
+  const Row rows[] = {
+      {"a stapling and punching finisher", {plain, {0, 16, 1, 0, true}, {0, 4, 1, 0, true}}, false, false, true, true, {}, false,
+       0, 1, 1, 0, true},
+      {"the finisher not installed", {plain, {0, 16, 1, 0, false}}, false, false, false, true, {}, false, 0, 0, 0, 0, false},
+      {"a bin that only punches before the stapler", {plain, {0, 5, 4, 0, true}, {0, 6, 2, 0, true}}, false, false, true, false, {},
+       false, 0, 2, 1, 0, false},
+      {"a stapler that also punches gives the punch bin", {plain, {0, 5, 4, 0, true}, {0, 6, 1, 0, true}}, false, false, true, false,
+       {}, false, 0, 2, 2, 0, false},
+      {"a saddle bin, no booklet", {plain, {0, 7, 3, 0, true}}, false, false, false, false, {}, false, 1, 1, 0, 0, false},
+      {"a booklet on a saddle model: the preferred bin the rule allows stays chosen",
+       {plain, {0, 7, 3, 0, true}, {kPreferredFinishingBinType, 8, 3, 0, true}, {0, 9, 3, 0, true}}, true, true, false, false, {1, 2},
+       false, 2, 2, 0, 2, false},
+      {"a booklet on a saddle model: a refused bin gives way to the last one allowed",
+       {plain, {0, 7, 3, 0, true}, {0, 9, 3, 0, true}}, true, true, false, false, {1}, false, 1, 1, 0, 1, false},
+      {"a booklet on a saddle model, no bin allowed: the automatic bin", {plain, {0, 7, 3, 0, true}}, true, true, false, false, {},
+       false, 0, 1, 0, 0, false},
+      {"a booklet, not a saddle model: the saddle bin", {plain, {0, 7, 2, 0, true}, {0, 9, 3, 0, true}}, true, false, false, false, {},
+       false, 0, 2, 0, 2, false},
+      {"a turned-page bin installed: the automatic bin", {{0, 1, 0, 1, true}, {0, 7, 2, 0, true}, {0, 9, 3, 0, true}}, true, false,
+       false, false, {}, true, 0, 2, 0, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc d;
+    if (row.booklet) d.On(SB::BookletOn);
+    if (row.punchOn) d.On(SB::PunchOn);
+    if (row.turnedPages) d.Model(MB::AutoBinForTurnedPages);
+    std::vector<V> records;
+    for (const BinSpec& b : row.bins) records.push_back(OutputBinRecord(b.type, b.code, b.finisher, b.kind));
+    BinTable t;
+    for (size_t i = 0; i < records.size(); ++i) t.bins.push_back({records[i].data(), row.bins[i].installed});
+    for (const V& f : finishers) t.finishers.push_back(f.data());
+    FinishingChecks checks;
+    checks.rotatePossible = row.turnedPages;
+    checks.stapleAllowed = [&] {
+      return std::find(row.allowed.begin(), row.allowed.end(), static_cast<int>(d.s.OutputBin)) != row.allowed.end();
+    };
+    const FinishingBins bins = ChooseFinishingBins(d.R(), t, row.saddleModel, row.punchAvailable, checks);
+    EXPECT_EQ(bins.bookletStapleBin, row.booklets);
+    EXPECT_EQ(bins.defaultStapleBin, row.staples);
+    EXPECT_EQ(bins.defaultPunchBin, row.punches);
+    EXPECT_EQ(d.s.OutputBin, row.outputBin);
+    EXPECT_EQ(rules::On(&d.s, SB::PunchOn), row.punchOnAfter);
+  }
+}
+
+// The current bin's finisher facts: a face-up finisher, or a face-up bin without one; the bin
+// without reverse order (code and kind 0), which hides the panel's reverse-order line.
+TEST(QuickPrintRules, TheCurrentBinsFinisherFlags) {
+  using V = std::vector<uint8_t>;
+  const V none(36, 0), faceUp = FinisherRecord(1, 0, 0, 2), faceDown = FinisherRecord(1, 0, 0, 1);
+  struct Row {
+    const char* name;
+    V bin;
+    bool finishers;  // a finisher table
+    bool devicePageFeatures;
+    bool faceUpAfter, withoutReverse, hidden;
+  };
+  const Row rows[] = {
+      {"a plain face-up bin", OutputBinRecord(0, 3, 0, 2), true, false, true, false, false},
+      {"the bin without reverse order", OutputBinRecord(0, 0, 0, 0), true, false, false, true, true},
+      {"code 0 of another kind keeps reverse order", OutputBinRecord(0, 0, 0, 1), true, false, false, false, false},
+      {"a face-up finisher", OutputBinRecord(0, 16, 1, 0), true, false, true, false, false},
+      {"a face-down finisher", OutputBinRecord(0, 16, 2, 2), true, false, false, false, false},
+      {"a finisher but no finisher table", OutputBinRecord(0, 16, 1, 2), false, false, false, false, false},
+      {"the device orders the pages itself", OutputBinRecord(0, 3, 0, 1), true, true, false, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Doc d;
+    d.s.SettingFlags = SB::OutputBinFlag5.mask | SB::BinWithoutReverse.mask;
+    if (row.devicePageFeatures) d.Model(MB::DevicePageFeatures);
+    BinTable t;
+    const V plain = OutputBinRecord(0, 1, 0, 1);
+    t.bins = {{plain.data(), true}, {row.bin.data(), true}};
+    if (row.finishers) t.finishers = {none.data(), faceUp.data(), faceDown.data()};
+    EXPECT_EQ(UpdateFinisherFlags(d.R(), t, 1), row.hidden);
+    EXPECT_EQ(rules::On(&d.s, SB::OutputBinFlag5), row.faceUpAfter);
+    EXPECT_EQ(rules::On(&d.s, SB::BinWithoutReverse), row.withoutReverse);
+  }
+  Doc d;
+  BinTable empty;
+  EXPECT_FALSE(UpdateFinisherFlags(d.R(), empty, 0)) << "no bin table: nothing changes";
+}
+
+// The staple position's text as the binding edge turns it, by the installed finisher class.
+TEST(QuickPrintRules, TheStaplePositionByTheBindingEdge) {
+  const auto binding = [](unsigned f, unsigned o, unsigned g = 0, unsigned h = 0) {
+    return static_cast<uint16_t>(f | o << SB::BindingClassShift | g << SB::BindingClass1EdgeShift | h << SB::BindingClass2EdgeShift);
+  };
+  struct Row {
+    const char* name;
+    uint32_t text;
+    uint16_t binding;
+    int finisherClass;
+    uint32_t shown;
+  };
+  const Row rows[] = {
+      {"edge 1, class 1 orientation, finisher class 1: top left becomes the right pair", 6306, binding(1, 1), 1, 443},
+      {"the same with finisher class 0", 6306, binding(1, 1), 0, 6306},
+      {"finisher class 3 turns top left to top right", 6306, binding(3, 2), 3, 6307},
+      {"and top right to the right pair", 6307, binding(4, 1, 1), 3, 443},
+      {"edge 0: top right becomes the left pair for class 3", 6307, binding(0, 1), 3, 442},
+      {"edge 0 for class 1 is left alone", 6307, binding(0, 1), 1, 6307},
+      {"edge 0 in the other orientation: top left to top right", 6306, binding(4, 2, 0, 0), 2, 6307},
+      {"edge 1 in the other orientation: the pairs", 6307, binding(3, 1), 1, 443},
+      {"edge 4 by its class 1 field", 6306, binding(4, 1, 3), 2, 442},
+      {"another position is kept", 459, binding(1, 1), 1, 459},
+      {"no orientation class", 6306, binding(1, 0), 1, 6306},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(StapleTextForBinding(row.text, row.binding, row.finisherClass), row.shown);
+  }
+}
+
+// A custom paper size against the input bin's limits (tenths of a millimetre): an entry in
+// thousandths of an inch meets the limits converted (297 becomes 1160); the paper index
+// names a model paper or a custom size that must exist and fit.
+TEST(QuickPrintRules, ACustomPaperAgainstTheInputBinsLimits) {
+  std::vector<uint8_t> bin(modelrec::InputBin::kSize, 0);
+  WriteField(bin.data(), modelrec::InputBin::ExtentY, uint16_t{4320});     // length at most
+  WriteField(bin.data(), modelrec::InputBin::MinExtentY, uint16_t{1480});  // at least
+  WriteField(bin.data(), modelrec::InputBin::ExtentX, uint16_t{2970});     // width at most
+  WriteField(bin.data(), modelrec::InputBin::MinExtentX, uint16_t{297});   // at least
+  struct Row {
+    const char* name;
+    CustomPaper paper;
+    bool fits;
+  };
+  const Row rows[] = {
+      {"tenths, inside", {u"", 2100, 2970, 1}, true},
+      {"tenths, on the bounds", {u"", 297, 4320, 1}, true},
+      {"tenths, too wide", {u"", 2971, 2970, 1}, false},
+      {"tenths, too short", {u"", 2100, 1479, 1}, false},
+      {"thousandths at the converted least width", {u"", 1160, 11000, 0}, true},
+      {"thousandths below it", {u"", 1159, 11000, 0}, false},
+      {"thousandths, the converted greatest length (4320: 17000)", {u"", 8500, 17000, 0}, true},
+      {"thousandths past it", {u"", 8500, 17010, 0}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(CustomPaperFits(row.paper, bin.data()), row.fits);
+  }
+  EXPECT_FALSE(CustomPaperFits(rows[0].paper, nullptr)) << "no input bin record";
+  const std::vector<CustomPaper> customs = {rows[0].paper, rows[2].paper};
+  EXPECT_TRUE(CurrentPaperUsable(5, 30, customs, bin.data())) << "a model paper";
+  EXPECT_TRUE(CurrentPaperUsable(30, 30, customs, bin.data())) << "the first custom size fits";
+  EXPECT_FALSE(CurrentPaperUsable(31, 30, customs, bin.data())) << "the second is too wide";
+  EXPECT_FALSE(CurrentPaperUsable(32, 30, customs, bin.data())) << "no such custom size";
+  EXPECT_FALSE(CurrentPaperUsable(30, 30, {}, bin.data())) << "no list";
 }
 
 }  // namespace

@@ -85,13 +85,21 @@ TEST_F(QuickPrintSummary, ALineForEachOfTheFirstFiveSettingsOnTheBar) {
         [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->Staple = SB::StapleOn.mask | 2; }},
        "Quick Print\n  Orientation:=Portrait\n  Colour Mode:=Colour\n  Collate:=On\n  Reverse Order:=Off (hidden)\n"
        "  Print on Both Sides:=None\n  Pages per Sheet:=None\n", 0},
-      {"stapling and punching on the bar", testmachine::kColour,
+      {"stapling and punching on the bar, the finisher installed", testmachine::kColour,
        {Order({5956, 5957}), [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
           s->Staple = SB::StapleOn.mask | 2;
           s->Punch = SB::PunchOn.mask | 3;
           WriteField(setup, SetupField::PunchUnitKind, 2);
+          WriteField(setup, SetupField::InstalledOptions, 4);
         }},
        "Quick Print\n  Staple:=Top left corner\n  Punch:=3 holes\n", 0},
+      // No installed bin punches: the default finishing bins take punching back.
+      {"punching on without the finisher", testmachine::kColour,
+       {Order({5957}), [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+          s->Punch = SB::PunchOn.mask | 3;
+          WriteField(setup, SetupField::PunchUnitKind, 2);
+        }},
+       "Quick Print\n  Punch:=None\n", 0},
       {"DimPrint at level 2 on the mono printer (no level count: medium)", testmachine::kMono,
        {Order({5955}), [](DEVMODEW*, DriverSettingsFields* s, SetupData*) {
           s->SettingFlags |= 2u << SB::DimPrintShift;
