@@ -191,9 +191,14 @@ bool ApiCtrlSetSecurityPkg::OnKillActive() {
     debugmsg::Failure("ApiCtrlSetSecurityPkg::OnKillActive", "the document has no security watermark record");
     return true;
   }
+  const bool wasOn = ReadField(record, sb::On) != 0;
   // The head stays the document's.
   std::memcpy(record + kHeadSize, m_block.data() + kHeadSize, sb::kSize - kHeadSize);
   m_changed = false;
+  // Switched on here: the basic feature set fits the settings to it, so that the sheet's rules
+  // keep it on afterwards (as they keep one the security settings force on).
+  CApiUIManager* owner = m_pCollection ? m_pCollection->GetUIManager() : nullptr;
+  if (!wasOn && ReadField(record, sb::On) != 0 && owner) (void)owner->NotifyCollections(kNotifySecurityWatermarkOn, m_pCollection);
   const DWORD one = 1;
   if (pd->IsPrinterDataWriteProtected())
     (void)pd->SetUserValue(kChangedValue, &one, REG_DWORD, sizeof one);

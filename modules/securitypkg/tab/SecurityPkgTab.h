@@ -72,7 +72,8 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   // Reads the document's record and the list again and shows them.
   bool OnSetActive() override;
   // Writes the working record into the document's record; "Qv_IsPluginChanged" 1 after a
-  // change. Always true.
+  // change; a security watermark switched on asks the sheet's other collections to fit the
+  // settings to it (kNotifySecurityWatermarkOn). Always true.
   bool OnKillActive() override;
   bool OnReset() override { return true; }
   bool OnApply() override { return OnKillActive(); }

@@ -17,6 +17,11 @@ struct _devicemodeW;
 constexpr int kSheetDevice = 0x1;
 constexpr int kSheetDocument = 0x2;
 
+// Values of OnCollectionNotify. The security watermark module's page switched the security
+// watermark on: the basic feature set fits the settings to it (600 dpi, no watermark, the
+// imaging defaults), as when the security settings force it on.
+constexpr int kNotifySecurityWatermarkOn = 60003;
+
 class CApiCtrlSetCollection {
  public:
   // 0: deletes the collection and every tab it owns

@@ -831,9 +831,9 @@ TEST_F(PluginsSheet, TheFourPlugInModulesEachRunFromTheirButton) {
     EXPECT_EQ(layout, "5057@17,34+180 5063@17,85+180 0@17,136+180 0@17,187+180 ");
     EXPECT_EQ(titles, (std::vector<std::string>{"Profile", "Security Watermark Package", "Poster"}));
     const bool stored = row.hostOk && row.sheetOk;
-    // Chosen there; the sheet's rules at OK leave it switched off with these printers' default
-    // resolution and imaging settings, as they do for a stored one.
-    EXPECT_EQ(SecurityOf(row.printer, r.stored), (stored ? SecurityStored{0, u"Ours"} : SecurityStored{0, u"Confidential 1"}));
+    // Chosen there, and switched on: the settings were fitted to it, so the sheet's rules at OK
+    // keep it on.
+    EXPECT_EQ(SecurityOf(row.printer, r.stored), (stored ? SecurityStored{1, u"Ours"} : SecurityStored{0, u"Confidential 1"}));
   }
 }
 
