@@ -24,7 +24,6 @@ namespace sr = securityrecords;
 namespace {
 
 constexpr int kPageEnd = 1;
-constexpr uint32_t kIDTrackingKind = 2;
 constexpr uint32_t kSquareFlags = kPathBlockBeginFigure | kPathBlockEndSubpath | kPathBlockCloseFigure;
 
 void AppendBytes(std::vector<uint8_t>* data, const void* bytes, size_t size) {
@@ -87,7 +86,7 @@ bool CSecurityPkg::AttachJob(int, CApiPDL*, CApiPrintJob* job, int event) {
   CApiPrinterData* data = m_pJob ? m_pJob->GetPrinterData() : nullptr;
   const DevmodePrivateRecord* record = data ? data->FindDevModeRecord(sb::kId, sb::kSubId) : nullptr;
   if (!record || record->dwLength < sb::kSize || ReadField(record, sb::On) == 0 ||
-      ReadField(record, sb::Kind) == kIDTrackingKind)
+      ReadField(record, sb::Kind) == sb::kKindIDTracking)
     return false;
   if (!ReadEntry(data, ReadField(record, sb::EntryIndex), &m_entry)) {
     debugmsg::Failure("CSecurityPkg::AttachJob", "the chosen security watermark is not in the printer's list");

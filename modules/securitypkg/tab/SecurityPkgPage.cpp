@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "controlset/CtrlSetColnSecurityPkg.h"
+#include "dialogs/IDTrackPropertiesDlg.h"
 #include "dialogs/WmarkPropertiesDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
@@ -32,6 +33,7 @@ constexpr TextEntry kPanelTexts[] = {
     {ApiCtrlSetSecurityPkg::kAdd, ApiCtrlSetSecurityPkg::kAddString},
     {ApiCtrlSetSecurityPkg::kEdit, ApiCtrlSetSecurityPkg::kEditString},
     {ApiCtrlSetSecurityPkg::kNote, ApiCtrlSetSecurityPkg::kNoteString},
+    {ApiCtrlSetSecurityPkg::kTrackingCaption, ApiCtrlSetSecurityPkg::kTrackingString},
 };
 
 constexpr size_t kHeadSize = sizeof(DevmodePrivateRecord);
@@ -47,11 +49,11 @@ std::u16string NameOf(const char16_t* name) {
   return std::u16string(name, n);
 }
 
-void PutName(uint8_t* block, const char16_t* name) {
+void PutName(uint8_t* block, const char16_t* name, TypedField<char16_t[40]> where = sb::EntryName) {
   char16_t field[sr::kNameChars] = {};
   const std::u16string text = NameOf(name);
   std::copy(text.begin(), text.end(), field);
-  std::memcpy(FieldBytes(block, sb::EntryName), field, sizeof field);
+  std::memcpy(FieldBytes(block, where), field, sizeof field);
 }
 
 // The settings a dialog hands back, as a new list entry: never a built-in one.
@@ -59,6 +61,13 @@ sr::SecurityWatermarkRecord AsUserEntry(const sr::SecurityWatermarkRecord& recor
   sr::SecurityWatermarkRecord entry = record;
   entry.builtIn = 0;
   entry.builtInNameId = 0;
+  return entry;
+}
+
+sr::IDTrackingRecord AsUserEntry(const sr::IDTrackingRecord& record) {
+  sr::IDTrackingRecord entry = record;
+  entry.readOnly = 0;
+  entry.predefinedNameId = 0;
   return entry;
 }
 
@@ -83,8 +92,8 @@ std::u16string ApiCtrlSetSecurityPkg::String(uint16_t id) const {
   return owner ? owner->Text(PrinterData(), id) : std::u16string();
 }
 
-int ApiCtrlSetSecurityPkg::Message(uint16_t text, UINT type) {
-  const std::u16string t = String(text), c = String(kCaptionString);
+int ApiCtrlSetSecurityPkg::Message(uint16_t text, UINT type, uint16_t caption) {
+  const std::u16string t = String(text), c = String(caption);
   return MessageBoxW(Panel(), reinterpret_cast<LPCWSTR>(t.c_str()), reinterpret_cast<LPCWSTR>(c.c_str()), type);
 }
 
@@ -117,8 +126,10 @@ void ApiCtrlSetSecurityPkg::LoadRecord() {
   m_haveBlock = false;
   m_changed = false;
   m_chosen = -1;
+  m_trackingChosen = -1;
   if (!pd) return;
   (void)m_list.Load(pd);
+  (void)m_tracking.Load(pd);
   const auto* record = reinterpret_cast<const uint8_t*>(pd->FindDevModeRecord(sb::kId, sb::kSubId));
   if (!record || !securitydata::IsCurrent(record)) return;
   std::memcpy(m_block.data(), record, sb::kSize);
@@ -134,6 +145,14 @@ void ApiCtrlSetSecurityPkg::LoadRecord() {
     m_chosen = static_cast<int>(index);
   else
     m_chosen = m_list.Find(name);
+  // The ID-tracking definition by its name only.
+  std::memcpy(name, FieldBytes(m_block.data(), sb::TrackingName), sizeof name);
+  name[sr::kNameChars - 1] = 0;
+  m_trackingChosen = name[0] ? m_tracking.Find(name) : -1;
+}
+
+bool ApiCtrlSetSecurityPkg::Tracking() const {
+  return m_haveBlock && ReadField(m_block.data(), sb::Kind) == sb::kKindIDTracking;
 }
 
 void ApiCtrlSetSecurityPkg::FillList() {
@@ -144,18 +163,60 @@ void ApiCtrlSetSecurityPkg::FillList() {
   for (int i = 0; i < m_list.Count(); ++i)
     SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NameOf(m_list.At(i)->record.name).c_str()));
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(m_chosen), 0);
+  if (HWND tracking = GetDlgItem(Panel(), kTrackingList)) {
+    SendMessageW(tracking, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < m_tracking.Count(); ++i)
+      SendMessageW(tracking, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NameOf(m_tracking.At(i)->record.name).c_str()));
+    SendMessageW(tracking, CB_SETCURSEL, static_cast<WPARAM>(m_trackingChosen), 0);
+  }
   m_loading = false;
   ShowState();
 }
 
 void ApiCtrlSetSecurityPkg::ShowState() {
-  const bool on = m_haveBlock && m_chosen >= 0 && ReadField(m_block.data(), sb::On) != 0;
+  const bool tracking = Tracking();
+  const int chosen = tracking ? m_trackingChosen : m_chosen;
+  const int count = tracking ? m_tracking.Count() : m_list.Count();
+  const bool on = m_haveBlock && chosen >= 0 && ReadField(m_block.data(), sb::On) != 0;
   CheckDlgButton(Panel(), kOn, on ? BST_CHECKED : BST_UNCHECKED);
-  EnableWindow(GetDlgItem(Panel(), kOn), m_haveBlock && m_list.Count() > 0);
-  EnableWindow(GetDlgItem(Panel(), kListCaption), on);
-  EnableWindow(GetDlgItem(Panel(), kList), on);
+  EnableWindow(GetDlgItem(Panel(), kOn), m_haveBlock && count > 0);
+  // The mode buttons choose the list Add... and Edit... work on, also while nothing is printed.
+  CheckDlgButton(Panel(), kListCaption, tracking ? BST_UNCHECKED : BST_CHECKED);
+  CheckDlgButton(Panel(), kTrackingCaption, tracking ? BST_CHECKED : BST_UNCHECKED);
+  EnableWindow(GetDlgItem(Panel(), kListCaption), m_haveBlock);
+  EnableWindow(GetDlgItem(Panel(), kTrackingCaption), m_haveBlock);
+  EnableWindow(GetDlgItem(Panel(), kList), on && !tracking);
+  EnableWindow(GetDlgItem(Panel(), kTrackingList), on && tracking);
   EnableWindow(GetDlgItem(Panel(), kAdd), m_haveBlock);
-  EnableWindow(GetDlgItem(Panel(), kEdit), m_haveBlock && m_chosen >= 0);
+  EnableWindow(GetDlgItem(Panel(), kEdit), m_haveBlock && chosen >= 0);
+}
+
+void ApiCtrlSetSecurityPkg::SetMode(bool tracking) {
+  if (!m_haveBlock || tracking == Tracking()) return;
+  // Kind 2 is the ID-tracking mode; leaving it gives the security watermark's kind 0 (another
+  // kind, set elsewhere, stays).
+  WriteField(m_block.data(), sb::Kind, tracking ? sb::kKindIDTracking : 0u);
+  m_changed = true;
+  if (ReadField(m_block.data(), sb::On) == 0) return;
+  // On: the mode's chosen entry (its first when none is), nothing without one.
+  const int chosen = tracking ? m_trackingChosen : m_chosen;
+  const int count = tracking ? m_tracking.Count() : m_list.Count();
+  if (count == 0)
+    WriteField(m_block.data(), sb::On, 0u);
+  else if (tracking)
+    ChooseTracking(chosen >= 0 ? chosen : 0, true);
+  else
+    Choose(chosen >= 0 ? chosen : 0, true);
+}
+
+void ApiCtrlSetSecurityPkg::ChooseTracking(int index, bool on) {
+  const securitylist::TrackingEntry* entry = m_tracking.At(index);
+  if (!m_haveBlock || !entry) return;
+  m_trackingChosen = index;
+  PutName(m_block.data(), entry->record.name, sb::TrackingName);
+  WriteField(m_block.data(), sb::Kind, sb::kKindIDTracking);
+  WriteField(m_block.data(), sb::On, on ? 1u : 0u);
+  m_changed = true;
 }
 
 void ApiCtrlSetSecurityPkg::Choose(int index, bool on) {
@@ -164,6 +225,7 @@ void ApiCtrlSetSecurityPkg::Choose(int index, bool on) {
   m_chosen = index;
   WriteField(m_block.data(), sb::EntryIndex, static_cast<uint32_t>(index));
   PutName(m_block.data(), entry->record.name);
+  if (Tracking()) WriteField(m_block.data(), sb::Kind, 0u);
   WriteField(m_block.data(), sb::On, on ? 1u : 0u);
   m_changed = true;
 }
@@ -191,9 +253,14 @@ bool ApiCtrlSetSecurityPkg::OnKillActive() {
     debugmsg::Failure("ApiCtrlSetSecurityPkg::OnKillActive", "the document has no security watermark record");
     return true;
   }
+  const bool wasOn = ReadField(record, sb::On) != 0;
   // The head stays the document's.
   std::memcpy(record + kHeadSize, m_block.data() + kHeadSize, sb::kSize - kHeadSize);
   m_changed = false;
+  // Switched on here: the basic feature set fits the settings to it, so that the sheet's rules
+  // keep it on afterwards (as they keep one the security settings force on).
+  CApiUIManager* owner = m_pCollection ? m_pCollection->GetUIManager() : nullptr;
+  if (!wasOn && ReadField(record, sb::On) != 0 && owner) (void)owner->NotifyCollections(kNotifySecurityWatermarkOn, m_pCollection);
   const DWORD one = 1;
   if (pd->IsPrinterDataWriteProtected())
     (void)pd->SetUserValue(kChangedValue, &one, REG_DWORD, sizeof one);
@@ -315,11 +382,111 @@ void ApiCtrlSetSecurityPkg::ReEditWatermark(CSPKGSettings* holder, const char16_
   }
 }
 
+bool ApiCtrlSetSecurityPkg::RunTrackingDialog(int mode, CSPKGSettings** holder) {
+  CApiPrinterData* pd = PrinterData();
+  CSecurityIDTrackPropertiesDlg dialog(pd, m_pCollection, Panel(), m_hModule, mode,
+                                       m_pCollection ? m_pCollection->GetUIManager() : nullptr,
+                                       pd ? pd->GetDevMode() : nullptr, pd ? pd->GetDriverSettings() : nullptr, holder);
+  return dialog.DoModal();
+}
+
+bool ApiCtrlSetSecurityPkg::PlaceReturnedTracking(const CSPKGSettings& returned, int edited, uint16_t caption) {
+  CApiPrinterData* pd = PrinterData();
+  if (!pd) return true;
+  // The user-definition mode: a user who may not write the printer's data defines entries of
+  // the user's own.
+  const bool protectedData = pd->IsPrinterDataWriteProtected();
+  const sr::IDTrackingRecord& record = returned.IDTracking();
+  const bool wasOn = m_haveBlock && ReadField(m_block.data(), sb::On) != 0 && Tracking();
+  const int found = m_tracking.Find(record.name);
+  securitylist::TrackingEntry* old = m_tracking.At(edited);
+  auto mayChange = [&](const securitylist::TrackingEntry* e) {
+    return e && !securitylist::IsBuiltIn(e->record) && (e->user || !protectedData);
+  };
+  if (old && found == edited) {
+    if (protectedData && !old->user) {
+      Message(kTakenTrackingName, MB_OK | MB_ICONWARNING, caption);
+      return false;
+    }
+    // The same entry (a predefined one stays predefined).
+    const bool predefined = securitylist::IsBuiltIn(old->record);
+    const uint8_t readOnly = old->record.readOnly;
+    const uint32_t nameId = old->record.predefinedNameId;
+    old->record = record;
+    if (predefined) old->record.readOnly = readOnly, old->record.predefinedNameId = nameId;
+    if (!m_tracking.Save(pd)) debugmsg::Failure("ApiCtrlSetSecurityPkg::PlaceReturnedTracking", "the list was not stored");
+    ChooseTracking(edited, wasOn);
+    FillList();
+    return true;
+  }
+  if (found >= 0) {
+    securitylist::TrackingEntry* other = m_tracking.At(found);
+    if (!mayChange(other)) {
+      Message(kTakenTrackingName, MB_OK | MB_ICONWARNING, caption);
+      return false;
+    }
+    if (Message(kReplaceTrackingQuestion, MB_OKCANCEL | MB_ICONWARNING, caption) != IDOK) return false;
+    const bool renamed = old && mayChange(old);
+    const int first = renamed ? std::max(found, edited) : found, second = renamed ? std::min(found, edited) : -1;
+    m_tracking.Remove(first);
+    if (second >= 0) m_tracking.Remove(second);
+  } else if (old && mayChange(old)) {
+    m_tracking.Remove(edited);
+  }
+  const int at = m_tracking.Add(AsUserEntry(record), protectedData);
+  if (!m_tracking.Save(pd)) debugmsg::Failure("ApiCtrlSetSecurityPkg::PlaceReturnedTracking", "the list was not stored");
+  ChooseTracking(at, edited < 0 ? true : wasOn);
+  FillList();
+  return true;
+}
+
+void ApiCtrlSetSecurityPkg::AddIDTracking() {
+  CApiPrinterData* pd = PrinterData();
+  if (!pd || !m_haveBlock) return;
+  auto base = std::make_unique<CSPKGSettings>(nullptr, CSPKGSettings::kKindIDTracking);
+  if (const securitylist::TrackingEntry* e = m_tracking.At(m_trackingChosen >= 0 ? m_trackingChosen : 0))
+    base->IDTracking() = e->record;
+  else
+    base->SetIDTrackingDefaults(nullptr);
+  CSPKGSettings* holder = base.get();
+  const bool ok = RunTrackingDialog(CSecurityIDTrackPropertiesDlg::kModeAdd, &holder);
+  std::unique_ptr<CSPKGSettings> added(ok && holder != base.get() ? holder : nullptr);
+  if (added && !PlaceReturnedTracking(*added, -1, kTrackingCaptionString)) ReEditIDTracking(added.get(), nullptr);
+  SetFocus(GetDlgItem(Panel(), kAdd));
+}
+
+void ApiCtrlSetSecurityPkg::EditIDTracking(CSPKGSettings* holder, const char16_t* name) {
+  const securitylist::TrackingEntry* chosen = m_tracking.At(m_trackingChosen);
+  if (!PrinterData() || (!holder && !chosen)) return;
+  const std::u16string remembered = name ? NameOf(name) : NameOf(chosen->record.name);
+  auto copy = std::make_unique<CSPKGSettings>(nullptr, CSPKGSettings::kKindIDTracking);
+  copy->IDTracking() = holder ? holder->IDTracking() : chosen->record;
+  CSPKGSettings* edited = copy.get();
+  if (RunTrackingDialog(CSecurityIDTrackPropertiesDlg::kModeEdit, &edited) &&
+      !PlaceReturnedTracking(*copy, m_tracking.Find(remembered.c_str()), kTrackingEditCaption))
+    ReEditIDTracking(copy.get(), remembered.c_str());
+  SetFocus(GetDlgItem(Panel(), kEdit));
+}
+
+void ApiCtrlSetSecurityPkg::ReEditIDTracking(CSPKGSettings* holder, const char16_t* name) {
+  if (!holder) return;
+  const std::u16string remembered = name ? NameOf(name) : std::u16string();
+  auto copy = std::make_unique<CSPKGSettings>(nullptr, CSPKGSettings::kKindIDTracking);
+  copy->IDTracking() = holder->IDTracking();
+  for (;;) {
+    CSPKGSettings* edited = copy.get();
+    if (!RunTrackingDialog(CSecurityIDTrackPropertiesDlg::kModeEdit, &edited)) return;
+    if (PlaceReturnedTracking(*copy, name ? m_tracking.Find(remembered.c_str()) : -1, kTrackingCaptionString)) return;
+  }
+}
+
 void ApiCtrlSetSecurityPkg::OnCommand(int id, int code) {
   switch (id) {
     case kOn:
       if (code != BN_CLICKED) return;
-      if (IsDlgButtonChecked(Panel(), kOn) == BST_CHECKED)
+      if (IsDlgButtonChecked(Panel(), kOn) == BST_CHECKED && Tracking())
+        ChooseTracking(m_trackingChosen >= 0 ? m_trackingChosen : 0, true);
+      else if (IsDlgButtonChecked(Panel(), kOn) == BST_CHECKED)
         Choose(m_chosen >= 0 ? m_chosen : 0, true);
       else if (m_haveBlock) {
         WriteField(m_block.data(), sb::On, 0u);
@@ -332,11 +499,24 @@ void ApiCtrlSetSecurityPkg::OnCommand(int id, int code) {
       Choose(static_cast<int>(SendDlgItemMessageW(Panel(), kList, CB_GETCURSEL, 0, 0)), true);
       ShowState();
       return;
+    case kListCaption:
+    case kTrackingCaption:
+      if (code != BN_CLICKED) return;
+      SetMode(id == kTrackingCaption);
+      FillList();
+      return;
+    case kTrackingList:
+      if (code != CBN_SELCHANGE || m_loading) return;
+      ChooseTracking(static_cast<int>(SendDlgItemMessageW(Panel(), kTrackingList, CB_GETCURSEL, 0, 0)), true);
+      ShowState();
+      return;
     case kAdd:
-      if (code == BN_CLICKED) AddWatermark();
+      if (code != BN_CLICKED) return;
+      Tracking() ? AddIDTracking() : AddWatermark();
       return;
     case kEdit:
-      if (code == BN_CLICKED) EditWatermark(nullptr, nullptr);
+      if (code != BN_CLICKED) return;
+      Tracking() ? EditIDTracking(nullptr, nullptr) : EditWatermark(nullptr, nullptr);
       return;
     default: return;
   }

@@ -4,6 +4,11 @@
 // (its title, "Security Watermark", sorts after theirs); the Plug-ins tab's button shows it in
 // the plug-in page host.
 //
+// The page works in one of two modes, kept in the record's kind: the security watermark chosen
+// in its list (1047) or the ID-tracking definition chosen in its list (1048); Add... and
+// Edit... act on the list of the mode. The ID-tracking definitions' name check is the security
+// watermarks': a predefined definition's name is refused with 8226, another's asks 8227.
+//
 // The page keeps a working copy of the document's record (60003, 0), read at every activation
 // and written back when the page is left. The list of security watermarks is the printer's
 // (and, for a user who may not write the printer's data, the user's own after it); an added
@@ -40,12 +45,16 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   static constexpr int kPageTitle = 6042;
   // The page's templates (the module's own) and controls.
   static constexpr uint16_t kTemplate = 2770, kTemplateRightToLeft = 2771;
+  // The two mode buttons: 1042 the security watermarks above their list 1047, 1044 the
+  // ID-tracking definitions above theirs, 1048.
   static constexpr int kCaption = 1041, kOn = 1040, kListCaption = 1042, kList = 1047, kAdd = 1019, kEdit = 1021,
-                       kNote = 1043;
+                       kNote = 1043, kTrackingCaption = 1044, kTrackingList = 1048;
   // The module's strings: the page's texts, the refusal of a taken built-in name and the
   // question before another entry is replaced (captioned by 8000).
   static constexpr uint16_t kCaptionString = 8000, kOnString = 8440, kListString = 8441, kAddString = 8442,
-                            kEditString = 8443, kNoteString = 8444, kTakenName = 8026, kReplaceQuestion = 8027;
+                            kEditString = 8443, kNoteString = 8444, kTakenName = 8026, kReplaceQuestion = 8027,
+                            kTrackingString = 8445, kTrackingCaptionString = 8200, kTrackingEditCaption = 8202,
+                            kTakenTrackingName = 8226, kReplaceTrackingQuestion = 8227;
   static constexpr char kChangedValue[] = "Qv_IsPluginChanged";
 
   explicit ApiCtrlSetSecurityPkg(HMODULE module) : m_hModule(module) {}
@@ -72,7 +81,8 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   // Reads the document's record and the list again and shows them.
   bool OnSetActive() override;
   // Writes the working record into the document's record; "Qv_IsPluginChanged" 1 after a
-  // change. Always true.
+  // change; a security watermark switched on asks the sheet's other collections to fit the
+  // settings to it (kNotifySecurityWatermarkOn). Always true.
   bool OnKillActive() override;
   bool OnReset() override { return true; }
   bool OnApply() override { return OnKillActive(); }
@@ -105,7 +115,8 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
 
   HWND Panel() const { return m_page.Window(); }
   // The index of the list entry named name (case ignored); -1 when none.
-  int FindEntryByName(const char16_t* name) const { return m_list.Find(name); }
+  // The index of the entry of the mode's list named name (case ignored); -1 when none.
+  int FindEntryByName(const char16_t* name) const { return Tracking() ? m_tracking.Find(name) : m_list.Find(name); }
   // The page's commands: the properties dialog in add mode on a copy of the chosen entry (the
   // first when none is chosen), in edit mode on the chosen entry, or again on refused
   // settings, each followed by the name check.
@@ -113,13 +124,20 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   void EditWatermark(CSPKGSettings* holder, const char16_t* name);
   void ReEditWatermark(CSPKGSettings* holder, const char16_t* name);
   int Chosen() const { return m_chosen; }
+  // The same for the ID-tracking definitions.
+  void AddIDTracking();
+  void EditIDTracking(CSPKGSettings* holder, const char16_t* name);
+  void ReEditIDTracking(CSPKGSettings* holder, const char16_t* name);
+  int ChosenTracking() const { return m_trackingChosen; }
+  // Whether the page works in the ID-tracking mode.
+  bool Tracking() const;
 
  private:
   CCtrlSetColnSecurityPkg* Owner() const;
   CApiPrinterData* PrinterData() const;
   uint16_t Language() const;
   std::u16string String(uint16_t id) const;
-  int Message(uint16_t text, UINT type);
+  int Message(uint16_t text, UINT type, uint16_t caption = kCaptionString);
   bool SetUpPanel();
   void LoadRecord();
   void FillList();
@@ -130,6 +148,10 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   // entry the dialog edited, -1 for an added one). False when the dialog is to open again.
   bool PlaceReturned(const CSPKGSettings& returned, int edited);
   void Choose(int index, bool on);
+  bool RunTrackingDialog(int mode, CSPKGSettings** holder);
+  bool PlaceReturnedTracking(const CSPKGSettings& returned, int edited, uint16_t caption);
+  void ChooseTracking(int index, bool on);
+  void SetMode(bool tracking);
   void SaveList();
   INT_PTR OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
@@ -138,9 +160,10 @@ class ApiCtrlSetSecurityPkg : public CApiControlSet {
   CApiCtrlSetCollection* m_pCollection = nullptr;
   CTabPageWindow m_page;
   securitylist::List m_list;
+  securitylist::TrackingList m_tracking;
   std::array<uint8_t, 204> m_block{};
   bool m_haveBlock = false, m_initialised = false, m_loading = false, m_changed = false, m_freshlyLoaded = false;
-  int m_chosen = -1;
+  int m_chosen = -1, m_trackingChosen = -1;
   POINT m_position{0, 0};
   int m_pageIndex = 0, m_pageGroup = 0;
   int m_refreshes = 0;

@@ -52,7 +52,7 @@ class SecurityPkgModule : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   void SetUp() override {
     platform::SetUserLangId(0x409);
-    testmachine::Make(testmachine::SamplePrinters({zotest::DriverBuildDir() + "/VZSPQX64.dll"}));
+    machine_ = testmachine::Make(testmachine::SamplePrinters({zotest::DriverBuildDir() + "/VZSPQX64.dll"}));
     module_ = LoadLibraryW(kPath);
     ASSERT_NE(module_, nullptr) << "the driver directory holds the module";
     getClass_ = reinterpret_cast<GetClassFn>(GetProcAddress(module_, "GetClass"));
@@ -63,16 +63,23 @@ class SecurityPkgModule : public ::testing::Test {
   }
   HMODULE module_ = nullptr;
   GetClassFn getClass_ = nullptr;
+  std::string machine_;
 };
+
+// The number n of the printer's "FeatureSet%d" record of the module; 0 when it has none.
+int SecurityRecordNumber(const char16_t* printer, ModuleEntryRecord* record) {
+  CModuleMgr manager(printer);
+  for (int k = 1; k < 20; ++k)
+    if (manager.GetModuleRecord(("FeatureSet" + std::to_string(k)).c_str(), record) && record->dwKind == kSecurityKind)
+      return k;
+  return 0;
+}
 
 TEST_F(SecurityPkgModule, TheManagerInstallsItOnRequestWithItsRecord) {
   CModuleMgr manager(testmachine::kColour);
   ASSERT_EQ(manager.InstallModule(kPath, 0), 0u);
   ModuleEntryRecord record{};
-  int n = 0;
-  for (int k = 1; k < 20 && !n; ++k)
-    if (manager.GetModuleRecord(("FeatureSet" + std::to_string(k)).c_str(), &record) && record.dwKind == kSecurityKind)
-      n = k;
+  const int n = SecurityRecordNumber(testmachine::kColour, &record);
   ASSERT_GE(n, 2);
   EXPECT_STREQ(record.szRenderClass, "CSecurityPkg");
   EXPECT_STREQ(record.szUIClass, "CCtrlSetColnSecurityPkg");
@@ -84,6 +91,11 @@ TEST_F(SecurityPkgModule, TheManagerInstallsItOnRequestWithItsRecord) {
   ModuleQueryRecord query{};
   EXPECT_EQ(manager.QueryModule(kPath, &query), 0u);
   EXPECT_EQ(query.dwAutoInstall, 0u) << "the driver directory's scan leaves it out";
+  // A change of the printer's language keeps the module's record as it was installed.
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "C750MF", "language", "pclxl"}).code, 0);
+  ModuleEntryRecord kept{};
+  EXPECT_GE(SecurityRecordNumber(testmachine::kColour, &kept), 2);
+  EXPECT_EQ(std::memcmp(&kept, &record, sizeof record), 0);
 }
 
 // The collection and the feature set under their names and their interfaces' (any case), the

@@ -21,6 +21,7 @@
 #include "record/SecurityRecords.h"
 #include "settings/SPKGSettings.h"
 #include "sheetdriver.h"
+#include "dialogs/IDTrackPropertiesDlg.h"
 #include "tab/SecurityPkgTab.h"
 #include "testmachine.h"
 #include "win/spooler.h"
@@ -81,6 +82,9 @@ void StoreChoice(const char16_t* printer) {
   WriteField(record, sb::EntryIndex, 1u);
   char16_t draft[40] = u"Draft";
   std::memcpy(FieldBytes(record, sb::EntryName), draft, sizeof draft);
+  // In the security watermarks' mode, no ID-tracking definition chosen.
+  WriteField(record, sb::Kind, 0u);
+  std::memset(FieldBytes(record, sb::TrackingName), 0, sizeof draft);
   // The security watermark goes with PCL XL jobs only.
   WriteField(pd.GetSetupData(), SetupField::PdlId, PdlLanguage::PclXl);
   ASSERT_TRUE(pd.SaveSetupData());
@@ -106,6 +110,55 @@ std::vector<std::u16string> StoredNames(const char16_t* printer) {
   if (!pd.GetPrinterDataValue(sr::kWatermarkDataValue, list.data(), &size)) return names;
   for (const auto& e : list) names.emplace_back(e.name);
   return names;
+}
+
+// The printer's ID-tracking definitions: the two predefined samples and the user's "Desk".
+void StoreTrackingList(const char16_t* printer) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  std::vector<sr::IDTrackingRecord> list;
+  for (const char16_t* name : {u"Sample 1", u"Sample 2", u"Desk"}) {
+    CSPKGSettings s(nullptr, CSPKGSettings::kKindIDTracking);
+    s.SetIDTrackingDefaults(nullptr);
+    sr::IDTrackingRecord r = s.IDTracking();
+    std::memset(r.name, 0, sizeof r.name);
+    std::copy(name, name + std::char_traits<char16_t>::length(name), r.name);
+    const bool predefined = list.size() < 2;
+    r.readOnly = predefined ? 1 : 0;
+    r.predefinedNameId = predefined ? 8219 + static_cast<uint32_t>(list.size()) : 0;
+    list.push_back(r);
+  }
+  const uint32_t count = static_cast<uint32_t>(list.size());
+  ASSERT_TRUE(pd.SetPrinterDataValue(sr::kIDTrackingCountValue, REG_DWORD, &count, sizeof count));
+  ASSERT_TRUE(pd.SetPrinterDataValue(sr::kIDTrackingDataValue, REG_BINARY, list.data(), count * sizeof list[0]));
+}
+
+// The stored ID-tracking definitions as "name" for a user's, "name*" for a predefined one.
+std::vector<std::u16string> StoredTrackingNames(const char16_t* printer) {
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  std::vector<std::u16string> names;
+  uint32_t count = 0, size = sizeof count;
+  if (!pd.GetPrinterDataValue(sr::kIDTrackingCountValue, &count, &size)) return names;
+  std::vector<sr::IDTrackingRecord> list(count);
+  size = static_cast<uint32_t>(count * sizeof(sr::IDTrackingRecord));
+  if (!pd.GetPrinterDataValue(sr::kIDTrackingDataValue, list.data(), &size)) return names;
+  for (const auto& e : list) names.push_back(std::u16string(e.name) + (e.readOnly ? u"*" : u""));
+  return names;
+}
+
+// The document's record as "on kind tracking-name watermark-name".
+std::string Mode(const char16_t* printer, const std::vector<BYTE>& devmode) {
+  if (devmode.empty()) return "none";
+  CPrinterData pd;
+  EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+  auto* dm = reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(devmode.data()));
+  const DevmodePrivateRecord* r = pd.FindDevModeWRecordIn(dm, sb::kId, sb::kSubId);
+  if (!r) return "no record";
+  const auto* tracking = reinterpret_cast<const char16_t*>(FieldBytes(r, sb::TrackingName));
+  const auto* name = reinterpret_cast<const char16_t*>(FieldBytes(r, sb::EntryName));
+  return std::to_string(ReadField(r, sb::On)) + " " + std::to_string(ReadField(r, sb::Kind)) + " " +
+         platform::Utf16ToUtf8(std::u16string(tracking)) + " " + platform::Utf16ToUtf8(std::u16string(name));
 }
 
 std::string Chosen(const char16_t* printer, const std::vector<BYTE>& devmode) {
@@ -363,6 +416,199 @@ TEST_F(SecurityPkgPage, AWriteProtectedUserAddsToTheUsersOwnList) {
   EXPECT_EQ(std::u16string(mine.name), u"Mine");
   platform::SetCurrentUser(owner, ownerIsAdministrator);
   EXPECT_EQ(StoredNames(testmachine::kColour), (std::vector<std::u16string>{u"Confidential", u"Draft"}));
+}
+
+// The ID-tracking mode on both printers: its button shows the definitions in their list, the
+// print switch takes the first, Add... adds one through the ID-tracking dialog and chooses it;
+// the mode and the choice are stored after the sheet's OK only (the list at once), and going
+// back to the security watermarks chooses the watermark again, the definition kept.
+TEST_F(SecurityPkgPage, TheIDTrackingModeChoosesAndAddsAndOnlyOkStoresIt) {
+  struct Row {
+    const char16_t* printer;
+    bool sheetOk, back;
+    const char* stored;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, true, false, "1 2 Mine Draft"},
+      {testmachine::kColour, true, false, "1 2 Mine Draft"},
+      {testmachine::kColour, false, false, "0 0  Draft"},  // as stored
+      {testmachine::kColour, true, true, "1 0 Mine Draft"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.printer) + (row.sheetOk ? " ok" : " cancel") + (row.back ? " back" : ""));
+    StoreList(row.printer);
+    StoreChoice(row.printer);
+    StoreTrackingList(row.printer);
+    std::string states, title;
+    std::vector<std::u16string> items;
+    std::u16string chosen;
+    sheetdriver::SheetRequest q;
+    q.printer = row.printer;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(q, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Security Watermark"));
+      auto state = [&] {
+        return State(d, Tab::kOn) + State(d, Tab::kListCaption) + State(d, Tab::kList) + State(d, Tab::kTrackingCaption) +
+               State(d, Tab::kTrackingList) + State(d, Tab::kEdit) + " ";
+      };
+      states += state();
+      d.Click(Tab::kTrackingCaption);
+      states += state();
+      d.Click(Tab::kOn);
+      states += state() + platform::Utf16ToUtf8(d.SelectionText(Tab::kTrackingList)) + " ";
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        title = platform::Utf16ToUtf8(dialog.Title());
+        dialog.Type(CSecurityIDTrackPropertiesDlg::kName, u"Mine");
+        dialog.Click(CSecurityIDTrackPropertiesDlg::kOk);
+      });
+      d.Click(Tab::kAdd);
+      items = d.Items(Tab::kTrackingList);
+      chosen = d.SelectionText(Tab::kTrackingList);
+      if (row.back) {
+        d.Click(Tab::kListCaption);
+        states += state() + platform::Utf16ToUtf8(d.SelectionText(Tab::kList));
+      }
+      row.sheetOk ? d.Ok() : d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    // Off in the watermarks' mode; the definitions' mode with none chosen yet (Edit... greyed);
+    // on with the first; back with the watermark chosen before.
+    EXPECT_EQ(states, std::string("++vx+x+ ++x+vxx +v+x+v++ Sample 1 ") + (row.back ? "+v+v++x+ Draft" : ""));
+    EXPECT_EQ(title, "Add ID");
+    EXPECT_EQ(items, (std::vector<std::u16string>{u"Sample 1", u"Sample 2", u"Desk", u"Mine"}));
+    EXPECT_EQ(chosen, u"Mine");
+    EXPECT_EQ(StoredTrackingNames(row.printer), (std::vector<std::u16string>{u"Sample 1*", u"Sample 2*", u"Desk", u"Mine"}));
+    EXPECT_EQ(Mode(row.printer, r.stored), row.stored);
+    EXPECT_EQ(StoredNames(row.printer), (std::vector<std::u16string>{u"Confidential", u"Draft"})) << "the watermarks stay";
+  }
+}
+
+// The name an ID-tracking dialog returns, after Add... (captioned as the package) and Edit...
+// (captioned "Markwise Tracker"): a predefined definition's name (in any case) is refused with
+// 8226 and the dialog opens again on the refused settings; another user definition's asks 8227,
+// whose OK replaces it and whose Cancel opens the dialog again; a free name is added, or renames
+// the edited definition; a predefined definition edited under its own name stays predefined.
+TEST_F(SecurityPkgPage, TheNameCheckOfAnIDTrackingDefinition) {
+  struct Row {
+    const char* what;
+    int edited;  // -1: added
+    std::u16string name;  // empty: as it is
+    int answer;           // to 8227
+    std::vector<std::string> boxes;
+    bool reopened;
+    std::vector<std::u16string> list;
+  };
+  const std::string taken = "A default Markwise Tracker with this name already exists. You must use another name.";
+  const std::string replace =
+      "A custom Markwise Tracker with this name already exists. Do you want to replace the existing Markwise Tracker?";
+  const Row rows[] = {
+      {"added under a free name", -1, u"Mine", IDOK, {}, false, {u"Sample 1*", u"Sample 2*", u"Desk", u"Mine"}},
+      {"added under a predefined name", -1, u"SAMPLE 1", IDOK, {"Security Watermark: " + taken}, true,
+       {u"Sample 1*", u"Sample 2*", u"Desk"}},
+      {"added under a user's name, replaced", -1, u"desk", IDOK, {"Security Watermark: " + replace}, false,
+       {u"Sample 1*", u"Sample 2*", u"desk"}},
+      {"added under a user's name, kept", -1, u"Desk", IDCANCEL, {"Security Watermark: " + replace}, true,
+       {u"Sample 1*", u"Sample 2*", u"Desk"}},
+      {"edited, renamed", 2, u"Home", IDOK, {}, false, {u"Sample 1*", u"Sample 2*", u"Home"}},
+      {"edited under a predefined name", 2, u"sample 2", IDOK, {"Markwise Tracker: " + taken}, true,
+       {u"Sample 1*", u"Sample 2*", u"Desk"}},
+      {"a predefined one edited", 0, u"", IDOK, {}, false, {u"Sample 1*", u"Sample 2*", u"Desk"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StoreChoice(testmachine::kColour);
+    StoreTrackingList(testmachine::kColour);
+    platform::ClearMessageBoxLog();
+    platform::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) { return row.answer; });
+    bool reopened = false;
+    std::u16string reopenedName;
+    sheetdriver::SheetRequest q;
+    q.printer = testmachine::kColour;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(q, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Security Watermark"));
+      d.Click(Tab::kTrackingCaption);
+      d.Click(Tab::kOn);
+      if (row.edited >= 0) d.Select(Tab::kTrackingList, row.edited);
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        if (!row.name.empty()) dialog.Type(CSecurityIDTrackPropertiesDlg::kName, row.name);
+        d.OnNextDialog([&](sheetdriver::Driver& again) {
+          reopened = true;
+          reopenedName = again.Text(CSecurityIDTrackPropertiesDlg::kName);
+          again.Cancel();
+        });
+        dialog.Click(CSecurityIDTrackPropertiesDlg::kOk);
+      });
+      d.Click(row.edited >= 0 ? Tab::kEdit : Tab::kAdd);
+      d.Ok();
+    });
+    EXPECT_EQ(r.why, "");
+    std::vector<std::string> boxes;
+    for (const platform::MessageBoxRecord& m : platform::MessageBoxLog())
+      boxes.push_back(platform::Utf16ToUtf8(m.caption) + ": " + platform::Utf16ToUtf8(m.text));
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(reopened, row.reopened);
+    if (row.reopened) EXPECT_EQ(reopenedName, row.name);
+    EXPECT_EQ(StoredTrackingNames(testmachine::kColour), row.list);
+  }
+}
+
+// A security watermark switched on on its page fits the settings to it, as the rule for a
+// security watermark switched on does: the ordinary watermark goes off (with the resolution and
+// imaging settings it needs), so the sheet's rules that run when a tab is left (the Plug-ins
+// tab's here) keep it on, on both printers. Switched off there, nothing is fitted.
+TEST_F(SecurityPkgPage, SwitchedOnItFitsTheSettingsAndTheSheetsRulesKeepIt) {
+  struct Row {
+    const char16_t* printer;
+    bool on;
+    const char* chosen;
+    int32_t watermark;
+  };
+  const Row rows[] = {
+      {testmachine::kMono, true, "1 1 Draft", 0},
+      {testmachine::kColour, true, "1 1 Draft", 0},
+      {testmachine::kColour, false, "0 1 Draft", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(row.printer) + (row.on ? " on" : " off"));
+    StoreList(row.printer);
+    StoreChoice(row.printer);
+    {
+      // The ordinary watermark on, which the security watermark excludes.
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, row.printer, kEnvironmentX64, true, true, nullptr));
+      auto* w = pd.FindDevModeRecord(watermarkblock::kId, watermarkblock::kSubId);
+      ASSERT_NE(w, nullptr);
+      WriteField(w, watermarkblock::Enabled, 1);
+      HANDLE h = nullptr;
+      PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+      ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(row.printer), &h, &access));
+      PRINTER_INFO_8W global = {pd.GetDevMode()};
+      PRINTER_INFO_9W user = {pd.GetDevMode()};
+      EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
+      EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
+      ClosePrinter(h);
+    }
+    sheetdriver::SheetRequest q;
+    q.printer = row.printer;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(q, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Security Watermark"));
+      if (row.on) d.Click(Tab::kOn);
+      ASSERT_TRUE(d.Page(u"Plug-ins"));
+      ASSERT_TRUE(d.Page(u"Basic"));
+      d.Ok();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(Chosen(row.printer, r.stored), row.chosen);
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, row.printer, kEnvironmentX64, true, true, nullptr));
+    ASSERT_FALSE(r.stored.empty());
+    auto* dm = reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(r.stored.data()));
+    const DevmodePrivateRecord* w = pd.FindDevModeWRecordIn(dm, watermarkblock::kId, watermarkblock::kSubId);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ReadField(w, watermarkblock::Enabled), row.watermark);
+    if (row.on) EXPECT_EQ(dm->dmPrintQuality, 600);
+  }
 }
 
 // Opening the page reads each stored value once (the DEVMODE of a sheet twice, as every page).

@@ -15,6 +15,7 @@
 
 #include "AgainstGdi.h"
 #include "Document.h"
+#include "dialogs/IDTrackPropertiesDlg.h"
 #include "dialogs/WmarkPropertiesDlg.h"
 #include "featureset/SecurityPkg.h"
 #include "featureset/SecurityText.h"
@@ -240,6 +241,39 @@ TEST(SecurityPkgPrint, AWatermarkAddedOnItsPagePrints) {
   });
   EXPECT_EQ(why, "");
   EXPECT_EQ(failures, "");
+}
+
+// An ID-tracking definition added and chosen on the page (the package on in its ID-tracking
+// mode) draws no security watermark over the pages, though the document's record still names
+// the stored watermark: the tracking pattern is the outside engine's.
+TEST(SecurityPkgPrint, AnIDTrackingChosenOnThePageDrawsNoWatermark) {
+  InitLibraryCacheLock();
+  platform::SetUserLangId(0x409);
+  std::string why, failures, mode;
+  const Row row{againstgdi::Language::kPclXl, "M420DN", {RGB(0, 0, 0), 1, false}};
+  PrintAndCompare(row, [&] {
+    // A stored watermark, which the record goes on naming.
+    StoreSecurityWatermark({RGB(0, 0, 0), 1, false});
+    sheetdriver::SheetRequest request;
+    request.printer = u"Office";
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      if (!d.Page(u"Security Watermark")) return;
+      d.Click(ApiCtrlSetSecurityPkg::kTrackingCaption);
+      d.OnNextDialog([](sheetdriver::Driver& dialog) {
+        dialog.Type(CSecurityIDTrackPropertiesDlg::kName, u"Desk");
+        dialog.Click(CSecurityIDTrackPropertiesDlg::kOk);
+      });
+      d.Click(ApiCtrlSetSecurityPkg::kAdd);
+      mode = std::to_string(d.Checked(ApiCtrlSetSecurityPkg::kOn)) + " " +
+             std::to_string(d.Checked(ApiCtrlSetSecurityPkg::kTrackingCaption));
+      d.Ok();
+    });
+    why = r.why;
+    failures = r.failures;
+  });
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(failures, "");
+  EXPECT_EQ(mode, "1 1") << "on, in the ID-tracking mode";
 }
 
 }  // namespace

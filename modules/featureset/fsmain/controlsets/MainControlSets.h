@@ -38,6 +38,9 @@ class CMainControlSets : public CCtrlSetCollectionBase {
   int RefreshFromPrinterData(CApiPrinterData* printerData) override;
   void* ReloadModelInfo() override;
   int BroadcastToControlSets(int value) override;
+  // kNotifySecurityWatermarkOn: the settings are fitted to the security watermark by the
+  // rule that runs when it is switched on. Other values: nothing.
+  void OnCollectionNotify(int value) override;
   // The tabs' summaries chained in tab order (each later tree behind the last group node of
   // the chain so far): the first tab's tree, or null when no tab adds one.
   SummaryTree* BuildSummary() override;

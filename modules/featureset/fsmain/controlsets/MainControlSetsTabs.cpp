@@ -214,6 +214,16 @@ int CMainControlSets::BroadcastToControlSets(int value) {
   return count;
 }
 
+void CMainControlSets::OnCollectionNotify(int value) {
+  if (value != kNotifySecurityWatermarkOn) return;
+  // The rules belong to every tab alike: the first tab there runs it.
+  for (CApiControlSet* tab : m_tabs)
+    if (auto* rules = dynamic_cast<CAPIMainControlSet*>(tab)) {
+      rules->ResolveSecurityWatermarkConflicts();
+      return;
+    }
+}
+
 SummaryTree* CMainControlSets::BuildSummary() {
   SummaryTree* result = nullptr;
   // The panel builds the summary after each change: the tab layout is read once for it.

@@ -78,10 +78,15 @@ constexpr TypedField<uint32_t> Switch{16};  // cleared when pages per sheet goes
 constexpr TypedField<uint32_t> On{20};
 constexpr TypedField<uint32_t> InTempList{184};  // the chosen entry lies in the working ("Temp") list
 constexpr TypedField<uint32_t> Kind{192};  // 1: the colour-reproduction rules of the tab rules
+constexpr uint32_t kKindIDTracking = 2;    // the package prints the chosen ID tracking, not a watermark
 constexpr TypedField<uint32_t> EntryIndex{196};  // the chosen entry of "JwSecurityPkgSWMData"
+// The name of the chosen entry of "JwSecurityPkgIDTData" (UTF-16, at most 39 characters and
+// the terminator), kept by the module's page.
+constexpr TypedField<char16_t[40]> TrackingName{104};
 constexpr size_t kSize = 204;
 static_assert(Kind.end() <= kSize);
 static_assert(EntryName.end() <= InTempList.offset && EntryIndex.end() + 4 == kSize);
+static_assert(EntryName.end() == TrackingName.offset && TrackingName.end() == InTempList.offset);
 }  // namespace securityblock
 
 // The older security-watermark selection record (60000, 0).

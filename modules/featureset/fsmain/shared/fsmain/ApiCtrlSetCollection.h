@@ -23,6 +23,10 @@ constexpr int kSheetDocument = 0x2;
 // the text watermark off while the security watermark is on). That collection answers 1 when
 // it did; every other collection passes it on to tabs that ignore it, or ignores it.
 constexpr int kBroadcastIdTrackingSettings = 0x40000;
+// Values of OnCollectionNotify. The security watermark module's page switched the security
+// watermark on: the basic feature set fits the settings to it (600 dpi, no watermark, the
+// imaging defaults), as when the security settings force it on.
+constexpr int kNotifySecurityWatermarkOn = 60003;
 
 class CApiCtrlSetCollection {
  public:

@@ -202,6 +202,31 @@ void CControlSetPlugins::PlaceWatermarkButtons() {
   }
 }
 
+bool CControlSetPlugins::ColorOptimizerBlocked() const {
+  const auto* s = reinterpret_cast<const DriverSettingsFields*>(m_pSettings);
+  if (!s) return false;
+  const bool mono = (s->ColorMode & SB::ColourModeMask) == 2;
+  if (mono && !(ReadBit(m_pSetup, SetupUiFlag::MonochromeLock) && rules::On(s, SB::MonochromeForced))) return true;
+  if (!mono && rules::On(s, SB::CorrectionDriver) && s->ColorReprod == SB::ColourReproductionUnadjusted) return true;
+  if (ReadBit(m_pSetup, SetupUiFlag::LockSecurityEnable)) return true;
+  return mono && ReadField(s, kSettingsColourLockLifted) != 0;
+}
+
+void CControlSetPlugins::EnablePlugInButton(const char* name, bool enable) {
+  const plugins::PlugInEntry* entry = m_table.Find(name);
+  if (!entry) return;
+  for (const std::unique_ptr<Button>& button : m_buttons) {
+    if (button->plugIn != entry || !button->window) continue;
+    button->enabled = enable;
+    ShowWindow(button->window, SW_SHOW);
+    EnableWindow(button->window, enable ? TRUE : FALSE);
+    InvalidateRect(button->window, nullptr, TRUE);
+    return;
+  }
+}
+
+void CControlSetPlugins::UpdateColorOptimizerButton() { EnablePlugInButton(kColorOptimizer, !ColorOptimizerBlocked()); }
+
 void CControlSetPlugins::PaintButton(Button* button) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(button->window, &paint);
@@ -253,6 +278,12 @@ void CControlSetPlugins::PaintButton(Button* button) {
 // picture and the caption are painted here.
 LRESULT CALLBACK CControlSetPlugins::ButtonPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                                      DWORD_PTR refData) {
+  if (message == WM_SETFOCUS && GetDlgCtrlID(window) == kSecurityPkgButton) {
+    // The security watermark package's button: the colour settings its page may have changed
+    // decide the "ColorOptimizer" button's state anew.
+    if (auto* tab = static_cast<CControlSetPlugins*>(uikit::BoundTo<CTabPage>(GetParent(window))))
+      tab->UpdateColorOptimizerButton();
+  }
   if (message == WM_PAINT) {
     auto* button = reinterpret_cast<Button*>(refData);
     auto* tab = button ? static_cast<CControlSetPlugins*>(uikit::BoundTo<CTabPage>(GetParent(window))) : nullptr;

@@ -338,6 +338,7 @@ bool CControlSetPlugins::OnSetActive() {
     else if (m_restoreAllowed) Enable(kRestore, true);
   }
   CheckProfileUpdate();
+  UpdateColorOptimizerButton();
   // The profile signal was taken just now: the panel's lines without it.
   if (Panel()) Panel()->UpdateAllLines(false);
   return true;

@@ -93,6 +93,12 @@ class CControlSetPlugins : public CTabPage, protected PluginsIds {
   bool AddButton(plugins::PlugInEntry* entry, int controlId);
   void AddButtonByName(const char* name, int controlId);
   void PlaceWatermarkButtons();
+  // The "ColorOptimizer" button's state: its button (and enabled flag) disabled while the
+  // colour settings or the security lock leave it nothing to do. Run at every activation and
+  // whenever the security watermark package's button takes the focus.
+  bool ColorOptimizerBlocked() const;
+  void EnablePlugInButton(const char* name, bool enable);
+  void UpdateColorOptimizerButton();
   bool IsSecurityPkgOn();
   Button* ButtonOf(HWND window);
   void PaintButton(Button* button);

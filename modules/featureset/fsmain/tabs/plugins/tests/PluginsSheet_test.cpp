@@ -831,9 +831,9 @@ TEST_F(PluginsSheet, TheFourPlugInModulesEachRunFromTheirButton) {
     EXPECT_EQ(layout, "5057@17,34+180 5063@17,85+180 0@17,136+180 0@17,187+180 ");
     EXPECT_EQ(titles, (std::vector<std::string>{"Profile", "Security Watermark Package", "Poster"}));
     const bool stored = row.hostOk && row.sheetOk;
-    // Chosen there; the sheet's rules at OK leave it switched off with these printers' default
-    // resolution and imaging settings, as they do for a stored one.
-    EXPECT_EQ(SecurityOf(row.printer, r.stored), (stored ? SecurityStored{0, u"Ours"} : SecurityStored{0, u"Confidential 1"}));
+    // Chosen there, and switched on: the settings were fitted to it, so the sheet's rules at OK
+    // keep it on.
+    EXPECT_EQ(SecurityOf(row.printer, r.stored), (stored ? SecurityStored{1, u"Ours"} : SecurityStored{0, u"Confidential 1"}));
   }
 }
 
@@ -1011,4 +1011,64 @@ TEST_F(PluginsSheet, AWriteProtectedUsersColourListComesFirst) {
   }
   fs::remove(log);
   unsetenv("ZO_TEST_RUN_LOG");
+}
+
+// The colour optimiser's button is usable only while the colour settings give it something to
+// do and the security settings are not forced, as the page finds them at its activation (the
+// stored settings of each row build on the row before); the
+// security watermark package's button, taking the focus, sets that state anew (its page may
+// change the colour settings), and Return on it runs its page.
+TEST_F(PluginsSheet, TheColourOptimisersButtonFollowsTheSettingsAndTheSecurityButtonsFocus) {
+  struct Row {
+    const char* what;
+    storedsettings::Edit edit;
+    bool usable;
+  };
+  const Row rows[] = {
+      {"colour", [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->ColorMode &= ~7u; }, true},
+      {"black and white", [](DEVMODEW*, DriverSettingsFields* s, SetupData*) { s->ColorMode = (s->ColorMode & ~7u) | 2u; }, false},
+      {"colour, security settings forced",
+       [](DEVMODEW*, DriverSettingsFields* s, SetupData* setup) {
+         s->ColorMode &= ~7u;
+         const auto lock = SetupUiFlag::LockSecurityEnable;
+         WriteField(setup, lock.field, ReadField(setup, lock.field) | lock.mask);
+       },
+       false},
+  };
+  machine_ = testmachine::Make(WithSecurityModule());
+  InstallRunModule(machine_, testmachine::kColour);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    storedsettings::Store(testmachine::kColour, [&](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+      WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
+      row.edit(dm, s, setup);
+    });
+    bool usable = !row.usable, again = false;
+    std::string title;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(testmachine::kColour), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(kTabTitle));
+      HWND optimiser = GetDlgItem(PageOf(d), kColourOptimiserButton);
+      ASSERT_NE(optimiser, nullptr);
+      usable = IsWindowEnabled(optimiser) != 0;
+      HWND security = ButtonWithId(PageOf(d), kSecurityPkgButton);
+      ASSERT_NE(security, nullptr);
+      // A state gone stale is set again when the security button takes the focus.
+      EnableWindow(optimiser, usable ? FALSE : TRUE);
+      SetFocus(security);
+      again = IsWindowEnabled(optimiser) != 0;
+      if (row.usable) {
+        d.OnNextDialog([&](sheetdriver::Driver& host) {
+          title = platform::Utf16ToUtf8(host.Title());
+          host.Cancel();
+        });
+        d.Press(sheetdriver::Key::Return);
+      }
+      d.Cancel();
+    });
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(usable, row.usable);
+    EXPECT_EQ(again, row.usable);
+    EXPECT_EQ(title, row.usable ? "Security Watermark Package" : "");
+  }
 }
