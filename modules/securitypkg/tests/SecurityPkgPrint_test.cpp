@@ -99,6 +99,7 @@ struct Row {
   againstgdi::Language language;
   const char* model;
   Choice choice;
+  bool raster = false;  // the printer's setup in GDI-compatible raster mode: every page an image
 };
 
 void PrintAndCompare(const Row& row, const std::function<void()>& prepare = {}) {
@@ -110,6 +111,8 @@ void PrintAndCompare(const Row& row, const std::function<void()>& prepare = {}) 
   job.modules = {"VZSPQX64.dll"};
   job.prepare = prepare ? prepare : [&] { StoreSecurityWatermark(row.choice); };
   job.documentEvents = true;
+  if (row.raster) job.setup = {{"PdlMode", "1"}};
+  if (row.raster) job.name += "-raster";
   againstgdi::Printed printed;
   againstgdi::Print([](const GDIINFO& gi, ULONG) { return Pages(gi); }, job, &printed);
   if (::testing::Test::HasFatalFailure()) return;
@@ -195,16 +198,18 @@ TEST(SecurityPkgPrint, TheVisiblePartPrintsInEveryLanguage) {
 
 // A text entry's line prints over its pattern, where and as large as the entry says, in PDF
 // and ZPDL (both read by Ghostscript): the pattern's fill and the line's fill of one page end
-// both reach the page, in the entry's colour.
+// both reach the page, in the entry's colour. In raster mode the package draws into the page
+// bitmap, which must still hold its drawing when the page goes out as an image.
 TEST(SecurityPkgPrint, AWatermarksTextLinePrints) {
   InitLibraryCacheLock();
   platform::SetUserLangId(0x409);
   const Row rows[] = {
       {againstgdi::Language::kPdf, "C750MF", {RGB(255, 0, 0), 1, true, u"SECRET"}},
       {againstgdi::Language::kZpdl, "M420DN", {RGB(0, 0, 0), 0, true, u"SECRET"}},
+      {againstgdi::Language::kZpdl, "M420DN", {RGB(0, 0, 0), 0, true, u"SECRET"}, true},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(againstgdi::NameOf(row.language));
+    SCOPED_TRACE(std::string(againstgdi::NameOf(row.language)) + (row.raster ? " in raster mode" : ""));
     PrintAndCompare(row);
   }
 }

@@ -406,6 +406,10 @@ int CMainFeatureSet::EndPage(int phase, uint8_t blankPage) {
   // During the print preview the last replayed page of a sheet ends it, and the sheet is
   // shown instead of being output.
   const bool previewSheetEnds = previewWindow && previewWindow->IsLastPageOfSheet();
+  // In raster mode the security watermark draws through the render filter into the page
+  // bitmap: it is told of the page end before the bitmap goes out, or its drawing would land
+  // in a bitmap already sent and then cleared.
+  bool securityNotified = false;
   if ((*sheetFlags & kSheetEnds) || previewSheetEnds) {
     if (previewWindow) cellIndex = pagesPerSheet - 1;
     if ((SettingsFlags(settings) & SettingsBit::MarkEmptyPages) && !pageHasContent) MarkEmptyPage();
@@ -417,6 +421,10 @@ int CMainFeatureSet::EndPage(int phase, uint8_t blankPage) {
         *sheetFlags = (*sheetFlags & ~static_cast<uint32_t>(kSheetEnds)) | (saved & kSheetEnds);
         if (job && !job->GetSkipOutput()) previewWindow->ShowPage(0, 0, 0, 0, pageSurface);
       } else {
+        if (raster) {
+          NotifySecurity(1, nullptr);
+          securityNotified = true;
+        }
         OutputPageBitmap();
       }
       pageHasContent = false;
@@ -427,7 +435,7 @@ int CMainFeatureSet::EndPage(int phase, uint8_t blankPage) {
     *sheetFlags |= kSheetPending;
   }
 
-  if (!previewWindow) NotifySecurity(1, nullptr);
+  if (!previewWindow && !securityNotified) NotifySecurity(1, nullptr);
   if ((pageHasContent || raster) && (*sheetFlags & (kSheetEnds | kSheetStarts)) == (kSheetEnds | kSheetStarts))
     ClearPageBitmap();
   const int ended = previewWindow ? 0 : pdl->EndPage(phase, blankPage);
@@ -460,10 +468,10 @@ int CMainFeatureSet::EndDoc(int phase) {
 
   uint32_t* sheetFlags = SheetFlagsOf(job);
   if (sheetFlags && (*sheetFlags & kSheetPending)) {
-    const bool raster = captureMask != 0;
-    if (!raster) NotifySecurity(1, nullptr);
+    // The security watermark draws before the sheet goes out: in raster mode into the page
+    // bitmap that the output sends.
+    NotifySecurity(1, nullptr);
     if (!previewWindow) OutputPageBitmap();
-    if (raster) NotifySecurity(1, nullptr);
   }
   // The PDL module's answer says whether the document reached its output whole.
   return pdl->EndDoc(1);
@@ -580,11 +588,14 @@ bool CMainFeatureSet::FlushSheet(bool severalPagesPerSheetBefore) {
   if (uint32_t* sheetFlags = SheetFlagsOf(job)) *sheetFlags = (*sheetFlags | kSheetEnds | kSheetStarts) & ~kSheetBreak;
   bool ended = false;
   if (severalPagesPerSheetBefore && cellIndex != 0) {
+    // In raster mode the security watermark draws into the page bitmap, before it goes out.
+    const bool raster = captureMask != 0;
+    if (raster) NotifySecurity(1, nullptr);
     if (pageHasContent) {
       OutputPageBitmap();
       pageHasContent = false;
     }
-    NotifySecurity(1, nullptr);
+    if (!raster) NotifySecurity(1, nullptr);
     // FlushSheet answers whether a sheet ended, not how: a PDL module that could not end the
     // sheet keeps its failure and answers it again at the end of the document.
     if (!previewWindow && pdl && pdl->EndPage(1, 0) != 0)

@@ -326,6 +326,10 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   if (!job.pdlId.empty()) {
     ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfprint::kPrinter, "PdlId", job.pdlId}).code, 0);
   }
+  for (const auto& [field, value] : job.setup) {
+    ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfprint::kPrinter, field, value}).code, 0)
+        << field << " " << value;
+  }
   for (const auto& [option, value] : job.options) {
     // A two-sided job needs the printer's duplex unit, which an administrator installs.
     if ((option == "duplex" && value != "off") || (option == "booklet" && value == "on")) {

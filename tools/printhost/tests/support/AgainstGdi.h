@@ -43,6 +43,9 @@ struct Job {
   // Job options set on the printer before the print, as the administration tool's set-option
   // names them ({"duplex", "long-edge"}).
   std::vector<std::pair<std::string, std::string>> options;
+  // Fields of the printer's setup data set before the print, as the administration tool's
+  // set-setup names them ({"PdlMode", "1"}: GDI-compatible raster mode).
+  std::vector<std::pair<std::string, std::string>> setup;
   // The pictures' folder: <ZO_REFERENCE_PICTURES or the test's temporary folder>/<name>;
   // empty: "<language>-<model>".
   std::string name;

@@ -629,6 +629,50 @@ TEST_F(ChainOps, ThePageSurfaceGetsPixelsOnlyWhenThePageIsDrawnIntoIt) {
   }
 }
 
+// In raster mode the security package draws through the render filter into the page bitmap,
+// so its page-end notice comes once, before the finished sheet goes out as blits: when the sheet
+// ends with its page, when it is left pending to the end of the document, and when it is flushed.
+TEST_F(ChainOps, InRasterModeTheSecurityNoticeComesBeforeTheSheetGoesOut) {
+  SetupData* setup = pd.GetSetupData();
+  WriteField(setup, SetupField::PdlMode, ReadField(setup, SetupField::PdlMode) | SetupPdlMode::RasterMode.mask);
+  struct Case {
+    const char* what;
+    uint16_t pagesPerSheet;
+    std::function<void()> endSheet;
+  } cases[] = {
+      {"sheet ends with its page", 1, [&] { PlayPage([&] { FillSomething(); }); }},
+      {"sheet pending at the end of the document", 4, [&] { fs.EndDoc(1); }},
+      {"sheet flushed", 4, [&] { EXPECT_TRUE(fs.FlushSheet(true)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings->NupPages = c.pagesPerSheet;
+    // A document of its own, started as the job starts one.
+    SheetFlags() = kSheetEnds | kSheetStarts;
+    fs.cellIndex = 0;
+    fs.StartDoc(1);
+    static_cast<void>(job->GetBitmapObject(-1));
+    BITMAPINFOHEADER* h = job->GetPageSurface()->GetInfoHeader();
+    h->biWidth = 40;
+    h->biHeight = 30;
+    h->biPlanes = 1;
+    h->biBitCount = 8;
+    h->biCompression = BI_RGB;
+    fs.PageSettingsChanged();
+    ASSERT_NE(fs.captureMask, 0u);
+    ASSERT_NE(fs.pageSurface, nullptr);
+    if (c.pagesPerSheet > 1) PlayPage([&] { FillSomething(); });  // the first cell of a sheet
+    pdl.calls.clear();
+    c.endSheet();
+    const Names names = pdl.Names();
+    const auto notice = std::find(names.begin(), names.end(), "security 1");
+    const auto blit = std::find(names.begin(), names.end(), "BitBlt");
+    ASSERT_NE(blit, names.end()) << "the sheet went out";
+    EXPECT_LT(notice, blit);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "security 1"), 1);
+  }
+}
+
 TEST_F(ChainOps, DrawingOutsidePhaseOneDrawsNothingButMarksThePage) {
   fs.StartDoc(1);
   pdl.calls.clear();
