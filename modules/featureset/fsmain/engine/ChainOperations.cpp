@@ -276,6 +276,8 @@ int CMainFeatureSet::StartDoc(int phase) {
   // Page bitmap files are numbered per document, so that no page of this document replaces
   // an earlier one of it, whatever settings changes come in between.
   previewPageNumber = 1;
+  // A document starts on a sheet of its own, also after one that ended in a partly filled sheet.
+  cellIndex = 0;
 
   if (job && (SettingsFlags(settings) & SettingsBit::PosterOn)) {
     CApiCommonFeatureSet* member = job->FindPosterFeatureSet();

@@ -673,6 +673,18 @@ TEST_F(ChainOps, InRasterModeTheSecurityNoticeComesBeforeTheSheetGoesOut) {
   }
 }
 
+// A document that ends in a partly filled sheet leaves the next document on the same job to
+// start a sheet of its own.
+TEST_F(ChainOps, TheNextDocumentStartsOnASheetOfItsOwn) {
+  settings->NupPages = 4;
+  fs.StartDoc(1);
+  PlayPage([&] { FillSomething(); });
+  ASSERT_EQ(fs.cellIndex, 1);
+  fs.EndDoc(1);
+  fs.StartDoc(1);
+  EXPECT_EQ(fs.cellIndex, 0);
+}
+
 TEST_F(ChainOps, DrawingOutsidePhaseOneDrawsNothingButMarksThePage) {
   fs.StartDoc(1);
   pdl.calls.clear();
