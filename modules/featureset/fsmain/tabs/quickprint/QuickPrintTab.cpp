@@ -97,6 +97,7 @@ bool CControlSetQuickPrint::FillPage() {
   // The list's font is the one the description's controls share.
   SetUpProfileListView();
   LoadDescription();
+  if (HWND apply = Item(kApply)) SetWindowSubclass(apply, &CControlSetQuickPrint::ApplyButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
   // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
   ShowItem(kEditIconBar, editBar);
@@ -342,8 +343,14 @@ void CControlSetQuickPrint::UpdatePanelFor(int controlId) {
   panel->RefreshProfileState();
 }
 
-void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND) {
+void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND control) {
   if (!IsInitialised()) return;
+  RunPageCommand(controlId, notification, control);
+  // A current profile changed elsewhere (the profile module's dialogs) is shown.
+  ConsumeProfileUpdate();
+}
+
+void CControlSetQuickPrint::RunPageCommand(int controlId, int notification, HWND) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (controlId != kPictureIds[slot]) continue;
     if (notification != 0) return;
