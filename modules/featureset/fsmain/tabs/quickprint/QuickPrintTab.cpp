@@ -97,6 +97,7 @@ bool CControlSetQuickPrint::FillPage() {
   // The list's font is the one the description's controls share.
   SetUpProfileListView();
   LoadDescription();
+  AdjustIconLayout();
   if (HWND apply = Item(kApply)) SetWindowSubclass(apply, &CControlSetQuickPrint::ApplyButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
   // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);

@@ -112,6 +112,8 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
                                          DWORD_PTR refData);
   static LRESULT CALLBACK ApplyButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR refData);
+  // The pictures grown by the page's language.
+  void AdjustIconLayout();
   static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
 
   // The paper (QuickPrintPaper.cpp): the printer's custom sizes and the fit scale.
