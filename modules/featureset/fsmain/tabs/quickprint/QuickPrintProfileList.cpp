@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controlsets/BaseDlg.h"
+#include "controlsets/RuleHelpers.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "profile/ApiProfile.h"
@@ -300,4 +301,16 @@ void CControlSetQuickPrint::OnProfileDrop(POINT at) {
   m_listReady = ready;
   UpdateProfileButtons();
   Enable(kApply, false);
+}
+
+// The bar's pictures grown where their labels need it in the page's language; once, when the
+// page is filled.
+void CControlSetQuickPrint::AdjustIconLayout() {
+  for (const quickprint::IconGrowth& g : quickprint::IconLayoutGrowths(m_wUiLanguage, rules::Model(m_pModel, MB::ColourDevice))) {
+    HWND control = Item(g.controlId);
+    RECT r{};
+    if (!control || !GetWindowRect(control, &r)) continue;
+    MapWindowPoints(nullptr, Page(), reinterpret_cast<POINT*>(&r), 2);
+    MoveWindow(control, r.left, r.top, r.right - r.left + g.dx, r.bottom - r.top + g.dy, TRUE);
+  }
 }

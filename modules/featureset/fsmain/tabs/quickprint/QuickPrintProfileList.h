@@ -21,6 +21,19 @@ struct ListFontChoice {
 // Windows Vista or later.
 ListFontChoice ChooseListFont(uint16_t uiLanguage, bool vista);
 
+// A picture of the icon bar grown by (dx, dy) so that its label fits in a language.
+struct IconGrowth {
+  int controlId = 0;
+  int dx = 0;
+  int dy = 0;
+  bool operator==(const IconGrowth&) const = default;
+};
+
+// The growths of the bar's pictures for the user-interface language (its low byte the language
+// class, the whole value for Portugal's Portuguese), in the order they are made; colour: a
+// colour model, whose bar also shows the colour-mode picture.
+std::vector<IconGrowth> IconLayoutGrowths(uint16_t uiLanguage, bool colour);
+
 // One move of the stored list: the profile of that name goes right after the profile named
 // after (to the head when after is empty).
 struct ProfileMove {

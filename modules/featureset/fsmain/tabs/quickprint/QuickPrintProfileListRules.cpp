@@ -83,4 +83,59 @@ std::vector<ProfileMove> PlanProfileDrop(std::vector<std::string> names, std::ve
   return moves;
 }
 
+std::vector<IconGrowth> IconLayoutGrowths(uint16_t uiLanguage, bool colour) {
+  constexpr int kOrientation = 1944, kColourMode = 1986, kCollate = 1008, kDuplex = 1946, kNup = 1963;
+  std::vector<IconGrowth> g;
+  auto grow = [&](int id, int dx, int dy) { g.push_back({id, dx, dy}); };
+  if (uiLanguage == 0x0816) {
+    if (colour) grow(kColourMode, 0, -15);
+    return g;
+  }
+  switch (uiLanguage & 0xFF) {
+    case 5:
+    case 12:
+    case 24:
+      if (colour) grow(kColourMode, 0, -15);
+      break;
+    case 6:
+      if (colour) {
+        grow(kColourMode, 0, -15);
+        grow(kCollate, 0, -15);
+      }
+      break;
+    case 8:
+      grow(kOrientation, 15, 0);
+      grow(kOrientation, 0, -15);
+      grow(kDuplex, 0, 10);
+      grow(kNup, 0, 10);
+      if (colour) grow(kColourMode, 0, 10);
+      break;
+    case 10:
+      if (colour) grow(kColourMode, 0, -5);
+      break;
+    case 11: grow(kDuplex, 0, 10); break;
+    case 14:
+      if (colour) grow(kColourMode, 0, -15);
+      grow(kCollate, 0, -15);
+      break;
+    case 16: grow(kOrientation, 0, -15); break;
+    case 19:
+      grow(kOrientation, 0, -15);
+      if (colour) grow(kColourMode, 0, -15);
+      break;
+    case 25:
+      if (colour) {
+        grow(kColourMode, 0, -5);
+        grow(kCollate, 0, -7);
+        grow(kDuplex, 0, -5);
+      }
+      grow(kNup, 0, 7);
+      break;
+    case 192:
+    case 193: grow(kDuplex, 0, 15); break;
+    default: break;
+  }
+  return g;
+}
+
 }  // namespace quickprint

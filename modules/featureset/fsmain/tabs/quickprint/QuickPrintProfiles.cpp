@@ -2,16 +2,22 @@
 // (VZPFQX64, its list object "CProfilLinkFromToReg"), and the button that applies the selected
 // one. Without the module, its list class or any profile the list stays empty and the buttons
 // stay disabled; the rest of the page is usable.
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "fsmain/ApiCtrlSetCollection.h"
+#include "panel/PanelDlg.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/HostProcess.h"
 #include "printerdata/ModuleEntryTypes.h"
 #include "printerdata/ModuleFolder.h"
+#include "printerdata/SetupDataLayout.h"
 #include "profile/ApiProfile.h"
 #include "tabs/quickprint/QuickPrintTab.h"
+#include "umuipt/ApiUIManager.h"
 #include "win/commctrl.h"
 
 namespace {
@@ -19,6 +25,11 @@ namespace {
 constexpr char kProfileModule[] = "VZPFQX64.dll";
 constexpr char kProfileListClass[] = "CProfilLinkFromToReg";
 constexpr char kProfileClientChoice[] = "QvClientProfile";
+constexpr char kProfileNameValue[] = "Qv_CurrProfileName";
+constexpr char kAppProfileNameValue[] = "Qv_CurrProfileNameApp";
+constexpr char kUpdateProfileValue[] = "Qv_UpdateProfile";
+// The sheet owner's window-call mode of a sheet of the narrow calls.
+constexpr int kApiModeNarrow = 3;
 using RestoreDevModeFn = int(CApiCtrlSetCollection*, HKEY, const char*);
 using EditProfileFn = int(HWND, CApiCtrlSetCollection*, CApiProfilLinkFromToReg*, const char*, char*, int);
 
@@ -137,17 +148,31 @@ void CControlSetQuickPrint::EditProfile(bool fromDoubleClick) {
   UpdateProfileButtons();
 }
 
-// Applies the selected profile: its DEVMODE replaces the document's, which the page then shows.
+// Applies the selected profile: its DEVMODE replaces the document's, which the page then shows;
+// the printer values saved with it come back unless the security settings are locked, and the
+// profile becomes the current one (its name in the settings and in the stored current-profile
+// value, the panel told through "Qv_UpdateProfile"). Both module functions are looked up at
+// each use; without the first nothing is applied, and a profile the module cannot apply leaves
+// the settings and the current profile as they were.
 void CControlSetQuickPrint::ApplyProfile() {
   HWND list = Item(kProfileList);
   const int selected = list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
   if (selected < 0 || static_cast<size_t>(selected) >= m_profileNames.size() || !m_profileModule) return;
+  const std::string name = m_profileNames[static_cast<size_t>(selected)];
   auto restore = reinterpret_cast<RestoreDevModeFn*>(GetProcAddress(m_profileModule, "RestoreDevModeFromProfile"));
   if (!restore) return;
-  if (restore(GetCollection(), HKEY_LOCAL_MACHINE, m_profileNames[static_cast<size_t>(selected)].c_str()) != 0) {
+  if (restore(GetCollection(), HKEY_LOCAL_MACHINE, name.c_str()) != 0) {
     debugmsg::Failure("CControlSetQuickPrint::ApplyProfile", "the profile cannot be applied");
     return;
   }
+  // The records may have moved with the new DEVMODE.
+  m_pDevMode = m_pPrinterData->GetDevMode();
+  m_pSettings = m_pPrinterData->GetDriverSettings();
+  if (!ReadBit(m_pSetup, SetupUiFlag::LockSecurityEnable)) {
+    auto restoreValues = reinterpret_cast<RestoreDevModeFn*>(GetProcAddress(m_profileModule, "RestoreProfilePrinterReg"));
+    if (restoreValues) (void)restoreValues(GetCollection(), HKEY_LOCAL_MACHINE, name.c_str());
+  }
+  MakeProfileCurrent(name);
   Refresh(m_pPrinterData);
   // Applied: no profile stays selected, so the page shows the document's own settings.
   LVITEMW none{};
@@ -156,3 +181,37 @@ void CControlSetQuickPrint::ApplyProfile() {
   Enable(kApply, false);
   (void)OnSetActive();
 }
+
+// The named profile is the current one: its name (31 characters, through UTF-16 as the panel
+// reads it) in the settings and in the current-profile value of the sheet's program (the
+// printers folder's, or the applications' one), and "Qv_UpdateProfile"
+// 1 for the panel; per user where the printer data is write-protected, the signal then first.
+// A sheet of the narrow window calls keeps no current profile.
+void CControlSetQuickPrint::MakeProfileCurrent(const std::string& name) {
+  CApiUIManager* owner = GetCollection() ? GetCollection()->GetUIManager() : nullptr;
+  if ((owner && owner->GetApiMode() == kApiModeNarrow) || !S()) return;
+  WCHAR wide[400] = {};  // the conversion's buffer size
+  NarrowToWide(wide, name.c_str(), false);
+  std::vector<char> narrow(16384, 0);  // the conversion's buffer size
+  WideToNarrow(narrow.data(), wide, false);
+  char field[32] = {};
+  std::memcpy(field, narrow.data(), strnlen(narrow.data(), sizeof field - 1));
+  std::memcpy(FieldBytes(S(), kSettingsBoundProfileName), field, sizeof field - 1);
+  size_t chars = 0;
+  while (wide[chars]) ++chars;
+  const auto bytes = static_cast<uint32_t>((chars + 1) * sizeof(WCHAR));
+  // The value the panel reads: printing preferences of the printers folder keep their own.
+  const char* value = hostprocess::ThisProcessIs(hostprocess::kExplorer) ? kProfileNameValue : kAppProfileNameValue;
+  const uint32_t update = 1;
+  bool written = true;
+  if (m_pPrinterData->IsPrinterDataWriteProtected()) {
+    written = m_pPrinterData->SetUserValue(kUpdateProfileValue, &update, REG_DWORD, sizeof update) &&
+              m_pPrinterData->SetUserValue(value, wide, REG_SZ, bytes);
+  } else {
+    written = m_pPrinterData->SetPrinterDataValue(value, REG_SZ, wide, bytes) &&
+              m_pPrinterData->SetPrinterDataValue(kUpdateProfileValue, REG_DWORD, &update, sizeof update);
+  }
+  if (!written) debugmsg::Failure("CControlSetQuickPrint::MakeProfileCurrent", "the current profile cannot be stored");
+  if (CPanelDlg* panel = Panel()) panel->UpdateProfileName(true);
+}
+

@@ -111,6 +111,9 @@ bool CControlSetQuickPrint::FillPage() {
   m_currentOutputBin = S()->OutputBin;
   if (m_currentOutputBin == 0) ChooseFinishingBins();
   LoadDescription();
+  AdjustIconLayout();
+  // Enter on the focused Apply button applies the selected profile as its click does.
+  (void)SubclassPageButton(Item(kApply));
   // The icon-bar editor is not offered on an application's sheet or under its lock.
   const bool editBar = !IsApplicationSheet() && !ReadBit(m_pSetup, SetupUiFlag::QuickPrintOption);
   ShowItem(kEditIconBar, editBar);
@@ -360,8 +363,14 @@ void CControlSetQuickPrint::UpdatePanelFor(int controlId) {
   panel->RefreshProfileState();
 }
 
-void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND) {
+void CControlSetQuickPrint::OnPageCommand(int controlId, int notification, HWND control) {
   if (!IsInitialised()) return;
+  RunPageCommand(controlId, notification, control);
+  // A current profile changed elsewhere (the profile module's dialogs) is shown.
+  ConsumeProfileUpdate();
+}
+
+void CControlSetQuickPrint::RunPageCommand(int controlId, int notification, HWND) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (controlId != kPictureIds[slot]) continue;
     if (notification != 0) return;

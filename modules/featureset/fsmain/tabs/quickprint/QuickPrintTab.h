@@ -78,6 +78,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   quickprint::Facts Facts();
   void TakeFacts() { m_facts = Facts(); }
   HWND Item(int id) const { return GetDlgItem(Page(), id); }
+  void RunPageCommand(int controlId, int notification, HWND control);
   void Enable(int id, bool enable);
   void ShowItem(int id, bool show);
 
@@ -115,6 +116,8 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   void TrackIconHover(POINT at);
   void PaintHoverFrame(HWND control, HDC dc);
   void LayOutIconBar();
+  // The pictures grown by the page's language.
+  void AdjustIconLayout();
   static LRESULT CALLBACK IconProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
 
   // The paper (QuickPrintPaper.cpp): the printer's custom sizes and the fit scale.
@@ -181,6 +184,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   int ProfileHotKey() const { return (m_wUiLanguage & 0xFF) == 9 ? 'P' : 0; }
   void RefillProfileList();
   void ApplyProfile();
+  void MakeProfileCurrent(const std::string& name);
   void EditProfile(bool fromDoubleClick);
   void UpdateProfileButtons();
 

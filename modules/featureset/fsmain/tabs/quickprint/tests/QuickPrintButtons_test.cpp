@@ -147,6 +147,22 @@ std::string ReadPortFile(const std::string& path) {
   return bytes.str();
 }
 
+// The printer's "Qv_UpdateProfile" (99 when absent) and a current-profile name value (empty
+// when absent).
+uint32_t ProfileSignal(const char16_t* printer) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return 98;
+  uint32_t value = 0, size = sizeof value;
+  return pd.GetPrinterDataValue("Qv_UpdateProfile", &value, &size) ? value : 99u;
+}
+std::u16string CurrentProfileValue(const char16_t* printer, const char* name) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr)) return u"?";
+  char16_t text[64] = {};
+  uint32_t size = sizeof text - sizeof text[0];
+  return pd.GetPrinterDataValue(name, text, &size) ? std::u16string(text) : u"";
+}
+
 // The profile hot key as the system delivers it to the page (Alt with the letter).
 void PressProfileHotKey(sheetdriver::Driver& d) {
   SendMessageW(GetParent(d.Control(kApply)), WM_HOTKEY, 0, MAKELPARAM(MOD_ALT, 'P'));
@@ -200,17 +216,31 @@ TEST_F(QuickPrintButtons, AProfileAppliedFromThePageIsPrinted) {
         EXPECT_EQ(std::count(before.begin(), before.end(), line), 0) << line.first;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), line), labelled) << line.first;
       }
-      if (mono) PressProfileHotKey(d);
-      else d.Click(kApply);
+      if (mono) {
+        PressProfileHotKey(d);
+      } else {
+        // Enter on the focused Apply button applies as its click does (not the sheet's OK).
+        SetFocus(d.Control(kApply));
+        d.Press(sheetdriver::Key::Return);
+        ASSERT_TRUE(d.Open());
+      }
       EXPECT_EQ(State(d, kApply), "x") << "applied";
       EXPECT_EQ(d.Selection(kProfileList), -1) << "no profile stays selected";
       EXPECT_EQ(State(d, kLabels[4]), "+");
+      // The applied profile is the current one: the panel took the signal, and its name is
+      // stored as the applications' current profile (this program is not the printers folder)
+      // and in the settings kept at OK.
+      EXPECT_EQ(ProfileSignal(printer), 0u);
+      EXPECT_EQ(CurrentProfileValue(printer, "Qv_CurrProfileNameApp"), u"Handouts");
+      EXPECT_EQ(CurrentProfileValue(printer, "Qv_CurrProfileName"), u"");
       d.Ok();
     });
     ASSERT_EQ(r.why, "");
     EXPECT_EQ(r.failures, "");
     const std::string chosen = Chosen(r.stored);
     EXPECT_EQ(chosen.substr(0, chosen.find(" collate")), "orient 1 duplex on2/2 nup 2t");
+    ASSERT_NE(Settings(r.stored), nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(FieldBytes(Settings(r.stored), kSettingsBoundProfileName)), "Handouts");
     if (!mono) continue;
     // One print: the profile's choices reach the job.
     const std::string port = machine + "/root/out/M420DN.prn";

@@ -1,5 +1,5 @@
-// The Quick Print tab's profile list without windows: the list's font by user-interface
-// language, and the moves a drop of the selected profiles makes in the stored list.
+// The Quick Print tab's profile list without windows: the list's font and the icon bar's
+// picture growths by user-interface language, and the moves a drop of the selected profiles makes in the stored list.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,6 +8,7 @@
 
 namespace quickprint {
 void PrintTo(const ProfileMove& move, std::ostream* out) { *out << move.name << " after '" << move.after << "'"; }
+void PrintTo(const IconGrowth& g, std::ostream* out) { *out << g.controlId << " (" << g.dx << ", " << g.dy << ")"; }
 }  // namespace quickprint
 
 namespace {
@@ -35,6 +36,45 @@ TEST(QuickPrintProfileList, TheListFontByLanguage) {
     EXPECT_EQ(c.narrowFace, row.face);
     EXPECT_EQ(c.charSet, row.charSet);
     EXPECT_EQ(c.pointSize, row.points);
+  }
+}
+
+// The pictures grown by language: the colour model's colour-mode picture only where it is on
+// the bar, the language class from the low byte except Portugal's Portuguese (its own row,
+// while Brazil's shares no class with it).
+TEST(QuickPrintProfileList, TheIconBarGrowsByLanguage) {
+  using G = quickprint::IconGrowth;
+  struct Row {
+    uint16_t language;
+    bool colour;
+    std::vector<G> growths;
+  };
+  const Row rows[] = {
+      {0x0409, true, {}},
+      {0x0405, true, {{1986, 0, -15}}},
+      {0x0405, false, {}},
+      {0x0816, true, {{1986, 0, -15}}},
+      {0x0416, true, {}},
+      {0x0406, true, {{1986, 0, -15}, {1008, 0, -15}}},
+      {0x0406, false, {}},
+      {0x0408, true, {{1944, 15, 0}, {1944, 0, -15}, {1946, 0, 10}, {1963, 0, 10}, {1986, 0, 10}}},
+      {0x0408, false, {{1944, 15, 0}, {1944, 0, -15}, {1946, 0, 10}, {1963, 0, 10}}},
+      {0x040A, true, {{1986, 0, -5}}},
+      {0x040B, false, {{1946, 0, 10}}},
+      {0x040E, true, {{1986, 0, -15}, {1008, 0, -15}}},
+      {0x040E, false, {{1008, 0, -15}}},
+      {0x0410, false, {{1944, 0, -15}}},
+      {0x0413, true, {{1944, 0, -15}, {1986, 0, -15}}},
+      {0x0413, false, {{1944, 0, -15}}},
+      {0x0419, true, {{1986, 0, -5}, {1008, 0, -7}, {1946, 0, -5}, {1963, 0, 7}}},
+      {0x0419, false, {{1963, 0, 7}}},
+      {0x04C0, false, {{1946, 0, 15}}},
+      {0x04C1, true, {{1946, 0, 15}}},
+      {0x040D, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << row.language << " colour " << row.colour);
+    EXPECT_EQ(quickprint::IconLayoutGrowths(row.language, row.colour), row.growths);
   }
 }
 
