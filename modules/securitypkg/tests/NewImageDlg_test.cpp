@@ -209,28 +209,31 @@ std::string Pixels(const std::u16string& width, const std::u16string& height) {
   return std::string(width.begin(), width.end()) + " x " + std::string(height.begin(), height.end());
 }
 
-// An A3 document paper, barred by the settings (or by a model without the large papers) and
+// An A3 document paper, barred by the settings or by a model without the large papers and
 // standing at the settings' paper position, is sized as the default paper of the paper kind:
 // Letter in the US English interface, A4 in others, envelope DL for envelopes; the list keeps
-// showing A3. Elsewhere, or allowed, A3 keeps its own size.
+// showing A3. At another position, for another paper kind, or allowed, A3 keeps its own size.
 TEST_F(NewImage, ABarredDocumentPaperIsSizedAsTheDefault) {
   struct Row {
     const char* name;
     uint16_t language;
+    bool large;  // the model has A3 and B4
     bool forced;
     bool atPosition;
     uint16_t paperKind;
     const char* pixels;  // nullptr: A3's own
   };
   const Row rows[] = {
-      {"another paper position", 0x409, true, false, 0, nullptr},
-      {"US English sheets", 0x409, true, true, 0, "816 x 1056"},
-      {"German sheets", 0x407, true, true, 0, "794 x 1123"},
-      {"envelopes", 0x409, true, true, 1, "416 x 831"},
-      {"another paper kind", 0x409, true, true, 2, nullptr},
-      {"allowed", 0x409, false, true, 0, "model"},
+      {"another paper position", 0x409, true, true, false, 0, nullptr},
+      {"US English sheets", 0x409, true, true, true, 0, "816 x 1056"},
+      {"German sheets", 0x407, true, true, true, 0, "794 x 1123"},
+      {"envelopes", 0x409, true, true, true, 1, "416 x 831"},
+      {"another paper kind", 0x409, true, true, true, 2, nullptr},
+      {"allowed", 0x409, true, false, true, 0, nullptr},
+      {"a model without A3", 0x409, false, false, true, 0, "816 x 1056"},
   };
   int a3At = -1;
+  int original = -1;  // the model's own large-paper bit, put back at the end
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Open(testmachine::kColour, row.language);
@@ -240,6 +243,8 @@ TEST_F(NewImage, ABarredDocumentPaperIsSizedAsTheDefault) {
     ASSERT_NE(settings, nullptr);
     dm->dmPaperSize = N::kPaperA3;
     dm->dmOrientation = DMORIENT_PORTRAIT;
+    if (original < 0) original = ReadBit(pd_->GetModelInfo(), modelrec::ModelBit::LargePapers);
+    WriteBit(pd_->GetModelInfo(), modelrec::ModelBit::LargePapers, row.large);
     WriteBit(settings, SettingsBit::PaperForced, row.forced);
     WriteField(settings, kSettingsPaperKind, row.paperKind);
     // The A3 item's position is learnt in the first row, which sets no position.
@@ -260,11 +265,9 @@ TEST_F(NewImage, ABarredDocumentPaperIsSizedAsTheDefault) {
         settings);
     ASSERT_GE(a3At, 0) << "the automatic source offers A3";
     EXPECT_EQ(shown.rfind(u"A3", 0), 0u) << "the list shows the document's paper";
-    const bool large = ReadBit(pd_->GetModelInfo(), modelrec::ModelBit::LargePapers);
-    std::string expected = row.pixels ? row.pixels : "1123 x 1587";
-    if (expected == "model") expected = large ? "1123 x 1587" : "816 x 1056";
-    EXPECT_EQ(pixels, expected);
+    EXPECT_EQ(pixels, row.pixels ? row.pixels : "1123 x 1587");
   }
+  WriteBit(pd_->GetModelInfo(), modelrec::ModelBit::LargePapers, original == 1);
 }
 
 // With the setup's bin reassignment on, the offered papers are those of the input bin the
