@@ -117,6 +117,24 @@ void CalibrationDlg::OnInitDialog(HWND window) {
   }
 }
 
+void CalibrationDlg::DrawKeyed(HDC dc, int x, int y, uint16_t bitmapId) {
+  HBITMAP picture = LoadBitmapW(Instance(), MAKEINTRESOURCEW(bitmapId));
+  if (!picture) return;
+  if (HDC memory = CreateCompatibleDC(dc)) {
+    HGDIOBJ old = SelectObject(memory, picture);
+    // The top-left pixel's colour is the picture's background, which stays unpainted.
+    const COLORREF key = GetPixel(memory, 0, 0);
+    for (int py = 0; py < kSwatchSize; ++py)
+      for (int px = 0; px < kSwatchSize; ++px) {
+        const COLORREF c = GetPixel(memory, px, py);
+        if (c != key && c != CLR_INVALID) SetPixel(dc, x + px, y + py, c);
+      }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+  }
+  DeleteObject(picture);
+}
+
 void CalibrationDlg::OnDrawItem(const DRAWITEMSTRUCT* item) {
   if (!item || item->itemID == static_cast<UINT>(-1)) return;
   if (item->CtlID != static_cast<UINT>(kShadingList) && item->CtlID != static_cast<UINT>(kContrastList)) return;
@@ -144,6 +162,10 @@ void CalibrationDlg::OnDrawItem(const DRAWITEMSTRUCT* item) {
   RECT swatch{r.left + left, r.top + 1, r.left + left + kSwatchSize, r.top + 1 + kSwatchSize};
   FillRect(dc, &swatch, brush);
   DeleteObject(brush);
+  if (item->CtlID == static_cast<UINT>(kContrastList)) {
+    const uint32_t bitmapColour = BlackOnly() ? sr::kBlackNameId : colourId;
+    DrawKeyed(dc, swatch.left, swatch.top, ContrastBitmap(bitmapColour, value));
+  }
   if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }
 

@@ -53,6 +53,8 @@ class CalibrationDlg : public SpkgBaseDlg {
   void OnInitDialog(HWND window);
   void Fill(int listId, const std::vector<std::pair<uint16_t, int>>& entries, int current);
   void OnDrawItem(const DRAWITEMSTRUCT* item);
+  // Draws the module's 16 x 16 bitmap at (x, y) with its top-left pixel's colour transparent.
+  void DrawKeyed(HDC dc, int x, int y, uint16_t bitmapId);
   void PrintSample();
 
   int* m_pShading;

@@ -9,7 +9,9 @@
 
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/CustomPaperListLayout.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "uikit/Binding.h"
 
 namespace cpl = custompaperlist;
@@ -62,6 +64,35 @@ int CNewImageDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApiCtrlS
   return answer < 0 ? -1 : static_cast<int>(answer);
 }
 
+bool CNewImageDlg::PaperAllowed(uint16_t code) const {
+  if (code == kBarredPaper) return false;
+  if (code != kPaperA3 && code != kPaperB4) return true;
+  const bool forbidden = m_pSettings && ReadBit(m_pSettings, SettingsBit::PaperForced);
+  const bool offered = m_pModel && ReadBit(m_pModel, modelrec::ModelBit::LargePapers);
+  return offered && !forbidden;
+}
+
+const ModelCapabilityRecord* CNewImageDlg::FindPaper(uint16_t code) const {
+  CApiPrinterData* pd = PrinterData();
+  for (uint16_t i = 0; pd; ++i) {
+    const ModelCapabilityRecord* r = pd->FindCapability(kPaperCategory, i);
+    if (!r) break;
+    if (modelrec::Value(r, modelrec::Paper::Code) == code) return r;
+  }
+  return nullptr;
+}
+
+uint16_t CNewImageDlg::DefaultPaperCode() const {
+  if (!m_pSettings) return 0;
+  uint16_t code = 0;
+  switch (ReadField(m_pSettings, kSettingsPaperKind)) {
+    case 0: code = Language() == 0x409 ? kPaperLetter : kPaperA4; break;
+    case 1: code = kPaperEnvelopeDL; break;
+    default: return 0;
+  }
+  return FindPaper(code) ? code : 0;
+}
+
 int CNewImageDlg::AddItem(const std::u16string& text, const Item& item) {
   const LRESULT at = SendDlgItemMessageW(m_window, kSizeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   if (at < 0) return -1;
@@ -80,7 +111,12 @@ void CNewImageDlg::FillSizeList() {
   m_items.clear();
   const ModelCapabilityRecord* source = nullptr;
   const DEVMODEW* dm = pd ? pd->GetDevMode() : nullptr;
-  const uint16_t wanted = kAutoSource;
+  uint16_t wanted = kAutoSource;
+  if (pd && dm && m_pSetup && ReadBit(m_pSetup, SetupFlag::BinReassignment)) {
+    // Without a reassignment table the source stays the automatic one.
+    const int16_t bin = pd->GetBinReassignment(dm->dmDefaultSource);
+    if (bin >= 0) wanted = static_cast<uint16_t>(bin);
+  }
   for (uint16_t i = 0; pd; ++i) {
     const ModelCapabilityRecord* r = pd->FindCapability(kSourceCategory, i);
     if (!r) break;
@@ -101,8 +137,9 @@ void CNewImageDlg::FillSizeList() {
       pd->LoadString(modelrec::Value(paper, modelrec::Paper::DescriptionId), second, 128, nullptr, false);
       std::u16string text = reinterpret_cast<const char16_t*>(name);
       if (second[0]) text += u" (" + std::u16string(reinterpret_cast<const char16_t*>(second)) + u")";
-      AddItem(text, {modelrec::Value(paper, modelrec::Paper::Code), modelrec::Value(paper, modelrec::Paper::Width),
-                     modelrec::Value(paper, modelrec::Paper::Length)});
+      const uint16_t code = modelrec::Value(paper, modelrec::Paper::Code);
+      AddItem(text, {code, modelrec::Value(paper, modelrec::Paper::Width),
+                     modelrec::Value(paper, modelrec::Paper::Length), true, PaperAllowed(code)});
     }
     const ModelRecord* model = pd->GetModelInfo();
     const bool custom = (modelrec::Value(model, modelrec::Model::FlagsA) & modelrec::ModelBit::CustomPaperSizes) &&
@@ -140,9 +177,17 @@ void CNewImageDlg::FillSizeList() {
       selected = static_cast<int>(i);
       break;
     }
-  if (selected < 0)
+  if (selected < 0) {
     for (size_t i = 0; i < m_items.size(); ++i)
       if (m_items[i].code == kUserSetting) selected = static_cast<int>(i);
+  } else {
+    // A document paper the printer or the settings bar, standing at the settings' paper
+    // position, is sized as the default paper; the list keeps showing the document's.
+    const Item& item = m_items[static_cast<size_t>(selected)];
+    if (item.modelPaper && !item.allowed && m_pSettings &&
+        ReadField(m_pSettings, SETTINGS_FIELD(PrintSizeIndex)) == selected)
+      if (const uint16_t code = DefaultPaperCode()) m_choice = code;
+  }
   SendDlgItemMessageW(m_window, kSizeList, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
@@ -153,12 +198,24 @@ void CNewImageDlg::ShowSize() {
 
 void CNewImageDlg::FromChoice() {
   m_width = m_height = 1;
-  for (const Item& item : m_items)
-    if (item.code == m_choice && item.code != kUserSetting) {
-      m_width = std::max<uint32_t>(1, PixelsOf(item.width, m_resolution));
-      m_height = std::max<uint32_t>(1, PixelsOf(item.length, m_resolution));
-      break;
-    }
+  uint32_t width = 0, length = 0;
+  if (m_choice == kUserSetting) {
+  } else if (const ModelCapabilityRecord* paper = FindPaper(m_choice)) {
+    // Any paper of the model, offered by the source or not.
+    width = modelrec::Value(paper, modelrec::Paper::Width);
+    length = modelrec::Value(paper, modelrec::Paper::Length);
+  } else {
+    for (const Item& item : m_items)
+      if (item.code == m_choice && !item.modelPaper) {
+        width = item.width;
+        length = item.length;
+        break;
+      }
+  }
+  if (width && length) {
+    m_width = std::max<uint32_t>(1, PixelsOf(width, m_resolution));
+    m_height = std::max<uint32_t>(1, PixelsOf(length, m_resolution));
+  }
   const DEVMODEW* dm = PrinterData() ? PrinterData()->GetDevMode() : nullptr;
   if (dm && dm->dmOrientation == DMORIENT_LANDSCAPE) std::swap(m_width, m_height);
   ShowSize();

@@ -12,6 +12,8 @@
 
 #include "dialogs/SpkgBaseDlg.h"
 
+struct ModelCapabilityRecord;
+
 class CNewImageDlg : public SpkgBaseDlg {
  public:
   static constexpr uint16_t kTemplate = 2746, kTemplateRightToLeft = 2747;
@@ -22,6 +24,11 @@ class CNewImageDlg : public SpkgBaseDlg {
                             kPixelsString = 8194, kResolutionString = 8195, kUserSettingString = 8196,
                             kInchUnitString = 1377;
   static constexpr uint16_t kUserSetting = 0xFFFF;
+  // Paper codes the size list treats apart: A3 and B4 are offered only where the model has
+  // the large papers and the settings allow them; kBarredPaper never counts as allowed.
+  static constexpr uint16_t kPaperA3 = DMPAPER_A3, kPaperB4 = DMPAPER_B4, kBarredPaper = 266;
+  // The defaults a barred document paper gives way to, by the settings' paper kind.
+  static constexpr uint16_t kPaperLetter = DMPAPER_LETTER, kPaperA4 = DMPAPER_A4, kPaperEnvelopeDL = DMPAPER_ENV_DL;
 
   CNewImageDlg() = default;
 
@@ -47,7 +54,13 @@ class CNewImageDlg : public SpkgBaseDlg {
   struct Item {
     uint16_t code;
     uint32_t width, length;  // tenths of a millimetre
+    bool modelPaper = false;
+    bool allowed = true;  // model papers only: false for a paper the printer or settings bar
   };
+  bool PaperAllowed(uint16_t code) const;
+  // The paper code a barred document paper is replaced by, or 0 when it stays.
+  uint16_t DefaultPaperCode() const;
+  const ModelCapabilityRecord* FindPaper(uint16_t code) const;
   INT_PTR OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND window);
   void FillSizeList();

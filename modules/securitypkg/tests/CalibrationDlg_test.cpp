@@ -176,6 +176,53 @@ TEST_F(Calibration, SwatchesAndBitmapsByColour) {
   EXPECT_EQ(C::ContrastBitmap(1875, -1), 2625);
 }
 
+// The chosen contrast's picture over the swatch of the contrast list: a letter in the ink of
+// the level and the watermark's colour (cyan's fifth and sixth levels in their swapped
+// pictures), its background left unpainted.
+TEST_F(Calibration, TheContrastListDrawsTheLevelsPicture) {
+  struct Row {
+    const char* name;
+    uint32_t colourId;
+    int contrast;
+    COLORREF ink;
+  };
+  const Row rows[] = {
+      {"cyan, Contrast 5", 1875, 4, RGB(0, 128, 128)},
+      {"cyan, Contrast 6", 1875, 5, RGB(0, 105, 105)},
+      {"magenta, Contrast 8", 1877, 7, RGB(61, 0, 61)},
+      {"black, Contrast 1", 1870, 0, RGB(200, 200, 200)},
+  };
+  Open(testmachine::kColour, 0x409);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    record_.SetValue(sr::kColourNameId, &row.colourId);
+    int shading = 1, contrast = row.contrast;
+    int ink = 0, key = 0;
+    Run(&shading, &contrast, [&](sheetdriver::Driver& d) {
+      HBITMAP shot = platform::RenderWindow(d.Control(C::kContrastList));
+      ASSERT_NE(shot, nullptr);
+      HDC memory = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(memory, shot);
+      BITMAP info{};
+      GetObjectW(shot, sizeof info, &info);
+      for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x) {
+          const COLORREF c = GetPixel(memory, x, y);
+          ink += c == row.ink;
+          key += c == RGB(0, 255, 0);
+        }
+      SelectObject(memory, old);
+      DeleteDC(memory);
+      DeleteObject(shot);
+      d.Cancel();
+    });
+    // The closed list's face shows the item but for its lowest rows: the letter less its
+    // last row of pixels.
+    EXPECT_EQ(ink, 64) << "the letter's pixels in the level's ink";
+    EXPECT_EQ(key, 0) << "the picture's background stays transparent";
+  }
+}
+
 // German: 20 pixels taller with the buttons 20 lower; Hebrew: the right-to-left template.
 TEST_F(Calibration, ItsLayoutByLanguage) {
   struct Layout {

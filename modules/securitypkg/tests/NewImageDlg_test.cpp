@@ -6,6 +6,7 @@
 // Hebrew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,10 @@
 #include "controlset/CtrlSetColnSecurityPkg.h"
 #include "dialogs/ImageEditor.h"
 #include "dialogs/NewImageDlg.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterValuesLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
@@ -77,10 +82,10 @@ class NewImage : public ::testing::Test {
     collection_ = std::make_unique<CCtrlSetColnSecurityPkg>(module_);
     collection_->SetPrinterData(pd_.get());
   }
-  int Run(N& dialog, const std::function<void(sheetdriver::Driver&)>& user) {
+  int Run(N& dialog, const std::function<void(sheetdriver::Driver&)>& user, DriverSettingsRecord* settings = nullptr) {
     int answer = -2;
     const sheetdriver::DialogOutcome outcome = sheetdriver::RunDialog(
-        [&] { answer = dialog.DoModal(nullptr, nullptr, collection_.get(), module_); }, user);
+        [&] { answer = dialog.DoModal(nullptr, settings, collection_.get(), module_); }, user);
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(outcome.failures, "");
     return answer;
@@ -197,6 +202,117 @@ TEST_F(NewImage, TheDialogSizesTheImage) {
 
     N cancelled;
     EXPECT_EQ(Run(cancelled, [&](sheetdriver::Driver& d) { d.Cancel(); }), 0);
+  }
+}
+
+std::string Pixels(const std::u16string& width, const std::u16string& height) {
+  return std::string(width.begin(), width.end()) + " x " + std::string(height.begin(), height.end());
+}
+
+// An A3 document paper, barred by the settings or by a model without the large papers and
+// standing at the settings' paper position, is sized as the default paper of the paper kind:
+// Letter in the US English interface, A4 in others, envelope DL for envelopes; the list keeps
+// showing A3. At another position, for another paper kind, or allowed, A3 keeps its own size.
+TEST_F(NewImage, ABarredDocumentPaperIsSizedAsTheDefault) {
+  struct Row {
+    const char* name;
+    uint16_t language;
+    bool large;  // the model has A3 and B4
+    bool forced;
+    bool atPosition;
+    uint16_t paperKind;
+    const char* pixels;  // nullptr: A3's own
+  };
+  const Row rows[] = {
+      {"another paper position", 0x409, true, true, false, 0, nullptr},
+      {"US English sheets", 0x409, true, true, true, 0, "816 x 1056"},
+      {"German sheets", 0x407, true, true, true, 0, "794 x 1123"},
+      {"envelopes", 0x409, true, true, true, 1, "416 x 831"},
+      {"another paper kind", 0x409, true, true, true, 2, nullptr},
+      {"allowed", 0x409, true, false, true, 0, nullptr},
+      {"a model without A3", 0x409, false, false, true, 0, "816 x 1056"},
+  };
+  int a3At = -1;
+  int original = -1;  // the model's own large-paper bit, put back at the end
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Open(testmachine::kColour, row.language);
+    DEVMODEW* dm = pd_->GetDevMode();
+    DriverSettingsRecord* settings = pd_->GetDriverSettings();
+    ASSERT_NE(dm, nullptr);
+    ASSERT_NE(settings, nullptr);
+    dm->dmPaperSize = N::kPaperA3;
+    dm->dmOrientation = DMORIENT_PORTRAIT;
+    if (original < 0) original = ReadBit(pd_->GetModelInfo(), modelrec::ModelBit::LargePapers);
+    WriteBit(pd_->GetModelInfo(), modelrec::ModelBit::LargePapers, row.large);
+    WriteBit(settings, SettingsBit::PaperForced, row.forced);
+    WriteField(settings, kSettingsPaperKind, row.paperKind);
+    // The A3 item's position is learnt in the first row, which sets no position.
+    WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), uint16_t(row.atPosition ? a3At : 0xFFFF));
+    std::string pixels;
+    std::u16string shown;
+    N dialog;
+    Run(
+        dialog, [&](sheetdriver::Driver& d) {
+          const std::vector<std::u16string> items = d.Items(N::kSizeList);
+          if (a3At < 0)
+            for (size_t i = 0; i < items.size(); ++i)
+              if (items[i].rfind(u"A3", 0) == 0) a3At = static_cast<int>(i);
+          shown = d.SelectionText(N::kSizeList);
+          pixels = Pixels(d.Text(N::kWidth), d.Text(N::kHeight));
+          d.Cancel();
+        },
+        settings);
+    ASSERT_GE(a3At, 0) << "the automatic source offers A3";
+    EXPECT_EQ(shown.rfind(u"A3", 0), 0u) << "the list shows the document's paper";
+    EXPECT_EQ(pixels, row.pixels ? row.pixels : "1123 x 1587");
+  }
+  WriteBit(pd_->GetModelInfo(), modelrec::ModelBit::LargePapers, original == 1);
+}
+
+// With the setup's bin reassignment on, the offered papers are those of the input bin the
+// "BinReassign" table gives for the document's source; with it off the table is not read.
+TEST_F(NewImage, TheBinReassignmentChoosesTheSource) {
+  Open(testmachine::kColour, 0x409);
+  const uint16_t autoSource = 7;
+  const ModelCapabilityRecord* automatic = nullptr;
+  int other = -1;
+  const int bins = pd_->CountCapabilities(modelrec::kCatInputBin);
+  for (int i = 0; i < bins; ++i) {
+    const ModelCapabilityRecord* r = pd_->FindCapability(modelrec::kCatInputBin, static_cast<uint16_t>(i));
+    if (ReadField(r, modelrec::InputBin::Value) == autoSource) automatic = r;
+  }
+  ASSERT_NE(automatic, nullptr);
+  const int papers = std::min(32, pd_->CountCapabilities(3));
+  const uint32_t inModel = papers >= 32 ? ~0u : (1u << papers) - 1;
+  uint32_t otherMask = 0;
+  for (int i = 0; i < bins && other < 0; ++i) {
+    const uint32_t mask =
+        ReadField(pd_->FindCapability(modelrec::kCatInputBin, static_cast<uint16_t>(i)), modelrec::InputBin::PaperMask);
+    if ((mask & inModel) != (ReadField(automatic, modelrec::InputBin::PaperMask) & inModel) && (mask & inModel)) {
+      other = i;
+      otherMask = mask & inModel;
+    }
+  }
+  ASSERT_GE(other, 0) << "a bin offering other papers";
+  // Bin record `other` answers to the document's source.
+  DEVMODEW* dm = pd_->GetDevMode();
+  dm->dmDefaultSource = 15;
+  std::vector<uint8_t> table(size_t(bins) * binreassign::kEntrySize, 0);
+  for (int i = 0; i < bins; ++i)
+    WriteField(table.data() + i * binreassign::kEntrySize, binreassign::Bin, int16_t(i == other ? 15 : 900 + i));
+  ASSERT_TRUE(pd_->SetPrinterDataValue("BinReassign", REG_BINARY, table.data(), static_cast<uint32_t>(table.size())));
+  for (bool reassign : {false, true}) {
+    SCOPED_TRACE(reassign ? "reassigned" : "not reassigned");
+    WriteBit(pd_->GetSetupData(), SetupFlag::BinReassignment, reassign);
+    size_t count = 0;
+    N dialog;
+    Run(dialog, [&](sheetdriver::Driver& d) {
+      count = d.Items(N::kSizeList).size();
+      d.Cancel();
+    });
+    const uint32_t mask = reassign ? otherMask : ReadField(automatic, modelrec::InputBin::PaperMask) & inModel;
+    EXPECT_EQ(count, size_t(__builtin_popcount(mask)) + 1) << "the source's papers and User setting";
   }
 }
 

@@ -750,6 +750,30 @@ def arrow(w, h, colour, variant="up"):
         c.fill(min(base, w - 1 - head), cy - 1.5, max(base, w - 1 - head), cy + 1.5, colour)
     return c.done()
 
+def contrast(w, h, colour, variant=""):
+    """A text contrast level (variant 1-9): a large A on a key-coloured background, its ink
+    the colour darkened a little at level 1 and much at level 9 (black: light grey to black),
+    so the letter reads on every shade of the colour."""
+    c = Canvas(w, h)
+    level = min(9, max(1, int(variant))) if variant.isdigit() else 5
+    step = (level - 1) / 8.0
+    if is_grey(colour):
+        grey = int(round(200 * (1 - step)))
+        ink = (grey, grey, grey)
+    else:
+        ink = tuple(int(round(v * (0.85 - 0.7 * step))) for v in colour)
+    # The background is a key colour no ink of the three colours takes (the list draws the
+    # picture with its top-left colour transparent).
+    c.fill(0, 0, w - 1, h - 1, (0, 255, 0))
+    glyph = GLYPHS["A"]
+    left, top = (w - 10) // 2, (h - 14) // 2
+    for y, line in enumerate(glyph):
+        for x, cell in enumerate(line):
+            if cell == "#":
+                c.fill(left + 2 * x, top + 2 * y, left + 2 * x + 1, top + 2 * y + 1, ink)
+    return c.done()
+
+
 ICONS = {
     "printer": printer, "sheet": sheet, "staple": staple, "punch": punch, "offset": offset,
     "duplex": duplex, "binding": binding, "fold": fold, "nup": nup, "booklet": booklet,
@@ -758,4 +782,5 @@ ICONS = {
     "letter": letter, "photo": photo, "smoothing": smoothing, "edge": edge, "check": check,
     "mailbox": mailbox, "layout": layout, "picture": picture, "greycard": greycard,
     "barcode": barcode, "wmtools": wmtools, "wmoffsets": wmoffsets, "arrow": arrow,
+    "contrast": contrast,
 }
