@@ -127,6 +127,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool WideCustomPapers() const;
   bool LoadCustomPapers();
   void TakeCustomPrintSize();
+  bool DropUnfeedablePaper();
   POINT PaperTenths(int index);
   // The fit scale of the print size on the paper; false (nothing changed) when a size is unknown.
   bool UpdateFitScale();
