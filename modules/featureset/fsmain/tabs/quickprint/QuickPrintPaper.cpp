@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "controlsets/RuleHelpers.h"
+#include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelPaper.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
@@ -65,10 +65,10 @@ bool CControlSetQuickPrint::DropUnfeedablePaper() {
   const auto* inputBin =
       reinterpret_cast<const uint8_t*>(m_pPrinterData->FindCapability(modelrec::kCatInputBin, s->InputBinIndex));
   if (quickprint::CurrentPaperUsable(s->PrintSizeIndex, papers, m_customPapers, inputBin)) return false;
-  s->PrintSizeIndex = 0;
-  rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
+  settingsmodel::SetPrintSize(s, 0);
+  settingsmodel::SetPrintSizeFollowsPaper(s, false);
   if (panel->IsCreated()) panel->LoadCustomPaperSizes();
-  rules::Put(s, SettingsBit::DuplexApplies, IsDuplexAvailable());
+  settingsmodel::SetDuplexOffered(s, IsDuplexAvailable());
   return true;
 }
 
