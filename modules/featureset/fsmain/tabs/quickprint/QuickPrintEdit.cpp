@@ -34,6 +34,8 @@ void CControlSetQuickPrint::EditIconBar() {
 }
 
 void CControlSetQuickPrint::LayOutIconBar() {
+  std::vector<bool> fresh;
+  for (const auto& item : m_tree) fresh.push_back(!item->window);
   for (auto& item : m_tree) {
     if (item->shownOnBar) {
       // An item shown for the first time gets its controls now; hiding never destroys them.
@@ -45,6 +47,7 @@ void CControlSetQuickPrint::LayOutIconBar() {
         if (child->window) ShowWindow(child->window, SW_HIDE);
     }
   }
+  FitPicturesToLabels(m_tree, fresh);
   for (RECT& r : m_iconRects) r = RECT{};
   ArrangeIconBar();
 }

@@ -25,12 +25,28 @@ bool RightToLeftClass(uint16_t language) {
   return c == 1 || c == 13 || c == 41;
 }
 
+// A control's style class as its window takes it: a static with a picture style (bitmap, icon,
+// centred image) or a button of the push-like styles is of class 1.
+int StyleClass(const GUIControlRecord& record) {
+  if (record.kind == GuiKind::kButton || record.kind == GuiKind::kPushButton)
+    return (record.style & 0x9) ? 2 : (record.style & 0x2) ? 1 : 0;
+  return (record.style & 0x20E) ? 1 : 0;
+}
+
+std::vector<bool> WithoutWindow(const GuiTree& records) {
+  std::vector<bool> fresh;
+  for (const auto& r : records) fresh.push_back(!r->window);
+  return fresh;
+}
+
 }  // namespace
 
 void CControlSetQuickPrint::LoadDescription() {
   BuildTree();
+  const std::vector<bool> fresh = WithoutWindow(m_tree);
   for (auto& item : m_tree)
     if (item->shownOnBar) CreateControls(item.get(), nullptr);
+  FitPicturesToLabels(m_tree, fresh);
   ArrangeIconBar();
 }
 
@@ -163,11 +179,49 @@ int CControlSetQuickPrint::TextItemOffset() const {
   return c == 17 || c == 18 || c == 192 || c == 193 ? 3 : 0;
 }
 
+int CControlSetQuickPrint::LabelGrowth() const { return (m_wUiLanguage & 0xFF) == 8 ? 10 : 0; }
+
+void CControlSetQuickPrint::FitPicturesToLabels(const GuiTree& siblings, const std::vector<bool>& fresh) {
+  // Only once per picture: a bar laid out again must not grow its pictures again.
+  for (size_t i = 0; i < siblings.size() && i < fresh.size(); ++i) {
+    const GUIControlRecord& picture = *siblings[i];
+    if (!fresh[i] || !picture.window || StyleClass(picture) != 1) continue;
+    if (!picture.shownOnBar && picture.kind != GuiKind::kStatic) continue;
+    for (size_t j = i + 1; j < siblings.size() && siblings[j]->window; ++j)
+      if (siblings[j]->kind == GuiKind::kText) {
+        GrowPictureForLabel(picture.window, siblings[j]->window);
+        break;
+      }
+  }
+}
+
+void CControlSetQuickPrint::GrowPictureForLabel(HWND picture, HWND label) {
+  WCHAR text[60] = {};
+  const int length = GetWindowTextW(label, text, 60);
+  // Measured as the label's window would without the list font: the label is a line of the
+  // window's own font taller than the picture expects.
+  HDC dc = GetDC(label);
+  SIZE extent{};
+  const bool measured = dc && GetTextExtentPoint32W(dc, text, length, &extent);
+  if (dc) ReleaseDC(label, dc);
+  if (!measured) return;
+  RECT p{}, l{};
+  GetWindowRect(picture, &p);
+  GetWindowRect(label, &l);
+  MapWindowPoints(nullptr, Page(), reinterpret_cast<POINT*>(&p), 2);
+  MapWindowPoints(nullptr, Page(), reinterpret_cast<POINT*>(&l), 2);
+  if (p.bottom >= l.bottom) return;
+  SetWindowPos(picture, nullptr, 0, 0, p.right - p.left, p.bottom - p.top + extent.cy + LabelGrowth(),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CControlSetQuickPrint::CreateControls(GUIControlRecord* record, const GUIControlRecord* group) {
   if (record->window || !Page()) return;
   if (record->kind == GuiKind::kGroupBox) {
+    const std::vector<bool> fresh = WithoutWindow(record->children);
     for (auto& child : record->children)
       if (child->shownOnBar) CreateControls(child.get(), record);
+    FitPicturesToLabels(record->children, fresh);
     return;
   }
   (void)group;

@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "fsmain/SettingsModel.h"
 #include "fsmain/SettingsModelPaper.h"
+#include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterCommonData.h"
 #include "tabs/quickprint/QuickPrintTab.h"
 
 namespace {
 
 constexpr char kCustomCountValue[] = "JwCPSCount", kCustomDataValue[] = "JwCPSData";
+constexpr char kQuickPrintFirstValue[] = "QvQPDefault";
 constexpr uint16_t kPaperCategory = 3;
 // The print size's custom entry of the settings (the page size's is 0).
 constexpr size_t kPrintSizeEntry = 1;
@@ -38,6 +42,34 @@ bool CControlSetQuickPrint::LoadCustomPapers() {
   if (!m_pPrinterData->GetPrinterDataValue(kCustomDataValue, data.data(), &read)) return false;
   m_customPapers = quickprint::ParseCustomPapers(data.data(), std::min<size_t>(read, data.size()), count, wide);
   return !m_customPapers.empty();
+}
+
+// On the universal driver, where the Quick Print page is the sheet's first page, a custom print
+// size the current input bin cannot feed gives way to the first paper size, following the paper.
+// The custom sizes checked are the printer's list as loaded at this activation.
+bool CControlSetQuickPrint::DropUnfeedablePaper() {
+  DriverSettingsFields* s = S();
+  CPanelDlg* panel = Panel();
+  if (!s || !panel || !m_pPrinterData || !m_pPrinterData->GetUniversalFlag()) return false;
+  if (!ReadBit(m_pSetup, SetupUiFlag::QuickPrintStart)) {
+    DWORD first = 0;
+    uint32_t size = sizeof first;
+    if (!m_pPrinterData->GetPrinterDataValue(kQuickPrintFirstValue, &first, &size) || size != sizeof first || first != 1)
+      return false;
+  }
+  InstallItem* inputBins = nullptr;
+  int inputBinCount = 0;
+  CPrinterCommonData* common = GetCommonData();
+  if (!common || !common->GetInputBins(&inputBins, &inputBinCount) || !inputBins || inputBinCount <= 0) return false;
+  const int papers = m_pPrinterData->CountCapabilities(kPaperCategory);
+  const auto* inputBin =
+      reinterpret_cast<const uint8_t*>(m_pPrinterData->FindCapability(modelrec::kCatInputBin, s->InputBinIndex));
+  if (quickprint::CurrentPaperUsable(s->PrintSizeIndex, papers, m_customPapers, inputBin)) return false;
+  settingsmodel::SetPrintSize(s, 0);
+  settingsmodel::SetPrintSizeFollowsPaper(s, false);
+  if (panel->IsCreated()) panel->LoadCustomPaperSizes();
+  settingsmodel::SetDuplexOffered(s, IsDuplexAvailable());
+  return true;
 }
 
 // The custom print size (an index past the model's papers) becomes the settings' print-size

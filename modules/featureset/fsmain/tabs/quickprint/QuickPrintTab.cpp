@@ -209,6 +209,7 @@ bool CControlSetQuickPrint::OnSetActive() {
     }
   }
   quickprint::UpdateNupRotation(Records());
+  (void)DropUnfeedablePaper();
   m_currentOutputBin = S()->OutputBin;
   if (m_currentOutputBin == 0) ChooseFinishingBins();
   m_members.dimPrintOn = ((S()->SettingFlags >> SB::DimPrintShift) & SB::DimPrintMask) != 0;

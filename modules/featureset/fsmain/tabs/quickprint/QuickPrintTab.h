@@ -102,6 +102,12 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   // How far a label ("Text") of the description moves down, in dialog units, for the page's
   // language: 3 for Japanese, Korean and the two Chinese, else 0.
   int TextItemOffset() const;
+  // How much taller than its label's text a picture grows, in pixels: 10 for Greek, else 0.
+  int LabelGrowth() const;
+  // Pictures made just now (fresh[i] for siblings[i]) reach down over the label that follows
+  // them; a picture already made keeps its size.
+  void FitPicturesToLabels(const GuiTree& siblings, const std::vector<bool>& fresh);
+  void GrowPictureForLabel(HWND picture, HWND label);
   void ArrangeIconBar();
   void PaintIcon(int slot, HWND control, HDC dc);
   quickprint::Picture IconPicture(int slot);
@@ -124,6 +130,7 @@ class CControlSetQuickPrint : public CTabPage, protected QuickPrintIds {
   bool WideCustomPapers() const;
   bool LoadCustomPapers();
   void TakeCustomPrintSize();
+  bool DropUnfeedablePaper();
   POINT PaperTenths(int index);
   // The fit scale of the print size on the paper; false (nothing changed) when a size is unknown.
   bool UpdateFitScale();

@@ -678,13 +678,15 @@ TEST_F(QuickPrintButtons, AnApplicationsPageReadsNoValueTwice) {
 // The labels under the pictures sit 3 dialog units lower on a Japanese page than on an
 // English one (as on the Korean and Chinese ones): the orientation label stands 29 dialog units
 // below its picture's top in the description, 32 on the Japanese page.
-TEST_F(QuickPrintButtons, TheLabelsSitLowerOnAJapanesePage) {
+TEST_F(QuickPrintButtons, TheLabelsSitLowerOnAJapanesePageAndPicturesReachOverThem) {
   constexpr int kOrientationPicture = 1944, kOrientationLabel = 1457;
+  constexpr int kPictureTop = 7, kPictureBottom = 33;  // dialog units, as described
   Machine(testmachine::kMono);
   const struct {
     LANGID language;
-    int below;  // dialog units
-  } rows[] = {{0x409, 29}, {0x411, 32}};
+    int below;   // dialog units
+    int growth;  // pixels beyond the label's line of text
+  } rows[] = {{0x409, 29, 0}, {0x411, 32, 0}, {0x408, 29, 10}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.language);
     platform::SetUserLangId(row.language);
@@ -695,9 +697,19 @@ TEST_F(QuickPrintButtons, TheLabelsSitLowerOnAJapanesePage) {
       RECT p{}, l{};
       GetWindowRect(picture, &p);
       GetWindowRect(label, &l);
-      RECT below{0, 0, 0, row.below};
-      MapDialogRect(GetParent(label), &below);
-      EXPECT_EQ(l.top - p.top, below.bottom);
+      RECT dlu{0, 0, 0, row.below};
+      MapDialogRect(GetParent(label), &dlu);
+      EXPECT_EQ(l.top - p.top, dlu.bottom);
+      // The picture grows once, by a line of the label window's own font (not the list font).
+      HDC dc = GetDC(label);
+      TEXTMETRICW metrics{};
+      ASSERT_TRUE(GetTextMetricsW(dc, &metrics));
+      ReleaseDC(label, dc);
+      dlu = RECT{0, kPictureTop, 0, kPictureBottom};
+      MapDialogRect(GetParent(label), &dlu);
+      EXPECT_EQ(p.bottom - p.top, dlu.bottom - dlu.top + metrics.tmHeight + row.growth);
+      EXPECT_GT(p.bottom, l.top);
+      EXPECT_LT(p.bottom, l.bottom);
       d.Cancel();
     });
     EXPECT_EQ(r.why, "");

@@ -287,6 +287,34 @@ TEST_F(QuickPrintEdit, TheBarStoredAfterOkAndNothingAfterCancel) {
   }
 }
 
+// The bar laid out again after the editor's OK keeps each picture's size: a picture grows for
+// its label once, when it is made, and an item put back on the bar is made at that size too.
+TEST_F(QuickPrintEdit, PicturesKeepTheirSizeWhenTheBarIsLaidOutAgain) {
+  constexpr int kOrientationPicture = 1944, kDuplexPicture = 1946;
+  Machine(testmachine::kMono, Order({5950}));
+  const auto height = [](HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r.bottom - r.top;
+  };
+  int before = 0, after = 0, duplex = 0;
+  const sheetdriver::SheetOutcome r = WithEditor(
+      testmachine::kMono, [](sheetdriver::Driver& e) { e.Select(kAvailable, 1), e.Click(kAdd), e.Ok(); }, false,
+      [&](sheetdriver::Driver& d) {
+        after = height(d.Control(kOrientationPicture));
+        duplex = height(d.Control(kDuplexPicture));
+      });
+  sheetdriver::OpenSheet(Preferences(testmachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(kTitle));
+    before = height(d.Control(kOrientationPicture));
+    d.Cancel();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_GT(before, 0);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(duplex, before) << "the picture made for the item put back";
+}
+
 // The settings-lock button follows the editor: with a lock password and the pages-per-sheet
 // lock, putting pages per sheet on the bar makes it, taking it off again removes it.
 TEST_F(QuickPrintEdit, TheLockButtonFollowsTheLockedSettingOnTheBar) {
