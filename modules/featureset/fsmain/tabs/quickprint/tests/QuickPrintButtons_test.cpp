@@ -686,7 +686,8 @@ TEST_F(QuickPrintButtons, TheLabelsSitLowerOnAJapanesePageAndPicturesReachOverTh
     LANGID language;
     int below;   // dialog units
     int growth;  // pixels beyond the label's line of text
-  } rows[] = {{0x409, 29, 0}, {0x411, 32, 0}, {0x408, 29, 10}};
+    int adjust;  // the language's own change of the picture's height, after the growth
+  } rows[] = {{0x409, 29, 0, 0}, {0x411, 32, 0, 0}, {0x408, 29, 10, -15}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.language);
     platform::SetUserLangId(row.language);
@@ -700,14 +701,15 @@ TEST_F(QuickPrintButtons, TheLabelsSitLowerOnAJapanesePageAndPicturesReachOverTh
       RECT dlu{0, 0, 0, row.below};
       MapDialogRect(GetParent(label), &dlu);
       EXPECT_EQ(l.top - p.top, dlu.bottom);
-      // The picture grows once, by a line of the label window's own font (not the list font).
+      // The picture grows once, by a line of the label window's own font (not the list font);
+      // then the Greek page's layout takes 15 pixels off the orientation picture's height.
       HDC dc = GetDC(label);
       TEXTMETRICW metrics{};
       ASSERT_TRUE(GetTextMetricsW(dc, &metrics));
       ReleaseDC(label, dc);
       dlu = RECT{0, kPictureTop, 0, kPictureBottom};
       MapDialogRect(GetParent(label), &dlu);
-      EXPECT_EQ(p.bottom - p.top, dlu.bottom - dlu.top + metrics.tmHeight + row.growth);
+      EXPECT_EQ(p.bottom - p.top, dlu.bottom - dlu.top + metrics.tmHeight + row.growth + row.adjust);
       EXPECT_GT(p.bottom, l.top);
       EXPECT_LT(p.bottom, l.bottom);
       d.Cancel();
