@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include "win/devmode.h"
 
 #include <cstdint>
 #include <string>

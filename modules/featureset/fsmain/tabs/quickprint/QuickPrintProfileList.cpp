@@ -13,6 +13,8 @@
 #include "tabs/quickprint/QuickPrintTab.h"
 #include "win/commctrl.h"
 
+namespace MB = modelrec::ModelBit;
+
 namespace {
 
 // The insert mark's size the list is asked for.
