@@ -4,17 +4,30 @@
 #include <cstdio>
 #include <vector>
 
+#include "chooser/Discovery.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/SnmpSetting.h"
 #include "win/commctrl.h"
+#include "win/spooler.h"
 #include "win/dpapi.h"
 #include "win/fonts.h"
 #include "win/dialog.h"
 #include "win/help.h"
 
 namespace chooser {
+
+bool SetPrinterDword(HANDLE printer, const char16_t* name, DWORD value) {
+  std::u16string n = name;
+  return SetPrinterDataW(printer, n.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&value), sizeof value) == ERROR_SUCCESS;
+}
+
+bool SetPrinterText(HANDLE printer, const char16_t* name, const std::u16string& value) {
+  std::u16string n = name;
+  return SetPrinterDataW(printer, n.data(), REG_SZ, reinterpret_cast<LPBYTE>(const_cast<char16_t*>(value.c_str())),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
+}
 namespace {
 
 constexpr uint8_t kArabic = 1, kHebrew = 13, kJapanese = 17, kKorean = 18, kThai = 30, kFarsi = 41, kBulgarian = 2,
@@ -347,6 +360,26 @@ void MarkSortedColumn(HWND list, int column, bool ascending) {
     item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
     if (i == column) item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
     SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void FillFoundList(HWND list, const std::vector<FoundDevice>& rows, uint32_t codePage,
+                   const std::function<std::u16string(bool colour)>& colourText) {
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::u16string texts[3] = {NarrowToWide(rows[i].model, codePage), NarrowToWide(rows[i].address, codePage),
+                               colourText(rows[i].colour)};
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = static_cast<int>(i);
+    item.lParam = static_cast<LPARAM>(i);
+    item.pszText = texts[0].data();
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    for (int c = 1; c < 3; ++c) {
+      item.iSubItem = c;
+      item.pszText = texts[c].data();
+      SendMessageW(list, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+    }
   }
 }
 

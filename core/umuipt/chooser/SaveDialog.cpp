@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chooser/ChooserLayout.h"
+#include "chooser/ChooserUtil.h"
 #include "chooser/ChooserWindows.h"
 #include "chooser/ModelLists.h"
 #include "chooser/PrinterBinding.h"
@@ -33,17 +34,6 @@ bool PrinterNamed(const std::u16string& name) {
   if (!OpenPrinterW(copy.data(), &h, nullptr)) return false;
   ClosePrinter(h);
   return true;
-}
-
-bool SetDword(HANDLE printer, const char16_t* name, DWORD value) {
-  std::u16string n = name;
-  return SetPrinterDataW(printer, n.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&value), sizeof value) == ERROR_SUCCESS;
-}
-
-bool SetText(HANDLE printer, const char16_t* name, const std::u16string& value) {
-  std::u16string n = name;
-  return SetPrinterDataW(printer, n.data(), REG_SZ, reinterpret_cast<LPBYTE>(const_cast<char16_t*>(value.c_str())),
-                         static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -193,21 +183,21 @@ bool CUpdSavePrinterDlg::SaveAsPrinter(const std::u16string& port) {
   const std::u16string wideFile = chooser::NarrowToWide(file, 0);
   const std::u16string mdx =
       wideFile.find(u'\\') != std::u16string::npos ? wideFile : std::u16string(m_printer->GetDriverDirectory()) + wideFile;
-  SetDword(made, u"UniversalDriverOFF", 1);
-  SetDword(made, u"UniversalDriverColorMode", colour ? 1 : 0);
-  SetText(made, u"UniversalMDXFile", mdx);
-  SetText(made, u"UniversalModelName", m_request.model);
-  SetDword(made, u"UniversalDriverInstalled", 1);
-  SetText(made, u"UniversalLastKnownPrinterName", m_request.model);
-  SetText(made, u"UniversalLastKnownPrinterPort", port);
-  SetDword(made, u"UniversalCalledOnceByApp", 0);
-  SetDword(made, u"UniversalCalledOnceByPrintProp", 0);
-  SetDword(made, u"UniversalZembriaDevice", 1);
+  chooser::SetPrinterDword(made, u"UniversalDriverOFF", 1);
+  chooser::SetPrinterDword(made, u"UniversalDriverColorMode", colour ? 1 : 0);
+  chooser::SetPrinterText(made, u"UniversalMDXFile", mdx);
+  chooser::SetPrinterText(made, u"UniversalModelName", m_request.model);
+  chooser::SetPrinterDword(made, u"UniversalDriverInstalled", 1);
+  chooser::SetPrinterText(made, u"UniversalLastKnownPrinterName", m_request.model);
+  chooser::SetPrinterText(made, u"UniversalLastKnownPrinterPort", port);
+  chooser::SetPrinterDword(made, u"UniversalCalledOnceByApp", 0);
+  chooser::SetPrinterDword(made, u"UniversalCalledOnceByPrintProp", 0);
+  chooser::SetPrinterDword(made, u"UniversalZembriaDevice", 1);
   if (m_request.readCommunity != u"public") {
     std::vector<char16_t> setting(2048, 0);
     uint32_t size = static_cast<uint32_t>(setting.size() * sizeof(char16_t));
     if (m_printer->GetPrinterDataValue("SNMPSetting", setting.data(), &size))
-      SetText(made, u"SNMPSetting", setting.data());
+      chooser::SetPrinterText(made, u"SNMPSetting", setting.data());
   }
   ClosePrinter(made);
   m_saved = name;

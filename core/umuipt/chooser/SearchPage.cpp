@@ -249,26 +249,12 @@ void CUpdSearchPage::StopDiscovery() {
 
 void CUpdSearchPage::FillList() {
   HWND list = GetDlgItem(Window(), chooserids::kFoundList);
-  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   std::vector<chooser::FoundDevice> rows = m_found->rows();
   if (m_sortColumn < 3)
     chooser::SortFound(&rows, m_sortColumn, !m_descending[m_sortColumn],
                        [this](bool colour) { return Text(colour ? chooserstr::kColourWord : chooserstr::kMonoWord); });
-  for (size_t i = 0; i < rows.size(); ++i) {
-    std::u16string texts[3] = {Wide(rows[i].model), Wide(rows[i].address),
-                               Text(rows[i].colour ? chooserstr::kColourWord : chooserstr::kMonoWord)};
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(i);
-    item.lParam = static_cast<LPARAM>(i);
-    item.pszText = texts[0].data();
-    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    for (int c = 1; c < 3; ++c) {
-      item.iSubItem = c;
-      item.pszText = texts[c].data();
-      SendMessageW(list, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
-    }
-  }
+  chooser::FillFoundList(list, rows, m_codePage,
+                         [this](bool colour) { return Text(colour ? chooserstr::kColourWord : chooserstr::kMonoWord); });
 }
 
 void CUpdSearchPage::OnFound(WPARAM wParam, LPARAM lParam) {

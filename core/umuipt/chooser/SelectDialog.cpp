@@ -41,17 +41,6 @@ bool IsDottedAddress(const std::string& text) {
   return address != INADDR_NONE && address != 0 && std::count(text.begin(), text.end(), '.') == 3;
 }
 
-bool StoreDword(HANDLE printer, const char16_t* name, DWORD value) {
-  std::u16string n = name;
-  return SetPrinterDataW(printer, n.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&value), sizeof value) == ERROR_SUCCESS;
-}
-
-bool StoreText(HANDLE printer, const char16_t* name, const std::u16string& value) {
-  std::u16string n = name;
-  return SetPrinterDataW(printer, n.data(), REG_SZ, reinterpret_cast<LPBYTE>(const_cast<char16_t*>(value.c_str())),
-                         static_cast<DWORD>((value.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
-}
-
 bool PrinterExists(const std::u16string& name) {
   std::u16string copy = name;
   HANDLE h = nullptr;
@@ -428,22 +417,8 @@ void CUpdSelectDlg::OnColumnClick(int column) {
   chooser::SortFound(&rows, column, !m_descending[column],
                      [this](bool colour) { return Text(colour ? chooserstr::kColourWord : chooserstr::kMonoWord); });
   chooser::MarkSortedColumn(list, column, !m_descending[column]);
-  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    std::u16string texts[3] = {Wide(rows[i].model), Wide(rows[i].address),
-                               Text(rows[i].colour ? chooserstr::kColourWord : chooserstr::kMonoWord)};
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(i);
-    item.lParam = static_cast<LPARAM>(i);
-    item.pszText = texts[0].data();
-    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    for (int c = 1; c < 3; ++c) {
-      item.iSubItem = c;
-      item.pszText = texts[c].data();
-      SendMessageW(list, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
-    }
-  }
+  chooser::FillFoundList(list, rows, m_codePage,
+                         [this](bool colour) { return Text(colour ? chooserstr::kColourWord : chooserstr::kMonoWord); });
   ClearInformation();
   EnableOk(false);
 }
@@ -638,13 +613,13 @@ bool CUpdSelectDlg::AddPrinterForDevice(const std::u16string& address, const std
   const std::u16string mdx =
       file.find(u'\\') != std::u16string::npos ? file : std::u16string(m_printer->GetDriverDirectory()) + file;
   // Every value must be stored: a printer without them is no printer of the device.
-  const bool stored = StoreDword(made, u"UniversalDriverOFF", 1) && StoreText(made, u"UniversalMDXFile", mdx) &&
-                      StoreText(made, u"UniversalModelName", wideModel) && StoreDword(made, u"UniversalDriverInstalled", 1) &&
-                      StoreText(made, u"UniversalLastKnownPrinterName", wideModel) &&
-                      StoreText(made, u"UniversalLastKnownPrinterPort", address) &&
-                      StoreDword(made, u"UniversalCalledOnceByApp", 0) &&
-                      StoreDword(made, u"UniversalCalledOnceByPrintProp", 0) &&
-                      StoreDword(made, u"UniversalZembriaDevice", 1);
+  const bool stored = chooser::SetPrinterDword(made, u"UniversalDriverOFF", 1) && chooser::SetPrinterText(made, u"UniversalMDXFile", mdx) &&
+                      chooser::SetPrinterText(made, u"UniversalModelName", wideModel) && chooser::SetPrinterDword(made, u"UniversalDriverInstalled", 1) &&
+                      chooser::SetPrinterText(made, u"UniversalLastKnownPrinterName", wideModel) &&
+                      chooser::SetPrinterText(made, u"UniversalLastKnownPrinterPort", address) &&
+                      chooser::SetPrinterDword(made, u"UniversalCalledOnceByApp", 0) &&
+                      chooser::SetPrinterDword(made, u"UniversalCalledOnceByPrintProp", 0) &&
+                      chooser::SetPrinterDword(made, u"UniversalZembriaDevice", 1);
   ClosePrinter(made);
   if (stored) m_added = name;
   return stored;

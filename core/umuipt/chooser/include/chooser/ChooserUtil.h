@@ -6,11 +6,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class CApiPrinterData;
 
 namespace chooser {
+
+struct FoundDevice;
 
 // The ANSI code page when it is a regional one (874, 932, 936, 949, 950, 1250, 1251,
 // 1253-1256), else 0.
@@ -23,6 +27,16 @@ bool IsOemModel(CApiPrinterData* printer);
 // The list view's header marks the sorted column with its direction (sort-up ascending,
 // sort-down descending); the other columns lose their marks.
 void MarkSortedColumn(HWND list, int column, bool ascending);
+
+// A printer value written through the spooler on an open printer handle; false when the
+// spooler refuses it.
+bool SetPrinterDword(HANDLE printer, const char16_t* name, DWORD value);
+bool SetPrinterText(HANDLE printer, const char16_t* name, const std::u16string& value);
+
+// Fills a list view of found devices anew: a row each, its model, its address and its colour
+// text (texts widened with the code page), each row's data its index in rows.
+void FillFoundList(HWND list, const std::vector<FoundDevice>& rows, uint32_t codePage,
+                   const std::function<std::u16string(bool colour)>& colourText);
 
 // Conversions with a chooser's code page; with code page 0 each byte is widened as a signed
 // value (0x80-0xFF become U+FF80-U+FFFF) and each unit narrowed to its low byte, so the two
