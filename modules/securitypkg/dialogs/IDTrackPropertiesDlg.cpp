@@ -389,14 +389,7 @@ void I::Changed() {
 void I::RepaintPreview() {
   PreviewChangedFlag = 1;
   if (m_closing || !m_window) return;
-  HWND frame = GetDlgItem(m_window, kPreview);
-  if (!frame) return;
-  RECT r{};
-  GetWindowRect(frame, &r);
-  MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&r), 2);
-  InflateRect(&r, -3, -3);
-  InvalidateRect(m_window, &r, FALSE);
-  UpdateWindow(m_window);
+  RepaintInsideFrame(m_window, kPreview);
 }
 
 void I::OnPaint() {

@@ -182,3 +182,14 @@ bool SpkgBaseDlg::CallSmallHelp(HWND window, uint32_t key) {
     entry(window, static_cast<int>(key), m_pCollection);
   return true;
 }
+
+void SpkgBaseDlg::RepaintInsideFrame(HWND dialog, int frameId) {
+  HWND frame = dialog ? GetDlgItem(dialog, frameId) : nullptr;
+  if (!frame) return;
+  RECT r{};
+  GetWindowRect(frame, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  InflateRect(&r, -3, -3);
+  InvalidateRect(dialog, &r, FALSE);
+  UpdateWindow(dialog);
+}

@@ -71,6 +71,10 @@ class SpkgBaseDlg {
   const std::string& LastHelpFile() const { return m_lastHelpFile; }
 
  protected:
+  // Paints again, at once, the inside of a framed control of the dialog (3 pixels in from the
+  // frame): a preview after a change.
+  static void RepaintInsideFrame(HWND dialog, int frameId);
+
   CApiCtrlSetCollection* m_pCollection = nullptr;
   DriverSettingsRecord* m_pSettings = nullptr;
   SetupData* m_pSetup = nullptr;

@@ -599,14 +599,7 @@ void D::StoreText(int id, const std::u16string& text) {
 void D::PreviewChanged() {
   PreviewChangedFlag = 1;
   if (m_closing) return;
-  HWND frame = GetDlgItem(m_window, kPreview);
-  if (!frame) return;
-  RECT r{};
-  GetWindowRect(frame, &r);
-  MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&r), 2);
-  InflateRect(&r, -3, -3);
-  InvalidateRect(m_window, &r, FALSE);
-  UpdateWindow(m_window);
+  RepaintInsideFrame(m_window, kPreview);
 }
 
 void D::OnPaint() {
