@@ -12,7 +12,9 @@
 #include "chooser/ModelLists.h"
 #include "chooser/PrinterBinding.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "win/dialog.h"
+#include "win/help.h"
 #include "win/window.h"
 
 namespace {
@@ -199,13 +201,33 @@ bool CUpdSavePrinterDlg::SaveAsPrinter(const std::u16string& port) {
     if (m_printer->GetPrinterDataValue("SNMPSetting", setting.data(), &size))
       chooser::SetPrinterText(made, u"SNMPSetting", setting.data());
   }
+  // A printer whose policy manager is installed says so in the new printer's own setup data,
+  // when the driver gave it one.
+  if (const SetupData* setup = m_printer->GetSetupData(); setup && ReadField(setup, SetupField::PolicyInstalled) != 0) {
+    std::vector<uint8_t> own(kSetupDataSize, 0);
+    std::u16string value = u"Setup";
+    DWORD type = 0, size = kSetupDataSize;
+    if (GetPrinterDataW(made, value.data(), &type, own.data(), size, &size) == ERROR_SUCCESS &&
+        size >= SetupField::PolicyInstalled.end()) {
+      own[SetupField::PolicyInstalled] = 1;
+      SetPrinterDataW(made, value.data(), REG_BINARY, own.data(), size);
+    }
+  }
   ClosePrinter(made);
   m_saved = name;
   return true;
 }
 
-INT_PTR CUpdSavePrinterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CUpdSavePrinterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_HELP: {
+      // Help for OK or Cancel is the dialog's own.
+      const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+      int control = help ? help->iCtrlId : 0;
+      if (control == IDOK || control == IDCANCEL) control = 0;
+      (void)chooser::ShowHelp(m_printer, m_language, chooser::IsOemModel(m_printer), control, m_request.helpContext);
+      return TRUE;
+    }
     case WM_INITDIALOG:
       OnInitDialog();
       return TRUE;

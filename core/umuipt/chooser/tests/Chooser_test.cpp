@@ -24,6 +24,7 @@
 #include "platform/admin.h"
 #include "platform/settings.h"
 #include "platform/storereads.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -1134,6 +1135,7 @@ TEST_F(ChooserSearchTest, SaveMakesAPrinterOfTheDeviceInHand) {
   std::string picture = "not compared";
   std::u16string label;
   std::vector<std::u16string> refused;
+  std::vector<std::string> helpTopics;
   EXPECT_EQ(Run(*pd, 3,
                 [&](sheetdriver::Driver& d) {
                   d.Select(chooserids::kNavigationList, 1);
@@ -1164,7 +1166,23 @@ TEST_F(ChooserSearchTest, SaveMakesAPrinterOfTheDeviceInHand) {
                     s.Ok();
                   });
                   page.Click(chooserids::kSaveFound);
-                  page.OnNextDialog([&](sheetdriver::Driver& s) { s.Cancel(); });
+                  page.OnNextDialog([&](sheetdriver::Driver& s) {
+                    // Help on a control of the dialog, and on OK as on no control, is the topic of the
+                    // page it came from.
+                    for (const int control : {int(chooserids::kSaveRename), IDOK}) {
+                      platform::ClearHelpCallLog();
+                      RECT r{};
+                      GetWindowRect(s.Window(), &r);
+                      PostMessageW(s.Window(), WM_SYSCOMMAND, SC_CONTEXTHELP, MAKELPARAM(r.right, r.top));
+                      platform::PumpMessages();
+                      platform::UserClick(s.Control(control));
+                      std::string topics;
+                      for (const platform::HelpCallRecord& call : platform::HelpCallLog())
+                        topics += platform::Utf16ToUtf8(call.file);
+                      helpTopics.push_back(topics);
+                    }
+                    s.Cancel();
+                  });
                   page.Click(chooserids::kSaveFound);
                   page.OnNextDialog([&](sheetdriver::Driver& s) {
                     s.Click(chooserids::kSaveRename);
@@ -1176,6 +1194,9 @@ TEST_F(ChooserSearchTest, SaveMakesAPrinterOfTheDeviceInHand) {
                 }),
             0);
   EXPECT_EQ(picture, "");
+  ASSERT_EQ(helpTopics.size(), 2u);
+  EXPECT_TRUE(helpTopics[0].ends_with("VZGKEN29.CHM::/74499.html")) << helpTopics[0];
+  EXPECT_TRUE(helpTopics[1].ends_with("VZGKEN29.CHM::/74499.html")) << "OK: " << helpTopics[1];
   EXPECT_EQ(label, u"Name: M420DN");
   EXPECT_EQ(refused, std::vector<std::u16string>{chooser::LoadText(pd.get(), chooserstr::kSaveBadName)});
   const auto portOf = [](const std::u16string& name) -> std::u16string {
