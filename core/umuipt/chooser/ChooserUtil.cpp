@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "chooser/Discovery.h"
@@ -17,6 +18,41 @@
 #include "win/help.h"
 
 namespace chooser {
+
+namespace {
+
+bool PrinterNamed(const std::u16string& name) {
+  std::u16string copy = name;
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(copy.data(), &h, nullptr)) return false;
+  ClosePrinter(h);
+  return true;
+}
+
+}  // namespace
+
+HANDLE AddPrinterOfSameDriver(CApiPrinterData* printer, const std::u16string& base, const std::u16string& port,
+                              std::u16string* name) {
+  uint32_t needed = 0;
+  printer->GetPrinterInfo(2, nullptr, 0, &needed);
+  if (!needed) return nullptr;
+  std::vector<uint64_t> current(needed / 8 + 1, 0);
+  if (!printer->GetPrinterInfo(2, current.data(), needed, &needed)) return nullptr;
+  const auto* from = reinterpret_cast<const PRINTER_INFO_2W*>(current.data());
+  if (!from->pDriverName) return nullptr;
+  std::u16string unique = base;
+  for (int n = 2; PrinterNamed(unique) && n < 1000; ++n) unique = base + u" (" + NarrowToWide(std::to_string(n), 0) + u")";
+  if (PrinterNamed(unique)) return nullptr;
+  std::u16string driver = from->pDriverName, portName = port, processor = u"winprint";
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = unique.data();
+  info.pPortName = portName.data();
+  info.pDriverName = driver.data();
+  info.pPrintProcessor = processor.data();
+  HANDLE made = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (made && name) *name = unique;
+  return made;
+}
 
 bool SetPrinterDword(HANDLE printer, const char16_t* name, DWORD value) {
   std::u16string n = name;

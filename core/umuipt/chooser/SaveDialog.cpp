@@ -30,14 +30,6 @@ std::u16string EditText(HWND dialog, int id, int most) {
   return text.data();
 }
 
-bool PrinterNamed(const std::u16string& name) {
-  std::u16string copy = name;
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(copy.data(), &h, nullptr)) return false;
-  ClosePrinter(h);
-  return true;
-}
-
 }  // namespace
 
 CUpdSavePrinterDlg::~CUpdSavePrinterDlg() {
@@ -160,23 +152,8 @@ bool CUpdSavePrinterDlg::SaveAsPrinter(const std::u16string& port) {
     base = prefix && *prefix ? chooser::NarrowToWide(prefix, 0) + m_request.model + u" QV" : m_request.model;
   }
   if (base.empty() || !IsValidPrinterName(base)) return false;
-  uint32_t needed = 0;
-  m_printer->GetPrinterInfo(2, nullptr, 0, &needed);
-  if (!needed) return false;
-  std::vector<uint64_t> current(needed / 8 + 1, 0);
-  if (!m_printer->GetPrinterInfo(2, current.data(), needed, &needed)) return false;
-  const auto* from = reinterpret_cast<const PRINTER_INFO_2W*>(current.data());
-  if (!from->pDriverName) return false;
-  std::u16string name = base;
-  for (int n = 2; PrinterNamed(name) && n < 1000; ++n) name = base + u" (" + chooser::NarrowToWide(std::to_string(n), 0) + u")";
-  if (PrinterNamed(name)) return false;
-  std::u16string driver = from->pDriverName, portName = port, processor = u"winprint";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = portName.data();
-  info.pDriverName = driver.data();
-  info.pPrintProcessor = processor.data();
-  HANDLE made = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  std::u16string name;
+  HANDLE made = chooser::AddPrinterOfSameDriver(m_printer, base, port, &name);
   if (!made) return false;
   const bool colour = m_request.colour;
   std::string file = modellists::ModelFileFor(m_printer, model);

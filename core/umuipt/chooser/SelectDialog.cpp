@@ -41,14 +41,6 @@ bool IsDottedAddress(const std::string& text) {
   return address != INADDR_NONE && address != 0 && std::count(text.begin(), text.end(), '.') == 3;
 }
 
-bool PrinterExists(const std::u16string& name) {
-  std::u16string copy = name;
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(copy.data(), &h, nullptr)) return false;
-  ClosePrinter(h);
-  return true;
-}
-
 // Whether the process is not the Windows shell.
 bool IsOutsideExplorer() {
   WCHAR path[MAX_PATH] = {};
@@ -591,23 +583,8 @@ bool CUpdSelectDlg::AddPrinterForDevice(const std::u16string& address, const std
   if (prefix.empty()) return false;
   const std::u16string wideModel = Wide(model);
   const std::u16string base = (m_oem ? u"" : Wide(prefix)) + wideModel + u" QV";
-  uint32_t needed = 0;
-  m_printer->GetPrinterInfo(2, nullptr, 0, &needed);
-  if (!needed) return false;
-  std::vector<uint64_t> current(needed / 8 + 1, 0);
-  if (!m_printer->GetPrinterInfo(2, current.data(), needed, &needed)) return false;
-  const auto* from = reinterpret_cast<const PRINTER_INFO_2W*>(current.data());
-  if (!from->pDriverName) return false;
-  std::u16string name = base;
-  for (int n = 2; PrinterExists(name) && n < 1000; ++n) name = base + u" (" + Wide(std::to_string(n)) + u")";
-  if (PrinterExists(name)) return false;
-  std::u16string driver = from->pDriverName, portName = port, processor = u"winprint";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = portName.data();
-  info.pDriverName = driver.data();
-  info.pPrintProcessor = processor.data();
-  HANDLE made = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  std::u16string name;
+  HANDLE made = chooser::AddPrinterOfSameDriver(m_printer, base, port, &name);
   if (!made) return false;
   const std::u16string file = Wide(modellists::ModelFileFor(m_printer, model));
   const std::u16string mdx =

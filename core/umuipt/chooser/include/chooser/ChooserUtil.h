@@ -38,6 +38,13 @@ bool SetPrinterText(HANDLE printer, const char16_t* name, const std::u16string& 
 void FillFoundList(HWND list, const std::vector<FoundDevice>& rows, uint32_t codePage,
                    const std::function<std::u16string(bool colour)>& colourText);
 
+// Adds a printer of the printer's own driver on the port (print processor "winprint"), named
+// base or, where a printer has that name, "base (2)", "base (3)"...: its handle (the caller
+// closes it) and in name the name it got; null when the printer gives no driver, every name is
+// taken or the spooler refuses.
+HANDLE AddPrinterOfSameDriver(CApiPrinterData* printer, const std::u16string& base, const std::u16string& port,
+                              std::u16string* name);
+
 // Conversions with a chooser's code page; with code page 0 each byte is widened as a signed
 // value (0x80-0xFF become U+FF80-U+FFFF) and each unit narrowed to its low byte, so the two
 // give every byte back.
